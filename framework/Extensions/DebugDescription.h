@@ -1,0 +1,40 @@
+#pragma once
+// Debug text of values, and logging a value under a name.
+#include "Extensions/SimpleLogger.h"
+
+#include <QDebug>
+#include <QString>
+#include <concepts>
+
+namespace tdr {
+
+QString numberText(double value);
+
+// A text in quotation marks with special characters as backslash sequences.
+QString debugText(const QString& text);
+inline QString debugText(const char* text) { return debugText(QString::fromUtf8(text)); }
+inline QString debugText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+template <std::integral Int>
+QString debugText(Int value) { return QString::number(value); }
+template <std::floating_point Float>
+QString debugText(Float value) { return numberText(double(value)); }
+
+// Anything else: its QDebug form.
+template <typename T>
+    requires(!std::integral<T> && !std::floating_point<T> && !std::is_convertible_v<T, QString>)
+QString debugText(const T& value)
+{
+    QString text;
+    QDebug(&text).nospace().noquote() << value;
+    return text;
+}
+
+// Logs "<function> <name> = <debug text of value>" at info level.
+template <typename T>
+    requires std::equality_comparable<T>
+void log(const T& value, const QString& function, const QString& name)
+{
+    logger.info(function + QLatin1Char(' ') + name + QStringLiteral(" = ") + debugText(value));
+}
+
+} // namespace tdr

@@ -1,0 +1,35 @@
+#pragma once
+// One framework name for a handful of platform calls and constants.
+#include <QString>
+#include <functional>
+
+namespace tdr {
+
+struct EdgeInsets {
+    double top = 0;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+};
+
+struct Agnostic {
+    Agnostic() = delete;
+
+    // The framework's one way of saying no to a user action: an audible signal, nothing else.
+    static void refuseToComply();
+    // The GUI installs the sound (the core library has no widgets); without a hook nothing plays.
+    static void setRefuseToComplyHook(std::function<void()> hook);
+
+    // Save and restore the current painter's state; no-ops when nothing is drawing.
+    static void graphicsContextSave();
+    static void graphicsContextRestore();
+
+    static bool equalEdgeInsets(const EdgeInsets& a, const EdgeInsets& b);
+
+    static const QString formFeedCharacterString;
+    static const QString fontFeatureTypeIdentifier;
+    static const QString fontFeatureSelectorIdentifier;
+    static EdgeInsets zeroInsets; // assignable; nothing assigns it
+};
+
+} // namespace tdr

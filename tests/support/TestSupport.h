@@ -1,0 +1,24 @@
+#pragma once
+// Helpers shared by every test executable.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tdrtest {
+
+// Runs `work` and returns everything it wrote to standard output (the console log).
+QString captureStdout(const std::function<void()>& work);
+
+// The console lines `work` wrote, without their line feeds.
+QStringList captureLogLines(const std::function<void()>& work);
+
+// Absolute path of a file in tests/fixtures.
+QString fixturePath(const QString& name);
+
+// A folder under the build tree where tests may leave files (pictures to look at); created on demand.
+QString testOutputDir();
+
+// Font every measuring or drawing test pins, so results do not depend on the machine's fonts.
+inline const char* const pinnedFontFamily = "DejaVu Sans";
+
+} // namespace tdrtest
