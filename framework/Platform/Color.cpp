@@ -1,0 +1,93 @@
+#include "Platform/Color.h"
+
+#include "Platform/Image.h"
+
+#include <algorithm>
+
+namespace tdr {
+
+Color Color::deviceRGB(double red, double green, double blue, double alpha)
+{
+    Color c;
+    c.m_space = Space::deviceRGB;
+    c.m_c[0] = red;
+    c.m_c[1] = green;
+    c.m_c[2] = blue;
+    c.m_alpha = alpha;
+    return c;
+}
+
+Color Color::rgb(double red, double green, double blue, double alpha)
+{
+    Color c = deviceRGB(red, green, blue, alpha);
+    c.m_space = Space::plainRGB;
+    return c;
+}
+
+Color Color::gray(double white, double alpha)
+{
+    Color c;
+    c.m_space = Space::gray;
+    c.m_c[0] = white;
+    c.m_alpha = alpha;
+    return c;
+}
+
+Color Color::pattern(std::shared_ptr<const Image> image)
+{
+    Color c;
+    c.m_space = Space::pattern;
+    c.m_pattern = std::move(image);
+    return c;
+}
+
+std::optional<Color> Color::usingSpace(Space space) const
+{
+    if (m_space == Space::pattern || space == Space::pattern)
+        return m_space == space ? std::optional<Color>(*this) : std::nullopt;
+    if (space == m_space)
+        return *this;
+    if (space == Space::gray) {
+        const double white = 0.299 * red() + 0.587 * green() + 0.114 * blue();
+        return gray(white, m_alpha);
+    }
+    Color c = deviceRGB(red(), green(), blue(), m_alpha);
+    c.m_space = space;
+    return c;
+}
+
+Color Color::withAlpha(double alpha) const
+{
+    Color c = *this;
+    c.m_alpha = alpha;
+    return c;
+}
+
+QColor Color::toQColor() const
+{
+    auto unit = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); };
+    if (m_space == Space::pattern)
+        return QColor::fromRgbF(0.5f, 0.5f, 0.5f, float(unit(m_alpha)));
+    return QColor::fromRgbF(float(unit(red())), float(unit(green())), float(unit(blue())), float(unit(m_alpha)));
+}
+
+Color Color::fromQColor(const QColor& color, Space space)
+{
+    const QColor rgb = color.toRgb();
+    Color c = deviceRGB(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
+    return c.usingSpace(space).value_or(c);
+}
+
+bool operator==(const Color& a, const Color& b)
+{
+    if (a.m_space != b.m_space)
+        return false;
+    if (a.m_space == Color::Space::pattern) {
+        if (a.m_pattern == b.m_pattern)
+            return true;
+        return a.m_pattern && b.m_pattern && *a.m_pattern == *b.m_pattern;
+    }
+    return a.m_c[0] == b.m_c[0] && a.m_c[1] == b.m_c[1] && a.m_c[2] == b.m_c[2] && a.m_alpha == b.m_alpha;
+}
+
+} // namespace tdr
