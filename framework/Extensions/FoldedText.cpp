@@ -71,8 +71,8 @@ bool FoldedText::foldMore()
     while (m_sourceFolded < m_source.size()) {
         const qsizetype pieceEnd = std::min(m_source.size(), m_sourceFolded + m_pieceLength);
         m_pieceLength *= 2; // pieces grow, so a long search folds each character a bounded number of times
-        QStringView piece = m_source.sliced(m_sourceFolded, pieceEnd - m_sourceFolded);
-        bool pieceEndsSource = pieceEnd == m_source.size();
+        const QStringView piece = m_source.sliced(m_sourceFolded, pieceEnd - m_sourceFolded);
+        const bool pieceEndsSource = pieceEnd == m_source.size();
 
         // ASCII folds to itself, one character a unit; only the last character of the run may
         // join what follows it (a combining mark), unless the source ends there.
@@ -84,17 +84,22 @@ bool FoldedText::foldMore()
             return true;
         }
 
-        // The rest of the piece up to and including the first character of the next ASCII run,
-        // which then starts the next piece.
+        // Units up to the first character of the next ASCII run, which then starts the next piece;
+        // the whole piece where that character belongs to the unit before it (after a prepended
+        // mark, say).
         const auto asciiAgain = std::find_if(piece.begin() + 1, piece.end(), [](QChar c) { return c.unicode() < 0x80; });
+        QList<qsizetype> boundaries;
+        qsizetype units = 0;
         if (asciiAgain != piece.end()) {
-            piece = piece.first(asciiAgain - piece.begin() + 1);
-            pieceEndsSource = false;
+            boundaries = unitBoundaries(piece.first(asciiAgain - piece.begin() + 1), literal);
+            units = boundaries.size() - 2;
         }
-        const QList<qsizetype> boundaries = unitBoundaries(piece, literal);
-        // Boundaries inside the piece are final (a piece starts on a boundary and the rules look
-        // no further ahead than the next character); its last unit may go on past the piece.
-        const qsizetype units = boundaries.size() - 1 - (pieceEndsSource ? 0 : 1);
+        if (units <= 0) {
+            boundaries = unitBoundaries(piece, literal);
+            // Boundaries inside the piece are final (a piece starts on a boundary and the rules
+            // look no further ahead than the next character); its last unit may go on past it.
+            units = boundaries.size() - 1 - (pieceEndsSource ? 0 : 1);
+        }
         if (units <= 0)
             continue; // one unit longer than the piece: take a longer piece
         m_text.reserve(m_text.size() + boundaries[units]);

@@ -6,29 +6,18 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 
 namespace tdr {
 
 namespace {
-// ASCII digits only, as the platform's integer reader; none when they do not fit.
-std::optional<std::int64_t> readInt64(QStringView digits)
-{
-    std::int64_t value = 0;
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c.unicode() - '0', &value))
-            return std::nullopt;
-    }
-    return value;
-}
-
 // A whole decimal number in the C locale; a leading "+" is allowed. Non-finite or unreadable: 0.
 double readDoubleOrZero(QStringView part)
 {
-    if (part.startsWith(QLatin1Char('+')))
+    if (part.startsWith(QLatin1Char('+'))) {
         part = part.sliced(1);
+        if (part.startsWith(QLatin1Char('-')))
+            return 0.0;
+    }
     QByteArray bytes;
     bytes.reserve(part.size());
     for (QChar c : part) {
@@ -67,9 +56,10 @@ void appendOrIncrementNumber(QString& text)
         text += QStringLiteral(" (1)");
         return;
     }
-    const std::optional<std::int64_t> number = readInt64(match.capturedView(1));
-    std::int64_t next = 0;
-    if (!number || __builtin_add_overflow(*number, 1, &next))
+    bool readable = false; // ASCII digits only read, as with the platform's integer reader
+    const qlonglong number = match.capturedView(1).toLongLong(&readable);
+    qlonglong next = 0;
+    if (!readable || __builtin_add_overflow(number, 1, &next))
         return; // too large to read or to increment: the name stays as it is
     text.replace(match.capturedStart(1), match.capturedLength(1), QString::number(next));
 }

@@ -20,12 +20,14 @@ struct SearchCase {
     std::optional<NSRange> range;
     NSRange expected;
 };
+} // namespace
 
-void PrintTo(const NSRange& range, std::ostream* os)
+namespace tdr {
+static void PrintTo(const NSRange& range, std::ostream* os)
 {
     *os << "{" << range.location << ", " << range.length << "}";
 }
-} // namespace
+} // namespace tdr
 
 TEST(RangeOfString, MatchesAsThePlatformSearchDoes)
 {
@@ -97,6 +99,14 @@ TEST(RangeOfString, LongTextsKeepCharactersWholeWherePiecesMeet)
     const QString text = QString(100, QLatin1Char('y')) + "e" + marks + "e";
     EXPECT_EQ(rangeOfString(text, u"e"), (NSRange{301, 1}));
     EXPECT_EQ(rangeOfString(text, u"ye", Option::diacriticInsensitive), (NSRange{99, 202}));
+}
+
+TEST(RangeOfString, PrependedMarkJoinsTheASCIICharacterAfterIt)
+{
+    // U+0600 (a prepended concatenation mark) forms one character with the letter that follows it.
+    const QString text = QString(70, QLatin1Char('-')) + QChar(0x0600) + "x" + QChar(0x0600) + "xx";
+    EXPECT_EQ(rangeOfString(text, u"xx"), notFoundRange());
+    EXPECT_EQ(rangeOfString(text, u"x"), (NSRange{74, 1}));
 }
 
 TEST(RangeOfCharacter, FindsScalarsInEitherDirection)
