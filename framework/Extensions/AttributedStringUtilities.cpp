@@ -63,9 +63,7 @@ bool rangeIsUsable(NSRange range)
 void setForegroundColor(AttributedString& string, const Color& color)
 {
     string.removeAttribute(AttributeName::foregroundColor, string.wholeRange());
-    TextAttributes attributes;
-    attributes.foregroundColor = color;
-    string.addAttributes(attributes, string.wholeRange());
+    string.addAttributes(TextAttributes{.foregroundColor = color}, string.wholeRange());
 }
 
 void setFontSize(AttributedString& string, double size, const std::optional<QFont>& font)
@@ -104,8 +102,7 @@ void removeAllAttributes(AttributedString& string)
 AttributedString consolidatingFontsToFamily(const AttributedString& string, const QFont& baseFont)
 {
     AttributedString result = string;
-    TextAttributes base;
-    base.font = baseFont;
+    const TextAttributes base{.font = baseFont};
     for (const Stretch& stretch : stretchesOf(result, AttributeName::font)) {
         // QFont has no absent family: an unnamed family is the empty text, equal only to itself.
         if (!stretch.value.font || stretch.value.font->family() == baseFont.family())
@@ -121,10 +118,8 @@ AttributedString withFormattedLinks(const AttributedString& string)
 {
     AttributedString result = string;
     bool changed = false;
-    TextAttributes linkLook;
-    linkLook.foregroundColor = linkBlue();
-    linkLook.underlineStyle = NSUnderlineStyle::single;
-    linkLook.underlineColor = linkBlue();
+    const TextAttributes linkLook{
+        .foregroundColor = linkBlue(), .underlineStyle = NSUnderlineStyle::single, .underlineColor = linkBlue()};
     NSRange search = string.wholeRange();
     while (search.length > 0) {
         NSRange effective;

@@ -134,9 +134,7 @@ QFont NSFont::traitToggle(const QFont& font, Trait trait)
 
 TextAttributes attributes(const QFont& font)
 {
-    TextAttributes result;
-    result.font = font;
-    return result;
+    return TextAttributes{.font = font};
 }
 
 } // namespace tdr

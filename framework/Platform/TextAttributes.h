@@ -51,17 +51,18 @@ struct NSUnderlineStyle {
 // A link target: a URL, or a plain text (which callers parse, or not, as their rules say).
 using TextLink = std::variant<QUrl, QString>;
 
+// Made with designated initialisers: TextAttributes{.font = font, .underlineStyle = NSUnderlineStyle::single}.
 struct TextAttributes {
-    std::optional<QFont> font;
-    std::optional<Color> foregroundColor;
-    std::optional<Color> backgroundColor;
-    std::optional<ParagraphStyle> paragraphStyle;
-    std::optional<int> underlineStyle;     // NSUnderlineStyle numbers
-    std::optional<Color> underlineColor;
-    std::optional<int> strikethroughStyle; // NSUnderlineStyle numbers
-    std::optional<Color> strikethroughColor;
-    std::optional<TextLink> link;
-    std::optional<QFont> originalFont;
+    std::optional<QFont> font = std::nullopt;
+    std::optional<Color> foregroundColor = std::nullopt;
+    std::optional<Color> backgroundColor = std::nullopt;
+    std::optional<ParagraphStyle> paragraphStyle = std::nullopt;
+    std::optional<int> underlineStyle = std::nullopt;     // NSUnderlineStyle numbers
+    std::optional<Color> underlineColor = std::nullopt;
+    std::optional<int> strikethroughStyle = std::nullopt; // NSUnderlineStyle numbers
+    std::optional<Color> strikethroughColor = std::nullopt;
+    std::optional<TextLink> link = std::nullopt;
+    std::optional<QFont> originalFont = std::nullopt;
 
     bool has(AttributeName name) const;
     void remove(AttributeName name);

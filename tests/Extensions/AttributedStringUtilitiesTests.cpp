@@ -30,23 +30,17 @@ QFont pinned(double size, bool bold = false, bool italic = false)
 
 TextAttributes withFont(const QFont& f)
 {
-    TextAttributes a;
-    a.font = f;
-    return a;
+    return TextAttributes{.font = f};
 }
 
 TextAttributes withStyle(const ParagraphStyle& style)
 {
-    TextAttributes a;
-    a.paragraphStyle = style;
-    return a;
+    return TextAttributes{.paragraphStyle = style};
 }
 
 TextAttributes withLink(const TextLink& link)
 {
-    TextAttributes a;
-    a.link = link;
-    return a;
+    return TextAttributes{.link = link};
 }
 
 AttributedString text(const QString& string, const TextAttributes& attributes = {})
@@ -267,13 +261,13 @@ TEST(AttributeQueries, BoldAndItalicLookAtTheFirstCharacterOnly)
 TEST(AttributeQueries, OtherAttributesCountAnywhereInTheRange)
 {
     AttributedString s = text(QStringLiteral("abc") + emoji);
-    s.addAttributes([] { TextAttributes a; a.underlineStyle = NSUnderlineStyle::single; return a; }(), NSMakeRange(3, 2));
+    s.addAttributes(TextAttributes{.underlineStyle = NSUnderlineStyle::single}, NSMakeRange(3, 2));
     EXPECT_TRUE(isUnderlined(s, NSMakeRange(0, 4))); // only the last code unit of the range
     EXPECT_FALSE(isUnderlined(s, NSMakeRange(0, 3)));
     EXPECT_FALSE(isStruckthrough(s, s.wholeRange()));
 
     AttributedString zero = text(QStringLiteral("abc"));
-    zero.addAttributes([] { TextAttributes a; a.underlineStyle = 0; a.strikethroughStyle = 0; return a; }(), NSMakeRange(1, 1));
+    zero.addAttributes(TextAttributes{.underlineStyle = 0, .strikethroughStyle = 0}, NSMakeRange(1, 1));
     EXPECT_TRUE(isUnderlined(zero, zero.wholeRange())); // a stored 0 counts
     EXPECT_TRUE(isStruckthrough(zero, NSMakeRange(1, 5)));
     EXPECT_TRUE(isAttributeApplied(zero, AttributeName::underlineStyle, NSMakeRange(1, 1)));

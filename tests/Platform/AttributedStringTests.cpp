@@ -10,16 +10,12 @@ namespace {
 
 TextAttributes colored(double red)
 {
-    TextAttributes a;
-    a.foregroundColor = Color::rgb(red, 0, 0);
-    return a;
+    return TextAttributes{.foregroundColor = Color::rgb(red, 0, 0)};
 }
 
 TextAttributes underlined(int style = NSUnderlineStyle::single)
 {
-    TextAttributes a;
-    a.underlineStyle = style;
-    return a;
+    return TextAttributes{.underlineStyle = style};
 }
 
 // Every stretch of the whole text with its attributes, in order.
