@@ -1,0 +1,63 @@
+#pragma once
+// Builds attributed text piece by piece, the way the document readers meet it: characters with
+// their character format, and each paragraph's style once the paragraph has ended.
+#include "Platform/Color.h"
+#include "Platform/ParagraphStyle.h"
+
+#include <QString>
+#include <QUrl>
+#include <optional>
+#include <vector>
+
+namespace tdr {
+
+class AttributedString;
+struct TextAttributes;
+
+// The character formatting the readers understand, turned into text attributes in one place.
+struct CharacterFormat {
+    QString family;   // empty: the default font
+    double size = 12; // our points
+    bool bold = false;
+    bool italic = false;
+    int underlineStyle = 0;     // NSUnderlineStyle numbers; 0 adds no attribute
+    int strikethroughStyle = 0; // likewise
+    std::optional<Color> foregroundColor;
+    std::optional<Color> backgroundColor;
+    std::optional<Color> underlineColor;
+    std::optional<Color> strikethroughColor;
+    std::optional<QUrl> link;
+
+    // Always a font; every other attribute only when the format sets it.
+    TextAttributes attributes() const;
+
+    friend bool operator==(const CharacterFormat&, const CharacterFormat&) = default;
+};
+
+class AttributedTextBuilder {
+public:
+    void append(const QString& text, const CharacterFormat& format);
+    // Ends the paragraph that began where the previous one ended: all its characters, its
+    // terminator included, take `style`. The default style adds no attribute.
+    void endParagraph(const ParagraphStyle& style);
+    // Characters appended so far.
+    qsizetype length() const { return m_length; }
+
+    // The text built so far (call endParagraph first for a last paragraph without a terminator).
+    // A surrogate that is not half of a pair becomes U+FFFD, so the text is always valid UTF-16.
+    AttributedString finish();
+
+private:
+    struct Segment {
+        QString text;
+        CharacterFormat format;
+        std::optional<ParagraphStyle> paragraphStyle;
+    };
+    void replaceUnpairedSurrogates();
+
+    std::vector<Segment> m_segments;
+    size_t m_paragraphStart = 0; // first segment of the open paragraph
+    qsizetype m_length = 0;
+};
+
+} // namespace tdr
