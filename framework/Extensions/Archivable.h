@@ -1,18 +1,27 @@
 #pragma once
-// Colours and pictures as keyed-archive bytes (Platform/KeyedArchive.h), and the two archive
-// operations records use to store them by hand.
+// Colours, fonts, pictures and attributed text as keyed-archive bytes (Platform/KeyedArchive.h),
+// and the two archive operations records use to store them by hand.
 //   Color, class "Color": "space" ("deviceRGB", "plainRGB", "gray" or "pattern"), "alpha", then
 //     "red", "green", "blue" for RGB, "white" for gray, or the picture "image" for a pattern.
 //   Image, class "Image": read bytes are kept as they were, "data" with their "format" word; a
 //     picture made in memory is "png" bytes with its "pixelFormat" and "scale"; nothing for none.
+//   QFont, class "Font": "family", "size" in our points (Extensions/FontUtilities.h), "weight",
+//     "italic", "families" when it names fallbacks, and "details", Qt's description of the rest
+//     (underline, stretch, spacing, style name, hints) written with a stand-in family.
+//   AttributedString, class "AttributedString": "string" and "runs", one "AttributedStringRun"
+//     per stretch with attributes: "location", "length" (UTF-16) and each attribute present under
+//     its own name; a paragraph style is a "ParagraphStyle" object, a link "linkURL" or "linkText".
 #include "Extensions/SimpleLogger.h"
 #include "Platform/KeyedArchive.h"
 
 #include <QByteArray>
 #include <optional>
 
+class QFont;
+
 namespace tdr {
 
+class AttributedString;
 class Color;
 class Image;
 
@@ -28,6 +37,20 @@ struct ArchiveCoding<Image> {
     static QString className();
     static void encode(const Image& image, KeyedArchiver& archiver);
     static std::optional<Image> decode(const KeyedUnarchiver& coder);
+};
+
+template <>
+struct ArchiveCoding<QFont> {
+    static QString className();
+    static void encode(const QFont& font, KeyedArchiver& archiver);
+    static std::optional<QFont> decode(const KeyedUnarchiver& coder);
+};
+
+template <>
+struct ArchiveCoding<AttributedString> {
+    static QString className();
+    static void encode(const AttributedString& text, KeyedArchiver& archiver);
+    static std::optional<AttributedString> decode(const KeyedUnarchiver& coder);
 };
 
 // The archive bytes of the value, or none after logging "Could not archive: " and the reason.

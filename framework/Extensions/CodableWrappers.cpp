@@ -1,10 +1,12 @@
 #include "Extensions/CodableWrappers.h"
 
 #include "Extensions/Archivable.h"
+#include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/DecodingError.h"
 #include "Platform/Image.h"
 
+#include <QFont>
 #include <QJsonObject>
 
 namespace tdr {
@@ -16,7 +18,11 @@ QString decodingFailureText();
 template <>
 QString decodingFailureText<Color>() { return QStringLiteral("Could not decode colour"); }
 template <>
+QString decodingFailureText<QFont>() { return QStringLiteral("Could not decode font"); }
+template <>
 QString decodingFailureText<Image>() { return QStringLiteral("Could not decode image"); }
+template <>
+QString decodingFailureText<AttributedString>() { return QStringLiteral("Could not decode NSAttributedString"); }
 
 QString kindOfJsonValue(const QJsonValue& value)
 {
@@ -106,7 +112,10 @@ CodableOptionalValue<T> CodableOptionalValue<T>::decode(const QJsonValue& value)
 
 template class CodableValue<Color>;
 template class CodableOptionalValue<Color>;
+template class CodableValue<QFont>;
 template class CodableValue<Image>;
 template class CodableOptionalValue<Image>;
+template class CodableValue<AttributedString>;
+template class CodableOptionalValue<AttributedString>;
 
 } // namespace tdr

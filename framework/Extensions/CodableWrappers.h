@@ -16,6 +16,7 @@ class QFont;
 
 namespace tdr {
 
+class AttributedString;
 class Color;
 class Image;
 
@@ -52,7 +53,10 @@ private:
 
 using CodableColor = CodableValue<Color>;
 using CodableOptionalColor = CodableOptionalValue<Color>;
+using CodableFont = CodableValue<QFont>;
 using CodableImage = CodableValue<Image>;
 using CodableOptionalImage = CodableOptionalValue<Image>;
+using CodableNSAttributedString = CodableValue<AttributedString>;
+using CodableOptionalNSAttributedString = CodableOptionalValue<AttributedString>;
 
 } // namespace tdr

@@ -182,6 +182,7 @@ private:
     static QString classOf(const QCborValue& value);
 
     QCborValue m_value;
+    QCborMap m_fields; // of an object; empty for plain values
     std::shared_ptr<State> m_state;
 };
 
