@@ -1,5 +1,6 @@
 #include "Extensions/ColorTextForms.h"
 
+#include "Extensions/GraphemeClusters.h"
 #include "Platform/Color.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ QString hex16BitRGBString(const Color& color)
 std::optional<Color> colorWithHexRGBString(const QString& text)
 {
     const QString digits = withoutOneHash(text);
-    if (digits.size() != 6)
+    if (graphemeCount(digits) != 6)
         return std::nullopt;
     return opaqueColorFromSixDigits(digits);
 }
@@ -131,11 +132,15 @@ std::optional<Color> colorWithHexRGBString(const QString& text)
 std::optional<Color> colorWithHex16BitRGBString(const QString& text)
 {
     const QString digits = withoutOneHash(text);
-    if (digits.size() != 12)
+    const QList<qsizetype> boundaries = graphemeBoundaries(digits);
+    if (boundaries.size() != 13)
         return std::nullopt;
-    // The first half of each group is the eight-bit value: exact for what the writer produces, and
-    // the high byte of a true sixteen-bit component.
-    return opaqueColorFromSixDigits(digits.mid(0, 2) + digits.mid(4, 2) + digits.mid(8, 2));
+    // The first half of each group of four characters is the eight-bit value: exact for what the
+    // writer produces, and the high byte of a true sixteen-bit component.
+    QString firstHalves;
+    for (int group = 0; group < 3; ++group)
+        firstHalves += digits.mid(boundaries[group * 4], boundaries[group * 4 + 2] - boundaries[group * 4]);
+    return opaqueColorFromSixDigits(firstHalves);
 }
 
 void getHue(const Color& color, double* hue, double* saturation, double* lightness, double* alpha)

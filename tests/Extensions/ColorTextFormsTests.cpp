@@ -49,6 +49,9 @@ TEST(ColorTextForms, SixDigitsAreReadAsOneNumberFromTheStart)
     EXPECT_EQ(colorWithHexRGBString(QStringLiteral("FFZZ00")), Color::rgb(0, 0, 1.0));
     EXPECT_EQ(colorWithHexRGBString(QStringLiteral(" FF7F0")), Color::rgb(0x0F / 255.0, 0xF7 / 255.0, 0xF0 / 255.0));
     EXPECT_EQ(colorWithHexRGBString(QStringLiteral("0x00FF")), Color::rgb(0, 0, 1.0));
+    // Lengths count user-perceived characters.
+    EXPECT_EQ(colorWithHexRGBString(QStringLiteral("FF7F0e\u0301")), Color::rgb(1.0, 0x7F / 255.0, 0x0E / 255.0));
+    EXPECT_FALSE(colorWithHexRGBString(QStringLiteral("FF7F\U0001F600")));
 }
 
 TEST(ColorTextForms, ColourFromTwelveDigits)
@@ -57,6 +60,7 @@ TEST(ColorTextForms, ColourFromTwelveDigits)
     EXPECT_EQ(colorWithHex16BitRGBString(QStringLiteral("#FFFF7F7F0000")), colorWithHexRGBString(QStringLiteral("FF7F00")));
     // Halves that differ: the high byte counts.
     EXPECT_EQ(colorWithHex16BitRGBString(QStringLiteral("FF0080FF0001")), colorWithHexRGBString(QStringLiteral("FF8000")));
+    EXPECT_EQ(colorWithHex16BitRGBString(QStringLiteral("FFFF7F7\U0001F6000000")), colorWithHexRGBString(QStringLiteral("FF7F00")));
     for (const char* refused : {"FFFF7F7F000", "##FFFF7F7F0000", "FF7F00", "ZZZZZZZZZZZZ"}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(colorWithHex16BitRGBString(QString::fromLatin1(refused)));
