@@ -1,5 +1,6 @@
 #include "Extensions/ColorTextForms.h"
 
+#include "Extensions/CharacterClasses.h"
 #include "Extensions/GraphemeClusters.h"
 #include "Platform/Color.h"
 
@@ -36,18 +37,6 @@ struct RGB {
     double blue = 0;
 };
 
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // Reads a hexadecimal number from the start of the text the way a text scanner does: leading
 // white space skipped, an optional "0x", then as many digits as there are (saturating).
 std::optional<unsigned long long> scanHexNumber(const QString& text)
@@ -57,14 +46,14 @@ std::optional<unsigned long long> scanHexNumber(const QString& text)
         ++i;
     const bool hasPrefix = i + 2 < text.size() && text.at(i) == QLatin1Char('0')
         && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X'))
-        && hexDigitValue(text.at(i + 2)) >= 0;
+        && hexDigitValue(text.at(i + 2).unicode()) >= 0;
     if (hasPrefix)
         i += 2;
-    if (i >= text.size() || hexDigitValue(text.at(i)) < 0)
+    if (i >= text.size() || hexDigitValue(text.at(i).unicode()) < 0)
         return std::nullopt;
     unsigned long long n = 0;
     for (; i < text.size(); ++i) {
-        const int digit = hexDigitValue(text.at(i));
+        const int digit = hexDigitValue(text.at(i).unicode());
         if (digit < 0)
             break;
         n = n > (~0ULL >> 4) ? ~0ULL : (n << 4) | unsigned(digit);
