@@ -4,6 +4,24 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 list="$here/debian-packages.txt"
 
+# Registers the board document type with the shared MIME database; quiet when already current.
+install_mime_type() {
+    local source="$here/../packaging/mime/tandrel.xml" mime_dir sudo=()
+    if [[ $(id -u) -eq 0 ]]; then
+        mime_dir=/usr/share/mime
+    elif command -v sudo >/dev/null 2>&1; then
+        mime_dir=/usr/share/mime
+        sudo=(sudo)
+    else
+        mime_dir="${XDG_DATA_HOME:-$HOME/.local/share}/mime"
+    fi
+    cmp -s "$source" "$mime_dir/packages/tandrel.xml" && return 0
+    echo "install-deps: registering the .tand file type in $mime_dir"
+    "${sudo[@]}" mkdir -p "$mime_dir/packages"
+    "${sudo[@]}" cp "$source" "$mime_dir/packages/tandrel.xml"
+    "${sudo[@]}" update-mime-database "$mime_dir"
+}
+
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')
 
 missing=()
@@ -14,6 +32,7 @@ done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
     echo "install-deps: all ${#wanted[@]} packages are present."
+    install_mime_type
     exit 0
 fi
 
@@ -37,3 +56,4 @@ if ! "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[
     exit 1
 fi
 echo "install-deps: done."
+install_mime_type

@@ -1,0 +1,85 @@
+#pragma once
+// The board's scroll view. The user scrolls it by grabbing the board with the hand cursor and
+// dragging it; the canvas starts such a drag in drag-scroll mode (from the keyboard or with the
+// middle button). The open hand shows only when there is something to scroll.
+//
+// The document widget's coordinates are board points times the board's zoom; the scroll position
+// is the top left of the visible area in those coordinates. The document sizes itself; the scroll
+// view follows its size changes, asking the viewport when that is a HXAutoLayoutFixedClipView
+// whether to keep the visible area inside the document.
+#include "Classes/Views/qt/DragScrollTracker.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <optional>
+
+class QMouseEvent;
+
+namespace tdr {
+
+class MQDraggableScrollView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit MQDraggableScrollView(QWidget* parent = nullptr);
+    ~MQDraggableScrollView() override;
+
+    // The widget scrolled; it becomes a child of the viewport. A previous document is deleted.
+    void setDocumentView(QWidget* documentView);
+    QWidget* documentView() const;
+
+    // The part of the document shown, in document coordinates.
+    QRectF documentVisibleRect() const;
+    QPoint scrollPosition() const;
+    // Scrolls the least distance that shows the rectangle (document coordinates), as far as the
+    // document reaches.
+    void scrollRectToVisible(const QRectF& rect);
+
+    // Starts a drag scroll from the pressing event, at the board's zoom (1.0 = actual size). The
+    // scroll view then follows the pointer until the left or another non-right button is released
+    // or the view is hidden, and reports the outcome with dragDocumentFinished. Answers whether a
+    // drag began: false without an event or a document, and while a drag is under way.
+    virtual bool dragDocument(const QMouseEvent* event, double scaleFactor);
+    bool isDraggingDocument() const { return m_drag.has_value(); }
+
+    // Lays out the scroll bars and the document; then, unless the document is a canvas outside
+    // drag-scroll mode (which owns its cursors), shows the open hand over a document larger than
+    // the visible area and the arrow otherwise.
+    virtual void tile();
+
+    // The cursor over the document wherever the document sets none of its own.
+    Qt::CursorShape documentCursor() const;
+    void setDocumentCursor(Qt::CursorShape shape);
+
+    // Writes the geometry of the scroll view, its viewport and its document to standard output.
+    virtual void debugDescriptionInclSubviews() const;
+
+signals:
+    // `moved`: whether the board was displaced by more than one point along either axis at some
+    // step of the drag.
+    void dragDocumentFinished(bool moved);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void setupViewport(QWidget* viewport) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    class DragEventFilter;
+    enum class RangeUpdate { keepInsideDocument, keepVisibleOrigin };
+
+    bool canDragScroll() const;
+    void updateScrollBars(RangeUpdate update);
+    void placeDocument();
+    void documentViewFrameDidChange();
+    bool trackDragEvent(QObject* receiver, QEvent* event);
+    void finishDrag();
+
+    QPointer<QWidget> m_documentView;
+    std::optional<DragScrollTracker> m_drag;
+    bool m_dragEndedByOtherButton = false;
+    DragEventFilter* m_dragEventFilter = nullptr; // made at the first drag
+};
+
+} // namespace tdr

@@ -1,0 +1,140 @@
+#include "Extensions/FontUtilities.h"
+
+#include "Platform/TextAttributes.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace tdr {
+
+namespace {
+
+constexpr double fallbackSize = 12.0;
+
+struct UserFontSetting {
+    std::mutex mutex;
+    std::optional<QFont> font;
+};
+
+UserFontSetting& userFontSetting()
+{
+    static UserFontSetting setting;
+    return setting;
+}
+
+struct TraitMasks {
+    unsigned test;
+    unsigned apply;
+    unsigned remove;
+};
+
+TraitMasks masks(NSFont::Trait trait)
+{
+    if (trait == NSFont::Trait::bold)
+        return {NSFontManager::boldFontMask, NSFontManager::boldFontMask, NSFontManager::unboldFontMask};
+    return {NSFontManager::italicFontMask, NSFontManager::italicFontMask, NSFontManager::unitalicFontMask};
+}
+
+} // namespace
+
+double fontSize(const QFont& font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    if (font.pointSizeF() > 0)
+        return font.pointSizeF();
+    return fallbackSize;
+}
+
+QFont fontWithSize(const QFont& font, double size)
+{
+    if (!(size > 0) || !std::isfinite(size))
+        size = fontSize(font);
+    QFont result = font;
+    // Pixel sizes are whole numbers in Qt; anything below one pixel still draws at one.
+    result.setPixelSize(int(std::max(1.0, std::min(std::round(size), double(std::numeric_limits<short>::max())))));
+    return result;
+}
+
+unsigned NSFontManager::traits(const QFont& font)
+{
+    unsigned mask = 0;
+    if (font.bold())
+        mask |= boldFontMask;
+    if (font.italic())
+        mask |= italicFontMask;
+    return mask;
+}
+
+QFont NSFontManager::convertFont(const QFont& font, unsigned toHaveTrait)
+{
+    QFont result = font;
+    // Only a change of state changes the weight, so a light face is not made regular by "unbold".
+    if ((toHaveTrait & boldFontMask) && !result.bold())
+        result.setWeight(QFont::Bold);
+    if ((toHaveTrait & unboldFontMask) && result.bold())
+        result.setWeight(QFont::Normal);
+    if (toHaveTrait & italicFontMask)
+        result.setItalic(true);
+    if (toHaveTrait & unitalicFontMask)
+        result.setItalic(false);
+    return result;
+}
+
+QFont NSFont::defaultFont(double size)
+{
+    if (std::optional<QFont> font = userFont(size))
+        return *font;
+    return systemFont(size);
+}
+
+QFont NSFont::systemFont(double size)
+{
+    return fontWithSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
+}
+
+std::optional<QFont> NSFont::userFont(double size)
+{
+    UserFontSetting& setting = userFontSetting();
+    std::lock_guard lock(setting.mutex);
+    if (!setting.font)
+        return std::nullopt;
+    return fontWithSize(*setting.font, size);
+}
+
+void NSFont::setUserFont(const std::optional<QFont>& font)
+{
+    UserFontSetting& setting = userFontSetting();
+    std::lock_guard lock(setting.mutex);
+    setting.font = font;
+}
+
+bool NSFont::traitCheck(const QFont& font, Trait contains)
+{
+    return (NSFontManager::traits(font) & masks(contains).test) != 0;
+}
+
+QFont NSFont::traitApply(const QFont& font, Trait trait)
+{
+    return NSFontManager::convertFont(font, masks(trait).apply);
+}
+
+QFont NSFont::traitRemove(const QFont& font, Trait trait)
+{
+    return NSFontManager::convertFont(font, masks(trait).remove);
+}
+
+QFont NSFont::traitToggle(const QFont& font, Trait trait)
+{
+    return traitCheck(font, trait) ? traitRemove(font, trait) : traitApply(font, trait);
+}
+
+TextAttributes attributes(const QFont& font)
+{
+    return TextAttributes{.font = font};
+}
+
+} // namespace tdr

@@ -1,0 +1,299 @@
+#include "Platform/AttributedString.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tdr {
+
+namespace {
+
+struct Run {
+    qsizetype start = 0;
+    TextAttributes attributes;
+
+    friend bool operator==(const Run&, const Run&) = default;
+};
+
+// Whether the range starts inside the text or at its end and has no negative length.
+bool startsInText(NSRange range, qsizetype length)
+{
+    return range.location != NSNotFound && range.location >= 0 && range.location <= length && range.length >= 0;
+}
+
+// The part of `range` inside [0, length]; an empty range at 0 when they do not meet.
+NSRange clipped(NSRange range, qsizetype length)
+{
+    if (!startsInText(range, length))
+        return NSRange{0, 0};
+    return NSRange{range.location, std::min(range.length, length - range.location)};
+}
+
+} // namespace
+
+class AttributedString::Data : public QSharedData {
+public:
+    QString string;
+    // Sorted by start; the first starts at 0; every start lies inside the text; neighbours differ.
+    std::vector<Run> runs;
+
+    qsizetype length() const { return string.size(); }
+    qsizetype runEnd(size_t index) const { return index + 1 < runs.size() ? runs[index + 1].start : length(); }
+    NSRange runRange(size_t index) const { return NSRange{runs[index].start, runEnd(index) - runs[index].start}; }
+
+    // The run holding `index`, which must lie inside the text.
+    size_t runAt(qsizetype index) const
+    {
+        const auto after = std::upper_bound(runs.begin(), runs.end(), index,
+                                            [](qsizetype i, const Run& run) { return i < run.start; });
+        return size_t(after - runs.begin()) - 1;
+    }
+
+    // Makes a run start at `position` (0 to length) and gives its index; runs.size() at the end.
+    size_t splitAt(qsizetype position)
+    {
+        if (position >= length())
+            return runs.size();
+        const size_t index = runAt(position);
+        if (runs[index].start == position)
+            return index;
+        runs.insert(runs.begin() + qsizetype(index) + 1, Run{position, runs[index].attributes});
+        return index + 1;
+    }
+
+    // Merges equal neighbours among the runs first - 1 to last (clamped to the list).
+    void coalesce(size_t first, size_t last)
+    {
+        if (runs.empty())
+            return;
+        size_t index = first > 0 ? first - 1 : 0;
+        size_t end = std::min(last, runs.size() - 1);
+        while (index < end) {
+            if (runs[index].attributes == runs[index + 1].attributes) {
+                runs.erase(runs.begin() + qsizetype(index) + 1);
+                --end;
+            } else {
+                ++index;
+            }
+        }
+    }
+
+    // Applies `change` to the attributes of every run within `range`.
+    template <typename Change>
+    void changeAttributes(NSRange range, Change&& change)
+    {
+        range = clipped(range, length());
+        if (range.length == 0)
+            return;
+        const size_t first = splitAt(range.location);
+        const size_t last = splitAt(range.max());
+        for (size_t index = first; index < last; ++index)
+            change(runs[index].attributes);
+        coalesce(first, last);
+    }
+
+    // Replaces the characters of `range` with `text`, whose attributes are `newRuns` (starts
+    // relative to the text).
+    void replace(NSRange range, const QString& text, std::vector<Run> newRuns)
+    {
+        const size_t first = splitAt(range.location);
+        const size_t end = splitAt(range.max());
+        runs.erase(runs.begin() + qsizetype(first), runs.begin() + qsizetype(end));
+        const qsizetype delta = text.size() - range.length;
+        for (size_t index = first; index < runs.size(); ++index)
+            runs[index].start += delta;
+        for (Run& run : newRuns)
+            run.start += range.location;
+        runs.insert(runs.begin() + qsizetype(first), newRuns.begin(), newRuns.end());
+        string.replace(range.location, range.length, text);
+        coalesce(first, first + newRuns.size());
+    }
+
+    // The runs of `range` (inside the text), with starts relative to the range.
+    std::vector<Run> runsIn(NSRange range) const
+    {
+        std::vector<Run> result;
+        if (range.length == 0)
+            return result;
+        for (size_t index = runAt(range.location); index < runs.size() && runs[index].start < range.max(); ++index)
+            result.push_back(Run{std::max(runs[index].start, range.location) - range.location, runs[index].attributes});
+        return result;
+    }
+};
+
+AttributedString::AttributedString() : d(new Data) {}
+
+AttributedString::AttributedString(const QString& string, const TextAttributes& attributes) : d(new Data)
+{
+    d->string = string;
+    if (!string.isEmpty())
+        d->runs.push_back(Run{0, attributes});
+}
+
+AttributedString::AttributedString(const AttributedString&) = default;
+AttributedString::AttributedString(AttributedString&&) noexcept = default;
+AttributedString& AttributedString::operator=(const AttributedString&) = default;
+AttributedString& AttributedString::operator=(AttributedString&&) noexcept = default;
+AttributedString::~AttributedString() = default;
+
+const QString& AttributedString::string() const { return d->string; }
+
+qsizetype AttributedString::length() const { return d->string.size(); }
+
+TextAttributes AttributedString::attributes(qsizetype index, NSRange* effectiveRange) const
+{
+    return attributes(index, effectiveRange, wholeRange());
+}
+
+TextAttributes AttributedString::attributes(qsizetype index, NSRange* longestEffectiveRange, NSRange rangeLimit) const
+{
+    if (index < 0 || index >= length()) {
+        if (longestEffectiveRange)
+            *longestEffectiveRange = notFoundRange();
+        return {};
+    }
+    const size_t run = d->runAt(index);
+    if (longestEffectiveRange) {
+        const NSRange limit = clipped(rangeLimit, length());
+        *longestEffectiveRange = NSIntersectionRange(d->runRange(run), limit);
+        if (!longestEffectiveRange->contains(index))
+            *longestEffectiveRange = NSRange{index, 1}; // the index lies outside the limit
+    }
+    return d->runs[run].attributes;
+}
+
+TextAttributes AttributedString::attribute(AttributeName name, qsizetype index, NSRange* effectiveRange) const
+{
+    return attribute(name, index, effectiveRange, wholeRange());
+}
+
+TextAttributes AttributedString::attribute(AttributeName name, qsizetype index, NSRange* longestEffectiveRange,
+                                           NSRange rangeLimit) const
+{
+    if (index < 0 || index >= length()) {
+        if (longestEffectiveRange)
+            *longestEffectiveRange = notFoundRange();
+        return {};
+    }
+    const size_t run = d->runAt(index);
+    const TextAttributes& here = d->runs[run].attributes;
+    if (longestEffectiveRange) {
+        const NSRange limit = clipped(rangeLimit, length());
+        size_t first = run;
+        while (first > 0 && d->runs[first].start > limit.location && d->runs[first - 1].attributes.sameValue(name, here))
+            --first;
+        size_t last = run;
+        while (d->runEnd(last) < limit.max() && d->runs[last + 1].attributes.sameValue(name, here))
+            ++last;
+        const NSRange stretch{d->runs[first].start, d->runEnd(last) - d->runs[first].start};
+        *longestEffectiveRange = NSIntersectionRange(stretch, limit);
+        if (!longestEffectiveRange->contains(index))
+            *longestEffectiveRange = NSRange{index, 1};
+    }
+    return here.only(name);
+}
+
+void AttributedString::enumerateAttribute(AttributeName name, NSRange range, const AttributeBlock& block) const
+{
+    range = clipped(range, length());
+    qsizetype position = range.location;
+    bool stop = false;
+    while (position < range.max() && !stop) {
+        NSRange stretch;
+        const TextAttributes value = attribute(name, position, &stretch, range);
+        block(value, stretch, stop);
+        position = stretch.max();
+    }
+}
+
+void AttributedString::enumerateAttributes(NSRange range, const AttributeBlock& block) const
+{
+    range = clipped(range, length());
+    qsizetype position = range.location;
+    bool stop = false;
+    while (position < range.max() && !stop) {
+        NSRange stretch;
+        const TextAttributes& value = attributes(position, &stretch, range);
+        block(value, stretch, stop);
+        position = stretch.max();
+    }
+}
+
+void AttributedString::setAttributes(const TextAttributes& attributes, NSRange range)
+{
+    d->changeAttributes(range, [&attributes](TextAttributes& run) { run = attributes; });
+}
+
+void AttributedString::addAttributes(const TextAttributes& attributes, NSRange range)
+{
+    if (attributes.isEmpty())
+        return;
+    d->changeAttributes(range, [&attributes](TextAttributes& run) { run.merge(attributes); });
+}
+
+void AttributedString::removeAttribute(AttributeName name, NSRange range)
+{
+    d->changeAttributes(range, [name](TextAttributes& run) { run.remove(name); });
+}
+
+void AttributedString::replaceCharacters(NSRange range, const QString& string)
+{
+    if (!startsInText(range, length()))
+        return;
+    range = clipped(range, length());
+    std::vector<Run> newRuns;
+    if (!string.isEmpty()) {
+        qsizetype source = range.location;
+        if (range.length == 0 && source > 0)
+            source -= 1; // inserting: the character before, when there is one
+        newRuns.push_back(Run{0, attributes(source)});
+    }
+    d->replace(range, string, std::move(newRuns));
+}
+
+void AttributedString::replaceCharacters(NSRange range, const AttributedString& string)
+{
+    if (!startsInText(range, length()))
+        return;
+    range = clipped(range, length());
+    const std::vector<Run> newRuns = string.d->runs; // copied first: `string` may be this text
+    const QString text = string.d->string;
+    d->replace(range, text, newRuns);
+}
+
+void AttributedString::insert(qsizetype index, const AttributedString& string)
+{
+    replaceCharacters(NSRange{index, 0}, string);
+}
+
+void AttributedString::append(const AttributedString& string)
+{
+    replaceCharacters(NSRange{length(), 0}, string);
+}
+
+void AttributedString::deleteCharacters(NSRange range)
+{
+    range = clipped(range, length());
+    if (range.length > 0)
+        d->replace(range, QString(), {});
+}
+
+AttributedString AttributedString::attributedSubstring(NSRange range) const
+{
+    range = clipped(range, length());
+    AttributedString result;
+    result.d->string = d->string.mid(range.location, range.length);
+    result.d->runs = d->runsIn(range);
+    return result;
+}
+
+bool AttributedString::isSharedWith(const AttributedString& other) const
+{
+    return d.constData() == other.d.constData();
+}
+
+bool operator==(const AttributedString& a, const AttributedString& b)
+{
+    return a.isSharedWith(b) || (a.d->string == b.d->string && a.d->runs == b.d->runs);
+}
+
+} // namespace tdr

@@ -1,0 +1,97 @@
+#pragma once
+// Text with formatting: a QString plus attribute runs covering it.
+//
+// Positions and ranges count UTF-16 code units of the QString, exactly as NSRange does, so a
+// character outside the basic multilingual plane (an emoji) takes two positions. Attributes apply to
+// code units; nothing here moves a range to a character boundary.
+//
+// The runs are sorted, cover the whole text without gaps, and neighbouring runs always differ
+// (changes coalesce equal neighbours), so the run at an index is also its longest effective range.
+// A value class with implicit sharing: copies are cheap, and a copy that was never changed is the
+// same text as its source (`isSharedWith`).
+//
+// Ranges given to the operations are clipped to the text; a range that lies wholly outside it, or
+// has a negative length, or the not-found location, changes nothing. An index outside the text has
+// no attributes.
+#include "Platform/NSRange.h"
+#include "Platform/TextAttributes.h"
+
+#include <QSharedDataPointer>
+#include <QString>
+#include <functional>
+
+namespace tdr {
+
+class AttributedString {
+public:
+    AttributedString();
+    // The text with the same attributes on every character (none by default).
+    explicit AttributedString(const QString& string, const TextAttributes& attributes = {});
+    AttributedString(const AttributedString&);
+    AttributedString(AttributedString&&) noexcept;
+    AttributedString& operator=(const AttributedString&);
+    AttributedString& operator=(AttributedString&&) noexcept;
+    ~AttributedString();
+
+    const QString& string() const;
+    qsizetype length() const;
+    bool isEmpty() const { return length() == 0; }
+    NSRange wholeRange() const { return NSRange{0, length()}; }
+
+    // ---- Reading attributes ----
+
+    // The attributes at `index`; `effectiveRange` (when given) receives the whole stretch around the
+    // index with exactly these attributes.
+    TextAttributes attributes(qsizetype index, NSRange* effectiveRange = nullptr) const;
+    // The same, with the stretch limited to `rangeLimit`.
+    TextAttributes attributes(qsizetype index, NSRange* longestEffectiveRange, NSRange rangeLimit) const;
+
+    // Only the named attribute at `index` (the other fields of the result are absent);
+    // `effectiveRange` receives the longest stretch around the index over which that one attribute
+    // has the same value (or is absent throughout).
+    TextAttributes attribute(AttributeName name, qsizetype index, NSRange* effectiveRange = nullptr) const;
+    TextAttributes attribute(AttributeName name, qsizetype index, NSRange* longestEffectiveRange,
+                             NSRange rangeLimit) const;
+
+    // Calls `block` for each longest stretch of `range` over which the named attribute keeps one
+    // value, in text order, with that value (only that field set, or nothing when absent) and the
+    // stretch. Setting `stop` ends the walk. An empty range calls nothing.
+    using AttributeBlock = std::function<void(const TextAttributes& value, NSRange range, bool& stop)>;
+    void enumerateAttribute(AttributeName name, NSRange range, const AttributeBlock& block) const;
+    // The same over every attribute: one call per run within `range`.
+    void enumerateAttributes(NSRange range, const AttributeBlock& block) const;
+
+    // ---- Changing attributes ----
+
+    // Every character of the range gets exactly these attributes.
+    void setAttributes(const TextAttributes& attributes, NSRange range);
+    // The attributes present in `attributes` replace those of every character of the range; the
+    // characters' other attributes stay.
+    void addAttributes(const TextAttributes& attributes, NSRange range);
+    void removeAttribute(AttributeName name, NSRange range);
+
+    // ---- Changing characters ----
+
+    // The new characters take the attributes of the first replaced character; when nothing is
+    // replaced, those of the character before the range, else of the character after it, else none.
+    void replaceCharacters(NSRange range, const QString& string);
+    // The new characters keep the attributes they have in `string`.
+    void replaceCharacters(NSRange range, const AttributedString& string);
+    void insert(qsizetype index, const AttributedString& string);
+    void append(const AttributedString& string);
+    void deleteCharacters(NSRange range);
+
+    AttributedString attributedSubstring(NSRange range) const;
+
+    // Whether both share one unchanged copy of the same data (the same text object).
+    bool isSharedWith(const AttributedString& other) const;
+
+    // Same characters and the same attributes on every character.
+    friend bool operator==(const AttributedString& a, const AttributedString& b);
+
+private:
+    class Data;
+    QSharedDataPointer<Data> d;
+};
+
+} // namespace tdr

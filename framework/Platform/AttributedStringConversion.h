@@ -1,0 +1,84 @@
+#pragma once
+// Attributed strings in Qt's text classes: a QTextDocument for editing and drawing, QTextLayout
+// formats for measuring, and the way back.
+//
+// Every attribute survives the round trip exactly: each character format also carries the
+// attributes it was made from, and reading a format takes those wherever Qt's own properties still
+// show them, and Qt's properties where an editor has changed them since. Attributes Qt cannot show
+// (strikethrough colour, the original font, the exact underline kind, a link held as text) travel
+// the same way.
+//
+// Paragraphs: a QTextDocument formats whole paragraphs, so each takes the paragraph style of its
+// first character (as the platform's text system does when it lays text out); on the way back
+// every character of the paragraph, its terminator included, carries that style. Paragraph
+// terminators are "\n", "\r", "\r\n" and U+2029, and each comes back as it was. A "\r\n" is one
+// position in the document and two in the string: documentPosition and stringIndex convert.
+//
+// Characters without a font attribute are shown in attributedStringDefaultFont(), which the
+// document takes as its default font. Paragraph styles are no character format: see the block and
+// option functions.
+#include "Platform/NSRange.h"
+#include "Platform/NSTextAlignment.h"
+#include "Platform/ParagraphStyle.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+#include <QTextOption>
+#include <memory>
+#include <optional>
+
+class QTextBlockFormat;
+class QTextCharFormat;
+class QTextDocument;
+
+namespace tdr {
+
+class AttributedString;
+struct TextAttributes;
+
+// The default font at 12 points.
+QFont attributedStringDefaultFont();
+
+QTextCharFormat toCharFormat(const TextAttributes& attributes);
+// Missing font properties are taken from `defaultFont`.
+TextAttributes fromCharFormat(const QTextCharFormat& format, const QFont& defaultFont = attributedStringDefaultFont());
+
+// Head indents go to the leading side: the left margin, or the right one in right-to-left text.
+QTextBlockFormat toBlockFormat(const ParagraphStyle& style, bool rightToLeft);
+// None when the block format sets no paragraph property.
+std::optional<ParagraphStyle> fromBlockFormat(const QTextBlockFormat& format, bool rightToLeft);
+// Whether a paragraph of this text, in this style (or none), runs right to left.
+bool isRightToLeft(const std::optional<ParagraphStyle>& style, const QString& paragraphText);
+
+// Left and right are absolute; natural follows the writing direction.
+Qt::Alignment toQtAlignment(NSTextAlignment alignment);
+NSTextAlignment fromQtAlignment(Qt::Alignment alignment);
+Qt::LayoutDirection toQtLayoutDirection(NSWritingDirection direction);
+
+// Alignment, direction and wrapping (at word boundaries, inside a word only when it does not fit).
+QTextOption toTextOption(const std::optional<ParagraphStyle>& style);
+
+// A new document holding the text, with no document margin and the default font above.
+std::unique_ptr<QTextDocument> toTextDocument(const AttributedString& string);
+// Replaces the document's content, keeping its own settings.
+void setTextDocumentContent(QTextDocument& document, const AttributedString& string);
+AttributedString fromTextDocument(const QTextDocument& document);
+
+// Position in the converted document of a string index, and back.
+int documentPosition(const QString& text, qsizetype index);
+qsizetype stringIndex(const QString& text, int documentPosition);
+
+// One paragraph, ready for a QTextLayout.
+struct LayoutParagraph {
+    NSRange range; // its characters in the string, without the terminator
+    QString text;
+    QList<QTextLayout::FormatRange> formats; // positions within `text`
+    QFont font;         // the font of its first character (for an empty paragraph, its terminator's)
+    QTextOption option; // from its paragraph style
+    std::optional<ParagraphStyle> style;
+};
+QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string);
+
+} // namespace tdr
