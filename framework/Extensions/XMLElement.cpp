@@ -1,6 +1,7 @@
 #include "Extensions/XMLElement.h"
 
 #include "Extensions/XMLStorage.h"
+#include "Extensions/XMLValidText.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -9,56 +10,17 @@
 
 namespace tdr {
 
-// ---- XML-valid text --------------------------------------------------------------------------
-
-// TODO(shared filter): stand-in until the shared XML-valid string filter lands; it removes every
-// character XML 1.0 does not allow (C0 controls but tab, line feed and carriage return; lone
-// surrogates; U+FFFE and U+FFFF) and keeps all the rest. Every value the layer writes passes here.
-QString xmlSafeText(const QString& text)
-{
-    auto allowed = [](char32_t c) {
-        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-            || (c >= 0x10000 && c <= 0x10FFFF);
-    };
-    const qsizetype size = text.size();
-    const QChar* data = text.constData();
-    // Most text is clean: find the first character to drop before copying anything.
-    qsizetype i = 0;
-    auto codePointAt = [&](qsizetype at, int& width) -> char32_t {
-        const char16_t c = data[at].unicode();
-        if (QChar::isHighSurrogate(c) && at + 1 < size && QChar::isLowSurrogate(data[at + 1].unicode())) {
-            width = 2;
-            return QChar::surrogateToUcs4(c, data[at + 1].unicode());
-        }
-        width = 1;
-        return QChar::isSurrogate(c) ? char32_t(0xFFFF) : char32_t(c); // a lone surrogate is dropped
-    };
-    int width = 1;
-    while (i < size && allowed(codePointAt(i, width)))
-        i += width;
-    if (i == size)
-        return text;
-    QString clean;
-    clean.reserve(size);
-    clean.append(data, i);
-    while (i < size) {
-        const char32_t c = codePointAt(i, width);
-        if (allowed(c))
-            clean.append(data + i, width);
-        i += width;
-    }
-    return clean;
-}
-
 namespace {
-QByteArray xmlText(const QString& text)
+// The one gate for text into XML: every text and attribute value the layer writes passes here,
+// through the shared XML-valid filter, so nothing we write fails to parse again.
+QByteArray xmlSafeText(const QString& text)
 {
-    return xmlSafeText(text).toUtf8();
+    return validXMLString(text).toUtf8();
 }
 
 xmlNodePtr newTextNode(xmlDocPtr doc, const QString& value)
 {
-    const QByteArray utf8 = xmlText(value);
+    const QByteArray utf8 = xmlSafeText(value);
     return xmlNewDocTextLen(doc, BAD_CAST utf8.constData(), int(utf8.size()));
 }
 
@@ -76,7 +38,7 @@ xmlNodePtr newCDATAElementNode(xmlDocPtr doc, QAnyStringView name, const QString
         return nullptr;
     }
     // Checked after filtering: removing a character may bring "]]" and ">" together.
-    const QByteArray utf8 = xmlText(value);
+    const QByteArray utf8 = xmlSafeText(value);
     if (utf8.contains("]]>")) {
         setXMLError(error, QStringLiteral("Sequence ']]>' not allowed in a CDATA section"));
         return nullptr;
@@ -223,7 +185,7 @@ std::optional<QString> XMLElement::attribute(QAnyStringView name) const
 
 void XMLElement::setAttribute(QAnyStringView name, const QString& value)
 {
-    xmlSetProp(m_node, XMLName(name).get(), BAD_CAST xmlText(value).constData());
+    xmlSetProp(m_node, XMLName(name).get(), BAD_CAST xmlSafeText(value).constData());
 }
 
 QList<XMLAttribute> XMLElement::attributes() const
@@ -237,7 +199,7 @@ QList<XMLAttribute> XMLElement::attributes() const
 void XMLElement::addNamespace(const QString& prefix, const QString& uri)
 {
     const QByteArray prefixBytes = prefix.toUtf8();
-    xmlNewNs(m_node, BAD_CAST xmlText(uri).constData(), prefix.isEmpty() ? nullptr : BAD_CAST prefixBytes.constData());
+    xmlNewNs(m_node, BAD_CAST xmlSafeText(uri).constData(), prefix.isEmpty() ? nullptr : BAD_CAST prefixBytes.constData());
 }
 
 bool XMLElement::addCDATAChildElement(QAnyStringView name, const QString& cdataStringValue, XMLError* error)
