@@ -11,7 +11,7 @@ namespace tdr {
 XMLDocument::XMLDocument(_xmlDoc* doc)
     : m_doc(doc)
 {
-    XMLStorage::retain(m_doc);
+    XMLStorage::retainDocument(m_doc);
 }
 
 namespace {
@@ -39,7 +39,7 @@ XMLDocument::XMLDocument(XMLElement rootElement)
         return;
     }
     m_doc = XMLStorage::newDocument();
-    XMLStorage::retain(m_doc);
+    XMLStorage::retainDocument(m_doc);
     if (!root)
         return; // a moved-from handle: an empty document
     if (xmlNodePtr copy = xmlDocCopyNode(root, m_doc, 1))
@@ -49,7 +49,8 @@ XMLDocument::XMLDocument(XMLElement rootElement)
 XMLDocument XMLDocument::adoptingRootElement(XMLElement rootElement)
 {
     xmlNodePtr root = rootElement.m_node;
-    if (root && isSoleContent(root)) {
+    // A document that no XMLDocument names yet can become the new document as it is.
+    if (root && isSoleContent(root) && !XMLStorage::hasDocumentHandle(root->doc)) {
         resetDeclaration(root->doc);
         return XMLDocument(root->doc);
     }
@@ -88,15 +89,15 @@ XMLDocument::XMLDocument(const XMLDocument& other)
     : m_doc(other.m_doc)
 {
     if (m_doc)
-        XMLStorage::retain(m_doc);
+        XMLStorage::retainDocument(m_doc);
 }
 
 XMLDocument& XMLDocument::operator=(const XMLDocument& other)
 {
     if (other.m_doc)
-        XMLStorage::retain(other.m_doc);
+        XMLStorage::retainDocument(other.m_doc);
     if (m_doc)
-        XMLStorage::release(m_doc);
+        XMLStorage::releaseDocument(m_doc);
     m_doc = other.m_doc;
     return *this;
 }
@@ -105,7 +106,7 @@ XMLDocument& XMLDocument::operator=(XMLDocument&& other) noexcept
 {
     if (this != &other) {
         if (m_doc)
-            XMLStorage::release(m_doc);
+            XMLStorage::releaseDocument(m_doc);
         m_doc = std::exchange(other.m_doc, nullptr);
     }
     return *this;
@@ -114,7 +115,7 @@ XMLDocument& XMLDocument::operator=(XMLDocument&& other) noexcept
 XMLDocument::~XMLDocument()
 {
     if (m_doc)
-        XMLStorage::release(m_doc);
+        XMLStorage::releaseDocument(m_doc);
 }
 
 std::optional<XMLElement> XMLDocument::rootElement() const

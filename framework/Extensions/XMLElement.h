@@ -7,8 +7,9 @@
 // the same element, and a change through one is seen by all. An element made on its own (the
 // constructors, cdataElement, fromXMLString) lives in a private document until it is added to a
 // parent; adding a child moves it, with its subtree, into the parent's document (no copy). Only
-// XMLDocument(rootElement) copies. A handle is one pointer; its counts are not atomic, so one
-// document (with every handle into it) belongs to one thread at a time.
+// XMLDocument(rootElement) copies. A moved-from handle may only be assigned to or destroyed.
+// A handle is one pointer; its counts are not atomic, so one document (with every handle into it)
+// belongs to one thread at a time.
 //
 // Text: every text and attribute value written goes through the XML-valid filter first, so what
 // the layer writes always parses again; element and attribute names are used as given (they are

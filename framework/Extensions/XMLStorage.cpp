@@ -96,6 +96,23 @@ qsizetype XMLStorage::handleCount(xmlDocPtr doc)
     return of(doc)->m_handles;
 }
 
+void XMLStorage::retainDocument(xmlDocPtr doc)
+{
+    ++of(doc)->m_documentHandles;
+    retain(doc);
+}
+
+void XMLStorage::releaseDocument(xmlDocPtr doc)
+{
+    --of(doc)->m_documentHandles;
+    release(doc);
+}
+
+bool XMLStorage::hasDocumentHandle(xmlDocPtr doc)
+{
+    return of(doc)->m_documentHandles > 0;
+}
+
 void XMLStorage::adoptOrphan(xmlNodePtr node)
 {
     if (marksOf(node) & orphanFlag)

@@ -31,6 +31,10 @@ public:
     static void retain(xmlNodePtr element);
     static void release(xmlNodePtr element);
     static qsizetype handleCount(xmlDocPtr doc);
+    // The same for an XMLDocument handle, which is counted apart as well.
+    static void retainDocument(xmlDocPtr doc);
+    static void releaseDocument(xmlDocPtr doc);
+    static bool hasDocumentHandle(xmlDocPtr doc);
 
     // A node taken out of the tree but still owned by its document: freed with the document
     // unless it is attached again or moved away first (releaseOrphan).
@@ -49,6 +53,7 @@ private:
 
     xmlDocPtr m_doc;
     qsizetype m_handles = 0;
+    qsizetype m_documentHandles = 0;
     std::vector<xmlNodePtr> m_orphans;
 };
 

@@ -297,4 +297,10 @@ TEST(XMLDocument, AdoptingARootMovesItWithoutACopy)
     source.reset();
     EXPECT_EQ(adopted.compactXmlData(), declaration + "<Inner a=\"1\"/>\n");
     EXPECT_EQ(inner.attribute("a"), QStringLiteral("1"));
+
+    // The root of a document is taken from it as well.
+    const auto whole = XMLDocument::fromData("<W/>");
+    const XMLDocument taken = XMLDocument::adoptingRootElement(*whole->rootElement());
+    EXPECT_FALSE(whole->rootElement().has_value());
+    EXPECT_EQ(taken.compactXmlData(), declaration + "<W/>\n");
 }
