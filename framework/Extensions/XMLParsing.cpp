@@ -28,7 +28,7 @@ struct ParseState {
     startElementNsSAX2Func startElement = nullptr;
     bool tooDeep = false;
     bool refusedSubset = false;
-    bool hasError = false;
+    xmlErrorLevel errorLevel = XML_ERR_NONE;
     XMLError error;
 };
 
@@ -38,15 +38,15 @@ ParseState& stateOf(void* context)
     return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
-// Keeps the first error for the caller; libxml2 prints nothing.
+// Keeps the first of the gravest errors for the caller; libxml2 prints nothing.
 void collectError(void* context, xmlErrorPtr error)
 {
     if (!context || !error)
         return;
     ParseState& state = stateOf(context);
-    if (state.hasError || error->level < XML_ERR_ERROR)
+    if (error->level < XML_ERR_ERROR || error->level <= state.errorLevel)
         return;
-    state.hasError = true;
+    state.errorLevel = error->level;
     state.error = XMLError{QString::fromUtf8(error->message).trimmed(), error->line, error->int2};
 }
 
@@ -136,7 +136,7 @@ xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bo
         setXMLError(error, QStringLiteral("Documents with an internal DTD subset are not read"));
     else if (state.tooDeep)
         setXMLError(error, QStringLiteral("Elements are nested more than %1 deep").arg(maximumDepth));
-    else if (state.hasError)
+    else if (state.errorLevel != XML_ERR_NONE)
         setXMLError(error, state.error.message, state.error.line, state.error.column);
     else
         setXMLError(error, QStringLiteral("The document is not well-formed"));
