@@ -44,4 +44,15 @@ bool isAlphanumeric(char32_t scalar)
     return isLetterCategory(category) || isMark(category) || isNumberCategory(category);
 }
 
+int hexDigitValue(char32_t scalar)
+{
+    if (scalar >= U'0' && scalar <= U'9')
+        return int(scalar - U'0');
+    if (scalar >= U'a' && scalar <= U'f')
+        return int(scalar - U'a') + 10;
+    if (scalar >= U'A' && scalar <= U'F')
+        return int(scalar - U'A') + 10;
+    return -1;
+}
+
 } // namespace tdr

@@ -13,4 +13,7 @@ bool isLetter(char32_t scalar);
 // Letters, marks and digits: Unicode general categories L, M and N.
 bool isAlphanumeric(char32_t scalar);
 
+// The value of an ASCII hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char32_t scalar);
+
 } // namespace tdr

@@ -1,6 +1,8 @@
 // The string utilities that read or write numbers in text.
 #include "Extensions/StringUtilities.h"
 
+#include "Extensions/CharacterClasses.h"
+
 #include <QRegularExpression>
 #include <QSizeF>
 
@@ -33,17 +35,6 @@ double readDoubleOrZero(QStringView part)
     return value;
 }
 
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 } // namespace
 
 void appendOrIncrementNumber(QString& text)
@@ -80,7 +71,7 @@ std::optional<QByteArray> fromHexadecimalToData(const QString& text)
     bytes.reserve(text.size() / 2);
     int pending = -1; // the first digit of a run not yet written
     for (QChar c : text) {
-        const int digit = hexDigitValue(c);
+        const int digit = hexDigitValue(c.unicode());
         if (digit < 0) {
             if (pending >= 0)
                 bytes.append(char(pending));

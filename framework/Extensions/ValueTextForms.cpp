@@ -1,12 +1,15 @@
 #include "Extensions/ValueTextForms.h"
 
-#include "Platform/IndexSet.h"
+#include <QPointF>
+#include <QSizeF>
+#include <QVarLengthArray>
 
-#include <QList>
-
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
 
 namespace tdr {
 
@@ -27,58 +30,191 @@ QString numberText(double value)
     return text;
 }
 
-QString xmlString(const IndexSet& set)
+namespace {
+// strtod in the C locale, whatever locale the process runs in.
+locale_t cLocale()
 {
-    QString text;
-    for (const IndexSet::Range& run : set.ranges()) {
-        if (!text.isEmpty())
-            text += QLatin1Char(',');
-        if (run.first == run.last)
-            text += QString::number(run.first);
-        else if (run.last - run.first == 1)
-            text += QString::number(run.first) + QLatin1Char(',') + QString::number(run.last);
-        else
-            text += QString::number(run.first) + QLatin1Char('-') + QString::number(run.last);
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+} // namespace
+
+std::optional<double> numberFromText(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QVarLengthArray<char, 64> bytes(text.size() + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        // strtod would skip leading white space and stop at a NUL; neither belongs to a number.
+        if (c == 0 || c > 0x7f || (i == 0 && std::isspace(static_cast<unsigned char>(c))))
+            return std::nullopt;
+        bytes[i] = char(c);
     }
-    return text;
+    bytes[text.size()] = '\0';
+    char* end = nullptr;
+    const double value = strtod_l(bytes.data(), &end, cLocale());
+    if (end != bytes.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long long> integerFromText(QStringView text)
+{
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    long long value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        const int digit = c.unicode() - '0';
+        // Accumulate towards the negative side so the smallest value fits too.
+        if (__builtin_mul_overflow(value, 10, &value) || __builtin_sub_overflow(value, digit, &value))
+            return std::nullopt;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<long long>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+QString xmlString(bool value)
+{
+    return value ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QString xmlString(double value, RoundingPrecision precision)
+{
+    double rounded = preciseRound(value, precision);
+    // Scaling a huge finite value can overflow; such a value has no decimals to round anyway.
+    if (!std::isfinite(rounded) && std::isfinite(value))
+        rounded = value;
+    return numberText(rounded);
+}
+
+QString xmlString(const QPointF& point, RoundingPrecision precision)
+{
+    return xmlString(point.x(), precision) + QLatin1Char(',') + xmlString(point.y(), precision);
+}
+
+QString xmlString(const QSizeF& size, RoundingPrecision precision)
+{
+    return xmlString(size.width(), precision) + QLatin1Char(',') + xmlString(size.height(), precision);
+}
+
+QString xmlString(NSRange range)
+{
+    if (range.location < 0 || range.length < 0)
+        return QStringLiteral("0,0");
+    return QString::number(range.location) + QLatin1Char(',') + QString::number(range.length);
 }
 
 namespace {
-// A whole decimal number with an optional plus sign (a minus never reaches here: it splits pieces).
-std::optional<std::int64_t> readIndex(QStringView piece)
+template <typename Int>
+std::optional<Int> integerOrZero(const QString& text)
 {
-    if (piece.startsWith(QLatin1Char('+')))
-        piece = piece.mid(1);
-    if (piece.isEmpty())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (QChar c : piece) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c.unicode() - '0', &value))
-            return std::nullopt;
-    }
-    return value;
+    const auto value = integerFromText(text);
+    if (!value || *value < std::numeric_limits<Int>::min() || *value > std::numeric_limits<Int>::max())
+        return Int(0);
+    return Int(*value);
+}
+
+// Exactly two comma-separated parts, each read as a double with 0 for an unreadable part.
+std::pair<double, double> numberPair(const QString& text)
+{
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0 || text.indexOf(QLatin1Char(','), comma + 1) >= 0)
+        return {0.0, 0.0};
+    const QStringView view(text);
+    return {numberFromText(view.left(comma)).value_or(0.0), numberFromText(view.mid(comma + 1)).value_or(0.0)};
 }
 } // namespace
 
 template <>
-std::optional<IndexSet> fromString<IndexSet>(const QString& text)
+std::optional<int> fromString<int>(const QString& text)
 {
-    QString compact = text;
-    compact.remove(QLatin1Char(' '));
-    std::vector<IndexSet::Range> runs;
-    for (QStringView part : QStringView(compact).split(QLatin1Char(','))) {
-        const qsizetype firstDash = part.indexOf(QLatin1Char('-'));
-        const qsizetype lastDash = part.lastIndexOf(QLatin1Char('-'));
-        const QStringView firstPiece = firstDash < 0 ? part : part.left(firstDash);
-        const QStringView lastPiece = lastDash < 0 ? part : part.mid(lastDash + 1);
-        const auto first = readIndex(firstPiece);
-        const auto last = readIndex(lastPiece);
-        if (first && last && *first <= *last)
-            runs.push_back({*first, *last});
+    return integerOrZero<int>(text);
+}
+
+template <>
+std::optional<long> fromString<long>(const QString& text)
+{
+    return integerOrZero<long>(text);
+}
+
+template <>
+std::optional<long long> fromString<long long>(const QString& text)
+{
+    return integerOrZero<long long>(text);
+}
+
+template <>
+std::optional<bool> fromString<bool>(const QString& text)
+{
+    // No character outside ASCII lower-cases to y, e or s, so an ASCII comparison is exact.
+    auto is = [](QChar c, char lower) { return c == QLatin1Char(lower) || c == QLatin1Char(lower - 'a' + 'A'); };
+    for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+        if (is(text[i], 'y') && is(text[i + 1], 'e') && is(text[i + 2], 's'))
+            return true;
     }
-    return IndexSet::fromRanges(std::move(runs)); // parts may come in any order
+    return false;
+}
+
+template <>
+std::optional<double> fromString<double>(const QString& text)
+{
+    return numberFromText(text).value_or(0.0);
+}
+
+template <>
+std::optional<QPointF> fromString<QPointF>(const QString& text)
+{
+    const auto [x, y] = numberPair(text);
+    return QPointF(x, y);
+}
+
+template <>
+std::optional<QSizeF> fromString<QSizeF>(const QString& text)
+{
+    const auto [width, height] = numberPair(text);
+    return QSizeF(width, height);
+}
+
+template <>
+std::optional<NSRange> fromString<NSRange>(const QString& text)
+{
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0 || text.indexOf(QLatin1Char(','), comma + 1) >= 0)
+        return NSRange{0, 0};
+    const QStringView view(text);
+    const auto location = integerFromText(view.left(comma));
+    const auto length = integerFromText(view.mid(comma + 1));
+    if (!location || !length || *location < 0)
+        return NSRange{0, 0};
+    return NSRange{qsizetype(*location), qsizetype(std::max(*length, 0LL))};
+}
+
+template <>
+std::optional<QString> fromString<QString>(const QString& text)
+{
+    return text;
+}
+
+QString rawValue(const QPointF& point)
+{
+    return xmlString(point);
+}
+
+QPointF pointFromRawValue(const QString& rawValue)
+{
+    return fromString<QPointF>(rawValue).value_or(QPointF());
 }
 
 } // namespace tdr

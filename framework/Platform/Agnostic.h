@@ -3,7 +3,12 @@
 #include <QString>
 #include <functional>
 
+class QJsonObject;
+class QJsonValue;
+
 namespace tdr {
+
+class Color;
 
 struct EdgeInsets {
     double top = 0;
@@ -25,6 +30,12 @@ struct Agnostic {
     static void graphicsContextRestore();
 
     static bool equalEdgeInsets(const EdgeInsets& a, const EdgeInsets& b);
+
+    // A colour as plain numbers under fixed keys of a JSON object; see Extensions/ColorComponentCoding.h.
+    enum class ColorCodingKeys;
+    class EncodingError;
+    static void encodeColor(const Color& color, QJsonObject& encoder, bool includeAlpha);
+    static Color decodeColor(const QJsonValue& decoder, bool includeAlpha);
 
     static const QString formFeedCharacterString;
     static const QString fontFeatureTypeIdentifier;

@@ -3,6 +3,7 @@
 #include "Platform/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tdr {
 
@@ -61,6 +62,17 @@ Color Color::withAlpha(double alpha) const
     Color c = *this;
     c.m_alpha = alpha;
     return c;
+}
+
+std::optional<Color> Color::blended(double fraction, const Color& other) const
+{
+    const std::optional<Color> from = usingSpace(Space::plainRGB);
+    const std::optional<Color> to = other.usingSpace(Space::plainRGB);
+    if (!from || !to)
+        return std::nullopt;
+    auto mix = [fraction](double a, double b) { return (1.0 - fraction) * a + fraction * b; };
+    return rgb(mix(from->red(), to->red()), mix(from->green(), to->green()), mix(from->blue(), to->blue()),
+               mix(from->alpha(), to->alpha()));
 }
 
 QColor Color::toQColor() const

@@ -26,6 +26,9 @@ public:
     static Color rgb(double red, double green, double blue, double alpha = 1.0);
     static Color gray(double white, double alpha = 1.0);
     static Color pattern(std::shared_ptr<const Image> image);
+    // The platform's black and white, which are gray-space colours.
+    static Color blackColor() { return gray(0.0); }
+    static Color whiteColor() { return gray(1.0); }
 
     Space space() const { return m_space; }
     bool isPattern() const { return m_space == Space::pattern; }
@@ -43,6 +46,10 @@ public:
     std::optional<Color> usingSpace(Space space) const;
 
     Color withAlpha(double alpha) const;
+
+    // The colour `fraction` of the way from this one towards `other`, alpha included, in plain RGB;
+    // none when either is a pattern.
+    std::optional<Color> blended(double fraction, const Color& other) const;
 
     // For painting. A pattern paints as its picture's average is not known here: mid gray.
     QColor toQColor() const;

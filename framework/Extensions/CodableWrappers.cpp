@@ -1,0 +1,121 @@
+#include "Extensions/CodableWrappers.h"
+
+#include "Extensions/Archivable.h"
+#include "Platform/AttributedString.h"
+#include "Platform/Color.h"
+#include "Platform/DecodingError.h"
+#include "Platform/Image.h"
+
+#include <QFont>
+#include <QJsonObject>
+
+namespace tdr {
+
+namespace {
+
+template <typename T>
+QString decodingFailureText();
+template <>
+QString decodingFailureText<Color>() { return QStringLiteral("Could not decode colour"); }
+template <>
+QString decodingFailureText<QFont>() { return QStringLiteral("Could not decode font"); }
+template <>
+QString decodingFailureText<Image>() { return QStringLiteral("Could not decode image"); }
+template <>
+QString decodingFailureText<AttributedString>() { return QStringLiteral("Could not decode NSAttributedString"); }
+
+QString kindOfJsonValue(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return QStringLiteral("a Boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("a string");
+    }
+}
+
+// The bytes a single JSON value carries as data: Base64 text.
+QByteArray dataValue(const QJsonValue& value)
+{
+    if (value.isNull() || value.isUndefined())
+        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Expected data but found null instead."));
+    if (!value.isString())
+        throw DecodingError(DecodingError::Kind::typeMismatch,
+                            QStringLiteral("Expected data but found %1 instead.").arg(kindOfJsonValue(value)));
+    const QString text = value.toString();
+    const QByteArray::FromBase64Result bytes =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("The data is not valid Base64 text."));
+    return *bytes;
+}
+
+template <typename T>
+QJsonValue archiveValue(const T& value)
+{
+    QString error;
+    const std::optional<QByteArray> data = KeyedArchiver::archivedData(value, &error);
+    if (!data)
+        throw ArchiveError(error);
+    return QString::fromLatin1(data->toBase64());
+}
+
+template <typename T>
+T unarchiveValue(const QJsonValue& value)
+{
+    QString error;
+    std::optional<T> object = KeyedUnarchiver::unarchivedObject<T>(dataValue(value), &error);
+    if (!error.isEmpty())
+        throw ArchiveError(error);
+    if (!object)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, decodingFailureText<T>());
+    return std::move(*object);
+}
+
+} // namespace
+
+template <typename T>
+QJsonValue CodableValue<T>::encode() const
+{
+    return archiveValue(m_wrappedValue);
+}
+
+template <typename T>
+CodableValue<T> CodableValue<T>::decode(const QJsonValue& value)
+{
+    return CodableValue(unarchiveValue<T>(value));
+}
+
+template <typename T>
+QJsonValue CodableOptionalValue<T>::encode() const
+{
+    if (!m_wrappedValue)
+        return QJsonObject();
+    return archiveValue(*m_wrappedValue);
+}
+
+template <typename T>
+CodableOptionalValue<T> CodableOptionalValue<T>::decode(const QJsonValue& value) noexcept
+{
+    try {
+        return CodableOptionalValue(unarchiveValue<T>(value));
+    } catch (...) {
+        return CodableOptionalValue();
+    }
+}
+
+template class CodableValue<Color>;
+template class CodableOptionalValue<Color>;
+template class CodableValue<QFont>;
+template class CodableValue<Image>;
+template class CodableOptionalValue<Image>;
+template class CodableValue<AttributedString>;
+template class CodableOptionalValue<AttributedString>;
+
+} // namespace tdr

@@ -1,0 +1,39 @@
+#include "Extensions/ValueTextForms.h"
+
+#include "Extensions/SimpleLogger.h"
+#include "Platform/Color.h"
+
+namespace tdr {
+
+QString xmlString(const Color& color)
+{
+    const std::optional<Color> device = color.usingSpace(Color::Space::deviceRGB);
+    if (!device) {
+        logger.error(QStringLiteral("Could not convert to colorspace"));
+        return QString();
+    }
+    return numberText(device->red()) + QLatin1Char(' ') + numberText(device->green()) + QLatin1Char(' ')
+        + numberText(device->blue());
+}
+
+template <>
+std::optional<Color> fromString<Color>(const QString& text)
+{
+    const QList<QStringView> parts = QStringView(text).split(QLatin1Char(' '));
+    if (parts.size() != 3)
+        return std::nullopt;
+    std::optional<double> components[3];
+    bool readable = true;
+    for (int i = 0; i < 3; ++i) {
+        components[i] = numberFromText(parts[i]);
+        if (!components[i]) {
+            logger.error(QStringLiteral("Cannot get value from ") + parts[i].toString());
+            readable = false;
+        }
+    }
+    if (!readable)
+        return std::nullopt;
+    return Color::deviceRGB(*components[0], *components[1], *components[2], 1.0);
+}
+
+} // namespace tdr

@@ -1,0 +1,37 @@
+#include "Extensions/ValueTextForms.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+#include <QUrl>
+
+namespace tdr {
+
+QString xmlString(const QUrl& url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+template <>
+std::optional<QUrl> fromString<QUrl>(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+QString xmlString(const QDateTime& date)
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime local = date.toLocalTime();
+    // The zone as a sign and four digits ("+0100"); written with the locale like the rest.
+    const int offset = local.offsetFromUtc();
+    const QString zone = (offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        + locale.toString(QTime(0, 0).addSecs(std::abs(offset)), QStringLiteral("HHmm"));
+    return locale.toString(local, QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + zone;
+}
+
+} // namespace tdr

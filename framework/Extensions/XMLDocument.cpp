@@ -1,0 +1,138 @@
+#include "Extensions/XMLDocument.h"
+
+#include "Extensions/XMLStorage.h"
+
+#include <QFile>
+
+#include <libxml/tree.h>
+
+namespace tdr {
+
+XMLDocument::XMLDocument(_xmlDoc* doc)
+    : m_doc(doc)
+{
+    XMLStorage::retainDocument(m_doc);
+}
+
+namespace {
+// The document holds nothing but this element: it can serve as the new document as it is.
+bool isSoleContent(xmlNodePtr root)
+{
+    xmlDocPtr doc = root->doc;
+    return root->parent == reinterpret_cast<xmlNodePtr>(doc) && doc->children == root && !root->next && !root->prev;
+}
+
+void resetDeclaration(xmlDocPtr doc)
+{
+    xmlFree(const_cast<xmlChar*>(doc->version));
+    doc->version = xmlStrdup(BAD_CAST "1.0");
+    doc->standalone = -1;
+}
+} // namespace
+
+XMLDocument::XMLDocument(XMLElement rootElement)
+{
+    xmlNodePtr root = rootElement.m_node;
+    // With no other handle on its document, nothing can tell taking the element from copying it.
+    if (root && XMLStorage::handleCount(root->doc) == 1 && isSoleContent(root)) {
+        *this = adoptingRootElement(std::move(rootElement));
+        return;
+    }
+    m_doc = XMLStorage::newDocument();
+    XMLStorage::retainDocument(m_doc);
+    if (!root)
+        return; // a moved-from handle: an empty document
+    if (xmlNodePtr copy = xmlDocCopyNode(root, m_doc, 1))
+        xmlDocSetRootElement(m_doc, copy);
+}
+
+XMLDocument XMLDocument::adoptingRootElement(XMLElement rootElement)
+{
+    xmlNodePtr root = rootElement.m_node;
+    // A document that no XMLDocument names yet can become the new document as it is.
+    if (root && isSoleContent(root) && !XMLStorage::hasDocumentHandle(root->doc)) {
+        resetDeclaration(root->doc);
+        return XMLDocument(root->doc);
+    }
+    XMLDocument document(XMLStorage::newDocument());
+    if (root) {
+        xmlUnlinkNode(root);
+        XMLStorage::moveSubtree(root, reinterpret_cast<xmlNodePtr>(document.m_doc));
+    }
+    return document;
+}
+
+std::optional<XMLDocument> XMLDocument::fromData(const QByteArray& data, XMLError* error)
+{
+    xmlDocPtr doc = parseXMLDocument(data.constData(), data.size(), error);
+    if (!doc)
+        return std::nullopt;
+    return XMLDocument(doc);
+}
+
+std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, XMLError* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + file.errorString());
+        return std::nullopt;
+    }
+    return fromData(data, error);
+}
+
+XMLDocument::XMLDocument(const XMLDocument& other)
+    : m_doc(other.m_doc)
+{
+    if (m_doc)
+        XMLStorage::retainDocument(m_doc);
+}
+
+XMLDocument& XMLDocument::operator=(const XMLDocument& other)
+{
+    if (other.m_doc)
+        XMLStorage::retainDocument(other.m_doc);
+    if (m_doc)
+        XMLStorage::releaseDocument(m_doc);
+    m_doc = other.m_doc;
+    return *this;
+}
+
+XMLDocument& XMLDocument::operator=(XMLDocument&& other) noexcept
+{
+    if (this != &other) {
+        if (m_doc)
+            XMLStorage::releaseDocument(m_doc);
+        m_doc = std::exchange(other.m_doc, nullptr);
+    }
+    return *this;
+}
+
+XMLDocument::~XMLDocument()
+{
+    if (m_doc)
+        XMLStorage::releaseDocument(m_doc);
+}
+
+std::optional<XMLElement> XMLDocument::rootElement() const
+{
+    if (xmlNodePtr root = xmlDocGetRootElement(m_doc))
+        return XMLElement(root);
+    return std::nullopt;
+}
+
+QByteArray XMLDocument::xmlDataWithPrettyPrint() const
+{
+    return serializeXML(reinterpret_cast<xmlNodePtr>(m_doc), true);
+}
+
+QByteArray XMLDocument::compactXmlData() const
+{
+    return serializeXML(reinterpret_cast<xmlNodePtr>(m_doc), false);
+}
+
+} // namespace tdr

@@ -1,0 +1,173 @@
+// Bytes to tree and back: the safe parser and the writer of the XML layer.
+#include "Extensions/XMLStorage.h"
+
+#include "Extensions/XMLElement.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlsave.h>
+
+#include <climits>
+#include <mutex>
+
+namespace tdr {
+
+namespace {
+// Nothing outside the bytes handed to the parser is ever read: no file, no network.
+xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
+{
+    return nullptr;
+}
+
+// Deeper documents are refused: copying and moving subtrees recurse once per level, and none of
+// our files nests more than a few levels. (libxml2 itself stops at this depth without HUGE.)
+constexpr int maximumDepth = 256;
+
+struct ParseState {
+    startElementNsSAX2Func startElement = nullptr;
+    bool tooDeep = false;
+    bool refusedSubset = false;
+    xmlErrorLevel errorLevel = XML_ERR_NONE;
+    XMLError error;
+};
+
+ParseState& stateOf(void* context)
+{
+    // Every callback here is the memory parser's, whose user data is its own context.
+    return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+// Keeps the first of the gravest errors for the caller; libxml2 prints nothing.
+void collectError(void* context, xmlErrorPtr error)
+{
+    if (!context || !error)
+        return;
+    ParseState& state = stateOf(context);
+    if (error->level < XML_ERR_ERROR || error->level <= state.errorLevel)
+        return;
+    state.errorLevel = error->level;
+    state.error = XMLError{QString::fromUtf8(error->message).trimmed(), error->line, error->int2};
+}
+
+// Called once the DOCTYPE's name and external id are read, before anything inside "[ ... ]".
+// A document that declares an internal subset is not read at all: no entity is ever declared,
+// so none can be expanded and none can name a file.
+void refuseInternalSubset(void* context, const xmlChar* name, const xmlChar* externalID, const xmlChar* systemID)
+{
+    const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+    if (ctxt->input && ctxt->input->cur && *ctxt->input->cur == '[') {
+        stateOf(context).refusedSubset = true;
+        xmlStopParser(ctxt);
+        return;
+    }
+    xmlSAX2InternalSubset(context, name, externalID, systemID);
+}
+
+void startElementWithinDepth(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount,
+                             int defaultedCount, const xmlChar** attributes)
+{
+    const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+    ParseState& state = stateOf(context);
+    if (ctxt->nameNr >= maximumDepth) { // the open ancestors of this element
+        state.tooDeep = true;
+        xmlStopParser(ctxt);
+        return;
+    }
+    state.startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                       attributes);
+}
+
+// No dictionary, so nodes move between documents freely. HUGE lifts the 10 MB text-node limit
+// (pictures) and the entity guards, which never come into play: the internal subset is refused
+// before any entity can be declared. Entities are never substituted and no DTD is loaded.
+constexpr int parseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NODICT | XML_PARSE_COMPACT
+    | XML_PARSE_HUGE;
+} // namespace
+
+void prepareXMLLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(refuseExternalEntity);
+    });
+}
+
+xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text)
+{
+    prepareXMLLibrary();
+    if (size <= 0) {
+        setXMLError(error, QStringLiteral("Document is empty"));
+        return nullptr;
+    }
+    if (size > INT_MAX) {
+        setXMLError(error, QStringLiteral("Document is too large"));
+        return nullptr;
+    }
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data, int(size));
+    if (!ctxt) {
+        setXMLError(error, QStringLiteral("Could not create the XML parser"));
+        return nullptr;
+    }
+    ParseState state;
+    ctxt->_private = &state;
+    xmlCtxtUseOptions(ctxt, parseOptions | (utf8Text ? XML_PARSE_IGNORE_ENC : 0));
+    ctxt->sax->internalSubset = refuseInternalSubset;
+    ctxt->sax->externalSubset = nullptr; // never loaded anyway: no DTD loading, no validation
+    ctxt->sax->serror = collectError;
+    state.startElement = ctxt->sax->startElementNs;
+    ctxt->sax->startElementNs = startElementWithinDepth;
+    xmlParseDocument(ctxt);
+
+    xmlDocPtr doc = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    const bool wellFormed = ctxt->wellFormed && !state.refusedSubset && !state.tooDeep && doc
+        && xmlDocGetRootElement(doc);
+    xmlFreeParserCtxt(ctxt);
+    if (wellFormed) {
+        XMLStorage::manage(doc);
+        return doc;
+    }
+    if (doc)
+        xmlFreeDoc(doc);
+    if (state.refusedSubset)
+        setXMLError(error, QStringLiteral("Documents with an internal DTD subset are not read"));
+    else if (state.tooDeep)
+        setXMLError(error, QStringLiteral("Elements are nested more than %1 deep").arg(maximumDepth));
+    else if (state.errorLevel != XML_ERR_NONE)
+        setXMLError(error, state.error.message, state.error.line, state.error.column);
+    else
+        setXMLError(error, QStringLiteral("The document is not well-formed"));
+    return nullptr;
+}
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+namespace {
+int appendToByteArray(void* context, const char* buffer, int length)
+{
+    static_cast<QByteArray*>(context)->append(buffer, length);
+    return length;
+}
+} // namespace
+
+QByteArray serializeXML(xmlNodePtr node, bool prettyPrint)
+{
+    prepareXMLLibrary();
+    QByteArray bytes;
+    // Empty elements are written self-closing by default; only the indentation differs.
+    const int options = prettyPrint ? XML_SAVE_FORMAT : 0;
+    xmlSaveCtxtPtr save = xmlSaveToIO(appendToByteArray, nullptr, &bytes, "UTF-8", options);
+    if (!save)
+        return QByteArray();
+    if (node->type == XML_DOCUMENT_NODE)
+        xmlSaveDoc(save, reinterpret_cast<xmlDocPtr>(node));
+    else
+        xmlSaveTree(save, node);
+    xmlSaveClose(save);
+    return bytes;
+}
+
+} // namespace tdr

@@ -1,0 +1,89 @@
+#pragma once
+// Internal to the XML layer (XMLElement, XMLDocument): ownership of libxml2 documents and the
+// safe parser. Nothing outside the layer includes this.
+//
+// Ownership is counted inside libxml2's own structures, so a handle is one node pointer and never
+// goes stale: every element node with handles counts them in its `_private` field, and every
+// document's `_private` points at its XMLStorage, which counts all handles into the document (the
+// XMLDocument handles included). A document is freed when its count falls to zero. Moving a
+// subtree to another document moves the counts of its handles with it.
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QString>
+#include <QVarLengthArray>
+#include <libxml/tree.h>
+
+#include <vector>
+
+namespace tdr {
+
+struct XMLError;
+
+class XMLStorage {
+public:
+    // A new document without a root ("1.0", UTF-8), or a parsed one, with no handle yet.
+    static xmlDocPtr newDocument();
+    static void manage(xmlDocPtr doc);
+
+    // One handle more or less on the document / on an element node of it.
+    static void retain(xmlDocPtr doc);
+    static void release(xmlDocPtr doc);
+    static void retain(xmlNodePtr element);
+    static void release(xmlNodePtr element);
+    static qsizetype handleCount(xmlDocPtr doc);
+    // The same for an XMLDocument handle, which is counted apart as well.
+    static void retainDocument(xmlDocPtr doc);
+    static void releaseDocument(xmlDocPtr doc);
+    static bool hasDocumentHandle(xmlDocPtr doc);
+
+    // A node taken out of the tree but still owned by its document: freed with the document
+    // unless it is attached again or moved away first (releaseOrphan).
+    static void adoptOrphan(xmlNodePtr node);
+    static void releaseOrphan(xmlNodePtr node);
+
+    // Appends a subtree (unlinked already) to a parent in another document, or makes it the root
+    // of another document (newParent is the document), carrying its handles' counts along;
+    // frees the old document when no handle is left on it.
+    static void moveSubtree(xmlNodePtr node, xmlNodePtr newParent);
+
+private:
+    explicit XMLStorage(xmlDocPtr doc) : m_doc(doc) {}
+    ~XMLStorage();
+    static XMLStorage* of(xmlDocPtr doc) { return static_cast<XMLStorage*>(doc->_private); }
+
+    xmlDocPtr m_doc;
+    qsizetype m_handles = 0;
+    qsizetype m_documentHandles = 0;
+    std::vector<xmlNodePtr> m_orphans;
+};
+
+// Installs the refusing external-entity loader and initialises libxml2, once per process.
+void prepareXMLLibrary();
+
+// Parses a whole document with the layer's safe options into a managed document (no handle yet);
+// null, with the error filled, on failure.
+// `utf8Text`: the bytes are UTF-8 whatever encoding the XML declaration names.
+xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text = false);
+
+// The node (an element or the whole document) as UTF-8 XML text; empty elements self-closing.
+QByteArray serializeXML(xmlNodePtr node, bool prettyPrint);
+
+void setXMLError(XMLError* error, const QString& message, int line = 0, int column = 0);
+
+// UTF-8 bytes of a name, NUL-terminated; literal names need no conversion.
+class XMLName {
+public:
+    explicit XMLName(QAnyStringView name);
+    const xmlChar* get() const { return reinterpret_cast<const xmlChar*>(m_bytes.constData()); }
+    qsizetype size() const { return m_bytes.size() - 1; }
+    // Whether the qualified name (prefix:local, or local alone) is this name.
+    bool matches(const xmlNs* ns, const xmlChar* localName) const;
+
+private:
+    QVarLengthArray<char, 48> m_bytes; // with the terminating NUL
+};
+
+// The qualified name of an element or attribute.
+QString qualifiedName(const xmlNs* ns, const xmlChar* localName);
+
+} // namespace tdr

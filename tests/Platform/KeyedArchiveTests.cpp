@@ -1,0 +1,296 @@
+#include "Platform/IndexSet.h"
+#include "Platform/KeyedArchive.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+// A formatting-run-like object nested in a note-like one.
+struct TextRun {
+    QStringList styles;
+    qint64 location = 0;
+
+    static QString archiveClassName() { return QStringLiteral("TestRun"); }
+    void encode(KeyedArchiver& archiver) const
+    {
+        archiver.encode(QStringLiteral("styles"), styles);
+        archiver.encode(QStringLiteral("location"), location);
+    }
+    static std::optional<TextRun> decode(const KeyedUnarchiver& coder)
+    {
+        TextRun run;
+        run.styles = coder.decodeStrings(QStringLiteral("styles")).value_or(QStringList());
+        run.location = coder.decodeInteger(QStringLiteral("location")).value_or(0);
+        return run;
+    }
+    friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+
+struct Note {
+    qint64 id = -1;
+    bool faded = false;
+    double width = 0;
+    std::optional<QString> text;
+    QByteArray bytes;
+    IndexSet links;
+    std::optional<TextRun> firstRun;
+    QList<TextRun> runs;
+
+    static QString archiveClassName() { return QStringLiteral("TestNote"); }
+    void encode(KeyedArchiver& archiver) const
+    {
+        archiver.encode(QStringLiteral("id"), id);
+        archiver.encode(QStringLiteral("faded"), faded);
+        archiver.encode(QStringLiteral("width"), width);
+        if (text)
+            archiver.encode(QStringLiteral("text"), *text);
+        archiver.encode(QStringLiteral("bytes"), bytes);
+        archiver.encode(QStringLiteral("links"), links);
+        archiver.encodeObject(QStringLiteral("firstRun"), firstRun);
+        archiver.encodeObjects(QStringLiteral("runs"), runs);
+    }
+    static std::optional<Note> decode(const KeyedUnarchiver& coder)
+    {
+        Note note;
+        note.id = coder.decodeInteger(QStringLiteral("id")).value_or(0);
+        note.faded = coder.decodeBool(QStringLiteral("faded")).value_or(false);
+        note.width = coder.decodeDouble(QStringLiteral("width")).value_or(0);
+        note.text = coder.decodeString(QStringLiteral("text"));
+        note.bytes = coder.decodeData(QStringLiteral("bytes")).value_or(QByteArray());
+        note.links = coder.decodeIndexSet(QStringLiteral("links")).value_or(IndexSet());
+        note.firstRun = coder.decodeObject<TextRun>(QStringLiteral("firstRun"));
+        note.runs = coder.decodeObjects<TextRun>(QStringLiteral("runs")).value_or(QList<TextRun>());
+        return note;
+    }
+    friend bool operator==(const Note&, const Note&) = default;
+};
+
+struct Refusing {
+    static QString archiveClassName() { return QStringLiteral("Refusing"); }
+    void encode(KeyedArchiver& archiver) const { archiver.failWithError(QStringLiteral("cannot")); }
+    static std::optional<Refusing> decode(const KeyedUnarchiver&) { return Refusing(); }
+};
+
+Note sampleNote()
+{
+    Note note;
+    note.id = 9'007'199'254'740'993; // not a double
+    note.faded = true;
+    note.width = 200.25;
+    note.text = QStringLiteral("Gr\u00fc\u00dfe \U0001F600");
+    note.bytes = QByteArray("\x00\x01\xff", 3);
+    note.links = IndexSet::fromRange(0, 9'223'372'036'854'775'806);
+    note.links.remove(5);
+    note.firstRun = TextRun{{QStringLiteral("Bold")}, 3};
+    note.runs = {TextRun{{QStringLiteral("Bold"), QStringLiteral("Italic")}, 0}, TextRun{{}, 7}};
+    return note;
+}
+
+QByteArray archiveWithRoot(const QCborValue& root)
+{
+    QCborMap envelope;
+    envelope.insert(QStringLiteral("archiver"), QStringLiteral("TandKit"));
+    envelope.insert(QStringLiteral("version"), 1);
+    envelope.insert(QStringLiteral("root"), root);
+    return QCborValue(QCborKnownTags::Signature, envelope).toCbor();
+}
+
+QCborMap object(const QString& className, const QCborMap& fields)
+{
+    QCborMap map;
+    map.insert(QStringLiteral("class"), className);
+    map.insert(QStringLiteral("fields"), fields);
+    return map;
+}
+
+} // namespace
+
+TEST(KeyedArchive, RoundTripsEveryKindOfField)
+{
+    const Note note = sampleNote();
+    const std::optional<QByteArray> data = KeyedArchiver::archivedData(note);
+    ASSERT_TRUE(data);
+    QString error = QStringLiteral("unset");
+    EXPECT_EQ(KeyedUnarchiver::unarchivedObject<Note>(*data, &error), note);
+    EXPECT_TRUE(error.isEmpty());
+
+    Note sparse; // no text, no first run, no runs
+    EXPECT_EQ(KeyedUnarchiver::unarchivedObject<Note>(*KeyedArchiver::archivedData(sparse)), sparse);
+}
+
+TEST(KeyedArchive, LayoutIsSelfDescribedCborNamingEachClass)
+{
+    KeyedArchiver archiver(QStringLiteral("TestRun"));
+    archiver.encode(QStringLiteral("location"), 4);
+    const QByteArray data = archiver.encodedData();
+    EXPECT_TRUE(data.startsWith(QByteArray("\xD9\xD9\xF7", 3)));
+    EXPECT_EQ(data, archiveWithRoot(object(QStringLiteral("TestRun"), QCborMap{{QStringLiteral("location"), 4}})));
+}
+
+TEST(KeyedArchive, ReadsByKeyWithMissingKeysAnsweringNone)
+{
+    const QByteArray data = *KeyedArchiver::archivedData(sampleNote());
+    const KeyedUnarchiver coder(data, {QStringLiteral("TestNote")});
+    ASSERT_FALSE(coder.hasFailed());
+    EXPECT_EQ(coder.className(), QStringLiteral("TestNote"));
+    EXPECT_TRUE(coder.containsValue(QStringLiteral("width")));
+    EXPECT_FALSE(coder.containsValue(QStringLiteral("height")));
+    EXPECT_FALSE(coder.decodeDouble(QStringLiteral("height")));
+    EXPECT_FALSE(coder.decodeObject<TextRun>(QStringLiteral("secondRun")));
+    EXPECT_FALSE(coder.hasFailed());
+    // Doubles read from integers; Booleans from integers too.
+    EXPECT_EQ(coder.decodeDouble(QStringLiteral("id")), 9'007'199'254'740'993.0);
+    EXPECT_EQ(coder.decodeBool(QStringLiteral("id")), true);
+}
+
+TEST(KeyedArchive, NoneIsStoredAsNullAndReadsAsNone)
+{
+    KeyedArchiver archiver(QStringLiteral("TestNote"));
+    archiver.encodeObject(QStringLiteral("firstRun"), std::optional<TextRun>());
+    const KeyedUnarchiver coder(archiver.encodedData(), {QStringLiteral("TestNote")});
+    EXPECT_TRUE(coder.containsValue(QStringLiteral("firstRun")));
+    EXPECT_FALSE(coder.decodeObject<TextRun>(QStringLiteral("firstRun")));
+    EXPECT_FALSE(coder.hasFailed());
+}
+
+TEST(KeyedArchive, RefusesObjectsOfClassesNotAllowed)
+{
+    const QByteArray data = *KeyedArchiver::archivedData(sampleNote());
+
+    QString error;
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObject<TextRun>(data, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("'TestNote'"))) << error.toStdString();
+
+    const KeyedUnarchiver coder(data, {QStringLiteral("TestNote")});
+    EXPECT_FALSE(coder.decodeObject<Note>(QStringLiteral("firstRun"))); // a TestRun is stored there
+    EXPECT_TRUE(coder.hasFailed());
+    // The first failure holds for the rest of the archive.
+    EXPECT_FALSE(coder.decodeDouble(QStringLiteral("width")));
+}
+
+TEST(KeyedArchive, ValuesOfTheWrongKindFailTheArchive)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const KeyedUnarchiver&)> read;
+    };
+    const Case cases[] = {
+        {"text as integer", [](const KeyedUnarchiver& c) { return bool(c.decodeInteger(QStringLiteral("text"))); }},
+        {"double as integer", [](const KeyedUnarchiver& c) { return bool(c.decodeInteger(QStringLiteral("width"))); }},
+        {"number as text", [](const KeyedUnarchiver& c) { return bool(c.decodeString(QStringLiteral("id"))); }},
+        {"object as data", [](const KeyedUnarchiver& c) { return bool(c.decodeData(QStringLiteral("firstRun"))); }},
+        {"array as object", [](const KeyedUnarchiver& c) { return bool(c.decodeObject<TextRun>(QStringLiteral("runs"))); }},
+        {"objects as texts", [](const KeyedUnarchiver& c) { return bool(c.decodeStrings(QStringLiteral("runs"))); }},
+    };
+    const QByteArray data = *KeyedArchiver::archivedData(sampleNote());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyedUnarchiver coder(data, {QStringLiteral("TestNote")});
+        EXPECT_FALSE(c.read(coder));
+        EXPECT_TRUE(coder.hasFailed());
+    }
+}
+
+TEST(KeyedArchive, ArraysOfMixedElementsAreReadElementByElement)
+{
+    QCborArray items{object(QStringLiteral("TestRun"), QCborMap{{QStringLiteral("location"), 2}}),
+                     QStringLiteral("stray"), 3.5};
+    const QByteArray data = archiveWithRoot(object(QStringLiteral("List"), QCborMap{{QStringLiteral("items"), items}}));
+
+    const KeyedUnarchiver coder(data, {QStringLiteral("List")});
+    const auto elements = coder.decodeArray(QStringLiteral("items"),
+                                            {QStringLiteral("TestRun"), KeyedUnarchiver::stringClassName(),
+                                             KeyedUnarchiver::numberClassName()});
+    ASSERT_TRUE(elements);
+    ASSERT_EQ(elements->size(), 3);
+    EXPECT_EQ(elements->at(0).decode<TextRun>(), (TextRun{{}, 2}));
+    EXPECT_FALSE(elements->at(0).stringValue());
+    EXPECT_EQ(elements->at(1).className(), KeyedUnarchiver::stringClassName());
+    EXPECT_EQ(elements->at(1).stringValue(), QStringLiteral("stray"));
+    EXPECT_EQ(elements->at(2).numberValue(), 3.5);
+    EXPECT_FALSE(coder.hasFailed());
+
+    // Without numbers among the allowed classes the whole array is refused.
+    const KeyedUnarchiver strict(data, {QStringLiteral("List")});
+    EXPECT_FALSE(strict.decodeArray(QStringLiteral("items"), {QStringLiteral("TestRun"), KeyedUnarchiver::stringClassName()}));
+    EXPECT_TRUE(strict.hasFailed());
+}
+
+TEST(KeyedArchive, PolymorphicReadsChooseByClassName)
+{
+    KeyedArchiver archiver(QStringLiteral("Holder"));
+    archiver.encodeObject(QStringLiteral("item"), TextRun{{QStringLiteral("Italic")}, 1});
+    const KeyedUnarchiver coder(archiver.encodedData(), {QStringLiteral("Holder")});
+    const std::optional<KeyedUnarchiver> item =
+        coder.decodeObject(QStringLiteral("item"), {QStringLiteral("TestNote"), QStringLiteral("TestRun")});
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->className(), QStringLiteral("TestRun"));
+    EXPECT_EQ(item->decode<TextRun>(), (TextRun{{QStringLiteral("Italic")}, 1}));
+}
+
+TEST(KeyedArchive, DamagedBytesAreRefusedWithAReason)
+{
+    const QByteArray good = *KeyedArchiver::archivedData(sampleNote());
+    QCborMap wrongArchiver;
+    wrongArchiver.insert(QStringLiteral("archiver"), QStringLiteral("Other"));
+    wrongArchiver.insert(QStringLiteral("version"), 1);
+    wrongArchiver.insert(QStringLiteral("root"), QCborValue(nullptr));
+    QCborMap newer;
+    newer.insert(QStringLiteral("archiver"), QStringLiteral("TandKit"));
+    newer.insert(QStringLiteral("version"), 2);
+    newer.insert(QStringLiteral("root"), QCborValue(nullptr));
+
+    const QByteArray damaged[] = {
+        QByteArray(),
+        QByteArray("not an archive"),
+        good.left(good.size() / 2),
+        good + QByteArray("x"),
+        QCborValue(QCborKnownTags::Signature, wrongArchiver).toCbor(),
+        QCborValue(QCborKnownTags::Signature, newer).toCbor(),
+        QCborValue(QStringLiteral("text")).toCbor(),
+        archiveWithRoot(QCborMap{{QStringLiteral("class"), QStringLiteral("TestNote")}}),
+    };
+    for (const QByteArray& data : damaged) {
+        SCOPED_TRACE(data.toHex().toStdString());
+        QString error;
+        EXPECT_FALSE(KeyedUnarchiver::unarchivedObject<Note>(data, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(KeyedArchive, ArchiveWithoutARootObjectReadsAsNoneWithoutError)
+{
+    QString error = QStringLiteral("unset");
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObject<Note>(archiveWithRoot(QCborValue(nullptr)), &error));
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(KeyedArchive, EncoderFailureFailsTheWholeArchive)
+{
+    KeyedArchiver archiver(QStringLiteral("Holder"));
+    archiver.encodeObject(QStringLiteral("item"), Refusing());
+    EXPECT_TRUE(archiver.hasFailed());
+    EXPECT_EQ(archiver.error(), QStringLiteral("cannot"));
+    EXPECT_TRUE(archiver.encodedData().isEmpty());
+
+    QString error;
+    EXPECT_FALSE(KeyedArchiver::archivedData(Refusing(), &error));
+    EXPECT_EQ(error, QStringLiteral("cannot"));
+}
+
+TEST(KeyedArchive, IndexSetRangesMustBeOrderedPairs)
+{
+    for (const QCborArray& ranges : {QCborArray{1}, QCborArray{5, 2}, QCborArray{-1, 2}, QCborArray{1.5, 2}}) {
+        const QByteArray data = archiveWithRoot(
+            object(QStringLiteral("Holder"),
+                   QCborMap{{QStringLiteral("set"), object(QStringLiteral("IndexSet"), QCborMap{{QStringLiteral("ranges"), ranges}})}}));
+        const KeyedUnarchiver coder(data, {QStringLiteral("Holder")});
+        EXPECT_FALSE(coder.decodeIndexSet(QStringLiteral("set")));
+        EXPECT_TRUE(coder.hasFailed());
+    }
+}
