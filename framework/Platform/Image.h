@@ -1,10 +1,15 @@
 #pragma once
 // A picture: the decoded bitmap plus, when it came from encoded bytes, those bytes and their
 // format, so an unchanged picture can be written back byte for byte. Cheap to copy (shared data).
+//
+// Every decode goes through QImageReader with Qt's allocation limit left on, so a small file that
+// claims enormous dimensions is refused instead of allocated. PDF pictures keep their bytes and
+// the format "pdf"; they get a bitmap only from the rasteriser that a PDF renderer installs.
 #include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 
 namespace tdr {
 
@@ -15,7 +20,8 @@ public:
     explicit Image(const QImage& bitmap) : m_bitmap(bitmap) {}
 
     // Decodes the bytes (Qt's allocation limit applies); the bytes and their format are kept even
-    // when decoding fails, so nothing read is ever lost. `formatHint` names the format when known.
+    // when decoding fails, so nothing read is ever lost. `formatHint` names the format when the
+    // content does not tell.
     static Image fromData(const QByteArray& data, const QString& formatHint = QString());
 
     bool isNull() const { return m_bitmap.isNull(); }
@@ -28,6 +34,20 @@ public:
     // Lower-case format name of the original bytes ("png", "jpeg", "gif", "tiff", "bmp", "svg", "pdf"…).
     const QString& originalFormat() const { return m_originalFormat; }
     bool hasOriginalData() const { return !m_originalData.isEmpty(); }
+
+    // A PDF picture, whether or not it could be rasterised.
+    bool isPDF() const;
+    // Decoded pixels that are the picture itself, not a rendering of a vector format (PDF, SVG).
+    bool isBitmap() const;
+
+    // A new transparent bitmap with one pixel per point: the size's fractions are dropped. Null when
+    // the size gives no bitmap: not finite, under one pixel, or larger than Qt's allocation limit.
+    static QImage newBitmap(const QSizeF& size);
+
+    // Renders PDF bytes; a null image when it cannot. Installed once by whatever renders PDF.
+    using PDFRasterizer = std::function<QImage(const QByteArray& pdfData)>;
+    static void setPDFRasterizer(PDFRasterizer rasterizer);
+    static bool canRasterizePDF();
 
     friend bool operator==(const Image& a, const Image& b);
 
