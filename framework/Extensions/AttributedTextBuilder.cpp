@@ -47,6 +47,15 @@ void AttributedTextBuilder::endParagraph(const ParagraphStyle& style)
     m_paragraphStart = m_segments.size();
 }
 
+void AttributedTextBuilder::beginParagraph(const CharacterFormat& markFormat, const ParagraphStyle& style)
+{
+    if (m_openParagraph) {
+        append(QStringLiteral("\n"), m_openParagraph->markFormat);
+        endParagraph(m_openParagraph->style);
+    }
+    m_openParagraph = OpenParagraph{markFormat, style};
+}
+
 void AttributedTextBuilder::replaceUnpairedSurrogates()
 {
     // The pair's low half may sit in the next segment when the format changed between them.
@@ -70,6 +79,9 @@ void AttributedTextBuilder::replaceUnpairedSurrogates()
 
 AttributedString AttributedTextBuilder::finish()
 {
+    if (m_openParagraph)
+        endParagraph(m_openParagraph->style);
+    m_openParagraph.reset();
     replaceUnpairedSurrogates();
     AttributedString result;
     for (const Segment& segment : m_segments) {

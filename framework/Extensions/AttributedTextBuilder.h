@@ -40,10 +40,15 @@ public:
     // Ends the paragraph that began where the previous one ended: all its characters, its
     // terminator included, take `style`. The default style adds no attribute.
     void endParagraph(const ParagraphStyle& style);
+    // For formats whose paragraphs are containers rather than terminated text: begins a paragraph
+    // of this style whose terminator, when another paragraph follows, has `markFormat`. The
+    // previous paragraph gets its "\n" and its style here; the last one has no terminator.
+    void beginParagraph(const CharacterFormat& markFormat, const ParagraphStyle& style);
     // Characters appended so far.
     qsizetype length() const { return m_length; }
 
-    // The text built so far (call endParagraph first for a last paragraph without a terminator).
+    // The text built so far. A paragraph still open from beginParagraph ends here; call
+    // endParagraph first for one begun otherwise.
     // A surrogate that is not half of a pair becomes U+FFFD, so the text is always valid UTF-16.
     AttributedString finish();
 
@@ -56,7 +61,13 @@ private:
     void replaceUnpairedSurrogates();
 
     std::vector<Segment> m_segments;
+    struct OpenParagraph {
+        CharacterFormat markFormat;
+        ParagraphStyle style;
+    };
+
     size_t m_paragraphStart = 0; // first segment of the open paragraph
+    std::optional<OpenParagraph> m_openParagraph; // from beginParagraph
     qsizetype m_length = 0;
 };
 

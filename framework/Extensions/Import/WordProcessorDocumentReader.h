@@ -1,0 +1,23 @@
+#pragma once
+// Reading a word-processor document whose format is told from its content, not its name: RTF,
+// Word (.docx) or OpenDocument text (.odt). Binary Word documents (.doc) cannot be read here.
+#include "Platform/AttributedString.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace tdr {
+
+class WordProcessorDocumentReader {
+public:
+    WordProcessorDocumentReader() = delete;
+
+    // The most a document's text entry may hold, inflated; larger ones are refused unread.
+    static constexpr qint64 maximumEntrySize = 32 * 1024 * 1024;
+
+    // The document's text; none, with the reason in `error`, when it cannot be read.
+    static std::optional<AttributedString> read(const QByteArray& data, QString& error);
+};
+
+} // namespace tdr

@@ -1,0 +1,18 @@
+#pragma once
+// Reading a text document from a file as attributed text, for files pasted or dropped on the board.
+//
+// The kind is chosen by the extension alone, whatever its case: "rtf" is rich text, "rtfd" a rich
+// text package (a folder), "doc", "docx" and "odt" word-processor documents (whose format is then
+// told from their content), and anything else, or no extension, plain text (UTF-8, else ASCII,
+// without attributes). Failures are logged as errors and give nothing; an empty text file gives
+// empty text.
+#include "Platform/AttributedString.h"
+
+#include <QString>
+#include <optional>
+
+namespace tdr {
+
+std::optional<AttributedString> attributedStringWithFile(const QString& path);
+
+} // namespace tdr

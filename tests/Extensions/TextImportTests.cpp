@@ -1,0 +1,163 @@
+#include "Extensions/Import/WordProcessorDocumentReader.h"
+#include "Extensions/Import/ZipTestArchive.h"
+#include "Extensions/TextImport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using tdrtest::captureLogLines;
+
+namespace {
+
+class TextImport : public testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& data)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(data);
+        return path;
+    }
+    QString copyOfFixture(const QString& fixture, const QString& name)
+    {
+        QFile source(tdrtest::fixturePath(fixture));
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        return write(name, source.readAll());
+    }
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    // Reads the file, expecting no log line.
+    std::optional<AttributedString> quietly(const QString& path)
+    {
+        std::optional<AttributedString> text;
+        EXPECT_EQ(captureLogLines([&] { text = attributedStringWithFile(path); }), QStringList()) << path.toStdString();
+        return text;
+    }
+    // Reads the file, expecting nothing and exactly these log lines.
+    void expectNothing(const QString& path, const QStringList& lines)
+    {
+        std::optional<AttributedString> text;
+        EXPECT_EQ(captureLogLines([&] { text = attributedStringWithFile(path); }), lines) << path.toStdString();
+        EXPECT_FALSE(text.has_value()) << path.toStdString();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+QString missingFileError(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" could not be read: No such file or directory").arg(path);
+}
+
+bool hasNoAttributes(const AttributedString& text)
+{
+    bool none = true;
+    text.enumerateAttributes(text.wholeRange(), [&none](const TextAttributes& attributes, NSRange, bool& stop) {
+        none = attributes.isEmpty();
+        stop = !none;
+    });
+    return none;
+}
+
+} // namespace
+
+TEST_F(TextImport, TheExtensionInAnyCaseChoosesTheReader)
+{
+    for (const QString& name : {QStringLiteral("a.rtf"), QStringLiteral("b.RTF"), QStringLiteral("c.Rtf")}) {
+        const std::optional<AttributedString> text = quietly(copyOfFixture(QStringLiteral("import/formatted.rtf"), name));
+        ASSERT_TRUE(text.has_value()) << name.toStdString();
+        EXPECT_TRUE(text->string().startsWith(QStringLiteral("Plain bold"))) << name.toStdString();
+        EXPECT_TRUE(text->attributes(0).font.has_value());
+    }
+    // Anything else is plain text: the markup stays as characters, with no attributes.
+    const QByteArray rtf = QByteArray("{\\rtf1 {\\b not bold}}");
+    for (const QString& name : {QStringLiteral("d.txt"), QStringLiteral("e.html"), QStringLiteral("f"),
+                               QStringLiteral("g.rtf.txt"), QStringLiteral(".rtf"), QStringLiteral("h.")}) {
+        const std::optional<AttributedString> text = quietly(write(name, rtf));
+        ASSERT_TRUE(text.has_value()) << name.toStdString();
+        EXPECT_EQ(text->string(), QString::fromLatin1(rtf)) << name.toStdString();
+        EXPECT_TRUE(hasNoAttributes(*text)) << name.toStdString();
+    }
+    const QByteArray docx = tdrtest::zipFolder(tdrtest::fixturePath(QStringLiteral("import/sample.docx.d")));
+    const QByteArray odt = tdrtest::zipFolder(tdrtest::fixturePath(QStringLiteral("import/sample.odt.d")));
+    for (const auto& [name, data] : {std::pair{QStringLiteral("i.DOCX"), docx}, std::pair{QStringLiteral("j.Odt"), odt},
+                                     std::pair{QStringLiteral("k.docx"), odt}, std::pair{QStringLiteral("l.doc"), docx}}) {
+        const std::optional<AttributedString> text = quietly(write(name, data));
+        ASSERT_TRUE(text.has_value()) << name.toStdString();
+        EXPECT_TRUE(text->string().startsWith(QStringLiteral("Title\nPlain bold"))) << name.toStdString();
+    }
+}
+
+TEST_F(TextImport, PlainTextIsUTF8ThenASCII)
+{
+    const std::optional<AttributedString> accented = quietly(write(QStringLiteral("accents.txt"), QStringLiteral("Caf\u00e9 \u00fcber \U0001f600").toUtf8()));
+    ASSERT_TRUE(accented.has_value());
+    EXPECT_EQ(accented->string(), QStringLiteral("Caf\u00e9 \u00fcber \U0001f600"));
+
+    const std::optional<AttributedString> empty = quietly(write(QStringLiteral("empty.txt"), QByteArray()));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->isEmpty());
+
+    // Latin-1 bytes, in the middle and at the very end.
+    for (const QByteArray& data : {QByteArray("Caf\xe9 au lait"), QByteArray("Caf\xe9")}) {
+        const QString latin1 = write(QStringLiteral("latin1.txt"), data);
+        expectNothing(latin1, {
+            QStringLiteral("Error: Could not get utf8 or ASCII data for text file: ASCII error The file \"%1\" is not ASCII text").arg(latin1),
+            QStringLiteral("Error: Could not get utf8 or ASCII data for text file: utf8 error The file \"%1\" is not UTF-8 text").arg(latin1),
+        });
+    }
+}
+
+TEST_F(TextImport, MissingFilesLogTheirKindsLines)
+{
+    for (const QString& name : {QStringLiteral("missing.rtf"), QStringLiteral("missing.RTF")})
+        expectNothing(path(name), {QStringLiteral("Error: Could not get data for rtf file: ") + missingFileError(path(name))});
+    for (const QString& name : {QStringLiteral("missing.doc"), QStringLiteral("missing.docx"), QStringLiteral("missing.odt")})
+        expectNothing(path(name), {QStringLiteral("Error: Could not get data for doc/docx/odt file: ") + missingFileError(path(name))});
+    expectNothing(path(QStringLiteral("missing.rtfd")),
+                  {QStringLiteral("Error: Could not get file wrapper for rtfd file: The file \"%1\" could not be opened: No such file or directory")
+                       .arg(path(QStringLiteral("missing.rtfd")))});
+    for (const QString& name : {QStringLiteral("missing.txt"), QStringLiteral("missing")}) {
+        const QString error = missingFileError(path(name));
+        expectNothing(path(name), {
+            QStringLiteral("Error: Could not get utf8 or ASCII data for text file: ASCII error ") + error,
+            QStringLiteral("Error: Could not get utf8 or ASCII data for text file: utf8 error ") + error,
+        });
+    }
+}
+
+TEST_F(TextImport, RejectedDataGivesNothing)
+{
+    // The rich text readers fail silently.
+    expectNothing(write(QStringLiteral("bad.rtf"), QByteArray("not rich text")), {});
+    expectNothing(write(QStringLiteral("deep.rtf"), QByteArray("{\\rtf1 ") + QByteArray(1'000'000, '{')), {});
+    expectNothing(write(QStringLiteral("flat.rtfd"), QByteArray("{\\rtf1 a plain file, not a package}")), {});
+    QDir(path(QString())).mkdir(QStringLiteral("empty.rtfd"));
+    expectNothing(path(QStringLiteral("empty.rtfd")), {});
+
+    // The word-processor reader says why.
+    const QString binaryWord = write(QStringLiteral("old.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 binary"));
+    expectNothing(binaryWord, {QStringLiteral("Error: Could not initialise attributed string: Word 97-2004 documents "
+                                              "cannot be read; save the document as .docx, .odt or .rtf")});
+    const QString bomb = write(QStringLiteral("bomb.docx"), tdrtest::zipBomb(QStringLiteral("word/document.xml"), 1LL << 30, 100));
+    expectNothing(bomb, {QStringLiteral("Error: Could not initialise attributed string: The entry \"word/document.xml\" "
+                                        "holds more than %1 bytes").arg(WordProcessorDocumentReader::maximumEntrySize)});
+}
+
+TEST_F(TextImport, RTFDPackagesGiveTheirTextWithoutAttachments)
+{
+    for (const QString& package : {tdrtest::fixturePath(QStringLiteral("import/package.rtfd")),
+                                   tdrtest::fixturePath(QStringLiteral("import/package.rtfd/"))}) {
+        const std::optional<AttributedString> text = quietly(package);
+        ASSERT_TRUE(text.has_value()) << package.toStdString();
+        EXPECT_EQ(text->string(), QStringLiteral("Before after"));
+    }
+    QDir(path(QString())).mkpath(QStringLiteral("Upper.RTFD"));
+    QFile::copy(tdrtest::fixturePath(QStringLiteral("import/package.rtfd/TXT.rtf")), path(QStringLiteral("Upper.RTFD/TXT.rtf")));
+    EXPECT_TRUE(quietly(path(QStringLiteral("Upper.RTFD"))).has_value());
+}
