@@ -23,55 +23,55 @@ public:
     // 64-bit floating-point numbers, 64-bit integers (the alignment as NSTextAlignment's number,
     // border types as NoteBorderStyle's), texts, and colour or font archives.
     enum class DefaultKey {
-        isInspectorVisible, // 0
-        defaultNewNoteText, // 1
-        fontSizeForNewNotes, // 2
-        defaultNoteWidth, // 3
-        defaultNoteAlignment, // 4
-        useFillForNewNotes, // 5
-        defaultFillColor, // 6
-        defaultBorderThickness, // 7
-        defaultBorderType, // 8
-        defaultBorderColor, // 9
-        newNotesHaveShadow, // 10
-        useSelectedNoteStyleForNewNotes, // 11
-        useFillForNewBackgroundShapes, // 12
-        defaultBackgroundShapeFillColor, // 13
-        defaultBackgroundShapeBorderThickness, // 14
-        defaultBackgroundShapeBorderType, // 15
-        defaultBackgroundShapeBorderColor, // 16
-        newBackgroundShapesHaveShadow, // 17
-        newBackgroundShapesAreSticky, // 18
-        fadedOpacity, // 19
-        returnEndsEditing, // 20
-        returnCreatesNewNotes, // 21
-        autoSizeNotes, // 22
-        useDashesForLinesWithoutArrows, // 23
-        defaultBackgroundColor, // 24
-        defaultTextColor, // 25
-        defaultFont, // 26
-        usesRightToLeftTextAndInterface, // 27
-        spellCheckingEnabled, // 28
-        grammarCheckingEnabled, // 29
-        spellingCorrectionEnabled, // 30
-        smartCopyPasteEnabled, // 31
-        smartQuotesEnabled, // 32
-        smartDashesEnabled, // 33
-        smartInsertAndDeleteEnabled, // 34
-        textReplacementEnabled, // 35
-        hideFooterInNewDocs, // 36
-        exportSelectedOnly, // 37
-        exportDoNotDrawBackground, // 38
-        exportDrawFadedNotesAtFullOpacity, // 39
-        exportTextSeparator, // 40
-        exportPlainTextUsesTXTExtension, // 41
-        exportAddOPMLNotesField, // 42
-        importSplitsNotes, // 43
-        importAndSplitSeparator, // 44
-        printsHeaderAndFooter, // 45
-        printsBackground, // 46
-        printsGuides, // 47
-        printAutoFitsToOnePage, // 48
+        isInspectorVisible,
+        defaultNewNoteText,
+        fontSizeForNewNotes,
+        defaultNoteWidth,
+        defaultNoteAlignment,
+        useFillForNewNotes,
+        defaultFillColor,
+        defaultBorderThickness,
+        defaultBorderType,
+        defaultBorderColor,
+        newNotesHaveShadow,
+        useSelectedNoteStyleForNewNotes,
+        useFillForNewBackgroundShapes,
+        defaultBackgroundShapeFillColor,
+        defaultBackgroundShapeBorderThickness,
+        defaultBackgroundShapeBorderType,
+        defaultBackgroundShapeBorderColor,
+        newBackgroundShapesHaveShadow,
+        newBackgroundShapesAreSticky,
+        fadedOpacity,
+        returnEndsEditing,
+        returnCreatesNewNotes,
+        autoSizeNotes,
+        useDashesForLinesWithoutArrows,
+        defaultBackgroundColor,
+        defaultTextColor,
+        defaultFont,
+        usesRightToLeftTextAndInterface,
+        spellCheckingEnabled,
+        grammarCheckingEnabled,
+        spellingCorrectionEnabled,
+        smartCopyPasteEnabled,
+        smartQuotesEnabled,
+        smartDashesEnabled,
+        smartInsertAndDeleteEnabled,
+        textReplacementEnabled,
+        hideFooterInNewDocs,
+        exportSelectedOnly,
+        exportDoNotDrawBackground,
+        exportDrawFadedNotesAtFullOpacity,
+        exportTextSeparator,
+        exportPlainTextUsesTXTExtension,
+        exportAddOPMLNotesField,
+        importSplitsNotes,
+        importAndSplitSeparator,
+        printsHeaderAndFooter,
+        printsBackground,
+        printsGuides,
+        printAutoFitsToOnePage,
     };
     static constexpr std::size_t defaultKeyCount = 49;
     // Every key in declaration order.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tdr;
 
 TEST(NoteBorderStyle, RawValuesZeroToFourAndNothingElse)
