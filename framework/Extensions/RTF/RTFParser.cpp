@@ -133,8 +133,14 @@ void RTFParser::controlWord(const RTFToken& token)
     if (state().destination == Destination::unicodeAlternative)
         return;
     if (word == "u" && token.hasParameter) {
-        const int value = token.parameter < 0 ? token.parameter + 65536 : token.parameter;
-        emitText(QString(QChar(char16_t(value & 0xFFFF))));
+        // A signed 16-bit code unit; some writers give a whole code point instead.
+        const char32_t value = char32_t(token.parameter < 0 ? token.parameter + 65536 : token.parameter);
+        if (value <= 0xFFFF)
+            emitText(QString(QChar(char16_t(value))));
+        else if (value <= 0x10FFFF)
+            emitText(QString::fromUcs4(&value, 1));
+        else
+            emitText(QString(QChar::ReplacementCharacter));
         m_skipRemaining = state().unicodeSkip;
         return;
     }

@@ -101,6 +101,7 @@ TEST(RTFReader, DecodesEscapesAndSkipsWhatHoldsNoText)
         {R"({\rtf1 {\uc3 \u8364 ab}cd})", QStringLiteral("\u20accd")}, // the group's end ends the fallback
         {R"({\rtf1 \u-10179?\u-8704?})", QStringLiteral("\U0001f600")},
         {R"({\rtf1 \u-10179? alone})", QStringLiteral("\ufffd alone")},
+        {R"({\rtf1 \u128512?\u99999999?})", QStringLiteral("\U0001f600\ufffd")},
         // Code pages: the default, the document's, a font's charset, and Mac Roman.
         {R"({\rtf1\ansi \'80\'e9})", QStringLiteral("\u20ac\u00e9")},
         {R"({\rtf1\ansi\ansicpg1251 \'c0\'e1})", QStringLiteral("\u0410\u0431")},
