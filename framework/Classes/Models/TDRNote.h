@@ -232,13 +232,23 @@ public:
     // "<TDRNote: 0x…> (ID: 7) " followed by "[Background Shape]", "[Image]" or "Text: " and the text.
     QString description() const;
 
-    // ===== Text and formatting runs (to come) ========================================
-    // ===== Run archive object (to come) ==============================================
-    // ===== Note style settings and their dictionary form (to come) ===================
-    // ===== JSON form (to come) =======================================================
-    // ===== Copy and debug text (to come) =============================================
-    // ===== Keyed-archive form (to come) ==============================================
-    // ===== Image notes (to come) =====================================================
+    // ===== Text and formatting runs (to come: TDRNoteText.cpp) =======================
+    // Converting attributed text to string + runs and back, the display-string cache
+    // (CachedAttributedStringInfo, held in m_cachedAttributedStringInfo), first-run queries.
+
+    // ===== Run archive object (to come: TDRNoteAttributeRunAsObject.h/.cpp) ==========
+
+    // ===== Note style settings and their dictionary form (to come: TDRNoteStyle*.cpp)
+
+    // ===== JSON form (to come: TDRNoteJSON.cpp) ======================================
+    // Reading stores straight into the m_ fields: no announcement, no rule.
+
+    // ===== Copy and debug text (to come: TDRNoteCopy.cpp) ============================
+
+    // ===== Keyed-archive form (to come: TDRNoteKeyedArchive.cpp) =====================
+    // Reading assigns through the setters, so rules run.
+
+    // ===== Image notes (to come: TDRNoteImage.cpp) ===================================
 
     // ===== Vocabulary (TDRNoteVocabulary.cpp) ========================================
 
