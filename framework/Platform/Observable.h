@@ -117,6 +117,14 @@ protected:
         send(stream.index, &newValue);
     }
 
+    // announce(), then the store: a published setter's first step.
+    template <typename T>
+    void announceAndStore(ChangeStream<T> stream, T& field, std::type_identity_t<T> newValue)
+    {
+        announce(stream, newValue);
+        field = std::move(newValue);
+    }
+
 private:
     template <typename T>
     friend class Publisher;

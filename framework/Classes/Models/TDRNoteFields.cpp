@@ -14,23 +14,20 @@ void TDRNote::setItemTypeInt(qint64 itemType)
 
 void TDRNote::setIndentLevel(qint64 indentLevel)
 {
-    announce(indentLevelStream, indentLevel);
-    m_indentLevel = indentLevel;
+    announceAndStore(indentLevelStream, m_indentLevel, indentLevel);
     clearTextCache();
 }
 
 void TDRNote::setImage(std::optional<Image> image)
 {
-    announce(imageStream, image);
-    m_image = std::move(image);
+    announceAndStore(imageStream, m_image, std::move(image));
     if (m_image)
         setString(std::nullopt);
 }
 
 void TDRNote::setFontSize(double fontSize)
 {
-    announce(fontSizeStream, fontSize);
-    m_fontSize = fontSize;
+    announceAndStore(fontSizeStream, m_fontSize, fontSize);
     if (!(m_fontSize > 0)) // NaN too
         setFontSize(12.0);
     clearTextCache();
@@ -38,39 +35,33 @@ void TDRNote::setFontSize(double fontSize)
 
 void TDRNote::setTextColor(std::optional<Color> color)
 {
-    announce(textColorStream, color);
-    m_textColor = std::move(color);
+    announceAndStore(textColorStream, m_textColor, std::move(color));
     clearTextCache();
 }
 
 void TDRNote::setPosition(QPointF position)
 {
-    announce(positionStream, position);
-    m_position = position;
+    announceAndStore(positionStream, m_position, position);
 }
 
 void TDRNote::setWidth(double width)
 {
-    announce(widthStream, width);
-    m_width = width;
+    announceAndStore(widthStream, m_width, width);
 }
 
 void TDRNote::setShapeHeight(double height)
 {
-    announce(shapeHeightStream, height);
-    m_shapeHeight = height;
+    announceAndStore(shapeHeightStream, m_shapeHeight, height);
 }
 
 void TDRNote::setConnectedNoteIDs(IndexSet ids)
 {
-    announce(connectedNoteIDsStream, ids);
-    m_connectedNoteIDs = std::move(ids);
+    announceAndStore(connectedNoteIDsStream, m_connectedNoteIDs, std::move(ids));
 }
 
 void TDRNote::setPointsToNoteIDs(IndexSet ids)
 {
-    announce(pointsToNoteIDsStream, ids);
-    m_pointsToNoteIDs = std::move(ids);
+    announceAndStore(pointsToNoteIDsStream, m_pointsToNoteIDs, std::move(ids));
     checkArrowsWithinConnections();
 }
 
@@ -87,63 +78,53 @@ void TDRNote::checkArrowsWithinConnections()
 
 void TDRNote::setIsStickyShape(bool sticky)
 {
-    announce(isStickyShapeStream, sticky);
-    m_isStickyShape = sticky;
+    announceAndStore(isStickyShapeStream, m_isStickyShape, sticky);
 }
 
 void TDRNote::setBorderThickness(qint64 thickness)
 {
-    announce(borderThicknessStream, thickness);
-    m_borderThickness = thickness;
+    announceAndStore(borderThicknessStream, m_borderThickness, thickness);
 }
 
 void TDRNote::setBorderType(NoteBorderStyle type)
 {
-    announce(borderTypeStream, type);
-    m_borderType = type;
+    announceAndStore(borderTypeStream, m_borderType, type);
 }
 
 void TDRNote::setBorderColor(std::optional<Color> color)
 {
-    announce(borderColorStream, color);
-    m_borderColor = std::move(color);
+    announceAndStore(borderColorStream, m_borderColor, std::move(color));
 }
 
 void TDRNote::setFillColor(std::optional<Color> color)
 {
-    announce(fillColorStream, color);
-    m_fillColor = std::move(color);
+    announceAndStore(fillColorStream, m_fillColor, std::move(color));
 }
 
 void TDRNote::setAlignment(NSTextAlignment alignment)
 {
-    announce(alignmentStream, alignment);
-    m_alignment = alignment;
+    announceAndStore(alignmentStream, m_alignment, alignment);
     clearTextCache();
 }
 
 void TDRNote::setIsFaded(bool faded)
 {
-    announce(isFadedStream, faded);
-    m_isFaded = faded;
+    announceAndStore(isFadedStream, m_isFaded, faded);
 }
 
 void TDRNote::setHasShadow(bool shadow)
 {
-    announce(hasShadowStream, shadow);
-    m_hasShadow = shadow;
+    announceAndStore(hasShadowStream, m_hasShadow, shadow);
 }
 
 void TDRNote::setAttributesInfo(std::optional<std::vector<AttributeRun>> runs)
 {
-    announce(attributesInfoStream, runs);
-    m_attributesInfo = std::move(runs);
+    announceAndStore(attributesInfoStream, m_attributesInfo, std::move(runs));
 }
 
 void TDRNote::setString(std::optional<QString> string)
 {
-    announce(stringStream, string);
-    m_string = std::move(string);
+    announceAndStore(stringStream, m_string, std::move(string));
     if (m_string)
         setImage(std::nullopt);
     setAttributesInfo(std::nullopt);
