@@ -1,0 +1,76 @@
+#include "Classes/DataManager/PrintSettingsReading.h"
+
+#include "Classes/DataManager/DataStore/CodablePrintInfo.h"
+#include "Extensions/ValueTextForms.h"
+#include "Extensions/XMLElement.h"
+#include "Platform/PrintInfo.h"
+
+namespace tdr {
+
+namespace {
+
+namespace Names = PrintSettingsXML;
+
+// Calls apply with the attribute's text read as a T, when the element has the attribute.
+template <typename T, typename Apply>
+void readAttribute(const XMLElement& element, const char* name, Apply&& apply)
+{
+    if (const std::optional<QString> text = element.attribute(name))
+        apply(fromString<T>(*text).value_or(T{}));
+}
+
+PrintInfo::PaginationMode paginationMode(const QString& text)
+{
+    const QString lowered = text.toLower();
+    if (lowered == QLatin1String("clip"))
+        return PrintInfo::PaginationMode::clip;
+    if (lowered == QLatin1String("fit"))
+        return PrintInfo::PaginationMode::fit;
+    return PrintInfo::PaginationMode::automatic;
+}
+
+PrintInfo::Attributes printPanelChoices(const XMLElement& element)
+{
+    PrintInfo::Attributes attributes = PrintInfo::shared().attributes();
+    readAttribute<bool>(element, Names::collates, [&](bool value) { attributes.mustCollate = value; });
+    readAttribute<bool>(element, Names::reverseOrder, [&](bool value) { attributes.reversePageOrder = value; });
+    readAttribute<bool>(element, Names::printHeaderAndFooter, [&](bool value) { attributes.headerAndFooter = value; });
+    readAttribute<long long>(element, Names::pagesAcross, [&](qint64 value) { attributes.pagesAcross = value; });
+    readAttribute<long long>(element, Names::pagesDown, [&](qint64 value) { attributes.pagesDown = value; });
+    return attributes;
+}
+
+} // namespace
+
+std::optional<PrintInfo> printInfo(const XMLElement& printSettings)
+{
+    PrintInfo info;
+    info.setAttributes(printPanelChoices(printSettings));
+
+    readAttribute<QSizeF>(printSettings, Names::paperSize, [&](const QSizeF& size) {
+        if (PrintInfo::isUsablePaperSize(size))
+            info.setPaperSize(size);
+    });
+    // Non-finite margins and scales already read as the fallback 0.0.
+    readAttribute<double>(printSettings, Names::leftMargin, [&](double margin) { info.setLeftMargin(margin); });
+    readAttribute<double>(printSettings, Names::rightMargin, [&](double margin) { info.setRightMargin(margin); });
+    readAttribute<double>(printSettings, Names::topMargin, [&](double margin) { info.setTopMargin(margin); });
+    readAttribute<double>(printSettings, Names::bottomMargin, [&](double margin) { info.setBottomMargin(margin); });
+    readAttribute<QString>(printSettings, Names::paperType, [&](const QString& name) { info.setPaperName(name); });
+    readAttribute<QString>(printSettings, Names::orientation, [&](const QString& text) {
+        const bool landscape = text.toLower() == QLatin1String("landscape");
+        info.setOrientation(landscape ? PrintInfo::Orientation::landscape : PrintInfo::Orientation::portrait);
+    });
+    readAttribute<QString>(printSettings, Names::horizontalPagination,
+                           [&](const QString& text) { info.setHorizontalPagination(paginationMode(text)); });
+    readAttribute<QString>(printSettings, Names::verticalPagination,
+                           [&](const QString& text) { info.setVerticalPagination(paginationMode(text)); });
+    readAttribute<double>(printSettings, Names::scaleFactor, [&](double factor) { info.setScalingFactor(factor); });
+    readAttribute<bool>(printSettings, Names::horizontallyCentered,
+                        [&](bool centered) { info.setHorizontallyCentered(centered); });
+    readAttribute<bool>(printSettings, Names::verticallyCentered,
+                        [&](bool centered) { info.setVerticallyCentered(centered); });
+    return info;
+}
+
+} // namespace tdr

@@ -1,0 +1,32 @@
+#pragma once
+// What counts as a match for the find panel: loose punctuation (a straight quotation mark in the
+// search text also finds the curly ones) and the matching strategies (anywhere, at the start or end
+// of a word, whole words). Ranges are NSRange in UTF-16 code units; not found is {NSNotFound, 0}.
+#include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanelMatchingStrategy.h"
+#include "Extensions/StringSearch.h"
+#include "Platform/NSRange.h"
+
+#include <QString>
+#include <optional>
+
+namespace tdr {
+
+// True unless the search text holds a curly quotation mark (U+2018, U+2019, U+201C, U+201D):
+// a search text that names curly marks wants them compared as they are.
+bool shouldUseLoosePunctuationForFind(const QString& searchText);
+
+// The first match (the last under the backwards option) of `target` within `range` of `text`.
+// With `loosePunctuation`, curly quotation marks on both sides compare as their straight forms
+// (U+2018 and U+2019 as "'", U+201C and U+201D as '"'); the range returned is a range of `text`
+// itself. With it, a range that does not lie inside the text or cuts a user-perceived character
+// finds nothing.
+NSRange rangeOfString(const QString& text, const QString& target, StringCompareOptions options, NSRange range,
+                      bool loosePunctuation);
+
+// The first match (the last under the backwards option) within `range` that sits in its words as
+// `findType` asks; loose punctuation applies when shouldUseLoosePunctuationForFind(target). Word
+// boundaries are those of Unicode word segmentation. No target finds nothing.
+NSRange rangeOfString(const QString& text, const std::optional<QString>& target, StringCompareOptions options,
+                      MatchingStrategy findType, NSRange range);
+
+} // namespace tdr

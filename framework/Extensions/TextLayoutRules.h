@@ -1,0 +1,62 @@
+#pragma once
+// The rules by which note text is laid out, shared by measuring and drawing so the two always agree:
+// whatever draws note text lays its paragraphs out with layOutParagraph, at the same width, padding
+// and line-height policy it was measured with.
+
+class QTextLayout;
+
+namespace tdr {
+
+struct LayoutParagraph;
+
+// How tall a line is. Both put the baseline at the line's top plus its ascent, and the font's
+// leading below the descent.
+enum class LineHeightPolicy {
+    // Ascent plus descent plus leading of the line's tallest fonts, exactly as the fonts give them
+    // (Qt's font metrics are in 1/64 point), so a line may be 13.96875 points tall.
+    exact,
+    // The same, rounded up to a whole point: the older typesetter behaviour, kept for string
+    // drawing compatibility.
+    wholePoints,
+};
+
+// The policy for the platform's typesetter choice: the compatibility behaviour rounds lines.
+constexpr LineHeightPolicy lineHeightPolicy(bool usesCompatibilityTypesetterBehavior)
+{
+    return usesCompatibilityTypesetterBehavior ? LineHeightPolicy::wholePoints : LineHeightPolicy::exact;
+}
+
+// The blank inset at each end of every line when line padding is asked for.
+inline constexpr double standardLineFragmentPadding = 2.0;
+// The height text is laid out in: more than any text reaches.
+inline constexpr double unlimitedTextHeight = 10000000.0;
+
+// The area text is laid out in, with its top-left corner at (0, 0).
+struct TextContainer {
+    double width = 0;               // taken as it is; less than 0 (or not a number) lays out like 0
+    double height = unlimitedTextHeight;
+    double lineFragmentPadding = 0; // blank at each end of every line
+    LineHeightPolicy lineHeightPolicy = LineHeightPolicy::exact;
+};
+
+struct ParagraphLayoutResult {
+    double bottom = 0;     // the bottom of its last line inside the container
+    bool complete = false; // false when the container's height ran out before the paragraph did
+};
+
+// Lays one paragraph out into `layout` (its text, font, formats and options are all set here, so a
+// layout can be reused for any paragraph) with its first line's top at `top`:
+// - design metrics on, so glyph advances and line breaks do not depend on hinting, and scale
+//   exactly when the board is zoomed or printed;
+// - wrapping at word boundaries, inside a word only when it does not fit on a line of its own;
+// - every line starts after the padding and the paragraph's head indent (first-line head indent on
+//   the first line) on its leading side, and is as wide as the container less both paddings and
+//   that indent; the paragraph's alignment applies within that width;
+// - lines stack with no gap, each as tall as the container's line-height policy says;
+// - characters without a font attribute are in attributedStringDefaultFont(); an empty paragraph
+//   is one line as tall as the paragraph's font (the font of its terminator).
+// A line that would pass the container's bottom is not laid out, nor is anything after it.
+ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph& paragraph,
+                                      const TextContainer& container, double top);
+
+} // namespace tdr

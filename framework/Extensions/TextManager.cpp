@@ -1,0 +1,63 @@
+#include "Extensions/TextManager.h"
+
+#include "Platform/AttributedString.h"
+#include "Platform/AttributedStringConversion.h"
+
+#include <QTextLayout>
+
+namespace tdr {
+
+namespace {
+// Layouts kept between measurements; a text with more paragraphs lays the rest out in layouts that
+// are released afterwards, so one long text does not hold its memory for good.
+constexpr size_t keptLayouts = 64;
+} // namespace
+
+TextManager& TextManager::shared()
+{
+    // Never destroyed: measuring may be asked for until the very end of the process.
+    static TextManager* const manager = new TextManager();
+    return *manager;
+}
+
+TextManager::TextManager() = default;
+TextManager::~TextManager() = default;
+
+void TextManager::useCompatibility(bool compatibility)
+{
+    if (compatibility == m_didUseStringDrawingCompatibility)
+        return;
+    m_container.lineHeightPolicy = tdr::lineHeightPolicy(compatibility);
+    m_didUseStringDrawingCompatibility = compatibility;
+}
+
+QTextLayout& TextManager::layoutForParagraph(size_t index)
+{
+    while (m_layouts.size() <= index)
+        m_layouts.push_back(std::make_unique<QTextLayout>());
+    return *m_layouts[index];
+}
+
+double TextManager::heightForDrawing(const AttributedString& string, double width, bool linePadding,
+                                     bool compatibility)
+{
+    useCompatibility(compatibility);
+    m_container.lineFragmentPadding = linePadding ? standardLineFragmentPadding : 0.0;
+    m_container.width = width;
+    m_container.height = unlimitedTextHeight;
+
+    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(string);
+    double bottom = 0;
+    for (qsizetype index = 0; index < paragraphs.size(); ++index) {
+        const ParagraphLayoutResult laidOut =
+            layOutParagraph(layoutForParagraph(size_t(index)), paragraphs[index], m_container, bottom);
+        bottom = laidOut.bottom;
+        if (!laidOut.complete)
+            break;
+    }
+    if (m_layouts.size() > keptLayouts)
+        m_layouts.resize(keptLayouts);
+    return bottom;
+}
+
+} // namespace tdr

@@ -1,0 +1,46 @@
+#pragma once
+// The one shared text system that measures note text: built once, reused by every measurement, so
+// measuring allocates no layout objects of its own and gives the same height for the same text,
+// font and width on every call and in every process. Main thread only; not re-entrant.
+#include "Extensions/TextLayoutRules.h"
+
+#include <memory>
+#include <vector>
+
+class QTextLayout;
+
+namespace tdr {
+
+class AttributedString;
+
+class TextManager {
+public:
+    // Created on first use, kept for the life of the process.
+    static TextManager& shared();
+
+    TextManager(const TextManager&) = delete;
+    TextManager& operator=(const TextManager&) = delete;
+
+    // The height of the text laid out at `width` (see TextLayoutRules.h), with line padding of
+    // standardLineFragmentPadding at each end of every line or none, and lines rounded up to whole
+    // points (compatibility) or exact. Unrounded; an empty text is one line of the default font.
+    double heightForDrawing(const AttributedString& string, double width, bool linePadding, bool compatibility);
+
+    // Whether the last change of typesetter behaviour was to the compatibility one.
+    bool didUseStringDrawingCompatibility() const { return m_didUseStringDrawingCompatibility; }
+    LineHeightPolicy lineHeightPolicy() const { return m_container.lineHeightPolicy; }
+
+private:
+    TextManager();
+    ~TextManager();
+
+    void useCompatibility(bool compatibility);
+    QTextLayout& layoutForParagraph(size_t index);
+
+    TextContainer m_container;
+    bool m_didUseStringDrawingCompatibility = false;
+    // One layout per paragraph of the last text, kept for the next one.
+    std::vector<std::unique_ptr<QTextLayout>> m_layouts;
+};
+
+} // namespace tdr

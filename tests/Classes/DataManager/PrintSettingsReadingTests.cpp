@@ -1,0 +1,175 @@
+#include "Classes/DataManager/DataStore/CodablePrintInfo.h"
+#include "Classes/DataManager/PrintSettingsReading.h"
+#include "Extensions/XMLElement.h"
+#include "Platform/PrintInfo.h"
+
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+// Every test starts and ends with the default shared print info, since reading starts from it.
+class PrintSettingsReading : public ::testing::Test {
+protected:
+    void SetUp() override { PrintInfo::setShared(PrintInfo()); }
+    void TearDown() override { PrintInfo::setShared(PrintInfo()); }
+
+    static PrintInfo read(std::initializer_list<std::pair<const char*, const char*>> attributes)
+    {
+        XMLElement element("PrintSettings");
+        for (const auto& [name, value] : attributes)
+            element.setAttribute(name, QString::fromUtf8(value));
+        const std::optional<PrintInfo> info = printInfo(element);
+        EXPECT_TRUE(info);
+        return info.value_or(PrintInfo());
+    }
+};
+
+PrintInfo landscapeFitClip()
+{
+    PrintInfo info;
+    info.setOrientation(PrintInfo::Orientation::landscape);
+    info.setPaperSize(QSizeF(792.0, 612.0));
+    info.setHorizontalPagination(PrintInfo::PaginationMode::fit);
+    info.setVerticalPagination(PrintInfo::PaginationMode::clip);
+    info.setHorizontallyCentered(true);
+    info.setVerticallyCentered(true);
+    info.setScalingFactor(0.8);
+    return info;
+}
+
+PrintInfo everythingChanged()
+{
+    PrintInfo info;
+    info.setPaperSize(QSizeF(595.275591, 841.889764));
+    info.setLeftMargin(36.0);
+    info.setRightMargin(0.0);
+    info.setTopMargin(18.5);
+    info.setBottomMargin(1234.5);
+    info.setPaperName(QStringLiteral("iso-a4"));
+    info.setHorizontalPagination(PrintInfo::PaginationMode::automatic);
+    info.setVerticalPagination(PrintInfo::PaginationMode::fit);
+    info.setScalingFactor(2.5);
+    info.setHorizontallyCentered(false);
+    info.setVerticallyCentered(false);
+    PrintInfo::Attributes choices;
+    choices.mustCollate = true;
+    choices.reversePageOrder = false;
+    choices.headerAndFooter = false;
+    choices.pagesAcross = 3;
+    choices.pagesDown = 1;
+    info.setAttributes(choices);
+    return info;
+}
+
+} // namespace
+
+TEST_F(PrintSettingsReading, WrittenSettingsReadBackEqual)
+{
+    for (const PrintInfo& written : {PrintInfo(), landscapeFitClip(), everythingChanged()}) {
+        const XMLElement element = CodablePrintInfo(std::make_shared<PrintInfo>(written)).asXml();
+        // Through the document's text, as a saved file gives it back.
+        const std::optional<XMLElement> parsed = XMLElement::fromXMLString(QString::fromUtf8(element.xmlData()));
+        ASSERT_TRUE(parsed);
+        const std::optional<PrintInfo> read = printInfo(*parsed);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, written) << element.xmlData().toStdString();
+    }
+}
+
+TEST_F(PrintSettingsReading, ElementWithoutAttributesGivesDefaultsWithTheSharedChoices)
+{
+    EXPECT_EQ(read({}), PrintInfo());
+
+    // Only the shared print info's print-panel choices carry over, not its page setup.
+    PrintInfo shared = landscapeFitClip();
+    PrintInfo::Attributes choices;
+    choices.mustCollate = true;
+    choices.pagesDown = 5;
+    shared.setAttributes(choices);
+    PrintInfo::setShared(shared);
+    PrintInfo expected;
+    expected.setAttributes(choices);
+    EXPECT_EQ(read({{"Unknown", "1"}}), expected);
+
+    // Present attributes replace shared choices; absent ones keep them.
+    const PrintInfo::Attributes merged = read({{"Collates", "No"}, {"PagesAcross", "3"}}).attributes();
+    EXPECT_EQ(merged.mustCollate, false);
+    EXPECT_EQ(merged.pagesAcross, 3);
+    EXPECT_EQ(merged.pagesDown, 5);
+    EXPECT_EQ(merged.reversePageOrder, std::nullopt);
+}
+
+TEST_F(PrintSettingsReading, AbsentAttributesLeaveSettingsAlone)
+{
+    const PrintInfo info = read({{"RightMargin", "10"}, {"VerticallyCentered", "No"}, {"HorizontallyCentered", "Yes"}});
+    EXPECT_EQ(info.leftMargin(), 72.0);
+    EXPECT_EQ(info.rightMargin(), 10.0);
+    EXPECT_EQ(info.topMargin(), 90.0);
+    EXPECT_EQ(info.bottomMargin(), 90.0);
+    EXPECT_EQ(info.paperSize(), QSizeF(612.0, 792.0));
+    EXPECT_EQ(info.paperName(), QStringLiteral("Letter"));
+    EXPECT_TRUE(info.isHorizontallyCentered());
+    EXPECT_FALSE(info.isVerticallyCentered());
+}
+
+TEST_F(PrintSettingsReading, OrientationAndPaginationTextsAreReadLoosely)
+{
+    const struct {
+        const char* text;
+        PrintInfo::Orientation orientation;
+        PrintInfo::PaginationMode pagination;
+    } cases[] = {
+        {"Landscape", PrintInfo::Orientation::landscape, PrintInfo::PaginationMode::automatic},
+        {"LANDSCAPE", PrintInfo::Orientation::landscape, PrintInfo::PaginationMode::automatic},
+        {"Portrait", PrintInfo::Orientation::portrait, PrintInfo::PaginationMode::automatic},
+        {"", PrintInfo::Orientation::portrait, PrintInfo::PaginationMode::automatic},
+        {"sideways", PrintInfo::Orientation::portrait, PrintInfo::PaginationMode::automatic},
+        {" landscape", PrintInfo::Orientation::portrait, PrintInfo::PaginationMode::automatic},
+        {"CLIP", PrintInfo::Orientation::portrait, PrintInfo::PaginationMode::clip},
+        {"Fit", PrintInfo::Orientation::portrait, PrintInfo::PaginationMode::fit},
+        {"Auto", PrintInfo::Orientation::portrait, PrintInfo::PaginationMode::automatic},
+    };
+    for (const auto& c : cases) {
+        const PrintInfo info =
+            read({{"Orientation", c.text}, {"HorizontalPagination", c.text}, {"VerticalPagination", c.text}});
+        EXPECT_EQ(info.orientation(), c.orientation) << c.text;
+        EXPECT_EQ(info.horizontalPagination(), c.pagination) << c.text;
+        EXPECT_EQ(info.verticalPagination(), c.pagination) << c.text;
+    }
+}
+
+TEST_F(PrintSettingsReading, UnreadableValuesGiveTheFallback)
+{
+    const PrintInfo info = read({{"LeftMargin", "abc"},
+                                 {"RightMargin", "nan"},
+                                 {"TopMargin", "inf"},
+                                 {"BottomMargin", "1e999"},
+                                 {"ScaleFactor", "1,5"},
+                                 {"HorizontallyCentered", "maybe"},
+                                 {"Collates", "Yes please"},
+                                 {"ReverseOrder", "true"},
+                                 {"PagesAcross", "three"},
+                                 {"PagesDown", "99999999999999999999"},
+                                 {"PaperType", ""}});
+    EXPECT_EQ(info.leftMargin(), 0.0);
+    EXPECT_EQ(info.rightMargin(), 0.0);
+    EXPECT_EQ(info.topMargin(), 0.0);
+    EXPECT_EQ(info.bottomMargin(), 0.0);
+    EXPECT_EQ(info.scalingFactor(), 0.0);
+    EXPECT_FALSE(info.isHorizontallyCentered());
+    EXPECT_EQ(info.attributes().mustCollate, true);
+    EXPECT_EQ(info.attributes().reversePageOrder, false);
+    EXPECT_EQ(info.attributes().pagesAcross, 0);
+    EXPECT_EQ(info.attributes().pagesDown, 0);
+    EXPECT_EQ(info.paperName(), QString());
+}
+
+TEST_F(PrintSettingsReading, UnusablePaperSizeLeavesThePaperAlone)
+{
+    for (const char* text : {"abc", "0,0", "0.0,792.0", "612.0,0", "-612,792", "nan,792", "612,inf", "612", "1,2,3", ""})
+        EXPECT_EQ(read({{"PaperSize", text}}).paperSize(), QSizeF(612.0, 792.0)) << text;
+    EXPECT_EQ(read({{"PaperSize", "595.5,842"}}).paperSize(), QSizeF(595.5, 842.0));
+    EXPECT_EQ(read({{"PaperSize", "0.000001,1e6"}}).paperSize(), QSizeF(0.000001, 1e6));
+}

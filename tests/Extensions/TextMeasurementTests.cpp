@@ -1,0 +1,279 @@
+#include "Extensions/FontUtilities.h"
+#include "Extensions/TextLayoutRules.h"
+#include "Extensions/TextManager.h"
+#include "Extensions/TextMeasurement.h"
+#include "Platform/AttributedString.h"
+#include "Platform/AttributedStringConversion.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace tdr;
+
+namespace {
+
+QFont pinned(double size)
+{
+    return fontWithSize(QFont(QString::fromLatin1(tdrtest::pinnedFontFamily)), size);
+}
+
+AttributedString text(const QString& string, double size = 12)
+{
+    return AttributedString(string, TextAttributes{.font = pinned(size)});
+}
+
+// The exact height of one line of the pinned font.
+double lineHeightOf(double size)
+{
+    const QFontMetricsF metrics(pinned(size));
+    return metrics.ascent() + metrics.descent() + std::max(metrics.leading(), 0.0);
+}
+
+double measure(const AttributedString& string, double width, bool padding = false, bool compatibility = false)
+{
+    return heightForDrawing(string, width, padding, compatibility);
+}
+
+// How wide the text is on one line, as the layout rules set it.
+double naturalWidth(const AttributedString& string)
+{
+    QTextLayout layout;
+    layOutParagraph(layout, toLayoutParagraphs(string).first(), TextContainer{.width = 1e6}, 0);
+    return layout.lineAt(0).naturalTextWidth();
+}
+
+const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog and keeps on running");
+
+} // namespace
+
+TEST(TextMeasurement, OneLineIsTheFontsExactLineHeight)
+{
+    // DejaVu Sans at 12 points: 11.140625 + 2.828125, not a whole number.
+    const double exact = lineHeightOf(12);
+    ASSERT_NE(exact, std::floor(exact)) << "the pinned font should give a fractional line height";
+    EXPECT_EQ(measure(text("Hello"), 300), exact);
+    EXPECT_EQ(measure(text("Hello"), 300, false, true), std::ceil(exact)) << "compatibility rounds lines up";
+    EXPECT_EQ(measure(text("Hello", 24), 300), lineHeightOf(24));
+}
+
+TEST(TextMeasurement, SameTextSameHeightEveryCall)
+{
+    const AttributedString note = text(sentence);
+    const double first = measure(note, 120);
+    measure(text("Something else entirely\nover two lines", 30), 50, true, true);
+    EXPECT_EQ(measure(note, 120), first);
+    EXPECT_EQ(measure(note, 120), first);
+}
+
+TEST(TextMeasurement, SwitchingBehaviourAndBackGivesTheFirstHeight)
+{
+    TextManager& manager = TextManager::shared();
+    const AttributedString a = text(sentence);
+    const AttributedString b = text("Another note\nwith a second line", 17);
+    for (const bool compatibility : {true, false}) {
+        const double first = measure(a, 130, false, compatibility);
+        EXPECT_EQ(manager.didUseStringDrawingCompatibility(), compatibility);
+        measure(b, 90, false, !compatibility);
+        EXPECT_EQ(manager.didUseStringDrawingCompatibility(), !compatibility);
+        EXPECT_EQ(manager.lineHeightPolicy(), lineHeightPolicy(!compatibility));
+        EXPECT_EQ(measure(a, 130, false, compatibility), first) << "compatibility " << compatibility;
+    }
+}
+
+TEST(TextMeasurement, PaddingTakesTwoPointsFromEachEndOfEveryLine)
+{
+    const AttributedString note = text("alpha beta");
+    const double width = naturalWidth(note) + 1;
+    EXPECT_EQ(measure(note, width, false), lineHeightOf(12));
+    EXPECT_EQ(measure(note, width, true), 2 * lineHeightOf(12));
+    EXPECT_EQ(measure(note, width + 4, true), lineHeightOf(12));
+}
+
+TEST(TextMeasurement, LinesStackWithoutRounding)
+{
+    const double line = lineHeightOf(12);
+    const struct {
+        const char* name;
+        QString string;
+        int lines;
+    } cases[] = {
+        {"one paragraph", "one", 1},
+        {"line feed", "one\ntwo", 2},
+        {"carriage return", "one\rtwo", 2},
+        {"CR LF is one break", "one\r\ntwo", 2},
+        {"paragraph separator", "one\u2029two", 2},
+        {"a final break adds an empty line", "one\n", 2},
+        {"empty paragraphs count", "\n\n", 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(measure(text(c.string), 300), c.lines * line) << c.name;
+        EXPECT_EQ(measure(text(c.string), 300, false, true), c.lines * std::ceil(line)) << c.name;
+    }
+}
+
+TEST(TextMeasurement, WrapsAtWordsAndInsideWordsOnlyWhenNeeded)
+{
+    const double line = lineHeightOf(12);
+    const AttributedString words = text(sentence);
+    const double wrapped = measure(words, 100);
+    EXPECT_GT(wrapped, 3 * line);
+    EXPECT_DOUBLE_EQ(std::fmod(wrapped, line), 0.0) << "whole lines";
+    // A word longer than the line is broken inside, rather than overflowing.
+    EXPECT_EQ(measure(text("Supercalifragilisticexpialidocious"), 40), measure(text("Supercalifragilisticexpialidocious"), 40));
+    EXPECT_GT(measure(text("Supercalifragilisticexpialidocious"), 40), 2 * line);
+}
+
+TEST(TextMeasurement, TheTallestFontSetsTheLineHeight)
+{
+    AttributedString mixed = text("small BIG small");
+    mixed.addAttributes(TextAttributes{.font = pinned(24)}, NSRange{6, 3});
+    EXPECT_EQ(measure(mixed, 500), lineHeightOf(24));
+
+    // Characters without a font are in the default font, not in the first character's font.
+    AttributedString partly = text("x", 6);
+    partly.append(AttributedString("default font"));
+    EXPECT_EQ(measure(partly, 500), measure(AttributedString("default font"), 500));
+}
+
+TEST(TextMeasurement, EmptyTextIsOneLineOfItsFont)
+{
+    EXPECT_GT(measure(AttributedString(), 100), 0.0);
+    EXPECT_EQ(measure(AttributedString(), 100), measure(AttributedString("x"), 100));
+    // An empty last paragraph is as tall as its terminator's font.
+    AttributedString big = text("a");
+    big.append(text("\n", 24));
+    EXPECT_EQ(measure(big, 100), lineHeightOf(12) + lineHeightOf(24));
+}
+
+TEST(TextMeasurement, IndentsNarrowTheirLines)
+{
+    // Two lines of "alpha beta" when nothing is indented.
+    const AttributedString plain = text("alpha beta alpha beta");
+    const double width = naturalWidth(text("alpha beta")) + 1;
+    ASSERT_EQ(measure(plain, width), 2 * lineHeightOf(12));
+    for (const ParagraphStyle& style : {ParagraphStyle{.firstLineHeadIndent = 5}, ParagraphStyle{.headIndent = 5}}) {
+        AttributedString indented = plain;
+        indented.addAttributes(TextAttributes{.paragraphStyle = style}, plain.wholeRange());
+        EXPECT_EQ(measure(indented, width), 3 * lineHeightOf(12)) << style.firstLineHeadIndent;
+        EXPECT_EQ(measure(indented, width + 5), 2 * lineHeightOf(12)) << style.firstLineHeadIndent;
+    }
+}
+
+TEST(TextMeasurement, DegenerateWidthsStillMeasure)
+{
+    const AttributedString note = text("ab cd");
+    const double narrowest = measure(note, 0);
+    EXPECT_EQ(narrowest, 4 * lineHeightOf(12)) << "one character on each line; the space hangs after the b";
+    EXPECT_EQ(measure(note, -20), narrowest);
+    EXPECT_EQ(measure(note, std::numeric_limits<double>::quiet_NaN()), narrowest);
+    EXPECT_EQ(measure(note, std::numeric_limits<double>::infinity()), lineHeightOf(12));
+    EXPECT_EQ(measure(note, std::numeric_limits<double>::max()), lineHeightOf(12));
+}
+
+TEST(TextMeasurement, PlainTextMeasuresAsAttributedText)
+{
+    const TextAttributes attributes{.font = pinned(15)};
+    for (const bool padding : {false, true}) {
+        for (const bool compatibility : {false, true}) {
+            EXPECT_EQ(heightForDrawing(sentence, 110, padding, compatibility, attributes),
+                      heightForDrawing(AttributedString(sentence, attributes), 110, padding, compatibility));
+        }
+    }
+}
+
+TEST(TextMeasurement, DrawingWithTheSameRulesStaysInsideTheMeasuredHeight)
+{
+    const AttributedString note = text("Ink must stay inside\nthe measured height of a note", 14);
+    const double width = 90;
+    const double height = measure(note, width);
+    const double zoom = 3;
+
+    QImage image(int(width * zoom) + 10, int(std::ceil(height * zoom)) + 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(zoom, zoom);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    double bottom = 0;
+    for (const LayoutParagraph& paragraph : toLayoutParagraphs(note)) {
+        layouts.push_back(std::make_unique<QTextLayout>());
+        bottom = layOutParagraph(*layouts.back(), paragraph, TextContainer{.width = width}, bottom).bottom;
+        layouts.back()->draw(&painter, QPointF(0, 0));
+    }
+    painter.end();
+    EXPECT_EQ(bottom, height);
+
+    int lowestInk = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                lowestInk = y;
+    EXPECT_GT(lowestInk, int((height - lineHeightOf(14)) * zoom)) << "the last line is drawn";
+    EXPECT_LT(lowestInk, int(std::ceil(height * zoom)));
+}
+
+// ---- The same measurements in another process ----
+
+namespace {
+
+const char* const childOutputVariable = "TANDREL_TEXT_MEASUREMENT_OUTPUT";
+
+// Heights of a few notes, written exactly (hexadecimal floating point).
+QStringList sampleHeights()
+{
+    AttributedString mixed = text(sentence + "\n" + sentence, 13);
+    mixed.addAttributes(TextAttributes{.font = NSFont::traitApply(pinned(19), NSFont::Trait::bold)}, NSRange{4, 12});
+    const AttributedString samples[] = {text("Hello"), text(sentence, 11), text(sentence + "\n\n" + sentence, 16),
+                                        mixed, AttributedString(sentence)};
+    QStringList heights;
+    for (const AttributedString& sample : samples)
+        for (const double width : {0.0, 57.5, 140.0, 1000.0})
+            for (const bool padding : {false, true})
+                for (const bool compatibility : {false, true})
+                    heights << QString::asprintf("%a", measure(sample, width, padding, compatibility));
+    return heights;
+}
+
+} // namespace
+
+TEST(TextMeasurement, SameHeightsInAnotherProcess)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString output = folder.filePath("heights.txt");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childOutputVariable), output);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=TextMeasurementChild.DISABLED_WritesSampleHeights", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList theirs = QString::fromUtf8(file.readAll()).split('\n');
+    EXPECT_EQ(theirs, sampleHeights());
+}
+
+// Run only by SameHeightsInAnotherProcess, in a process of its own.
+TEST(TextMeasurementChild, DISABLED_WritesSampleHeights)
+{
+    const QString output = qEnvironmentVariable(childOutputVariable);
+    ASSERT_FALSE(output.isEmpty());
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sampleHeights().join('\n').toUtf8());
+}
