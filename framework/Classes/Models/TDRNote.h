@@ -9,9 +9,9 @@
 // Rules assign through the setters, so a rule's own assignments are announced and ruled too.
 //
 // The header is laid out by concern; each concern's code lives in TDRNote<Concern>.cpp.
-#include "Classes/Models/NoteBorderStyleStandIn.h"
 #include "Classes/Models/TDRNoteAttributeRun.h"
 #include "Classes/Models/TDRNoteXMLIncompatibleImageElement.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/Image.h"
 #include "Platform/ImageFileType.h"
@@ -300,7 +300,7 @@ private:
     IndexSet m_pointsToNoteIDs;
     bool m_isStickyShape = false;
     qint64 m_borderThickness = 0;
-    NoteBorderStyle m_borderType = NoteBorderStyle(0);
+    NoteBorderStyle m_borderType = NoteBorderStyle::rounded;
     std::optional<Color> m_borderColor;
     std::optional<Color> m_fillColor;
     NSTextAlignment m_alignment = NSTextAlignment::natural;
