@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QString>
 #include <concepts>
+#include <optional>
 
 namespace tdr {
 
@@ -27,6 +28,13 @@ QString debugText(const T& value)
     QString text;
     QDebug(&text).nospace().noquote() << value;
     return text;
+}
+
+// Optional("text") for a present value, nil for none.
+template <typename T>
+QString debugText(const std::optional<T>& value)
+{
+    return value ? QStringLiteral("Optional(") + debugText(*value) + QLatin1Char(')') : QStringLiteral("nil");
 }
 
 // Logs "<function> <name> = <debug text of value>" at info level.

@@ -1,0 +1,319 @@
+#pragma once
+// The one record type of a board: a text note, an image note (a note whose image is set) or a
+// background shape. Notes live in std::shared_ptr<TDRNote>; comparing those pointers is comparing
+// identities, while operator== on two notes is the note equality below.
+//
+// Published fields announce every assignment before it is stored (Observable): the note-wide
+// will-change signal, then the new value to that field's publisher; then the value is stored and
+// the field's rule runs. Assigning the value a field already holds is announced all the same.
+// Rules assign through the setters, so a rule's own assignments are announced and ruled too.
+//
+// The header is laid out by concern; each concern's code lives in TDRNote<Concern>.cpp.
+#include "Classes/Models/TDRNoteAttributeRun.h"
+#include "Classes/Models/TDRNoteXMLIncompatibleImageElement.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Platform/Color.h"
+#include "Platform/Image.h"
+#include "Platform/ImageFileType.h"
+#include "Platform/IndexSet.h"
+#include "Platform/NSTextAlignment.h"
+#include "Platform/Observable.h"
+
+#include <QPointF>
+#include <QString>
+#include <QUuid>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tdr {
+
+class TDRThoughtGroupViewInterface;
+
+// Defined in Classes/Models/TDRNoteVocabulary.h.
+enum class TDRNoteXMLKeys : int;
+enum class TDRNoteXMLElementType : int;
+enum class TDRNoteUTIString : int;
+enum class TDRNoteImageKeys : int;
+enum class TDRNoteAlignment : int;
+
+class TDRNote : public Observable {
+public:
+    // ===== Kinds and small records ===================================================
+
+    enum class NoteType : int {
+        item = 0,  // a text note or an image note
+        shape = 1, // a background shape
+    };
+
+    // What find searches: one note's text and position, under an id of its own (two records made
+    // for the same note differ).
+    class SearchableNote {
+    public:
+        SearchableNote(qint64 index, QString string);
+        const QUuid& id() const { return m_id; }
+        qint64 index() const { return m_index; }
+        const QString& string() const { return m_string; }
+
+    private:
+        QUuid m_id;
+        qint64 m_index;
+        QString m_string;
+    };
+
+    // Types of the other concerns, under the names they have in the note's interface.
+    using Style = TDRNoteStyle;
+    using AttributeRun = TDRNoteAttributeRun;
+    using XMLIncompatibleImageElement = TDRNoteXMLIncompatibleImageElement;
+    using XMLKeys = TDRNoteXMLKeys;
+    using XMLElementType = TDRNoteXMLElementType;
+    using UTIString = TDRNoteUTIString;
+    using ImageKeys = TDRNoteImageKeys;
+    using Alignment = TDRNoteAlignment;
+    // The display-string cache; defined with the text code.
+    struct CachedAttributedStringInfo;
+
+    // Points of head indent per indent level.
+    static constexpr qint64 defaultIndent = 18;
+    // The raw kinds, as the application knows them.
+    static constexpr qint64 TDRNoteItemType = 0;
+    static constexpr qint64 backgroundShapeItemType = 1;
+
+    // Whether the keyed-archive form reads with secure decoding; true unless set otherwise.
+    static bool supportsSecureCoding();
+    static void setSupportsSecureCoding(bool supports);
+
+    // ===== Construction (TDRNote.cpp) ================================================
+    // "A new id" is the canvas's next id from UniqueIDManager; otherwise the id stays -1.
+
+    // Every field at its default, nothing announced, no rule run, no id.
+    TDRNote();
+    // A new id.
+    explicit TDRNote(TDRThoughtGroupViewInterface& canvas);
+    // No id; assigns the text through its setter. The canvas is not used.
+    explicit TDRNote(const std::optional<QString>& string, TDRThoughtGroupViewInterface* canvas = nullptr);
+    // A new id, then the kind (silently).
+    TDRNote(NoteType type, TDRThoughtGroupViewInterface& canvas);
+    // A new id, then position and width through their setters.
+    TDRNote(QPointF position, double width, TDRThoughtGroupViewInterface& canvas);
+    // A new id, then the kind, then position and width through their setters.
+    TDRNote(NoteType itemType, QPointF position, double width, TDRThoughtGroupViewInterface& canvas);
+    // No id; 0 makes a note and every other number a background shape (unlike setItemTypeInt).
+    TDRNote(qint64 withItemType, QPointF position, double width);
+
+    ~TDRNote();
+
+    // ===== Stored fields (TDRNoteFields.cpp), in declaration order ===================
+
+    // Identity for every link between notes; -1 while unassigned. Silent.
+    qint64 uniqueID() const { return m_uniqueID; }
+    void setUniqueID(qint64 uniqueID) { m_uniqueID = uniqueID; }
+
+    // Silent.
+    NoteType itemType() const { return m_itemType; }
+    void setItemType(NoteType itemType) { m_itemType = itemType; }
+    // The raw kind; writing 1 makes a background shape and every other number a note.
+    qint64 itemTypeInt() const { return qint64(m_itemType); }
+    void setItemTypeInt(qint64 itemType);
+
+    // Rule: clears the text cache.
+    qint64 indentLevel() const { return m_indentLevel; }
+    void setIndentLevel(qint64 indentLevel);
+    Publisher<qint64> indentLevelPublisher() { return publisher(indentLevelStream); }
+
+    // Rule: a present image assigns none to string.
+    const std::optional<Image>& image() const { return m_image; }
+    void setImage(std::optional<Image> image);
+    Publisher<std::optional<Image>> imagePublisher() { return publisher(imageStream); }
+
+    // Silent.
+    const std::optional<XMLIncompatibleImageElement>& xmlIncompatibleSVGElement() const { return m_xmlIncompatibleSVGElement; }
+    void setXmlIncompatibleSVGElement(std::optional<XMLIncompatibleImageElement> element) { m_xmlIncompatibleSVGElement = std::move(element); }
+
+    // Silent; stored unchecked.
+    BridgedImageFileType imageFileType() const { return m_imageFileType; }
+    void setImageFileType(BridgedImageFileType type) { m_imageFileType = type; }
+
+    // Silent.
+    const std::optional<QString>& imageFileName() const { return m_imageFileName; }
+    void setImageFileName(std::optional<QString> name) { m_imageFileName = std::move(name); }
+
+    // Points. Rule: zero, negative (or not a number) assigns 12; clears the text cache.
+    double fontSize() const { return m_fontSize; }
+    void setFontSize(double fontSize);
+    Publisher<double> fontSizePublisher() { return publisher(fontSizeStream); }
+
+    // None: not set on this note. Rule: clears the text cache.
+    const std::optional<Color>& textColor() const { return m_textColor; }
+    void setTextColor(std::optional<Color> color);
+    Publisher<std::optional<Color>> textColorPublisher() { return publisher(textColorStream); }
+
+    // Board coordinates in points, y down.
+    QPointF position() const { return m_position; }
+    void setPosition(QPointF position);
+    Publisher<QPointF> positionPublisher() { return publisher(positionStream); }
+
+    double width() const { return m_width; }
+    void setWidth(double width);
+    Publisher<double> widthPublisher() { return publisher(widthStream); }
+
+    // Height of a background shape.
+    double shapeHeight() const { return m_shapeHeight; }
+    void setShapeHeight(double height);
+    Publisher<double> shapeHeightPublisher() { return publisher(shapeHeightStream); }
+
+    // Unique ids of the notes joined to this one by a line. No rule: shrinking it leaves the
+    // arrows alone until they are next assigned; the data store keeps connections symmetric.
+    const IndexSet& connectedNoteIDs() const { return m_connectedNoteIDs; }
+    void setConnectedNoteIDs(IndexSet ids);
+    Publisher<IndexSet> connectedNoteIDsPublisher() { return publisher(connectedNoteIDsStream); }
+
+    // Unique ids this note draws an arrow to. Rule: a set not within connectedNoteIDs is logged
+    // and replaced by the empty set, so assign the connections first.
+    const IndexSet& pointsToNoteIDs() const { return m_pointsToNoteIDs; }
+    void setPointsToNoteIDs(IndexSet ids);
+    Publisher<IndexSet> pointsToNoteIDsPublisher() { return publisher(pointsToNoteIDsStream); }
+
+    // A background shape that carries the notes on it.
+    bool isStickyShape() const { return m_isStickyShape; }
+    void setIsStickyShape(bool sticky);
+    void setStickyShape(bool sticky) { setIsStickyShape(sticky); }
+    Publisher<bool> isStickyShapePublisher() { return publisher(isStickyShapeStream); }
+
+    qint64 borderThickness() const { return m_borderThickness; }
+    void setBorderThickness(qint64 thickness);
+    Publisher<qint64> borderThicknessPublisher() { return publisher(borderThicknessStream); }
+
+    // Stored unchecked.
+    NoteBorderStyle borderType() const { return m_borderType; }
+    void setBorderType(NoteBorderStyle type);
+    Publisher<NoteBorderStyle> borderTypePublisher() { return publisher(borderTypeStream); }
+
+    const std::optional<Color>& borderColor() const { return m_borderColor; }
+    void setBorderColor(std::optional<Color> color);
+    Publisher<std::optional<Color>> borderColorPublisher() { return publisher(borderColorStream); }
+
+    const std::optional<Color>& fillColor() const { return m_fillColor; }
+    void setFillColor(std::optional<Color> color);
+    Publisher<std::optional<Color>> fillColorPublisher() { return publisher(fillColorStream); }
+
+    // Stored unchecked. Rule: clears the text cache.
+    NSTextAlignment alignment() const { return m_alignment; }
+    void setAlignment(NSTextAlignment alignment);
+    Publisher<NSTextAlignment> alignmentPublisher() { return publisher(alignmentStream); }
+
+    bool isFaded() const { return m_isFaded; }
+    void setIsFaded(bool faded);
+    void setFaded(bool faded) { setIsFaded(faded); }
+    Publisher<bool> isFadedPublisher() { return publisher(isFadedStream); }
+
+    bool hasShadow() const { return m_hasShadow; }
+    void setHasShadow(bool shadow);
+    Publisher<bool> hasShadowPublisher() { return publisher(hasShadowStream); }
+
+    // Formatting runs over string. No rule: assigning them alone keeps the text cache.
+    const std::optional<std::vector<AttributeRun>>& attributesInfo() const { return m_attributesInfo; }
+    void setAttributesInfo(std::optional<std::vector<AttributeRun>> runs);
+    Publisher<std::optional<std::vector<AttributeRun>>> attributesInfoPublisher() { return publisher(attributesInfoStream); }
+
+    // The note's text. Rule: a present text assigns none to image; then none to attributesInfo,
+    // and the text cache is cleared. So set the text before the runs.
+    const std::optional<QString>& string() const { return m_string; }
+    void setString(std::optional<QString> string);
+    Publisher<std::optional<QString>> stringPublisher() { return publisher(stringStream); }
+
+    // ===== Identity, equality and description (TDRNoteDescription.cpp) ==============
+
+    // Equal ids, and either no image on both or equal images. Images compare by their original
+    // bytes when both have them, else by their decoded pixels (Image's operator==), in place of
+    // comparing TIFF encodings. No other field takes part.
+    friend bool operator==(const TDRNote& a, const TDRNote& b);
+
+    // "<TDRNote: 0x…> (ID: 7) " followed by "[Background Shape]", "[Image]" or "Text: " and the text.
+    QString description() const;
+
+    // ===== Text and formatting runs (to come: TDRNoteText.cpp) =======================
+    // Converting attributed text to string + runs and back, the display-string cache
+    // (CachedAttributedStringInfo, held in m_cachedAttributedStringInfo), first-run queries.
+
+    // ===== Run archive object (to come: TDRNoteAttributeRunAsObject.h/.cpp) ==========
+
+    // ===== Note style settings and their dictionary form (to come: TDRNoteStyle*.cpp)
+
+    // ===== JSON form (to come: TDRNoteJSON.cpp) ======================================
+    // Reading stores straight into the m_ fields: no announcement, no rule.
+
+    // ===== Copy and debug text (to come: TDRNoteCopy.cpp) ============================
+
+    // ===== Keyed-archive form (to come: TDRNoteKeyedArchive.cpp) =====================
+    // Reading assigns through the setters, so rules run.
+
+    // ===== Image notes (to come: TDRNoteImage.cpp) ===================================
+
+    // ===== Vocabulary (TDRNoteVocabulary.cpp) ========================================
+
+    // The pasteboard type identifier of a case.
+    static QString utiString(UTIString type);
+
+private:
+    // Drops the display-string cache, so the next request renders anew.
+    void clearTextCache() { m_cachedAttributedStringInfo.reset(); }
+    // Assigns none, and the rule passes, when the arrows are not all within the connections.
+    void checkArrowsWithinConnections();
+
+    // Change streams of the published fields, in declaration order.
+    static constexpr ChangeStream<qint64> indentLevelStream{0};
+    static constexpr ChangeStream<std::optional<Image>> imageStream{1};
+    static constexpr ChangeStream<double> fontSizeStream{2};
+    static constexpr ChangeStream<std::optional<Color>> textColorStream{3};
+    static constexpr ChangeStream<QPointF> positionStream{4};
+    static constexpr ChangeStream<double> widthStream{5};
+    static constexpr ChangeStream<double> shapeHeightStream{6};
+    static constexpr ChangeStream<IndexSet> connectedNoteIDsStream{7};
+    static constexpr ChangeStream<IndexSet> pointsToNoteIDsStream{8};
+    static constexpr ChangeStream<bool> isStickyShapeStream{9};
+    static constexpr ChangeStream<qint64> borderThicknessStream{10};
+    static constexpr ChangeStream<NoteBorderStyle> borderTypeStream{11};
+    static constexpr ChangeStream<std::optional<Color>> borderColorStream{12};
+    static constexpr ChangeStream<std::optional<Color>> fillColorStream{13};
+    static constexpr ChangeStream<NSTextAlignment> alignmentStream{14};
+    static constexpr ChangeStream<bool> isFadedStream{15};
+    static constexpr ChangeStream<bool> hasShadowStream{16};
+    static constexpr ChangeStream<std::optional<std::vector<AttributeRun>>> attributesInfoStream{17};
+    static constexpr ChangeStream<std::optional<QString>> stringStream{18};
+
+    // Stored fields, in declaration order, with their defaults. Code that must store without
+    // announcing (reading the JSON form) writes these directly.
+    qint64 m_uniqueID = -1;
+    NoteType m_itemType = NoteType::item;
+    qint64 m_indentLevel = 0;
+    std::optional<Image> m_image;
+    std::optional<XMLIncompatibleImageElement> m_xmlIncompatibleSVGElement;
+    BridgedImageFileType m_imageFileType = BridgedImageFileType::jpeg;
+    std::optional<QString> m_imageFileName;
+    double m_fontSize = 12.0;
+    std::optional<Color> m_textColor;
+    QPointF m_position{20.0, 20.0};
+    double m_width = 200.0;
+    double m_shapeHeight = 150.0;
+    IndexSet m_connectedNoteIDs;
+    IndexSet m_pointsToNoteIDs;
+    bool m_isStickyShape = false;
+    qint64 m_borderThickness = 0;
+    NoteBorderStyle m_borderType = NoteBorderStyle::rounded;
+    std::optional<Color> m_borderColor;
+    std::optional<Color> m_fillColor;
+    NSTextAlignment m_alignment = NSTextAlignment::natural;
+    bool m_isFaded = false;
+    bool m_hasShadow = false;
+    std::optional<std::vector<AttributeRun>> m_attributesInfo;
+    // Private to the note; shared_ptr so the type may stay incomplete here.
+    std::shared_ptr<const CachedAttributedStringInfo> m_cachedAttributedStringInfo;
+    std::optional<QString> m_string = QStringLiteral("");
+};
+
+constexpr qint64 rawValue(TDRNote::NoteType type) { return qint64(type); }
+// 0 and 1 only.
+std::optional<TDRNote::NoteType> noteTypeFromRawValue(qint64 rawValue);
+
+} // namespace tdr

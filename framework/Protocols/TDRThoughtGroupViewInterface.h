@@ -1,0 +1,50 @@
+#pragma once
+// What the board model (notes, the unique-id counters, the data store) asks of the board canvas.
+// The canvas (TDRThoughtGroupView) implements it; the model reaches the canvas only through it.
+// Note indexes are positions in the data store's note list.
+#include <QRectF>
+#include <QUuid>
+#include <QtGlobal>
+
+namespace tdr {
+
+class IndexSet;
+
+class TDRThoughtGroupViewInterface {
+public:
+    virtual ~TDRThoughtGroupViewInterface() = default;
+
+    // A random id given to the canvas when it is made and never changed; the unique-id counters
+    // are keyed by it.
+    virtual QUuid id() const = 0;
+
+    // False locks the board against editing (and ends an edit in progress). True by default.
+    virtual bool isEditable() const = 0;
+    virtual void setIsEditable(bool editable) = 0;
+
+    // The note's frame from the last layout, in board points (y down); the zero rectangle for an
+    // index the canvas has no frame for, negative ones included. Never lays out.
+    virtual QRectF rectOfNoteAtIndex(qint64 index) const = 0;
+
+    // Whether the note or background shape at the index has the size auto-fit gives it.
+    virtual bool isAutoFittedItemAtIndex(qint64 index) const = 0;
+
+    // Fits each note to its text and each background shape around the notes stuck to it, as one
+    // undoable change, then reloads. A maxWidth of 0 or less sets no maximum.
+    virtual void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) = 0;
+
+    // Lays every note out again from the data source and redraws; afterwards rectOfNoteAtIndex
+    // answers the new frames.
+    virtual void reloadData() = 0;
+
+    // The unique ids of the notes on this board now. The unique-id counter asks for them only
+    // when its count has reached the largest id and it must hand out the lowest unused one.
+    virtual IndexSet usedUniqueIDs() const = 0;
+
+protected:
+    TDRThoughtGroupViewInterface() = default;
+    TDRThoughtGroupViewInterface(const TDRThoughtGroupViewInterface&) = default;
+    TDRThoughtGroupViewInterface& operator=(const TDRThoughtGroupViewInterface&) = default;
+};
+
+} // namespace tdr

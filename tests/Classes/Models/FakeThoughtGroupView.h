@@ -1,0 +1,58 @@
+#pragma once
+// A canvas for model tests: frames, auto-fit answers and the used ids are whatever the test sets,
+// and every request is recorded.
+#include "Platform/IndexSet.h"
+#include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <QHash>
+#include <vector>
+
+namespace tdrtest {
+
+class FakeThoughtGroupView : public tdr::TDRThoughtGroupViewInterface {
+public:
+    struct AutoFitRequest {
+        tdr::IndexSet indexes;
+        double maxWidth;
+    };
+
+    FakeThoughtGroupView() : m_id(QUuid::createUuid()) {}
+    explicit FakeThoughtGroupView(const QUuid& id) : m_id(id) {}
+
+    QUuid id() const override { return m_id; }
+
+    bool isEditable() const override { return m_editable; }
+    void setIsEditable(bool editable) override { m_editable = editable; }
+
+    QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
+    bool isAutoFittedItemAtIndex(qint64 index) const override { return autoFitted.contains(index); }
+
+    void autoFitNotesAtIndexes(const tdr::IndexSet& indexes, double maxWidth) override
+    {
+        autoFitRequests.push_back({indexes, maxWidth});
+    }
+
+    void reloadData() override { ++reloadCount; }
+
+    tdr::IndexSet usedUniqueIDs() const override
+    {
+        ++usedUniqueIDsRequests;
+        return usedIDs;
+    }
+
+    // What the test sets.
+    QHash<qint64, QRectF> frames;
+    tdr::IndexSet autoFitted;
+    tdr::IndexSet usedIDs;
+
+    // What the model asked.
+    std::vector<AutoFitRequest> autoFitRequests;
+    int reloadCount = 0;
+    mutable int usedUniqueIDsRequests = 0;
+
+private:
+    QUuid m_id;
+    bool m_editable = true;
+};
+
+} // namespace tdrtest
