@@ -1,5 +1,6 @@
 #include "Platform/KeyedArchive.h"
 #include "Platform/PrintInfo.h"
+#include "support/KeyedArchiveTestSupport.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -39,17 +40,7 @@ PrintInfo landscapeA4WithChoices()
 // The archive of `info` with one field replaced, or removed when `value` is undefined.
 QByteArray archiveWithField(const PrintInfo& info, const QString& key, const QCborValue& value)
 {
-    const QCborValue archive = QCborValue::fromCbor(*KeyedArchiver::archivedData(info));
-    QCborMap envelope = archive.taggedValue().toMap();
-    QCborMap root = envelope.value(QStringLiteral("root")).toMap();
-    QCborMap fields = root.value(QStringLiteral("fields")).toMap();
-    if (value.isUndefined())
-        fields.remove(key);
-    else
-        fields.insert(key, value);
-    root.insert(QStringLiteral("fields"), fields);
-    envelope.insert(QStringLiteral("root"), root);
-    return QCborValue(archive.tag(), envelope).toCbor();
+    return tdrtest::archiveWithField(*KeyedArchiver::archivedData(info), key, value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
 #include "InterfaceUISettingsTestSupport.h"
 #include "Platform/KeyedArchive.h"
+#include "support/KeyedArchiveTestSupport.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -25,28 +26,13 @@ const QStringList archiveKeys = {
     QStringLiteral("scaleFactor"), QStringLiteral("scrollPoint"), QStringLiteral("selection"), QStringLiteral("moveMode"),
 };
 
-// Settings with every archived field away from its default.
+// Every archived field away from its default, with numbers that only an exact coding keeps.
 void changeEveryField(InterfaceUISettings& s)
 {
-    s.setWindowFrame(QStringLiteral("120 80 1024 768"));
-    s.setHideFooter(true);
-    s.setIsFullScreen(true);
-    s.setShowInspector(true);
-    s.setCollapseNoteFormatOptions(true);
-    s.setCollapseNoteStyles(false);
-    s.setCollapseDocumentSettings(true);
-    s.setIsContinuousSpellCheckingEnabled(true);
-    s.setIsGrammarCheckingEnabled(true);
-    s.setIsAutomaticSpellingCorrectionEnabled(true);
-    s.setIsAutomaticQuoteSubstitutionEnabled(true);
-    s.setIsAutomaticDashSubstitutionEnabled(true);
-    s.setIsAutomaticInsertAndDeleteEnabled(true);
-    s.setIsAutomaticTextReplacementEnabled(true);
-    s.setShowsPageGuides(true);
+    tdrtest::changeEveryStoredField(s);
     s.setScaleFactor(0.1 + 0.2);
     s.setScrollPoint(QPointF(-12.25, 1e-7));
     s.setSelection(IndexSet::fromRange(2, 9223372036854775806LL));
-    s.setMoveMode(true);
 }
 
 QByteArray archive(const InterfaceUISettings& settings)
@@ -57,28 +43,10 @@ QByteArray archive(const InterfaceUISettings& settings)
     return data.value_or(QByteArray());
 }
 
-// The root object's field map of archive bytes.
-QCborMap rootFields(const QByteArray& data)
-{
-    const QCborValue envelope = QCborValue::fromCbor(data).taggedValue();
-    return envelope.toMap().value(QStringLiteral("root")).toMap().value(QStringLiteral("fields")).toMap();
-}
-
-// Archive bytes like those of `settings`, with one key's value replaced (or removed, with an
-// undefined value) in the CBOR itself.
+// Archive bytes of `settings` with one key's value replaced, or removed with an undefined value.
 QByteArray archiveWith(const InterfaceUISettings& settings, const QString& key, const QCborValue& value)
 {
-    QCborValue envelope = QCborValue::fromCbor(archive(settings));
-    QCborMap outer = envelope.taggedValue().toMap();
-    QCborMap root = outer.value(QStringLiteral("root")).toMap();
-    QCborMap fields = root.value(QStringLiteral("fields")).toMap();
-    if (value.isUndefined())
-        fields.remove(key);
-    else
-        fields.insert(key, value);
-    root.insert(QStringLiteral("fields"), fields);
-    outer.insert(QStringLiteral("root"), root);
-    return QCborValue(envelope.tag(), outer).toCbor();
+    return tdrtest::archiveWithField(archive(settings), key, value);
 }
 
 class InterfaceUISettingsCoding : public ::testing::Test {
@@ -112,15 +80,15 @@ TEST_F(InterfaceUISettingsCoding, BackgroundColourIsNotArchived)
 TEST_F(InterfaceUISettingsCoding, KeysAreWrittenInOrderTheFrameOnlyWhenSet)
 {
     InterfaceUISettings settings;
-    EXPECT_EQ(rootFields(archive(settings)).keys().size(), 18);
+    EXPECT_EQ(tdrtest::rootFields(archive(settings)).keys().size(), 18);
     QStringList written;
-    for (const QCborValue& key : rootFields(archive(settings)).keys())
+    for (const QCborValue& key : tdrtest::rootFields(archive(settings)).keys())
         written << key.toString();
     EXPECT_EQ(written, archiveKeys.mid(1));
 
     settings.setWindowFrame(QStringLiteral("0 0 1 1"));
     written.clear();
-    const QCborMap fields = rootFields(archive(settings));
+    const QCborMap fields = tdrtest::rootFields(archive(settings));
     for (const QCborValue& key : fields.keys())
         written << key.toString();
     EXPECT_EQ(written, archiveKeys);

@@ -44,6 +44,31 @@ inline std::array<bool, 7> textCheckingSwitches(const tdr::InterfaceUISettings& 
             s.isAutomaticTextReplacementEnabled()};
 }
 
+// Every field the state file and the archive keep, away from its default: the values of a full
+// state file, every switch on.
+inline void changeEveryStoredField(tdr::InterfaceUISettings& s)
+{
+    s.setWindowFrame(QStringLiteral("120 80 1024 768"));
+    s.setHideFooter(true);
+    s.setIsFullScreen(true);
+    s.setShowInspector(true);
+    s.setCollapseNoteFormatOptions(true);
+    s.setCollapseNoteStyles(false);
+    s.setCollapseDocumentSettings(true);
+    s.setIsContinuousSpellCheckingEnabled(true);
+    s.setIsGrammarCheckingEnabled(true);
+    s.setIsAutomaticSpellingCorrectionEnabled(true);
+    s.setIsAutomaticQuoteSubstitutionEnabled(true);
+    s.setIsAutomaticDashSubstitutionEnabled(true);
+    s.setIsAutomaticInsertAndDeleteEnabled(true);
+    s.setIsAutomaticTextReplacementEnabled(true);
+    s.setShowsPageGuides(true);
+    s.setScaleFactor(1.3);
+    s.setScrollPoint(QPointF(10.0, 20.1));
+    s.setSelection(tdr::IndexSet{0, 1, 2, 7});
+    s.setMoveMode(true);
+}
+
 // Every field as "name=value" with exact values, so two objects compare field by field and a
 // failure names the field.
 inline QStringList fieldsOf(const tdr::InterfaceUISettings& s)

@@ -70,27 +70,7 @@ TEST_F(InterfaceUISettingsReading, AFullStateFileSetsEveryStoredField)
         "<SmartInsertAndDelete>Yes</SmartInsertAndDelete>"
         "<Substitutions>Yes</Substitutions>"
         "<HideFooter>Yes</HideFooter>");
-    expectOnly(children, [](InterfaceUISettings& s) {
-        s.setWindowFrame(QStringLiteral("120 80 1024 768"));
-        s.setIsFullScreen(true);
-        s.setShowInspector(true);
-        s.setCollapseNoteFormatOptions(true);
-        s.setCollapseNoteStyles(false);
-        s.setCollapseDocumentSettings(true);
-        s.setScrollPoint(QPointF(10.0, 20.1));
-        s.setScaleFactor(1.3);
-        s.setSelection(IndexSet{0, 1, 2, 7});
-        s.setMoveMode(true);
-        s.setShowsPageGuides(true);
-        s.setIsContinuousSpellCheckingEnabled(true);
-        s.setIsGrammarCheckingEnabled(true);
-        s.setIsAutomaticSpellingCorrectionEnabled(true);
-        s.setIsAutomaticQuoteSubstitutionEnabled(true);
-        s.setIsAutomaticDashSubstitutionEnabled(true);
-        s.setIsAutomaticInsertAndDeleteEnabled(true);
-        s.setIsAutomaticTextReplacementEnabled(true);
-        s.setHideFooter(true);
-    });
+    expectOnly(children, tdrtest::changeEveryStoredField);
 }
 
 // Switches on in the preferences stay on when the file says nothing of them, and a present
