@@ -3,7 +3,7 @@
 // inspector visibility, the inspector's collapsed sections, the note editor's seven
 // text-checking switches, page guides, zoom, scroll point, selection and movement mode.
 // It is kept per user in the document's state file, not in the document. TDRDataManager owns one
-// for its whole life and names this type TDRDataManager::InterfaceUISettings (an alias).
+// for its whole life; TDRDataManager will alias this type as TDRDataManager::InterfaceUISettings.
 //
 // Four fields publish their changes (isFullScreen, showInspector,
 // thoughtGroupViewBackgroundColor, moveMode): every assignment, the state file's included, is
