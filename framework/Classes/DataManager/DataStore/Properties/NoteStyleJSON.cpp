@@ -1,0 +1,320 @@
+// The coded form of a note style inside larger JSON records (the drag item of the styles table,
+// the data store's record). Strict where a keyed coder is strict (required keys, value types,
+// border styles 0 to 4), lenient for colours, which read as none whatever their key holds.
+#include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
+
+#include "Extensions/CodableWrappers.h"
+#include "Platform/DecodingError.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+namespace tdr {
+
+namespace {
+
+namespace Keys {
+// The style.
+constexpr char id[] = "id";
+constexpr char name[] = "name";
+constexpr char includedAttributes[] = "includedAttributes";
+constexpr char attributes[] = "attributes";
+constexpr char uniqueID[] = "uniqueID";
+constexpr char keyboardShortcut[] = "keyboardShortcut";
+
+// The inclusion flags.
+constexpr char fontStyle[] = "fontStyle";
+constexpr char textAlignmentAndIndent[] = "textAlignmentAndIndent";
+constexpr char bodyStyle[] = "bodyStyle";
+constexpr char textColorFlag[] = "textColor";
+constexpr char fadedSetting[] = "fadedSetting";
+constexpr char sizeSetting[] = "sizeSetting";
+constexpr char magneticSetting[] = "magneticSetting";
+
+// The values.
+constexpr char fontSize[] = "fontSize";
+constexpr char textColor[] = "textColor";
+constexpr char borderThickness[] = "borderThickness";
+constexpr char borderType[] = "borderType";
+constexpr char borderColor[] = "borderColor";
+constexpr char fillColor[] = "fillColor";
+constexpr char alignment[] = "alignment";
+constexpr char indentLevel[] = "indentLevel";
+constexpr char size[] = "size";
+constexpr char faded[] = "faded";
+constexpr char magnetic[] = "magnetic";
+constexpr char shadow[] = "shadow";
+constexpr char isBold[] = "isBold";
+constexpr char isItalic[] = "isItalic";
+constexpr char isUnderlined[] = "isUnderlined";
+constexpr char isStruckthrough[] = "isStruckthrough";
+} // namespace Keys
+
+QString kindOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return QStringLiteral("a Boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+[[noreturn]] void mismatch(const char* wanted, const QJsonValue& found, const char* key)
+{
+    throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("Expected to decode %1 for key \"%2\" but found %3 instead.")
+                                                               .arg(QLatin1StringView(wanted), QLatin1StringView(key), kindOf(found)));
+}
+
+[[noreturn]] void corrupted(const QString& description)
+{
+    throw DecodingError(DecodingError::Kind::dataCorrupted, description);
+}
+
+QJsonObject objectValue(const QJsonValue& value, const char* what)
+{
+    if (!value.isObject())
+        throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("Expected to decode %1 as an object but found %2 instead.")
+                                                                   .arg(QLatin1StringView(what), kindOf(value)));
+    return value.toObject();
+}
+
+// ---- Typed values of one key ------------------------------------------------------------------
+
+bool boolFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isBool())
+        mismatch("Bool", value, key);
+    return value.toBool();
+}
+
+QString stringFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isString())
+        mismatch("String", value, key);
+    return value.toString();
+}
+
+double doubleFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isDouble())
+        mismatch("Double", value, key);
+    return value.toDouble();
+}
+
+// A whole number within the 64-bit range; 2.0 is one, 2.5 is not.
+qint64 integerFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isDouble())
+        mismatch("Int", value, key);
+    const QVariant number = value.toVariant();
+    if (number.typeId() == QMetaType::LongLong)
+        return number.toLongLong();
+    const double real = value.toDouble();
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!(real >= -limit && real < limit) || std::trunc(real) != real)
+        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in Int.")
+                      .arg(QString::number(real), QLatin1StringView(key)));
+    return qint64(real);
+}
+
+// A list of width then height, as sizes are coded.
+QSizeF sizeFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isArray())
+        mismatch("CGSize", value, key);
+    const QJsonArray pair = value.toArray();
+    if (pair.size() < 2)
+        throw DecodingError(DecodingError::Kind::valueNotFound,
+                            QStringLiteral("Expected width and height for key \"%1\" but the list ends early.").arg(QLatin1StringView(key)));
+    return QSizeF(doubleFrom(pair.at(0), key), doubleFrom(pair.at(1), key));
+}
+
+QUuid uuidFrom(const QJsonValue& value, const char* key)
+{
+    const QString text = stringFrom(value, key);
+    const QUuid uuid = QUuid::fromString(text);
+    // Only the 36-character form; the nil UUID is a UUID too.
+    const bool isNil = text == QStringLiteral("00000000-0000-0000-0000-000000000000");
+    if (text.size() != 36 || (uuid.isNull() && !isNil))
+        corrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+    return uuid;
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+// The value under a key that must be there (null counts as missing a value).
+QJsonValue required(const QJsonObject& object, const char* key)
+{
+    const auto found = object.constFind(QLatin1StringView(key));
+    if (found == object.constEnd())
+        throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(QLatin1StringView(key)));
+    if (found->isNull())
+        throw DecodingError(DecodingError::Kind::valueNotFound,
+                            QStringLiteral("Expected a value for key \"%1\" but found null instead.").arg(QLatin1StringView(key)));
+    return *found;
+}
+
+// A value that may be left out: a missing key and null both read as unset.
+template <typename Read>
+auto ifPresent(const QJsonObject& object, const char* key, Read read) -> std::optional<decltype(read(QJsonValue(), key))>
+{
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return read(value, key);
+}
+
+// The key must be there; whatever it holds, an unusable colour reads as none.
+std::optional<Color> colorFrom(const QJsonObject& object, const char* key)
+{
+    if (!object.contains(QLatin1StringView(key)))
+        throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(QLatin1StringView(key)));
+    return CodableOptionalColor::decode(object.value(QLatin1StringView(key))).wrappedValue();
+}
+
+NoteBorderStyle borderStyleFrom(const QJsonValue& value, const char* key)
+{
+    const qint64 number = integerFrom(value, key);
+    if (const std::optional<NoteBorderStyle> style = noteBorderStyleFromRawValue(number))
+        return *style;
+    corrupted(QStringLiteral("Cannot initialize NoteBorderStyle from invalid Int value %1").arg(number));
+}
+
+NSTextAlignment alignmentFrom(const QJsonValue& value, const char* key)
+{
+    const qint64 number = integerFrom(value, key);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in NSTextAlignment.")
+                      .arg(number)
+                      .arg(QLatin1StringView(key)));
+    return NSTextAlignment(number);
+}
+
+template <typename Value, typename Write>
+void insertIfSet(QJsonObject& object, const char* key, const std::optional<Value>& value, Write write)
+{
+    if (value)
+        object.insert(QLatin1StringView(key), write(*value));
+}
+
+QJsonValue plain(double value) { return value; }
+QJsonValue plain(qint64 value) { return value; }
+QJsonValue plain(bool value) { return value; }
+
+} // namespace
+
+// ---- Inclusion flags ---------------------------------------------------------------------------
+
+QJsonObject NoteStyle::IncludedAttributes::encode() const
+{
+    return {{QLatin1StringView(Keys::fontStyle), fontStyle},
+            {QLatin1StringView(Keys::textAlignmentAndIndent), textAlignmentAndIndent},
+            {QLatin1StringView(Keys::bodyStyle), bodyStyle},
+            {QLatin1StringView(Keys::textColorFlag), textColor},
+            {QLatin1StringView(Keys::fadedSetting), fadedSetting},
+            {QLatin1StringView(Keys::sizeSetting), sizeSetting},
+            {QLatin1StringView(Keys::magneticSetting), magneticSetting}};
+}
+
+NoteStyle::IncludedAttributes NoteStyle::IncludedAttributes::decode(const QJsonValue& value)
+{
+    const QJsonObject object = objectValue(value, Keys::includedAttributes);
+    auto flag = [&](const char* key) { return boolFrom(required(object, key), key); };
+    IncludedAttributes flags;
+    flags.fontStyle = flag(Keys::fontStyle);
+    flags.textAlignmentAndIndent = flag(Keys::textAlignmentAndIndent);
+    flags.bodyStyle = flag(Keys::bodyStyle);
+    flags.textColor = flag(Keys::textColorFlag);
+    flags.fadedSetting = flag(Keys::fadedSetting);
+    flags.sizeSetting = flag(Keys::sizeSetting);
+    flags.magneticSetting = flag(Keys::magneticSetting);
+    return flags;
+}
+
+// ---- Values --------------------------------------------------------------------------------------
+
+QJsonObject NoteStyle::Attributes::encode() const
+{
+    QJsonObject object;
+    auto plainValue = [](auto value) { return plain(value); };
+    insertIfSet(object, Keys::fontSize, fontSize, plainValue);
+    object.insert(QLatin1StringView(Keys::textColor), CodableOptionalColor(textColor).encode());
+    insertIfSet(object, Keys::borderThickness, borderThickness, plainValue);
+    insertIfSet(object, Keys::borderType, borderType, [](NoteBorderStyle style) { return QJsonValue(qint64(rawValue(style))); });
+    object.insert(QLatin1StringView(Keys::borderColor), CodableOptionalColor(borderColor).encode());
+    object.insert(QLatin1StringView(Keys::fillColor), CodableOptionalColor(fillColor).encode());
+    insertIfSet(object, Keys::alignment, alignment, [](NSTextAlignment value) { return QJsonValue(int(value)); });
+    insertIfSet(object, Keys::indentLevel, indentLevel, plainValue);
+    insertIfSet(object, Keys::size, size, [](const QSizeF& value) { return QJsonArray{value.width(), value.height()}; });
+    insertIfSet(object, Keys::faded, faded, plainValue);
+    insertIfSet(object, Keys::magnetic, magnetic, plainValue);
+    insertIfSet(object, Keys::shadow, shadow, plainValue);
+    insertIfSet(object, Keys::isBold, isBold, plainValue);
+    insertIfSet(object, Keys::isItalic, isItalic, plainValue);
+    insertIfSet(object, Keys::isUnderlined, isUnderlined, plainValue);
+    insertIfSet(object, Keys::isStruckthrough, isStruckthrough, plainValue);
+    return object;
+}
+
+NoteStyle::Attributes NoteStyle::Attributes::decode(const QJsonValue& value)
+{
+    const QJsonObject object = objectValue(value, Keys::attributes);
+    Attributes values;
+    values.fontSize = ifPresent(object, Keys::fontSize, doubleFrom);
+    values.textColor = colorFrom(object, Keys::textColor);
+    values.borderThickness = ifPresent(object, Keys::borderThickness, integerFrom);
+    values.borderType = ifPresent(object, Keys::borderType, borderStyleFrom);
+    values.borderColor = colorFrom(object, Keys::borderColor);
+    values.fillColor = colorFrom(object, Keys::fillColor);
+    values.alignment = ifPresent(object, Keys::alignment, alignmentFrom);
+    values.indentLevel = ifPresent(object, Keys::indentLevel, integerFrom);
+    values.size = ifPresent(object, Keys::size, sizeFrom);
+    values.faded = ifPresent(object, Keys::faded, boolFrom);
+    values.magnetic = ifPresent(object, Keys::magnetic, boolFrom);
+    values.shadow = ifPresent(object, Keys::shadow, boolFrom);
+    values.isBold = ifPresent(object, Keys::isBold, boolFrom);
+    values.isItalic = ifPresent(object, Keys::isItalic, boolFrom);
+    values.isUnderlined = ifPresent(object, Keys::isUnderlined, boolFrom);
+    values.isStruckthrough = ifPresent(object, Keys::isStruckthrough, boolFrom);
+    return values;
+}
+
+// ---- The style -----------------------------------------------------------------------------------
+
+QJsonObject NoteStyle::encode() const
+{
+    return {{QLatin1StringView(Keys::id), uuidText(m_id)},
+            {QLatin1StringView(Keys::name), m_name},
+            {QLatin1StringView(Keys::includedAttributes), m_includedAttributes.encode()},
+            {QLatin1StringView(Keys::attributes), m_attributes.encode()},
+            {QLatin1StringView(Keys::uniqueID), m_uniqueID},
+            {QLatin1StringView(Keys::keyboardShortcut), m_keyboardShortcut}};
+}
+
+NoteStyle NoteStyle::decode(const QJsonValue& value)
+{
+    const QJsonObject object = objectValue(value, "NoteStyle");
+    NoteStyle style;
+    style.m_id = uuidFrom(required(object, Keys::id), Keys::id);
+    style.m_name = stringFrom(required(object, Keys::name), Keys::name);
+    style.m_includedAttributes = IncludedAttributes::decode(required(object, Keys::includedAttributes));
+    style.m_attributes = Attributes::decode(required(object, Keys::attributes));
+    style.m_uniqueID = stringFrom(required(object, Keys::uniqueID), Keys::uniqueID);
+    style.m_keyboardShortcut = stringFrom(required(object, Keys::keyboardShortcut), Keys::keyboardShortcut);
+    return style;
+}
+
+} // namespace tdr
