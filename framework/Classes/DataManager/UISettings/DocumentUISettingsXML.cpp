@@ -1,0 +1,121 @@
+// The "UISettings" element: reading it with the document version's rules, and writing it.
+#include "Classes/DataManager/UISettings/DocumentUISettings.h"
+
+#include "Extensions/FontUtilities.h"
+#include "Extensions/ValueTextForms.h"
+#include "Extensions/XMLElement.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+
+namespace tdr {
+
+namespace {
+
+namespace Names {
+constexpr char version[] = "Version";
+constexpr char backgroundColor[] = "BackgroundColor";
+constexpr char defaultFont[] = "DefaultFont";
+constexpr char defaultTextColor[] = "DefaultTextColor";
+constexpr char rightToLeft[] = "RightToLeft";
+constexpr char noteXPadding[] = "NoteXPadding";
+constexpr char legacyDrawing[] = "LegacyDrawing";
+} // namespace Names
+
+// Documents of version 1.0 were drawn with the old typesetter; before 1.2 notes had this padding.
+constexpr double legacyDrawingVersion = 1.0;
+constexpr double storedPaddingVersion = 1.2;
+constexpr double legacyNoteXPadding = 4.0;
+// The stored font has no size: the default font always reads back at this one.
+constexpr double defaultFontSize = 12.0;
+
+// The installed family of that name (family names match without regard to case, as fontconfig
+// matches them), in the spelling the font database uses; none when no such family is installed.
+std::optional<QString> installedFontFamily(const QString& name)
+{
+    if (name.isEmpty() || !QFontDatabase::hasFamily(name))
+        return std::nullopt;
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return family;
+    }
+    return name;
+}
+
+template <typename T>
+T valueOf(const QString& text)
+{
+    return fromString<T>(text).value_or(T{});
+}
+
+} // namespace
+
+double DocumentUISettings::documentVersion(const XMLElement& documentRoot)
+{
+    if (const std::optional<QString> text = documentRoot.attribute(Names::version)) {
+        if (const std::optional<double> version = numberFromText(*text))
+            return *version;
+    }
+    return legacyDrawingVersion;
+}
+
+void DocumentUISettings::updateFromDocument(const XMLElement& documentRoot)
+{
+    if (const std::optional<XMLElement> element = documentRoot.firstChildElement(elementName))
+        update(*element, documentVersion(documentRoot));
+}
+
+void DocumentUISettings::update(const XMLElement& element, std::optional<double> documentVersion)
+{
+    if (const std::optional<QString> text = element.stringValueOfFirstChildElement(Names::backgroundColor)) {
+        if (std::optional<Color> color = backgroundColorFromXmlString(*text))
+            setBackgroundColor(std::move(*color));
+    }
+
+    if (const std::optional<QString> name = element.stringValueOfFirstChildElement(Names::defaultFont)) {
+        if (const std::optional<QString> family = installedFontFamily(*name))
+            setDefaultFont(fontWithSize(QFont(*family), defaultFontSize));
+    }
+
+    if (const std::optional<QString> text = element.stringValueOfFirstChildElement(Names::defaultTextColor)) {
+        if (std::optional<Color> color = fromString<Color>(*text))
+            setDefaultTextColor(std::move(color));
+    }
+
+    if (const std::optional<QString> text = element.stringValueOfFirstChildElement(Names::rightToLeft))
+        setRightToLeft(valueOf<bool>(*text));
+
+    if (documentVersion == legacyDrawingVersion) {
+        setUseLegacyDrawing(true);
+    } else {
+        const std::optional<QString> text = element.stringValueOfFirstChildElement(Names::legacyDrawing);
+        setUseLegacyDrawing(text && valueOf<bool>(*text));
+    }
+
+    if (documentVersion) {
+        if (*documentVersion < storedPaddingVersion) {
+            setNoteXPadding(legacyNoteXPadding);
+        } else if (const std::optional<QString> text = element.stringValueOfFirstChildElement(Names::noteXPadding)) {
+            setNoteXPadding(valueOf<double>(*text));
+        }
+    }
+}
+
+XMLElement DocumentUISettings::asXml() const
+{
+    XMLElement element(elementName);
+    if (const std::optional<QString> background = backgroundColorToXmlString())
+        element.addChildElement(Names::backgroundColor, *background);
+    // The family actually drawn, not an alias such as "Sans Serif" that no font is named.
+    element.addChildElement(Names::defaultFont, QFontInfo(m_defaultFont).family());
+    if (m_defaultTextColor)
+        element.addChildElement(Names::defaultTextColor, xmlString(*m_defaultTextColor));
+    if (m_rightToLeft)
+        element.addChildElement(Names::rightToLeft, xmlString(true));
+    element.addChildElement(Names::noteXPadding, xmlString(m_noteXPadding));
+    if (m_useLegacyDrawing)
+        element.addChildElement(Names::legacyDrawing, xmlString(true));
+    return element;
+}
+
+} // namespace tdr
