@@ -42,6 +42,20 @@ bool isVectorFormat(const QString& format)
     return format == pdfFormat || format == QLatin1String("svg") || format == QLatin1String("svgz");
 }
 
+// Decoders we trust with outside bytes. An image plugin for another format (PostScript, say)
+// could hand the bytes to an interpreter, so such pictures keep their bytes undecoded.
+bool isTrustedDecoderFormat(const QString& format)
+{
+    static const QStringList trusted = {
+        QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("gif"),
+        QStringLiteral("bmp"), QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("webp"),
+        QStringLiteral("svg"), QStringLiteral("svgz"), QStringLiteral("ico"), QStringLiteral("cur"),
+        QStringLiteral("xpm"), QStringLiteral("xbm"), QStringLiteral("pbm"), QStringLiteral("pgm"),
+        QStringLiteral("ppm"), QStringLiteral("tga"), QStringLiteral("wbmp"), QStringLiteral("icns"),
+    };
+    return trusted.contains(format);
+}
+
 qint64 allocationLimitBytes()
 {
     const qint64 limitMB = QImageReader::allocationLimit();
@@ -68,7 +82,8 @@ Image Image::fromData(const QByteArray& data, const QString& formatHint)
             image.m_bitmap = rasterizer(data);
         return image;
     }
-    image.m_bitmap = reader.read();
+    if (isTrustedDecoderFormat(format))
+        image.m_bitmap = reader.read();
     return image;
 }
 

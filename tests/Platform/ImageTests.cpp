@@ -146,3 +146,11 @@ TEST(Image, EqualityGoesByOriginalBytesElseByPixels)
     EXPECT_FALSE(Image::fromData(png) == Image(pixels));
     EXPECT_FALSE(Image(pixels) == Image(filled(2, 2, Qt::blue)));
 }
+
+TEST(ImageDecoding, PostScriptBytesAreKeptButNeverDecoded)
+{
+    const QByteArray eps = QByteArrayLiteral("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n");
+    const tdr::Image image = tdr::Image::fromData(eps, QStringLiteral("eps"));
+    EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(image.originalData(), eps);
+}
