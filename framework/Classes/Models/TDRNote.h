@@ -26,8 +26,11 @@
 #include <optional>
 #include <vector>
 
+class QFont;
+
 namespace tdr {
 
+class AttributedString;
 class TDRThoughtGroupViewInterface;
 
 // Defined in Classes/Models/TDRNoteVocabulary.h.
@@ -232,11 +235,54 @@ public:
     // "<TDRNote: 0x…> (ID: 7) " followed by "[Background Shape]", "[Image]" or "Text: " and the text.
     QString description() const;
 
-    // ===== Text and formatting runs (to come: TDRNoteText.cpp) =======================
-    // Converting attributed text to string + runs and back, the display-string cache
-    // (CachedAttributedStringInfo, held in m_cachedAttributedStringInfo), first-run queries.
+    // ===== Text and formatting runs (TDRNoteText.cpp, TDRNoteDisplayString.cpp) ======
+    // The note keeps plain text plus runs; alignment, indent level, font size and text colour are
+    // note-wide. Runs count UTF-16 code units of string().
 
-    // ===== Run archive object (to come: TDRNoteAttributeRunAsObject.h/.cpp) ==========
+    // Replaces the text, alignment, indent level and runs from attributed text, in that order, each
+    // through its setter, then drops the display-string cache. Form feeds become line feeds and
+    // the text's leading tabs go; the runs are read from that stored text, so they describe its
+    // characters. Alignment and indent level come from the paragraph style at index 0 of `text`
+    // (one level per 18 points of head indent) and stay as they are without one. Text with nothing
+    // styled or linked gives runs of none, never an empty list. An image note is left alone.
+    void setStringAndAttributesInfo(const AttributedString& text);
+    // The same; none does nothing.
+    void setStringAndAttributesInfo(const std::optional<AttributedString>& fromAttributedString);
+
+    // The text for display with the document's defaults: the font (else the default font) at the
+    // note's size, the note's alignment, indent and text colour (else a non-black default colour),
+    // and the runs' bold, italic, underline, strikethrough and links; a run reaching past the end
+    // of the text is skipped. The background colour only keys the cache. The result is cached per
+    // (font, default colour, background colour, right-to-left): equal arguments give back the
+    // very same string (isSharedWith). An empty or missing text gives a new empty string and
+    // leaves the cache alone.
+    AttributedString attributedString(const std::optional<QFont>& font, const std::optional<Color>& defaultTextColor,
+                                      const std::optional<Color>& backgroundColor, bool rightToLeft);
+    // The display string for the arguments of the cached one; after the cache was dropped, the
+    // default font, no default colours, left to right.
+    AttributedString currentAttributedString();
+
+    // The font of the first character: the given font (else the default font at its own size),
+    // made bold and/or italic when the first run starts the text with those styles. The note's
+    // font size is not applied.
+    QFont firstFont(const std::optional<QFont>& forDefaultFont) const;
+
+    // Whether the first run starts the text and carries the style; only the first run counts.
+    bool isUnderlined() const;
+    bool isStruckthrough() const;
+    bool isBold() const;
+    bool isItalic() const;
+
+    // ===== Run archive object (TDRNoteAttributeRunAsObject.h/.cpp) ===================
+
+    // A run's form inside keyed archives (class "TDRNoteAttributeRunAsObject").
+    class AttributeRunAsObject;
+
+    // A new archive object with the run's styles as their texts, its link and its range.
+    static AttributeRunAsObject attributeRunToObject(const AttributeRun& run);
+    // The run of an archive object. Texts that name no style are skipped; an element that is no
+    // text logs "Style must be NSString" and gives the styles read so far, without link and range.
+    static AttributeRun attributeRunToStruct(const AttributeRunAsObject& run);
 
     // ===== Note style settings and their dictionary form (to come: TDRNoteStyle*.cpp)
 

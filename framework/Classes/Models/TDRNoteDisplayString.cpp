@@ -1,0 +1,102 @@
+// The note's text built into a display string for the document's defaults, and the cache that
+// keeps the last one: the canvas asks for a note's text every time it needs it.
+#include "Classes/Models/TDRNote.h"
+
+#include "Classes/Models/TDRNoteCachedAttributedStringInfo.h"
+#include "Extensions/ColorUtilities.h"
+#include "Extensions/FontUtilities.h"
+
+namespace tdr {
+
+namespace {
+
+// Whether the run's range lies within a text of `length`. Negative numbers stand for the
+// platform's huge unsigned ones, which reach past any text.
+bool liesWithin(NSRange range, qsizetype length)
+{
+    return range.location >= 0 && range.length >= 0 && range.location <= length && range.length <= length - range.location;
+}
+
+TextAttributes runAttributes(const TDRNote::AttributeRun& run, const QFont& displayFont,
+                             const std::optional<Color>& lineColor)
+{
+    TextAttributes attributes;
+    const bool bold = run.contains(TDRNote::Style::bold);
+    const bool italic = run.contains(TDRNote::Style::italic);
+    if (bold || italic) {
+        // Both traits are stated either way, so a bold-only run is never italic and vice versa.
+        const unsigned traits = (bold ? NSFontManager::boldFontMask : NSFontManager::unboldFontMask)
+            | (italic ? NSFontManager::italicFontMask : NSFontManager::unitalicFontMask);
+        attributes.font = NSFontManager::convertFont(displayFont, traits);
+    }
+    if (run.contains(TDRNote::Style::underline)) {
+        attributes.underlineStyle = NSUnderlineStyle::single;
+        attributes.underlineColor = lineColor;
+    }
+    if (run.contains(TDRNote::Style::strikethrough)) {
+        attributes.strikethroughStyle = NSUnderlineStyle::single;
+        attributes.strikethroughColor = lineColor;
+    }
+    if (run.link)
+        attributes.link = TextLink(*run.link);
+    return attributes;
+}
+
+} // namespace
+
+AttributedString TDRNote::attributedString(const std::optional<QFont>& font, const std::optional<Color>& defaultTextColor,
+                                           const std::optional<Color>& backgroundColor, bool rightToLeft)
+{
+    if (!m_string || m_string->isEmpty())
+        return AttributedString();
+
+    if (const auto cache = m_cachedAttributedStringInfo) {
+        if (cache->font == font && cache->textColor == defaultTextColor && cache->backgroundColor == backgroundColor
+            && cache->rightToLeft == rightToLeft)
+            return cache->attributedString;
+        clearTextCache();
+    }
+
+    const QFont displayFont = font ? NSFontManager::convertFont(*font, m_fontSize) : NSFont::defaultFont(m_fontSize);
+
+    ParagraphStyle paragraph;
+    paragraph.alignment = m_alignment;
+    if (rightToLeft)
+        paragraph.baseWritingDirection = NSWritingDirection::rightToLeft;
+    if (m_indentLevel > 0) {
+        const double indent = double(defaultIndent) * double(m_indentLevel);
+        paragraph.firstLineHeadIndent = indent;
+        paragraph.headIndent = indent;
+    }
+
+    TextAttributes base{.font = displayFont, .paragraphStyle = paragraph};
+    // A note's own colour always shows, black included; a black default is the text system's own.
+    if (m_textColor)
+        base.foregroundColor = m_textColor;
+    else if (defaultTextColor && !isBlack(*defaultTextColor))
+        base.foregroundColor = defaultTextColor;
+
+    AttributedString display(*m_string, base);
+    if (m_attributesInfo) {
+        const std::optional<Color> lineColor = m_textColor ? m_textColor : defaultTextColor;
+        for (const AttributeRun& run : *m_attributesInfo) {
+            // A run reaching past the end is dropped whole, not clipped.
+            if (!run.range || !liesWithin(*run.range, display.length()))
+                continue;
+            display.addAttributes(runAttributes(run, displayFont, lineColor), *run.range);
+        }
+    }
+
+    m_cachedAttributedStringInfo = std::make_shared<const CachedAttributedStringInfo>(
+        CachedAttributedStringInfo{display, font, defaultTextColor, backgroundColor, rightToLeft});
+    return display;
+}
+
+AttributedString TDRNote::currentAttributedString()
+{
+    if (const auto cache = m_cachedAttributedStringInfo)
+        return attributedString(cache->font, cache->textColor, cache->backgroundColor, cache->rightToLeft);
+    return attributedString(std::nullopt, std::nullopt, std::nullopt, false);
+}
+
+} // namespace tdr
