@@ -135,13 +135,9 @@ public:
     // Sets each field whose element or attribute the state file's root element carries, and
     // leaves the others alone; the document version has no effect. Never fails, never logs:
     // unreadable text gives the text forms' fallbacks (false, 0.0, (0, 0), the readable part of
-    // an index set). A scroll point is brought within the largest scrollable extent
-    // (maximumScrollCoordinate), so no astronomical offset reaches the canvas.
+    // an index set). A scroll point is brought within the board (maximumBoardCoordinate), so no
+    // astronomical offset reaches the canvas.
     void update(const XMLElement& root, std::optional<double> documentVersion = std::nullopt);
-
-    // The largest magnitude of a restored scroll coordinate, in board points: Qt's largest widget
-    // extent, beyond which nothing can be scrolled to.
-    static constexpr double maximumScrollCoordinate = 16777215.0;
 
     // ===== Keyed archive form (InterfaceUISettingsCoding.cpp) ========================
     // Nineteen fields under their keys ("windowFrame" only when set); the background colour is

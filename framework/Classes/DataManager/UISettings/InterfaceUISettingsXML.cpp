@@ -1,6 +1,7 @@
 // Reading the state file's root element.
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
 
+#include "Extensions/BoardGeometry.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLElement.h"
 
@@ -34,11 +35,10 @@ void readAttribute(InterfaceUISettings& settings, const XMLElement& element, con
         std::invoke(setter, settings, valueOf<T>(*text));
 }
 
-// The text forms already give finite coordinates; this keeps them within what can be scrolled to.
+// The text forms already give finite coordinates; this keeps them on the board.
 QPointF scrollablePoint(QPointF point)
 {
-    const double limit = InterfaceUISettings::maximumScrollCoordinate;
-    return QPointF(std::clamp(point.x(), -limit, limit), std::clamp(point.y(), -limit, limit));
+    return QPointF(clampedBoardCoordinate(point.x()), clampedBoardCoordinate(point.y()));
 }
 
 } // namespace

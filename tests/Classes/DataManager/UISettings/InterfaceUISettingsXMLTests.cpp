@@ -1,3 +1,4 @@
+#include "Extensions/BoardGeometry.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
 #include "Extensions/XMLElement.h"
 #include "InterfaceUISettingsTestSupport.h"
@@ -158,7 +159,7 @@ TEST_F(InterfaceUISettingsReading, ScaleFactorFallsBackToZeroWhenUnreadable)
 // Two numbers joined by a comma; anything else is (0, 0). No astronomical offset gets through.
 TEST_F(InterfaceUISettingsReading, ScrollPointIsReadAndBounded)
 {
-    const double limit = InterfaceUISettings::maximumScrollCoordinate;
+    const double limit = tdr::maximumBoardCoordinate;
     const std::vector<std::pair<const char*, QPointF>> cases = {
         {"12,30", QPointF(12, 30)},
         {"10.0,20.1", QPointF(10.0, 20.1)},
