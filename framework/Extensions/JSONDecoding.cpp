@@ -1,0 +1,112 @@
+#include "Extensions/JSONDecoding.h"
+
+#include "Platform/DecodingError.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+namespace tdr::json {
+
+QString kindOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return QStringLiteral("a Boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+void mismatch(const char* wanted, const QJsonValue& found, const char* key)
+{
+    throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("Expected to decode %1 for key \"%2\" but found %3 instead.")
+                                                               .arg(QLatin1StringView(wanted), QLatin1StringView(key), kindOf(found)));
+}
+
+void corrupted(const QString& description)
+{
+    throw DecodingError(DecodingError::Kind::dataCorrupted, description);
+}
+
+QJsonValue required(const QJsonObject& object, const char* key)
+{
+    const auto found = object.constFind(QLatin1StringView(key));
+    if (found == object.constEnd())
+        throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(QLatin1StringView(key)));
+    if (found->isNull())
+        throw DecodingError(DecodingError::Kind::valueNotFound,
+                            QStringLiteral("Expected a value for key \"%1\" but found null instead.").arg(QLatin1StringView(key)));
+    return *found;
+}
+
+QJsonObject objectValue(const QJsonValue& value, const char* what)
+{
+    if (!value.isObject())
+        throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("Expected to decode %1 as an object but found %2 instead.")
+                                                                   .arg(QLatin1StringView(what), kindOf(value)));
+    return value.toObject();
+}
+
+bool boolFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isBool())
+        mismatch("Bool", value, key);
+    return value.toBool();
+}
+
+QString stringFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isString())
+        mismatch("String", value, key);
+    return value.toString();
+}
+
+double doubleFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isDouble())
+        mismatch("Double", value, key);
+    return value.toDouble();
+}
+
+QJsonArray arrayFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isArray())
+        mismatch("Array", value, key);
+    return value.toArray();
+}
+
+qint64 integerFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isDouble())
+        mismatch("Int", value, key);
+    const QVariant number = value.toVariant();
+    if (number.typeId() == QMetaType::LongLong)
+        return number.toLongLong();
+    const double real = value.toDouble();
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!(real >= -limit && real < limit) || std::trunc(real) != real)
+        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in Int.")
+                      .arg(QString::number(real), QLatin1StringView(key)));
+    return qint64(real);
+}
+
+QUuid uuidFrom(const QJsonValue& value, const char* key)
+{
+    const QString text = stringFrom(value, key);
+    const QUuid uuid = QUuid::fromString(text);
+    const bool isNil = text == QStringLiteral("00000000-0000-0000-0000-000000000000");
+    if (text.size() != 36 || (uuid.isNull() && !isNil))
+        corrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+    return uuid;
+}
+
+} // namespace tdr::json
