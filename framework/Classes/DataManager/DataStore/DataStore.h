@@ -210,6 +210,49 @@ public:
     // none for no dictionary and for an empty one.
     std::optional<std::vector<Label>> labels(const std::optional<Label::Dictionary>& from) const;
 
+    // ---- Stacks (DataStoreStacks.cpp, DataStoreStackRepair.cpp) ----------------------------------
+    // A stack is a column of notes found from their canvas frames (rectOfNoteAtIndex), never
+    // stored: every note shares the top note's left edge (its right edge when rightToLeft()),
+    // compared exactly, and each starts more than 0 and at most 7 points below the bottom of the
+    // note above it. Background shapes are never members. The searches change nothing; without a
+    // canvas they log an error and find nothing.
+
+    // The stack detector: the notes chained from the note at `at` in the direction, nearest
+    // first, looking through the ignored indexes. `at` may be any note, a background shape
+    // included, or no note (its frame is then the zero rectangle). The first aligned note that
+    // does not fit the gap (touching, overlapping, too far) ends the search.
+    IndexSet indexesOfNotesStackedNearNote(qint64 at, const IndexSet& indexesToIgnore, NoteStackDirection direction) const;
+    IndexSet indexesOfNotesStackedBelowNote(qint64 at, const IndexSet& indexesToIgnore) const;
+    IndexSet indexesOfNotesStackedBelowNote(qint64 at) const;
+    IndexSet indexesOfNotesStackedAboveNote(qint64 at, const IndexSet& indexesToIgnore = IndexSet()) const;
+    // A list of one element: the search below.
+    std::vector<IndexSet> indexArrayOfNotesStackedBelowNote(qint64 at, const IndexSet& indexesToIgnore) const;
+    // One element per given index, ascending: the search from that index, empty results included.
+    std::vector<IndexSet> indexArrayOfNotesStackedBelowNotes(const IndexSet& at, const IndexSet& indexesToIgnore = IndexSet()) const;
+    std::vector<IndexSet> indexArrayOfNotesStackedAboveNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const;
+    // The same lists as the two above.
+    std::vector<IndexSet> indexesOfNotesStackedBelowNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const;
+    std::vector<IndexSet> indexesOfNotesStackedAboveNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const;
+
+    // Every stack of the board as the unique ids of its top note and the notes below it, in the
+    // index order of the top notes. A note whose id is already in a stack starts none. Reads each
+    // frame once and groups notes by their aligned edge, so a large board costs n log n.
+    std::vector<IndexSet> allStackIDs() const;
+    // Whether a note is stacked above or below the note at the index.
+    bool isStackedNote(qint64 at) const;
+    // The indexes together with every note stacked above or below each of them.
+    IndexSet indexesIncludingStacksFromIndexes(const IndexSet& noteIndexes) const;
+
+    // The repair after a document is loaded and laid out, from noteFittingAdjustments(): fits
+    // the recorded auto-fitted notes the canvas no longer reports as fitted (notes before the
+    // stacks, background shapes after), then lays each recorded stack (note indexes) out again
+    // top down with 6-point gaps, moving notes vertically only, and reloads the canvas after a
+    // stack once anything has moved. Stack members are outside input: only members that name a
+    // note are walked, so a range such as "0-9223372036854775806" costs no more than the notes;
+    // members that name none are logged ("Could not find stacked note in index"; one line for
+    // all the members past the last note) and passed over. Never writes the record.
+    void fixUpStackedAndSingleLineNotes();
+
     // ---- Dictionary forms for the application (DataStore.cpp) -------------------------------------
 
     // "Stacks": the members of every stack one after the other (qint64), when any stack has one;
