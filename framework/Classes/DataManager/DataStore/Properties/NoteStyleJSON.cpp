@@ -4,14 +4,13 @@
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 
 #include "Extensions/CodableWrappers.h"
+#include "Extensions/JSONValues.h"
 #include "Platform/DecodingError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <cmath>
-#include <limits>
 
 namespace tdr {
 
@@ -54,153 +53,12 @@ constexpr char isUnderlined[] = "isUnderlined";
 constexpr char isStruckthrough[] = "isStruckthrough";
 } // namespace Keys
 
-QString kindOf(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return QStringLiteral("a Boolean");
-    case QJsonValue::Double:
-        return QStringLiteral("a number");
-    case QJsonValue::String:
-        return QStringLiteral("a string");
-    case QJsonValue::Array:
-        return QStringLiteral("an array");
-    case QJsonValue::Object:
-        return QStringLiteral("an object");
-    default:
-        return QStringLiteral("null");
-    }
-}
-
-[[noreturn]] void mismatch(const char* wanted, const QJsonValue& found, const char* key)
-{
-    throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("Expected to decode %1 for key \"%2\" but found %3 instead.")
-                                                               .arg(QLatin1StringView(wanted), QLatin1StringView(key), kindOf(found)));
-}
-
-[[noreturn]] void corrupted(const QString& description)
-{
-    throw DecodingError(DecodingError::Kind::dataCorrupted, description);
-}
-
-QJsonObject objectValue(const QJsonValue& value, const char* what)
-{
-    if (!value.isObject())
-        throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("Expected to decode %1 as an object but found %2 instead.")
-                                                                   .arg(QLatin1StringView(what), kindOf(value)));
-    return value.toObject();
-}
-
-// ---- Typed values of one key ------------------------------------------------------------------
-
-bool boolFrom(const QJsonValue& value, const char* key)
-{
-    if (!value.isBool())
-        mismatch("Bool", value, key);
-    return value.toBool();
-}
-
-QString stringFrom(const QJsonValue& value, const char* key)
-{
-    if (!value.isString())
-        mismatch("String", value, key);
-    return value.toString();
-}
-
-double doubleFrom(const QJsonValue& value, const char* key)
-{
-    if (!value.isDouble())
-        mismatch("Double", value, key);
-    return value.toDouble();
-}
-
-// A whole number within the 64-bit range; 2.0 is one, 2.5 is not.
-qint64 integerFrom(const QJsonValue& value, const char* key)
-{
-    if (!value.isDouble())
-        mismatch("Int", value, key);
-    const QVariant number = value.toVariant();
-    if (number.typeId() == QMetaType::LongLong)
-        return number.toLongLong();
-    const double real = value.toDouble();
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (!(real >= -limit && real < limit) || std::trunc(real) != real)
-        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in Int.")
-                      .arg(QString::number(real), QLatin1StringView(key)));
-    return qint64(real);
-}
-
-// A list of width then height, as sizes are coded.
-QSizeF sizeFrom(const QJsonValue& value, const char* key)
-{
-    if (!value.isArray())
-        mismatch("CGSize", value, key);
-    const QJsonArray pair = value.toArray();
-    if (pair.size() < 2)
-        throw DecodingError(DecodingError::Kind::valueNotFound,
-                            QStringLiteral("Expected width and height for key \"%1\" but the list ends early.").arg(QLatin1StringView(key)));
-    return QSizeF(doubleFrom(pair.at(0), key), doubleFrom(pair.at(1), key));
-}
-
-QUuid uuidFrom(const QJsonValue& value, const char* key)
-{
-    const QString text = stringFrom(value, key);
-    const QUuid uuid = QUuid::fromString(text);
-    // Only the 36-character form; the nil UUID is a UUID too.
-    const bool isNil = text == QStringLiteral("00000000-0000-0000-0000-000000000000");
-    if (text.size() != 36 || (uuid.isNull() && !isNil))
-        corrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-    return uuid;
-}
-
-// ---- Keys --------------------------------------------------------------------------------------
-
-// The value under a key that must be there (null counts as missing a value).
-QJsonValue required(const QJsonObject& object, const char* key)
-{
-    const auto found = object.constFind(QLatin1StringView(key));
-    if (found == object.constEnd())
-        throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(QLatin1StringView(key)));
-    if (found->isNull())
-        throw DecodingError(DecodingError::Kind::valueNotFound,
-                            QStringLiteral("Expected a value for key \"%1\" but found null instead.").arg(QLatin1StringView(key)));
-    return *found;
-}
-
-// A value that may be left out: a missing key and null both read as unset.
-template <typename Read>
-auto ifPresent(const QJsonObject& object, const char* key, Read read) -> std::optional<decltype(read(QJsonValue(), key))>
-{
-    const QJsonValue value = object.value(QLatin1StringView(key));
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return read(value, key);
-}
-
 // The key must be there; whatever it holds, an unusable colour reads as none.
 std::optional<Color> colorFrom(const QJsonObject& object, const char* key)
 {
     if (!object.contains(QLatin1StringView(key)))
         throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(QLatin1StringView(key)));
     return CodableOptionalColor::decode(object.value(QLatin1StringView(key))).wrappedValue();
-}
-
-NoteBorderStyle borderStyleFrom(const QJsonValue& value, const char* key)
-{
-    const qint64 number = integerFrom(value, key);
-    if (const std::optional<NoteBorderStyle> style = noteBorderStyleFromRawValue(number))
-        return *style;
-    corrupted(QStringLiteral("Cannot initialize NoteBorderStyle from invalid Int value %1").arg(number));
-}
-
-NSTextAlignment alignmentFrom(const QJsonValue& value, const char* key)
-{
-    const qint64 number = integerFrom(value, key);
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in NSTextAlignment.")
-                      .arg(number)
-                      .arg(QLatin1StringView(key)));
-    return NSTextAlignment(number);
 }
 
 template <typename Value, typename Write>
