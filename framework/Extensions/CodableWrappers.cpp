@@ -1,7 +1,7 @@
 #include "Extensions/CodableWrappers.h"
 
 #include "Extensions/Archivable.h"
-#include "Extensions/JSONValues.h"
+#include "Extensions/JSONDecoding.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/DecodingError.h"
@@ -32,7 +32,7 @@ QByteArray dataValue(const QJsonValue& value)
         throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Expected data but found null instead."));
     if (!value.isString())
         throw DecodingError(DecodingError::Kind::typeMismatch,
-                            QStringLiteral("Expected data but found %1 instead.").arg(kindOf(value)));
+                            QStringLiteral("Expected data but found %1 instead.").arg(json::kindOf(value)));
     const QString text = value.toString();
     const QByteArray::FromBase64Result bytes =
         QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);

@@ -1,56 +1,60 @@
 #include "Extensions/IndexSetCoding.h"
 
-#include "Extensions/JSONValues.h"
+#include "Extensions/JSONDecoding.h"
 #include "Platform/IndexSet.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
+
 #include <limits>
+#include <vector>
 
 namespace tdr {
 
 namespace {
 
-const QString indexesKey = QStringLiteral("indexes");
-const QString locationKey = QStringLiteral("location");
-const QString lengthKey = QStringLiteral("length");
+namespace Keys {
+constexpr char indexes[] = "indexes";
+constexpr char location[] = "location";
+constexpr char length[] = "length";
+} // namespace Keys
 
-constexpr IndexSet::Index largestIndex = std::numeric_limits<IndexSet::Index>::max();
+constexpr IndexSet::Index largest = std::numeric_limits<IndexSet::Index>::max();
 
-QJsonObject run(IndexSet::Index location, IndexSet::Index length)
+QJsonObject runObject(IndexSet::Index location, IndexSet::Index length)
 {
-    return {{locationKey, qint64(location)}, {lengthKey, qint64(length)}};
+    return {{QLatin1StringView(Keys::location), qint64(location)}, {QLatin1StringView(Keys::length), qint64(length)}};
 }
 
 } // namespace
 
-QJsonObject encodeIndexSet(const IndexSet& set)
+QJsonValue encodeIndexSet(const IndexSet& set)
 {
     QJsonArray runs;
-    for (const IndexSet::Range& range : set.ranges()) {
-        // Only 0 to the largest integer has a length beyond 64 bits: its last member goes alone.
-        if (range.first == 0 && range.last == largestIndex) {
-            runs.append(run(0, largestIndex));
-            runs.append(run(largestIndex, 1));
+    for (const IndexSet::Range& run : set.ranges()) {
+        if (run.first == 0 && run.last == largest) { // 2^63 members: no 64-bit length holds it
+            runs.append(runObject(0, largest));
+            runs.append(runObject(largest, 1));
         } else {
-            runs.append(run(range.first, range.last - range.first + 1));
+            runs.append(runObject(run.first, run.last - run.first + 1));
         }
     }
-    return {{indexesKey, runs}};
+    return QJsonObject{{QLatin1StringView(Keys::indexes), runs}};
 }
 
 IndexSet decodeIndexSet(const QJsonValue& value, const char* key)
 {
+    using namespace json;
     const QJsonObject object = objectValue(value, key);
-    const QJsonValue list = object.value(indexesKey);
-    if (!list.isArray())
-        throwMismatch("an array of ranges", list, key);
+    const QJsonArray runs = arrayFrom(required(object, Keys::indexes), Keys::indexes);
     std::vector<IndexSet::Range> ranges;
-    for (const QJsonValue element : list.toArray()) {
-        const QJsonObject range = objectValue(element, key);
-        const qint64 location = integerFrom(range.value(locationKey), key);
-        const qint64 length = integerFrom(range.value(lengthKey), key);
-        if (location < 0 || length < 0 || (length > 0 && length - 1 > largestIndex - location))
-            throwCorrupted(QStringLiteral("Invalid range %1, %2 for key \"%3\".").arg(location).arg(length).arg(QLatin1StringView(key)));
+    ranges.reserve(size_t(runs.size()));
+    for (const QJsonValue& runValue : runs) {
+        const QJsonObject run = objectValue(runValue, Keys::indexes);
+        const qint64 location = integerFrom(required(run, Keys::location), Keys::location);
+        const qint64 length = integerFrom(required(run, Keys::length), Keys::length);
+        if (location < 0 || length < 0 || (length > 0 && location - 1 > largest - length))
+            corrupted(QStringLiteral("Range {%1, %2} is not a range of an index set.").arg(location).arg(length));
         if (length > 0)
             ranges.push_back({location, location + (length - 1)});
     }

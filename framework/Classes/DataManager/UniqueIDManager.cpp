@@ -1,5 +1,6 @@
 #include "Classes/DataManager/UniqueIDManager.h"
 
+#include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/IndexSet.h"
@@ -83,6 +84,16 @@ void UniqueIDManager::registerNotes(const std::vector<std::shared_ptr<TDRNote>>&
             highest = note->uniqueID();
     }
     registerHighestUniqueID(canvas, highest);
+}
+
+void UniqueIDManager::registerUsing(const DataStore& dataStore)
+{
+    const TDRThoughtGroupViewInterface* canvas = dataStore.thoughtGroupView();
+    if (!canvas) {
+        logger.error(QStringLiteral("Cannot seed unique ids: the data store has no canvas"));
+        return;
+    }
+    registerNotes(dataStore.notes(), *canvas);
 }
 
 void UniqueIDManager::resetUniqueIDs(qint64 soNextIs, const TDRThoughtGroupViewInterface& canvas)

@@ -18,6 +18,7 @@
 
 namespace tdr {
 
+class DataStore;
 class TDRNote;
 class TDRThoughtGroupViewInterface;
 
@@ -39,6 +40,10 @@ public:
     // none); null entries and unassigned ids are passed over.
     static void registerNotes(const std::vector<std::shared_ptr<TDRNote>>& notes,
                               const TDRThoughtGroupViewInterface& canvas);
+
+    // Seeds the counter of the data store's canvas from the store's notes, as registerNotes. A
+    // store without a live data manager has no canvas: nothing is seeded, and an error is logged.
+    static void registerUsing(const DataStore& dataStore);
 
 private:
     // Sets the counter so the next id handed out is `next`; nothing for a negative `next`.

@@ -9,6 +9,7 @@
 // Rules assign through the setters, so a rule's own assignments are announced and ruled too.
 //
 // The header is laid out by concern; each concern's code lives in TDRNote<Concern>.cpp.
+#include "Classes/DataManager/DataStore/Properties/NoteStyleKeys.h"
 #include "Classes/Models/TDRNoteAttributeRun.h"
 #include "Classes/Models/TDRNoteXMLIncompatibleImageElement.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
@@ -22,6 +23,7 @@
 #include <QPointF>
 #include <QString>
 #include <QUuid>
+#include <QtContainerFwd>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +35,7 @@ class QJsonValue;
 namespace tdr {
 
 class AttributedString;
+class NoteStyle;
 class TDRThoughtGroupViewInterface;
 
 // Defined in Classes/Models/TDRNoteVocabulary.h.
@@ -288,7 +291,157 @@ public:
     // text logs "Style must be NSString" and gives the styles read so far, without link and range.
     static AttributeRun attributeRunToStruct(const AttributeRunAsObject& run);
 
-    // ===== Note style settings and their dictionary form (to come: TDRNoteStyle*.cpp)
+    // ===== Note style settings and their dictionary form ==============================
+    // (TDRNoteStyleSettings.cpp, TDRNoteStyleDictionary.cpp)
+    // A style changes a note only through the field setters, so every rule and announcement runs
+    // once per field assigned. Within these operations a note is a background shape when its kind
+    // is shape, an image note when it has an image, and a text note otherwise.
+
+    // Which notes a note style can be applied to.
+    enum class NoteStyleThatFits : int {
+        all = 0,                    // every kind of note
+        textAndBackgroundShape = 1, // text notes and background shapes, not image notes
+        text = 2,                   // text notes
+        image = 3,                  // image notes (no fit test gives it)
+        backgroundShape = 4,        // background shapes
+    };
+    friend constexpr qint64 rawValue(NoteStyleThatFits fit) { return qint64(fit); }
+    // 0 to 4 only.
+    static std::optional<NoteStyleThatFits> noteStyleThatFitsFromRawValue(qint64 rawValue);
+
+    // The fit kinds, as the application knows them.
+    static constexpr qint64 noteStyleAll = 0;
+    static constexpr qint64 noteStyleTextAndBackgroundShape = 1;
+    static constexpr qint64 noteStyleText = 2;
+    static constexpr qint64 noteStyleImage = 3;
+    static constexpr qint64 noteStyleBackgroundShape = 4;
+
+    // Keys of the style dictionaries: the style dictionary's own entries (name, nested
+    // attributes, shortcut, unique id), the seven inclusion flags and the values.
+    struct PropertyKeys {
+        enum class Style : int {
+            nameKey,
+            attributesKey,
+            keyboardShortcutKey,
+            uniqueIDKey,
+            includesFontStyleKey,
+            includesTextAlignmentAndIndentKey,
+            includesBodyStyleKey,
+            includesTextColorKey,
+            includesSizeSettingKey,
+            includesFadedSettingKey,
+            includesMagneticSettingKey,
+            fontSizeKey,
+            textColorKey,
+            borderThicknessKey,
+            borderTypeKey, // "BorderStyle"
+            borderColorKey,
+            fillColorKey,
+            alignmentKey,
+            indentLevelKey,
+            sizeKey,
+            fadedKey,
+            magneticKey,
+            shadowKey,
+            isBoldKey,
+            isItalicKey,
+            isUnderlinedKey,
+            isStruckthroughKey,
+        };
+        static constexpr int styleCount = 27;
+
+        friend QString rawValue(Style key);
+        // The case whose text equals `rawValue` exactly (letter case included); none otherwise.
+        static std::optional<Style> styleFromRawValue(const QString& rawValue);
+    };
+
+    // The key texts, as the application knows them (the same texts as the cases above).
+    static constexpr QLatin1StringView styleNameKey{NoteStyleKey::name};
+    static constexpr QLatin1StringView styleAttributesKey{NoteStyleKey::attributes};
+    static constexpr QLatin1StringView styleKeyboardShortcutKey{NoteStyleKey::keyboardShortcut};
+    static constexpr QLatin1StringView styleUniqueIDKey{NoteStyleKey::uniqueID};
+    static constexpr QLatin1StringView styleIncludesFontStyleKey{NoteStyleKey::includesFontStyle};
+    static constexpr QLatin1StringView styleIncludesTextAlignmentAndIndentKey{NoteStyleKey::includesTextAlignmentAndIndent};
+    static constexpr QLatin1StringView styleIncludesBodyStyleKey{NoteStyleKey::includesBodyStyle};
+    static constexpr QLatin1StringView styleIncludesTextColorKey{NoteStyleKey::includesTextColor};
+    static constexpr QLatin1StringView styleIncludesSizeSettingKey{NoteStyleKey::includesSizeSetting};
+    static constexpr QLatin1StringView styleIncludesFadedSettingKey{NoteStyleKey::includesFadedSetting};
+    static constexpr QLatin1StringView styleIncludesMagneticSettingKey{NoteStyleKey::includesMagneticSetting};
+    static constexpr QLatin1StringView styleFontSizeKey{NoteStyleKey::fontSize};
+    static constexpr QLatin1StringView styleTextColorKey{NoteStyleKey::textColor};
+    static constexpr QLatin1StringView styleBorderThicknessKey{NoteStyleKey::borderThickness};
+    static constexpr QLatin1StringView styleBorderTypeKey{NoteStyleKey::borderType};
+    static constexpr QLatin1StringView styleBorderColorKey{NoteStyleKey::borderColor};
+    static constexpr QLatin1StringView styleFillColorKey{NoteStyleKey::fillColor};
+    static constexpr QLatin1StringView styleAlignmentKey{NoteStyleKey::alignment};
+    static constexpr QLatin1StringView styleIndentLevelKey{NoteStyleKey::indentLevel};
+    static constexpr QLatin1StringView styleSizeKey{NoteStyleKey::size};
+    static constexpr QLatin1StringView styleFadedKey{NoteStyleKey::faded};
+    static constexpr QLatin1StringView styleMagneticKey{NoteStyleKey::magnetic};
+    static constexpr QLatin1StringView styleShadowKey{NoteStyleKey::shadow};
+    static constexpr QLatin1StringView styleIsBoldKey{NoteStyleKey::isBold};
+    static constexpr QLatin1StringView styleIsItalicKey{NoteStyleKey::isItalic};
+    static constexpr QLatin1StringView styleIsUnderlinedKey{NoteStyleKey::isUnderlined};
+    static constexpr QLatin1StringView styleIsStruckthroughKey{NoteStyleKey::isStruckthrough};
+
+    // -- Settings (TDRNoteStyleSettings.cpp)
+
+    // A style with a body, size or faded part fits every note, unless its body draws a jagged or
+    // cloud border (then not image notes); one with only text parts fits text notes; one with
+    // only the magnetic part fits background shapes; one with nothing fits every note.
+    static NoteStyleThatFits noteStyleType(const NoteStyle& style);
+
+    // Applies each included part of the style that suits this kind of note; a value the style
+    // does not set applies its default (font size 12, natural alignment, indent 0, no colour,
+    // thickness 0, rounded, no shadow, not faded, not sticky). A size applies only when set, kept
+    // on the board. With `updateTextStyleAttributes`, a text note under a style with the font part
+    // also has its text restyled: each of bold, italic, underline and strikethrough that the
+    // style sets goes over the whole text, and each it does not set comes off only where the whole
+    // text has it (partial formatting stays).
+    void setStyle(const NoteStyle& style, bool updateTextStyleAttributes);
+
+    // A new untitled style with this note's settings: all seven parts included when `includeAll`,
+    // else the default parts. The size is (width, shape height) for every kind; magnetic only on a
+    // background shape. Bold, italic, underline and strikethrough are set (true) only when the
+    // note has formatting runs and the whole text carries them (read from the display string,
+    // which stays cached).
+    NoteStyle styleAttributes(bool includeAll = false);
+
+    // Takes the other note's text, border and fill colours, border thickness and style,
+    // alignment, faded look, shadow, font size and indent level, whatever the kinds. None does
+    // nothing.
+    void applySettings(const TDRNote* from);
+
+    // Whether every note has the first note's colours (as hasEqualRGB: alpha not compared; two
+    // unset colours match, an unset and a set one do not, either way round), border thickness
+    // and style, alignment, faded look, shadow and exactly its font size. False for no notes (or
+    // a missing one), true for one.
+    static bool notesHaveSameStyleSettings(const std::vector<std::shared_ptr<TDRNote>>& notes);
+
+    // -- Dictionary forms (TDRNoteStyleDictionary.cpp)
+    // Plain values for the application, as NoteStyle's dictionaries hold them.
+
+    // The style derived with the default parts (styleAttributes()), as NoteStyle's flat
+    // attributes dictionary (attribsAsBridgedDict).
+    QVariantMap styleAttributesAsBridgedDict();
+
+    // The note's own flat dictionary: the seven flags, all true, only when `includeAll`; then
+    // "FontSize" (double), "Alignment" (raw integer), "IndentLevel" (integer, a negative level as
+    // 0), "TextColor", "BorderColor", "FillColor" (colour archives, when set and archivable),
+    // "BorderThickness" and "BorderStyle" (raw integer), "Size" (text of width and shape height,
+    // to tenths), "Faded", "Shadow", "Magnetic" (background shapes only), and "IsBold",
+    // "IsItalic", "IsUnderlined", "IsStruckthrough" only as true.
+    QVariantMap styleAttributesAsBridgedDictWithIncludeAll(bool includeAll);
+
+    // Applies NoteStyle(dictionary), read as a full style dictionary: a flat dictionary therefore
+    // applies a new style's default parts with no values. None does nothing.
+    void setStyleFromAttributes(const std::optional<QVariantMap>& attributes, bool updateTextStyleAttributes);
+
+    // The fit test on a flat dictionary, as a raw fit kind: a flag counts when it is the Boolean
+    // true, and a missing body-style flag counts too; the border style is read as an integer
+    // (missing or no number: rounded). None gives all (0).
+    static qint64 noteStyleType(const std::optional<QVariantMap>& styleAttributes);
+
 
     // ===== JSON form (TDRNoteJSON.cpp; key names in TDRNoteCodingKeys.h) =============
     // One object of up to 24 members, the form notes take on the clipboard and in the data store's

@@ -6,7 +6,7 @@
 #include "Extensions/Archivable.h"
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/IndexSetCoding.h"
-#include "Extensions/JSONValues.h"
+#include "Extensions/JSONDecoding.h"
 #include "Extensions/ValueTextForms.h"
 #include "Platform/BitmapEncoding.h"
 #include "Platform/DecodingError.h"
@@ -22,6 +22,7 @@ namespace tdr {
 
 namespace {
 
+using namespace json;
 using Key = TDRNoteCodingKeys;
 
 // ---- Writing ---------------------------------------------------------------------------------
@@ -95,7 +96,7 @@ QByteArray dataFrom(const QJsonValue& value, const char* key)
     const QByteArray::FromBase64Result bytes =
         QByteArray::fromBase64Encoding(stringFrom(value, key).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes)
-        throwCorrupted(QStringLiteral("Encountered Data is not valid Base64 for key \"%1\".").arg(QLatin1StringView(key)));
+        corrupted(QStringLiteral("Encountered Data is not valid Base64 for key \"%1\".").arg(QLatin1StringView(key)));
     return *bytes;
 }
 
@@ -120,7 +121,7 @@ TDRNote::NoteType noteTypeFrom(const QJsonValue& value, const char* key)
     const qint64 number = integerFrom(value, key);
     if (const std::optional<TDRNote::NoteType> type = noteTypeFromRawValue(number))
         return *type;
-    throwCorrupted(QStringLiteral("Cannot initialize NoteType from invalid Int value %1").arg(number));
+    corrupted(QStringLiteral("Cannot initialize NoteType from invalid Int value %1").arg(number));
 }
 
 BridgedImageFileType imageFileTypeFrom(const QJsonValue& value, const char* key)
@@ -128,7 +129,7 @@ BridgedImageFileType imageFileTypeFrom(const QJsonValue& value, const char* key)
     const qint64 number = integerFrom(value, key);
     if (const std::optional<BridgedImageFileType> type = bridgedImageFileType(number))
         return *type;
-    throwCorrupted(QStringLiteral("Cannot initialize BridgedImageFileType from invalid Int value %1").arg(number));
+    corrupted(QStringLiteral("Cannot initialize BridgedImageFileType from invalid Int value %1").arg(number));
 }
 
 TDRNote::XMLIncompatibleImageElement svgElementFrom(const QJsonValue& value, const char*)
@@ -140,7 +141,7 @@ TDRNote::XMLIncompatibleImageElement svgElementFrom(const QJsonValue& value, con
 std::vector<TDRNote::AttributeRun> runsFrom(const QJsonValue& value, const char* key)
 {
     if (!value.isArray())
-        throwMismatch("Array<AttributeRun>", value, key);
+        mismatch("Array<AttributeRun>", value, key);
     std::vector<TDRNote::AttributeRun> runs;
     for (const QJsonValue element : value.toArray())
         runs.push_back(TDRNote::AttributeRun::decode(element));

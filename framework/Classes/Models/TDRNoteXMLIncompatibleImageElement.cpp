@@ -1,6 +1,6 @@
 #include "Classes/Models/TDRNoteXMLIncompatibleImageElement.h"
 
-#include "Extensions/JSONValues.h"
+#include "Extensions/JSONDecoding.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -8,6 +8,7 @@
 namespace tdr {
 
 namespace {
+using namespace json;
 constexpr char imageTypeKey[] = "imageType";
 constexpr char nameKey[] = "name";
 constexpr char base64strKey[] = "base64str";
@@ -46,7 +47,7 @@ TDRNoteXMLIncompatibleImageElement TDRNoteXMLIncompatibleImageElement::decode(co
     const QString typeText = stringFrom(required(object, imageTypeKey), imageTypeKey);
     const std::optional<ImageType> type = imageTypeFromRawValue(typeText);
     if (!type)
-        throwCorrupted(QStringLiteral("Cannot initialize ImageType from invalid String value %1").arg(typeText));
+        corrupted(QStringLiteral("Cannot initialize ImageType from invalid String value %1").arg(typeText));
     TDRNoteXMLIncompatibleImageElement element;
     element.imageType = *type;
     element.name = ifPresent(object, nameKey, stringFrom);

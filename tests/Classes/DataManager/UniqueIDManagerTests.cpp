@@ -1,5 +1,7 @@
 #include "Classes/DataManager/UniqueIDManager.h"
 
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "DataStore/FakeDataManager.h"
 #include "Classes/Models/FakeThoughtGroupView.h"
 #include "Classes/Models/TDRNote.h"
 #include "support/TestSupport.h"
@@ -126,4 +128,18 @@ TEST(UniqueIDManager, CountingNeverAsksTheCanvasForItsIDs)
     UniqueIDManager::registerHighestUniqueID(canvas, 1000);
     nextIDs(canvas, 100);
     EXPECT_EQ(canvas.usedUniqueIDsRequests, 0);
+}
+
+TEST(UniqueIDManager, SeedingFromADataStoreUsesItsNotesAndItsCanvas)
+{
+    auto manager = std::make_shared<tdrtest::FakeDataManager>();
+    DataStore store(manager);
+    store.setNotes(notesWithIDs({3, 41, 7}));
+    nextIDs(manager->canvas, 60); // the counter has gone past the store's ids
+    UniqueIDManager::registerUsing(store);
+    EXPECT_EQ(nextIDs(manager->canvas, 2), (std::vector<qint64>{42, 43}));
+
+    const DataStore unbound;
+    const QStringList lines = tdrtest::captureLogLines([&] { UniqueIDManager::registerUsing(unbound); });
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Cannot seed unique ids: the data store has no canvas")});
 }

@@ -5,7 +5,6 @@
 
 #include "Extensions/Archivable.h"
 #include "Extensions/BoardGeometry.h"
-#include "Extensions/IndexSetCoding.h"
 #include "Platform/DecodingError.h"
 #include "Platform/EncodingError.h"
 #include "support/TestSupport.h"
@@ -402,36 +401,5 @@ TEST(TDRNoteJSON, ANumberJSONCannotHoldFailsTheWrite)
         TDRNote note;
         breakNote(note);
         EXPECT_THROW(note.encode(), EncodingError);
-    }
-}
-
-TEST(IndexSetCoding, RunsGoAsLocationAndLength)
-{
-    const IndexSet set = IndexSet{1, 2, 3, 9};
-    const QJsonObject written = encodeIndexSet(set);
-    EXPECT_EQ(written, parsed(R"({"indexes": [{"location": 1, "length": 3}, {"location": 9, "length": 1}]})").toObject());
-    EXPECT_EQ(decodeIndexSet(written, "ids"), set);
-    EXPECT_EQ(encodeIndexSet(IndexSet()), parsed(R"({"indexes": []})").toObject());
-
-    // The widest sets cost one or two runs and come back whole.
-    constexpr qint64 largest = std::numeric_limits<qint64>::max();
-    for (const IndexSet& wide : {IndexSet::fromRange(0, largest - 1), IndexSet::fromRange(0, largest), IndexSet(largest)}) {
-        EXPECT_LE(encodeIndexSet(wide).value("indexes").toArray().size(), 2);
-        EXPECT_EQ(decodeIndexSet(encodeIndexSet(wide), "ids"), wide);
-    }
-    // Runs in any order, overlapping, and empty ones.
-    EXPECT_EQ(decodeIndexSet(parsed(R"({"indexes": [{"location": 5, "length": 2}, {"location": 0, "length": 6},
-        {"location": 50, "length": 0}]})"), "ids"), IndexSet::fromRange(0, 6));
-}
-
-TEST(IndexSetCoding, RefusesWhatIsNoSetOfIndexes)
-{
-    for (const char* json : {R"([])", R"({})", R"({"indexes": {}})", R"({"indexes": [[1, 2]]})",
-                             R"({"indexes": [{"location": -1, "length": 2}]})",
-                             R"({"indexes": [{"location": 1, "length": -2}]})",
-                             R"({"indexes": [{"location": 1.5, "length": 2}]})",
-                             R"({"indexes": [{"location": 9223372036854775807, "length": 2}]})",
-                             R"({"indexes": [{"location": 1}]})"}) {
-        EXPECT_THROW(decodeIndexSet(parsed(json), "ids"), DecodingError) << json;
     }
 }

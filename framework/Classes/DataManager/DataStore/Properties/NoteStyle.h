@@ -36,6 +36,7 @@ class QJsonValue;
 
 namespace tdr {
 
+class DataStore;
 class TDRNote;
 class XMLElement;
 
@@ -92,6 +93,12 @@ public:
         // missing or holds a value of another kind leaves its value absent; colour data that
         // holds no colour archive too, silently. Never fails.
         static Attributes from(const QVariantMap& dictionary);
+
+        // The settings of a note the data store holds (NoteStyleFromNote.cpp): font size, colours,
+        // border, alignment and indent always; the size of its frame on the canvas, faded, magnetic,
+        // shadow and the text traits only when the store finds the note by its unique id (else
+        // logs "Could not determine note index"). Never fails.
+        static Attributes from(const TDRNote& note, const DataStore& dataStore);
 
         // Coded form: the three colour keys are always written (an empty object for no colour)
         // and required; the other values are written and read only when set. A colour key's

@@ -4,10 +4,10 @@
 #include "Classes/DataManager/DataStore/Properties/NoteStyleKeys.h"
 #include "Extensions/Archivable.h"
 #include "Extensions/TextAlignmentNames.h"
+#include "Extensions/VariantUtilities.h"
 
 #include <QSize>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,33 +19,6 @@ namespace Key = NoteStyleKey;
 
 // ---- Reading the application's values -------------------------------------------------------
 // A key that is missing, null or of another kind answers none.
-
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloatingPoint(const QVariant& value)
-{
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
 
 // 2^63: the first double beyond the 64-bit integers.
 constexpr double integerLimit = 9223372036854775808.0;
@@ -74,25 +47,9 @@ std::optional<double> doubleValue(const QVariantMap& dictionary, const char* key
     return value.toDouble();
 }
 
-// Any number, cut towards zero (2.7 gives 2); held within the 64-bit range, not-a-number gives 0.
 std::optional<qint64> truncatedIntegerValue(const QVariantMap& dictionary, const char* key)
 {
-    const QVariant value = dictionary.value(QLatin1StringView(key));
-    if (!isNumber(value))
-        return std::nullopt;
-    if (!isFloatingPoint(value)) {
-        if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
-            return qint64(std::min<qulonglong>(value.toULongLong(), qulonglong(std::numeric_limits<qint64>::max())));
-        return value.toLongLong();
-    }
-    const double number = value.toDouble();
-    if (std::isnan(number))
-        return 0;
-    if (number >= integerLimit)
-        return std::numeric_limits<qint64>::max();
-    if (number < -integerLimit)
-        return std::numeric_limits<qint64>::min();
-    return qint64(number);
+    return tdr::truncatedIntegerValue(dictionary.value(QLatin1StringView(key)));
 }
 
 // Only a number that is a whole number within the 64-bit range (2.5 is not taken, 2.0 is).

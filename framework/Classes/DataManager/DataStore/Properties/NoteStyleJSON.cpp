@@ -4,17 +4,18 @@
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 
 #include "Extensions/CodableWrappers.h"
-#include "Extensions/JSONValues.h"
+#include "Extensions/JSONDecoding.h"
 #include "Platform/DecodingError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
-
 namespace tdr {
 
 namespace {
+
+using namespace json;
 
 namespace Keys {
 // The style.
@@ -52,6 +53,8 @@ constexpr char isItalic[] = "isItalic";
 constexpr char isUnderlined[] = "isUnderlined";
 constexpr char isStruckthrough[] = "isStruckthrough";
 } // namespace Keys
+
+// ---- Keys --------------------------------------------------------------------------------------
 
 // The key must be there; whatever it holds, an unusable colour reads as none.
 std::optional<Color> colorFrom(const QJsonObject& object, const char* key)

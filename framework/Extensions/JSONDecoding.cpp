@@ -1,14 +1,14 @@
-#include "Extensions/JSONValues.h"
+#include "Extensions/JSONDecoding.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/DecodingError.h"
 
-#include <QJsonArray>
 #include <QVariant>
+
 #include <cmath>
 #include <limits>
 
-namespace tdr {
+namespace tdr::json {
 
 QString kindOf(const QJsonValue& value)
 {
@@ -28,15 +28,26 @@ QString kindOf(const QJsonValue& value)
     }
 }
 
-void throwMismatch(const char* wanted, const QJsonValue& found, const char* key)
+void mismatch(const char* wanted, const QJsonValue& found, const char* key)
 {
     throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("Expected to decode %1 for key \"%2\" but found %3 instead.")
                                                                .arg(QLatin1StringView(wanted), QLatin1StringView(key), kindOf(found)));
 }
 
-void throwCorrupted(const QString& description)
+void corrupted(const QString& description)
 {
     throw DecodingError(DecodingError::Kind::dataCorrupted, description);
+}
+
+QJsonValue required(const QJsonObject& object, const char* key)
+{
+    const auto found = object.constFind(QLatin1StringView(key));
+    if (found == object.constEnd())
+        throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(QLatin1StringView(key)));
+    if (found->isNull())
+        throw DecodingError(DecodingError::Kind::valueNotFound,
+                            QStringLiteral("Expected a value for key \"%1\" but found null instead.").arg(QLatin1StringView(key)));
+    return *found;
 }
 
 QJsonObject objectValue(const QJsonValue& value, const char* what)
@@ -50,46 +61,63 @@ QJsonObject objectValue(const QJsonValue& value, const char* what)
 bool boolFrom(const QJsonValue& value, const char* key)
 {
     if (!value.isBool())
-        throwMismatch("Bool", value, key);
+        mismatch("Bool", value, key);
     return value.toBool();
 }
 
 QString stringFrom(const QJsonValue& value, const char* key)
 {
     if (!value.isString())
-        throwMismatch("String", value, key);
+        mismatch("String", value, key);
     return value.toString();
 }
 
 double doubleFrom(const QJsonValue& value, const char* key)
 {
     if (!value.isDouble())
-        throwMismatch("Double", value, key);
+        mismatch("Double", value, key);
     return value.toDouble();
+}
+
+QJsonArray arrayFrom(const QJsonValue& value, const char* key)
+{
+    if (!value.isArray())
+        mismatch("Array", value, key);
+    return value.toArray();
 }
 
 qint64 integerFrom(const QJsonValue& value, const char* key)
 {
     if (!value.isDouble())
-        throwMismatch("Int", value, key);
+        mismatch("Int", value, key);
     const QVariant number = value.toVariant();
     if (number.typeId() == QMetaType::LongLong)
         return number.toLongLong();
     const double real = value.toDouble();
     constexpr double limit = 9223372036854775808.0; // 2^63
     if (!(real >= -limit && real < limit) || std::trunc(real) != real)
-        throwCorrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in Int.")
-                           .arg(QString::number(real), QLatin1StringView(key)));
+        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in Int.")
+                      .arg(QString::number(real), QLatin1StringView(key)));
     return qint64(real);
+}
+
+QUuid uuidFrom(const QJsonValue& value, const char* key)
+{
+    const QString text = stringFrom(value, key);
+    const QUuid uuid = QUuid::fromString(text);
+    const bool isNil = text == QStringLiteral("00000000-0000-0000-0000-000000000000");
+    if (text.size() != 36 || (uuid.isNull() && !isNil))
+        corrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+    return uuid;
 }
 
 namespace {
 
-// Two numbers in a list, as sizes and points are coded.
+// Two numbers in a list, as sizes and points are coded; `type` and `names` are for messages.
 std::pair<double, double> numberPairFrom(const QJsonValue& value, const char* key, const char* type, const char* names)
 {
     if (!value.isArray())
-        throwMismatch(type, value, key);
+        mismatch(type, value, key);
     const QJsonArray pair = value.toArray();
     if (pair.size() < 2)
         throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Expected %1 for key \"%2\" but the list ends early.")
@@ -111,23 +139,13 @@ QPointF pointFrom(const QJsonValue& value, const char* key)
     return QPointF(x, y);
 }
 
-QUuid uuidFrom(const QJsonValue& value, const char* key)
-{
-    const QString text = stringFrom(value, key);
-    const QUuid uuid = QUuid::fromString(text);
-    const bool isNil = text == QStringLiteral("00000000-0000-0000-0000-000000000000");
-    if (text.size() != 36 || (uuid.isNull() && !isNil))
-        throwCorrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-    return uuid;
-}
-
 NSTextAlignment alignmentFrom(const QJsonValue& value, const char* key)
 {
     const qint64 number = integerFrom(value, key);
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        throwCorrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in NSTextAlignment.")
-                           .arg(number)
-                           .arg(QLatin1StringView(key)));
+        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in NSTextAlignment.")
+                      .arg(number)
+                      .arg(QLatin1StringView(key)));
     return NSTextAlignment(number);
 }
 
@@ -136,18 +154,7 @@ NoteBorderStyle borderStyleFrom(const QJsonValue& value, const char* key)
     const qint64 number = integerFrom(value, key);
     if (const std::optional<NoteBorderStyle> style = noteBorderStyleFromRawValue(number))
         return *style;
-    throwCorrupted(QStringLiteral("Cannot initialize NoteBorderStyle from invalid Int value %1").arg(number));
+    corrupted(QStringLiteral("Cannot initialize NoteBorderStyle from invalid Int value %1").arg(number));
 }
 
-QJsonValue required(const QJsonObject& object, const char* key)
-{
-    const auto found = object.constFind(QLatin1StringView(key));
-    if (found == object.constEnd())
-        throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(QLatin1StringView(key)));
-    if (found->isNull())
-        throw DecodingError(DecodingError::Kind::valueNotFound,
-                            QStringLiteral("Expected a value for key \"%1\" but found null instead.").arg(QLatin1StringView(key)));
-    return *found;
-}
-
-} // namespace tdr
+} // namespace tdr::json

@@ -1,0 +1,137 @@
+// Construction, the stored fields and their publishing, and the dictionary forms for the
+// application.
+#include "Classes/DataManager/DataStore/DataStore.h"
+
+#include "Platform/PrintInfo.h"
+#include "Protocols/TDRThoughtGroupViewProvider.h"
+
+namespace tdr {
+
+namespace {
+
+double sharedMargins = 36.0;
+
+} // namespace
+
+DataStore::DataStore()
+    : m_id(QUuid::createUuid()),
+      // Until the default note styles file is read here, a new board starts with the stock styles
+      // that stand in for a missing file.
+      m_noteStyles(NoteStyle::builtInDefaultStyles())
+{
+}
+
+DataStore::DataStore(std::weak_ptr<TDRThoughtGroupViewProvider> datamanager) : DataStore()
+{
+    m_dataManager = std::move(datamanager);
+}
+
+DataStore::~DataStore() = default;
+
+TDRThoughtGroupViewInterface* DataStore::thoughtGroupView() const
+{
+    const std::shared_ptr<TDRThoughtGroupViewProvider> provider = m_dataManager.lock();
+    return provider ? &provider->thoughtGroupView() : nullptr;
+}
+
+QString DataStore::idString() const
+{
+    return m_id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void DataStore::setAllNoteIndexesByID(NoteIndexesByID indexes)
+{
+    m_allNoteIndexesByID = std::move(indexes);
+    m_indexedIDs.reset();
+}
+
+void DataStore::setPrintInfo(CodablePrintInfo printInfo)
+{
+    announceAndStore(printInfoStream, m_printInfo, std::move(printInfo));
+}
+
+std::shared_ptr<PrintInfo> DataStore::printInfoBridged()
+{
+    if (!m_printInfoBridged)
+        m_printInfoBridged = m_printInfo.value();
+    return m_printInfoBridged;
+}
+
+void DataStore::setLabels(std::vector<Label> labels)
+{
+    announceAndStore(labelsStream, m_labels, std::move(labels));
+}
+
+void DataStore::setNoteStyles(std::vector<NoteStyle> styles)
+{
+    announceAndStore(noteStylesStream, m_noteStyles, std::move(styles));
+}
+
+void DataStore::setNoteFittingAdjustments(NoteFittingAdjustments adjustments)
+{
+    announceAndStore(noteFittingAdjustmentsStream, m_noteFittingAdjustments, std::move(adjustments));
+}
+
+void DataStore::setRightToLeft(bool rightToLeft)
+{
+    announceAndStore(rightToLeftStream, m_rightToLeft, rightToLeft);
+}
+
+double DataStore::margins()
+{
+    return sharedMargins;
+}
+
+void DataStore::setMargins(double margins)
+{
+    sharedMargins = margins;
+}
+
+QVariantMap DataStore::noteFittingAdjustmentsAsBridgedDict() const
+{
+    QVariantMap dictionary;
+    QVariantList members;
+    if (!m_notes.empty()) {
+        const IndexSet noteIndexes = IndexSet::fromRange(0, qint64(m_notes.size()) - 1);
+        for (const IndexSet& stack : m_noteFittingAdjustments.stacks()) {
+            for (IndexSet::Index member : stack.intersected(noteIndexes))
+                members.append(QVariant::fromValue(qint64(member)));
+        }
+    }
+    if (!members.isEmpty())
+        dictionary.insert(QStringLiteral("Stacks"), members);
+    if (!m_noteFittingAdjustments.autoFittedIDs().isEmpty())
+        dictionary.insert(QStringLiteral("AutoFittedIDs"), QVariant::fromValue(m_noteFittingAdjustments.autoFittedIDs()));
+    return dictionary;
+}
+
+QVariantList DataStore::stylesAsBridgedDict() const
+{
+    QVariantList styles;
+    styles.reserve(qsizetype(m_noteStyles.size()));
+    for (const NoteStyle& style : m_noteStyles)
+        styles.append(style.asBridgedDict());
+    return styles;
+}
+
+NoteStyle::Attributes DataStore::defaultNoteStyleAttributes()
+{
+    return NoteStyle::defaultStyle().attributes();
+}
+
+NoteStyle::Attributes DataStore::defaultBackgroundShapeStyleAttributes()
+{
+    return NoteStyle::defaultBackgroundShapeStyleAttributes().attributes();
+}
+
+QVariantMap DataStore::defaultNotesStyleAttributesAsBridgedDict()
+{
+    return NoteStyle::defaultStyle().attribsAsBridgedDict();
+}
+
+QVariantMap DataStore::defaultBackgroundShapeStyleAttributesAsBridgedDict()
+{
+    return NoteStyle::defaultBackgroundShapeStyleAttributes().attribsAsBridgedDict();
+}
+
+} // namespace tdr

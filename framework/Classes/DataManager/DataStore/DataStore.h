@@ -1,0 +1,295 @@
+#pragma once
+// The in-memory model of one board: its notes in drawing order with an index from unique id to
+// position, the connection labels, the note styles, the print settings, the stack and auto-fit
+// record and the right-to-left flag. TDRDataManager names it TDRDataManager::DataStore.
+//
+// Notes are addressed by their position in notes() (the note index, -1 meaning none); links,
+// labels and the auto-fit record use unique ids.
+//
+// Writing the notes (setNotes) rebuilds the id index and then makes connections symmetric: every
+// connection names a note of the store, is listed on both notes, and no note is connected to
+// itself. Arrows are left as they are. Both steps walk the notes and the ids they hold, never id
+// ranges, so a connection set "0-9223372036854775806" costs no more than the notes it names.
+//
+// Published, like the note (Observable): notes, printInfo, labels, noteStyles,
+// noteFittingAdjustments and rightToLeft. Every write announces the will-change signal and then
+// the new value, before it is stored and before its follow-up steps (for notes: before the index
+// is rebuilt and connections fixed). There is no in-place change: a caller copies, changes and
+// writes the whole value, which publishes once.
+//
+// The store reaches the canvas only through its data manager, held weakly
+// (TDRThoughtGroupViewProvider.h). Without one, thoughtGroupView() is null and the height
+// operations log an error and answer as if the canvas had no frames.
+//
+// Concerns, each in a file of its own:
+//   DataStore.cpp             construction, fields and publishing, the fitting record's dictionary
+//   DataStoreNotes.cpp        writing the notes: the id index and the connection fix-up
+//   DataStoreQueries.cpp      lookups, property queries for undo, heights, labels
+//   DataStoreDescription.cpp  the debug text
+// Main thread only.
+#include "Classes/DataManager/DataStore/CodablePrintInfo.h"
+#include "Classes/DataManager/DataStore/Label.h"
+#include "Classes/DataManager/DataStore/NoteFittingAdjustments.h"
+#include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
+#include "Classes/Models/TDRNote.h"
+#include "Platform/IndexSet.h"
+#include "Platform/Observable.h"
+
+#include <QHash>
+#include <QUuid>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace tdr {
+
+class PrintInfo;
+class TDRThoughtGroupViewInterface;
+class TDRThoughtGroupViewProvider;
+
+class DataStore : public Observable {
+public:
+    using NoteStyle = tdr::NoteStyle;
+    using CodablePrintInfo = tdr::CodablePrintInfo;
+    using Label = tdr::Label;
+    using NoteFittingAdjustments = tdr::NoteFittingAdjustments;
+    using Notes = std::vector<std::shared_ptr<TDRNote>>;
+    // Unique id → note index.
+    using NoteIndexesByID = QHash<qint64, qint64>;
+
+    // A note index and the height of its frame on the canvas, taken before an edit that can
+    // change heights.
+    class HeightInfoElement {
+    public:
+        HeightInfoElement(qint64 index, double height) : m_index(index), m_height(height) {}
+        qint64 index() const { return m_index; }
+        double height() const { return m_height; }
+        friend bool operator==(const HeightInfoElement&, const HeightInfoElement&) = default;
+
+    private:
+        qint64 m_index;
+        double m_height;
+    };
+
+    // Which way a stack search looks from its note.
+    enum class NoteStackDirection { below, above };
+
+    // ---- Construction (DataStore.cpp) --------------------------------------------------------
+
+    // A new random id, no notes, a default print info, the stock note styles, an empty fitting
+    // record, left to right, no data manager.
+    DataStore();
+    // The same, bound to the data manager (held weakly).
+    explicit DataStore(std::weak_ptr<TDRThoughtGroupViewProvider> datamanager);
+    ~DataStore();
+
+    // ---- Fields (DataStore.cpp) ----------------------------------------------------------------
+
+    // The data manager that owns the store; empty when there is none or it is gone.
+    std::shared_ptr<TDRThoughtGroupViewProvider> dataManager() const { return m_dataManager.lock(); }
+    void setDataManager(std::weak_ptr<TDRThoughtGroupViewProvider> datamanager) { m_dataManager = std::move(datamanager); }
+
+    // The canvas of the data manager; null without a live data manager.
+    TDRThoughtGroupViewInterface* thoughtGroupView() const;
+
+    // Silent.
+    const QUuid& id() const { return m_id; }
+    void setId(const QUuid& id) { m_id = id; }
+    // The id's upper-case 36-character text: the document's unique identifier.
+    QString idString() const;
+
+    // The board's notes in drawing order. A null entry counts as no note.
+    const Notes& notes() const { return m_notes; }
+    // Publishes, stores, rebuilds the id index, then makes connections symmetric.
+    void setNotes(Notes notes);
+    Publisher<Notes> notesPublisher() { return publisher(notesStream); }
+
+    // Silent, and trusted as written: nothing re-checks it against the notes (setNotes rebuilds
+    // it). An entry naming no position of notes() is answered as no note by every lookup.
+    const NoteIndexesByID& allNoteIndexesByID() const { return m_allNoteIndexesByID; }
+    void setAllNoteIndexesByID(NoteIndexesByID indexes);
+
+    const CodablePrintInfo& printInfo() const { return m_printInfo; }
+    void setPrintInfo(CodablePrintInfo printInfo);
+    Publisher<CodablePrintInfo> printInfoPublisher() { return publisher(printInfoStream); }
+
+    // The print info handed to the application: on the first read, the very object printInfo()
+    // holds then, kept from then on; later writes of printInfo do not refresh it. Silent.
+    std::shared_ptr<PrintInfo> printInfoBridged();
+    void setPrintInfoBridged(std::shared_ptr<PrintInfo> printInfo) { m_printInfoBridged = std::move(printInfo); }
+
+    const std::vector<Label>& labels() const { return m_labels; }
+    void setLabels(std::vector<Label> labels);
+    Publisher<std::vector<Label>> labelsPublisher() { return publisher(labelsStream); }
+
+    const std::vector<NoteStyle>& noteStyles() const { return m_noteStyles; }
+    void setNoteStyles(std::vector<NoteStyle> styles);
+    Publisher<std::vector<NoteStyle>> noteStylesPublisher() { return publisher(noteStylesStream); }
+
+    const NoteFittingAdjustments& noteFittingAdjustments() const { return m_noteFittingAdjustments; }
+    void setNoteFittingAdjustments(NoteFittingAdjustments adjustments);
+    Publisher<NoteFittingAdjustments> noteFittingAdjustmentsPublisher() { return publisher(noteFittingAdjustmentsStream); }
+
+    // Stack detection aligns on right edges when set.
+    bool rightToLeft() const { return m_rightToLeft; }
+    void setRightToLeft(bool rightToLeft);
+    Publisher<bool> rightToLeftPublisher() { return publisher(rightToLeftStream); }
+
+    // The page margin in points for printing, one value for the whole application; 36 at start.
+    static double margins();
+    static void setMargins(double margins);
+
+    // ---- Connections (DataStoreNotes.cpp) ----------------------------------------------------
+
+    // One pass over the notes in order: a note's own id and ids that name no note leave its
+    // connections; a note it connects to that does not list it back gains its id. Runs by itself
+    // after every setNotes. A note without an id (-1) cannot be linked back, so it gives no back
+    // links.
+    void fixUpConnectedIDs();
+
+    // ---- Lookups (DataStoreQueries.cpp) --------------------------------------------------------
+    // None of them fails: what is not found is none (a null note) or left out.
+
+    // The note at the index; null outside 0 … count − 1.
+    std::shared_ptr<TDRNote> noteAt(qint64 index) const;
+    // The note the id index names for the unique id.
+    std::shared_ptr<TDRNote> noteWith(qint64 uniqueID) const;
+    // The id index's entry for the unique id.
+    std::optional<qint64> indexOfNote(qint64 uniqueID) const;
+    // indexOfNote of the note's unique id: any note object carrying a stored note's id is found.
+    std::optional<qint64> index(const TDRNote& note) const;
+    // One entry per index of the set, ascending; null for an index without a note.
+    Notes notesAt(const IndexSet& indexes) const;
+    // Note indexes of the ids that name a note.
+    IndexSet indexesOfNotes(const IndexSet& uniqueIDs) const;
+    // Note indexes of the notes found by index(); others are left out.
+    IndexSet indexes(const Notes& notes) const;
+    // Unique ids of the notes at the indexes that hold one.
+    IndexSet uniqueIDsOfNotes(const IndexSet& indexes) const;
+    // Whether a note at one of the indexes is a background shape; false for the empty set.
+    bool notesContainBackgroundShapes(const IndexSet& indexes) const;
+
+    // ---- Property queries for undo (DataStoreQueries.cpp) -------------------------------------
+    // `property` reads one property of a note: a getter such as &TDRNote::fontSize, or any
+    // callable taking const TDRNote&. Kinds default to both, item then shape.
+
+    static const std::vector<TDRNote::NoteType>& bothNoteTypes();
+
+    // The property of every note at the indexes (every note for the empty set) whose kind is
+    // listed, in index order. Nothing marks an index left out.
+    template <typename Property>
+    auto arrayOfNoteProperties(Property property, const IndexSet& fromNotesAt,
+                               const std::vector<TDRNote::NoteType>& restrictNoteTypesTo = bothNoteTypes()) const;
+
+    // The property of the first note in index order that is at one of the indexes (any note the
+    // id index finds, for the empty set) and whose kind is listed; none when no note qualifies.
+    template <typename Property>
+    auto propertyOfFirstNote(Property property, const IndexSet& fromNotesAt,
+                             const std::vector<TDRNote::NoteType>& restrictNoteTypesTo) const;
+
+    // ---- Heights (DataStoreQueries.cpp) ------------------------------------------------------------
+
+    // One element per index, ascending: the height of the note's frame on the canvas (0 for an
+    // index the canvas has no frame for).
+    std::vector<HeightInfoElement> heightInfoOfNotes(const IndexSet& indexes) const;
+    // Current frame height minus the recorded one, for each element in order; the whole list when
+    // any difference is not exactly 0 (NaN counts as a change), none otherwise or for no elements.
+    std::optional<std::vector<double>> heightDifferences(const std::vector<HeightInfoElement>& elements) const;
+
+    // ---- Labels (DataStoreQueries.cpp) -----------------------------------------------------------
+
+    // The first label whose ids lead to exactly the notes at the two positions (the order of the
+    // two does not matter; equal positions ask for a label whose notes are that one note).
+    std::optional<Label> label(qint64 between, qint64 and_) const;
+    // One label per entry (Label::fromKey), in the dictionary's order, which is no fixed order;
+    // none for no dictionary and for an empty one.
+    std::optional<std::vector<Label>> labels(const std::optional<Label::Dictionary>& from) const;
+
+    // ---- Dictionary forms for the application (DataStore.cpp) -------------------------------------
+
+    // "Stacks": the members of every stack one after the other (qint64), when any stack has one;
+    // "AutoFittedIDs": the auto-fitted ids (IndexSet), when there are any. Members that name no
+    // note (at or past the number of notes) are left out, so a damaged record stays small.
+    QVariantMap noteFittingAdjustmentsAsBridgedDict() const;
+    // The dictionary form of each note style, in order.
+    QVariantList stylesAsBridgedDict() const;
+
+    // The attributes of the two built-in styles made from the preferences, and their attributes
+    // dictionaries.
+    static NoteStyle::Attributes defaultNoteStyleAttributes();
+    static NoteStyle::Attributes defaultBackgroundShapeStyleAttributes();
+    static QVariantMap defaultNotesStyleAttributesAsBridgedDict();
+    static QVariantMap defaultBackgroundShapeStyleAttributesAsBridgedDict();
+
+    // ---- Debug text (DataStoreDescription.cpp) -------------------------------------------------------
+
+    // The id, the number of notes, the id index, the labels and the number of note styles.
+    QString tdrDebugDescription() const;
+
+private:
+    // The position the id index names for the unique id, when it names a note of notes().
+    std::optional<qint64> validIndexOfNote(qint64 uniqueID) const;
+    // Calls visit(id, index) for every id of the set that validIndexOfNote finds, ascending. Walks
+    // the set's members when they are no more than the indexed ids, else only the indexed ids
+    // inside its runs, so a huge range costs no more than the notes.
+    void forEachIndexedID(const IndexSet& ids, const std::function<void(qint64 id, qint64 index)>& visit) const;
+    // The ids the id index holds, as a set; made on demand and kept until the index changes.
+    const IndexSet& indexedIDs() const;
+    void rebuildIndex();
+
+    // Indexes of the notes a property query reads, in index order.
+    std::vector<qint64> indexesForArrayOfNoteProperties(const IndexSet& fromNotesAt,
+                                                        const std::vector<TDRNote::NoteType>& kinds) const;
+    std::optional<qint64> indexForPropertyOfFirstNote(const IndexSet& fromNotesAt,
+                                                      const std::vector<TDRNote::NoteType>& kinds) const;
+    // The canvas frame height at the index; canvas may be null (no frames).
+    static double frameHeight(const TDRThoughtGroupViewInterface* canvas, qint64 index);
+
+    static constexpr ChangeStream<Notes> notesStream{0};
+    static constexpr ChangeStream<CodablePrintInfo> printInfoStream{1};
+    static constexpr ChangeStream<std::vector<Label>> labelsStream{2};
+    static constexpr ChangeStream<std::vector<NoteStyle>> noteStylesStream{3};
+    static constexpr ChangeStream<NoteFittingAdjustments> noteFittingAdjustmentsStream{4};
+    static constexpr ChangeStream<bool> rightToLeftStream{5};
+
+    std::weak_ptr<TDRThoughtGroupViewProvider> m_dataManager;
+    QUuid m_id;
+    Notes m_notes;
+    NoteIndexesByID m_allNoteIndexesByID;
+    CodablePrintInfo m_printInfo;
+    std::shared_ptr<PrintInfo> m_printInfoBridged;
+    std::vector<Label> m_labels;
+    std::vector<NoteStyle> m_noteStyles;
+    NoteFittingAdjustments m_noteFittingAdjustments;
+    bool m_rightToLeft = false;
+
+    mutable std::optional<IndexSet> m_indexedIDs;
+};
+
+template <typename Property>
+auto DataStore::arrayOfNoteProperties(Property property, const IndexSet& fromNotesAt,
+                                      const std::vector<TDRNote::NoteType>& restrictNoteTypesTo) const
+{
+    using Value = std::decay_t<std::invoke_result_t<Property&, const TDRNote&>>;
+    std::vector<Value> values;
+    for (qint64 index : indexesForArrayOfNoteProperties(fromNotesAt, restrictNoteTypesTo))
+        values.push_back(std::invoke(property, std::as_const(*m_notes[size_t(index)])));
+    return values;
+}
+
+template <typename Property>
+auto DataStore::propertyOfFirstNote(Property property, const IndexSet& fromNotesAt,
+                                    const std::vector<TDRNote::NoteType>& restrictNoteTypesTo) const
+{
+    using Value = std::decay_t<std::invoke_result_t<Property&, const TDRNote&>>;
+    if (const std::optional<qint64> index = indexForPropertyOfFirstNote(fromNotesAt, restrictNoteTypesTo))
+        return std::optional<Value>(std::invoke(property, std::as_const(*m_notes[size_t(*index)])));
+    return std::optional<Value>();
+}
+
+} // namespace tdr
