@@ -1,5 +1,8 @@
 #include "Extensions/DebugDescription.h"
 
+#include "Platform/Color.h"
+#include "Platform/Image.h"
+
 namespace tdr {
 
 QString debugText(const QString& text)
@@ -22,6 +25,26 @@ QString debugText(const QString& text)
     }
     out += QLatin1Char('"');
     return out;
+}
+
+QString debugText(const Color& color)
+{
+    switch (color.space()) {
+    case Color::Space::deviceRGB:
+    case Color::Space::plainRGB:
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(color.space() == Color::Space::deviceRGB ? QStringLiteral("Device RGB") : QStringLiteral("RGB"),
+                 numberText(color.red()), numberText(color.green()), numberText(color.blue()), numberText(color.alpha()));
+    case Color::Space::gray:
+        return QStringLiteral("Gray %1 %2").arg(numberText(color.white()), numberText(color.alpha()));
+    case Color::Space::pattern:
+        break;
+    }
+    const std::shared_ptr<const Image>& image = color.patternImage();
+    if (!image)
+        return QStringLiteral("Pattern (no picture)");
+    return QStringLiteral("Pattern %1 x %2 %3")
+        .arg(numberText(image->size().width()), numberText(image->size().height()), image->originalFormat());
 }
 
 } // namespace tdr

@@ -9,7 +9,12 @@
 
 namespace tdr {
 
+class Color;
+
 QString numberText(double value);
+
+// "Device RGB 1.0 0.5 0.0 1.0", "RGB …", "Gray 0.5 1.0", or "Pattern 8.0 x 8.0 png".
+QString debugText(const Color& color);
 
 // A text in quotation marks with special characters as backslash sequences.
 QString debugText(const QString& text);

@@ -91,6 +91,23 @@ QString cleanedName(QStringView lastComponent, FilenameCompatibility options)
 }
 } // namespace
 
+QString pathExtension(const QString& path)
+{
+    return splitExtension(splitPath(path).lastComponent).extension;
+}
+
+QString deletingPathExtension(const QString& path)
+{
+    const QString extension = pathExtension(path);
+    if (extension.isEmpty())
+        return path;
+    // The last component ends the path, but for trailing slashes, which stay.
+    qsizetype end = path.size();
+    while (end > 0 && path[end - 1] == QLatin1Char('/'))
+        --end;
+    return path.first(end - extension.size() - 1) + path.sliced(end);
+}
+
 QString removingInvalidFilenameCharacters(const QString& text, FilenameCompatibility options)
 {
     if (options == FilenameCompatibility()) {

@@ -22,4 +22,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(FilenameCompatibility)
 // taken from a document can never point at a directory.
 QString removingInvalidFilenameCharacters(const QString& text, FilenameCompatibility options = {});
 
+// The extension of a path's last component, split by the same rule as the cleaning above: the
+// text after its last dot, unless that dot is one of the name's leading dots or its last
+// character. Empty when there is none.
+QString pathExtension(const QString& path);
+// The path without that extension and its dot; unchanged when it has none.
+QString deletingPathExtension(const QString& path);
+
 } // namespace tdr

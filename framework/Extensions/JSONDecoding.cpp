@@ -1,10 +1,12 @@
 #include "Extensions/JSONDecoding.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/DecodingError.h"
 
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace tdr::json {
 
@@ -107,6 +109,66 @@ QUuid uuidFrom(const QJsonValue& value, const char* key)
     if (text.size() != 36 || (uuid.isNull() && !isNil))
         corrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
     return uuid;
+}
+
+namespace {
+
+// Two numbers in a list, as sizes and points are coded; `type` and `names` are for messages.
+std::pair<double, double> numberPairFrom(const QJsonValue& value, const char* key, const char* type, const char* names)
+{
+    if (!value.isArray())
+        mismatch(type, value, key);
+    const QJsonArray pair = value.toArray();
+    if (pair.size() < 2)
+        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Expected %1 for key \"%2\" but the list ends early.")
+                                                                    .arg(QLatin1StringView(names), QLatin1StringView(key)));
+    return {doubleFrom(pair.at(0), key), doubleFrom(pair.at(1), key)};
+}
+
+} // namespace
+
+QSizeF sizeFrom(const QJsonValue& value, const char* key)
+{
+    const auto [width, height] = numberPairFrom(value, key, "CGSize", "width and height");
+    return QSizeF(width, height);
+}
+
+QPointF pointFrom(const QJsonValue& value, const char* key)
+{
+    const auto [x, y] = numberPairFrom(value, key, "CGPoint", "x and y");
+    return QPointF(x, y);
+}
+
+NSTextAlignment alignmentFrom(const QJsonValue& value, const char* key)
+{
+    const qint64 number = integerFrom(value, key);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in NSTextAlignment.")
+                      .arg(number)
+                      .arg(QLatin1StringView(key)));
+    return NSTextAlignment(number);
+}
+
+NoteBorderStyle borderStyleFrom(const QJsonValue& value, const char* key)
+{
+    const qint64 number = integerFrom(value, key);
+    if (const std::optional<NoteBorderStyle> style = noteBorderStyleFromRawValue(number))
+        return *style;
+    corrupted(QStringLiteral("Cannot initialize NoteBorderStyle from invalid Int value %1").arg(number));
+}
+
+QByteArray dataFrom(const QJsonValue& value)
+{
+    if (value.isNull() || value.isUndefined())
+        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Expected data but found null instead."));
+    if (!value.isString())
+        throw DecodingError(DecodingError::Kind::typeMismatch,
+                            QStringLiteral("Expected data but found %1 instead.").arg(kindOf(value)));
+    const QByteArray::FromBase64Result bytes =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("The data is not valid Base64 text."));
+    return *bytes;
 }
 
 } // namespace tdr::json

@@ -74,3 +74,28 @@ TEST(FilenameCompatibility, AllIsExtensiveAndDropboxOnly)
     EXPECT_FALSE(all.testFlag(Compat::unhidden));
     EXPECT_EQ(all, FilenameCompatibility(Compat::extensive) | Compat::dropbox);
 }
+
+TEST(PathExtension, SplitsTheLastComponentAsTheCleaningDoes)
+{
+    struct Case {
+        const char* path;
+        const char* extension;
+        const char* withoutExtension;
+    };
+    const Case cases[] = {
+        {"/x/archive.tar.png", "png", "/x/archive.tar"},
+        {"Photo.JPEG", "JPEG", "Photo"},
+        {"/x/noext", "", "/x/noext"},
+        {"/x/.hidden", "", "/x/.hidden"},
+        {"/x/..notes.txt", "txt", "/x/..notes"},
+        {"/x/name.", "", "/x/name."},
+        {"/x.d/name", "", "/x.d/name"},
+        {"/x/pic.png/", "png", "/x/pic/"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(pathExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.extension));
+        EXPECT_EQ(deletingPathExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.withoutExtension));
+    }
+}

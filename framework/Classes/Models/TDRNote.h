@@ -29,6 +29,8 @@
 #include <vector>
 
 class QFont;
+class QJsonObject;
+class QJsonValue;
 
 namespace tdr {
 
@@ -42,6 +44,8 @@ enum class TDRNoteXMLElementType : int;
 enum class TDRNoteUTIString : int;
 enum class TDRNoteImageKeys : int;
 enum class TDRNoteAlignment : int;
+// Defined in Classes/Models/TDRNoteCodingKeys.h.
+enum class TDRNoteCodingKeys : int;
 
 class TDRNote : public Observable {
 public:
@@ -439,15 +443,69 @@ public:
     static qint64 noteStyleType(const std::optional<QVariantMap>& styleAttributes);
 
 
-    // ===== JSON form (to come: TDRNoteJSON.cpp) ======================================
-    // Reading stores straight into the m_ fields: no announcement, no rule.
+    // ===== JSON form (TDRNoteJSON.cpp; key names in TDRNoteCodingKeys.h) =============
+    // One object of up to 24 members, the form notes take on the clipboard and in the data store's
+    // coded form. "string", "xmlIncompatibleSVGElement", "imageFileName" and "attributesInfo" are
+    // always there, null when absent; the picture ("imageAsData") and the three colours
+    // ("textColorAsData", "borderColorAsData", "fillColorAsData", keyed archives) are left out when
+    // absent. Readers look members up by key and the order carries no meaning, so the object is a
+    // plain QJsonObject (whose text lists members alphabetically).
 
-    // ===== Copy and debug text (to come: TDRNoteCopy.cpp) ============================
+    // The names of the stored values, shared with the keyed-archive form.
+    using CodingKeys = TDRNoteCodingKeys;
+
+    // Readers of outside input keep an indent level within 0 to this: the head indent it gives
+    // (18 points a level) still lies on the board.
+    static constexpr qint64 maximumIndentLevel = 932067;
+
+    // The picture is written as the bytes it was read from, so it comes back byte for byte (PDF
+    // and pictures that cannot be decoded included); a picture made in memory as TIFF. Raises
+    // EncodingError when a number is not finite: JSON has no form for it.
+    QJsonObject encode() const;
+    // Raises DecodingError only when the value is not an object. Each member is read on its own: a
+    // missing, null, mistyped or out-of-range member leaves the field's default. Numbers are then
+    // brought within the board (position, width, shape height, font size, border thickness; the
+    // indent level within 0 to maximumIndentLevel), and the values are assigned through the
+    // setters in the order copy() uses, so the field rules hold: a font size of 0 or less becomes
+    // 12, a picture removes the text, arrows outside the connections are logged and emptied.
+    static std::shared_ptr<TDRNote> decode(const QJsonValue& value);
+
+    // ===== Copy and debug text (TDRNoteCopy.cpp) =====================================
+
+    // A new note with the same unique id and stored values, assigned through the setters in
+    // declaration order with the runs last, so the field rules hold on the copy (a text and a
+    // picture together leave the picture; arrows outside the connections are emptied). The
+    // picture and colours are shared values; the SVG element and the text cache are not copied.
+    std::shared_ptr<TDRNote> copy() const;
+
+    // Every field on a line of its own, values from column 35, for the log.
+    QString tdrDebugDescription() const;
 
     // ===== Keyed-archive form (to come: TDRNoteKeyedArchive.cpp) =====================
     // Reading assigns through the setters, so rules run.
 
-    // ===== Image notes (to come: TDRNoteImage.cpp) ===================================
+    // ===== Image notes (TDRNoteImage.cpp) ============================================
+
+    // A new id; then the picture, its width in points (when it has a size), its file type and
+    // file name from the name's extension: "pdf" keeps type 3 and the name exactly as given;
+    // otherwise the type and canonical extension of imageFileTypeForFile (PNG and no extension
+    // for an unknown one), on the path (relative ones resolved against the current folder)
+    // without its leading "/". No picture, or no or an empty name, logs an error and leaves a
+    // plain note with the new id (and without the picture).
+    TDRNote(const std::optional<Image>& image, const std::optional<QString>& filename, TDRThoughtGroupViewInterface& canvas);
+
+    struct ImageFileTypeForFile {
+        std::optional<BridgedImageFileType> fileType;
+        std::optional<QString> updatedExtension;
+    };
+    // From the lower-cased extension: "tif"/"tiff" TIFF and "tif", "bmp", "gif", "jpg"/"jpeg"
+    // JPEG and "jpg", "png"; anything else (no name, no extension, "pdf", "svg"…) none for both.
+    static ImageFileTypeForFile imageFileTypeForFile(const std::optional<QString>& file);
+
+    // The stored file name reduced to what may name a file: its last component with the
+    // characters no portable file name takes removed, never empty, "." or ".."; none without a
+    // file name. Whatever turns the name into a path uses this, never imageFileName().
+    std::optional<QString> safeImageFileName() const;
 
     // ===== Vocabulary (TDRNoteVocabulary.cpp) ========================================
 
@@ -481,8 +539,7 @@ private:
     static constexpr ChangeStream<std::optional<std::vector<AttributeRun>>> attributesInfoStream{17};
     static constexpr ChangeStream<std::optional<QString>> stringStream{18};
 
-    // Stored fields, in declaration order, with their defaults. Code that must store without
-    // announcing (reading the JSON form) writes these directly.
+    // Stored fields, in declaration order, with their defaults.
     qint64 m_uniqueID = -1;
     NoteType m_itemType = NoteType::item;
     qint64 m_indentLevel = 0;

@@ -6,7 +6,6 @@
 #include "Extensions/FontUtilities.h"
 #include "Extensions/ValueTextForms.h"
 #include "Platform/DecodingError.h"
-#include "Platform/Image.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -52,26 +51,6 @@ T requiredPlainValue(const QJsonObject& container, const QString& key)
                         QStringLiteral("Expected %1 for key \"%2\".").arg(QLatin1String(kind), key));
 }
 
-QString description(const Color& color)
-{
-    switch (color.space()) {
-    case Color::Space::deviceRGB:
-    case Color::Space::plainRGB:
-        return QStringLiteral("%1 %2 %3 %4 %5")
-            .arg(color.space() == Color::Space::deviceRGB ? QStringLiteral("Device RGB") : QStringLiteral("RGB"),
-                 numberText(color.red()), numberText(color.green()), numberText(color.blue()), numberText(color.alpha()));
-    case Color::Space::gray:
-        return QStringLiteral("Gray %1 %2").arg(numberText(color.white()), numberText(color.alpha()));
-    case Color::Space::pattern:
-        break;
-    }
-    const std::shared_ptr<const Image>& image = color.patternImage();
-    if (!image)
-        return QStringLiteral("Pattern (no picture)");
-    return QStringLiteral("Pattern %1 x %2 %3")
-        .arg(numberText(image->size().width()), numberText(image->size().height()), image->originalFormat());
-}
-
 QString description(const QFont& font)
 {
     return QStringLiteral("%1 %2 pt.").arg(font.family(), numberText(fontSize(font)));
@@ -113,11 +92,9 @@ std::shared_ptr<DocumentUISettings> DocumentUISettings::decode(const QJsonValue&
 
 QString DocumentUISettings::tdrDebugDescription() const
 {
-    const QString textColor =
-        m_defaultTextColor ? QStringLiteral("Optional(") + description(*m_defaultTextColor) + QLatin1Char(')') : QStringLiteral("nil");
     return QStringLiteral("\ndocumentUISettings:\n") + QString(18, QLatin1Char('-'))
-        + line("backgroundColor:", description(m_backgroundColor))
-        + line("defaultTextColor:", textColor)
+        + line("backgroundColor:", debugText(m_backgroundColor))
+        + line("defaultTextColor:", debugText(m_defaultTextColor))
         + line("defaultFont:", description(m_defaultFont))
         + line("rightToLeft:", debugText(m_rightToLeft))
         + line("noteXPadding:", numberText(m_noteXPadding))

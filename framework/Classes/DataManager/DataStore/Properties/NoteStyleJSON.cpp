@@ -11,8 +11,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <limits>
-
 namespace tdr {
 
 namespace {
@@ -56,29 +54,7 @@ constexpr char isUnderlined[] = "isUnderlined";
 constexpr char isStruckthrough[] = "isStruckthrough";
 } // namespace Keys
 
-// A list of width then height, as sizes are coded.
-QSizeF sizeFrom(const QJsonValue& value, const char* key)
-{
-    if (!value.isArray())
-        mismatch("CGSize", value, key);
-    const QJsonArray pair = value.toArray();
-    if (pair.size() < 2)
-        throw DecodingError(DecodingError::Kind::valueNotFound,
-                            QStringLiteral("Expected width and height for key \"%1\" but the list ends early.").arg(QLatin1StringView(key)));
-    return QSizeF(doubleFrom(pair.at(0), key), doubleFrom(pair.at(1), key));
-}
-
 // ---- Keys --------------------------------------------------------------------------------------
-
-// A value that may be left out: a missing key and null both read as unset.
-template <typename Read>
-auto ifPresent(const QJsonObject& object, const char* key, Read read) -> std::optional<decltype(read(QJsonValue(), key))>
-{
-    const QJsonValue value = object.value(QLatin1StringView(key));
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return read(value, key);
-}
 
 // The key must be there; whatever it holds, an unusable colour reads as none.
 std::optional<Color> colorFrom(const QJsonObject& object, const char* key)
@@ -86,24 +62,6 @@ std::optional<Color> colorFrom(const QJsonObject& object, const char* key)
     if (!object.contains(QLatin1StringView(key)))
         throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(QLatin1StringView(key)));
     return CodableOptionalColor::decode(object.value(QLatin1StringView(key))).wrappedValue();
-}
-
-NoteBorderStyle borderStyleFrom(const QJsonValue& value, const char* key)
-{
-    const qint64 number = integerFrom(value, key);
-    if (const std::optional<NoteBorderStyle> style = noteBorderStyleFromRawValue(number))
-        return *style;
-    corrupted(QStringLiteral("Cannot initialize NoteBorderStyle from invalid Int value %1").arg(number));
-}
-
-NSTextAlignment alignmentFrom(const QJsonValue& value, const char* key)
-{
-    const qint64 number = integerFrom(value, key);
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        corrupted(QStringLiteral("Parsed JSON number <%1> for key \"%2\" does not fit in NSTextAlignment.")
-                      .arg(number)
-                      .arg(QLatin1StringView(key)));
-    return NSTextAlignment(number);
 }
 
 template <typename Value, typename Write>
