@@ -22,10 +22,14 @@
 // operations log an error and answer as if the canvas had no frames.
 //
 // Concerns, each in a file of its own:
-//   DataStore.cpp             construction, fields and publishing, the fitting record's dictionary
-//   DataStoreNotes.cpp        writing the notes: the id index and the connection fix-up
-//   DataStoreQueries.cpp      lookups, property queries for undo, heights, labels
-//   DataStoreDescription.cpp  the debug text
+//   DataStore.cpp              fields and publishing, the fitting record's dictionary
+//   DataStoreConstruction.cpp  construction and the default note styles a new store starts with
+//   DataStoreJSON.cpp          the coded form
+//   DataStoreNotes.cpp         writing the notes: the id index and the connection fix-up
+//   DataStoreQueries.cpp       lookups, property queries for undo, heights, labels
+//   DataStoreStacks.cpp        the stack searches (over StackFinder)
+//   DataStoreStackRepair.cpp   the repair of stacks and fitted notes after loading
+//   DataStoreDescription.cpp   the debug text
 // Main thread only.
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/Label.h"
@@ -45,6 +49,9 @@
 #include <optional>
 #include <type_traits>
 #include <vector>
+
+class QJsonObject;
+class QJsonValue;
 
 namespace tdr {
 
@@ -79,14 +86,43 @@ public:
     // Which way a stack search looks from its note.
     enum class NoteStackDirection { below, above };
 
-    // ---- Construction (DataStore.cpp) --------------------------------------------------------
+    // ---- Construction and coded form (DataStoreConstruction.cpp, DataStoreJSON.cpp) ----------
 
-    // A new random id, no notes, a default print info, the stock note styles, an empty fitting
-    // record, left to right, no data manager.
+    // A new random id, no notes, a copy of the process-wide print info (PrintInfo::shared()), the
+    // default note styles as defaultNoteStyles() gives them now, an empty fitting record, left to
+    // right, no data manager. Never fails.
     DataStore();
     // The same, bound to the data manager (held weakly).
     explicit DataStore(std::weak_ptr<TDRThoughtGroupViewProvider> datamanager);
     ~DataStore();
+
+    // Where every new store takes its note styles from: asked anew by each construction (and each
+    // decode), so a change of the user's default styles reaches the next board. Until the
+    // document layer installs its reader of the user's default note styles file, the stock styles
+    // (NoteStyle::builtInDefaultStyles()). Process-wide; set it on the main thread. An empty
+    // function restores the stock styles.
+    using NoteStylesProvider = std::function<std::vector<NoteStyle>()>;
+    static void setDefaultNoteStylesProvider(NoteStylesProvider provider);
+    static std::vector<NoteStyle> defaultNoteStyles();
+
+    // The whole board as one JSON object: "id" (the UUID's upper-case text), "notes" (note
+    // objects in order), "allNotesIndexedByID" (an object from each unique id in decimal to its
+    // index), "isEditable" (the canvas's flag), "codablePrintInfo", "labels", "noteStyles" and
+    // "noteFittingAdjustments". The data-manager link, printInfoBridged and rightToLeft are not
+    // carried. Without a canvas, "isEditable" is the flag this store was decoded with, else true
+    // (a new canvas's flag). Raises EncodingError or ArchiveError when a member has no coded
+    // form (a number that is not finite, a colour or print info that cannot be archived).
+    QJsonObject encode() const;
+    // A new unbound store from such an object, every member required: the notes are written as
+    // setNotes writes them (connections made symmetric), then the id index is replaced by the one
+    // read, unchecked; the other members are written through their setters. Other members
+    // ("uiSettings") are ignored. Raises DecodingError (or ArchiveError from the print info) and
+    // hands out nothing when any member fails.
+    static std::unique_ptr<DataStore> decode(const QJsonValue& value);
+    // The "isEditable" flag the store was decoded with, for the canvas it is shown on; none for a
+    // store that was not decoded. A decoded store has no data manager yet, so it cannot hand the
+    // flag to a canvas itself.
+    std::optional<bool> decodedIsEditable() const { return m_decodedIsEditable; }
 
     // ---- Fields (DataStore.cpp) ----------------------------------------------------------------
 
@@ -312,6 +348,7 @@ private:
     bool m_rightToLeft = false;
 
     mutable std::optional<IndexSet> m_indexedIDs;
+    std::optional<bool> m_decodedIsEditable;
 };
 
 template <typename Property>

@@ -31,8 +31,11 @@ public:
     static std::string listText(const IndexSet& indexes)
     {
         std::string text;
-        for (qint64 index : indexes)
-            text += (text.empty() ? "" : ",") + std::to_string(index);
+        for (qint64 index : indexes) {
+            if (!text.empty())
+                text += ',';
+            text += std::to_string(index);
+        }
         return text;
     }
 
@@ -151,8 +154,8 @@ TEST_F(StackRepair, MembersThatNameNoNote)
         record({c.stack});
         const QStringList lines = tdrtest::captureLogLines([&] { store.fixUpStackedAndSingleLineNotes(); });
         EXPECT_EQ(lines.size(), c.errorLines) << c.what;
-        if (c.errorLines > 0)
-            EXPECT_EQ(lines.front(), QStringLiteral("Error: Could not find stacked note in index")) << c.what;
+        for (const QString& line : lines)
+            EXPECT_EQ(line, QStringLiteral("Error: Could not find stacked note in index")) << c.what;
         EXPECT_EQ(position(0), QPointF(100, c.topOfFirst)) << c.what;
         EXPECT_EQ(position(1), c.secondAfter) << c.what;
     }
