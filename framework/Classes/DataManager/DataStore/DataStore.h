@@ -26,6 +26,7 @@
 //   DataStoreNotes.cpp        writing the notes: the id index and the connection fix-up
 //   DataStoreQueries.cpp      lookups, property queries for undo, heights, labels
 //   DataStoreDescription.cpp  the debug text
+//   DataStoreDeepCopy.cpp     deep copies of notes
 // Main thread only.
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/Label.h"
@@ -225,6 +226,17 @@ public:
     static NoteStyle::Attributes defaultBackgroundShapeStyleAttributes();
     static QVariantMap defaultNotesStyleAttributesAsBridgedDict();
     static QVariantMap defaultBackgroundShapeStyleAttributesAsBridgedDict();
+
+    // ---- Deep copies (DataStoreDeepCopy.cpp) ---------------------------------------------------------
+
+    // New, independent notes for the given ones, in order, made by writing them to a keyed archive
+    // and reading it back (TDRNote's keyed-archive form): equal in every archived value, unique id
+    // included, as the archive's reader rebuilds them (positions rounded to one decimal place,
+    // numbers within the board). Null entries are left out; none when no note is left. Pictures
+    // are shared with the originals rather than encoded and decoded again. Throws ArchiveError
+    // when the notes cannot be archived or read back, DeepCopyError (DeepCopyError.h) when what was
+    // read back is no list of notes; what() is the description either way.
+    static std::optional<Notes> deepCopy(const Notes& notes);
 
     // ---- Debug text (DataStoreDescription.cpp) -------------------------------------------------------
 
