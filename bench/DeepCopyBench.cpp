@@ -152,5 +152,4 @@ static void BM_DeepCopyTenNotes(benchmark::State& state)
 }
 BENCHMARK(BM_DeepCopyTenNotes)->Unit(benchmark::kMicrosecond);
 
-
 TANDREL_BENCHMARK_MAIN()
