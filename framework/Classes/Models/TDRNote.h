@@ -481,8 +481,32 @@ public:
     // Every field on a line of its own, values from column 35, for the log.
     QString tdrDebugDescription() const;
 
-    // ===== Keyed-archive form (to come: TDRNoteKeyedArchive.cpp) =====================
-    // Reading assigns through the setters, so rules run.
+    // ===== Keyed-archive form (TDRNoteKeyedArchive.h/.cpp) ===========================
+    // One object of class "TDRNote" (Platform/KeyedArchive.h), the form of deep copies and of the
+    // clipboard's first-version payload. Fields under the CodingKeys texts: "uniqueID",
+    // "itemTypeAsInt", "indentLevel", "imageFileType", "borderThickness", "borderTypeAsInt",
+    // "alignmentAsInt" integers; "fontSize", "width", "shapeHeight" doubles; "isStickyShape",
+    // "isFaded", "hasShadow" Booleans; "positionAsString" (tenths), "connectedNoteIDs" and
+    // "pointsToNoteIDs" in their document text forms; the three colours as Color objects or null;
+    // "string", "imageFileName" and the SVG element's "xmlIncompatibleSVGElement.name" and
+    // ".base64str" texts only when present; "imageAsData" the picture's bytes; "attributesInfo"
+    // an array of TDRNoteAttributeRunAsObject only when the runs are present.
+    // Notes travel in archives as std::shared_ptr<TDRNote> (ArchiveCoding in TDRNoteKeyedArchive.h).
+
+    // "TDRNote".
+    static QString archiveClassName();
+    // The picture goes as the bytes it was read from (PDF and undecodable pictures included), a
+    // picture made in memory as TIFF; its store is timed in the log ("encondig tiff rep").
+    // Inside a TDRNotePictureSharing scope the picture goes by reference instead.
+    void encode(class KeyedArchiver& coder) const;
+    // A new note, never null. Every value is read with a class restriction: a value of another
+    // class fails the whole archive (coder.hasFailed()), as secure decoding does. A missing value
+    // reads as 0, 0.0, false or none (id 0, TIFF, left alignment, width 0, no text), except that
+    // a missing position, id set or run list keeps the default. Numbers are brought within the
+    // board as the JSON reader does, then everything is assigned through the setters in the
+    // archive's order with the runs last, so the field rules hold. Bytes under "imageAsData" that
+    // do not decode are kept as the picture, never dropped.
+    static std::shared_ptr<TDRNote> decode(const class KeyedUnarchiver& coder);
 
     // ===== Image notes (TDRNoteImage.cpp) ============================================
 

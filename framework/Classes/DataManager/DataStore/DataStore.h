@@ -22,6 +22,7 @@
 // operations log an error and answer as if the canvas had no frames.
 //
 // Concerns, each in a file of its own:
+<<<<<<< HEAD
 //   DataStore.cpp              fields and publishing, the fitting record's dictionary
 //   DataStoreConstruction.cpp  construction and the default note styles a new store starts with
 //   DataStoreJSON.cpp          the coded form
@@ -30,6 +31,13 @@
 //   DataStoreStacks.cpp        the stack searches (over StackFinder)
 //   DataStoreStackRepair.cpp   the repair of stacks and fitted notes after loading
 //   DataStoreDescription.cpp   the debug text
+=======
+//   DataStore.cpp             construction, fields and publishing, the fitting record's dictionary
+//   DataStoreNotes.cpp        writing the notes: the id index and the connection fix-up
+//   DataStoreQueries.cpp      lookups, property queries for undo, heights, labels
+//   DataStoreDescription.cpp  the debug text
+//   DataStoreDeepCopy.cpp     deep copies of notes
+>>>>>>> t17
 // Main thread only.
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/Label.h"
@@ -304,6 +312,17 @@ public:
     static NoteStyle::Attributes defaultBackgroundShapeStyleAttributes();
     static QVariantMap defaultNotesStyleAttributesAsBridgedDict();
     static QVariantMap defaultBackgroundShapeStyleAttributesAsBridgedDict();
+
+    // ---- Deep copies (DataStoreDeepCopy.cpp) ---------------------------------------------------------
+
+    // New, independent notes for the given ones, in order, made by writing them to a keyed archive
+    // and reading it back (TDRNote's keyed-archive form): equal in every archived value, unique id
+    // included, as the archive's reader rebuilds them (positions rounded to one decimal place,
+    // numbers within the board). Null entries are left out; none when no note is left. Pictures
+    // are shared with the originals rather than encoded and decoded again. Throws ArchiveError
+    // when the notes cannot be archived or read back, DeepCopyError (DeepCopyError.h) when what was
+    // read back is no list of notes; what() is the description either way.
+    static std::optional<Notes> deepCopy(const Notes& notes);
 
     // ---- Debug text (DataStoreDescription.cpp) -------------------------------------------------------
 
