@@ -22,7 +22,6 @@
 // operations log an error and answer as if the canvas had no frames.
 //
 // Concerns, each in a file of its own:
-<<<<<<< HEAD
 //   DataStore.cpp              fields and publishing, the fitting record's dictionary
 //   DataStoreConstruction.cpp  construction and the default note styles a new store starts with
 //   DataStoreJSON.cpp          the coded form
@@ -31,13 +30,7 @@
 //   DataStoreStacks.cpp        the stack searches (over StackFinder)
 //   DataStoreStackRepair.cpp   the repair of stacks and fitted notes after loading
 //   DataStoreDescription.cpp   the debug text
-=======
-//   DataStore.cpp             construction, fields and publishing, the fitting record's dictionary
-//   DataStoreNotes.cpp        writing the notes: the id index and the connection fix-up
-//   DataStoreQueries.cpp      lookups, property queries for undo, heights, labels
-//   DataStoreDescription.cpp  the debug text
-//   DataStoreDeepCopy.cpp     deep copies of notes
->>>>>>> t17
+//   DataStoreDeepCopy.cpp      deep copies of notes
 // Main thread only.
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/Label.h"
