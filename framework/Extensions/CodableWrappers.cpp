@@ -25,22 +25,6 @@ QString decodingFailureText<Image>() { return QStringLiteral("Could not decode i
 template <>
 QString decodingFailureText<AttributedString>() { return QStringLiteral("Could not decode NSAttributedString"); }
 
-// The bytes a single JSON value carries as data: Base64 text.
-QByteArray dataValue(const QJsonValue& value)
-{
-    if (value.isNull() || value.isUndefined())
-        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Expected data but found null instead."));
-    if (!value.isString())
-        throw DecodingError(DecodingError::Kind::typeMismatch,
-                            QStringLiteral("Expected data but found %1 instead.").arg(json::kindOf(value)));
-    const QString text = value.toString();
-    const QByteArray::FromBase64Result bytes =
-        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!bytes)
-        throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("The data is not valid Base64 text."));
-    return *bytes;
-}
-
 template <typename T>
 QJsonValue archiveValue(const T& value)
 {
@@ -55,7 +39,7 @@ template <typename T>
 T unarchiveValue(const QJsonValue& value)
 {
     QString error;
-    std::optional<T> object = KeyedUnarchiver::unarchivedObject<T>(dataValue(value), &error);
+    std::optional<T> object = KeyedUnarchiver::unarchivedObject<T>(json::dataFrom(value), &error);
     if (!error.isEmpty())
         throw ArchiveError(error);
     if (!object)

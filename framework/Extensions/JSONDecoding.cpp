@@ -157,4 +157,18 @@ NoteBorderStyle borderStyleFrom(const QJsonValue& value, const char* key)
     corrupted(QStringLiteral("Cannot initialize NoteBorderStyle from invalid Int value %1").arg(number));
 }
 
+QByteArray dataFrom(const QJsonValue& value)
+{
+    if (value.isNull() || value.isUndefined())
+        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Expected data but found null instead."));
+    if (!value.isString())
+        throw DecodingError(DecodingError::Kind::typeMismatch,
+                            QStringLiteral("Expected data but found %1 instead.").arg(kindOf(value)));
+    const QByteArray::FromBase64Result bytes =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("The data is not valid Base64 text."));
+    return *bytes;
+}
+
 } // namespace tdr::json

@@ -49,6 +49,9 @@ QSizeF sizeFrom(const QJsonValue& value, const char* key);
 QPointF pointFrom(const QJsonValue& value, const char* key);
 // Any integer that fits the platform integer, kept as it is, a case of the enumeration or not.
 NSTextAlignment alignmentFrom(const QJsonValue& value, const char* key);
+// Binary data as the JSON coder writes it: Base64 text. Null counts as missing a value.
+QByteArray dataFrom(const QJsonValue& value);
+
 // The numbers of the border styles (0 to 4) only.
 NoteBorderStyle borderStyleFrom(const QJsonValue& value, const char* key);
 

@@ -1,5 +1,6 @@
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 
+#include "Extensions/JSONDecoding.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLElement.h"
 #include "Platform/DecodingError.h"
@@ -32,20 +33,6 @@ void setAttributeIfPresent(XMLElement& element, const char* name, const std::opt
 {
     if (value)
         element.setAttribute(name, xmlString(*value));
-}
-
-// The archive bytes a JSON value carries as Base64 text.
-QByteArray archiveData(const QJsonValue& value)
-{
-    if (value.isNull() || value.isUndefined())
-        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("Expected data but found null instead."));
-    if (!value.isString())
-        throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("Expected data but found another kind of value instead."));
-    const QByteArray::FromBase64Result bytes =
-        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!bytes)
-        throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("The data is not valid Base64 text."));
-    return *bytes;
 }
 
 } // namespace
@@ -100,7 +87,7 @@ QJsonValue CodablePrintInfo::encode() const
 CodablePrintInfo CodablePrintInfo::decode(const QJsonValue& value)
 {
     QString error;
-    std::optional<PrintInfo> info = KeyedUnarchiver::unarchivedObject<PrintInfo>(archiveData(value), &error);
+    std::optional<PrintInfo> info = KeyedUnarchiver::unarchivedObject<PrintInfo>(json::dataFrom(value), &error);
     if (!error.isEmpty())
         throw ArchiveError(error);
     if (!info)

@@ -1,5 +1,4 @@
-// Construction, the stored fields and their publishing, and the dictionary forms for the
-// application.
+// The stored fields and their publishing, and the dictionary forms for the application.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
 #include "Platform/PrintInfo.h"
@@ -12,21 +11,6 @@ namespace {
 double sharedMargins = 36.0;
 
 } // namespace
-
-DataStore::DataStore()
-    : m_id(QUuid::createUuid()),
-      // Until the default note styles file is read here, a new board starts with the stock styles
-      // that stand in for a missing file.
-      m_noteStyles(NoteStyle::builtInDefaultStyles())
-{
-}
-
-DataStore::DataStore(std::weak_ptr<TDRThoughtGroupViewProvider> datamanager) : DataStore()
-{
-    m_dataManager = std::move(datamanager);
-}
-
-DataStore::~DataStore() = default;
 
 TDRThoughtGroupViewInterface* DataStore::thoughtGroupView() const
 {

@@ -22,10 +22,14 @@
 // operations log an error and answer as if the canvas had no frames.
 //
 // Concerns, each in a file of its own:
-//   DataStore.cpp             construction, fields and publishing, the fitting record's dictionary
-//   DataStoreNotes.cpp        writing the notes: the id index and the connection fix-up
-//   DataStoreQueries.cpp      lookups, property queries for undo, heights, labels
-//   DataStoreDescription.cpp  the debug text
+//   DataStore.cpp              fields and publishing, the fitting record's dictionary
+//   DataStoreConstruction.cpp  construction and the default note styles a new store starts with
+//   DataStoreJSON.cpp          the coded form
+//   DataStoreNotes.cpp         writing the notes: the id index and the connection fix-up
+//   DataStoreQueries.cpp       lookups, property queries for undo, heights, labels
+//   DataStoreStacks.cpp        the stack searches (over StackFinder)
+//   DataStoreStackRepair.cpp   the repair of stacks and fitted notes after loading
+//   DataStoreDescription.cpp   the debug text
 // Main thread only.
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/Label.h"
@@ -45,6 +49,9 @@
 #include <optional>
 #include <type_traits>
 #include <vector>
+
+class QJsonObject;
+class QJsonValue;
 
 namespace tdr {
 
@@ -79,14 +86,43 @@ public:
     // Which way a stack search looks from its note.
     enum class NoteStackDirection { below, above };
 
-    // ---- Construction (DataStore.cpp) --------------------------------------------------------
+    // ---- Construction and coded form (DataStoreConstruction.cpp, DataStoreJSON.cpp) ----------
 
-    // A new random id, no notes, a default print info, the stock note styles, an empty fitting
-    // record, left to right, no data manager.
+    // A new random id, no notes, a copy of the process-wide print info (PrintInfo::shared()), the
+    // default note styles as defaultNoteStyles() gives them now, an empty fitting record, left to
+    // right, no data manager. Never fails.
     DataStore();
     // The same, bound to the data manager (held weakly).
     explicit DataStore(std::weak_ptr<TDRThoughtGroupViewProvider> datamanager);
     ~DataStore();
+
+    // Where every new store takes its note styles from: asked anew by each construction (and each
+    // decode), so a change of the user's default styles reaches the next board. Until the
+    // document layer installs its reader of the user's default note styles file, the stock styles
+    // (NoteStyle::builtInDefaultStyles()). Process-wide; set it on the main thread. An empty
+    // function restores the stock styles.
+    using NoteStylesProvider = std::function<std::vector<NoteStyle>()>;
+    static void setDefaultNoteStylesProvider(NoteStylesProvider provider);
+    static std::vector<NoteStyle> defaultNoteStyles();
+
+    // The whole board as one JSON object: "id" (the UUID's upper-case text), "notes" (note
+    // objects in order), "allNotesIndexedByID" (an object from each unique id in decimal to its
+    // index), "isEditable" (the canvas's flag), "codablePrintInfo", "labels", "noteStyles" and
+    // "noteFittingAdjustments". The data-manager link, printInfoBridged and rightToLeft are not
+    // carried. Without a canvas, "isEditable" is the flag this store was decoded with, else true
+    // (a new canvas's flag). Raises EncodingError or ArchiveError when a member has no coded
+    // form (a number that is not finite, a colour or print info that cannot be archived).
+    QJsonObject encode() const;
+    // A new unbound store from such an object, every member required: the notes are written as
+    // setNotes writes them (connections made symmetric), then the id index is replaced by the one
+    // read, unchecked; the other members are written through their setters. Other members
+    // ("uiSettings") are ignored. Raises DecodingError (or ArchiveError from the print info) and
+    // hands out nothing when any member fails.
+    static std::unique_ptr<DataStore> decode(const QJsonValue& value);
+    // The "isEditable" flag the store was decoded with, for the canvas it is shown on; none for a
+    // store that was not decoded. A decoded store has no data manager yet, so it cannot hand the
+    // flag to a canvas itself.
+    std::optional<bool> decodedIsEditable() const { return m_decodedIsEditable; }
 
     // ---- Fields (DataStore.cpp) ----------------------------------------------------------------
 
@@ -210,6 +246,49 @@ public:
     // none for no dictionary and for an empty one.
     std::optional<std::vector<Label>> labels(const std::optional<Label::Dictionary>& from) const;
 
+    // ---- Stacks (DataStoreStacks.cpp, DataStoreStackRepair.cpp) ----------------------------------
+    // A stack is a column of notes found from their canvas frames (rectOfNoteAtIndex), never
+    // stored: every note shares the top note's left edge (its right edge when rightToLeft()),
+    // compared exactly, and each starts more than 0 and at most 7 points below the bottom of the
+    // note above it. Background shapes are never members. The searches change nothing; without a
+    // canvas they log an error and find nothing.
+
+    // The stack detector: the notes chained from the note at `at` in the direction, nearest
+    // first, looking through the ignored indexes. `at` may be any note, a background shape
+    // included, or no note (its frame is then the zero rectangle). The first aligned note that
+    // does not fit the gap (touching, overlapping, too far) ends the search.
+    IndexSet indexesOfNotesStackedNearNote(qint64 at, const IndexSet& indexesToIgnore, NoteStackDirection direction) const;
+    IndexSet indexesOfNotesStackedBelowNote(qint64 at, const IndexSet& indexesToIgnore) const;
+    IndexSet indexesOfNotesStackedBelowNote(qint64 at) const;
+    IndexSet indexesOfNotesStackedAboveNote(qint64 at, const IndexSet& indexesToIgnore = IndexSet()) const;
+    // A list of one element: the search below.
+    std::vector<IndexSet> indexArrayOfNotesStackedBelowNote(qint64 at, const IndexSet& indexesToIgnore) const;
+    // One element per given index, ascending: the search from that index, empty results included.
+    std::vector<IndexSet> indexArrayOfNotesStackedBelowNotes(const IndexSet& at, const IndexSet& indexesToIgnore = IndexSet()) const;
+    std::vector<IndexSet> indexArrayOfNotesStackedAboveNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const;
+    // The same lists as the two above.
+    std::vector<IndexSet> indexesOfNotesStackedBelowNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const;
+    std::vector<IndexSet> indexesOfNotesStackedAboveNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const;
+
+    // Every stack of the board as the unique ids of its top note and the notes below it, in the
+    // index order of the top notes. A note whose id is already in a stack starts none. Reads each
+    // frame once and groups notes by their aligned edge, so a large board costs n log n.
+    std::vector<IndexSet> allStackIDs() const;
+    // Whether a note is stacked above or below the note at the index.
+    bool isStackedNote(qint64 at) const;
+    // The indexes together with every note stacked above or below each of them.
+    IndexSet indexesIncludingStacksFromIndexes(const IndexSet& noteIndexes) const;
+
+    // The repair after a document is loaded and laid out, from noteFittingAdjustments(): fits
+    // the recorded auto-fitted notes the canvas no longer reports as fitted (notes before the
+    // stacks, background shapes after), then lays each recorded stack (note indexes) out again
+    // top down with 6-point gaps, moving notes vertically only, and reloads the canvas after a
+    // stack once anything has moved. Stack members are outside input: only members that name a
+    // note are walked, so a range such as "0-9223372036854775806" costs no more than the notes;
+    // members that name none are logged ("Could not find stacked note in index"; one line for
+    // all the members past the last note) and passed over. Never writes the record.
+    void fixUpStackedAndSingleLineNotes();
+
     // ---- Dictionary forms for the application (DataStore.cpp) -------------------------------------
 
     // "Stacks": the members of every stack one after the other (qint64), when any stack has one;
@@ -269,6 +348,7 @@ private:
     bool m_rightToLeft = false;
 
     mutable std::optional<IndexSet> m_indexedIDs;
+    std::optional<bool> m_decodedIsEditable;
 };
 
 template <typename Property>

@@ -1,0 +1,117 @@
+// The repair after loading: fit the recorded auto-fitted notes again where the canvas no longer
+// finds them fitted, and lay the recorded stacks out again with 6-point gaps.
+#include "Classes/DataManager/DataStore/DataStore.h"
+
+#include "Classes/DataManager/DataStore/StackFinder.h"
+#include "Extensions/SimpleLogger.h"
+#include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tdr {
+
+namespace {
+
+// One recorded stack member with its canvas frame; no note when the member names none.
+struct StackMember {
+    std::shared_ptr<TDRNote> note;
+    QRectF frame;
+};
+
+// The members of a recorded stack, topmost first, equal tops in ascending index order. A member
+// that names no note has the zero rectangle as its frame. The record comes from the document, so
+// only members that can name a note are walked: every member past the last note has the zero
+// rectangle and a larger index than any note, so they all sort together, and one entry stands for
+// them.
+std::vector<StackMember> membersTopDown(const DataStore& store, const TDRThoughtGroupViewInterface& canvas,
+                                        const IndexSet& stack)
+{
+    const qint64 count = qint64(store.notes().size());
+    std::vector<StackMember> members;
+    if (count > 0) {
+        for (IndexSet::Index index : stack.intersected(IndexSet::fromRange(0, count - 1))) {
+            std::shared_ptr<TDRNote> note = store.noteAt(index);
+            const QRectF frame = note ? canvas.rectOfNoteAtIndex(index).normalized() : QRectF();
+            members.push_back({std::move(note), frame});
+        }
+    }
+    if (stack.integerGreaterThanOrEqualTo(count))
+        members.push_back({nullptr, QRectF()});
+
+    // A frame without a usable top sorts last rather than breaking the order.
+    const auto sortTop = [](const StackMember& member) {
+        return std::isnan(member.frame.top()) ? std::numeric_limits<double>::infinity() : member.frame.top();
+    };
+    std::stable_sort(members.begin(), members.end(),
+                     [&](const StackMember& a, const StackMember& b) { return sortTop(a) < sortTop(b); });
+    return members;
+}
+
+// Lays the members out under the top one, gap by gap; true when a note moved.
+bool layOutStack(const std::vector<StackMember>& members)
+{
+    bool moved = false;
+    double nextTop = members.front().frame.bottom() + StackFinder::stackLayoutGap;
+    for (auto member = members.begin() + 1; member != members.end(); ++member) {
+        if (!member->note) {
+            logger.error(QStringLiteral("Could not find stacked note in index"));
+            continue;
+        }
+        QRectF frame = member->frame;
+        if (frame.top() != nextTop) {
+            frame.moveTop(nextTop);
+            member->note->setPosition(QPointF(frame.left(), nextTop)); // vertical moves only, either direction
+            moved = true;
+        }
+        nextTop = frame.bottom() + StackFinder::stackLayoutGap;
+    }
+    return moved;
+}
+
+} // namespace
+
+void DataStore::fixUpStackedAndSingleLineNotes()
+{
+    TDRThoughtGroupViewInterface* canvas = thoughtGroupView();
+    if (!canvas) {
+        logger.error(QStringLiteral("The data store has no canvas to lay out stacks on"));
+        return;
+    }
+    // A copy: fitting goes through the canvas's data source, which may write to this store.
+    const NoteFittingAdjustments record = m_noteFittingAdjustments;
+
+    std::vector<IndexSet::Range> notesToFit;
+    std::vector<IndexSet::Range> shapesToFit;
+    for (IndexSet::Index index : indexesOfNotes(record.autoFittedIDs())) {
+        if (canvas->isAutoFittedItemAtIndex(index))
+            continue;
+        const std::shared_ptr<TDRNote> note = noteAt(index);
+        const bool isShape = note && note->itemType() == TDRNote::NoteType::shape;
+        (isShape ? shapesToFit : notesToFit).push_back({index, index});
+    }
+    if (!notesToFit.empty())
+        canvas->autoFitNotesAtIndexes(IndexSet::fromRanges(std::move(notesToFit)), 0.0);
+
+    bool aNoteHasMoved = false;
+    for (const IndexSet& stack : record.stacks()) {
+        if (stack.count() < 2)
+            continue;
+        const std::vector<StackMember> members = membersTopDown(*this, *canvas, stack);
+        if (!members.front().note) // the top names no note: the stack is left as it is
+            continue;
+        if (layOutStack(members))
+            aNoteHasMoved = true;
+        if (aNoteHasMoved)
+            canvas->reloadData();
+    }
+
+    // Shapes last, around the notes where they now lie.
+    if (!shapesToFit.empty())
+        canvas->autoFitNotesAtIndexes(IndexSet::fromRanges(std::move(shapesToFit)), 0.0);
+}
+
+} // namespace tdr

@@ -1,0 +1,149 @@
+// The stack searches: the detector, its wrappers, the list of all stacks and the tests built on
+// them. Each call reads the canvas frames once (StackFinder) and answers every search it needs from
+// that one reading.
+#include "Classes/DataManager/DataStore/DataStore.h"
+
+#include "Classes/DataManager/DataStore/StackFinder.h"
+#include "Extensions/SimpleLogger.h"
+
+#include <optional>
+#include <unordered_set>
+
+namespace tdr {
+
+namespace {
+
+using Direction = DataStore::NoteStackDirection;
+
+// The finder for the store's canvas now, for searches from any note or (onlyFrom) from one; none,
+// with an error line, without a canvas.
+template <typename... OnlyFrom>
+std::optional<StackFinder> finderFor(const DataStore& store, OnlyFrom... onlyFrom)
+{
+    if (const TDRThoughtGroupViewInterface* canvas = store.thoughtGroupView())
+        return std::make_optional<StackFinder>(store, *canvas, onlyFrom...);
+    logger.error(QStringLiteral("The data store has no canvas to find stacks on"));
+    return std::nullopt;
+}
+
+std::vector<IndexSet> searchEach(const DataStore& store, const IndexSet& at, const IndexSet& indexesToIgnore,
+                                 Direction direction)
+{
+    std::vector<IndexSet> results;
+    const std::optional<StackFinder> finder = finderFor(store);
+    for (IndexSet::Index index : at)
+        results.push_back(finder ? finder->search(index, indexesToIgnore, direction) : IndexSet());
+    return results;
+}
+
+} // namespace
+
+IndexSet DataStore::indexesOfNotesStackedNearNote(qint64 at, const IndexSet& indexesToIgnore, NoteStackDirection direction) const
+{
+    const std::optional<StackFinder> finder = finderFor(*this, at);
+    return finder ? finder->search(at, indexesToIgnore, direction) : IndexSet();
+}
+
+IndexSet DataStore::indexesOfNotesStackedBelowNote(qint64 at, const IndexSet& indexesToIgnore) const
+{
+    return indexesOfNotesStackedNearNote(at, indexesToIgnore, NoteStackDirection::below);
+}
+
+IndexSet DataStore::indexesOfNotesStackedBelowNote(qint64 at) const
+{
+    return indexesOfNotesStackedNearNote(at, IndexSet(), NoteStackDirection::below);
+}
+
+IndexSet DataStore::indexesOfNotesStackedAboveNote(qint64 at, const IndexSet& indexesToIgnore) const
+{
+    return indexesOfNotesStackedNearNote(at, indexesToIgnore, NoteStackDirection::above);
+}
+
+std::vector<IndexSet> DataStore::indexArrayOfNotesStackedBelowNote(qint64 at, const IndexSet& indexesToIgnore) const
+{
+    return {indexesOfNotesStackedBelowNote(at, indexesToIgnore)};
+}
+
+std::vector<IndexSet> DataStore::indexArrayOfNotesStackedBelowNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const
+{
+    return searchEach(*this, at, indexesToIgnore, NoteStackDirection::below);
+}
+
+std::vector<IndexSet> DataStore::indexArrayOfNotesStackedAboveNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const
+{
+    return searchEach(*this, at, indexesToIgnore, NoteStackDirection::above);
+}
+
+std::vector<IndexSet> DataStore::indexesOfNotesStackedBelowNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const
+{
+    return indexArrayOfNotesStackedBelowNotes(at, indexesToIgnore);
+}
+
+std::vector<IndexSet> DataStore::indexesOfNotesStackedAboveNotes(const IndexSet& at, const IndexSet& indexesToIgnore) const
+{
+    return indexArrayOfNotesStackedAboveNotes(at, indexesToIgnore);
+}
+
+// A note starts a stack when something is stacked below it and nothing above: finding one member
+// each way is enough to tell, so only the tops pay for a whole search.
+std::vector<IndexSet> DataStore::allStackIDs() const
+{
+    std::vector<IndexSet> stacks;
+    const std::optional<StackFinder> finder = finderFor(*this);
+    if (!finder)
+        return stacks;
+
+    // Ids are placed as index sets hold them: an unassigned id (-1) is never placed.
+    std::unordered_set<qint64> placed;
+    const auto place = [&](qint64 id, std::vector<IndexSet::Range>& stack) {
+        if (id < 0)
+            return;
+        placed.insert(id);
+        stack.push_back({id, id});
+    };
+    for (size_t index = 0; index < m_notes.size(); ++index) {
+        const std::shared_ptr<TDRNote>& top = m_notes[index];
+        if (!top || placed.contains(top->uniqueID()))
+            continue;
+        if (finder->search(qint64(index), IndexSet(), NoteStackDirection::below, 1).isEmpty()
+            || !finder->search(qint64(index), IndexSet(), NoteStackDirection::above, 1).isEmpty())
+            continue;
+        std::vector<IndexSet::Range> stack;
+        place(top->uniqueID(), stack);
+        for (IndexSet::Index member : finder->search(qint64(index), IndexSet(), NoteStackDirection::below)) {
+            if (const std::shared_ptr<TDRNote> note = noteAt(member))
+                place(note->uniqueID(), stack);
+        }
+        stacks.push_back(IndexSet::fromRanges(std::move(stack)));
+    }
+    return stacks;
+}
+
+bool DataStore::isStackedNote(qint64 at) const
+{
+    const std::optional<StackFinder> finder = finderFor(*this, at);
+    return finder
+           && (!finder->search(at, IndexSet(), NoteStackDirection::above, 1).isEmpty()
+               || !finder->search(at, IndexSet(), NoteStackDirection::below, 1).isEmpty());
+}
+
+// Every index past the last note has the canvas's zero frame and is no candidate, so all of them
+// search alike: one search stands for them, and a huge set costs no more than the notes.
+IndexSet DataStore::indexesIncludingStacksFromIndexes(const IndexSet& noteIndexes) const
+{
+    IndexSet result = noteIndexes;
+    const std::optional<StackFinder> finder = finderFor(*this);
+    if (!finder)
+        return result;
+    const qint64 count = qint64(m_notes.size());
+    IndexSet searchedFrom = count > 0 ? noteIndexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
+    if (const std::optional<IndexSet::Index> pastTheNotes = noteIndexes.integerGreaterThanOrEqualTo(count))
+        searchedFrom.insert(*pastTheNotes);
+    for (IndexSet::Index index : searchedFrom) {
+        result.insert(finder->search(index, IndexSet(), NoteStackDirection::above));
+        result.insert(finder->search(index, IndexSet(), NoteStackDirection::below));
+    }
+    return result;
+}
+
+} // namespace tdr

@@ -1,0 +1,172 @@
+#include "Classes/DataManager/DataStore/StackFinder.h"
+
+#include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tdr {
+
+namespace {
+
+using Direction = DataStore::NoteStackDirection;
+
+// The straight-line distance between the two top corners on the aligned side. The edges align
+// exactly, so it is the vertical distance, exactly (the platform's hypot of 0 and dy is |dy|).
+double distance(const QRectF& candidate, const QRectF& start)
+{
+    return std::abs(candidate.top() - start.top());
+}
+
+// Whether the candidate starts in the gap beyond the last note taken. The lower bound is formed
+// as bottom + gap + 1, in that order, and the upper one as top - 7, as stacks have always been
+// measured, so notes right at the limit fall the same side.
+bool continuesStack(const QRectF& current, const QRectF& candidate, Direction direction)
+{
+    if (direction == Direction::below)
+        return current.bottom() < candidate.top() && candidate.top() <= current.bottom() + StackFinder::stackLayoutGap + 1.0;
+    return candidate.bottom() < current.top() && current.top() - (StackFinder::stackLayoutGap + 1.0) <= candidate.bottom();
+}
+
+} // namespace
+
+StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas)
+    : m_canvas(canvas), m_rightToLeft(store.rightToLeft())
+{
+    const DataStore::Notes& notes = store.notes();
+    m_frames.reserve(notes.size());
+    for (size_t index = 0; index < notes.size(); ++index) {
+        m_frames.push_back(canvas.rectOfNoteAtIndex(qint64(index)).normalized());
+        addCandidate(notes, index, m_frames.back(), nullptr);
+    }
+}
+
+StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, qint64 onlyFrom)
+    : m_canvas(canvas), m_rightToLeft(store.rightToLeft())
+{
+    const double edge = alignedEdge(frame(onlyFrom));
+    if (std::isnan(edge))
+        return;
+    const DataStore::Notes& notes = store.notes();
+    for (size_t index = 0; index < notes.size(); ++index)
+        addCandidate(notes, index, canvas.rectOfNoteAtIndex(qint64(index)).normalized(), &edge);
+}
+
+void StackFinder::addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge)
+{
+    const std::shared_ptr<TDRNote>& note = notes[index];
+    if (!note || note->itemType() == TDRNote::NoteType::shape)
+        return;
+    const double edge = alignedEdge(frame);
+    // A NaN edge aligns with nothing and a NaN top lies in no direction: never a candidate.
+    if (std::isnan(edge) || std::isnan(frame.top()) || (wantedEdge && edge != *wantedEdge))
+        return;
+    m_columns[edge + 0.0].candidates.push_back({qint64(index), frame}); // + 0.0: -0 and 0 are one edge
+}
+
+QRectF StackFinder::frame(qint64 index) const
+{
+    if (index >= 0 && index < qint64(m_frames.size()))
+        return m_frames[size_t(index)];
+    return m_canvas.rectOfNoteAtIndex(index).normalized();
+}
+
+const std::vector<StackFinder::Candidate>* StackFinder::column(double edge) const
+{
+    if (std::isnan(edge))
+        return nullptr;
+    const auto found = m_columns.find(edge + 0.0);
+    if (found == m_columns.end())
+        return nullptr;
+    Column& column = found->second;
+    if (!column.sorted) {
+        std::sort(column.candidates.begin(), column.candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.frame.top() < b.frame.top() || (a.frame.top() == b.frame.top() && a.index < b.index);
+        });
+        column.sorted = true;
+    }
+    return &column.candidates;
+}
+
+// Calls visit with the column's candidates on the direction's side of the start (tops strictly
+// below or above the start's top), by ascending distance and, at equal distance, ascending index,
+// until visit answers false. The column is sorted by top, so this walks outward from the start one
+// run of equal tops at a time; runs whose different tops round to one distance are merged by index.
+template <typename Visit>
+void StackFinder::visitNearestFirst(const std::vector<Candidate>& column, const QRectF& start, Direction direction,
+                                    Visit&& visit)
+{
+    const auto topLess = [](const Candidate& candidate, double top) { return candidate.frame.top() < top; };
+    const auto lessTop = [](double top, const Candidate& candidate) { return top < candidate.frame.top(); };
+    const auto firstWithTopAtLeast = [&](double top) {
+        return size_t(std::lower_bound(column.begin(), column.end(), top, topLess) - column.begin());
+    };
+    const auto firstWithTopAbove = [&](double top) {
+        return size_t(std::upper_bound(column.begin(), column.end(), top, lessTop) - column.begin());
+    };
+
+    std::vector<const Candidate*> merged;
+    const auto visitRuns = [&](size_t first, size_t end) {
+        if (column[first].frame.top() == column[end - 1].frame.top()) { // one run: already by index
+            for (size_t position = first; position < end; ++position) {
+                if (!visit(column[position]))
+                    return false;
+            }
+            return true;
+        }
+        merged.clear();
+        for (size_t position = first; position < end; ++position)
+            merged.push_back(&column[position]);
+        std::sort(merged.begin(), merged.end(), [](const Candidate* a, const Candidate* b) { return a->index < b->index; });
+        for (const Candidate* candidate : merged) {
+            if (!visit(*candidate))
+                return false;
+        }
+        return true;
+    };
+
+    if (direction == Direction::below) {
+        for (size_t first = firstWithTopAbove(start.top()); first < column.size();) {
+            const double nearest = distance(column[first].frame, start);
+            size_t end = firstWithTopAbove(column[first].frame.top());
+            while (end < column.size() && distance(column[end].frame, start) == nearest)
+                end = firstWithTopAbove(column[end].frame.top());
+            if (!visitRuns(first, end))
+                return;
+            first = end;
+        }
+    } else {
+        for (size_t end = firstWithTopAtLeast(start.top()); end > 0;) {
+            const double nearest = distance(column[end - 1].frame, start);
+            size_t first = firstWithTopAtLeast(column[end - 1].frame.top());
+            while (first > 0 && distance(column[first - 1].frame, start) == nearest)
+                first = firstWithTopAtLeast(column[first - 1].frame.top());
+            if (!visitRuns(first, end))
+                return;
+            end = first;
+        }
+    }
+}
+
+IndexSet StackFinder::search(qint64 from, const IndexSet& indexesToIgnore, Direction direction, qint64 limit) const
+{
+    const QRectF start = frame(from);
+    const std::vector<Candidate>* candidates = column(alignedEdge(start));
+    if (!candidates || std::isnan(start.top()) || limit <= 0)
+        return IndexSet();
+
+    std::vector<IndexSet::Range> found;
+    QRectF current = start;
+    visitNearestFirst(*candidates, start, direction, [&](const Candidate& candidate) {
+        if (candidate.index == from || indexesToIgnore.contains(candidate.index))
+            return true; // looked through
+        if (!continuesStack(current, candidate.frame, direction))
+            return false;
+        found.push_back({candidate.index, candidate.index});
+        current = candidate.frame;
+        return qint64(found.size()) < limit;
+    });
+    return IndexSet::fromRanges(std::move(found));
+}
+
+} // namespace tdr

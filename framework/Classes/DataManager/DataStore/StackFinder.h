@@ -1,0 +1,64 @@
+#pragma once
+// The stack searches of one moment of a board: the canvas frames read once, and the notes that can
+// be stack members grouped by the edge they align on, so many searches over one board (every
+// note's, when listing all stacks) cost a lookup and a walk outward each, not a pass over the
+// notes. Lives for one call of the data store; used by DataStoreStacks.cpp only.
+#include "Classes/DataManager/DataStore/DataStore.h"
+
+#include <QRectF>
+
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace tdr {
+
+class StackFinder {
+public:
+    // Gap in points the repair lays stacks out with; a stacked note's top lies more than 0 and at
+    // most gap + 1 below the bottom of the note above it.
+    static constexpr double stackLayoutGap = 6.0;
+
+    // Reads the frame of every note of the store and groups the notes that can be members (not
+    // background shapes, not null) by their left edge, or their right edge on a right-to-left
+    // board. The canvas must outlive the finder.
+    StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas);
+    // For searches from one note only: keeps just the notes aligned with it.
+    StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, qint64 onlyFrom);
+
+    // The frame the searches use for the index: the canvas frame, normalised (top is the smallest
+    // y); for an index past the notes, whatever the canvas answers (the zero rectangle).
+    QRectF frame(qint64 index) const;
+
+    // The stack detector from the note at `from`: the aligned notes in the direction, nearest
+    // first (equal distances by ascending index), chained while each starts in the gap under (or
+    // over) the last one taken; ignored indexes are looked through. Stops after `limit` members.
+    IndexSet search(qint64 from, const IndexSet& indexesToIgnore, DataStore::NoteStackDirection direction,
+                    qint64 limit = std::numeric_limits<qint64>::max()) const;
+
+private:
+    struct Candidate {
+        qint64 index;
+        QRectF frame;
+    };
+    // The candidates of one edge, sorted by top and then index on first use.
+    struct Column {
+        std::vector<Candidate> candidates;
+        bool sorted = false;
+    };
+
+    double alignedEdge(const QRectF& frame) const { return m_rightToLeft ? frame.right() : frame.left(); }
+    // Files the note as a candidate when it can be one and, with a wanted edge, has that edge.
+    void addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge);
+    const std::vector<Candidate>* column(double edge) const;
+    template <typename Visit>
+    static void visitNearestFirst(const std::vector<Candidate>& column, const QRectF& start,
+                                  DataStore::NoteStackDirection direction, Visit&& visit);
+
+    const TDRThoughtGroupViewInterface& m_canvas;
+    bool m_rightToLeft;
+    std::vector<QRectF> m_frames; // by note index; empty when built for one note
+    mutable std::unordered_map<double, Column> m_columns;
+};
+
+} // namespace tdr
