@@ -114,9 +114,6 @@ TDRNote::AttributeRun runFromElement(const XMLElement& element)
     return run;
 }
 
-double boardCoordinate(double value) { return clampedBoardCoordinate(value); }
-double boardLength(double value) { return clampedBoardLength(value); }
-
 } // namespace
 
 TDRNote::TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas)
@@ -130,12 +127,12 @@ TDRNote::TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterfa
     // Never written, but read: the child "String" or the picture replaces it below.
     set<QString>([this](QString text) { setString(std::move(text)); }, Key::string, element);
     set<long long>([this](long long id) { setUniqueID(id); }, Key::id, element);
-    set<double>([this](double size) { setFontSize(boardLength(size)); }, Key::fontSize, element);
-    set<QPointF>([this](QPointF point) { setPosition(QPointF(boardCoordinate(point.x()), boardCoordinate(point.y()))); },
+    set<double>([this](double size) { setFontSize(clampedBoardLength(size)); }, Key::fontSize, element);
+    set<QPointF>([this](QPointF point) { setPosition(QPointF(clampedBoardCoordinate(point.x()), clampedBoardCoordinate(point.y()))); },
                  Key::position, element);
-    set<double>([this](double width) { setWidth(boardLength(width)); }, Key::width, element);
+    set<double>([this](double width) { setWidth(clampedBoardLength(width)); }, Key::width, element);
     if (isShape)
-        set<double>([this](double height) { setShapeHeight(boardLength(height)); }, Key::height, element);
+        set<double>([this](double height) { setShapeHeight(clampedBoardLength(height)); }, Key::height, element);
     set<long long>([this](long long level) { setIndentLevel(std::clamp<qint64>(level, 0, maximumIndentLevel)); },
                    Key::level, element);
     set<bool>([this](bool faded) { setIsFaded(faded); }, Key::faded, element);
