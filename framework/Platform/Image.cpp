@@ -94,6 +94,14 @@ QSizeF Image::size() const
     return QSizeF(m_bitmap.size()) / m_bitmap.devicePixelRatio();
 }
 
+Image Image::withStandIn(const QImage& standInBitmap) const
+{
+    Image image = *this;
+    image.m_bitmap = standInBitmap;
+    image.m_isStandIn = true;
+    return image;
+}
+
 bool Image::isPDF() const
 {
     return m_originalFormat == pdfFormat;
@@ -101,7 +109,7 @@ bool Image::isPDF() const
 
 bool Image::isBitmap() const
 {
-    return !m_bitmap.isNull() && !isVectorFormat(m_originalFormat);
+    return !m_bitmap.isNull() && !m_isStandIn && !isVectorFormat(m_originalFormat);
 }
 
 QImage Image::newBitmap(const QSizeF& size)

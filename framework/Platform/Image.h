@@ -35,9 +35,16 @@ public:
     const QString& originalFormat() const { return m_originalFormat; }
     bool hasOriginalData() const { return !m_originalData.isEmpty(); }
 
+    // The same bytes and format, drawn as `standInBitmap`: for bytes that could not be decoded,
+    // which are kept as they are (and written back so) while something else is shown.
+    Image withStandIn(const QImage& standInBitmap) const;
+    // Whether the bitmap stands in for bytes that could not be decoded.
+    bool isStandIn() const { return m_isStandIn; }
+
     // A PDF picture, whether or not it could be rasterised.
     bool isPDF() const;
-    // Decoded pixels that are the picture itself, not a rendering of a vector format (PDF, SVG).
+    // Decoded pixels that are the picture itself, not a rendering of a vector format (PDF, SVG)
+    // nor a stand-in.
     bool isBitmap() const;
 
     // A new transparent bitmap with one pixel per point: the size's fractions are dropped. Null when
@@ -55,6 +62,7 @@ private:
     QImage m_bitmap;
     QByteArray m_originalData;
     QString m_originalFormat;
+    bool m_isStandIn = false;
 };
 
 } // namespace tdr

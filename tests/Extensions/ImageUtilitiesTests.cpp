@@ -3,6 +3,7 @@
 #include "Extensions/ImageUtilities.h"
 #include "Platform/Color.h"
 #include "Platform/Image.h"
+#include "Platform/PDFRasterizer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -34,8 +35,10 @@ struct UserFontGuard {
     ~UserFontGuard() { NSFont::setUserFont(std::nullopt); }
 };
 
+// Runs a test without the PDF rasteriser the framework installs, and puts it back afterwards.
 struct RasterizerGuard {
-    ~RasterizerGuard() { Image::setPDFRasterizer(nullptr); }
+    RasterizerGuard() { Image::setPDFRasterizer(nullptr); }
+    ~RasterizerGuard() { Image::setPDFRasterizer(rasterizeFirstPDFPage); }
 };
 
 QImage argb(const Image& image)

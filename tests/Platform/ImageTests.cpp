@@ -1,4 +1,5 @@
 #include "Platform/Image.h"
+#include "Platform/PDFRasterizer.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -36,9 +37,10 @@ QImage filled(int width, int height, QColor color)
     return image;
 }
 
-// Clears the PDF rasteriser whatever a test does.
+// Runs a test without the PDF rasteriser the framework installs, and puts it back afterwards.
 struct RasterizerGuard {
-    ~RasterizerGuard() { Image::setPDFRasterizer(nullptr); }
+    RasterizerGuard() { Image::setPDFRasterizer(nullptr); }
+    ~RasterizerGuard() { Image::setPDFRasterizer(rasterizeFirstPDFPage); }
 };
 
 } // namespace

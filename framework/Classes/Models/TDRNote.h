@@ -37,6 +37,7 @@ namespace tdr {
 class AttributedString;
 class NoteStyle;
 class TDRThoughtGroupViewInterface;
+class XMLElement;
 
 // Defined in Classes/Models/TDRNoteVocabulary.h.
 enum class TDRNoteXMLKeys : int;
@@ -530,6 +531,28 @@ public:
     // characters no portable file name takes removed, never empty, "." or ".."; none without a
     // file name. Whatever turns the name into a path uses this, never imageFileName().
     std::optional<QString> safeImageFileName() const;
+
+    // ===== XML element (TDRNoteXMLReader.cpp, TDRNoteXMLWriter.cpp) ==================
+    // A note's element in documents: "Note" for text and image notes, "Shape" for background
+    // shapes. An image note's picture travels in its "ImageData" child (TDRNoteImagePayload.cpp).
+
+    // Reads a note from its element; never fails. Any element whose name contains "Shape" gives a
+    // background shape, every other one a note. Whatever the element lacks keeps the plain note's
+    // default (no unique id is assigned: without "ID" it stays -1); values are assigned through
+    // the setters, so the field rules hold, and numbers are kept within the board. The canvas is
+    // handed to the picture reader only.
+    explicit TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas = nullptr);
+    // The same, allocated: the way in for the application and the preview.
+    static std::shared_ptr<TDRNote> fromXml(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas = nullptr);
+
+    // A new element on its own, "Note" or "Shape", for the caller to append; in practice never
+    // none.
+    std::optional<XMLElement> xmlRepresentation() const;
+    // The application's name for the same.
+    std::optional<XMLElement> XMLRepresentation() const;
+
+    // Reads and writes the "ImageData" child (Classes/Models/TDRNoteImageManager.h).
+    class ImageManager;
 
     // ===== Vocabulary (TDRNoteVocabulary.cpp) ========================================
 

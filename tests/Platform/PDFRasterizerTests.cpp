@@ -1,0 +1,68 @@
+// PDF pictures drawn from their first page, and the rasteriser the framework installs.
+#include "Platform/PDFRasterizer.h"
+
+#include "Platform/Image.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(tdrtest::fixturePath(QStringLiteral("images/") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << name.toStdString();
+    return file.readAll();
+}
+
+struct AllocationLimitGuard {
+    explicit AllocationLimitGuard(int megabytes) : saved(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~AllocationLimitGuard() { QImageReader::setAllocationLimit(saved); }
+    int saved;
+};
+
+} // namespace
+
+TEST(PDFRasterizer, DrawsTheFirstPageAtOnePixelPerPoint)
+{
+    const QImage page = rasterizeFirstPDFPage(fixture(QStringLiteral("red-30x20.pdf")));
+    ASSERT_EQ(page.size(), QSize(30, 20));
+    EXPECT_EQ(page.devicePixelRatio(), 1.0);
+    EXPECT_EQ(page.pixelColor(15, 10).rgb(), QColor(Qt::red).rgb());
+}
+
+TEST(PDFRasterizer, LoadingTheFrameworkInstallsIt)
+{
+    ASSERT_TRUE(Image::canRasterizePDF());
+    const Image picture = Image::fromData(fixture(QStringLiteral("red-30x20.pdf")));
+    EXPECT_TRUE(picture.isPDF());
+    EXPECT_EQ(picture.size(), QSizeF(30, 20));
+}
+
+TEST(PDFRasterizer, ALargePageIsDrawnSmallerAtItsSizeInPoints)
+{
+    const AllocationLimitGuard limit(1); // 262,144 pixels
+    const QImage page = rasterizeFirstPDFPage(fixture(QStringLiteral("blue-14400x14400.pdf")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LE(qint64(page.width()) * page.height() * 4, 1024 * 1024);
+    EXPECT_GE(page.width(), 500);
+    EXPECT_NEAR(page.width() / page.devicePixelRatio(), 14400.0, 30.0);
+    EXPECT_EQ(page.pixelColor(page.width() / 2, page.height() / 2).rgb(), QColor(Qt::blue).rgb());
+}
+
+TEST(PDFRasterizer, BytesThatAreNoUsablePDFGiveNothing)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("%PDF-1.4\n%%EOF\n"), QByteArray("not a pdf at all"),
+                                    fixture(QStringLiteral("red-green-3x2.png"))}) {
+        SCOPED_TRACE(bytes.left(12).toStdString());
+        EXPECT_TRUE(rasterizeFirstPDFPage(bytes).isNull());
+    }
+}
