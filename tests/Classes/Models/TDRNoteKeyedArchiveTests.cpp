@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QCborMap>
 #include <QCborValue>
 #include <QRegularExpression>
@@ -410,7 +411,9 @@ TEST(TDRNoteKeyedArchive, PicturesTravelAsTheirOwnBytes)
         QString format;
         bool decodes;
     };
-    const QByteArray pdf = "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n";
+    QFile pdfFile(tdrtest::fixturePath(QStringLiteral("images/red-30x20.pdf")));
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    const QByteArray pdf = pdfFile.readAll();
     const Case cases[] = {
         {"PNG", encoded(filled(Qt::green), "PNG"), QStringLiteral("png"), true},
         {"GIF", representationUsingType(filled(Qt::green), NSBitmapImageFileType::gif).value(), QStringLiteral("gif"), true},
