@@ -2,6 +2,7 @@
 // its coded form: the whole board through JSON text and back, required members, the id index kept
 // as written, and the canvas's editable flag.
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DefaultNoteStylesFile.h"
 
 #include "FakeDataManager.h"
 #include "Platform/DecodingError.h"
@@ -24,7 +25,7 @@ class DataStoreConstruction : public ::testing::Test {
 protected:
     ~DataStoreConstruction() override
     {
-        DataStore::setDefaultNoteStylesProvider({});
+        DefaultNoteStylesFile::installAsDataStoreSource();
         PrintInfo::setShared(PrintInfo());
     }
 };

@@ -17,6 +17,7 @@
 //   NoteStyleJSON.cpp        the coded form inside larger JSON records
 //   NoteStyleDefaults.cpp    the built-in styles made from the preferences, and the seven stock
 //                            styles that stand in for a missing default note styles file
+//   NoteStyleOrdering.cpp    the order of styles read from files
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/NSTextAlignment.h"
@@ -203,6 +204,13 @@ public:
     // the user has no default note styles file, with new ids, sorted by name case-insensitively
     // in the user's locale.
     static std::vector<NoteStyle> builtInDefaultStyles();
+
+    // ---- Order (NoteStyleOrdering.cpp) ---------------------------------------------------------
+
+    // Sorts by name as plain text, the way styles read from files are listed: by the Unicode
+    // scalar values of the canonically composed names, letter case counting, whatever the user's
+    // locale ("Alpha", "alpha", "beta"). Styles with equal names keep their order.
+    static void sortByName(std::vector<NoteStyle>& styles);
 
 private:
     QUuid m_id;

@@ -1,0 +1,119 @@
+#include "Classes/DataManager/DefaultNoteStylesFile.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
+#include "Extensions/AtomicFileWriting.h"
+#include "Extensions/SimpleLogger.h"
+#include "Extensions/XMLDocument.h"
+
+#include <QFileInfo>
+
+namespace tdr {
+
+namespace DefaultNoteStylesFile {
+
+namespace {
+
+// The "style" children of the root (any letter case), in document order; nothing at all when the
+// root holds anything but elements.
+std::vector<NoteStyle> stylesIn(const XMLElement& root)
+{
+    std::vector<NoteStyle> styles;
+    if (root.childCount() != root.childElementCount())
+        return styles;
+    root.enumerateChildElements([&styles](const XMLElement& child) {
+        if (child.name().toLower() == QLatin1String("style"))
+            styles.emplace_back(child);
+    });
+    return styles;
+}
+
+void logWriteFailure()
+{
+    logger.error(QStringLiteral("Error writing note style defaults"));
+}
+
+} // namespace
+
+PerUserFileInfo fileInfo()
+{
+    const std::optional<QString> folder = PerUserFolders::processFolder();
+    return PerUserFileInfo::at(folder ? std::optional<QString>(*folder + QLatin1Char('/') + QLatin1String(fileName))
+                                      : std::nullopt);
+}
+
+std::optional<std::vector<NoteStyle>> stylesFromApplicationSupportFolder()
+{
+    const PerUserFileInfo info = fileInfo();
+    if (!info.path || !info.exists)
+        return std::nullopt;
+    XMLError error;
+    const std::optional<XMLDocument> document = XMLDocument::fromFile(*info.path, &error);
+    if (!document) {
+        logger.error(error.message);
+        return std::nullopt;
+    }
+    const std::optional<XMLElement> root = document->rootElement();
+    if (!root) {
+        logger.error(QStringLiteral("No root element in default note styles file"));
+        return std::nullopt;
+    }
+    if (root->name() != QLatin1String(rootElement)) {
+        logger.error(QStringLiteral("No known root element"));
+        return std::nullopt;
+    }
+    std::vector<NoteStyle> styles = stylesIn(*root);
+    NoteStyle::sortByName(styles);
+    return styles;
+}
+
+std::vector<NoteStyle> defaultNoteStyles()
+{
+    std::optional<std::vector<NoteStyle>> styles = stylesFromApplicationSupportFolder();
+    if (styles && !styles->empty())
+        return std::move(*styles);
+    return NoteStyle::builtInDefaultStyles();
+}
+
+SaveResult save(const std::vector<NoteStyle>& styles)
+{
+    const PerUserFileInfo info = fileInfo();
+    if (!info.path) {
+        logWriteFailure();
+        return SaveResult::failed;
+    }
+    if (styles.empty())
+        return SaveResult::nothingToSave;
+
+    XMLElement root(rootElement);
+    for (const NoteStyle& style : styles)
+        root.addChild(style.asXml());
+    const QByteArray data = XMLDocument::adoptingRootElement(std::move(root)).xmlDataWithPrettyPrint();
+
+    // Nothing else may have made the program's folder yet (a state file does when it is first
+    // written), and a missing folder must not lose the user's styles.
+    if (makeFolderPath(QFileInfo(*info.path).path())) {
+        logWriteFailure();
+        return SaveResult::failed;
+    }
+    if (writeFileAtomically(*info.path, data)) {
+        logWriteFailure();
+        return SaveResult::failed;
+    }
+    return SaveResult::saved;
+}
+
+void installAsDataStoreSource()
+{
+    DataStore::setDefaultNoteStylesProvider(&defaultNoteStyles);
+}
+
+namespace {
+// Installs the reader when the library loads, before any data store can be made. The source is a
+// function-local static of DataStore, so the order of static initialisers does not matter.
+[[maybe_unused]] const bool installedWhenLoaded = (installAsDataStoreSource(), true);
+} // namespace
+
+} // namespace DefaultNoteStylesFile
+
+} // namespace tdr

@@ -1,0 +1,128 @@
+#include "Classes/DataManager/InterfaceStateFile.h"
+
+#include "Classes/DataManager/UISettings/InterfaceUISettings.h"
+#include "Extensions/AtomicFileWriting.h"
+#include "Extensions/SimpleLogger.h"
+#include "Extensions/ValueTextForms.h"
+#include "Extensions/XMLDocument.h"
+
+#include <QFileInfo>
+
+namespace tdr {
+
+namespace InterfaceStateFile {
+
+namespace {
+
+namespace Names = InterfaceUISettingsXML;
+
+// The switches written only when on, in the order of the file.
+struct Switch {
+    const char* name;
+    bool isOn;
+};
+
+XMLElement inspectorElement(const InterfaceUISettings& settings)
+{
+    XMLElement inspector(Names::inspector);
+    inspector.setAttribute(Names::show, xmlString(settings.showInspector()));
+    inspector.addChildElement(Names::collapseNoteFormatOptions, xmlString(settings.collapseNoteFormatOptions()));
+    inspector.addChildElement(Names::collapseNoteStyles, xmlString(settings.collapseNoteStyles()));
+    inspector.addChildElement(Names::collapseDocumentSettings, xmlString(settings.collapseDocumentSettings()));
+    return inspector;
+}
+
+} // namespace
+
+QString fileName(const QUuid& documentID)
+{
+    // Only hexadecimal digits and hyphens: never a separator, "." or "..".
+    return documentID.toString(QUuid::WithoutBraces).toUpper() + QLatin1String(fileExtension);
+}
+
+PerUserFileInfo fileInfo(const QUuid& documentID)
+{
+    const std::optional<QString> folder = PerUserFolders::statesDirectory();
+    return PerUserFileInfo::at(folder ? std::optional<QString>(*folder + QLatin1Char('/') + fileName(documentID))
+                                      : std::nullopt);
+}
+
+std::optional<XMLElement> readRoot(const QUuid& documentID)
+{
+    const PerUserFileInfo info = fileInfo(documentID);
+    if (!info.path || !info.exists)
+        return std::nullopt;
+    const std::optional<XMLDocument> document = XMLDocument::fromFile(*info.path);
+    if (!document) {
+        logger.error(QStringLiteral("Could not load UI state file"));
+        return std::nullopt;
+    }
+    std::optional<XMLElement> root = document->rootElement();
+    if (!root) {
+        logger.error(QStringLiteral("No root element in UI state file"));
+        return std::nullopt;
+    }
+    if (root->name() != QLatin1String(Names::rootElement)) {
+        logger.error(QStringLiteral("No known root element"));
+        return std::nullopt;
+    }
+    return root;
+}
+
+XMLDocument document(const InterfaceUISettings& settings, const LiveInterfaceState& live)
+{
+    XMLElement root(Names::rootElement);
+    if (live.windowFrame) {
+        XMLElement frame = root.addChildElement(Names::windowFrame, *live.windowFrame);
+        if (live.isFullScreen)
+            frame.setAttribute(Names::fullScreen, xmlString(true));
+    }
+    root.addChild(inspectorElement(settings));
+    if (live.scrollPoint)
+        root.addChildElement(Names::scrollPoint, xmlString(*live.scrollPoint));
+    root.addChildElement(Names::scaleFactor, xmlString(live.scaleFactor));
+    if (!live.selection.isEmpty())
+        root.addChildElement(Names::selection, xmlString(live.selection));
+
+    const Switch switches[] = {
+        {Names::moveMode, live.moveMode},
+        {Names::guides, settings.showsPageGuides()},
+        {Names::spellCheckEnabled, settings.isContinuousSpellCheckingEnabled()},
+        {Names::grammarCheckEnabled, settings.isGrammarCheckingEnabled()},
+        {Names::correctionEnabled, settings.isAutomaticSpellingCorrectionEnabled()},
+        {Names::smartCopyPaste, settings.isAutomaticInsertAndDeleteEnabled()},
+        {Names::smartQuotes, settings.isAutomaticQuoteSubstitutionEnabled()},
+        {Names::smartDashes, settings.isAutomaticDashSubstitutionEnabled()},
+        {Names::smartInsertAndDelete, settings.isAutomaticInsertAndDeleteEnabled()},
+        {Names::substitutions, settings.isAutomaticTextReplacementEnabled()},
+        {Names::hideFooter, settings.hideFooter()},
+    };
+    for (const Switch& entry : switches) {
+        if (entry.isOn)
+            root.addChildElement(entry.name, xmlString(true));
+    }
+    return XMLDocument::adoptingRootElement(std::move(root));
+}
+
+bool write(const QUuid& documentID, const InterfaceUISettings& settings, const LiveInterfaceState& live)
+{
+    const QByteArray data = document(settings, live).xmlDataWithPrettyPrint();
+    const PerUserFileInfo info = fileInfo(documentID);
+    if (!info.path) {
+        logger.error(QStringLiteral("Could not obtain state folder url"));
+        return false;
+    }
+    if (!info.exists) {
+        if (const std::optional<QString> failure = makeFolderPath(QFileInfo(*info.path).path()))
+            logger.error(QStringLiteral("Could not create state folder directory: ") + *failure);
+    }
+    if (const std::optional<QString> failure = writeFileAtomically(*info.path, data)) {
+        logger.error(QStringLiteral("Could not save UI state (state file exists). Error: ") + *failure);
+        return false;
+    }
+    return true;
+}
+
+} // namespace InterfaceStateFile
+
+} // namespace tdr

@@ -1,0 +1,39 @@
+#pragma once
+// Where the per-user files of the program lie: inside the user's application data folder (the
+// Application Support folder), the folder named after the running program ("Tandrel") holds the
+// default note styles file and the folder "States" of the documents' state files.
+//
+// Nothing here creates the program's folder or "States", and nothing is cached: every answer is
+// worked out afresh from QStandardPaths and the program's name.
+#include <QString>
+#include <optional>
+
+namespace tdr {
+
+// Where a per-user file is, and whether anything (a file, a folder, a link) stands there now.
+struct PerUserFileInfo {
+    std::optional<QString> path; // none when the Application Support folder cannot be had
+    bool exists = false;         // false without a path
+
+    // The path, and whether anything exists there.
+    static PerUserFileInfo at(const std::optional<QString>& path);
+};
+
+namespace PerUserFolders {
+
+inline constexpr char statesFolderName[] = "States";
+
+// The user's Application Support folder (QStandardPaths' writable GenericDataLocation); none
+// when the platform reports none.
+std::optional<QString> applicationSupportDirectory();
+
+// The folder named after the running program inside it (QCoreApplication::applicationName());
+// its path whether or not it exists.
+std::optional<QString> processFolder();
+
+// "States" inside the program's folder; its path whether or not it exists.
+std::optional<QString> statesDirectory();
+
+} // namespace PerUserFolders
+
+} // namespace tdr

@@ -1,0 +1,254 @@
+#include "Classes/DataManager/InterfaceStateFile.h"
+
+#include "Classes/DataManager/UISettings/InterfaceUISettings.h"
+#include "Extensions/XMLDocument.h"
+#include "Extensions/XMLElement.h"
+#include "PerUserFilesTestSupport.h"
+#include "UISettings/InterfaceUISettingsTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using tdrtest::fieldsOf;
+
+namespace {
+
+const QUuid documentID = QUuid::fromString(QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}"));
+
+class InterfaceStateFileTest : public ::testing::Test {
+protected:
+    tdrtest::CleanPerUserFolder clean;
+    tdrtest::TextCheckingPreferences preferences{{false, false, false, false, false, false, false}};
+
+    static QString statesFolder()
+    {
+        return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+            + QStringLiteral("/Tandrel/States");
+    }
+    static QString statePath() { return statesFolder() + QStringLiteral("/6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B.state"); }
+
+    // What a window, its canvas and its settings show after a user has worked in it.
+    static LiveInterfaceState busyWindow()
+    {
+        LiveInterfaceState live;
+        live.windowFrame = QStringLiteral("120 80 1024 768");
+        live.isFullScreen = true;
+        live.scrollPoint = QPointF(10.04, 20.06);
+        live.scaleFactor = 1.25;
+        live.selection = IndexSet{0, 1, 2, 7};
+        live.moveMode = true;
+        return live;
+    }
+
+    static QString written(const InterfaceUISettings& settings, const LiveInterfaceState& live)
+    {
+        return QString::fromUtf8(InterfaceStateFile::document(settings, live).xmlDataWithPrettyPrint());
+    }
+};
+
+} // namespace
+
+TEST_F(InterfaceStateFileTest, TheFileIsNamedByTheDocumentsUUIDInsideStates)
+{
+    EXPECT_EQ(InterfaceStateFile::fileName(documentID), QStringLiteral("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B.state"));
+    PerUserFileInfo info = InterfaceStateFile::fileInfo(documentID);
+    EXPECT_EQ(info.path, statePath());
+    EXPECT_FALSE(info.exists);
+    EXPECT_FALSE(QFileInfo::exists(statesFolder())); // asking creates nothing
+
+    EXPECT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()));
+    info = InterfaceStateFile::fileInfo(documentID);
+    EXPECT_TRUE(info.exists);
+    EXPECT_TRUE(QFileInfo(statePath()).isFile());
+}
+
+// A document's "ID" text never reaches the file name as text: only a UUID does.
+TEST_F(InterfaceStateFileTest, NoDocumentIdentifierNamesAFileOutsideStates)
+{
+    const QRegularExpression uuidName(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.state$"));
+    for (const char* text : {"../../x", "a/b", "..", "{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}/../../x", "", "\0"}) {
+        const QUuid id = QUuid::fromString(QLatin1String(text));
+        EXPECT_TRUE(uuidName.match(InterfaceStateFile::fileName(id)).hasMatch()) << text;
+        EXPECT_EQ(QFileInfo(*InterfaceStateFile::fileInfo(id).path).path(), statesFolder()) << text;
+    }
+}
+
+TEST_F(InterfaceStateFileTest, ABusyWindowIsWrittenInTheFilesOrder)
+{
+    InterfaceUISettings settings;
+    tdrtest::changeEveryStoredField(settings);
+    EXPECT_EQ(written(settings, busyWindow()),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<TandrelUISettings>\n"
+                             "  <WindowFrame FullScreen=\"Yes\">120 80 1024 768</WindowFrame>\n"
+                             "  <Inspector Show=\"Yes\">\n"
+                             "    <CollapseNoteFormatOptions>Yes</CollapseNoteFormatOptions>\n"
+                             "    <CollapseNoteStyles>No</CollapseNoteStyles>\n"
+                             "    <CollapseDocumentSettings>Yes</CollapseDocumentSettings>\n"
+                             "  </Inspector>\n"
+                             "  <ScrollPoint>10.0,20.1</ScrollPoint>\n"
+                             "  <ScaleFactor>1.3</ScaleFactor>\n"
+                             "  <Selection>0-2,7</Selection>\n"
+                             "  <MoveMode>Yes</MoveMode>\n"
+                             "  <Guides>Yes</Guides>\n"
+                             "  <SpellCheckEnabled>Yes</SpellCheckEnabled>\n"
+                             "  <GrammarCheckEnabled>Yes</GrammarCheckEnabled>\n"
+                             "  <CorrectionEnabled>Yes</CorrectionEnabled>\n"
+                             "  <SmartCopyPaste>Yes</SmartCopyPaste>\n"
+                             "  <SmartQuotes>Yes</SmartQuotes>\n"
+                             "  <SmartDashes>Yes</SmartDashes>\n"
+                             "  <SmartInsertAndDelete>Yes</SmartInsertAndDelete>\n"
+                             "  <Substitutions>Yes</Substitutions>\n"
+                             "  <HideFooter>Yes</HideFooter>\n"
+                             "</TandrelUISettings>\n"));
+}
+
+// Switches that are off leave no trace; the settings' own restore values are never written.
+TEST_F(InterfaceStateFileTest, AQuietWindowWritesOnlyTheInspectorAndTheZoom)
+{
+    InterfaceUISettings settings;
+    settings.setWindowFrame(QStringLiteral("1 2 3 4"));
+    settings.setScaleFactor(3.0);
+    settings.setSelection(IndexSet{5});
+    settings.setMoveMode(true);
+    EXPECT_EQ(written(settings, LiveInterfaceState()),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<TandrelUISettings>\n"
+                             "  <Inspector Show=\"No\">\n"
+                             "    <CollapseNoteFormatOptions>No</CollapseNoteFormatOptions>\n"
+                             "    <CollapseNoteStyles>Yes</CollapseNoteStyles>\n"
+                             "    <CollapseDocumentSettings>No</CollapseDocumentSettings>\n"
+                             "  </Inspector>\n"
+                             "  <ScaleFactor>1.0</ScaleFactor>\n"
+                             "</TandrelUISettings>\n"));
+}
+
+TEST_F(InterfaceStateFileTest, FullScreenIsWrittenOnlyWithAWindow)
+{
+    LiveInterfaceState live;
+    live.isFullScreen = true;
+    EXPECT_FALSE(written(InterfaceUISettings(), live).contains(QStringLiteral("FullScreen")));
+    live.windowFrame = QStringLiteral("0 0 10 10");
+    live.isFullScreen = false;
+    EXPECT_TRUE(written(InterfaceUISettings(), live).contains(QStringLiteral("<WindowFrame>0 0 10 10</WindowFrame>")));
+}
+
+// Written, read back and applied to the settings of a newly opened document.
+TEST_F(InterfaceStateFileTest, WhatIsWrittenComesBackWhenTheDocumentReopens)
+{
+    InterfaceUISettings settings;
+    tdrtest::changeEveryStoredField(settings);
+    const LiveInterfaceState live = busyWindow();
+    ASSERT_TRUE(InterfaceStateFile::write(documentID, settings, live));
+
+    const std::optional<XMLElement> root = InterfaceStateFile::readRoot(documentID);
+    ASSERT_TRUE(root.has_value());
+    InterfaceUISettings reopened;
+    reopened.update(*root);
+
+    InterfaceUISettings expected;
+    tdrtest::changeEveryStoredField(expected);
+    expected.setScaleFactor(1.3); // rounded to tenths
+    expected.setScrollPoint(QPointF(10.0, 20.1));
+    EXPECT_EQ(fieldsOf(reopened), fieldsOf(expected));
+}
+
+// A switch turned off is not written, so it comes back as the preference says.
+TEST_F(InterfaceStateFileTest, ASwitchTurnedOffReopensAtItsPreference)
+{
+    InterfaceUISettings settings;
+    settings.setIsContinuousSpellCheckingEnabled(false);
+    settings.setShowInspector(false);
+    ASSERT_TRUE(InterfaceStateFile::write(documentID, settings, LiveInterfaceState()));
+
+    const tdrtest::TextCheckingPreferences spellingOn{{true, false, false, false, false, false, false}};
+    InterfaceUISettings reopened;
+    reopened.setShowInspector(true);
+    reopened.update(*InterfaceStateFile::readRoot(documentID));
+    EXPECT_TRUE(reopened.isContinuousSpellCheckingEnabled());
+    EXPECT_FALSE(reopened.showInspector()); // "Inspector" is always written
+}
+
+TEST_F(InterfaceStateFileTest, AnotherWriteReplacesTheWholeFile)
+{
+    ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), busyWindow()));
+    ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()));
+    EXPECT_EQ(tdrtest::readFile(statePath()),
+              InterfaceStateFile::document(InterfaceUISettings(), LiveInterfaceState()).xmlDataWithPrettyPrint());
+    EXPECT_EQ(QDir(statesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(statePath()).fileName()});
+}
+
+TEST_F(InterfaceStateFileTest, UnusableStateFilesAreIgnoredWithTheirMessage)
+{
+    const struct {
+        const char* contents;
+        QStringList lines;
+    } cases[] = {
+        {"not xml at all", {QStringLiteral("Error: Could not load UI state file")}},
+        {"", {QStringLiteral("Error: Could not load UI state file")}},
+        {"<TandrelDocument><ScaleFactor>2</ScaleFactor></TandrelDocument>", {QStringLiteral("Error: No known root element")}},
+        {"<tandreluisettings/>", {QStringLiteral("Error: No known root element")}},
+        {"<TandrelUISettings><ScaleFactor>2</ScaleFactor></TandrelUISettings>", {}},
+    };
+    for (const auto& item : cases) {
+        tdrtest::writeFile(statePath(), item.contents);
+        std::optional<XMLElement> root;
+        const QStringList lines = tdrtest::captureLogLines([&] { root = InterfaceStateFile::readRoot(documentID); });
+        EXPECT_EQ(lines, item.lines) << item.contents;
+        EXPECT_EQ(root.has_value(), item.lines.isEmpty()) << item.contents;
+    }
+}
+
+TEST_F(InterfaceStateFileTest, NoStateFileIsNoMessage)
+{
+    std::optional<XMLElement> root;
+    EXPECT_EQ(tdrtest::captureLogLines([&] { root = InterfaceStateFile::readRoot(documentID); }), QStringList());
+    EXPECT_FALSE(root.has_value());
+
+    // A folder where the file should be is something there, but no file.
+    ASSERT_TRUE(QDir().mkpath(statePath()));
+    EXPECT_EQ(tdrtest::captureLogLines([&] { root = InterfaceStateFile::readRoot(documentID); }),
+              QStringList{QStringLiteral("Error: Could not load UI state file")});
+}
+
+TEST_F(InterfaceStateFileTest, AFolderThatCannotBeMadeIsLoggedAndTheWriteStillTried)
+{
+    const QString programFolder = QFileInfo(statesFolder()).path();
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    tdrtest::writeFile(statesFolder(), "a file where the folder should be");
+
+    bool wrote = true;
+    const QStringList lines = tdrtest::captureLogLines(
+        [&] { wrote = InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()); });
+    EXPECT_FALSE(wrote);
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Error: Could not create state folder directory: "))) << lines[0].toStdString();
+    EXPECT_GT(lines[0].size(), QStringLiteral("Error: Could not create state folder directory: ").size());
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Error: Could not save UI state (state file exists). Error: ")))
+        << lines[1].toStdString();
+    EXPECT_EQ(tdrtest::readFile(statesFolder()), QByteArray("a file where the folder should be"));
+}
+
+TEST_F(InterfaceStateFileTest, WithoutAnApplicationSupportFolderNothingIsReadOrWritten)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    tdrtest::writeFile(scratch.filePath(QStringLiteral("file")), "x");
+    const tdrtest::ScopedDataHome home(scratch.filePath(QStringLiteral("file/data")));
+
+    const PerUserFileInfo info = InterfaceStateFile::fileInfo(documentID);
+    EXPECT_FALSE(info.path.has_value());
+    EXPECT_FALSE(info.exists);
+    bool wrote = true;
+    const QStringList lines = tdrtest::captureLogLines(
+        [&] { wrote = InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()); });
+    EXPECT_FALSE(wrote);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Error: Could not obtain state folder url"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(InterfaceStateFile::readRoot(documentID).has_value());
+}

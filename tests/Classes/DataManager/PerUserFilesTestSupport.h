@@ -1,0 +1,57 @@
+#pragma once
+// Helpers for tests of the program's per-user files. The test main points XDG_DATA_HOME at a
+// temporary folder, so none of this touches the user's own files.
+#include "Classes/DataManager/PerUserFolders.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace tdrtest {
+
+// Removes the program's per-user folder before and after a test, so no file of one test reaches
+// another.
+class CleanPerUserFolder {
+public:
+    CleanPerUserFolder() { remove(); }
+    ~CleanPerUserFolder() { remove(); }
+
+private:
+    static void remove()
+    {
+        if (const std::optional<QString> folder = tdr::PerUserFolders::processFolder())
+            QDir(*folder).removeRecursively();
+    }
+};
+
+// Points the user's data folder elsewhere while it lives.
+class ScopedDataHome {
+public:
+    explicit ScopedDataHome(const QString& path) : m_saved(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", path.toLocal8Bit());
+    }
+    ~ScopedDataHome() { qputenv("XDG_DATA_HOME", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace tdrtest
