@@ -190,18 +190,26 @@ xmlDocPtr builtRaw(xmlDocPtr source)
     return doc;
 }
 
-// glibc's allocator tidies the small blocks earlier work freed at the next large request, whoever
-// makes it. One such request before each timed step keeps one step's leftovers off the next
-// step's time, without handing memory back to the system (which would bill page faults instead).
-void settleHeap()
+// glibc's allocator tidies the small blocks that freeing a tree leaves behind at the next large
+// request, whoever makes it. So each timed step starts from a tidied heap and pays for tidying up
+// what it freed itself: no step is billed for another's leftovers. Nothing is handed back to the
+// system (that would bill page faults instead).
+void tidyHeap()
 {
     void* block = malloc(64 * 1024);
     benchmark::DoNotOptimize(block);
     free(block);
 }
 
-double elapsedMs(QElapsedTimer& timer)
+// Milliseconds of the work and of tidying up after it.
+template <typename Work>
+double timedWithItsCleanUp(Work work)
 {
+    tidyHeap();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    tidyHeap();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -231,23 +239,13 @@ static void BM_WriteRatio(benchmark::State& state)
     xmlDocPtr parsed = parsedRaw(documentBytes());
     double ours = 0, serialise = 0, buildAndSerialise = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        settleHeap();
-        timer.start();
-        benchmark::DoNotOptimize(DataStore::asXml(snapshot));
-        ours += elapsedMs(timer);
-
-        settleHeap();
-        timer.restart();
-        benchmark::DoNotOptimize(serialisedRaw(parsed));
-        serialise += elapsedMs(timer);
-
-        settleHeap();
-        timer.restart();
-        xmlDocPtr built = builtRaw(parsed);
-        benchmark::DoNotOptimize(serialisedRaw(built));
-        xmlFreeDoc(built);
-        buildAndSerialise += elapsedMs(timer);
+        ours += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(DataStore::asXml(snapshot)); });
+        serialise += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(serialisedRaw(parsed)); });
+        buildAndSerialise += timedWithItsCleanUp([&] {
+            xmlDocPtr built = builtRaw(parsed);
+            benchmark::DoNotOptimize(serialisedRaw(built));
+            xmlFreeDoc(built);
+        });
     }
     xmlFreeDoc(parsed);
     const double n = double(state.iterations());
