@@ -1,6 +1,7 @@
 #pragma once
 // Documents for the reading tests: whole files from tests/fixtures/documents, or a root with the
 // given attributes around the given content.
+#include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Extensions/XMLElement.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
@@ -10,7 +11,10 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace tdrtest {
 
@@ -37,6 +41,21 @@ inline std::shared_ptr<tdr::TDRDataManager> readDocument(const QByteArray& bytes
     std::shared_ptr<tdr::TDRDataManager> manager = tdr::TDRDataManager::create();
     manager->update(bytes);
     return manager;
+}
+
+// One value of every note of the store, in drawing order: noteValues(store, &TDRNote::uniqueID).
+template <typename Getter>
+auto noteValues(const tdr::DataStore& store, Getter getter)
+{
+    std::vector<std::decay_t<std::invoke_result_t<Getter, const tdr::TDRNote&>>> values;
+    for (const std::shared_ptr<tdr::TDRNote>& note : store.notes())
+        values.push_back(std::invoke(getter, *note));
+    return values;
+}
+
+inline std::vector<qint64> uniqueIDs(const tdr::DataStore& store)
+{
+    return noteValues(store, &tdr::TDRNote::uniqueID);
 }
 
 } // namespace tdrtest

@@ -17,23 +17,13 @@ using tdrtest::captureLogLines;
 using tdrtest::documentFixture;
 using tdrtest::documentWith;
 using tdrtest::readDocument;
+using tdrtest::uniqueIDs;
 
 namespace {
 
-std::vector<qint64> uniqueIDs(const DataStore& store)
-{
-    std::vector<qint64> ids;
-    for (const std::shared_ptr<TDRNote>& note : store.notes())
-        ids.push_back(note->uniqueID());
-    return ids;
-}
-
 std::vector<QPointF> positions(const DataStore& store)
 {
-    std::vector<QPointF> points;
-    for (const std::shared_ptr<TDRNote>& note : store.notes())
-        points.push_back(note->position());
-    return points;
+    return tdrtest::noteValues(store, &TDRNote::position);
 }
 
 QString note(qint64 id, const char* position = "0.0,0.0")
@@ -150,4 +140,18 @@ TEST(TDRDataManagerReadingNotes, FreshIDs)
 TEST(TDRDataManagerReadingNotes, NothingIsLoggedForADocumentWithoutRepeats)
 {
     EXPECT_TRUE(captureLogLines([] { readDocument(documentFixture(QStringLiteral("board.tand"))); }).isEmpty());
+}
+
+TEST(TDRDataManagerReadingNotes, EveryPictureOpens)
+{
+    // GIF, PDF, SVG (kept, shown as the placeholder), JPEG, and bytes that are no picture at all.
+    const auto manager = readDocument(documentFixture(QStringLiteral("pictures.tand")));
+    ASSERT_FALSE(manager->documentReadErrorString());
+    const DataStore& store = *manager->dataStore();
+    ASSERT_EQ(store.notes().size(), 5u);
+    for (const std::shared_ptr<TDRNote>& picture : store.notes())
+        EXPECT_TRUE(picture->image()) << picture->uniqueID();
+    EXPECT_TRUE(store.notes()[2]->xmlIncompatibleSVGElement());
+    EXPECT_EQ(store.notes()[3]->imageFileName(), QStringLiteral("../../squares.jpg")); // kept as written
+    EXPECT_TRUE(manager->thoughtGroupView().backgroundColor().isPattern());
 }

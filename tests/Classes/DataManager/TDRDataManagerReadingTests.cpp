@@ -17,6 +17,7 @@ using namespace tdr;
 using tdrtest::documentFixture;
 using tdrtest::documentWith;
 using tdrtest::readDocument;
+using tdrtest::uniqueIDs;
 
 namespace {
 
@@ -26,14 +27,6 @@ std::vector<QString> styleNames(const DataStore& store)
     for (const NoteStyle& style : store.noteStyles())
         names.push_back(style.name());
     return names;
-}
-
-std::vector<qint64> uniqueIDs(const DataStore& store)
-{
-    std::vector<qint64> ids;
-    for (const std::shared_ptr<TDRNote>& note : store.notes())
-        ids.push_back(note->uniqueID());
-    return ids;
 }
 
 QString styleElement(const QString& name)
