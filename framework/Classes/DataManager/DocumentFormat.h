@@ -18,8 +18,9 @@ struct DocumentFormat {
 
     // The root element's name. Compared exactly: the older "OstrelDocument" is not read.
     static constexpr char rootNodeName[] = "TandrelDocument";
-    // The version every document is written with. Older versions only change how the display
-    // settings are read (legacy drawing before 1.1, the old note padding before 1.2).
+    // The version every document is written with. The version only changes how the display
+    // settings are read: legacy drawing for 1.0 (and a missing or unreadable version), the old
+    // note padding below 1.2.
     static constexpr char version[] = "1.2";
 
     // ---- Root attributes ----
