@@ -1,11 +1,13 @@
 // Listing every stack of a large board (what each save records), and the repair after loading.
 #include "BenchMain.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Platform/Color.h"
 #include "Platform/IndexSet.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
 
 #include <QHash>
+#include <QSizeF>
 #include <random>
 
 using namespace tdr;
@@ -20,6 +22,10 @@ public:
     QUuid id() const override { return m_id; }
     bool isEditable() const override { return true; }
     void setIsEditable(bool) override {}
+    Color backgroundColor() const override { return Color::whiteColor(); }
+    void setBackgroundColor(const Color&) override {}
+    QSizeF textNotePadding() const override { return QSizeF(8.0, 4.0); }
+    void setTextNotePadding(const QSizeF&) override {}
     QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
     bool isAutoFittedItemAtIndex(qint64) const override { return true; }
     void autoFitNotesAtIndexes(const IndexSet&, double) override {}

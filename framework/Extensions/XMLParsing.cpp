@@ -82,8 +82,15 @@ void startElementWithinDepth(void* context, const xmlChar* localName, const xmlC
 // No dictionary, so nodes move between documents freely. HUGE lifts the 10 MB text-node limit
 // (pictures) and the entity guards, which never come into play: the internal subset is refused
 // before any entity can be declared. Entities are never substituted and no DTD is loaded.
+// Fuzzing builds keep libxml2's own limits on, so a fault they would hide is not mistaken for one
+// of ours and inputs stay small.
+#ifdef TANDREL_FUZZING
+constexpr int hugeOption = 0;
+#else
+constexpr int hugeOption = XML_PARSE_HUGE;
+#endif
 constexpr int parseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NODICT | XML_PARSE_COMPACT
-    | XML_PARSE_HUGE;
+    | hugeOption;
 } // namespace
 
 void prepareXMLLibrary()
