@@ -4,18 +4,22 @@
 // built-in note styles.
 //
 // Each ratio benchmark times our operation and libxml2's in the same iterations and reports:
-//   Write:  DataStore::asXml of a snapshot (building the tree and serialising it) against
-//           libxml2 serialising the same tree (write_ratio), and against libxml2 building that
-//           tree node by node from ready UTF-8 values and serialising it (write_vs_build_ratio).
+//   Write:  DataStore::asXml of a snapshot (building the tree, serialising it, dropping it)
+//           against libxml2 serialising the same tree (write_ratio), and against libxml2 building
+//           that tree node by node from ready UTF-8 values, serialising and dropping it
+//           (write_vs_build_ratio).
 //   Read:   reading the file into a data store (TDRDataManager::populateDataStore) against
-//           libxml2 parsing the same bytes (read_ratio).
+//           libxml2 parsing the same bytes and dropping the tree (read_ratio), or only parsing
+//           them (read_vs_parse_only_ratio); the whole opening (update, which parses a second
+//           time for the display settings) as open_ratio.
+// Every timed step includes tidying up the memory it freed (timedWithItsCleanUp).
+#include "BenchCanvas.h"
 #include "BenchMain.h"
+#include "LibXml2Baseline.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
-#include "Classes/DataManager/UISettings/DocumentUISettings.h"
+#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
-#include "Protocols/TDRThoughtGroupViewInterface.h"
-#include "Protocols/TDRThoughtGroupViewProvider.h"
 
 #include <QElapsedTimer>
 
@@ -23,7 +27,6 @@
 #include <libxml/tree.h>
 
 #include <cstdlib>
-#include <random>
 
 using namespace tdr;
 
@@ -33,33 +36,6 @@ constexpr int noteCount = 10000;
 constexpr int stackCount = 1000; // of three notes each, at the start of the drawing order
 constexpr int stackSize = 3;
 constexpr int labelEvery = 2;    // on the connection to the next note: 5,000 labels
-
-// Frames and auto-fit answers of a laid-out board.
-class BenchCanvas final : public TDRThoughtGroupViewInterface {
-public:
-    QUuid id() const override { return m_id; }
-    bool isEditable() const override { return true; }
-    void setIsEditable(bool) override {}
-    QRectF rectOfNoteAtIndex(qint64 index) const override
-    {
-        return index >= 0 && index < qint64(frames.size()) ? frames[size_t(index)] : QRectF();
-    }
-    bool isAutoFittedItemAtIndex(qint64 index) const override { return index % 3 == 0; }
-    void autoFitNotesAtIndexes(const IndexSet&, double) override {}
-    void reloadData() override {}
-    IndexSet usedUniqueIDs() const override { return IndexSet(); }
-
-    std::vector<QRectF> frames;
-
-private:
-    QUuid m_id = QUuid::createUuid();
-};
-
-class BenchDataManager final : public TDRThoughtGroupViewProvider {
-public:
-    TDRThoughtGroupViewInterface& thoughtGroupView() const override { return canvas; }
-    mutable BenchCanvas canvas;
-};
 
 QString noteText(int i)
 {
@@ -84,19 +60,19 @@ std::vector<TDRNote::AttributeRun> formattingRuns(const QString& text, int i)
 }
 
 struct Board {
-    std::shared_ptr<BenchDataManager> dataManager = std::make_shared<BenchDataManager>();
-    DataStore store{dataManager};
-    DocumentUISettings settings;
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    std::shared_ptr<BenchCanvas> canvas = std::make_shared<BenchCanvas>();
+    DataStore& store = *manager->dataStore();
 };
 
 Board& board()
 {
     static Board* made = [] {
         auto* board = new Board;
-        std::mt19937 random(20240611);
+        board->manager->setThoughtGroupView(board->canvas);
         DataStore::Notes notes;
         std::vector<Label> labels;
-        std::vector<QRectF>& frames = board->dataManager->canvas.frames;
+        BenchCanvas& canvas = *board->canvas;
         for (int i = 0; i < noteCount; ++i) {
             auto note = std::make_shared<TDRNote>();
             note->setUniqueID(i);
@@ -105,7 +81,9 @@ Board& board()
                 position = QPointF(130.0 * (i / stackSize % 100), 200.0 * (i / stackSize / 100) + 26.0 * (i % stackSize));
             note->setPosition(position);
             note->setWidth(120 + i % 80);
-            frames.push_back(QRectF(position, QSizeF(note->width(), 20)));
+            canvas.frames.insert(i, QRectF(position, QSizeF(note->width(), 20)));
+            if (i % 3 == 0)
+                canvas.autoFitted.insert(i);
             const QString text = noteText(i);
             note->setString(text);
             note->setAttributesInfo(formattingRuns(text, i));
@@ -132,7 +110,7 @@ Board& board()
 DataStore::Snapshot snapshotOfBoard()
 {
     Board& b = board();
-    return *b.store.snapshot(b.dataManager->canvas, b.settings);
+    return *b.store.snapshot(*b.manager);
 }
 
 const QByteArray& documentBytes()
@@ -147,16 +125,6 @@ const QByteArray& documentBytes()
 xmlDocPtr parsedRaw(const QByteArray& bytes)
 {
     return xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE);
-}
-
-QByteArray serialisedRaw(xmlDocPtr doc)
-{
-    xmlChar* memory = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &memory, &size, "UTF-8", 1);
-    QByteArray bytes(reinterpret_cast<const char*>(memory), size);
-    xmlFree(memory);
-    return bytes;
 }
 
 // A new node for each node of the source, made with libxml2's own calls from the values as they
@@ -221,17 +189,9 @@ static void BM_Snapshot(benchmark::State& state)
 {
     Board& b = board();
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.store.snapshot(b.dataManager->canvas, b.settings));
+        benchmark::DoNotOptimize(b.store.snapshot(*b.manager));
 }
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
-
-static void BM_AsXml(benchmark::State& state)
-{
-    const DataStore::Snapshot snapshot = snapshotOfBoard();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DataStore::asXml(snapshot));
-}
-BENCHMARK(BM_AsXml)->Unit(benchmark::kMillisecond);
 
 static void BM_WriteRatio(benchmark::State& state)
 {
@@ -240,10 +200,10 @@ static void BM_WriteRatio(benchmark::State& state)
     double ours = 0, serialise = 0, buildAndSerialise = 0;
     for (auto _ : state) {
         ours += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(DataStore::asXml(snapshot)); });
-        serialise += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(serialisedRaw(parsed)); });
+        serialise += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(serialisedWithLibXml2(parsed)); });
         buildAndSerialise += timedWithItsCleanUp([&] {
             xmlDocPtr built = builtRaw(parsed);
-            benchmark::DoNotOptimize(serialisedRaw(built));
+            benchmark::DoNotOptimize(serialisedWithLibXml2(built));
             xmlFreeDoc(built);
         });
     }
@@ -257,5 +217,39 @@ static void BM_WriteRatio(benchmark::State& state)
     state.counters["MB"] = double(documentBytes().size()) / 1e6;
 }
 BENCHMARK(BM_WriteRatio)->Unit(benchmark::kMillisecond);
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+// Reading the file into a new data manager's store (the first step of opening it: parse, notes,
+// labels, styles, stacks), and the whole opening (update: the store, then the display settings
+// from a second parse), against libxml2 parsing the bytes and dropping its tree.
+static void BM_ReadRatio(benchmark::State& state)
+{
+    const QByteArray& bytes = documentBytes();
+    double read = 0, open = 0, parse = 0, parseOnly = 0;
+    for (auto _ : state) {
+        std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+        read += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(manager->populateDataStore(bytes)); });
+        manager = TDRDataManager::create();
+        open += timedWithItsCleanUp([&] { manager->update(bytes); });
+        manager.reset();
+        parse += timedWithItsCleanUp([&] { xmlFreeDoc(parsedRaw(bytes)); });
+        tidyHeap();
+        QElapsedTimer timer;
+        timer.start();
+        xmlDocPtr tree = parsedRaw(bytes);
+        parseOnly += double(timer.nsecsElapsed()) / 1e6;
+        xmlFreeDoc(tree);
+    }
+    const double n = double(state.iterations());
+    state.counters["populateDataStore_ms"] = read / n;
+    state.counters["update_ms"] = open / n;
+    state.counters["libxml2_parse_ms"] = parse / n;
+    state.counters["libxml2_parse_only_ms"] = parseOnly / n;
+    state.counters["read_ratio"] = read / parse;
+    state.counters["read_vs_parse_only_ratio"] = read / parseOnly;
+    state.counters["open_ratio"] = open / parse;
+}
+BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMillisecond);
 
 TANDREL_BENCHMARK_MAIN()

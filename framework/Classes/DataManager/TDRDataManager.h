@@ -26,6 +26,7 @@
 //   TDRDataManagerReadingNotes.cpp notes and background shapes, their ids and positions
 //   TDRDataManagerUISettings.cpp   the display settings and interface state of a read document
 //   TDRDataManagerStateFile.cpp    the per-user state file
+//   TDRDataManagerStateFile.cpp    the state file
 //   TDRDataManagerWriting.cpp      the writer
 #include "Classes/DataManager/DocumentFormat.h"
 #include "Platform/Observable.h"
@@ -35,6 +36,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -141,6 +143,14 @@ public:
     // The root element of the document's state file ("TandrelUISettings"), or none.
     std::optional<XMLElement> uiStateRep() const;
 
+    // Rewrites the document's state file from the interface state; never fails towards its caller.
+    // Every save runs it first, before the board is frozen (TDRDocumentWriter::xmlData), and
+    // closing the document runs it. It runs the saver installed below; until the state file
+    // writer installs itself there, nothing is written. Tests install their own to watch saves.
+    void saveInterfaceUISettings();
+    using InterfaceUISettingsSaver = std::function<void(TDRDataManager&)>;
+    void setInterfaceUISettingsSaver(InterfaceUISettingsSaver saver) { m_interfaceUISettingsSaver = std::move(saver); }
+
     // ===== Writing (TDRDataManagerWriting.cpp) ======================================================
 
     // A new writer for one save, holding this data manager weakly.
@@ -216,6 +226,7 @@ private:
     std::weak_ptr<TDRCoordinator> m_coordinator;
     std::shared_ptr<UndoManager> m_undoManager;
     bool m_isShowingImportAndSplit = false;
+    InterfaceUISettingsSaver m_interfaceUISettingsSaver;
 };
 
 } // namespace tdr

@@ -11,4 +11,10 @@ std::optional<XMLElement> TDRDataManager::uiStateRep() const
     return std::nullopt;
 }
 
+void TDRDataManager::saveInterfaceUISettings()
+{
+    if (m_interfaceUISettingsSaver)
+        m_interfaceUISettingsSaver(*this);
+}
+
 } // namespace tdr

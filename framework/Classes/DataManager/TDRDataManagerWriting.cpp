@@ -1,12 +1,13 @@
 // Saving: one writer per save.
 #include "Classes/DataManager/TDRDataManager.h"
 
+#include "Classes/DataManager/TDRDocumentWriter.h"
+
 namespace tdr {
 
-// Not built yet: no writer is handed out, so every save fails and the application says so.
 std::shared_ptr<TDRDocumentWriter> TDRDataManager::writer()
 {
-    return nullptr;
+    return std::make_shared<TDRDocumentWriter>(weak_from_this());
 }
 
 } // namespace tdr

@@ -1,6 +1,10 @@
-// Writing a document: the document file built from a snapshot of the board.
+// Writing a document: the save's steps, and the document file built from a snapshot of the board.
+#include "Classes/DataManager/TDRDocumentWriter.h"
+
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
+#include "Classes/DataManager/DocumentFormat.h"
+#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/SimpleLogger.h"
@@ -16,23 +20,6 @@
 namespace tdr {
 
 namespace {
-
-// ---- PRIVATE, TEMPORARY: the document format's names until the reader's DocumentFormat.h is
-// merged; then these go and DocumentFormat's are used.
-struct Format {
-    static constexpr char rootNodeName[] = "TandrelDocument";
-    static constexpr char version[] = "1.2";
-    static constexpr char versionAttribute[] = "Version";
-    static constexpr char idAttribute[] = "ID";
-    static constexpr char lockedAttribute[] = "Locked";
-    static constexpr char notes[] = "Notes";
-    static constexpr char backgroundShapes[] = "BackgroundShapes";
-    static constexpr char stacks[] = "Stacks";
-    static constexpr char stack[] = "Stack";
-    static constexpr char labels[] = "Labels";
-    static constexpr char noteStyles[] = "NoteStyles";
-    static constexpr char autoFit[] = "AutoFit";
-};
 
 // Sorted in one block rather than hashed node by node: a large board's check then costs one
 // allocation.
@@ -58,8 +45,8 @@ QString debugDescription(const DataStore::Notes& notes)
 
 void addNotes(XMLElement& root, const DataStore::Notes& notes)
 {
-    XMLElement items = root.addChildElement(Format::notes, QString());
-    XMLElement shapes = root.addChildElement(Format::backgroundShapes, QString());
+    XMLElement items = root.addChildElement(DocumentFormat::notes, QString());
+    XMLElement shapes = root.addChildElement(DocumentFormat::backgroundShapes, QString());
     for (const std::shared_ptr<TDRNote>& note : notes)
         note->appendXmlRepresentation(note->itemType() == TDRNote::NoteType::shape ? shapes : items);
 }
@@ -77,6 +64,25 @@ void addContainer(XMLElement& root, const char* name, const std::vector<Item>& i
 
 } // namespace
 
+TDRDocumentWriter::TDRDocumentWriter(std::weak_ptr<TDRDataManager> dataManager)
+    : m_dataManager(std::move(dataManager))
+{
+}
+
+std::optional<QByteArray> TDRDocumentWriter::xmlData()
+{
+    const std::shared_ptr<TDRDataManager> dataManager = m_dataManager.lock();
+    if (!dataManager) {
+        logger.error(QStringLiteral("When trying to save snapshot, no data manager found"));
+        return std::nullopt;
+    }
+    dataManager->saveInterfaceUISettings();
+    const std::optional<DataStore::Snapshot> snapshot = dataManager->dataStore()->snapshot(*dataManager);
+    if (!snapshot)
+        return std::nullopt;
+    return DataStore::asXml(*snapshot);
+}
+
 std::optional<QByteArray> DataStore::asXml(const Snapshot& snapshot)
 {
     static const Notes noNotes;
@@ -88,22 +94,22 @@ std::optional<QByteArray> DataStore::asXml(const Snapshot& snapshot)
         return std::nullopt;
     }
 
-    XMLElement root(Format::rootNodeName);
-    root.setAttribute(Format::versionAttribute, QString::fromLatin1(Format::version));
-    root.setAttribute(Format::idAttribute, snapshot.documentID());
+    XMLElement root(DocumentFormat::rootNodeName);
+    root.setAttribute(DocumentFormat::versionAttribute, QString::fromLatin1(DocumentFormat::version));
+    root.setAttribute(DocumentFormat::idAttribute, snapshot.documentID());
     if (!snapshot.isEditable())
-        root.setAttribute(Format::lockedAttribute, xmlString(true));
+        root.setAttribute(DocumentFormat::lockedAttribute, xmlString(true));
 
     addNotes(root, notes);
     if (!snapshot.stackIDs().empty()) {
-        XMLElement stacks = root.addChildElement(Format::stacks, QString());
+        XMLElement stacks = root.addChildElement(DocumentFormat::stacks, QString());
         for (const IndexSet& ids : snapshot.stackIDs())
-            stacks.addChildElement(Format::stack, xmlString(ids));
+            stacks.addChildElement(DocumentFormat::stack, xmlString(ids));
     }
-    addContainer(root, Format::labels, snapshot.labels(), [](const Label& label) { return label.asXml(); });
+    addContainer(root, DocumentFormat::labels, snapshot.labels(), [](const Label& label) { return label.asXml(); });
     if (!snapshot.autoFittedIDs().isEmpty())
-        root.addChildElement(Format::autoFit, xmlString(snapshot.autoFittedIDs()));
-    addContainer(root, Format::noteStyles, snapshot.noteStyles(), [](const NoteStyle& style) { return style.asXml(); });
+        root.addChildElement(DocumentFormat::autoFit, xmlString(snapshot.autoFittedIDs()));
+    addContainer(root, DocumentFormat::noteStyles, snapshot.noteStyles(), [](const NoteStyle& style) { return style.asXml(); });
     root.addChild(snapshot.uiDocumentSettings().asXml());
     root.addChild(snapshot.printInfo().asXml());
 

@@ -2,6 +2,7 @@
 // tests/fixtures/documents/write-*.tand, and what a save refuses.
 #include "Classes/DataManager/DocumentWriterTestSupport.h"
 
+#include "Classes/DataManager/TDRDocumentWriter.h"
 #include "Extensions/XMLDocument.h"
 
 #include <QFile>
@@ -38,14 +39,6 @@ std::shared_ptr<TDRNote> pictureNote(qint64 id, QPointF position)
     note->setPosition(position);
     note->setWidth(30);
     return note;
-}
-
-// Frames as the canvas laid the notes out: 20 high, at their positions and widths.
-void layOut(BoardToSave& board)
-{
-    const DataStore::Notes& notes = board.store.notes();
-    for (size_t index = 0; index < notes.size(); ++index)
-        board.canvas().frames[qint64(index)] = QRectF(notes[index]->position(), QSizeF(notes[index]->width(), 20));
 }
 
 QByteArray written(const BoardToSave& board)
@@ -102,7 +95,7 @@ TEST(TDRDocumentWriter, StacksAndFittedNotesAreWrittenByUniqueID)
                           textNote(4, QStringLiteral("First"), QPointF(40, 40)),
                           textNote(9, QStringLiteral("Second"), QPointF(40, 66)), pictureNote(7, QPointF(300, 40)),
                           textNote(15, QStringLiteral("Loose"), QPointF(300, 200))});
-    layOut(board);
+    layOut(board.store, board.canvas());
     board.canvas().autoFitted = IndexSet{0, 2, 4, 5};
     expectFixture(written(board), "write-stacks-and-autofit.tand");
 }
@@ -128,13 +121,7 @@ TEST(TDRDocumentWriter, LabelsAndStylesKeepTheBoardsOrder)
     BoardToSave board;
     board.store.setNotes({textNote(1, QStringLiteral("x")), textNote(2, QStringLiteral("y")), textNote(3, QStringLiteral("z"))});
     board.store.setLabels({Label(QStringLiteral("second & <last>"), IndexSet{2, 3}), Label(QStringLiteral("first"), IndexSet{1, 2})});
-    NoteStyle beta;
-    beta.setName(QStringLiteral("Beta"));
-    beta.setUniqueID(QStringLiteral("B"));
-    NoteStyle alpha;
-    alpha.setName(QStringLiteral("Alpha"));
-    alpha.setUniqueID(QStringLiteral("A"));
-    board.store.setNoteStyles({beta, alpha});
+    board.store.setNoteStyles({namedStyle(QStringLiteral("Beta"), QStringLiteral("B")), namedStyle(QStringLiteral("Alpha"), QStringLiteral("A"))});
 
     const QByteArray bytes = written(board);
     EXPECT_EQ(topLevelNames(bytes), (QStringList{"Notes", "BackgroundShapes", "Labels", "NoteStyles", "UISettings", "PrintSettings"}));
@@ -161,4 +148,61 @@ TEST(TDRDocumentWriter, ABoardWhoseNotesShareAnIDIsNotSaved)
     EXPECT_EQ(lines[0], QStringLiteral("Error: There are duplicate note IDs"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Info: [<TDRNote: "))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("(ID: 3) Text: three"))) << lines[1].toStdString();
+}
+
+// ---- The writer: one save ---------------------------------------------------------------------
+
+TEST(TDRDocumentWriter, ASaveRewritesTheStateFileFirstThenFreezesAndWritesTheBoard)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(1, QStringLiteral("as typed"))});
+    QStringList steps;
+    // The state file is written before the board is frozen: what the saver changes is in the file.
+    board.manager->setInterfaceUISettingsSaver([&](TDRDataManager& manager) {
+        steps.append(QStringLiteral("state file"));
+        manager.dataStore()->notes()[0]->setString(QStringLiteral("changed while saving the state"));
+    });
+    const std::shared_ptr<TDRDocumentWriter> writer = board.manager->writer();
+    ASSERT_TRUE(writer);
+
+    std::optional<QByteArray> bytes;
+    captureStdout([&] { bytes = writer->xmlData(); });
+    EXPECT_EQ(steps, QStringList{"state file"});
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->contains("<String>changed while saving the state</String>")) << bytes->toStdString();
+    EXPECT_EQ(*bytes, written(board));
+}
+
+TEST(TDRDocumentWriter, TheStateFileIsRewrittenEvenWhenTheSaveFails)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(2, QStringLiteral("one")), textNote(2, QStringLiteral("two"))});
+    int stateFileWrites = 0;
+    board.manager->setInterfaceUISettingsSaver([&](TDRDataManager&) { ++stateFileWrites; });
+
+    std::optional<QByteArray> bytes = QByteArray("unset");
+    const QStringList lines = captureLogLines([&] { bytes = board.manager->writer()->xmlData(); });
+    EXPECT_FALSE(bytes);
+    EXPECT_EQ(stateFileWrites, 1);
+    EXPECT_EQ(lines.value(0), QStringLiteral("Error: There are duplicate note IDs"));
+}
+
+TEST(TDRDocumentWriter, AWriterDoesNotKeepItsDocumentAlive)
+{
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    const std::shared_ptr<TDRDocumentWriter> writer = manager->writer();
+    const std::weak_ptr<TDRDataManager> watched = manager;
+    manager.reset();
+    EXPECT_TRUE(watched.expired());
+
+    std::optional<QByteArray> bytes = QByteArray("unset");
+    const QStringList lines = captureLogLines([&] { bytes = writer->xmlData(); });
+    EXPECT_FALSE(bytes);
+    EXPECT_EQ(lines, QStringList{"Error: When trying to save snapshot, no data manager found"});
+}
+
+TEST(TDRDocumentWriter, EverySaveTakesANewWriter)
+{
+    const std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    EXPECT_NE(manager->writer(), manager->writer());
 }

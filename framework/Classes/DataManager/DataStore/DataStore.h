@@ -61,6 +61,7 @@ namespace tdr {
 class DataStoreSnapshot;
 class DocumentUISettings;
 class PrintInfo;
+class TDRDataManager;
 class TDRThoughtGroupViewInterface;
 class TDRThoughtGroupViewProvider;
 
@@ -329,7 +330,9 @@ public:
     // copies of the notes, the labels, styles, stacks (allStackIDs) and print settings, the unique
     // ids of the text notes and background shapes the canvas reports as auto-fitted, and a copy
     // of the display settings. None, with the copy's error logged, when the notes cannot be
-    // copied. The canvas is the data manager's (the one this store reaches through it).
+    // copied. The canvas and the display settings are the data manager's.
+    std::optional<Snapshot> snapshot(const TDRDataManager& dataManager) const;
+    // The same with the canvas and the display settings given.
     std::optional<Snapshot> snapshot(const TDRThoughtGroupViewInterface& canvas, const DocumentUISettings& settings) const;
 
     // The document file of a snapshot, pretty-printed XML; on any thread. None, with an error line

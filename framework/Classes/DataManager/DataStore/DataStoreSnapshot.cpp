@@ -2,6 +2,7 @@
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/PrintInfo.h"
@@ -28,6 +29,11 @@ std::shared_ptr<const DocumentUISettings> frozenCopy(const DocumentUISettings& l
 }
 
 } // namespace
+
+std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dataManager) const
+{
+    return snapshot(dataManager.thoughtGroupView(), *dataManager.documentUISettings());
+}
 
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupViewInterface& canvas,
                                                        const DocumentUISettings& settings) const

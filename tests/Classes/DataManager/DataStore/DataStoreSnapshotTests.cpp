@@ -70,9 +70,7 @@ TEST(DataStoreSnapshot, TakesTheBoardAsItIs)
     board.store.setNotes({textNote(4, QStringLiteral("Top")), textNote(9, QStringLiteral("Below")), nullptr,
                           noteWithID(12, {}, TDRNote::NoteType::shape)});
     board.store.setLabels({Label(QStringLiteral("so"), IndexSet{4, 9})});
-    NoteStyle style;
-    style.setName(QStringLiteral("Loud"));
-    board.store.setNoteStyles({style});
+    board.store.setNoteStyles({namedStyle(QStringLiteral("Loud"), QStringLiteral("L"))});
     board.canvas().frames = {{0, QRectF(10, 10, 100, 20)}, {1, QRectF(10, 36, 100, 20)}};
     board.canvas().autoFitted = IndexSet{1, 2, 3};
     board.canvas().setIsEditable(false);
