@@ -29,6 +29,8 @@ mkdir -p "$corpus" "$artifacts"
 cp "$root"/tests/fixtures/documents/*.tand "$corpus/"
 
 export QT_QPA_PLATFORM=offscreen
+# fontconfig keeps process-wide caches that LeakSanitizer would report as ours.
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$build/fuzz/DocumentReaderFuzzer" "$corpus" \
     -dict="$root/fuzz/DocumentReaderFuzzer.dict" \
     -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
