@@ -26,7 +26,6 @@
 //   TDRDataManagerReadingNotes.cpp notes and background shapes, their ids and positions
 //   TDRDataManagerUISettings.cpp   the display settings and interface state of a read document
 //   TDRDataManagerStateFile.cpp    the per-user state file
-//   TDRDataManagerStateFile.cpp    the state file
 //   TDRDataManagerWriting.cpp      the writer
 #include "Classes/DataManager/DocumentFormat.h"
 #include "Platform/Observable.h"

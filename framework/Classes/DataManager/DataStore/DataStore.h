@@ -332,13 +332,13 @@ public:
     // of the display settings. None, with the copy's error logged, when the notes cannot be
     // copied. The canvas and the display settings are the data manager's.
     std::optional<Snapshot> snapshot(const TDRDataManager& dataManager) const;
-    // The same with the canvas and the display settings given.
+    // The same with the canvas and the display settings given; stacks are still found on the
+    // store's own canvas (its data manager's).
     std::optional<Snapshot> snapshot(const TDRThoughtGroupViewInterface& canvas, const DocumentUISettings& settings) const;
 
     // The document file of a snapshot, pretty-printed XML; on any thread. None, with an error line
     // ("There are duplicate note IDs") and the notes' description at info level, when two notes
-    // share a unique id: such a board is not saved. A note whose element cannot be made is left
-    // out.
+    // share a unique id: such a board is not saved.
     static std::optional<QByteArray> asXml(const Snapshot& snapshot);
 
     // ---- Debug text (DataStoreDescription.cpp) -------------------------------------------------------
