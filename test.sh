@@ -8,3 +8,17 @@ build=${TANDREL_BUILD_DIR:-"$root/build"}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
+
+# The whole suite also fuzzes the document reader for a short while, where clang is installed.
+if [[ $# -eq 0 ]] && command -v clang++ >/dev/null 2>&1; then
+    fuzzBuild=${TANDREL_FUZZ_BUILD_DIR:-"$root/build-fuzz"}
+    mkdir -p "$fuzzBuild"
+    log="$fuzzBuild/fuzz.log"
+    echo "Fuzzing the document reader for 30 seconds (log: $log)"
+    if ! TANDREL_FUZZ_BUILD_DIR="$fuzzBuild" "$root/scripts/fuzz.sh" 30 >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "The document reader fuzzer failed; the input is in $fuzzBuild/artifacts/" >&2
+        exit 1
+    fi
+    grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' "$log" || true
+fi

@@ -1,11 +1,10 @@
 // Listing every stack of a large board (what each save records), and the repair after loading.
+#include "BenchCanvas.h"
 #include "BenchMain.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Platform/IndexSet.h"
-#include "Protocols/TDRThoughtGroupViewInterface.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
 
-#include <QHash>
 #include <random>
 
 using namespace tdr;
@@ -14,28 +13,10 @@ namespace {
 
 constexpr int noteCount = 10000;
 
-// Frames only; fitting and reloading do nothing.
-class BoardCanvas : public TDRThoughtGroupViewInterface {
-public:
-    QUuid id() const override { return m_id; }
-    bool isEditable() const override { return true; }
-    void setIsEditable(bool) override {}
-    QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
-    bool isAutoFittedItemAtIndex(qint64) const override { return true; }
-    void autoFitNotesAtIndexes(const IndexSet&, double) override {}
-    void reloadData() override {}
-    IndexSet usedUniqueIDs() const override { return {}; }
-
-    QHash<qint64, QRectF> frames;
-
-private:
-    QUuid m_id = QUuid::createUuid();
-};
-
 class BoardManager : public TDRThoughtGroupViewProvider {
 public:
     TDRThoughtGroupViewInterface& thoughtGroupView() const override { return canvas; }
-    mutable BoardCanvas canvas;
+    mutable BenchCanvas canvas;
 };
 
 // Half the notes in stacks of 2 to 12 (6-point gaps) spread over 40 columns, the other half
@@ -71,6 +52,7 @@ struct Board {
             notes.push_back(std::move(note));
             manager->canvas.frames.insert(index, frames[size_t(index)]);
         }
+        manager->canvas.autoFitted = IndexSet::fromRange(0, noteCount - 1);
         store.setNotes(std::move(notes));
     }
 

@@ -2,6 +2,7 @@
 // (each with four attributes, an attribute-only child and a text child: 30,000 elements).
 // "Raw" benchmarks are the baseline; the document reader and writer are held to a small multiple.
 #include "BenchMain.h"
+#include "LibXml2Baseline.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLDocument.h"
 
@@ -60,16 +61,6 @@ xmlDocPtr buildRaw()
     return doc;
 }
 
-QByteArray serializedRaw(xmlDocPtr doc)
-{
-    xmlChar* memory = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &memory, &size, "UTF-8", 1);
-    QByteArray bytes(reinterpret_cast<const char*>(memory), size);
-    xmlFree(memory);
-    return bytes;
-}
-
 const QByteArray& sampleBytes()
 {
     static const QByteArray bytes = buildWithLayer().xmlDataWithPrettyPrint();
@@ -104,7 +95,7 @@ static void BM_Serialise_Raw(benchmark::State& state)
 {
     xmlDocPtr doc = buildRaw();
     for (auto _ : state)
-        benchmark::DoNotOptimize(serializedRaw(doc));
+        benchmark::DoNotOptimize(serialisedWithLibXml2(doc));
     xmlFreeDoc(doc);
     state.SetBytesProcessed(state.iterations() * sampleBytes().size());
 }
@@ -122,7 +113,7 @@ static void BM_Write_Raw(benchmark::State& state)
 {
     for (auto _ : state) {
         xmlDocPtr doc = buildRaw();
-        benchmark::DoNotOptimize(serializedRaw(doc));
+        benchmark::DoNotOptimize(serialisedWithLibXml2(doc));
         xmlFreeDoc(doc);
     }
 }

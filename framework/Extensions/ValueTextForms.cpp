@@ -1,33 +1,51 @@
 #include "Extensions/ValueTextForms.h"
 
+#include "Extensions/ValueTextBuilder.h"
+
 #include <QPointF>
 #include <QSizeF>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 
 namespace tdr {
 
-QString numberText(double value)
+void ValueTextBuilder::appendNumber(double value)
 {
+    const auto appendText = [this](const char* text) { m_chars.append(text, qsizetype(std::strlen(text))); };
     if (std::isnan(value))
-        return QStringLiteral("nan");
+        return appendText("nan");
     if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+        return appendText(value < 0 ? "-inf" : "inf");
     char buffer[64];
     const double magnitude = std::fabs(value);
     const bool exponentForm = magnitude != 0.0 && (magnitude < 1e-4 || magnitude >= 1e16);
     const auto format = exponentForm ? std::chars_format::scientific : std::chars_format::fixed;
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (!exponentForm && !text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, format).ptr;
+    m_chars.append(buffer, end - buffer);
+    if (!exponentForm && std::find(static_cast<const char*>(buffer), end, '.') == end)
+        appendText(".0");
+}
+
+void ValueTextBuilder::appendInteger(long long value)
+{
+    char buffer[24];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    m_chars.append(buffer, end - buffer);
+}
+
+QString numberText(double value)
+{
+    ValueTextBuilder text;
+    text.appendNumber(value);
+    return text.toString();
 }
 
 namespace {
@@ -90,30 +108,48 @@ QString xmlString(bool value)
     return value ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
+namespace {
+double roundedForText(double value, RoundingPrecision precision)
+{
+    const double rounded = preciseRound(value, precision);
+    // Scaling a huge finite value can overflow; such a value has no decimals to round anyway.
+    return !std::isfinite(rounded) && std::isfinite(value) ? value : rounded;
+}
+
+QString pairText(double first, double second, RoundingPrecision precision)
+{
+    ValueTextBuilder text;
+    text.appendNumber(roundedForText(first, precision));
+    text.append(',');
+    text.appendNumber(roundedForText(second, precision));
+    return text.toString();
+}
+} // namespace
+
 QString xmlString(double value, RoundingPrecision precision)
 {
-    double rounded = preciseRound(value, precision);
-    // Scaling a huge finite value can overflow; such a value has no decimals to round anyway.
-    if (!std::isfinite(rounded) && std::isfinite(value))
-        rounded = value;
-    return numberText(rounded);
+    return numberText(roundedForText(value, precision));
 }
 
 QString xmlString(const QPointF& point, RoundingPrecision precision)
 {
-    return xmlString(point.x(), precision) + QLatin1Char(',') + xmlString(point.y(), precision);
+    return pairText(point.x(), point.y(), precision);
 }
 
 QString xmlString(const QSizeF& size, RoundingPrecision precision)
 {
-    return xmlString(size.width(), precision) + QLatin1Char(',') + xmlString(size.height(), precision);
+    return pairText(size.width(), size.height(), precision);
 }
 
 QString xmlString(NSRange range)
 {
     if (range.location < 0 || range.length < 0)
         return QStringLiteral("0,0");
-    return QString::number(range.location) + QLatin1Char(',') + QString::number(range.length);
+    ValueTextBuilder text;
+    text.appendInteger(range.location);
+    text.append(',');
+    text.appendInteger(range.length);
+    return text.toString();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "Extensions/ValueTextForms.h"
 
 #include "Extensions/SimpleLogger.h"
+#include "Extensions/ValueTextBuilder.h"
 #include "Platform/Color.h"
 
 namespace tdr {
@@ -12,8 +13,13 @@ QString xmlString(const Color& color)
         logger.error(QStringLiteral("Could not convert to colorspace"));
         return QString();
     }
-    return numberText(device->red()) + QLatin1Char(' ') + numberText(device->green()) + QLatin1Char(' ')
-        + numberText(device->blue());
+    ValueTextBuilder text;
+    text.appendNumber(device->red());
+    text.append(' ');
+    text.appendNumber(device->green());
+    text.append(' ');
+    text.appendNumber(device->blue());
+    return text.toString();
 }
 
 template <>

@@ -1,5 +1,7 @@
 #include "Extensions/ValueTextForms.h"
 
+#include "Extensions/ValueTextBuilder.h"
+
 #include "Platform/IndexSet.h"
 
 #include <QList>
@@ -8,18 +10,19 @@ namespace tdr {
 
 QString xmlString(const IndexSet& set)
 {
-    QString text;
+    ValueTextBuilder text;
+    bool first = true;
     for (const IndexSet::Range& run : set.ranges()) {
-        if (!text.isEmpty())
-            text += QLatin1Char(',');
-        if (run.first == run.last)
-            text += QString::number(run.first);
-        else if (run.last - run.first == 1)
-            text += QString::number(run.first) + QLatin1Char(',') + QString::number(run.last);
-        else
-            text += QString::number(run.first) + QLatin1Char('-') + QString::number(run.last);
+        if (!first)
+            text.append(',');
+        first = false;
+        text.appendInteger(run.first);
+        if (run.last != run.first) {
+            text.append(run.last - run.first == 1 ? ',' : '-');
+            text.appendInteger(run.last);
+        }
     }
-    return text;
+    return text.toString();
 }
 
 template <>

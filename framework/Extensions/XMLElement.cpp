@@ -3,6 +3,9 @@
 #include "Extensions/XMLStorage.h"
 #include "Extensions/XMLValidText.h"
 
+#include <QStringEncoder>
+#include <QVarLengthArray>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -12,16 +15,34 @@ namespace tdr {
 
 namespace {
 // The one gate for text into XML: every text and attribute value the layer writes passes here,
-// through the shared XML-valid filter, so nothing we write fails to parse again.
-QByteArray xmlSafeText(const QString& text)
-{
-    return validXMLString(text).toUtf8();
-}
+// through the shared XML-valid filter, so nothing we write fails to parse again. It holds the
+// UTF-8 of the filtered text, NUL-terminated; short texts (numbers, words, most notes) are
+// converted on the stack, so a tree of many small values leaves no temporary strings on the heap
+// between its nodes.
+class XMLSafeText {
+public:
+    explicit XMLSafeText(const QString& text)
+    {
+        const QString valid = validXMLString(text);
+        QStringEncoder encoder(QStringConverter::Utf8);
+        m_bytes.resize(encoder.requiredSpace(valid.size()) + 1);
+        char* end = encoder.appendToBuffer(m_bytes.data(), valid);
+        *end = '\0';
+        m_size = end - m_bytes.data();
+    }
+    const xmlChar* get() const { return reinterpret_cast<const xmlChar*>(m_bytes.constData()); }
+    qsizetype size() const { return m_size; }
+    bool contains(const char* needle) const { return QByteArrayView(m_bytes.constData(), m_size).contains(needle); }
+
+private:
+    QVarLengthArray<char, 512> m_bytes;
+    qsizetype m_size = 0;
+};
 
 xmlNodePtr newTextNode(xmlDocPtr doc, const QString& value)
 {
-    const QByteArray utf8 = xmlSafeText(value);
-    return xmlNewDocTextLen(doc, BAD_CAST utf8.constData(), int(utf8.size()));
+    const XMLSafeText utf8(value);
+    return xmlNewDocTextLen(doc, utf8.get(), int(utf8.size()));
 }
 
 xmlNodePtr newElementNode(xmlDocPtr doc, QAnyStringView name)
@@ -38,13 +59,13 @@ xmlNodePtr newCDATAElementNode(xmlDocPtr doc, QAnyStringView name, const QString
         return nullptr;
     }
     // Checked after filtering: removing a character may bring "]]" and ">" together.
-    const QByteArray utf8 = xmlSafeText(value);
+    const XMLSafeText utf8(value);
     if (utf8.contains("]]>")) {
         setXMLError(error, QStringLiteral("Sequence ']]>' not allowed in a CDATA section"));
         return nullptr;
     }
     xmlNodePtr element = xmlNewDocNode(doc, nullptr, xmlName.get(), nullptr);
-    xmlAddChild(element, xmlNewCDataBlock(doc, BAD_CAST utf8.constData(), int(utf8.size())));
+    xmlAddChild(element, xmlNewCDataBlock(doc, utf8.get(), int(utf8.size())));
     return element;
 }
 
@@ -185,7 +206,7 @@ std::optional<QString> XMLElement::attribute(QAnyStringView name) const
 
 void XMLElement::setAttribute(QAnyStringView name, const QString& value)
 {
-    xmlSetProp(m_node, XMLName(name).get(), BAD_CAST xmlSafeText(value).constData());
+    xmlSetProp(m_node, XMLName(name).get(), XMLSafeText(value).get());
 }
 
 QList<XMLAttribute> XMLElement::attributes() const
@@ -199,7 +220,7 @@ QList<XMLAttribute> XMLElement::attributes() const
 void XMLElement::addNamespace(const QString& prefix, const QString& uri)
 {
     const QByteArray prefixBytes = prefix.toUtf8();
-    xmlNewNs(m_node, BAD_CAST xmlSafeText(uri).constData(), prefix.isEmpty() ? nullptr : BAD_CAST prefixBytes.constData());
+    xmlNewNs(m_node, XMLSafeText(uri).get(), prefix.isEmpty() ? nullptr : BAD_CAST prefixBytes.constData());
 }
 
 bool XMLElement::addCDATAChildElement(QAnyStringView name, const QString& cdataStringValue, XMLError* error)

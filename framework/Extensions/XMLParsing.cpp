@@ -82,8 +82,15 @@ void startElementWithinDepth(void* context, const xmlChar* localName, const xmlC
 // No dictionary, so nodes move between documents freely. HUGE lifts the 10 MB text-node limit
 // (pictures) and the entity guards, which never come into play: the internal subset is refused
 // before any entity can be declared. Entities are never substituted and no DTD is loaded.
+// Fuzzing builds keep libxml2's own limits on, so a fault they would hide is not mistaken for one
+// of ours and inputs stay small.
+#ifdef TANDREL_FUZZING
+constexpr int hugeOption = 0;
+#else
+constexpr int hugeOption = XML_PARSE_HUGE;
+#endif
 constexpr int parseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NODICT | XML_PARSE_COMPACT
-    | XML_PARSE_HUGE;
+    | hugeOption;
 } // namespace
 
 void prepareXMLLibrary()
@@ -146,6 +153,40 @@ xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bo
 // ---- Writing ---------------------------------------------------------------------------------
 
 namespace {
+// About how many bytes the node writes: its names, attribute values and text, with the markup
+// and indentation around them. Walked without recursion.
+qsizetype estimatedSize(xmlNodePtr top)
+{
+    qsizetype size = 64;
+    int depth = 0;
+    xmlNodePtr node = top->type == XML_DOCUMENT_NODE ? top->children : top;
+    const xmlNodePtr end = top->type == XML_DOCUMENT_NODE ? nullptr : top->next;
+    while (node && node != end) {
+        if (node->type == XML_ELEMENT_NODE) {
+            const qsizetype name = qsizetype(xmlStrlen(node->name));
+            size += 2 * name + 6 + 2 * depth;
+            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
+                size += xmlStrlen(attribute->name) + 4 + (attribute->children ? xmlStrlen(attribute->children->content) : 0);
+        } else if (node->content) {
+            size += xmlStrlen(node->content) + 12;
+        }
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            ++depth;
+            continue;
+        }
+        while (node && node != top && !node->next) {
+            node = node->parent;
+            --depth;
+        }
+        if (!node || node == top)
+            break;
+        node = node->next;
+    }
+    // Entity references for reserved characters make the text a little longer.
+    return size + size / 16;
+}
+
 int appendToByteArray(void* context, const char* buffer, int length)
 {
     static_cast<QByteArray*>(context)->append(buffer, length);
@@ -157,6 +198,9 @@ QByteArray serializeXML(xmlNodePtr node, bool prettyPrint)
 {
     prepareXMLLibrary();
     QByteArray bytes;
+    // Grown step by step, a large document's buffer leaves freed blocks of megabytes between the
+    // tree's nodes, and freeing the tree then costs twice as much in the allocator.
+    bytes.reserve(estimatedSize(node));
     // Empty elements are written self-closing by default; only the indentation differs.
     const int options = prettyPrint ? XML_SAVE_FORMAT : 0;
     xmlSaveCtxtPtr save = xmlSaveToIO(appendToByteArray, nullptr, &bytes, "UTF-8", options);

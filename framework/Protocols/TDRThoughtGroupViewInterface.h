@@ -6,8 +6,11 @@
 #include <QUuid>
 #include <QtGlobal>
 
+class QSizeF;
+
 namespace tdr {
 
+class Color;
 class IndexSet;
 
 class TDRThoughtGroupViewInterface {
@@ -21,6 +24,16 @@ public:
     // False locks the board against editing (and ends an edit in progress). True by default.
     virtual bool isEditable() const = 0;
     virtual void setIsEditable(bool editable) = 0;
+
+    // The colour (plain, or a pattern of a picture) painted behind the board. Reading a document
+    // sets it from the document's display settings.
+    virtual Color backgroundColor() const = 0;
+    virtual void setBackgroundColor(const Color& color) = 0;
+
+    // The inset of note text: width horizontally, height vertically; (8, 4) by default. Reading a
+    // document sets the width from the document's display settings.
+    virtual QSizeF textNotePadding() const = 0;
+    virtual void setTextNotePadding(const QSizeF& padding) = 0;
 
     // The note's frame from the last layout, in board points (y down); the zero rectangle for an
     // index the canvas has no frame for, negative ones included. Never lays out.

@@ -548,6 +548,9 @@ public:
     // A new element on its own, "Note" or "Shape", for the caller to append; in practice never
     // none.
     std::optional<XMLElement> xmlRepresentation() const;
+    // The same element, appended to `parent` and built where it is: a writer of a whole board
+    // spares a separate document per note and the move into its own.
+    void appendXmlRepresentation(XMLElement& parent) const;
     // The application's name for the same.
     std::optional<XMLElement> XMLRepresentation() const;
 

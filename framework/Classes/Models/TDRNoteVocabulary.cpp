@@ -114,6 +114,7 @@ Enum caseFromJSON(const std::array<QLatin1StringView, N>& words, const QJsonValu
 } // namespace
 
 QString rawValue(TDRNoteXMLKeys key) { return word(xmlKeyWords, key); }
+QLatin1StringView rawValueView(TDRNoteXMLKeys key) { return xmlKeyWords.at(size_t(key)); }
 std::optional<TDRNoteXMLKeys> xmlKeysFromRawValue(const QString& rawValue)
 {
     return caseNamed<TDRNoteXMLKeys>(xmlKeyWords, rawValue);

@@ -101,6 +101,9 @@ enum class TDRNoteAlignment : int {
 };
 
 QString rawValue(TDRNoteXMLKeys key);
+// The same text as a view of the constant: for naming elements and attributes, which needs no
+// string of its own.
+QLatin1StringView rawValueView(TDRNoteXMLKeys key);
 std::optional<TDRNoteXMLKeys> xmlKeysFromRawValue(const QString& rawValue);
 
 QString rawValue(TDRNoteXMLElementType type);

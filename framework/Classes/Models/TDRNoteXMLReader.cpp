@@ -23,9 +23,10 @@ using Placement = TDRNoteXMLElementType;
 // Display height of a picture whose note element has no "Height".
 const QString defaultPictureHeight = QStringLiteral("20");
 
-QString word(Key key)
+// Names reach the XML layer as views of the constants: no string is made to look one up.
+QLatin1StringView word(Key key)
 {
-    return rawValue(key);
+    return rawValueView(key);
 }
 
 // The value under the key, as an attribute or as the text of the first child of that name, read

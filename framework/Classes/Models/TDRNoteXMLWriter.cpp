@@ -18,12 +18,13 @@ namespace {
 
 using Key = TDRNoteXMLKeys;
 
-QString word(Key key)
+// Names go to the XML layer as views of the constants: no string is made for them.
+QLatin1StringView word(Key key)
 {
-    return rawValue(key);
+    return rawValueView(key);
 }
 
-std::optional<QString> alignmentWord(NSTextAlignment alignment)
+std::optional<QLatin1StringView> alignmentWord(NSTextAlignment alignment)
 {
     switch (alignment) {
     case NSTextAlignment::left: return word(Key::left);
@@ -36,7 +37,7 @@ std::optional<QString> alignmentWord(NSTextAlignment alignment)
 }
 
 // Rounded borders (and the unnamed style) have no word.
-std::optional<QString> borderStyleWord(NoteBorderStyle style)
+std::optional<QLatin1StringView> borderStyleWord(NoteBorderStyle style)
 {
     switch (style) {
     case NoteBorderStyle::square: return word(Key::square);
@@ -93,66 +94,84 @@ void addFormatting(XMLElement& element, const std::vector<TDRNote::AttributeRun>
     }
 }
 
+QLatin1StringView elementName(const TDRNote& note)
+{
+    return word(note.itemType() == TDRNote::NoteType::shape ? Key::shape : Key::item);
+}
+
+// Fills the note's empty "Note" or "Shape" element; children are made in the element's own
+// document, so nothing is copied or moved.
+void writeContents(const TDRNote& note, XMLElement& element)
+{
+    const bool isShape = note.itemType() == TDRNote::NoteType::shape;
+    const bool isTextNote = !isShape && !note.image();
+
+    element.setAttribute(word(Key::id), xmlString(note.uniqueID()));
+    if (isTextNote)
+        element.setAttribute(word(Key::fontSize), xmlString(note.fontSize()));
+    if (isTextNote && note.indentLevel() > 0)
+        element.setAttribute(word(Key::level), xmlString(note.indentLevel()));
+    element.setAttribute(word(Key::position), xmlString(note.position()));
+    element.setAttribute(word(Key::width), xmlString(note.width()));
+    if (note.isFaded())
+        element.setAttribute(word(Key::faded), xmlString(true));
+    if (note.hasShadow())
+        element.setAttribute(word(Key::shadow), xmlString(true));
+    if (isShape) {
+        element.setAttribute(word(Key::sticky), xmlString(note.isStickyShape()));
+        element.setAttribute(word(Key::height), xmlString(note.shapeHeight()));
+    } else if (note.image()) {
+        if (const std::optional<double> height = pictureHeight(*note.image(), note.width()))
+            element.setAttribute(word(Key::height), xmlString(*height));
+    }
+
+    XMLElement appearance = element.addChildElement(word(Key::appearance), QString());
+    if (!isShape) {
+        if (const std::optional<QLatin1StringView> alignment = alignmentWord(note.alignment()))
+            appearance.addChildElement(word(Key::alignment), QString(*alignment));
+        if (note.textColor())
+            appearance.addChildElement(word(Key::textColor), xmlString(*note.textColor()));
+    }
+    if (note.borderThickness() > 0 || note.borderColor() || note.borderType() != NoteBorderStyle::rounded) {
+        XMLElement border = appearance.addChildElement(word(Key::border), note.borderColor() ? xmlString(*note.borderColor()) : QString());
+        if (note.borderThickness() > 0)
+            border.setAttribute(word(Key::weight), xmlString(note.borderThickness()));
+        if (const std::optional<QLatin1StringView> style = borderStyleWord(note.borderType()))
+            border.setAttribute(word(Key::style), QString(*style));
+    }
+    if (note.fillColor())
+        appearance.addChildElement(word(Key::fill), xmlString(*note.fillColor()));
+
+    if (isTextNote) {
+        addStringChild(element, note.string().value_or(QString()));
+    } else if (!isShape) {
+        if (std::optional<XMLElement> imageData = TDRNote::ImageManager::imageDataElement(note))
+            element.addChild(*imageData);
+    }
+
+    if (!note.connectedNoteIDs().isEmpty())
+        element.addChildElement(word(Key::connectedNoteIDs), xmlString(note.connectedNoteIDs()));
+    if (!note.pointsToNoteIDs().isEmpty())
+        element.addChildElement(word(Key::pointsToNoteIDs), xmlString(note.pointsToNoteIDs()));
+
+    const std::optional<QString>& text = note.string();
+    if (isTextNote && text && !text->isEmpty() && note.attributesInfo() && !note.attributesInfo()->empty())
+        addFormatting(element, *note.attributesInfo());
+}
+
 } // namespace
 
 std::optional<XMLElement> TDRNote::xmlRepresentation() const
 {
-    const bool isShape = itemType() == NoteType::shape;
-    const bool isTextNote = !isShape && !image();
-
-    XMLElement element(word(isShape ? Key::shape : Key::item));
-    element.setAttribute(word(Key::id), xmlString(uniqueID()));
-    if (isTextNote)
-        element.setAttribute(word(Key::fontSize), xmlString(fontSize()));
-    if (isTextNote && indentLevel() > 0)
-        element.setAttribute(word(Key::level), xmlString(indentLevel()));
-    element.setAttribute(word(Key::position), xmlString(position()));
-    element.setAttribute(word(Key::width), xmlString(width()));
-    if (isFaded())
-        element.setAttribute(word(Key::faded), xmlString(true));
-    if (hasShadow())
-        element.setAttribute(word(Key::shadow), xmlString(true));
-    if (isShape) {
-        element.setAttribute(word(Key::sticky), xmlString(isStickyShape()));
-        element.setAttribute(word(Key::height), xmlString(shapeHeight()));
-    } else if (image()) {
-        if (const std::optional<double> height = pictureHeight(*image(), width()))
-            element.setAttribute(word(Key::height), xmlString(*height));
-    }
-
-    XMLElement appearance(word(Key::appearance));
-    element.addChild(appearance);
-    if (!isShape) {
-        if (const std::optional<QString> alignment = alignmentWord(this->alignment()))
-            appearance.addChildElement(word(Key::alignment), *alignment);
-        if (textColor())
-            appearance.addChildElement(word(Key::textColor), xmlString(*textColor()));
-    }
-    if (borderThickness() > 0 || borderColor() || borderType() != NoteBorderStyle::rounded) {
-        XMLElement border = appearance.addChildElement(word(Key::border), borderColor() ? xmlString(*borderColor()) : QString());
-        if (borderThickness() > 0)
-            border.setAttribute(word(Key::weight), xmlString(borderThickness()));
-        if (const std::optional<QString> style = borderStyleWord(borderType()))
-            border.setAttribute(word(Key::style), *style);
-    }
-    if (fillColor())
-        appearance.addChildElement(word(Key::fill), xmlString(*fillColor()));
-
-    if (isTextNote) {
-        addStringChild(element, string().value_or(QString()));
-    } else if (!isShape) {
-        if (std::optional<XMLElement> imageData = ImageManager::imageDataElement(*this))
-            element.addChild(*imageData);
-    }
-
-    if (!connectedNoteIDs().isEmpty())
-        element.addChildElement(word(Key::connectedNoteIDs), xmlString(connectedNoteIDs()));
-    if (!pointsToNoteIDs().isEmpty())
-        element.addChildElement(word(Key::pointsToNoteIDs), xmlString(pointsToNoteIDs()));
-
-    if (isTextNote && string() && !string()->isEmpty() && attributesInfo() && !attributesInfo()->empty())
-        addFormatting(element, *attributesInfo());
+    XMLElement element(elementName(*this));
+    writeContents(*this, element);
     return element;
+}
+
+void TDRNote::appendXmlRepresentation(XMLElement& parent) const
+{
+    XMLElement element = parent.addChildElement(elementName(*this), QString());
+    writeContents(*this, element);
 }
 
 std::optional<XMLElement> TDRNote::XMLRepresentation() const

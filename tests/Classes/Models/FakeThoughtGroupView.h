@@ -1,10 +1,12 @@
 #pragma once
 // A canvas for model tests: frames, auto-fit answers and the used ids are whatever the test sets,
 // and every request is recorded.
+#include "Platform/Color.h"
 #include "Platform/IndexSet.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <QHash>
+#include <QSizeF>
 #include <vector>
 
 namespace tdrtest {
@@ -23,6 +25,11 @@ public:
 
     bool isEditable() const override { return m_editable; }
     void setIsEditable(bool editable) override { m_editable = editable; }
+
+    tdr::Color backgroundColor() const override { return m_backgroundColor; }
+    void setBackgroundColor(const tdr::Color& color) override { m_backgroundColor = color; }
+    QSizeF textNotePadding() const override { return m_textNotePadding; }
+    void setTextNotePadding(const QSizeF& padding) override { m_textNotePadding = padding; }
 
     QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
     bool isAutoFittedItemAtIndex(qint64 index) const override { return autoFitted.contains(index); }
@@ -53,6 +60,8 @@ public:
 private:
     QUuid m_id;
     bool m_editable = true;
+    tdr::Color m_backgroundColor = tdr::Color::whiteColor();
+    QSizeF m_textNotePadding{8.0, 4.0};
 };
 
 } // namespace tdrtest

@@ -26,9 +26,14 @@ std::shared_ptr<TDRNote> read(const QString& xml)
     return TDRNote::fromXml(parsed(xml));
 }
 
+// The element on its own; the element a board's writer builds in place must be the same.
 QString written(const TDRNote& note)
 {
     const std::optional<XMLElement> element = note.xmlRepresentation();
+    XMLElement parent("Notes");
+    note.appendXmlRepresentation(parent);
+    const std::optional<XMLElement> inPlace = parent.firstChildElement();
+    EXPECT_EQ(inPlace ? inPlace->xmlData() : QByteArray(), element ? element->xmlData() : QByteArray());
     return element ? QString::fromUtf8(element->xmlData()) : QStringLiteral("<none>");
 }
 

@@ -31,7 +31,8 @@
 //   DataStoreStackRepair.cpp   the repair of stacks and fitted notes after loading
 //   DataStoreDescription.cpp   the debug text
 //   DataStoreDeepCopy.cpp      deep copies of notes
-// Main thread only.
+//   DataStoreSnapshot.cpp      the snapshot a save is written from
+// Main thread only, except asXml, which needs nothing but the snapshot it is given.
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/DataManager/DataStore/NoteFittingAdjustments.h"
@@ -51,12 +52,16 @@
 #include <type_traits>
 #include <vector>
 
+class QByteArray;
 class QJsonObject;
 class QJsonValue;
 
 namespace tdr {
 
+class DataStoreSnapshot;
+class DocumentUISettings;
 class PrintInfo;
+class TDRDataManager;
 class TDRThoughtGroupViewInterface;
 class TDRThoughtGroupViewProvider;
 
@@ -66,6 +71,8 @@ public:
     using CodablePrintInfo = tdr::CodablePrintInfo;
     using Label = tdr::Label;
     using NoteFittingAdjustments = tdr::NoteFittingAdjustments;
+    // The board frozen for one save (DataStoreSnapshot.h).
+    using Snapshot = DataStoreSnapshot;
     using Notes = std::vector<std::shared_ptr<TDRNote>>;
     // Unique id → note index.
     using NoteIndexesByID = QHash<qint64, qint64>;
@@ -316,6 +323,23 @@ public:
     // when the notes cannot be archived or read back, DeepCopyError (DeepCopyError.h) when what was
     // read back is no list of notes; what() is the description either way.
     static std::optional<Notes> deepCopy(const Notes& notes);
+
+    // ---- Saving (DataStoreSnapshot.cpp, TDRDocumentWriter.cpp) ------------------------------------
+
+    // The board frozen for a save, on the main thread: the id, the canvas's editable flag, deep
+    // copies of the notes, the labels, styles, stacks (allStackIDs) and print settings, the unique
+    // ids of the text notes and background shapes the canvas reports as auto-fitted, and a copy
+    // of the display settings. None, with the copy's error logged, when the notes cannot be
+    // copied. The canvas and the display settings are the data manager's.
+    std::optional<Snapshot> snapshot(const TDRDataManager& dataManager) const;
+    // The same with the canvas and the display settings given; stacks are still found on the
+    // store's own canvas (its data manager's).
+    std::optional<Snapshot> snapshot(const TDRThoughtGroupViewInterface& canvas, const DocumentUISettings& settings) const;
+
+    // The document file of a snapshot, pretty-printed XML; on any thread. None, with an error line
+    // ("There are duplicate note IDs") and the notes' description at info level, when two notes
+    // share a unique id: such a board is not saved.
+    static std::optional<QByteArray> asXml(const Snapshot& snapshot);
 
     // ---- Debug text (DataStoreDescription.cpp) -------------------------------------------------------
 

@@ -1,0 +1,174 @@
+// Creation, the properties, the two steps of reading a document and the debug text.
+#include "Classes/DataManager/TDRDataManager.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/PlaceholderThoughtGroupView.h"
+#include "Classes/DataManager/UISettings/DocumentUISettings.h"
+#include "Classes/DataManager/UISettings/InterfaceUISettings.h"
+#include "Extensions/DebugDescription.h"
+#include "Extensions/FontUtilities.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/Color.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace tdr {
+
+namespace {
+
+struct ClassDefaults {
+    QFont font = NSFont::defaultFont();
+    Color textColor = Color::fromQColor(QGuiApplication::palette().color(QPalette::Active, QPalette::Text),
+                                        Color::Space::deviceRGB);
+    qint64 indentLevel = 18;
+};
+
+// Made on first use, once the application (and its palette and fonts) exists.
+ClassDefaults& classDefaults()
+{
+    static ClassDefaults defaults;
+    return defaults;
+}
+
+// The font as the debug text shows it: family and size.
+QString fontDescription(const QFont& font)
+{
+    return QStringLiteral("%1 %2 pt.").arg(font.family(), numberText(fontSize(font)));
+}
+
+} // namespace
+
+QString TDRDataManager::localizedDescription(TDRDocumentReadError error)
+{
+    switch (error) {
+    case TDRDocumentReadError::couldNotParseRootNote:
+        break;
+    }
+    return QStringLiteral("Encountered an error when opening the file.");
+}
+
+// ---- Creation ----------------------------------------------------------------------------------
+
+TDRDataManager::TDRDataManager(CreationKey)
+    : m_documentUISettings(std::make_shared<DocumentUISettings>()),
+      m_interfaceUISettings(std::make_shared<InterfaceUISettings>()),
+      m_thoughtGroupView(std::make_shared<PlaceholderThoughtGroupView>())
+{
+}
+
+TDRDataManager::~TDRDataManager() = default;
+
+std::shared_ptr<TDRDataManager> TDRDataManager::create()
+{
+    auto manager = std::make_shared<TDRDataManager>(CreationKey());
+    // The store holds its data manager weakly, so it can only be bound once the manager is shared.
+    manager->m_dataStore = std::make_shared<DataStore>(std::weak_ptr<TDRThoughtGroupViewProvider>(manager));
+    return manager;
+}
+
+// ---- Reading -----------------------------------------------------------------------------------
+
+void TDRDataManager::update(const std::optional<QByteArray>& data)
+{
+    if (!data) {
+        logger.info(QStringLiteral("No data, so this document should be blank"));
+        return;
+    }
+    const auto report = [this](std::optional<TDRDocumentReadError> error) {
+        if (!error)
+            return;
+        const QString description = localizedDescription(*error);
+        logger.error(description);
+        m_documentReadErrorString = description;
+    };
+    report(populateDataStore(*data));
+    report(populateUISettings(*data));
+}
+
+// ---- Properties --------------------------------------------------------------------------------
+
+namespace {
+// Setters of the objects every user of the data manager takes as present.
+template <typename T>
+void setPresent(std::shared_ptr<T>& field, std::shared_ptr<T> value, const char* what)
+{
+    if (!value) {
+        logger.error(QStringLiteral("The data manager keeps its %1: none was given").arg(QLatin1String(what)));
+        return;
+    }
+    field = std::move(value);
+}
+} // namespace
+
+void TDRDataManager::setDataStore(std::shared_ptr<DataStore> dataStore)
+{
+    setPresent(m_dataStore, std::move(dataStore), "data store");
+}
+
+void TDRDataManager::setDocumentUISettings(std::shared_ptr<DocumentUISettings> settings)
+{
+    setPresent(m_documentUISettings, std::move(settings), "display settings");
+}
+
+void TDRDataManager::setInterfaceUISettings(std::shared_ptr<InterfaceUISettings> settings)
+{
+    setPresent(m_interfaceUISettings, std::move(settings), "interface settings");
+}
+
+void TDRDataManager::setThoughtGroupView(std::shared_ptr<TDRThoughtGroupViewInterface> canvas)
+{
+    setPresent(m_thoughtGroupView, std::move(canvas), "canvas");
+}
+
+void TDRDataManager::setIsShowingImportAndSplit(bool showing)
+{
+    announceAndStore(isShowingImportAndSplitStream, m_isShowingImportAndSplit, showing);
+}
+
+// ---- Class-level defaults ------------------------------------------------------------------------
+
+QFont TDRDataManager::defaultFont()
+{
+    return classDefaults().font;
+}
+
+void TDRDataManager::setDefaultFont(const QFont& font)
+{
+    classDefaults().font = font;
+}
+
+Color TDRDataManager::defaultTextColor()
+{
+    return classDefaults().textColor;
+}
+
+void TDRDataManager::setDefaultTextColor(const Color& color)
+{
+    classDefaults().textColor = color;
+}
+
+qint64 TDRDataManager::defaultIndentLevel()
+{
+    return classDefaults().indentLevel;
+}
+
+void TDRDataManager::setDefaultIndentLevel(qint64 level)
+{
+    classDefaults().indentLevel = level;
+}
+
+// ---- Debug text ----------------------------------------------------------------------------------
+
+QString TDRDataManager::tdrDebugDescription() const
+{
+    return QStringLiteral("dataManager:\n") + QString(11, QLatin1Char('-')) + QLatin1Char('\n')
+        + m_documentUISettings->tdrDebugDescription() + QLatin1Char('\n')
+        + m_interfaceUISettings->tdrDebugDescription()
+        + QStringLiteral("\n\ndefaultFont: ") + fontDescription(defaultFont())
+        + QStringLiteral("\ndefaultTextColor: ") + debugText(defaultTextColor())
+        + QStringLiteral("\ndefaultIndentLevel: ") + QString::number(defaultIndentLevel());
+}
+
+} // namespace tdr

@@ -1,0 +1,231 @@
+#pragma once
+// One open document's side of the framework. The application's document makes exactly one, before
+// any file is read, and keeps it for the document's whole life. It owns the board's model (the data
+// store) and the document's two settings objects (display settings, which travel in the file, and
+// window and interface state, which live in the per-user state file), reads a document file into
+// them, hands out a writer for every save, and holds the canvas the store reaches through it.
+//
+// Ownership: a data manager lives in a std::shared_ptr (create()); its data store holds it weakly,
+// and it holds its coordinator weakly, so it must outlive its coordinator. It owns the store, both
+// settings objects and its canvas reference (shared with the window).
+//
+// Until the window gives it its canvas (setThoughtGroupView), the data manager holds a placeholder
+// canvas, and whatever reading applies to the canvas (lock, background colour, text padding) lands
+// there.
+//
+// Reading never throws: a failed read leaves a message (documentReadErrorString) that the
+// application turns into its own error.
+//
+// Observable: isShowingImportAndSplit publishes every assignment. Main thread only, except
+// writer(), which may be called from the thread that saves.
+//
+// Concerns, each in a file of its own:
+//   TDRDataManager.cpp             creation, properties, update(data:), debug text
+//   TDRDataManagerReading.cpp      the root, the identifier, lock, print settings, labels, styles,
+//                                  stacks and auto-fit
+//   TDRDataManagerReadingNotes.cpp notes and background shapes, their ids and positions
+//   TDRDataManagerUISettings.cpp   the display settings and interface state of a read document
+//   TDRDataManagerStateFile.cpp    the per-user state file
+//   TDRDataManagerWriting.cpp      the writer
+#include "Classes/DataManager/DocumentFormat.h"
+#include "Platform/Observable.h"
+#include "Protocols/TDRThoughtGroupViewProvider.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QFont;
+
+namespace tdr {
+
+class Color;
+class DataStore;
+class DocumentUISettings;
+class InterfaceUISettings;
+class Label;
+class NoteFittingAdjustments;
+class NoteStyle;
+class PrintInfo;
+class TDRCoordinator;
+class TDRDocumentWriter;
+class TDRNote;
+class UndoManager;
+class UniqueIDManager;
+class XMLElement;
+
+class TDRDataManager final : public Observable,
+                             public TDRThoughtGroupViewProvider,
+                             public std::enable_shared_from_this<TDRDataManager> {
+    struct CreationKey {
+        explicit CreationKey() = default;
+    };
+
+public:
+    using DataStore = tdr::DataStore;
+    using DocumentUISettings = tdr::DocumentUISettings;
+    using InterfaceUISettings = tdr::InterfaceUISettings;
+    using UniqueIDManager = tdr::UniqueIDManager;
+    using Document = DocumentFormat;
+    using Notes = std::vector<std::shared_ptr<TDRNote>>;
+
+    // The one failure of reading a document: the bytes hold no usable "TandrelDocument" root.
+    enum class TDRDocumentReadError { couldNotParseRootNote };
+    // "Encountered an error when opening the file." (fixed, not localised).
+    static QString localizedDescription(TDRDocumentReadError error);
+
+    // ===== Creation (TDRDataManager.cpp) ===========================================================
+
+    // No message, new display settings and interface state (their defaults now), a placeholder
+    // canvas, no coordinator, no undo manager, not showing import-and-split, and a new data store
+    // bound to this data manager (it starts with the user's default note styles).
+    static std::shared_ptr<TDRDataManager> create();
+    // For create() only.
+    explicit TDRDataManager(CreationKey);
+    ~TDRDataManager() override;
+
+    // ===== Reading a document ===================================================================
+
+    // Reads a document file into the data store and the settings. No data: one info line "No data,
+    // so this document should be blank", nothing else changes and no message is set (empty bytes
+    // are data). Otherwise populateDataStore, then populateUISettings, each parsing the bytes
+    // itself; each that fails logs the error's description and sets documentReadErrorString to it.
+    // Nothing is reset first, and nothing clears a message.
+    void update(const std::optional<QByteArray>& data);
+
+    // Fills the data store in place from the document (TDRDataManagerReading.cpp): identifier,
+    // lock (on the canvas held now), print settings, notes and background shapes, labels, note
+    // styles (sorted by name), stacks and auto-fit. None on success; the error, with nothing
+    // changed, when the bytes hold no usable root.
+    std::optional<TDRDocumentReadError> populateDataStore(const QByteArray& data);
+
+    // The display settings and interface state of the document (TDRDataManagerUISettings.cpp):
+    // the "UISettings" element with the document's version into documentUISettings, its
+    // background colour and text padding onto the canvas held now, the state file into
+    // interfaceUISettings, and right to left onto the data store (never back to left to right).
+    // None on success; the error, with nothing changed, when the bytes hold no usable root.
+    std::optional<TDRDocumentReadError> populateUISettings(const QByteArray& data);
+
+    // The root element of the bytes; none when they are not well-formed XML (or are refused, see
+    // XMLDocument), have no root, or the root is not named exactly "TandrelDocument".
+    static std::optional<XMLElement> xmlRoot(const QByteArray& data);
+
+    // The notes and background shapes of the document's root in their new drawing order: every
+    // element of "BackgroundShapes", then every element of "Notes", each in file order, made by
+    // the note element reader with the canvas held now. Notes that repeat a unique id already
+    // read, and notes without a readable id, get fresh ids above the highest (one warning line).
+    // When any note lies left of or above 0, every note moves right and down by the same amounts
+    // so that none does. None when there are no notes.
+    std::optional<Notes> notes(const XMLElement& root) const;
+
+    // The labels of a "Labels" element: each "label" child (any letter case) with a non-empty "IDs"
+    // set, with its text. Nothing at all when the element holds anything but elements.
+    static std::vector<Label> labels(const XMLElement& labelsElement);
+
+    // The note styles among the element's "style" children (any letter case), in document order.
+    // Nothing at all when the element holds anything but elements. Also reads the default note
+    // styles file and styles imported from another document.
+    static std::vector<NoteStyle> noteStyles(const XMLElement& element);
+
+    // The stacks ("Stacks", each non-empty "stack" child; none when "Stacks" holds anything but
+    // elements) and the auto-fitted ids ("AutoFit") of the document's root.
+    static NoteFittingAdjustments noteFittingAdjustments(const XMLElement& root);
+
+    // A new print info from a "PrintSettings" element (see PrintSettingsReading.h).
+    static std::optional<PrintInfo> printInfo(const XMLElement& printSettings);
+
+    // The root element of the document's state file ("TandrelUISettings"), or none.
+    std::optional<XMLElement> uiStateRep() const;
+
+    // Rewrites the document's state file from the interface state; never fails towards its caller.
+    // Every save runs it first, before the board is frozen (TDRDocumentWriter::xmlData), and
+    // closing the document runs it. It runs the saver installed below; until the state file
+    // writer installs itself there, nothing is written. Tests install their own to watch saves.
+    void saveInterfaceUISettings();
+    using InterfaceUISettingsSaver = std::function<void(TDRDataManager&)>;
+    void setInterfaceUISettingsSaver(InterfaceUISettingsSaver saver) { m_interfaceUISettingsSaver = std::move(saver); }
+
+    // ===== Writing (TDRDataManagerWriting.cpp) ======================================================
+
+    // A new writer for one save, holding this data manager weakly.
+    std::shared_ptr<TDRDocumentWriter> writer();
+
+    // ===== Debug text (TDRDataManager.cpp) ==========================================================
+
+    // "dataManager:", eleven hyphens, the display settings' and the interface state's debug texts,
+    // then the class-level defaultFont, defaultTextColor and defaultIndentLevel, one a line. No
+    // line break at the end; the data store is not in it.
+    QString tdrDebugDescription() const;
+
+    // ===== Properties (TDRDataManager.cpp) ==========================================================
+
+    // The description of the last failed read; none until one fails. Nothing clears it.
+    const std::optional<QString>& documentReadErrorString() const { return m_documentReadErrorString; }
+    void setDocumentReadErrorString(std::optional<QString> message) { m_documentReadErrorString = std::move(message); }
+
+    // Always present: a null store is refused (logged, the current one kept).
+    const std::shared_ptr<DataStore>& dataStore() const { return m_dataStore; }
+    void setDataStore(std::shared_ptr<DataStore> dataStore);
+
+    // Always present; null is refused like a null store. The save snapshot shares the object.
+    const std::shared_ptr<DocumentUISettings>& documentUISettings() const { return m_documentUISettings; }
+    void setDocumentUISettings(std::shared_ptr<DocumentUISettings> settings);
+
+    const std::shared_ptr<InterfaceUISettings>& interfaceUISettings() const { return m_interfaceUISettings; }
+    void setInterfaceUISettings(std::shared_ptr<InterfaceUISettings> settings);
+
+    // The canvas of the board: the window's once set, else the placeholder. Setting null is refused.
+    TDRThoughtGroupViewInterface& thoughtGroupView() const override { return *m_thoughtGroupView; }
+    void setThoughtGroupView(std::shared_ptr<TDRThoughtGroupViewInterface> canvas);
+
+    // The coordinator of the document window, held weakly; it sets itself here.
+    std::shared_ptr<TDRCoordinator> coordinator() const { return m_coordinator.lock(); }
+    void setCoordinator(std::weak_ptr<TDRCoordinator> coordinator) { m_coordinator = std::move(coordinator); }
+
+    // Nothing in the framework sets it; a coordinator without an undo manager of its own uses it.
+    const std::shared_ptr<UndoManager>& undoManager() const { return m_undoManager; }
+    void setUndoManager(std::shared_ptr<UndoManager> undoManager) { m_undoManager = std::move(undoManager); }
+
+    // For the application's import-and-split sheet; the framework neither reads nor sets it.
+    // Published.
+    bool isShowingImportAndSplit() const { return m_isShowingImportAndSplit; }
+    void setIsShowingImportAndSplit(bool showing);
+    Publisher<bool> isShowingImportAndSplitPublisher() { return publisher(isShowingImportAndSplitStream); }
+
+    // ===== Class-level defaults (one value per process, in memory only) ==========================
+
+    // The default font at its own size, as the process started.
+    static QFont defaultFont();
+    static void setDefaultFont(const QFont& font);
+    // The desktop's text colour.
+    static Color defaultTextColor();
+    static void setDefaultTextColor(const Color& color);
+    // Points of note editor indent per indent level; 18.
+    static qint64 defaultIndentLevel();
+    static void setDefaultIndentLevel(qint64 level);
+
+private:
+    // Reading steps (TDRDataManagerReading.cpp).
+    void readIdentifier(const XMLElement& root);
+    void readLock(const XMLElement& root);
+    void readPrintSettings(const XMLElement& root);
+
+    static constexpr ChangeStream<bool> isShowingImportAndSplitStream{0};
+
+    std::optional<QString> m_documentReadErrorString;
+    std::shared_ptr<DataStore> m_dataStore;
+    std::shared_ptr<DocumentUISettings> m_documentUISettings;
+    std::shared_ptr<InterfaceUISettings> m_interfaceUISettings;
+    std::shared_ptr<TDRThoughtGroupViewInterface> m_thoughtGroupView;
+    std::weak_ptr<TDRCoordinator> m_coordinator;
+    std::shared_ptr<UndoManager> m_undoManager;
+    bool m_isShowingImportAndSplit = false;
+    InterfaceUISettingsSaver m_interfaceUISettingsSaver;
+};
+
+} // namespace tdr

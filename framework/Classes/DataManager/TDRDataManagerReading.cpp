@@ -1,0 +1,197 @@
+// Reading a document into the data store: the root, the identifier, the lock, the print settings,
+// the labels, the note styles, the stacks and the auto-fit record. (The notes:
+// TDRDataManagerReadingNotes.cpp.)
+//
+// Everything below the root is outside input and never fails the reading: absent values keep the
+// store's own, unreadable ones take the text forms' fallbacks, malformed items are skipped. Index
+// sets stay runs, so a range such as "0-9223372036854775806" costs nothing here.
+#include "Classes/DataManager/TDRDataManager.h"
+
+#include "Classes/DataManager/DataStore/CodablePrintInfo.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/PrintSettingsReading.h"
+#include "Extensions/ValueTextForms.h"
+#include "Extensions/XMLDocument.h"
+#include "Platform/PrintInfo.h"
+#include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <numeric>
+
+namespace tdr {
+
+namespace {
+
+using Document = TDRDataManager::Document;
+
+// A container of items is read only when it holds nothing but elements: a comment or text in it
+// makes it give no items at all.
+bool holdsOnlyElements(const XMLElement& container)
+{
+    return container.childCount() == container.childElementCount();
+}
+
+// Items are recognised by their lower-cased name.
+bool isItem(const XMLElement& element, const char* itemName)
+{
+    return element.name().toLower() == QString::fromLatin1(itemName).toLower();
+}
+
+// Calls read(item) for every item element of the container, when it holds only elements.
+template <typename Read>
+void forEachItem(const XMLElement& container, const char* itemName, Read read)
+{
+    if (!holdsOnlyElements(container))
+        return;
+    container.enumerateChildElements([&](const XMLElement& child) {
+        if (isItem(child, itemName))
+            read(child);
+    });
+}
+
+IndexSet indexSetFromText(const QString& text)
+{
+    return fromString<IndexSet>(text).value_or(IndexSet());
+}
+
+// The standard 36-character text of a UUID, hexadecimal digits in either case; none for anything
+// else (braces included).
+std::optional<QUuid> uuidFromText(const QString& text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        const bool isHyphenPlace = at == 8 || at == 13 || at == 18 || at == 23;
+        const bool isHexDigit = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (isHyphenPlace ? c != u'-' : !isHexDigit)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
+// The styles ordered by name as plain text: Unicode scalar values of the canonically composed
+// names, letter case counting, whatever the user's locale ("Alpha", "alpha", "beta").
+void sortByName(std::vector<NoteStyle>& styles)
+{
+    std::vector<QList<uint>> keys;
+    keys.reserve(styles.size());
+    for (const NoteStyle& style : styles)
+        keys.push_back(style.name().normalized(QString::NormalizationForm_C).toUcs4());
+    std::vector<size_t> order(styles.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
+        return std::lexicographical_compare(keys[a].cbegin(), keys[a].cend(), keys[b].cbegin(), keys[b].cend());
+    });
+    std::vector<NoteStyle> sorted;
+    sorted.reserve(styles.size());
+    for (size_t index : order)
+        sorted.push_back(std::move(styles[index]));
+    styles = std::move(sorted);
+}
+
+} // namespace
+
+std::optional<XMLElement> TDRDataManager::xmlRoot(const QByteArray& data)
+{
+    const std::optional<XMLDocument> document = XMLDocument::fromData(data);
+    if (!document)
+        return std::nullopt;
+    std::optional<XMLElement> root = document->rootElement();
+    if (!root || root->name() != QLatin1String(Document::rootNodeName))
+        return std::nullopt;
+    return root;
+}
+
+std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateDataStore(const QByteArray& data)
+{
+    const std::optional<XMLElement> root = xmlRoot(data);
+    if (!root)
+        return TDRDocumentReadError::couldNotParseRootNote;
+
+    readIdentifier(*root);
+    readLock(*root);
+    readPrintSettings(*root);
+
+    DataStore& store = *m_dataStore;
+    if (std::optional<Notes> read = notes(*root))
+        store.setNotes(std::move(*read));
+    if (const std::optional<XMLElement> element = root->firstChildElement(Document::labels))
+        store.setLabels(labels(*element));
+    if (const std::optional<XMLElement> element = root->firstChildElement(Document::noteStyles)) {
+        std::vector<NoteStyle> styles = noteStyles(*element);
+        sortByName(styles);
+        store.setNoteStyles(std::move(styles));
+    }
+    store.setNoteFittingAdjustments(noteFittingAdjustments(*root));
+    return std::nullopt;
+}
+
+void TDRDataManager::readIdentifier(const XMLElement& root)
+{
+    const std::optional<QString> text = root.attribute(Document::idAttribute);
+    const std::optional<QUuid> id = text ? uuidFromText(*text) : std::nullopt;
+    m_dataStore->setId(id.value_or(QUuid::createUuid()));
+}
+
+void TDRDataManager::readLock(const XMLElement& root)
+{
+    if (const std::optional<QString> text = root.attribute(Document::lockedAttribute))
+        thoughtGroupView().setIsEditable(!fromString<bool>(*text).value_or(false));
+}
+
+void TDRDataManager::readPrintSettings(const XMLElement& root)
+{
+    const std::optional<XMLElement> element = root.firstChildElement(PrintSettingsXML::elementName);
+    if (!element)
+        return;
+    if (std::optional<PrintInfo> info = printInfo(*element))
+        m_dataStore->setPrintInfo(CodablePrintInfo(std::make_shared<PrintInfo>(std::move(*info))));
+}
+
+std::optional<PrintInfo> TDRDataManager::printInfo(const XMLElement& printSettings)
+{
+    return tdr::printInfo(printSettings);
+}
+
+std::vector<Label> TDRDataManager::labels(const XMLElement& labelsElement)
+{
+    std::vector<Label> labels;
+    forEachItem(labelsElement, Document::label, [&labels](const XMLElement& item) {
+        const std::optional<QString> idsText = item.attribute(Document::labelIDsAttribute);
+        if (!idsText)
+            return;
+        IndexSet ids = indexSetFromText(*idsText);
+        if (!ids.isEmpty())
+            labels.emplace_back(item.stringValue(), std::move(ids));
+    });
+    return labels;
+}
+
+std::vector<NoteStyle> TDRDataManager::noteStyles(const XMLElement& element)
+{
+    std::vector<NoteStyle> styles;
+    forEachItem(element, Document::style, [&styles](const XMLElement& item) { styles.emplace_back(item); });
+    return styles;
+}
+
+NoteFittingAdjustments TDRDataManager::noteFittingAdjustments(const XMLElement& root)
+{
+    NoteFittingAdjustments adjustments;
+    if (const std::optional<XMLElement> stacksElement = root.firstChildElement(Document::stacks)) {
+        std::vector<IndexSet> stacks;
+        forEachItem(*stacksElement, Document::stack, [&stacks](const XMLElement& item) {
+            IndexSet ids = indexSetFromText(item.stringValue());
+            if (!ids.isEmpty())
+                stacks.push_back(std::move(ids));
+        });
+        adjustments.setStacks(std::move(stacks));
+    }
+    if (const std::optional<XMLElement> autoFit = root.firstChildElement(Document::autoFit))
+        adjustments.setAutoFittedIDs(indexSetFromText(autoFit->stringValue()));
+    return adjustments;
+}
+
+} // namespace tdr

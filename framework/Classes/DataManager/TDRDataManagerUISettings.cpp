@@ -1,0 +1,40 @@
+// The second step of reading a document: its display settings, applied to the canvas held now,
+// and the interface state of its state file.
+#include "Classes/DataManager/TDRDataManager.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/UISettings/DocumentUISettings.h"
+#include "Classes/DataManager/UISettings/InterfaceUISettings.h"
+#include "Extensions/BoardGeometry.h"
+#include "Extensions/XMLElement.h"
+#include "Platform/Color.h"
+#include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <QSizeF>
+
+namespace tdr {
+
+std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateUISettings(const QByteArray& data)
+{
+    const std::optional<XMLElement> root = xmlRoot(data);
+    if (!root)
+        return TDRDocumentReadError::couldNotParseRootNote;
+
+    if (const std::optional<XMLElement> element = root->firstChildElement(DocumentUISettings::elementName)) {
+        m_documentUISettings->update(*element, DocumentUISettings::documentVersion(*root));
+        TDRThoughtGroupViewInterface& canvas = thoughtGroupView();
+        canvas.setBackgroundColor(m_documentUISettings->backgroundColor());
+        // The settings keep the number as read; the canvas lays text out with it, so it stays
+        // within the board.
+        QSizeF padding = canvas.textNotePadding();
+        padding.setWidth(clampedBoardLength(m_documentUISettings->noteXPadding(), padding.width()));
+        canvas.setTextNotePadding(padding);
+    }
+    if (const std::optional<XMLElement> state = uiStateRep())
+        m_interfaceUISettings->update(*state);
+    if (m_documentUISettings->rightToLeft())
+        m_dataStore->setRightToLeft(true);
+    return std::nullopt;
+}
+
+} // namespace tdr

@@ -1,0 +1,39 @@
+#pragma once
+// One save of a document: the document file's bytes for the board as it is at that moment. The
+// application takes a new writer from TDRDataManager::writer() for every save and asks it once.
+//
+// A save runs in three steps, in this order:
+// 1. the data manager rewrites the document's state file (saveInterfaceUISettings), which stays
+//    done whatever happens after;
+// 2. the board is frozen into a snapshot (DataStore::snapshot): deep copies of the notes and
+//    copies of everything else the file holds. This reads the live board and its canvas, so it
+//    runs on the main thread;
+// 3. the snapshot is turned into the file's bytes (DataStore::asXml). This needs nothing but the
+//    snapshot: a caller that wants the main thread free can take steps 1 and 2 there and run
+//    step 3 on a QThreadPool.
+// No bytes back means the save failed; the application reports it, and whatever is on disk stays
+// (DocumentFileWriting.h).
+#include <QByteArray>
+
+#include <memory>
+#include <optional>
+
+namespace tdr {
+
+class TDRDataManager;
+
+class TDRDocumentWriter {
+public:
+    // Holds the data manager weakly: a writer never keeps a document alive.
+    explicit TDRDocumentWriter(std::weak_ptr<TDRDataManager> dataManager);
+
+    // The document file's bytes, pretty-printed XML; none when the save fails: the data manager
+    // is gone (error line "When trying to save snapshot, no data manager found"), the notes
+    // cannot be copied, or two notes share a unique id (see DataStore::asXml).
+    std::optional<QByteArray> xmlData();
+
+private:
+    std::weak_ptr<TDRDataManager> m_dataManager;
+};
+
+} // namespace tdr

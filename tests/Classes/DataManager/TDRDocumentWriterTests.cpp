@@ -1,0 +1,208 @@
+// Writing a document: the file a board is saved as, byte for byte for the boards in
+// tests/fixtures/documents/write-*.tand, and what a save refuses.
+#include "Classes/DataManager/DocumentWriterTestSupport.h"
+
+#include "Classes/DataManager/TDRDocumentWriter.h"
+#include "Extensions/XMLDocument.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+std::shared_ptr<TDRNote> textNote(qint64 id, const QString& text, QPointF position = QPointF(20, 20))
+{
+    auto note = noteWithID(id);
+    note->setString(text);
+    note->setPosition(position);
+    note->setWidth(120);
+    return note;
+}
+
+std::shared_ptr<TDRNote> shape(qint64 id, QPointF position = QPointF(20, 20))
+{
+    auto note = noteWithID(id, {}, TDRNote::NoteType::shape);
+    note->setPosition(position);
+    return note;
+}
+
+std::shared_ptr<TDRNote> pictureNote(qint64 id, QPointF position)
+{
+    QFile file(fixturePath(QStringLiteral("images/red-green-3x2.png")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    auto note = noteWithID(id);
+    note->setImage(Image::fromData(file.readAll()));
+    note->setImageFileName(QStringLiteral("red-green.png"));
+    note->setPosition(position);
+    note->setWidth(30);
+    return note;
+}
+
+QByteArray written(const BoardToSave& board)
+{
+    std::optional<QByteArray> bytes;
+    captureStdout([&] { bytes = board.write(); });
+    EXPECT_TRUE(bytes) << "nothing written";
+    return bytes.value_or(QByteArray());
+}
+
+void expectFixture(const QByteArray& bytes, const char* fixture)
+{
+    const QByteArray expected = documentFixture(QString::fromLatin1(fixture));
+    ASSERT_FALSE(expected.isEmpty()) << "missing fixture " << fixture;
+    EXPECT_EQ(bytes, expected) << "written:\n" << bytes.toStdString();
+}
+
+// The root's direct children, by name.
+QStringList topLevelNames(const QByteArray& bytes)
+{
+    QStringList names;
+    const std::optional<XMLDocument> document = XMLDocument::fromData(bytes);
+    if (!document)
+        return {QStringLiteral("<not XML>")};
+    for (const XMLElement& child : document->rootElement()->childElements())
+        names.append(child.name());
+    return names;
+}
+
+} // namespace
+
+TEST(TDRDocumentWriter, AnEmptyBoardHasEmptyNoteContainersAndItsSettings)
+{
+    BoardToSave board;
+    const QByteArray bytes = written(board);
+    expectFixture(bytes, "write-empty-board.tand");
+    EXPECT_EQ(topLevelNames(bytes), (QStringList{"Notes", "BackgroundShapes", "UISettings", "PrintSettings"}));
+}
+
+TEST(TDRDocumentWriter, ALockedBoardSaysSo)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(1, QStringLiteral("Hands off"))});
+    board.canvas().setIsEditable(false);
+    expectFixture(written(board), "write-locked-board.tand");
+}
+
+TEST(TDRDocumentWriter, StacksAndFittedNotesAreWrittenByUniqueID)
+{
+    BoardToSave board;
+    // The stack 4, 9, 12 reads from the top down, whatever the drawing order; the picture is never
+    // recorded as fitted, whatever the canvas says.
+    board.store.setNotes({shape(2, QPointF(0, 0)), textNote(12, QStringLiteral("Third"), QPointF(40, 92)),
+                          textNote(4, QStringLiteral("First"), QPointF(40, 40)),
+                          textNote(9, QStringLiteral("Second"), QPointF(40, 66)), pictureNote(7, QPointF(300, 40)),
+                          textNote(15, QStringLiteral("Loose"), QPointF(300, 200))});
+    layOut(board.store, board.canvas());
+    board.canvas().autoFitted = IndexSet{0, 2, 4, 5};
+    expectFixture(written(board), "write-stacks-and-autofit.tand");
+}
+
+TEST(TDRDocumentWriter, EachNoteGoesIntoTheContainerOfItsKindInDrawingOrder)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(5, QStringLiteral("a")), shape(6), textNote(3, QStringLiteral("b")), shape(1)});
+    const std::optional<XMLDocument> document = XMLDocument::fromData(written(board));
+    ASSERT_TRUE(document);
+    const auto ids = [&](const char* container) {
+        QStringList found;
+        for (const XMLElement& note : document->rootElement()->firstChildElement(container)->childElements())
+            found.append(note.name() + QLatin1Char(' ') + note.attribute("ID").value_or(QString()));
+        return found;
+    };
+    EXPECT_EQ(ids("Notes"), (QStringList{"Note 5", "Note 3"}));
+    EXPECT_EQ(ids("BackgroundShapes"), (QStringList{"Shape 6", "Shape 1"}));
+}
+
+TEST(TDRDocumentWriter, LabelsAndStylesKeepTheBoardsOrder)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(1, QStringLiteral("x")), textNote(2, QStringLiteral("y")), textNote(3, QStringLiteral("z"))});
+    board.store.setLabels({Label(QStringLiteral("second & <last>"), IndexSet{2, 3}), Label(QStringLiteral("first"), IndexSet{1, 2})});
+    board.store.setNoteStyles({namedStyle(QStringLiteral("Beta"), QStringLiteral("B")), namedStyle(QStringLiteral("Alpha"), QStringLiteral("A"))});
+
+    const QByteArray bytes = written(board);
+    EXPECT_EQ(topLevelNames(bytes), (QStringList{"Notes", "BackgroundShapes", "Labels", "NoteStyles", "UISettings", "PrintSettings"}));
+    const XMLElement root = *XMLDocument::fromData(bytes)->rootElement();
+    const std::vector<XMLElement> labels = root.firstChildElement("Labels")->childElements();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].stringValue(), QStringLiteral("second & <last>"));
+    EXPECT_EQ(labels[0].attribute("IDs"), QStringLiteral("2,3"));
+    EXPECT_EQ(labels[1].attribute("IDs"), QStringLiteral("1,2"));
+    const std::vector<XMLElement> styles = root.firstChildElement("NoteStyles")->childElements();
+    ASSERT_EQ(styles.size(), 2u);
+    EXPECT_EQ(styles[0].attribute("Name"), QStringLiteral("Beta"));
+    EXPECT_EQ(styles[1].attribute("Name"), QStringLiteral("Alpha"));
+}
+
+TEST(TDRDocumentWriter, ABoardWhoseNotesShareAnIDIsNotSaved)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(3, QStringLiteral("one")), textNote(4, QStringLiteral("two")), textNote(3, QStringLiteral("three"))});
+    std::optional<QByteArray> bytes = QByteArray("unset");
+    const QStringList lines = captureLogLines([&] { bytes = board.write(); });
+    EXPECT_FALSE(bytes);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Error: There are duplicate note IDs"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Info: [<TDRNote: "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("(ID: 3) Text: three"))) << lines[1].toStdString();
+}
+
+// ---- The writer: one save ---------------------------------------------------------------------
+
+TEST(TDRDocumentWriter, ASaveRewritesTheStateFileFirstThenFreezesAndWritesTheBoard)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(1, QStringLiteral("as typed"))});
+    QStringList steps;
+    // The state file is written before the board is frozen: what the saver changes is in the file.
+    board.manager->setInterfaceUISettingsSaver([&](TDRDataManager& manager) {
+        steps.append(QStringLiteral("state file"));
+        manager.dataStore()->notes()[0]->setString(QStringLiteral("changed while saving the state"));
+    });
+    const std::shared_ptr<TDRDocumentWriter> writer = board.manager->writer();
+    ASSERT_TRUE(writer);
+
+    std::optional<QByteArray> bytes;
+    captureStdout([&] { bytes = writer->xmlData(); });
+    EXPECT_EQ(steps, QStringList{"state file"});
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->contains("<String>changed while saving the state</String>")) << bytes->toStdString();
+    EXPECT_EQ(*bytes, written(board));
+}
+
+TEST(TDRDocumentWriter, TheStateFileIsRewrittenEvenWhenTheSaveFails)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(2, QStringLiteral("one")), textNote(2, QStringLiteral("two"))});
+    int stateFileWrites = 0;
+    board.manager->setInterfaceUISettingsSaver([&](TDRDataManager&) { ++stateFileWrites; });
+
+    std::optional<QByteArray> bytes = QByteArray("unset");
+    const QStringList lines = captureLogLines([&] { bytes = board.manager->writer()->xmlData(); });
+    EXPECT_FALSE(bytes);
+    EXPECT_EQ(stateFileWrites, 1);
+    EXPECT_EQ(lines.value(0), QStringLiteral("Error: There are duplicate note IDs"));
+}
+
+TEST(TDRDocumentWriter, AWriterDoesNotKeepItsDocumentAlive)
+{
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    const std::shared_ptr<TDRDocumentWriter> writer = manager->writer();
+    const std::weak_ptr<TDRDataManager> watched = manager;
+    manager.reset();
+    EXPECT_TRUE(watched.expired());
+
+    std::optional<QByteArray> bytes = QByteArray("unset");
+    const QStringList lines = captureLogLines([&] { bytes = writer->xmlData(); });
+    EXPECT_FALSE(bytes);
+    EXPECT_EQ(lines, QStringList{"Error: When trying to save snapshot, no data manager found"});
+}
+
+TEST(TDRDocumentWriter, EverySaveTakesANewWriter)
+{
+    const std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    EXPECT_NE(manager->writer(), manager->writer());
+}
