@@ -24,6 +24,12 @@ public:
     void autoFitNotesAtIndexes(const tdr::IndexSet&, double) override {}
     void reloadData() override {}
     tdr::IndexSet usedUniqueIDs() const override { return {}; }
+    double scaleFactor() const override { return 1.0; }
+    QRectF visibleRect() const override { return QRectF(); }
+    tdr::IndexSet selectedNoteIndexes() const override { return {}; }
+    bool arrowKeysMoveNotes() const override { return false; }
+    std::optional<QString> windowSavedFrame() const override { return std::nullopt; }
+    bool windowIsFullScreen() const override { return false; }
 
     QHash<qint64, QRectF> frames;
     tdr::IndexSet autoFitted;

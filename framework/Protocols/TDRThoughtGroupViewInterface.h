@@ -3,8 +3,11 @@
 // The canvas (TDRThoughtGroupView) implements it; the model reaches the canvas only through it.
 // Note indexes are positions in the data store's note list.
 #include <QRectF>
+#include <QString>
 #include <QUuid>
 #include <QtGlobal>
+
+#include <optional>
 
 class QSizeF;
 
@@ -53,6 +56,23 @@ public:
     // The unique ids of the notes on this board now. The unique-id counter asks for them only
     // when its count has reached the largest id and it must hand out the lowest unused one.
     virtual IndexSet usedUniqueIDs() const = 0;
+
+    // ---- What the document's state file keeps of the canvas and its window ----
+
+    // The zoom factor; 1 shows the board at its size.
+    virtual double scaleFactor() const = 0;
+    // The part of the board the window shows, in board points; its origin is where the board is
+    // scrolled to. Main thread only.
+    virtual QRectF visibleRect() const = 0;
+    // The drawing-order positions of the selected notes.
+    virtual IndexSet selectedNoteIndexes() const = 0;
+    // Movement mode: the arrow keys move the selected notes.
+    virtual bool arrowKeysMoveNotes() const = 0;
+    // The frame of the canvas's window in the saved-frame text (SavedWindowFrame.h), from which
+    // the window can be put back; none while the canvas is in no window.
+    virtual std::optional<QString> windowSavedFrame() const = 0;
+    // Whether the canvas's window is in full-screen mode; false in no window.
+    virtual bool windowIsFullScreen() const = 0;
 
 protected:
     TDRThoughtGroupViewInterface() = default;

@@ -2,7 +2,8 @@
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
-#include "Extensions/AtomicFileWriting.h"
+#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Classes/DataManager/TDRDataManager.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/XMLDocument.h"
 
@@ -13,20 +14,6 @@ namespace tdr {
 namespace DefaultNoteStylesFile {
 
 namespace {
-
-// The "style" children of the root (any letter case), in document order; nothing at all when the
-// root holds anything but elements.
-std::vector<NoteStyle> stylesIn(const XMLElement& root)
-{
-    std::vector<NoteStyle> styles;
-    if (root.childCount() != root.childElementCount())
-        return styles;
-    root.enumerateChildElements([&styles](const XMLElement& child) {
-        if (child.name().toLower() == QLatin1String("style"))
-            styles.emplace_back(child);
-    });
-    return styles;
-}
 
 void logWriteFailure()
 {
@@ -62,7 +49,7 @@ std::optional<std::vector<NoteStyle>> stylesFromApplicationSupportFolder()
         logger.error(QStringLiteral("No known root element"));
         return std::nullopt;
     }
-    std::vector<NoteStyle> styles = stylesIn(*root);
+    std::vector<NoteStyle> styles = TDRDataManager::noteStyles(*root);
     NoteStyle::sortByName(styles);
     return styles;
 }
@@ -92,11 +79,11 @@ SaveResult save(const std::vector<NoteStyle>& styles)
 
     // Nothing else may have made the program's folder yet (a state file does when it is first
     // written), and a missing folder must not lose the user's styles.
-    if (makeFolderPath(QFileInfo(*info.path).path())) {
+    if (PerUserFolders::makeFolderPath(QFileInfo(*info.path).path())) {
         logWriteFailure();
         return SaveResult::failed;
     }
-    if (writeFileAtomically(*info.path, data)) {
+    if (!writeDocumentFile(*info.path, data)) {
         logWriteFailure();
         return SaveResult::failed;
     }

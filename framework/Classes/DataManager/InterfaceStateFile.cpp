@@ -1,7 +1,7 @@
 #include "Classes/DataManager/InterfaceStateFile.h"
 
+#include "Classes/DataManager/DocumentFileWriting.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
-#include "Extensions/AtomicFileWriting.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLDocument.h"
@@ -113,11 +113,12 @@ bool write(const QUuid& documentID, const InterfaceUISettings& settings, const L
         return false;
     }
     if (!info.exists) {
-        if (const std::optional<QString> failure = makeFolderPath(QFileInfo(*info.path).path()))
+        if (const std::optional<QString> failure = PerUserFolders::makeFolderPath(QFileInfo(*info.path).path()))
             logger.error(QStringLiteral("Could not create state folder directory: ") + *failure);
     }
-    if (const std::optional<QString> failure = writeFileAtomically(*info.path, data)) {
-        logger.error(QStringLiteral("Could not save UI state (state file exists). Error: ") + *failure);
+    QString failure;
+    if (!writeDocumentFile(*info.path, data, &failure)) {
+        logger.error(QStringLiteral("Could not save UI state (state file exists). Error: ") + failure);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 // Nothing here creates the program's folder or "States", and nothing is cached: every answer is
 // worked out afresh from QStandardPaths and the program's name.
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 namespace tdr {
@@ -33,6 +34,13 @@ std::optional<QString> processFolder();
 
 // "States" inside the program's folder; its path whether or not it exists.
 std::optional<QString> statesDirectory();
+
+// Makes the folder and any missing folders above it, for a file about to be written there. None
+// when it is a folder afterwards; otherwise the system's reason ("Not a directory", ...).
+std::optional<QString> makeFolderPath(const QString& path);
+
+// The path as a file URL; none for none.
+std::optional<QUrl> fileURL(const std::optional<QString>& path);
 
 } // namespace PerUserFolders
 

@@ -25,4 +25,9 @@ IndexSet PlaceholderThoughtGroupView::usedUniqueIDs() const
     return IndexSet();
 }
 
+IndexSet PlaceholderThoughtGroupView::selectedNoteIndexes() const
+{
+    return IndexSet();
+}
+
 } // namespace tdr

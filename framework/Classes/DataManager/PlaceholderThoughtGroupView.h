@@ -33,6 +33,14 @@ public:
     void reloadData() override {}
     IndexSet usedUniqueIDs() const override;
 
+    // In no window, at full size, nothing selected or shown.
+    double scaleFactor() const override { return 1.0; }
+    QRectF visibleRect() const override { return QRectF(); }
+    IndexSet selectedNoteIndexes() const override;
+    bool arrowKeysMoveNotes() const override { return false; }
+    std::optional<QString> windowSavedFrame() const override { return std::nullopt; }
+    bool windowIsFullScreen() const override { return false; }
+
 private:
     QUuid m_id;
     bool m_isEditable = true;

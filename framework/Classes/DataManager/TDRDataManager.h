@@ -26,13 +26,21 @@
 //   TDRDataManagerReadingNotes.cpp notes and background shapes, their ids and positions
 //   TDRDataManagerUISettings.cpp   the display settings and interface state of a read document
 //   TDRDataManagerStateFile.cpp    the per-user state file
+//   TDRDataManagerDefaultNoteStyles.cpp the user's default note styles file
 //   TDRDataManagerWriting.cpp      the writer
+//   TDRDataManagerBridge.cpp       plain values for the application
+#include "Classes/DataManager/DefaultNoteStylesFile.h"
 #include "Classes/DataManager/DocumentFormat.h"
+#include "Classes/DataManager/PerUserFolders.h"
 #include "Platform/Observable.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtGlobal>
 
 #include <functional>
@@ -139,16 +147,43 @@ public:
     // A new print info from a "PrintSettings" element (see PrintSettingsReading.h).
     static std::optional<PrintInfo> printInfo(const XMLElement& printSettings);
 
-    // The root element of the document's state file ("TandrelUISettings"), or none.
+    // ===== The per-user state file (TDRDataManagerStateFile.cpp, InterfaceStateFile.h) =============
+
+    // The root element of the document's state file ("TandrelUISettings", named by the data
+    // store's id), or none: silently without a file, with an error line for one that cannot be
+    // used. Reading a document hands it to interfaceUISettings (populateUISettings).
     std::optional<XMLElement> uiStateRep() const;
 
-    // Rewrites the document's state file from the interface state; never fails towards its caller.
-    // Every save runs it first, before the board is frozen (TDRDocumentWriter::xmlData), and
-    // closing the document runs it. It runs the saver installed below; until the state file
-    // writer installs itself there, nothing is written. Tests install their own to watch saves.
+    // Rewrites the document's state file from the interface state and, for the window frame,
+    // full-screen state, zoom, selection and movement mode, from the canvas held now (the scroll
+    // point only on the main thread); never fails towards its caller, failures are logged. Every
+    // save runs it first, before the board is frozen (TDRDocumentWriter::xmlData); the
+    // application runs it each time the document is asked whether it may close and for every
+    // open document when it quits.
     void saveInterfaceUISettings();
+    // A saver that runs in place of writing the state file (tests watch saves with it); an empty
+    // one writes the file again.
     using InterfaceUISettingsSaver = std::function<void(TDRDataManager&)>;
     void setInterfaceUISettingsSaver(InterfaceUISettingsSaver saver) { m_interfaceUISettingsSaver = std::move(saver); }
+
+    // The user's Application Support folder and the folder of the state files inside the
+    // program's folder, as file URLs; none when the platform reports no Application Support
+    // folder. Nothing is created.
+    static std::optional<QUrl> applicationSupportDirectoryURL();
+    static std::optional<QUrl> statesDirectory();
+
+    // ===== The user's default note styles (TDRDataManagerDefaultNoteStyles.cpp) =====================
+    // "DefaultNoteStyles.xml" in the program's per-user folder (DefaultNoteStylesFile.h), read
+    // afresh on every call. Every new data store starts with defaultNoteStyles().
+
+    static PerUserFileInfo defaultNoteStylesFileInfo();
+    // The file's styles sorted by name; none without a usable file.
+    static std::optional<std::vector<NoteStyle>> defaultNotesStylesFromApplicationSupportFolder();
+    // The file's styles when it gives any, otherwise the seven stock styles.
+    static std::vector<NoteStyle> defaultNoteStyles();
+    // Writes this document's note styles, in their order, as the user's default note styles.
+    // With no styles the file is left as it is; a failure is logged and reported.
+    DefaultNoteStylesFile::SaveResult saveDefaultNoteStylesToApplicationSupportFolder() const;
 
     // ===== Writing (TDRDataManagerWriting.cpp) ======================================================
 
@@ -196,6 +231,37 @@ public:
     bool isShowingImportAndSplit() const { return m_isShowingImportAndSplit; }
     void setIsShowingImportAndSplit(bool showing);
     Publisher<bool> isShowingImportAndSplitPublisher() { return publisher(isShowingImportAndSplitStream); }
+
+    // ===== Bridge for the application (TDRDataManagerBridge.cpp) ===================================
+    // Plain values only, built anew on every call; nothing here changes the model.
+
+    // The keys of the display settings in uiSettingsAsBridgedDict: "ORLBackgroundColor",
+    // "ORLDefaultFont", "ORLDefaultTextColor" and "ORLRightToLeft".
+    static QString ORLUISettingBackgroundColor();
+    static QString ORLUISettingDefaultFont();
+    static QString ORLUISettingDefaultTextColor();
+    static QString ORLUISettingRightToLeft();
+
+    // What the application restores the document window from after a read. Always there:
+    // "ORLBackgroundColor" (Color), "ORLDefaultFont" (QFont), "NoteXPadding" and "ScaleFactor"
+    // (double), "ShowInspector", "CollapseNoteFormatOptions", "CollapseNoteStyles",
+    // "CollapseDocumentSettings" (bool) and "ScrollPoint" (QString, "{x, y}", PointStrings.h).
+    // Only when set: "ORLDefaultTextColor" (Color), "WindowFrame" (QString), "Selection"
+    // (IndexSet, not empty). Only when true, then holding true: "ORLRightToLeft",
+    // "UseLegacyDrawing", "FullScreen", "MoveMode", "HideFooter". The text-checking switches and
+    // the page guides are not in it.
+    QVariantMap uiSettingsAsBridgedDict() const;
+
+    // Where the user's default note styles file is, as a file URL (none without an Application
+    // Support folder), and whether anything is there.
+    static std::optional<QUrl> defaultNoteStylesFileInfoURL();
+    static bool defaultNoteStylesFileInfoExists();
+    // The dictionary form (NoteStyle::asBridgedDict) of each of defaultNoteStyles(), in order.
+    static QVariantList defaultNoteStylesAsBridgedArray();
+
+    // noteStyles() of the first child of the element with exactly that name; nothing without one.
+    // For importing the styles of another document: (its root, "NoteStyles").
+    static std::vector<NoteStyle> noteStyles(const XMLElement& element, QAnyStringView elementName);
 
     // ===== Class-level defaults (one value per process, in memory only) ==========================
 

@@ -15,11 +15,6 @@
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
-#include <QList>
-
-#include <algorithm>
-#include <numeric>
-
 namespace tdr {
 
 namespace {
@@ -72,26 +67,6 @@ std::optional<QUuid> uuidFromText(const QString& text)
     return QUuid::fromString(text);
 }
 
-// The styles ordered by name as plain text: Unicode scalar values of the canonically composed
-// names, letter case counting, whatever the user's locale ("Alpha", "alpha", "beta").
-void sortByName(std::vector<NoteStyle>& styles)
-{
-    std::vector<QList<uint>> keys;
-    keys.reserve(styles.size());
-    for (const NoteStyle& style : styles)
-        keys.push_back(style.name().normalized(QString::NormalizationForm_C).toUcs4());
-    std::vector<size_t> order(styles.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
-        return std::lexicographical_compare(keys[a].cbegin(), keys[a].cend(), keys[b].cbegin(), keys[b].cend());
-    });
-    std::vector<NoteStyle> sorted;
-    sorted.reserve(styles.size());
-    for (size_t index : order)
-        sorted.push_back(std::move(styles[index]));
-    styles = std::move(sorted);
-}
-
 } // namespace
 
 std::optional<XMLElement> TDRDataManager::xmlRoot(const QByteArray& data)
@@ -122,7 +97,7 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateData
         store.setLabels(labels(*element));
     if (const std::optional<XMLElement> element = root->firstChildElement(Document::noteStyles)) {
         std::vector<NoteStyle> styles = noteStyles(*element);
-        sortByName(styles);
+        NoteStyle::sortByName(styles);
         store.setNoteStyles(std::move(styles));
     }
     store.setNoteFittingAdjustments(noteFittingAdjustments(*root));

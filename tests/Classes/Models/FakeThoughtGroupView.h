@@ -47,10 +47,23 @@ public:
         return usedIDs;
     }
 
+    double scaleFactor() const override { return scale; }
+    QRectF visibleRect() const override { return visible; }
+    tdr::IndexSet selectedNoteIndexes() const override { return selection; }
+    bool arrowKeysMoveNotes() const override { return moveMode; }
+    std::optional<QString> windowSavedFrame() const override { return windowFrame; }
+    bool windowIsFullScreen() const override { return fullScreen; }
+
     // What the test sets.
     QHash<qint64, QRectF> frames;
     tdr::IndexSet autoFitted;
     tdr::IndexSet usedIDs;
+    double scale = 1.0;
+    QRectF visible;
+    tdr::IndexSet selection;
+    bool moveMode = false;
+    std::optional<QString> windowFrame; // none: in no window
+    bool fullScreen = false;
 
     // What the model asked.
     std::vector<AutoFitRequest> autoFitRequests;
