@@ -21,14 +21,7 @@ QImage sampleBitmap()
     return bitmap;
 }
 
-QByteArray pngBytes(const QImage& bitmap)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bitmap.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray pngBytes(const QImage& bitmap) { return tdrtest::encodedImage(bitmap); }
 
 } // namespace
 

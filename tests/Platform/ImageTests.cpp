@@ -14,21 +14,9 @@ using namespace tdr;
 
 namespace {
 
-QByteArray fixture(const QString& name)
-{
-    QFile file(tdrtest::fixturePath(QStringLiteral("images/") + name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
-}
+QByteArray fixture(const QString& name) { return tdrtest::fixtureData(QStringLiteral("images/") + name); }
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(QImageWriter(&buffer, format).write(image)) << format;
-    return data;
-}
+QByteArray encoded(const QImage& image, const char* format) { return tdrtest::encodedImage(image, format); }
 
 QImage filled(int width, int height, QColor color)
 {

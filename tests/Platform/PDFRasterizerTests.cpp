@@ -12,13 +12,7 @@ using namespace tdr;
 
 namespace {
 
-QByteArray fixture(const QString& name)
-{
-    QFile file(tdrtest::fixturePath(QStringLiteral("images/") + name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "missing fixture " << name.toStdString();
-    return file.readAll();
-}
+QByteArray fixture(const QString& name) { return tdrtest::fixtureData(QStringLiteral("images/") + name); }
 
 struct AllocationLimitGuard {
     explicit AllocationLimitGuard(int megabytes) : saved(QImageReader::allocationLimit())

@@ -1,6 +1,10 @@
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -28,6 +32,24 @@ QStringList captureLogLines(const std::function<void()>& work)
 QString fixturePath(const QString& name)
 {
     return QDir(QStringLiteral(TANDREL_FIXTURES_DIR)).filePath(name);
+}
+
+QByteArray fixtureData(const QString& name)
+{
+    QFile file(fixturePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << name.toStdString();
+    return file.readAll();
+}
+
+QByteArray encodedImage(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, format).write(image))
+        ADD_FAILURE() << "could not encode a picture as " << format;
+    return bytes;
 }
 
 QString testOutputDir()

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers shared by every test executable.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class QImage;
 
 namespace tdrtest {
 
@@ -14,6 +17,12 @@ QStringList captureLogLines(const std::function<void()>& work);
 
 // Absolute path of a file in tests/fixtures.
 QString fixturePath(const QString& name);
+
+// The bytes of a file in tests/fixtures; a missing file fails the test.
+QByteArray fixtureData(const QString& name);
+
+// A picture encoded in the given format (a Qt image-writer name such as "PNG" or "GIF").
+QByteArray encodedImage(const QImage& image, const char* format = "PNG");
 
 // A folder under the build tree where tests may leave files (pictures to look at); created on demand.
 QString testOutputDir();

@@ -19,22 +19,9 @@ using namespace tdr;
 
 namespace {
 
-QByteArray fixture(const QString& name)
-{
-    QFile file(tdrtest::fixturePath(QStringLiteral("images/") + name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "missing fixture " << name.toStdString();
-    return file.readAll();
-}
+QByteArray fixture(const QString& name) { return tdrtest::fixtureData(QStringLiteral("images/") + name); }
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
+QByteArray encoded(const QImage& image, const char* format) { return tdrtest::encodedImage(image, format); }
 
 QImage filled(int width, int height, QColor color)
 {

@@ -45,11 +45,7 @@ QByteArray pngBytes(QColor color)
 {
     QImage bitmap(5, 4, QImage::Format_ARGB32);
     bitmap.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bitmap.save(&buffer, "PNG");
-    return bytes;
+    return tdrtest::encodedImage(bitmap);
 }
 
 } // namespace

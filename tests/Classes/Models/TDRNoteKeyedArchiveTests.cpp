@@ -70,14 +70,7 @@ QStringList keysOf(const TDRNote& note)
     return keys;
 }
 
-QByteArray encoded(const QImage& bitmap, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bitmap.save(&buffer, format);
-    return bytes;
-}
+QByteArray encoded(const QImage& image, const char* format) { return tdrtest::encodedImage(image, format); }
 
 QImage filled(QColor color)
 {

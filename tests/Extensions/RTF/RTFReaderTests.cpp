@@ -9,12 +9,7 @@ using namespace tdr;
 
 namespace {
 
-QByteArray fixture(const QString& name)
-{
-    QFile file(tdrtest::fixturePath(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
-}
+QByteArray fixture(const QString& name) { return tdrtest::fixtureData(name); }
 
 QString textOf(const char* rtf)
 {

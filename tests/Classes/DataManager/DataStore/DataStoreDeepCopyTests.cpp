@@ -20,14 +20,7 @@ QImage filled(QColor color, QSize size = QSize(8, 5))
     return bitmap;
 }
 
-QByteArray pngOf(const QImage& bitmap)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bitmap.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray pngOf(const QImage& bitmap) { return tdrtest::encodedImage(bitmap); }
 
 std::shared_ptr<TDRNote> pictureNote(const Image& picture)
 {

@@ -62,14 +62,7 @@ XMLElement reopened(const XMLElement& root)
     return document ? *document->rootElement() : XMLElement("Nothing");
 }
 
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray pngBytes(const QImage& image) { return tdrtest::encodedImage(image); }
 
 QImage checkerboard()
 {
