@@ -24,19 +24,6 @@ void writeFile(const QString& path)
     file.write("x");
 }
 
-// Points the user's data folder elsewhere for one test.
-class ScopedDataHome {
-public:
-    explicit ScopedDataHome(const QString& path)
-        : m_saved(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", path.toLocal8Bit());
-    }
-    ~ScopedDataHome() { qputenv("XDG_DATA_HOME", m_saved); }
-
-private:
-    QByteArray m_saved;
-};
 } // namespace
 
 TEST(ApplicationSupport, TheProgramsFolderIsTheAppDataLocation)
@@ -105,7 +92,7 @@ TEST(ApplicationSupport, AnUnusableBaseFolderIsReportedOnTheConsole)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     writeFile(scratch.filePath(QStringLiteral("file")));
-    const ScopedDataHome home(scratch.filePath(QStringLiteral("file/data")));
+    const tdrtest::ScopedDataHome home(scratch.filePath(QStringLiteral("file/data")));
 
     std::optional<QString> folder = QStringLiteral("unset");
     const QStringList lines = tdrtest::captureLogLines([&] { folder = processesApplicationSupportFolder(false); });

@@ -27,6 +27,21 @@ QByteArray encodedImage(const QImage& image, const char* format = "PNG");
 // A folder under the build tree where tests may leave files (pictures to look at); created on demand.
 QString testOutputDir();
 
+// Points the user's data folder (XDG_DATA_HOME) elsewhere while it lives.
+class ScopedDataHome {
+public:
+    explicit ScopedDataHome(const QString& path) : m_saved(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", path.toLocal8Bit());
+    }
+    ~ScopedDataHome() { qputenv("XDG_DATA_HOME", m_saved); }
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
 // Font every measuring or drawing test pins, so results do not depend on the machine's fonts.
 inline const char* const pinnedFontFamily = "DejaVu Sans";
 

@@ -26,7 +26,8 @@
 //   TDRDataManagerReadingNotes.cpp notes and background shapes, their ids and positions
 //   TDRDataManagerUISettings.cpp   the display settings and interface state of a read document
 //   TDRDataManagerStateFile.cpp    the per-user state file
-//   TDRDataManagerDefaultNoteStyles.cpp the user's default note styles file
+//   TDRDataManagerDefaultNoteStyles.cpp
+//                                  the user's default note styles file
 //   TDRDataManagerWriting.cpp      the writer
 //   TDRDataManagerBridge.cpp       plain values for the application
 #include "Classes/DataManager/DefaultNoteStylesFile.h"

@@ -2,6 +2,7 @@
 // Helpers for tests of the program's per-user files. The test main points XDG_DATA_HOME at a
 // temporary folder, so none of this touches the user's own files.
 #include "Classes/DataManager/PerUserFolders.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -25,19 +26,6 @@ private:
         if (const std::optional<QString> folder = tdr::PerUserFolders::processFolder())
             QDir(*folder).removeRecursively();
     }
-};
-
-// Points the user's data folder elsewhere while it lives.
-class ScopedDataHome {
-public:
-    explicit ScopedDataHome(const QString& path) : m_saved(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", path.toLocal8Bit());
-    }
-    ~ScopedDataHome() { qputenv("XDG_DATA_HOME", m_saved); }
-
-private:
-    QByteArray m_saved;
 };
 
 inline void writeFile(const QString& path, const QByteArray& bytes)

@@ -105,10 +105,10 @@ public:
     ~DataStore();
 
     // Where every new store takes its note styles from: asked anew by each construction (and each
-    // decode), so a change of the user's default styles reaches the next board. Until the
-    // document layer installs its reader of the user's default note styles file, the stock styles
-    // (NoteStyle::builtInDefaultStyles()). Process-wide; set it on the main thread. An empty
-    // function restores the stock styles.
+    // decode), so a change of the user's default styles reaches the next board. The reader of the
+    // user's default note styles file (DefaultNoteStylesFile.h) installs itself here when the
+    // library loads; an empty function gives the stock styles (NoteStyle::builtInDefaultStyles()).
+    // Process-wide; set it on the main thread.
     using NoteStylesProvider = std::function<std::vector<NoteStyle>()>;
     static void setDefaultNoteStylesProvider(NoteStylesProvider provider);
     static std::vector<NoteStyle> defaultNoteStyles();
