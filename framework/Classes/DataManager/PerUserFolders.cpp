@@ -14,9 +14,8 @@ namespace tdr {
 
 PerUserFileInfo PerUserFileInfo::at(const std::optional<QString>& path)
 {
-    // A link to nothing still stands in the way of a new file, so it counts as there.
-    const bool exists = path && (QFileInfo::exists(*path) || QFileInfo(*path).isSymLink());
-    return {path, exists};
+    // Links are followed: a link to nothing is nothing.
+    return {path, path && QFileInfo::exists(*path)};
 }
 
 namespace PerUserFolders {

@@ -14,7 +14,7 @@ namespace tdr {
 // Where a per-user file is, and whether anything (a file, a folder, a link) stands there now.
 struct PerUserFileInfo {
     std::optional<QString> path; // none when the Application Support folder cannot be had
-    bool exists = false;         // false without a path
+    bool exists = false;         // false without a path; a link counts by what it points to
 
     // The path, and whether anything exists there.
     static PerUserFileInfo at(const std::optional<QString>& path);
