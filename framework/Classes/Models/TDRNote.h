@@ -458,6 +458,11 @@ public:
     // Readers of outside input keep an indent level within 0 to this: the head indent it gives
     // (18 points a level) still lies on the board.
     static constexpr qint64 maximumIndentLevel = 932067;
+    // The clamps every reader of outside input (and every style applied) puts on these two fields:
+    // an indent level within 0 to maximumIndentLevel, a border thickness within 0 to the board's
+    // largest length.
+    static qint64 indentLevelWithinBoard(qint64 level);
+    static qint64 borderThicknessWithinBoard(qint64 thickness);
 
     // The picture is written as the bytes it was read from, so it comes back byte for byte (PDF
     // and pictures that cannot be decoded included); a picture made in memory as TIFF. Raises

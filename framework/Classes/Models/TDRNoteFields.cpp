@@ -1,11 +1,24 @@
 // The setters of the published fields: announce, store, then the field's rule.
 #include "Classes/Models/TDRNote.h"
 
+#include "Extensions/BoardGeometry.h"
 #include "Extensions/DebugDescription.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/ValueTextForms.h"
 
+#include <algorithm>
+
 namespace tdr {
+
+qint64 TDRNote::indentLevelWithinBoard(qint64 level)
+{
+    return std::clamp(level, qint64(0), maximumIndentLevel);
+}
+
+qint64 TDRNote::borderThicknessWithinBoard(qint64 thickness)
+{
+    return std::clamp(thickness, qint64(0), qint64(maximumBoardCoordinate));
+}
 
 void TDRNote::setItemTypeInt(qint64 itemType)
 {

@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <algorithm>
 #include <cmath>
 
 namespace tdr {
@@ -229,8 +228,8 @@ std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value)
     read.m_width = clampedBoardLength(read.m_width, 200.0);
     read.m_shapeHeight = clampedBoardLength(read.m_shapeHeight, 150.0);
     read.m_fontSize = clampedBoardLength(read.m_fontSize, 12.0);
-    read.m_borderThickness = std::clamp(read.m_borderThickness, qint64(0), qint64(maximumBoardCoordinate));
-    read.m_indentLevel = std::clamp(read.m_indentLevel, qint64(0), maximumIndentLevel);
+    read.m_borderThickness = borderThicknessWithinBoard(read.m_borderThickness);
+    read.m_indentLevel = indentLevelWithinBoard(read.m_indentLevel);
 
     // ...then assigned through the setters, so every field rule holds on the note handed out.
     std::shared_ptr<TDRNote> note = read.copy();

@@ -149,16 +149,18 @@ void TDRNote::setStyle(const NoteStyle& style, bool updateTextStyleAttributes)
     const bool hasImage = m_image.has_value();
     const bool textNote = isTextNote(*this);
 
+    // A style may come from a file or the clipboard: its numbers are kept on the board as a note's
+    // own are when read.
     if (textNote && parts.fontStyle)
-        setFontSize(values.fontSize.value_or(12.0));
+        setFontSize(clampedBoardLength(values.fontSize.value_or(12.0), 12.0));
     if (textNote && parts.textAlignmentAndIndent) {
         setAlignment(values.alignment.value_or(NSTextAlignment::natural));
-        setIndentLevel(values.indentLevel.value_or(0));
+        setIndentLevel(indentLevelWithinBoard(values.indentLevel.value_or(0)));
     }
     if (textNote && parts.textColor)
         setTextColor(values.textColor);
     if (parts.bodyStyle) {
-        setBorderThickness(values.borderThickness.value_or(0));
+        setBorderThickness(borderThicknessWithinBoard(values.borderThickness.value_or(0)));
         setBorderType(values.borderType.value_or(NoteBorderStyle::rounded));
         setBorderColor(values.borderColor);
         if (!hasImage)
@@ -166,7 +168,6 @@ void TDRNote::setStyle(const NoteStyle& style, bool updateTextStyleAttributes)
         setHasShadow(values.shadow.value_or(false));
     }
     if (parts.sizeSetting && values.size) {
-        // A style's size may come from a file: it must not take the note off the board.
         setWidth(clampedBoardLength(values.size->width(), m_width));
         if (shape)
             setShapeHeight(clampedBoardLength(values.size->height(), m_shapeHeight));

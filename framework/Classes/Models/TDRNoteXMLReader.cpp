@@ -11,7 +11,6 @@
 #include "Extensions/XMLElement.h"
 
 #include <QUrl>
-#include <algorithm>
 
 namespace tdr {
 
@@ -134,7 +133,7 @@ TDRNote::TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterfa
     set<double>([this](double width) { setWidth(clampedBoardLength(width)); }, Key::width, element);
     if (isShape)
         set<double>([this](double height) { setShapeHeight(clampedBoardLength(height)); }, Key::height, element);
-    set<long long>([this](long long level) { setIndentLevel(std::clamp<qint64>(level, 0, maximumIndentLevel)); },
+    set<long long>([this](long long level) { setIndentLevel(indentLevelWithinBoard(level)); },
                    Key::level, element);
     set<bool>([this](bool faded) { setIsFaded(faded); }, Key::faded, element);
     set<bool>([this](bool shadow) { setHasShadow(shadow); }, Key::shadow, element);
@@ -149,8 +148,7 @@ TDRNote::TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterfa
     if (const std::optional<XMLElement> border = appearance ? appearance->firstChildElement(word(Key::border)) : std::nullopt) {
         // An empty or unreadable text is no colour.
         setBorderColor(fromString<Color>(border->stringValue()));
-        set<long long>([this](long long weight) { setBorderThickness(std::clamp<qint64>(weight, 0, qint64(maximumBoardCoordinate))); },
-                       Key::weight, border);
+        set<long long>([this](long long weight) { setBorderThickness(borderThicknessWithinBoard(weight)); }, Key::weight, border);
         if (const std::optional<QString> style = border->attribute(word(Key::style)))
             setBorderType(borderStyleFromWord(*style));
     }

@@ -331,6 +331,34 @@ TEST(TDRNoteStyleApply, SizeFromAStyleStaysOnTheBoard)
     EXPECT_EQ(shape->shapeHeight(), maximumBoardCoordinate);
 }
 
+// A style read from a document or dropped from another window carries outside numbers: they reach
+// the note within the same limits the note's own readers keep.
+TEST(TDRNoteStyleApply, NumbersFromAStyleStayOnTheBoardAsANotesOwnDo)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    const Included textAndBody{.textColor = false};
+    struct Case {
+        const char* name;
+        Values values;
+        double fontSize;
+        qint64 indentLevel;
+        qint64 borderThickness;
+    };
+    const Case cases[] = {
+        {"huge", {.fontSize = 1e300, .borderThickness = largest, .indentLevel = largest}, maximumBoardCoordinate,
+         TDRNote::maximumIndentLevel, qint64(maximumBoardCoordinate)},
+        {"negative", {.fontSize = -4, .borderThickness = -3, .indentLevel = -2}, 12, 0, 0},
+        {"not a number", {.fontSize = std::numeric_limits<double>::quiet_NaN(), .borderThickness = 2, .indentLevel = 1}, 12, 1, 2},
+    };
+    for (const Case& c : cases) {
+        auto note = textNote();
+        note->setStyle(styleWith(textAndBody, c.values), false);
+        EXPECT_EQ(note->fontSize(), c.fontSize) << c.name;
+        EXPECT_EQ(note->indentLevel(), c.indentLevel) << c.name;
+        EXPECT_EQ(note->borderThickness(), c.borderThickness) << c.name;
+    }
+}
+
 TEST(TDRNoteStyleApply, NothingElseOfTheNoteIsTouched)
 {
     auto note = textNote(QStringLiteral("keep me"));
