@@ -14,16 +14,16 @@ namespace tdr {
 
 namespace {
 
-// Head indent in points to indent levels: whole steps of the note's indent, truncated.
+// Head indent in points to indent levels: whole steps of the note's indent, truncated, and kept
+// on the board like every other indent from outside text (a pasted indent of 1e300 included).
 qint64 indentLevelForHeadIndent(double headIndent)
 {
     if (!(headIndent > 0))
         return 0;
     const double levels = std::trunc(headIndent / double(TDRNote::defaultIndent));
-    // A preposterous indent (from outside text) must not overflow the conversion.
-    if (!(levels < double(std::numeric_limits<qint64>::max())))
-        return std::numeric_limits<qint64>::max();
-    return qint64(levels);
+    if (!(levels < double(TDRNote::maximumIndentLevel)))
+        return TDRNote::maximumIndentLevel;
+    return TDRNote::indentLevelWithinBoard(qint64(levels));
 }
 
 std::optional<QUrl> linkOf(const TextAttributes& attributes)

@@ -74,7 +74,7 @@ TEST(TDRNoteText, TheFirstParagraphStyleSetsAlignmentAndIndentLevel)
         double headIndent;
         qint64 level;
     };
-    const Case cases[] = {{36, 2}, {40, 2}, {45, 2}, {17.9, 0}, {18, 1}, {0, 0}, {-20, 0}, {1e300, std::numeric_limits<qint64>::max()}};
+    const Case cases[] = {{36, 2}, {40, 2}, {45, 2}, {17.9, 0}, {18, 1}, {0, 0}, {-20, 0}, {1e300, TDRNote::maximumIndentLevel}};
     for (const Case& c : cases) {
         TDRNote note;
         note.setIndentLevel(5);
