@@ -1,11 +1,11 @@
 #include "Extensions/TextImport.h"
 
+#include "Extensions/FileReading.h"
 #include "Extensions/Import/WordProcessorDocumentReader.h"
 #include "Extensions/RTF/RTFDReader.h"
 #include "Extensions/RTF/RTFReader.h"
 #include "Extensions/SimpleLogger.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
@@ -33,20 +33,10 @@ QString lowerCasedExtension(const QString& path)
 
 std::optional<QByteArray> readWholeFile(const QString& path, QString& error)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        error = QStringLiteral("The file \"%1\" could not be read: it is a folder").arg(path);
-        return std::nullopt;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+    QString reason;
+    std::optional<QByteArray> data = readRegularFile(path, reason);
+    if (!data)
+        error = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, reason);
     return data;
 }
 

@@ -1,8 +1,7 @@
 #include "Extensions/XMLDocument.h"
 
+#include "Extensions/FileReading.h"
 #include "Extensions/XMLStorage.h"
-
-#include <QFile>
 
 #include <libxml/tree.h>
 
@@ -72,17 +71,13 @@ std::optional<XMLDocument> XMLDocument::fromData(const QByteArray& data, XMLErro
 
 std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, XMLError* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + file.errorString());
+    QString reason;
+    const std::optional<QByteArray> data = readRegularFile(path, reason);
+    if (!data) {
+        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
         return std::nullopt;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + file.errorString());
-        return std::nullopt;
-    }
-    return fromData(data, error);
+    return fromData(*data, error);
 }
 
 XMLDocument::XMLDocument(const XMLDocument& other)

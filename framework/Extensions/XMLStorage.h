@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the XML layer (XMLElement, XMLDocument): ownership of libxml2 documents and the
-// safe parser. Nothing outside the layer includes this.
+// safe parser. Outside the layer only the mixed-content parser (Import/MixedContentXML.h) includes
+// this, for the library set-up they share.
 //
 // Ownership is counted inside libxml2's own structures, so a handle is one node pointer and never
 // goes stale: every element node with handles counts them in its `_private` field, and every

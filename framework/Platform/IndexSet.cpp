@@ -16,6 +16,19 @@ IndexSet::Index saturatingAdd(IndexSet::Index a, IndexSet::Index b)
         return b > 0 ? kMax : std::numeric_limits<IndexSet::Index>::min();
     return result;
 }
+
+// Appends a run that starts no earlier than the last one, merged into it when they overlap or touch.
+void appendMerging(std::vector<IndexSet::Range>& runs, const IndexSet::Range& run)
+{
+    if (!runs.empty()) {
+        IndexSet::Range& back = runs.back();
+        if (back.last == kMax || run.first <= back.last + 1) {
+            back.last = std::max(back.last, run.last);
+            return;
+        }
+    }
+    runs.push_back(run);
+}
 } // namespace
 
 IndexSet::IndexSet(std::initializer_list<Index> indexes)
@@ -38,16 +51,8 @@ IndexSet IndexSet::fromRanges(std::vector<Range> runs)
         r.first = std::max<Index>(r.first, 0);
     std::sort(runs.begin(), runs.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
     IndexSet set;
-    for (const Range& r : runs) {
-        if (!set.m_ranges.empty()) {
-            Range& back = set.m_ranges.back();
-            if (back.last == kMax || r.first <= back.last + 1) {
-                back.last = std::max(back.last, r.last);
-                continue;
-            }
-        }
-        set.m_ranges.push_back(r);
-    }
+    for (const Range& r : runs)
+        appendMerging(set.m_ranges, r);
     return set;
 }
 
@@ -239,21 +244,11 @@ IndexSet IndexSet::united(const IndexSet& other) const
     IndexSet result;
     result.m_ranges.reserve(m_ranges.size() + other.m_ranges.size());
     size_t i = 0, j = 0;
-    auto append = [&result](const Range& r) {
-        if (!result.m_ranges.empty()) {
-            Range& back = result.m_ranges.back();
-            if (back.last == kMax || r.first <= back.last + 1) {
-                back.last = std::max(back.last, r.last);
-                return;
-            }
-        }
-        result.m_ranges.push_back(r);
-    };
     while (i < m_ranges.size() || j < other.m_ranges.size()) {
         if (j >= other.m_ranges.size() || (i < m_ranges.size() && m_ranges[i].first <= other.m_ranges[j].first))
-            append(m_ranges[i++]);
+            appendMerging(result.m_ranges, m_ranges[i++]);
         else
-            append(other.m_ranges[j++]);
+            appendMerging(result.m_ranges, other.m_ranges[j++]);
     }
     return result;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // Draws PDF pictures: the first page at one pixel per point (72 dpi), through Poppler. Loading the
 // framework installs it as Image's PDF rasteriser, so every PDF picture read gets a bitmap.
-#include <QImage>
-
 class QByteArray;
+class QImage;
 
 namespace tdr {
 

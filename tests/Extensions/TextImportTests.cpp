@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tdr;
 using tdrtest::captureLogLines;
@@ -147,6 +148,33 @@ TEST_F(TextImport, RejectedDataGivesNothing)
     const QString bomb = write(QStringLiteral("bomb.docx"), tdrtest::zipBomb(QStringLiteral("word/document.xml"), 1LL << 30, 100));
     expectNothing(bomb, {QStringLiteral("Error: Could not initialise attributed string: The entry \"word/document.xml\" "
                                         "holds more than %1 bytes").arg(WordProcessorDocumentReader::maximumEntrySize)});
+}
+
+TEST_F(TextImport, PipesAndDevicesAreNotRead)
+{
+    // Opening a pipe waits for a writer and a device such as /dev/zero never ends: either would
+    // hang the paste, the second while it allocates without end.
+    const auto makePipe = [this](const QString& name) {
+        const QString pipe = path(name);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << pipe.toStdString();
+        return pipe;
+    };
+    const auto notRegular = [](const QString& file) {
+        return QStringLiteral("The file \"%1\" could not be read: it is not a regular file").arg(file);
+    };
+    for (const QString& file : {makePipe(QStringLiteral("pipe.txt")), QStringLiteral("/dev/zero")}) {
+        expectNothing(file, {
+            QStringLiteral("Error: Could not get utf8 or ASCII data for text file: ASCII error ") + notRegular(file),
+            QStringLiteral("Error: Could not get utf8 or ASCII data for text file: utf8 error ") + notRegular(file),
+        });
+    }
+    const QString rtf = makePipe(QStringLiteral("pipe.rtf"));
+    expectNothing(rtf, {QStringLiteral("Error: Could not get data for rtf file: ") + notRegular(rtf)});
+    const QString docx = makePipe(QStringLiteral("pipe.docx"));
+    expectNothing(docx, {QStringLiteral("Error: Could not get data for doc/docx/odt file: ") + notRegular(docx)});
+    QDir(path(QString())).mkdir(QStringLiteral("pipe.rtfd"));
+    makePipe(QStringLiteral("pipe.rtfd/TXT.rtf"));
+    expectNothing(path(QStringLiteral("pipe.rtfd")), {});
 }
 
 TEST_F(TextImport, RTFDPackagesGiveTheirTextWithoutAttachments)

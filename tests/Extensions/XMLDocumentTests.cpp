@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -167,6 +168,12 @@ TEST(XMLDocument, ReadsFilesWholeAndReportsFailures)
     XMLError error;
     EXPECT_FALSE(XMLDocument::fromFile(folder.filePath(QStringLiteral("missing.xml")), &error).has_value());
     EXPECT_TRUE(error.message.contains(QStringLiteral("missing.xml")));
+    // A pipe would block the reader until someone writes to it; it is refused unopened.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    error = XMLError();
+    EXPECT_FALSE(XMLDocument::fromFile(pipe, &error).has_value());
+    EXPECT_EQ(error.message, QStringLiteral("Could not read the file ") + pipe + QStringLiteral(": it is not a regular file"));
     for (const QByteArray& bad : {QByteArray(), QByteArray("<a>"), QByteArray("<a/><b/>"), QByteArray("text")}) {
         error = XMLError();
         EXPECT_FALSE(XMLDocument::fromData(bad, &error).has_value()) << bad.toStdString();

@@ -1,21 +1,17 @@
 #include "Extensions/Import/MixedContentXML.h"
 
+#include "Extensions/XMLStorage.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 namespace tdr {
 
 namespace {
-
-xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
-{
-    return nullptr;
-}
 
 struct ParseState {
     bool refusedDocumentType = false;
@@ -56,11 +52,7 @@ void MixedContentXMLFree::operator()(_xmlDoc* document) const
 
 MixedContentXMLDocument parseMixedContentXML(const QByteArray& data, QString& error)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        xmlInitParser();
-        xmlSetExternalEntityLoader(refuseExternalEntity);
-    });
+    prepareXMLLibrary(); // the XML layer's refusing external-entity loader
     if (data.isEmpty() || data.size() > INT_MAX) {
         error = QStringLiteral("The XML document is empty or too large");
         return nullptr;

@@ -54,9 +54,11 @@ RTFTextDecoder::~RTFTextDecoder() = default;
 
 QStringDecoder& RTFTextDecoder::decoderFor(int codePage)
 {
-    std::unique_ptr<QStringDecoder>& decoder = m_decoders[codePage];
+    // The page numbers come from the document: only those with an encoding of their own get a
+    // decoder of their own.
+    const QByteArray name = encodingNameOfCodePage(codePage);
+    std::unique_ptr<QStringDecoder>& decoder = m_decoders[name.isEmpty() ? rtfDefaultCodePage : codePage];
     if (!decoder) {
-        const QByteArray name = encodingNameOfCodePage(codePage);
         if (!name.isEmpty())
             decoder = std::make_unique<QStringDecoder>(name.constData(), QStringDecoder::Flag::Stateless);
         if (!decoder || !decoder->isValid())

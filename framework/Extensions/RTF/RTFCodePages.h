@@ -23,8 +23,9 @@ int codePageOfCharset(int charset);
 // The encoding name Qt knows a code page by; empty for one it does not.
 QByteArray encodingNameOfCodePage(int codePage);
 
-// Decodes byte runs, keeping one decoder per code page. A code page Qt cannot decode is read as
-// Windows-1252, so bytes always give characters.
+// Decodes byte runs, keeping one decoder per encoding. A code page Qt cannot decode is read as
+// Windows-1252, so bytes always give characters; every such page shares that one decoder, so a
+// document naming many pages holds no more decoders than there are encodings known here.
 class RTFTextDecoder {
 public:
     RTFTextDecoder();
@@ -33,6 +34,8 @@ public:
     RTFTextDecoder& operator=(const RTFTextDecoder&) = delete;
 
     QString decode(QByteArrayView bytes, int codePage);
+    // How many decoders are kept.
+    qsizetype decoderCount() const { return qsizetype(m_decoders.size()); }
 
 private:
     QStringDecoder& decoderFor(int codePage);

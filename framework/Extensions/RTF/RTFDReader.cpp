@@ -1,9 +1,9 @@
 #include "Extensions/RTF/RTFDReader.h"
 
+#include "Extensions/FileReading.h"
 #include "Extensions/RTF/RTFReader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tdr {
@@ -12,10 +12,11 @@ std::optional<AttributedString> RTFDReader::read(const QString& packagePath)
 {
     if (!QFileInfo(packagePath).isDir())
         return std::nullopt;
-    QFile text(QDir(packagePath).filePath(QStringLiteral("TXT.rtf")));
-    if (!text.open(QIODevice::ReadOnly))
+    QString reason;
+    const std::optional<QByteArray> text = readRegularFile(QDir(packagePath).filePath(QStringLiteral("TXT.rtf")), reason);
+    if (!text)
         return std::nullopt;
-    return RTFReader::read(text.readAll());
+    return RTFReader::read(*text);
 }
 
 } // namespace tdr

@@ -1,4 +1,5 @@
 #include "Extensions/FontUtilities.h"
+#include "Extensions/RTF/RTFCodePages.h"
 #include "Extensions/RTF/RTFReader.h"
 #include "support/TestSupport.h"
 
@@ -209,4 +210,17 @@ TEST(RTFReader, LeavesOutRTFDAttachments)
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text->string(), QStringLiteral("Before after"));
     EXPECT_EQ(text->attributes(0).font->family(), QStringLiteral("Helvetica"));
+}
+
+TEST(RTFTextDecoder, UnknownCodePagesShareTheWindows1252Decoder)
+{
+    // Documents name code pages freely ("\cpgN", "\ansicpgN"); each one Qt has no decoder for must
+    // not cost a decoder of its own, or a document could make millions of them.
+    RTFTextDecoder decoder;
+    for (int codePage = 20000; codePage < 22000; ++codePage)
+        ASSERT_EQ(decoder.decode("\x80\xe9", codePage), QStringLiteral("\u20ac\u00e9")) << codePage;
+    EXPECT_EQ(decoder.decode("\x80\xe9", rtfDefaultCodePage), QStringLiteral("\u20ac\u00e9"));
+    EXPECT_EQ(decoder.decoderCount(), 1);
+    EXPECT_EQ(decoder.decode("\xc0", 1251), QStringLiteral("\u0410"));
+    EXPECT_EQ(decoder.decoderCount(), 2);
 }
