@@ -14,12 +14,24 @@ if ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz.sh: clang++ is not installed; the fuzzer needs clang" >&2
     exit 1
 fi
-generator=()
+generator=(-G "Unix Makefiles")
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    CXX=clang++ cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTANDREL_BUILD_FUZZERS=ON -DTANDREL_BUILD_TESTS=OFF -DTANDREL_BUILD_BENCHMARKS=OFF
+# Line tables are all a sanitizer report needs; full debug information only makes the
+# instrumented build slower.
+configuration=("${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+    -DTANDREL_BUILD_FUZZERS=ON -DTANDREL_BUILD_TESTS=OFF -DTANDREL_BUILD_BENCHMARKS=OFF)
+# A build folder configured otherwise (another compiler or generator, an older version of this
+# script) is configured afresh: CMake cannot switch the compiler or generator of a cache, and a
+# cache without the fuzzers has no fuzz target.
+stamp="$build/fuzz-configuration.txt"
+if [[ ! -f "$build/CMakeCache.txt" || "$(cat "$stamp" 2>/dev/null)" != "${configuration[*]}" ]]; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$stamp"
+    cmake -S "$root" -B "$build" "${configuration[@]}"
+    printf '%s' "${configuration[*]}" >"$stamp"
 fi
+# As in build.sh: moc looks at every header again, so a new QObject header is never missed.
+find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" --parallel "$(nproc)" --target DocumentReaderFuzzer
 
 corpus="$build/corpus/DocumentReader"

@@ -3,7 +3,8 @@
 // Application Support folder), the folder named after the running program ("Tandrel") holds the
 // default note styles file and the folder "States" of the documents' state files.
 //
-// Nothing here creates the program's folder or "States", and nothing is cached: every answer is
+// Asking for a location makes none of the program's folders (only makeFolderPath makes folders;
+// the user's data folder itself is made when missing), and nothing is cached: every answer is
 // worked out afresh from QStandardPaths and the program's name.
 #include <QString>
 #include <QUrl>

@@ -2,6 +2,7 @@
 #include "Classes/DataManager/TDRDataManager.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DesktopColors.h"
 #include "Classes/DataManager/PlaceholderThoughtGroupView.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
@@ -11,8 +12,6 @@
 #include "Platform/Color.h"
 
 #include <QFont>
-#include <QGuiApplication>
-#include <QPalette>
 
 namespace tdr {
 
@@ -20,8 +19,7 @@ namespace {
 
 struct ClassDefaults {
     QFont font = NSFont::defaultFont();
-    Color textColor = Color::fromQColor(QGuiApplication::palette().color(QPalette::Active, QPalette::Text),
-                                        Color::Space::deviceRGB);
+    Color textColor = desktopTextColor();
     qint64 indentLevel = 18;
 };
 

@@ -250,7 +250,8 @@ public:
     // Only when set: "ORLDefaultTextColor" (Color), "WindowFrame" (QString), "Selection"
     // (IndexSet, not empty). Only when true, then holding true: "ORLRightToLeft",
     // "UseLegacyDrawing", "FullScreen", "MoveMode", "HideFooter". The text-checking switches and
-    // the page guides are not in it.
+    // the page guides are not in it. "NoteXPadding" is the padding reading gives the canvas: within
+    // 0…maximumBoardCoordinate, however far outside the file's number lies.
     QVariantMap uiSettingsAsBridgedDict() const;
 
     // Where the user's default note styles file is, as a file URL (none without an Application

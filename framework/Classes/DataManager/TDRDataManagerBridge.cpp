@@ -6,6 +6,7 @@
 #include "Classes/DataManager/DefaultNoteStylesFile.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
+#include "Extensions/BoardGeometry.h"
 #include "Extensions/PointStrings.h"
 #include "Extensions/XMLElement.h"
 #include "Platform/Color.h"
@@ -54,7 +55,8 @@ QVariantMap TDRDataManager::uiSettingsAsBridgedDict() const
         dictionary.insert(ORLUISettingDefaultTextColor(), QVariant::fromValue(*display.defaultTextColor()));
     setIfTrue(ORLUISettingRightToLeft(), display.rightToLeft());
     setIfTrue(QStringLiteral("UseLegacyDrawing"), display.useLegacyDrawing());
-    dictionary.insert(QStringLiteral("NoteXPadding"), display.noteXPadding());
+    // The padding as reading gave it to the canvas: within the board, whatever the file said.
+    dictionary.insert(QStringLiteral("NoteXPadding"), clampedBoardLength(display.noteXPadding()));
 
     dictionary.insert(QStringLiteral("ScaleFactor"), state.scaleFactor());
     dictionary.insert(QStringLiteral("ShowInspector"), state.showInspector());

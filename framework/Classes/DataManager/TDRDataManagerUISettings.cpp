@@ -20,8 +20,7 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateUISe
     if (!root)
         return TDRDocumentReadError::couldNotParseRootNote;
 
-    if (const std::optional<XMLElement> element = root->firstChildElement(DocumentUISettings::elementName)) {
-        m_documentUISettings->update(*element, DocumentUISettings::documentVersion(*root));
+    if (m_documentUISettings->updateFromDocument(*root)) {
         TDRThoughtGroupViewInterface& canvas = thoughtGroupView();
         canvas.setBackgroundColor(m_documentUISettings->backgroundColor());
         // The settings keep the number as read; the canvas lays text out with it, so it stays

@@ -9,6 +9,7 @@
 #include "Platform/Color.h"
 
 #include <QSizeF>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -49,6 +50,8 @@ TEST(TDRDataManagerUISettings, WithoutTheElementNothingIsApplied)
     EXPECT_EQ(manager->thoughtGroupView().backgroundColor(), background);
 }
 
+// The application applies the padding of the settings dictionary to the window's canvas: it must
+// be the one reading gave the canvas.
 TEST(TDRDataManagerUISettings, TheCanvasPaddingStaysOnTheBoard)
 {
     struct Case {
@@ -61,6 +64,7 @@ TEST(TDRDataManagerUISettings, TheCanvasPaddingStaysOnTheBoard)
         const auto manager = readDocument(
             documentWith(QStringLiteral("<UISettings><NoteXPadding>%1</NoteXPadding></UISettings>").arg(QLatin1String(c.padding))));
         EXPECT_EQ(manager->thoughtGroupView().textNotePadding(), QSizeF(c.canvasWidth, 4));
+        EXPECT_EQ(manager->uiSettingsAsBridgedDict().value(QStringLiteral("NoteXPadding")), QVariant(c.canvasWidth));
     }
 }
 

@@ -1,13 +1,11 @@
 // Creation values from the preferences, and the published setters.
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 
+#include "Classes/DataManager/DesktopColors.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Extensions/Archivable.h"
 #include "Extensions/FontUtilities.h"
-
-#include <QGuiApplication>
-#include <QPalette>
 
 namespace tdr {
 
@@ -33,16 +31,10 @@ std::optional<T> preferenceValue(TDRPref::DefaultKey key)
     return std::nullopt;
 }
 
-// The desktop's colour behind editable text.
-Color textBackgroundColor()
-{
-    return Color::fromQColor(QGuiApplication::palette().color(QPalette::Active, QPalette::Base), Color::Space::deviceRGB);
-}
-
 } // namespace
 
 DocumentUISettings::DocumentUISettings()
-    : m_backgroundColor(preferenceValue<Color>(TDRPref::DefaultKey::defaultBackgroundColor).value_or(textBackgroundColor()))
+    : m_backgroundColor(preferenceValue<Color>(TDRPref::DefaultKey::defaultBackgroundColor).value_or(desktopTextBackgroundColor()))
     , m_defaultTextColor(preferenceValue<Color>(TDRPref::DefaultKey::defaultTextColor))
     , m_defaultFont(preferenceValue<QFont>(TDRPref::DefaultKey::defaultFont).value_or(NSFont::defaultFont()))
     , m_rightToLeft(boolForTDRKey(TDRPref::defaults(), TDRPref::DefaultKey::usesRightToLeftTextAndInterface))

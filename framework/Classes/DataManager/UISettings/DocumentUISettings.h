@@ -79,8 +79,8 @@ public:
     static double documentVersion(const XMLElement& documentRoot);
 
     // Reading a document: update(from:documentVersion:) with the root's first "UISettings" child
-    // and the root's version; without such a child nothing changes.
-    void updateFromDocument(const XMLElement& documentRoot);
+    // and the root's version. False, with nothing changed, when the root has no such child.
+    bool updateFromDocument(const XMLElement& documentRoot);
 
     // Sets, each through its setter, what the element holds, in this order:
     // 1. "BackgroundColor": the background, when its text reads as one (see below);

@@ -59,10 +59,13 @@ double DocumentUISettings::documentVersion(const XMLElement& documentRoot)
     return legacyDrawingVersion;
 }
 
-void DocumentUISettings::updateFromDocument(const XMLElement& documentRoot)
+bool DocumentUISettings::updateFromDocument(const XMLElement& documentRoot)
 {
-    if (const std::optional<XMLElement> element = documentRoot.firstChildElement(elementName))
-        update(*element, documentVersion(documentRoot));
+    const std::optional<XMLElement> element = documentRoot.firstChildElement(elementName);
+    if (!element)
+        return false;
+    update(*element, documentVersion(documentRoot));
+    return true;
 }
 
 void DocumentUISettings::update(const XMLElement& element, std::optional<double> documentVersion)

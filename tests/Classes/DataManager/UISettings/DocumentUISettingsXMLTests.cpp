@@ -132,7 +132,7 @@ TEST_F(DocumentUISettingsXML, DocumentWithoutUISettingsKeepsTheCreationValues)
         misplaced.addChild(uiSettingsElement({{"LegacyDrawing", "Yes"}, {"NoteXPadding", "10.0"}}));
         root.addChild(misplaced);
         DocumentUISettings settings;
-        settings.updateFromDocument(root);
+        EXPECT_FALSE(settings.updateFromDocument(root)) << version;
         EXPECT_FALSE(settings.useLegacyDrawing()) << version;
         EXPECT_EQ(settings.noteXPadding(), 8.0) << version;
     }
@@ -157,7 +157,7 @@ TEST_F(DocumentUISettingsXML, OnlyTheFirstUISettingsChildCounts)
     root.addChild(uiSettingsElement({{"NoteXPadding", "3.0"}, {"NoteXPadding", "5.0"}}));
     root.addChild(uiSettingsElement({{"NoteXPadding", "7.0"}}));
     DocumentUISettings settings;
-    settings.updateFromDocument(root);
+    EXPECT_TRUE(settings.updateFromDocument(root));
     EXPECT_EQ(settings.noteXPadding(), 3.0);
 }
 
