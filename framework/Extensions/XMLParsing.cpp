@@ -210,7 +210,9 @@ QByteArray serializeXML(xmlNodePtr node, bool prettyPrint)
         xmlSaveDoc(save, reinterpret_cast<xmlDocPtr>(node));
     else
         xmlSaveTree(save, node);
-    xmlSaveClose(save);
+    // A writer that failed part way must not pass for a short document.
+    if (xmlSaveClose(save) < 0)
+        return QByteArray();
     return bytes;
 }
 

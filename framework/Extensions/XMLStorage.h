@@ -67,6 +67,7 @@ void prepareXMLLibrary();
 xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text = false);
 
 // The node (an element or the whole document) as UTF-8 XML text; empty elements self-closing.
+// Empty when libxml2 could not write the node.
 QByteArray serializeXML(xmlNodePtr node, bool prettyPrint);
 
 void setXMLError(XMLError* error, const QString& message, int line = 0, int column = 0);

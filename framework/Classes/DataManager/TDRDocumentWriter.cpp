@@ -114,7 +114,12 @@ std::optional<QByteArray> DataStore::asXml(const Snapshot& snapshot)
     root.addChild(snapshot.printInfo().asXml());
 
     // The tree is built only to be written: the document takes it over rather than copying it.
-    return XMLDocument::adoptingRootElement(std::move(root)).xmlDataWithPrettyPrint();
+    QByteArray data = XMLDocument::adoptingRootElement(std::move(root)).xmlDataWithPrettyPrint();
+    if (data.isEmpty()) { // a written document always has at least its declaration
+        logger.error(QStringLiteral("Could not write the document's XML"));
+        return std::nullopt;
+    }
+    return data;
 }
 
 } // namespace tdr
