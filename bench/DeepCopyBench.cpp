@@ -123,8 +123,8 @@ static void BM_DeepCopyBoard(benchmark::State& state)
 }
 BENCHMARK(BM_DeepCopyBoard)->Unit(benchmark::kMillisecond);
 
-// The same round trip with every picture's bytes written and decoded again, as a copy without
-// picture sharing would make it: what the sharing saves.
+// The round trip through the archive's bytes, with every picture's bytes written and decoded
+// again, as a copy without the in-memory archive and picture sharing would make it: what they save.
 static void BM_ArchiveRoundTripWithPictureBytes(benchmark::State& state)
 {
     const DataStore::Notes& notes = board();

@@ -68,6 +68,11 @@ public:
     // The archive bytes of `root`, or none with the reason in `error`.
     template <typename T>
     static std::optional<QByteArray> archivedData(const T& root, QString* error = nullptr);
+    // The archive's root object as a value, or none with the reason in `error`: for an archive
+    // read back at once in this process (KeyedUnarchiver::forArchivedValue), which then skips
+    // writing and parsing the bytes. It reads back exactly as the bytes would.
+    template <typename T>
+    static std::optional<QCborValue> archivedValue(const T& root, QString* error = nullptr);
 
     const QString& className() const { return m_className; }
 
@@ -99,8 +104,13 @@ public:
 
     // This object as the archive's root; empty once archiving has failed.
     QByteArray encodedData() const;
+    // This object as the archive's root value; null once archiving has failed.
+    QCborValue encodedValue() const;
 
 private:
+    // The archiver of `root`, or none with the reason in `error`.
+    template <typename T>
+    static std::optional<KeyedArchiver> archivedRoot(const T& root, QString* error);
     template <typename T>
     QCborValue objectValue(const T& object);
     QCborMap objectMap() const;
@@ -119,6 +129,8 @@ public:
     // Reads the archive; its root object must be of one of `allowedClasses`. A null root is no
     // failure: isNull() is true and every read answers none.
     KeyedUnarchiver(const QByteArray& data, const QStringList& allowedClasses);
+    // Reads the root value KeyedArchiver::archivedValue made, as the reader of its bytes would.
+    static KeyedUnarchiver forArchivedValue(const QCborValue& root, const QStringList& allowedClasses);
 
     // The root object of `data` as a T, or none; when the archive failed, `error` tells why.
     template <typename T>
@@ -130,7 +142,7 @@ public:
 
     bool isNull() const { return m_value.isNull() || m_value.isUndefined(); }
     // The class of what this reads: the object's own, or a built-in name for a plain value.
-    QString className() const;
+    QString className() const { return m_className; }
 
     bool containsValue(const QString& key) const;
     // Booleans also read from integers (non-zero is true); doubles also from integers.
@@ -174,14 +186,26 @@ private:
     };
 
     KeyedUnarchiver(QCborValue value, std::shared_ptr<State> state);
+    // Takes the root value of either form: none for a null root, else it must be of an allowed class.
+    void readRoot(const QCborValue& root, const QStringList& allowedClasses);
     // The value under `key` if present and not failed; null values count as absent.
     std::optional<QCborValue> field(const QString& key) const;
     // The value under `key` if it is of one of the classes; a value of another class fails.
     std::optional<QCborValue> fieldOfClass(const QString& key, const QStringList& allowedClasses) const;
-    bool checkClass(const QCborValue& value, const QStringList& allowedClasses, const QString& where) const;
+    // Whether a value of class `name` (empty: no known kind) is allowed; else the archive fails.
+    bool checkClass(const QString& name, const QStringList& allowedClasses, const QString& where) const;
+    // The same for one class, without building a list on every object read.
+    bool checkClass(const QString& name, const QString& allowedClass, const QString& where) const;
+    // Fails the archive for a value of class `name` where only `allowedClasses` may be.
+    void refuseClass(const QString& name, const QStringList& allowedClasses, const QString& where) const;
+    std::optional<KeyedUnarchiver> decodeObjectOfClass(const QString& key, const QString& allowedClass) const;
+    // The reader of the object under `key` if its class is allowed (a list, or one class).
+    template <typename Allowed>
+    std::optional<KeyedUnarchiver> objectUnder(const QString& key, const Allowed& allowed) const;
     static QString classOf(const QCborValue& value);
 
     QCborValue m_value;
+    QString m_className; // of m_value, found once
     QCborMap m_fields; // of an object; empty for plain values
     std::shared_ptr<State> m_state;
 };
@@ -199,7 +223,7 @@ QCborValue KeyedArchiver::objectValue(const T& object)
 }
 
 template <typename T>
-std::optional<QByteArray> KeyedArchiver::archivedData(const T& root, QString* error)
+std::optional<KeyedArchiver> KeyedArchiver::archivedRoot(const T& root, QString* error)
 {
     KeyedArchiver archiver(ArchiveCoding<T>::className());
     ArchiveCoding<T>::encode(root, archiver);
@@ -207,7 +231,21 @@ std::optional<QByteArray> KeyedArchiver::archivedData(const T& root, QString* er
         *error = archiver.error();
     if (archiver.hasFailed())
         return std::nullopt;
-    return archiver.encodedData();
+    return archiver;
+}
+
+template <typename T>
+std::optional<QByteArray> KeyedArchiver::archivedData(const T& root, QString* error)
+{
+    const std::optional<KeyedArchiver> archiver = archivedRoot(root, error);
+    return archiver ? std::optional<QByteArray>(archiver->encodedData()) : std::nullopt;
+}
+
+template <typename T>
+std::optional<QCborValue> KeyedArchiver::archivedValue(const T& root, QString* error)
+{
+    const std::optional<KeyedArchiver> archiver = archivedRoot(root, error);
+    return archiver ? std::optional<QCborValue>(archiver->encodedValue()) : std::nullopt;
 }
 
 template <typename T>
@@ -246,7 +284,7 @@ std::optional<T> KeyedUnarchiver::unarchivedObject(const QByteArray& data, QStri
 template <typename T>
 std::optional<T> KeyedUnarchiver::decode() const
 {
-    if (hasFailed() || isNull() || !checkClass(m_value, {ArchiveCoding<T>::className()}, QString()))
+    if (hasFailed() || isNull() || !checkClass(m_className, ArchiveCoding<T>::className(), QString()))
         return std::nullopt;
     std::optional<T> object = ArchiveCoding<T>::decode(*this);
     if (hasFailed())
@@ -257,7 +295,7 @@ std::optional<T> KeyedUnarchiver::decode() const
 template <typename T>
 std::optional<T> KeyedUnarchiver::decodeObject(const QString& key) const
 {
-    const std::optional<KeyedUnarchiver> object = decodeObject(key, {ArchiveCoding<T>::className()});
+    const std::optional<KeyedUnarchiver> object = decodeObjectOfClass(key, ArchiveCoding<T>::className());
     if (!object)
         return std::nullopt;
     return object->decode<T>();

@@ -17,7 +17,7 @@ QString notAnArchive(const QString& detail)
 }
 
 // The root value of the archive bytes, or the reason they cannot be read.
-QCborValue readRoot(const QByteArray& data, QString& error)
+QCborValue rootOfBytes(const QByteArray& data, QString& error)
 {
     QCborParserError parserError;
     const QCborValue archive = QCborValue::fromCbor(data, &parserError);
@@ -48,6 +48,19 @@ QString quotedList(const QStringList& names)
     return QLatin1Char('\'') + names.join(QLatin1String("', '")) + QLatin1Char('\'');
 }
 
+// The class list of a plain read, made once: every field read checks one.
+template <QString (*name)()>
+const QStringList& onlyClass()
+{
+    static const QStringList classes = {name()};
+    return classes;
+}
+
+const QStringList& onlyNumbers() { return onlyClass<&KeyedUnarchiver::numberClassName>(); }
+const QStringList& onlyStrings() { return onlyClass<&KeyedUnarchiver::stringClassName>(); }
+const QStringList& onlyData() { return onlyClass<&KeyedUnarchiver::dataClassName>(); }
+const QStringList& onlyArrays() { return onlyClass<&KeyedUnarchiver::arrayClassName>(); }
+
 } // namespace
 
 // ---- KeyedUnarchiver ----
@@ -56,20 +69,40 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data, const QStringList& allo
     : m_state(std::make_shared<State>())
 {
     QString error;
-    const QCborValue root = readRoot(data, error);
+    const QCborValue root = rootOfBytes(data, error);
     if (!error.isEmpty()) {
         failWithError(error);
         return;
     }
-    if (!root.isNull() && checkClass(root, allowedClasses, rootKey))
-        *this = KeyedUnarchiver(root, m_state);
+    readRoot(root, allowedClasses);
+}
+
+KeyedUnarchiver KeyedUnarchiver::forArchivedValue(const QCborValue& root, const QStringList& allowedClasses)
+{
+    KeyedUnarchiver coder(QCborValue(), std::make_shared<State>());
+    coder.readRoot(root, allowedClasses);
+    return coder;
+}
+
+void KeyedUnarchiver::readRoot(const QCborValue& root, const QStringList& allowedClasses)
+{
+    if (root.isNull())
+        return;
+    KeyedUnarchiver rootCoder(root, m_state);
+    if (checkClass(rootCoder.m_className, allowedClasses, rootKey))
+        *this = std::move(rootCoder);
 }
 
 KeyedUnarchiver::KeyedUnarchiver(QCborValue value, std::shared_ptr<State> state)
     : m_value(std::move(value)), m_state(std::move(state))
 {
-    if (isObject(m_value))
-        m_fields = m_value.toMap().value(fieldsKey).toMap();
+    if (isObject(m_value)) {
+        const QCborMap object = m_value.toMap();
+        m_className = object.value(classKey).toString();
+        m_fields = object.value(fieldsKey).toMap();
+    } else {
+        m_className = classOf(m_value);
+    }
 }
 
 void KeyedUnarchiver::failWithError(const QString& message) const
@@ -98,22 +131,29 @@ QString KeyedUnarchiver::classOf(const QCborValue& value)
     return QString();
 }
 
-QString KeyedUnarchiver::className() const
+bool KeyedUnarchiver::checkClass(const QString& name, const QStringList& allowedClasses, const QString& where) const
 {
-    return classOf(m_value);
-}
-
-bool KeyedUnarchiver::checkClass(const QCborValue& value, const QStringList& allowedClasses, const QString& where) const
-{
-    const QString name = classOf(value);
     if (!name.isEmpty() && allowedClasses.contains(name))
         return true;
+    refuseClass(name, allowedClasses, where);
+    return false;
+}
+
+bool KeyedUnarchiver::checkClass(const QString& name, const QString& allowedClass, const QString& where) const
+{
+    if (!name.isEmpty() && name == allowedClass)
+        return true;
+    refuseClass(name, {allowedClass}, where);
+    return false;
+}
+
+void KeyedUnarchiver::refuseClass(const QString& name, const QStringList& allowedClasses, const QString& where) const
+{
     const QString what = name.isEmpty() ? QStringLiteral("a value of no known kind")
                                         : QStringLiteral("a value of class '%1'").arg(name);
     const QString place = where.isEmpty() ? QString() : QStringLiteral(" for key '%1'").arg(where);
     failWithError(QStringLiteral("The archive holds %1%2 where only %3 is allowed.")
                       .arg(what, place, quotedList(allowedClasses)));
-    return false;
 }
 
 bool KeyedUnarchiver::containsValue(const QString& key) const
@@ -123,9 +163,12 @@ bool KeyedUnarchiver::containsValue(const QString& key) const
 
 std::optional<QCborValue> KeyedUnarchiver::field(const QString& key) const
 {
-    if (!containsValue(key))
+    if (hasFailed())
         return std::nullopt;
-    const QCborValue value = m_fields.value(key);
+    const QCborMap::ConstIterator found = m_fields.constFind(key);
+    if (found == m_fields.constEnd())
+        return std::nullopt;
+    QCborValue value = found.value();
     if (value.isNull())
         return std::nullopt;
     return value;
@@ -134,14 +177,14 @@ std::optional<QCborValue> KeyedUnarchiver::field(const QString& key) const
 std::optional<QCborValue> KeyedUnarchiver::fieldOfClass(const QString& key, const QStringList& allowedClasses) const
 {
     const std::optional<QCborValue> value = field(key);
-    if (!value || !checkClass(*value, allowedClasses, key))
+    if (!value || !checkClass(classOf(*value), allowedClasses, key))
         return std::nullopt;
     return value;
 }
 
 std::optional<bool> KeyedUnarchiver::decodeBool(const QString& key) const
 {
-    const std::optional<QCborValue> value = fieldOfClass(key, {numberClassName()});
+    const std::optional<QCborValue> value = fieldOfClass(key, onlyNumbers());
     if (!value)
         return std::nullopt;
     if (value->isBool())
@@ -154,7 +197,7 @@ std::optional<bool> KeyedUnarchiver::decodeBool(const QString& key) const
 
 std::optional<qint64> KeyedUnarchiver::decodeInteger(const QString& key) const
 {
-    const std::optional<QCborValue> value = fieldOfClass(key, {numberClassName()});
+    const std::optional<QCborValue> value = fieldOfClass(key, onlyNumbers());
     if (!value)
         return std::nullopt;
     if (value->isInteger())
@@ -165,7 +208,7 @@ std::optional<qint64> KeyedUnarchiver::decodeInteger(const QString& key) const
 
 std::optional<double> KeyedUnarchiver::decodeDouble(const QString& key) const
 {
-    const std::optional<QCborValue> value = fieldOfClass(key, {numberClassName()});
+    const std::optional<QCborValue> value = fieldOfClass(key, onlyNumbers());
     if (!value)
         return std::nullopt;
     if (value->isDouble() || value->isInteger())
@@ -176,19 +219,19 @@ std::optional<double> KeyedUnarchiver::decodeDouble(const QString& key) const
 
 std::optional<QString> KeyedUnarchiver::decodeString(const QString& key) const
 {
-    const std::optional<QCborValue> value = fieldOfClass(key, {stringClassName()});
+    const std::optional<QCborValue> value = fieldOfClass(key, onlyStrings());
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
 }
 
 std::optional<QByteArray> KeyedUnarchiver::decodeData(const QString& key) const
 {
-    const std::optional<QCborValue> value = fieldOfClass(key, {dataClassName()});
+    const std::optional<QCborValue> value = fieldOfClass(key, onlyData());
     return value ? std::optional<QByteArray>(value->toByteArray()) : std::nullopt;
 }
 
 std::optional<QStringList> KeyedUnarchiver::decodeStrings(const QString& key) const
 {
-    const std::optional<QList<KeyedUnarchiver>> elements = decodeArray(key, {stringClassName()});
+    const std::optional<QList<KeyedUnarchiver>> elements = decodeArray(key, onlyStrings());
     if (!elements)
         return std::nullopt;
     QStringList texts;
@@ -200,7 +243,7 @@ std::optional<QStringList> KeyedUnarchiver::decodeStrings(const QString& key) co
 
 std::optional<QList<qint64>> KeyedUnarchiver::decodeIntegers(const QString& key) const
 {
-    const std::optional<QList<KeyedUnarchiver>> elements = decodeArray(key, {numberClassName()});
+    const std::optional<QList<KeyedUnarchiver>> elements = decodeArray(key, onlyNumbers());
     if (!elements)
         return std::nullopt;
     QList<qint64> numbers;
@@ -220,27 +263,42 @@ std::optional<IndexSet> KeyedUnarchiver::decodeIndexSet(const QString& key) cons
     return decodeObject<IndexSet>(key);
 }
 
-std::optional<KeyedUnarchiver> KeyedUnarchiver::decodeObject(const QString& key, const QStringList& allowedClasses) const
+template <typename Allowed>
+std::optional<KeyedUnarchiver> KeyedUnarchiver::objectUnder(const QString& key, const Allowed& allowed) const
 {
-    const std::optional<QCborValue> value = fieldOfClass(key, allowedClasses);
+    const std::optional<QCborValue> value = field(key);
     if (!value)
         return std::nullopt;
-    return KeyedUnarchiver(*value, m_state);
+    KeyedUnarchiver object(*value, m_state);
+    if (!checkClass(object.m_className, allowed, key))
+        return std::nullopt;
+    return object;
+}
+
+std::optional<KeyedUnarchiver> KeyedUnarchiver::decodeObject(const QString& key, const QStringList& allowedClasses) const
+{
+    return objectUnder(key, allowedClasses);
+}
+
+std::optional<KeyedUnarchiver> KeyedUnarchiver::decodeObjectOfClass(const QString& key, const QString& allowedClass) const
+{
+    return objectUnder(key, allowedClass);
 }
 
 std::optional<QList<KeyedUnarchiver>> KeyedUnarchiver::decodeArray(const QString& key,
                                                                    const QStringList& allowedClasses) const
 {
-    const std::optional<QCborValue> value = fieldOfClass(key, {arrayClassName()});
+    const std::optional<QCborValue> value = fieldOfClass(key, onlyArrays());
     if (!value)
         return std::nullopt;
     const QCborArray array = value->toArray();
     QList<KeyedUnarchiver> elements;
     elements.reserve(array.size());
     for (const QCborValue& element : array) {
-        if (!checkClass(element, allowedClasses, key))
+        KeyedUnarchiver elementCoder(element, m_state);
+        if (!checkClass(elementCoder.m_className, allowedClasses, key))
             return std::nullopt;
-        elements.append(KeyedUnarchiver(element, m_state));
+        elements.append(std::move(elementCoder));
     }
     return elements;
 }

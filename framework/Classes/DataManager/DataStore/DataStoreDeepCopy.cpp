@@ -32,12 +32,14 @@ std::optional<DataStore::Notes> DataStore::deepCopy(const Notes& notes)
 
     // The archive never leaves this function, so its notes may carry their pictures by reference:
     // a large board's pictures are then neither encoded nor decoded, and the copies share them.
+    // For the same reason it stays a value: reading it back gives what its bytes would, without
+    // writing and parsing them.
     TDRNotePictureSharing sharing;
     QString error;
-    const std::optional<QByteArray> data = KeyedArchiver::archivedData(list, &error);
-    if (!data)
+    const std::optional<QCborValue> archive = KeyedArchiver::archivedValue(list, &error);
+    if (!archive)
         throw ArchiveError(error);
-    const KeyedUnarchiver coder(*data, {ArchivedNoteList::archiveClassName()});
+    const KeyedUnarchiver coder = KeyedUnarchiver::forArchivedValue(*archive, {ArchivedNoteList::archiveClassName()});
     const std::optional<QList<std::shared_ptr<TDRNote>>> copies = coder.decodeObjects<std::shared_ptr<TDRNote>>(notesKey);
     if (coder.hasFailed())
         throw ArchiveError(coder.error());
