@@ -2,6 +2,7 @@
 // refusals, same reasons.
 #include "Platform/IndexSet.h"
 #include "Platform/KeyedArchive.h"
+#include "Platform/KeyedArchiveSamples.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -11,70 +12,9 @@ using namespace tdr;
 
 namespace {
 
-struct Run {
-    QStringList styles;
-    qint64 location = 0;
-
-    static QString archiveClassName() { return QStringLiteral("ValueRun"); }
-    void encode(KeyedArchiver& archiver) const
-    {
-        archiver.encode(QStringLiteral("styles"), styles);
-        archiver.encode(QStringLiteral("location"), location);
-    }
-    static std::optional<Run> decode(const KeyedUnarchiver& coder)
-    {
-        Run run;
-        run.styles = coder.decodeStrings(QStringLiteral("styles")).value_or(QStringList());
-        run.location = coder.decodeInteger(QStringLiteral("location")).value_or(0);
-        return run;
-    }
-    friend bool operator==(const Run&, const Run&) = default;
-};
-
-struct Card {
-    qint64 id = 0;
-    bool faded = false;
-    double width = 0;
-    std::optional<QString> text;
-    QByteArray bytes;
-    IndexSet links;
-    std::optional<Run> firstRun;
-    QList<Run> runs;
-
-    static QString archiveClassName() { return QStringLiteral("ValueCard"); }
-    void encode(KeyedArchiver& archiver) const
-    {
-        archiver.encode(QStringLiteral("id"), id);
-        archiver.encode(QStringLiteral("faded"), faded);
-        archiver.encode(QStringLiteral("width"), width);
-        if (text)
-            archiver.encode(QStringLiteral("text"), *text);
-        archiver.encode(QStringLiteral("bytes"), bytes);
-        archiver.encode(QStringLiteral("links"), links);
-        archiver.encodeObject(QStringLiteral("firstRun"), firstRun);
-        archiver.encodeObjects(QStringLiteral("runs"), runs);
-    }
-    static std::optional<Card> decode(const KeyedUnarchiver& coder)
-    {
-        Card card;
-        card.id = coder.decodeInteger(QStringLiteral("id")).value_or(0);
-        card.faded = coder.decodeBool(QStringLiteral("faded")).value_or(false);
-        card.width = coder.decodeDouble(QStringLiteral("width")).value_or(0);
-        card.text = coder.decodeString(QStringLiteral("text"));
-        card.bytes = coder.decodeData(QStringLiteral("bytes")).value_or(QByteArray());
-        card.links = coder.decodeIndexSet(QStringLiteral("links")).value_or(IndexSet());
-        card.firstRun = coder.decodeObject<Run>(QStringLiteral("firstRun"));
-        card.runs = coder.decodeObjects<Run>(QStringLiteral("runs")).value_or(QList<Run>());
-        return card;
-    }
-    friend bool operator==(const Card&, const Card&) = default;
-};
-
-struct Refusing {
-    static QString archiveClassName() { return QStringLiteral("Refusing"); }
-    void encode(KeyedArchiver& archiver) const { archiver.failWithError(QStringLiteral("cannot")); }
-    static std::optional<Refusing> decode(const KeyedUnarchiver&) { return Refusing(); }
-};
+using namespace keyed_archive_samples;
+using Run = TextRun;
+using Card = Note;
 
 // What a reader makes of an archive: the card (none once it failed) and the reason.
 struct Reading {
@@ -194,8 +134,8 @@ TEST(KeyedArchiveValue, RefusesAndFailsExactlyAsTheBytesDo)
         QCborValue root;
     } cases[] = {
         {"root of another class", otherObject},
-        {"root a plain text", QCborValue(QStringLiteral("ValueCard"))},
-        {"root a map that is no object", QCborMap{{QStringLiteral("class"), QStringLiteral("ValueCard")}}},
+        {"root a plain text", QCborValue(QStringLiteral("TestNote"))},
+        {"root a map that is no object", QCborMap{{QStringLiteral("class"), QStringLiteral("TestNote")}}},
         {"no root", QCborValue(nullptr)},
         {"nested object of another class", cardWith(QStringLiteral("firstRun"), otherObject)},
         {"array element of another class", cardWith(QStringLiteral("runs"), QCborArray{otherObject})},
