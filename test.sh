@@ -6,10 +6,9 @@ root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/build.sh"
 build=${TANDREL_BUILD_DIR:-"$root/build"}
 export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
 
 # The whole suite also fuzzes the document reader for a short while, where clang is installed.
+# It runs first, so the test summary stays the last thing printed.
 if [[ $# -eq 0 ]] && command -v clang++ >/dev/null 2>&1; then
     fuzzBuild=${TANDREL_FUZZ_BUILD_DIR:-"$root/build-fuzz"}
     mkdir -p "$fuzzBuild"
@@ -22,3 +21,6 @@ if [[ $# -eq 0 ]] && command -v clang++ >/dev/null 2>&1; then
     fi
     grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' "$log" || true
 fi
+
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" "$@"
