@@ -12,7 +12,6 @@
 #include "Platform/BitmapEncoding.h"
 
 #include <QUuid>
-#include <algorithm>
 #include <array>
 
 namespace tdr {
@@ -161,7 +160,7 @@ std::shared_ptr<TDRNote> TDRNote::decode(const KeyedUnarchiver& coder)
     note->setUniqueID(integer(Key::uniqueID));
     note->setItemType(noteTypeFromRawValue(integer(Key::itemTypeAsInt)).value_or(NoteType::item));
     note->setString(text(Key::string));
-    note->setIndentLevel(std::clamp(integer(Key::indentLevel), qint64(0), maximumIndentLevel));
+    note->setIndentLevel(indentLevelWithinBoard(integer(Key::indentLevel)));
     if (std::optional<Image> picture = pictureFrom(coder.decodeData(keyString(Key::imageAsData))))
         note->setImage(std::move(picture));
     if (std::optional<QString> name = text(Key::imageFileName))
@@ -182,7 +181,7 @@ std::shared_ptr<TDRNote> TDRNote::decode(const KeyedUnarchiver& coder)
     if (const std::optional<QString> ids = text(Key::pointsToNoteIDs))
         note->setPointsToNoteIDs(fromString<IndexSet>(*ids).value_or(IndexSet()));
     note->setIsStickyShape(flag(Key::isStickyShape));
-    note->setBorderThickness(std::clamp(integer(Key::borderThickness), qint64(0), qint64(maximumBoardCoordinate)));
+    note->setBorderThickness(borderThicknessWithinBoard(integer(Key::borderThickness)));
     note->setBorderType(noteBorderStyleFromRawValue(integer(Key::borderTypeAsInt)).value_or(NoteBorderStyle::rounded));
     note->setBorderColor(color(Key::borderColorAsData));
     note->setFillColor(color(Key::fillColorAsData));

@@ -23,7 +23,7 @@ qint64 indentLevelForHeadIndent(double headIndent)
     const double levels = std::trunc(headIndent / double(TDRNote::defaultIndent));
     if (!(levels < double(TDRNote::maximumIndentLevel)))
         return TDRNote::maximumIndentLevel;
-    return TDRNote::indentLevelWithinBoard(qint64(levels));
+    return qint64(levels);
 }
 
 std::optional<QUrl> linkOf(const TextAttributes& attributes)
