@@ -1,5 +1,6 @@
 #include "Extensions/DebugDescription.h"
 
+#include "Extensions/FontUtilities.h"
 #include "Platform/Color.h"
 #include "Platform/Image.h"
 
@@ -25,6 +26,11 @@ QString debugText(const QString& text)
     }
     out += QLatin1Char('"');
     return out;
+}
+
+QString debugText(const QFont& font)
+{
+    return QStringLiteral("%1 %2 pt.").arg(font.family(), numberText(fontSize(font)));
 }
 
 QString debugText(const Color& color)

@@ -7,11 +7,16 @@
 #include <concepts>
 #include <optional>
 
+class QFont;
+
 namespace tdr {
 
 class Color;
 
 QString numberText(double value);
+
+// "DejaVu Sans 12.0 pt.": family and size in our points.
+QString debugText(const QFont& font);
 
 // "Device RGB 1.0 0.5 0.0 1.0", "RGB …", "Gray 0.5 1.0", or "Pattern 8.0 x 8.0 png".
 QString debugText(const Color& color);

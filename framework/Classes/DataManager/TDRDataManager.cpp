@@ -30,12 +30,6 @@ ClassDefaults& classDefaults()
     return defaults;
 }
 
-// The font as the debug text shows it: family and size.
-QString fontDescription(const QFont& font)
-{
-    return QStringLiteral("%1 %2 pt.").arg(font.family(), numberText(fontSize(font)));
-}
-
 } // namespace
 
 QString TDRDataManager::localizedDescription(TDRDocumentReadError error)
@@ -164,7 +158,7 @@ QString TDRDataManager::tdrDebugDescription() const
     return QStringLiteral("dataManager:\n") + QString(11, QLatin1Char('-')) + QLatin1Char('\n')
         + m_documentUISettings->tdrDebugDescription() + QLatin1Char('\n')
         + m_interfaceUISettings->tdrDebugDescription()
-        + QStringLiteral("\n\ndefaultFont: ") + fontDescription(defaultFont())
+        + QStringLiteral("\n\ndefaultFont: ") + debugText(defaultFont())
         + QStringLiteral("\ndefaultTextColor: ") + debugText(defaultTextColor())
         + QStringLiteral("\ndefaultIndentLevel: ") + QString::number(defaultIndentLevel());
 }

@@ -51,11 +51,6 @@ T requiredPlainValue(const QJsonObject& container, const QString& key)
                         QStringLiteral("Expected %1 for key \"%2\".").arg(QLatin1String(kind), key));
 }
 
-QString description(const QFont& font)
-{
-    return QStringLiteral("%1 %2 pt.").arg(font.family(), numberText(fontSize(font)));
-}
-
 QString line(const char* label, const QString& value)
 {
     return QStringLiteral("\n") + QString::fromLatin1(label).leftJustified(18) + value;
@@ -95,7 +90,7 @@ QString DocumentUISettings::tdrDebugDescription() const
     return QStringLiteral("\ndocumentUISettings:\n") + QString(18, QLatin1Char('-'))
         + line("backgroundColor:", debugText(m_backgroundColor))
         + line("defaultTextColor:", debugText(m_defaultTextColor))
-        + line("defaultFont:", description(m_defaultFont))
+        + line("defaultFont:", debugText(m_defaultFont))
         + line("rightToLeft:", debugText(m_rightToLeft))
         + line("noteXPadding:", numberText(m_noteXPadding))
         + line("useLegacyDrawing:", debugText(m_useLegacyDrawing));
