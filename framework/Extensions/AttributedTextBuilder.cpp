@@ -27,23 +27,81 @@ TextAttributes CharacterFormat::attributes() const
     return result;
 }
 
+namespace {
+
+// Zero and minus zero are equal, so they hash alike.
+size_t hashNumber(double value, size_t seed) { return ::qHash(value == 0 ? 0.0 : value, seed); }
+
+size_t hashColor(const std::optional<Color>& color, size_t seed)
+{
+    if (!color)
+        return seed;
+    seed = qHashMulti(seed, int(color->space()));
+    if (color->isPattern())
+        return seed; // patterns compare by their pictures
+    for (const double component : {color->red(), color->green(), color->blue(), color->alpha()})
+        seed = hashNumber(component, seed);
+    return seed;
+}
+
+} // namespace
+
+size_t qHash(const CharacterFormat& format, size_t seed)
+{
+    seed = qHashMulti(seed, format.family, format.bold, format.italic, format.underlineStyle,
+                      format.strikethroughStyle, format.link.has_value());
+    seed = hashNumber(format.size, seed);
+    for (const std::optional<Color>* color : {&format.foregroundColor, &format.backgroundColor,
+                                               &format.underlineColor, &format.strikethroughColor})
+        seed = hashColor(*color, seed);
+    return format.link ? qHash(*format.link, seed) : seed;
+}
+
+size_t qHash(const ParagraphStyle& style, size_t seed)
+{
+    seed = qHashMulti(seed, int(style.alignment), int(style.baseWritingDirection));
+    return hashNumber(style.headIndent, hashNumber(style.firstLineHeadIndent, seed));
+}
+
+quint32 AttributedTextBuilder::formatIndex(const CharacterFormat& format)
+{
+    const auto found = m_formatIndexes.constFind(format);
+    if (found != m_formatIndexes.constEnd())
+        return *found;
+    const quint32 index = quint32(m_formats.size());
+    m_formats.push_back(format);
+    m_formatIndexes.insert(format, index);
+    return index;
+}
+
+qint32 AttributedTextBuilder::paragraphStyleIndex(const ParagraphStyle& style)
+{
+    const auto found = m_paragraphStyleIndexes.constFind(style);
+    if (found != m_paragraphStyleIndexes.constEnd())
+        return *found;
+    const qint32 index = qint32(m_paragraphStyles.size());
+    m_paragraphStyles.push_back(style);
+    m_paragraphStyleIndexes.insert(style, index);
+    return index;
+}
+
 void AttributedTextBuilder::append(const QString& text, const CharacterFormat& format)
 {
     if (text.isEmpty())
         return;
-    m_length += text.size();
-    if (m_segments.size() > m_paragraphStart && m_segments.back().format == format) {
-        m_segments.back().text += text;
-        return;
-    }
-    m_segments.push_back(Segment{text, format, std::nullopt});
+    const bool continuesSegment = m_segments.size() > m_paragraphStart && m_formats[m_segments.back().format] == format;
+    if (!continuesSegment)
+        m_segments.push_back(Segment{m_text.size(), formatIndex(format)});
+    m_text += text;
 }
 
 void AttributedTextBuilder::endParagraph(const ParagraphStyle& style)
 {
-    if (style != ParagraphStyle{})
-        for (size_t index = m_paragraphStart; index < m_segments.size(); ++index)
-            m_segments[index].paragraphStyle = style;
+    if (style != ParagraphStyle{} && m_paragraphStart < m_segments.size()) {
+        const qint32 index = paragraphStyleIndex(style);
+        for (size_t segment = m_paragraphStart; segment < m_segments.size(); ++segment)
+            m_segments[segment].paragraphStyle = index;
+    }
     m_paragraphStart = m_segments.size();
 }
 
@@ -58,23 +116,26 @@ void AttributedTextBuilder::beginParagraph(const CharacterFormat& markFormat, co
 
 void AttributedTextBuilder::replaceUnpairedSurrogates()
 {
-    // The pair's low half may sit in the next segment when the format changed between them.
-    QChar* pendingHigh = nullptr;
-    for (Segment& segment : m_segments) {
-        for (QChar& character : segment.text) {
-            if (pendingHigh && !character.isLowSurrogate())
-                *pendingHigh = QChar::ReplacementCharacter;
-            if (character.isHighSurrogate()) {
-                pendingHigh = &character;
-                continue;
-            }
-            if (character.isLowSurrogate() && !pendingHigh)
-                character = QChar::ReplacementCharacter;
-            pendingHigh = nullptr;
-        }
+    QChar* const text = m_text.data();
+    const qsizetype size = m_text.size();
+    for (qsizetype index = 0; index < size; ++index) {
+        if (text[index].isHighSurrogate() && index + 1 < size && text[index + 1].isLowSurrogate())
+            ++index; // a whole pair
+        else if (text[index].isSurrogate())
+            text[index] = QChar::ReplacementCharacter;
     }
-    if (pendingHigh)
-        *pendingHigh = QChar::ReplacementCharacter;
+}
+
+void AttributedTextBuilder::clear()
+{
+    m_text.clear();
+    m_segments.clear();
+    m_formats.clear();
+    m_formatIndexes.clear();
+    m_paragraphStyles.clear();
+    m_paragraphStyleIndexes.clear();
+    m_paragraphStart = 0;
+    m_openParagraph.reset();
 }
 
 AttributedString AttributedTextBuilder::finish()
@@ -83,16 +144,27 @@ AttributedString AttributedTextBuilder::finish()
         endParagraph(m_openParagraph->style);
     m_openParagraph.reset();
     replaceUnpairedSurrogates();
-    AttributedString result;
+
+    // One attribute set per pair of format and paragraph style that the text uses.
+    std::vector<TextAttributes> palette;
+    QHash<quint64, size_t> paletteIndexes;
+    std::vector<AttributedString::PaletteRun> runs;
+    runs.reserve(m_segments.size());
     for (const Segment& segment : m_segments) {
-        TextAttributes attributes = segment.format.attributes();
-        attributes.paragraphStyle = segment.paragraphStyle;
-        result.append(AttributedString(segment.text, attributes));
+        const quint64 key = (quint64(segment.format) << 32) | quint32(segment.paragraphStyle);
+        auto found = paletteIndexes.constFind(key);
+        if (found == paletteIndexes.constEnd()) {
+            TextAttributes attributes = m_formats[segment.format].attributes();
+            if (segment.paragraphStyle >= 0)
+                attributes.paragraphStyle = m_paragraphStyles[size_t(segment.paragraphStyle)];
+            found = paletteIndexes.insert(key, palette.size());
+            palette.push_back(std::move(attributes));
+        }
+        runs.push_back(AttributedString::PaletteRun{segment.start, *found});
     }
-    m_segments.clear();
-    m_paragraphStart = 0;
-    m_length = 0;
-    return result;
+    QString text = std::move(m_text);
+    clear();
+    return AttributedString(std::move(text), palette, runs);
 }
 
 } // namespace tdr

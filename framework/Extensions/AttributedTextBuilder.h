@@ -4,6 +4,7 @@
 #include "Platform/Color.h"
 #include "Platform/ParagraphStyle.h"
 
+#include <QHash>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -34,6 +35,10 @@ struct CharacterFormat {
     friend bool operator==(const CharacterFormat&, const CharacterFormat&) = default;
 };
 
+// Hashes that agree with the formats' and styles' equality, for keeping each one once.
+size_t qHash(const CharacterFormat& format, size_t seed = 0);
+size_t qHash(const ParagraphStyle& style, size_t seed = 0);
+
 class AttributedTextBuilder {
 public:
     void append(const QString& text, const CharacterFormat& format);
@@ -45,7 +50,7 @@ public:
     // previous paragraph gets its "\n" and its style here; the last one has no terminator.
     void beginParagraph(const CharacterFormat& markFormat, const ParagraphStyle& style);
     // Characters appended so far.
-    qsizetype length() const { return m_length; }
+    qsizetype length() const { return m_text.size(); }
 
     // The text built so far. A paragraph still open from beginParagraph ends here; call
     // endParagraph first for one begun otherwise.
@@ -53,14 +58,24 @@ public:
     AttributedString finish();
 
 private:
+    // Formats and paragraph styles are kept once each and named by their index, so a document
+    // whose format changes every few characters costs a few bytes per change, not a format each.
     struct Segment {
-        QString text;
-        CharacterFormat format;
-        std::optional<ParagraphStyle> paragraphStyle;
+        qsizetype start = 0; // in m_text; the segment reaches the next one's start
+        quint32 format = 0;  // index into m_formats
+        qint32 paragraphStyle = -1; // index into m_paragraphStyles; -1 for the default style
     };
+    quint32 formatIndex(const CharacterFormat& format);
+    qint32 paragraphStyleIndex(const ParagraphStyle& style);
     void replaceUnpairedSurrogates();
+    void clear();
 
+    QString m_text;
     std::vector<Segment> m_segments;
+    std::vector<CharacterFormat> m_formats;
+    QHash<CharacterFormat, quint32> m_formatIndexes;
+    std::vector<ParagraphStyle> m_paragraphStyles;
+    QHash<ParagraphStyle, qint32> m_paragraphStyleIndexes;
     struct OpenParagraph {
         CharacterFormat markFormat;
         ParagraphStyle style;
@@ -68,7 +83,6 @@ private:
 
     size_t m_paragraphStart = 0; // first segment of the open paragraph
     std::optional<OpenParagraph> m_openParagraph; // from beginParagraph
-    qsizetype m_length = 0;
 };
 
 } // namespace tdr

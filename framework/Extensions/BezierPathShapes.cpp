@@ -48,7 +48,14 @@ double sideStep(double innerLength, double unit)
 {
     if (!(innerLength >= unit))
         return 0;
-    const double step = preciseRound(innerLength / std::round(innerLength / unit), RoundingPrecision::hundredth);
+    // Past maximumOutlineUnitsPerSide units a side the units widen instead, so a note as large as
+    // the board gets thousands of path elements, not millions. Such a step is not rounded: rounded
+    // down, the hundredths lost on each of thousands of units would leave room for one more unit,
+    // and the row would run a whole widened unit past the far corner.
+    const double units = std::round(innerLength / unit);
+    const double step = units > maximumOutlineUnitsPerSide
+                            ? innerLength / maximumOutlineUnitsPerSide
+                            : preciseRound(innerLength / units, RoundingPrecision::hundredth);
     // A negative unit gives a negative or infinite step, whose rows would never end.
     return step > 0 && std::isfinite(step) ? step : 0;
 }

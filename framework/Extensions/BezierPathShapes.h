@@ -88,6 +88,12 @@ BezierPath pathWithRoundedRect(const QRectF& rect, double radius);
 // (true on the canvas) or the bottom.
 BezierPath pathWithRoundedRect(const QRectF& rect, RoundedCornerOptions corners, double radius, bool isFlipped);
 
+// The most teeth or bubbles a jagged or cloud outline puts on one side: a side that would take
+// more gets this many, wider ones, spanning it exactly, so the outline of a huge note stays
+// cheap to build and draw. At the canvas's tooth and bubble sizes, sides up to about 20,000
+// points are not affected.
+inline constexpr int maximumOutlineUnitsPerSide = 2048;
+
 // Saw teeth pointing outwards all round the rectangle: zig is the nominal width of a tooth,
 // zag its height beyond the edge. A zig or zag of 0 gives the plain rectangle.
 BezierPath pathWithZigZagRect(const QRectF& rect, double zig, double zag);

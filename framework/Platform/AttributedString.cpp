@@ -1,18 +1,36 @@
 #include "Platform/AttributedString.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tdr {
 
 namespace {
 
+// Runs with equal attributes may share one copy of them: a long text read from a document has
+// hundreds of thousands of runs but only a handful of distinct attribute sets, and a copy per run
+// would cost hundreds of bytes each. A shared set is never changed; changing a run's attributes
+// gives it a new set.
+using SharedAttributes = std::shared_ptr<const TextAttributes>;
+
 struct Run {
     qsizetype start = 0;
-    TextAttributes attributes;
+    SharedAttributes attributes;
 
-    friend bool operator==(const Run&, const Run&) = default;
+    const TextAttributes& value() const { return *attributes; }
+    bool sameAttributes(const Run& other) const
+    {
+        return attributes == other.attributes || *attributes == *other.attributes;
+    }
+    friend bool operator==(const Run& a, const Run& b) { return a.start == b.start && a.sameAttributes(b); }
 };
+
+SharedAttributes shared(TextAttributes attributes)
+{
+    return std::make_shared<const TextAttributes>(std::move(attributes));
+}
 
 // Whether the range starts inside the text or at its end and has no negative length.
 bool startsInText(NSRange range, qsizetype length)
@@ -68,7 +86,7 @@ public:
         size_t index = first > 0 ? first - 1 : 0;
         size_t end = std::min(last, runs.size() - 1);
         while (index < end) {
-            if (runs[index].attributes == runs[index + 1].attributes) {
+            if (runs[index].sameAttributes(runs[index + 1])) {
                 runs.erase(runs.begin() + qsizetype(index) + 1);
                 --end;
             } else {
@@ -77,7 +95,7 @@ public:
         }
     }
 
-    // Applies `change` to the attributes of every run within `range`.
+    // Gives every run within `range` the attributes `change(old attributes)`.
     template <typename Change>
     void changeAttributes(NSRange range, Change&& change)
     {
@@ -87,8 +105,25 @@ public:
         const size_t first = splitAt(range.location);
         const size_t last = splitAt(range.max());
         for (size_t index = first; index < last; ++index)
-            change(runs[index].attributes);
+            runs[index].attributes = change(runs[index].attributes);
         coalesce(first, last);
+    }
+
+    // Applies `edit` to a copy of the attributes of every run within `range`; runs that shared
+    // their attributes before share the edited ones.
+    template <typename Edit>
+    void editAttributes(NSRange range, Edit&& edit)
+    {
+        std::unordered_map<const TextAttributes*, SharedAttributes> edited;
+        changeAttributes(range, [&](const SharedAttributes& attributes) {
+            SharedAttributes& result = edited[attributes.get()];
+            if (!result) {
+                TextAttributes value = *attributes;
+                edit(value);
+                result = shared(std::move(value));
+            }
+            return result;
+        });
     }
 
     // Replaces the characters of `range` with `text`, whose attributes are `newRuns` (starts
@@ -126,7 +161,33 @@ AttributedString::AttributedString(const QString& string, const TextAttributes& 
 {
     d->string = string;
     if (!string.isEmpty())
-        d->runs.push_back(Run{0, attributes});
+        d->runs.push_back(Run{0, shared(attributes)});
+}
+
+AttributedString::AttributedString(QString string, const std::vector<TextAttributes>& palette,
+                                   const std::vector<PaletteRun>& runs)
+    : d(new Data)
+{
+    d->string = std::move(string);
+    if (d->string.isEmpty())
+        return;
+    std::vector<SharedAttributes> sharedPalette;
+    sharedPalette.reserve(palette.size());
+    for (const TextAttributes& attributes : palette)
+        sharedPalette.push_back(shared(attributes));
+    const SharedAttributes none = shared({});
+    d->runs.reserve(runs.size() + 1);
+    for (const PaletteRun& run : runs) {
+        if (run.start >= length() || (!d->runs.empty() && run.start <= d->runs.back().start))
+            continue; // out of order or past the end
+        const SharedAttributes& attributes = run.paletteIndex < sharedPalette.size() ? sharedPalette[run.paletteIndex] : none;
+        Run next{d->runs.empty() ? 0 : run.start, attributes};
+        if (!d->runs.empty() && d->runs.back().sameAttributes(next))
+            continue;
+        d->runs.push_back(std::move(next));
+    }
+    if (d->runs.empty())
+        d->runs.push_back(Run{0, none});
 }
 
 AttributedString::AttributedString(const AttributedString&) = default;
@@ -158,7 +219,7 @@ TextAttributes AttributedString::attributes(qsizetype index, NSRange* longestEff
         if (!longestEffectiveRange->contains(index))
             *longestEffectiveRange = NSRange{index, 1}; // the index lies outside the limit
     }
-    return d->runs[run].attributes;
+    return d->runs[run].value();
 }
 
 TextAttributes AttributedString::attribute(AttributeName name, qsizetype index, NSRange* effectiveRange) const
@@ -175,14 +236,14 @@ TextAttributes AttributedString::attribute(AttributeName name, qsizetype index, 
         return {};
     }
     const size_t run = d->runAt(index);
-    const TextAttributes& here = d->runs[run].attributes;
+    const TextAttributes& here = d->runs[run].value();
     if (longestEffectiveRange) {
         const NSRange limit = clipped(rangeLimit, length());
         size_t first = run;
-        while (first > 0 && d->runs[first].start > limit.location && d->runs[first - 1].attributes.sameValue(name, here))
+        while (first > 0 && d->runs[first].start > limit.location && d->runs[first - 1].value().sameValue(name, here))
             --first;
         size_t last = run;
-        while (d->runEnd(last) < limit.max() && d->runs[last + 1].attributes.sameValue(name, here))
+        while (d->runEnd(last) < limit.max() && d->runs[last + 1].value().sameValue(name, here))
             ++last;
         const NSRange stretch{d->runs[first].start, d->runEnd(last) - d->runs[first].start};
         *longestEffectiveRange = NSIntersectionRange(stretch, limit);
@@ -220,19 +281,20 @@ void AttributedString::enumerateAttributes(NSRange range, const AttributeBlock& 
 
 void AttributedString::setAttributes(const TextAttributes& attributes, NSRange range)
 {
-    d->changeAttributes(range, [&attributes](TextAttributes& run) { run = attributes; });
+    const SharedAttributes value = shared(attributes);
+    d->changeAttributes(range, [&value](const SharedAttributes&) { return value; });
 }
 
 void AttributedString::addAttributes(const TextAttributes& attributes, NSRange range)
 {
     if (attributes.isEmpty())
         return;
-    d->changeAttributes(range, [&attributes](TextAttributes& run) { run.merge(attributes); });
+    d->editAttributes(range, [&attributes](TextAttributes& run) { run.merge(attributes); });
 }
 
 void AttributedString::removeAttribute(AttributeName name, NSRange range)
 {
-    d->changeAttributes(range, [name](TextAttributes& run) { run.remove(name); });
+    d->editAttributes(range, [name](TextAttributes& run) { run.remove(name); });
 }
 
 void AttributedString::replaceCharacters(NSRange range, const QString& string)
@@ -245,7 +307,7 @@ void AttributedString::replaceCharacters(NSRange range, const QString& string)
         qsizetype source = range.location;
         if (range.length == 0 && source > 0)
             source -= 1; // inserting: the character before, when there is one
-        newRuns.push_back(Run{0, attributes(source)});
+        newRuns.push_back(Run{0, source < length() ? d->runs[d->runAt(source)].attributes : shared({})});
     }
     d->replace(range, string, std::move(newRuns));
 }

@@ -8,7 +8,8 @@
 // The runs are sorted, cover the whole text without gaps, and neighbouring runs always differ
 // (changes coalesce equal neighbours), so the run at an index is also its longest effective range.
 // A value class with implicit sharing: copies are cheap, and a copy that was never changed is the
-// same text as its source (`isSharedWith`).
+// same text as its source (`isSharedWith`). Runs with equal attributes may share one stored copy of
+// them, so a long text with few distinct attribute sets costs little more than its characters.
 //
 // Ranges given to the operations are clipped to the text; a range that lies wholly outside it, or
 // has a negative length, or the not-found location, changes nothing. An index outside the text has
@@ -19,6 +20,7 @@
 #include <QSharedDataPointer>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace tdr {
 
@@ -27,6 +29,18 @@ public:
     AttributedString();
     // The text with the same attributes on every character (none by default).
     explicit AttributedString(const QString& string, const TextAttributes& attributes = {});
+
+    // Where a run of the text starts and which of a palette's attribute sets it has.
+    struct PaletteRun {
+        qsizetype start = 0;
+        size_t paletteIndex = 0;
+    };
+    // The text with its attributes given run by run, for readers that build long texts: each run
+    // reaches the next one's start (the last one the end of the text). The first run starts at 0
+    // whatever it says; a run that does not start after the one before, or starts past the text,
+    // is left out, and an index outside the palette means no attributes. Runs that name one
+    // palette entry share its stored copy; equal neighbours coalesce.
+    AttributedString(QString string, const std::vector<TextAttributes>& palette, const std::vector<PaletteRun>& runs);
     AttributedString(const AttributedString&);
     AttributedString(AttributedString&&) noexcept;
     AttributedString& operator=(const AttributedString&);

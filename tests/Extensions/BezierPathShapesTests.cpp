@@ -268,3 +268,96 @@ TEST(CloudOutline, ZeroBubbleWidthIsTheRectangle)
 {
     EXPECT_EQ(pathWithCloudRect({5, 5, 100, 50}, 0), BezierPath::withRect({5, 5, 100, 50}));
 }
+
+namespace {
+
+// The step the outlines' rule gives a side with `inner` points between its corner insets.
+double nominalStep(double inner, double unit)
+{
+    if (inner < unit)
+        return 0;
+    return std::round(inner / std::round(inner / unit) * 100) / 100;
+}
+
+// How many units the rule's row puts between `start` and `limit` with that step.
+int nominalRowLength(double start, double limit, double step)
+{
+    int units = 0;
+    for (double along = start; std::floor(limit) > std::ceil(along); along += step)
+        ++units;
+    return units;
+}
+
+} // namespace
+
+// Sides up to 20,000 points keep the nominal teeth and bubbles, tooth for tooth.
+TEST(Outlines, OrdinarySizesKeepTheirNominalSteps)
+{
+    const QSizeF sizes[] = {{100, 50}, {1000, 700}, {7777.7, 333}, {20000, 20000}, {20000, 40}};
+    for (const QSizeF& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        {
+            const double a = std::sqrt(72.0);
+            const double sx = nominalStep(size.width() - 2 * a, 12), sy = nominalStep(size.height() - 2 * a, 12);
+            const BezierPath path = pathWithZigZagRect({0, 0, size.width(), size.height()}, 12, 4);
+            const int top = nominalRowLength(a, size.width() - a, sx);
+            const int right = sy > 0 ? nominalRowLength(a, size.height() - a, sy) : 0;
+            // A move, each side's first point and teeth (or its one point), four corner tips, a close.
+            EXPECT_EQ(path.elementCount(), 1 + 2 * (1 + 2 * top) + 2 * (1 + 2 * right) + 4 + 1);
+            expectNear(path.elementAt(2).points[0], {a + sx / 2, -4}, 1e-9);
+            expectNear(path.elementAt(3).points[0], {a + sx, 0}, 1e-9);
+        }
+        {
+            const double a = std::sqrt(50.0);
+            const double sx = nominalStep(size.width() - 2 * a, 10), sy = nominalStep(size.height() - 2 * a, 10);
+            const auto found = arcs(pathWithCloudRect({0, 0, size.width(), size.height()}, 10));
+            const int top = nominalRowLength(a, size.width() - a, sx);
+            if (sy > 0) {
+                const int right = nominalRowLength(a, size.height() - a, sy);
+                EXPECT_EQ(found.size(), size_t(2 * top + 2 * right + 4));
+                EXPECT_NEAR(radiusOf(found[size_t(top) + 1]), sy / 2, 1e-9);
+            } else {
+                EXPECT_EQ(found.size(), size_t(2 * top + 4)); // two arcs bridge each end
+            }
+            EXPECT_NEAR(radiusOf(found[0]), sx / 2, 1e-9);
+            expectNear(centreOf(found[1]), {a + 1.5 * sx, 0}, 1e-9);
+        }
+    }
+}
+
+// A note as large as the board gets wider teeth and bubbles, not millions of path elements, and
+// its outline still runs all round it.
+TEST(Outlines, HugeSidesGetBoundedElementCounts)
+{
+    const double board = 16777215; // the board's largest coordinate
+    const QSizeF sizes[] = {{board, board}, {board, 50}, {30, board}, {1e6, 123456.7}, {20600, 20600}};
+    // Per side: a first point and two lines a tooth, or a line and two curves a bubble; then the
+    // corners (a tip, or a bubble of three elements), a move and a close.
+    const int bound = 4 * (3 * maximumOutlineUnitsPerSide + 1) + 4 * 3 + 2;
+    for (const QSizeF& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        const QRectF rect(0, 0, size.width(), size.height());
+
+        const BezierPath jagged = pathWithZigZagRect(rect, 12, 4);
+        EXPECT_LE(jagged.elementCount(), bound);
+        // No tooth runs past a corner: the teeth stand 4 points out all round.
+        EXPECT_NEAR(jagged.bounds().top(), -4, 1e-6);
+        EXPECT_NEAR(jagged.bounds().left(), -4, 1e-6);
+        EXPECT_NEAR(jagged.bounds().bottom(), size.height() + 4, 1e-6);
+        EXPECT_NEAR(jagged.bounds().right(), size.width() + 4, 1e-6);
+
+        const BezierPath cloud = pathWithCloudRect(rect, 10);
+        EXPECT_LE(cloud.elementCount(), bound);
+        EXPECT_LE(cloud.bounds().top(), 0);
+        EXPECT_GE(cloud.bounds().bottom(), size.height());
+        EXPECT_EQ(cloud.elementAt(cloud.elementCount() - 1).type, Type::closePath);
+    }
+    // The widened teeth fill the side exactly: the last one ends at the far corner's inset.
+    const BezierPath path = pathWithZigZagRect({0, 0, board, board}, 12, 4);
+    const double a = std::sqrt(72.0);
+    int element = 2;
+    while (path.elementAt(element).points[0].y() == -4)
+        element += 2;
+    EXPECT_EQ((element - 2) / 2, maximumOutlineUnitsPerSide);
+    expectNear(path.elementAt(element - 1).points[0], {board - a, 0}, 1e-6);
+}

@@ -225,8 +225,11 @@ TEST(AttributedString, CopiesShareUntilChanged)
     EXPECT_NE(a, AttributedString(QStringLiteral("texts"), colored(1)));
 }
 
-// Random edits against a model that keeps one attribute set per code unit.
-TEST(AttributedString, AgreesWithAPerCharacterModel)
+namespace {
+
+// Random edits of `s` against a model that keeps one attribute set per code unit, starting from
+// the text `modelText` with the attributes `model`.
+void editAgainstAPerCharacterModel(AttributedString s, QString modelText, std::vector<TextAttributes> model)
 {
     unsigned seed = 7;
     auto next = [&seed](unsigned bound) {
@@ -234,9 +237,6 @@ TEST(AttributedString, AgreesWithAPerCharacterModel)
         return qsizetype((seed >> 16) % bound);
     };
     const TextAttributes palette[] = {{}, colored(1), colored(0.5), underlined(), underlined(0)};
-    AttributedString s;
-    QString modelText;
-    std::vector<TextAttributes> model;
     for (int step = 0; step < 2000; ++step) {
         const qsizetype length = modelText.size();
         const qsizetype location = next(unsigned(length + 2)) - 1; // sometimes outside
@@ -308,4 +308,63 @@ TEST(AttributedString, AgreesWithAPerCharacterModel)
         ASSERT_EQ(s.attribute(name, index, &stretch, limit), model[size_t(index)].only(name));
         ASSERT_EQ(stretch, NSMakeRange(first, last - first + 1)) << "step " << step;
     }
+}
+
+} // namespace
+
+TEST(AttributedString, AgreesWithAPerCharacterModel)
+{
+    editAgainstAPerCharacterModel(AttributedString(), QString(), {});
+}
+
+// Runs built from a palette share their attribute sets: an edit of some of them must leave the
+// others, and copies taken before, as they were.
+TEST(AttributedString, RunsSharingAttributesAgreeWithAPerCharacterModel)
+{
+    const std::vector<TextAttributes> palette = {colored(1), underlined(), TextAttributes{}};
+    std::vector<AttributedString::PaletteRun> runs;
+    QString text;
+    std::vector<TextAttributes> model;
+    for (int run = 0; run < 40; ++run) {
+        runs.push_back({text.size(), size_t(run % 3)});
+        const QString piece = QString(QLatin1Char(char('a' + run % 26))).repeated(1 + run % 4);
+        text += piece;
+        model.insert(model.end(), size_t(piece.size()), palette[size_t(run % 3)]);
+    }
+    const AttributedString built(text, palette, runs);
+    const AttributedString copy = built;
+    editAgainstAPerCharacterModel(built, text, model);
+    EXPECT_TRUE(copy.isSharedWith(built));
+    for (qsizetype index = 0; index < text.size(); ++index)
+        ASSERT_EQ(copy.attributes(index), model[size_t(index)]) << index;
+}
+
+TEST(AttributedString, BuiltFromAPaletteRunByRun)
+{
+    const QString text = QStringLiteral("aabbccdd");
+    const std::vector<TextAttributes> palette = {colored(1), underlined(), colored(1)};
+    using Runs = std::vector<AttributedString::PaletteRun>;
+    using Expected = std::vector<std::pair<NSRange, TextAttributes>>;
+    const struct {
+        const char* what;
+        Runs runs;
+        Expected expected;
+    } cases[] = {
+        {"equal neighbours coalesce, also from different entries", {{0, 0}, {2, 1}, {4, 0}, {6, 2}},
+         {{NSMakeRange(0, 2), colored(1)}, {NSMakeRange(2, 2), underlined()}, {NSMakeRange(4, 4), colored(1)}}},
+        {"the first run starts at 0", {{3, 1}, {6, 0}},
+         {{NSMakeRange(0, 6), underlined()}, {NSMakeRange(6, 2), colored(1)}}},
+        {"runs out of order or past the end are left out", {{0, 1}, {4, 0}, {2, 0}, {4, 1}, {8, 0}, {30, 0}},
+         {{NSMakeRange(0, 4), underlined()}, {NSMakeRange(4, 4), colored(1)}}},
+        {"an index outside the palette is no attributes", {{0, 0}, {2, 7}},
+         {{NSMakeRange(0, 2), colored(1)}, {NSMakeRange(2, 6), TextAttributes{}}}},
+        {"no runs is no attributes", {}, {{NSMakeRange(0, 8), TextAttributes{}}}},
+    };
+    for (const auto& testCase : cases) {
+        const AttributedString s(text, palette, testCase.runs);
+        EXPECT_EQ(s.string(), text) << testCase.what;
+        EXPECT_EQ(runsOf(s), testCase.expected) << testCase.what;
+    }
+    EXPECT_TRUE(AttributedString(QString(), palette, {{0, 0}}).isEmpty());
+    EXPECT_EQ(AttributedString(text, palette, {{0, 0}}), AttributedString(text, colored(1)));
 }

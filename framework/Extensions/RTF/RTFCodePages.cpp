@@ -54,6 +54,8 @@ RTFTextDecoder::~RTFTextDecoder() = default;
 
 QStringDecoder& RTFTextDecoder::decoderFor(int codePage)
 {
+    if (m_lastDecoder && codePage == m_lastCodePage)
+        return *m_lastDecoder;
     // The page numbers come from the document: only those with an encoding of their own get a
     // decoder of their own.
     const QByteArray name = encodingNameOfCodePage(codePage);
@@ -66,6 +68,8 @@ QStringDecoder& RTFTextDecoder::decoderFor(int codePage)
         if (!decoder->isValid())
             decoder = std::make_unique<QStringDecoder>(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
     }
+    m_lastCodePage = codePage;
+    m_lastDecoder = decoder.get();
     return *decoder;
 }
 

@@ -41,6 +41,9 @@ private:
     QStringDecoder& decoderFor(int codePage);
 
     std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
+    // Text comes in many short pieces, mostly in one code page: the last one asked for.
+    int m_lastCodePage = 0;
+    QStringDecoder* m_lastDecoder = nullptr;
 };
 
 } // namespace tdr

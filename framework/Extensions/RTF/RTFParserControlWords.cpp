@@ -23,7 +23,7 @@ bool isSkippedDestination(QByteArrayView word)
         "shppict", "sp", "stylesheet", "subject", "tc", "template", "themedata", "title", "txe",
         "userprops", "xe", "xmlnstbl",
     };
-    return words.contains(word.toByteArray());
+    return words.contains(QByteArray::fromRawData(word.data(), word.size()));
 }
 
 // Word's size words are half-points; zero or less means the default.
@@ -76,7 +76,7 @@ bool RTFParser::destinationWord(QByteArrayView word)
 bool RTFParser::characterWord(QByteArrayView word)
 {
     struct Named {
-        const char* word;
+        QByteArrayView word;
         char16_t character;
     };
     static constexpr Named characters[] = {
@@ -157,7 +157,7 @@ bool RTFParser::characterFormattingWord(QByteArrayView word, bool hasParameter, 
         current.underlineStyle = 0;
     } else if (word.startsWith("ul") && word.size() <= 10) {
         struct Kind {
-            const char* word;
+            QByteArrayView word;
             int style;
         };
         static constexpr Kind kinds[] = {

@@ -163,6 +163,46 @@ TEST(RTFReader, ParagraphStylesBelongToWholeParagraphs)
     EXPECT_FALSE(text->attributes(13).paragraphStyle.has_value());
 }
 
+// A long document whose few formats alternate run after run: every run keeps its own formatting,
+// and its paragraph its alignment.
+TEST(RTFReader, ManyRunsOfFewFormatsKeepTheirFormatting)
+{
+    QByteArray rtf = R"({\rtf1{\colortbl;\red255\green0\blue0;})";
+    QString expectedText;
+    constexpr int runCount = 3000;
+    for (int run = 0; run < runCount; ++run) {
+        if (run % 10 == 0 && run > 0) {
+            rtf += run % 20 == 0 ? "\\par\\pard\\qc " : "\\par\\pard ";
+            expectedText += QLatin1Char('\n');
+        }
+        rtf += run % 3 == 0 ? "\\b\\i0\\cf0 " : run % 3 == 1 ? "\\b0\\i\\cf1 " : "\\b0\\i0\\cf0 ";
+        rtf += "r" + QByteArray::number(run);
+        expectedText += QStringLiteral("r%1").arg(run);
+    }
+    rtf += "}";
+    const std::optional<AttributedString> text = RTFReader::read(rtf);
+    ASSERT_TRUE(text.has_value());
+    ASSERT_EQ(text->string(), expectedText);
+    qsizetype position = 0;
+    for (int run = 0; run < runCount; ++run) {
+        if (run % 10 == 0 && run > 0)
+            ++position;
+        NSRange range;
+        const TextAttributes attributes = text->attributes(position, &range);
+        const qsizetype length = QStringLiteral("r%1").arg(run).size();
+        ASSERT_TRUE(attributes.font.has_value()) << run;
+        EXPECT_EQ(attributes.font->bold(), run % 3 == 0) << run;
+        EXPECT_EQ(attributes.font->italic(), run % 3 == 1) << run;
+        EXPECT_EQ(attributes.foregroundColor, run % 3 == 1 ? std::optional(Color::rgb(1, 0, 0)) : std::nullopt) << run;
+        const bool centred = (run / 10) % 2 == 0 && run >= 10;
+        EXPECT_EQ(attributes.paragraphStyle.has_value() && attributes.paragraphStyle->alignment == NSTextAlignment::center,
+                  centred)
+            << run;
+        EXPECT_EQ(range.location, position) << run;
+        position += length;
+    }
+}
+
 TEST(RTFReader, RefusesWhatIsNotRTFAndNestingPastTheCap)
 {
     EXPECT_FALSE(RTFReader::read(QByteArray()).has_value());
