@@ -10,17 +10,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// Preferences and per-user folders go to a folder of the fuzzer's own, never the user's.
+// Preferences and per-user folders go to a folder of the fuzzer's own, never the user's; without
+// one the fuzzer does not run.
 void useTemporaryUserFolders()
 {
     static QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "DocumentReaderFuzzer: no temporary folder for the user's folders\n");
+        std::abort();
+    }
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(variable)));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
 }
 
 // The console log goes to standard output and Qt's messages (image decoders complaining about

@@ -1,7 +1,7 @@
 #pragma once
 // Text forms of values in the XML files, and the one generic reader of them.
-// Numbers are written and read in the C locale whatever the user's locale; only dates follow the
-// user's locale and time zone (they are written, never read).
+// Numbers and dates are written (and numbers read) in the C locale whatever the user's locale;
+// dates are in the user's time zone (they are written, never read).
 #include "Extensions/DoubleUtilities.h"
 #include "Platform/NSRange.h"
 
@@ -69,7 +69,8 @@ QString xmlString(const Color& color);
 // The URL's absolute, fully encoded text.
 QString xmlString(const QUrl& url);
 
-// "yyyy-MM-dd HH:mm:ss Z" in the user's locale and local time zone: "2024-03-05 14:07:09 +0100".
+// "yyyy-MM-dd HH:mm:ss Z" in the C locale (Gregorian calendar, ASCII digits) and the local time
+// zone: "2024-03-05 14:07:09 +0100".
 QString xmlString(const QDateTime& date);
 
 // Text is not a value form; this keeps a QString from silently becoming a QUrl.

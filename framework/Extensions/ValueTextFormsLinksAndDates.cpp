@@ -25,9 +25,11 @@ std::optional<QUrl> fromString<QUrl>(const QString& text)
 
 QString xmlString(const QDateTime& date)
 {
-    const QLocale locale = QLocale::system();
+    // The C locale whatever the user's: under another one the digits may be the locale's own
+    // ("٢٠٢٤"), which no other machine reads back.
+    const QLocale locale = QLocale::c();
     const QDateTime local = date.toLocalTime();
-    // The zone as a sign and four digits ("+0100"); written with the locale like the rest.
+    // The zone as a sign and four digits ("+0100").
     const int offset = local.offsetFromUtc();
     const QString zone = (offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
         + locale.toString(QTime(0, 0).addSecs(std::abs(offset)), QStringLiteral("HHmm"));

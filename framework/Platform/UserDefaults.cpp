@@ -114,7 +114,12 @@ QString UserDefaults::domainName() const
 void UserDefaults::registerDefaults(const QVariantMap& registrationDictionary)
 {
     const QMutexLocker lock(&d->mutex);
-    d->registered.insert(registrationDictionary);
+    for (auto entry = registrationDictionary.cbegin(); entry != registrationDictionary.cend(); ++entry) {
+        if (entry.value().isValid())
+            d->registered.insert(entry.key(), entry.value());
+        else
+            d->registered.remove(entry.key());
+    }
 }
 
 QVariantMap UserDefaults::registeredDefaults() const

@@ -66,7 +66,8 @@ public:
     QString domainName() const;
 
     // Registration domain: adds the entries, replacing registered values of the same keys and
-    // keeping the others.
+    // keeping the others. An entry with an invalid QVariant takes its key's registration away,
+    // as setValue does with the user's value.
     void registerDefaults(const QVariantMap& registrationDictionary);
     QVariantMap registeredDefaults() const;
 

@@ -49,6 +49,13 @@ TEST(ColorTextForms, SixDigitsAreReadAsOneNumberFromTheStart)
     EXPECT_EQ(colorWithHexRGBString(QStringLiteral("FFZZ00")), Color::rgb(0, 0, 1.0));
     EXPECT_EQ(colorWithHexRGBString(QStringLiteral(" FF7F0")), Color::rgb(0x0F / 255.0, 0xF7 / 255.0, 0xF0 / 255.0));
     EXPECT_EQ(colorWithHexRGBString(QStringLiteral("0x00FF")), Color::rgb(0, 0, 1.0));
+    EXPECT_EQ(colorWithHexRGBString(QStringLiteral("0X00FF")), Color::rgb(0, 0, 1.0));
+    // "0x" before a character that is no digit is no prefix: the number is the 0 alone.
+    for (const char* zero : {"0xZZ00", "0xG0FF", "0x 0FF", "0x-0FF"}) {
+        SCOPED_TRACE(zero);
+        EXPECT_EQ(colorWithHexRGBString(QString::fromLatin1(zero)), Color::rgb(0, 0, 0));
+    }
+    EXPECT_EQ(colorWithHex16BitRGBString(QStringLiteral("0x00ZZFF00FF")), Color::rgb(0, 0, 0)); // halves "0xZZ00"
     // Lengths count user-perceived characters.
     EXPECT_EQ(colorWithHexRGBString(QStringLiteral("FF7F0e\u0301")), Color::rgb(1.0, 0x7F / 255.0, 0x0E / 255.0));
     EXPECT_FALSE(colorWithHexRGBString(QStringLiteral("FF7F\U0001F600")));

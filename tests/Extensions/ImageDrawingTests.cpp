@@ -75,6 +75,14 @@ TEST(ImageDrawing, SourceRectangleCountsFromTheBottomAndFractionIsOpacity)
 
 TEST(ImageDrawing, NothingDrawsWithoutACurrentContext)
 {
-    draw(twoRows(), QPointF(0, 0), QPainter::CompositionMode_SourceOver, true); // must not crash
-    SUCCEED();
+    ASSERT_EQ(GraphicsContext::current(), nullptr);
+    // A painter is open on the picture, but it is no one's current context: it stays untouched.
+    QImage target = canvas();
+    {
+        QPainter painter(&target);
+        draw(twoRows(), QPointF(0, 0), QPainter::CompositionMode_SourceOver, true);
+        draw(twoRows(), QPointF(0, 0), QRectF(0, 0, 2, 2), QPainter::CompositionMode_SourceOver, 1.0, true);
+    }
+    EXPECT_EQ(target, canvas());
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
 }

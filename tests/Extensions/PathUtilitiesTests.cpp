@@ -165,11 +165,20 @@ TEST(PathUtilities, InverseClipNarrowsAnExistingClipUnderATransform)
 TEST(PathUtilities, WithoutACurrentContextNothingHappens)
 {
     ASSERT_EQ(GraphicsContext::current(), nullptr);
-    const BezierPath path = BezierPath::withRect({0, 0, 10, 10});
-    addInverseClip(path);
-    linearGradientFill(path, Color::rgb(1, 0, 0), Color::rgb(0, 0, 1));
-    bilinearGradientFill(path, Color::rgb(1, 0, 0), Color::rgb(0, 0, 1));
-    SUCCEED();
+    // A painter is open on the picture, but it is no one's current context: it stays untouched.
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QImage untouched = image;
+    {
+        QPainter painter(&image);
+        const BezierPath path = BezierPath::withRect({0, 0, 10, 10});
+        addInverseClip(path);
+        linearGradientFill(path, Color::rgb(1, 0, 0), Color::rgb(0, 0, 1));
+        bilinearGradientFill(path, Color::rgb(1, 0, 0), Color::rgb(0, 0, 1));
+        EXPECT_FALSE(painter.hasClipping());
+    }
+    EXPECT_EQ(image, untouched);
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
 }
 
 TEST(PathUtilities, LinearGradientsRunFromStartToEnd)

@@ -3,7 +3,9 @@
 #include "Extensions/Timer.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -62,8 +64,22 @@ TEST(Timer, CopyKeepsItsOwnReadings)
 
 TEST(Timer, AbsoluteTimeCountsFrom2001)
 {
-    // 2020-01-01 is 599,616,000 seconds after the reference date.
-    EXPECT_GT(absoluteTimeNow(), 599616000.0);
+    // The reference date is 1 January 2001, 00:00 UTC: 978,307,200 seconds after 1970.
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    ASSERT_EQ(reference.toSecsSinceEpoch(), 978307200);
+    const auto secondsSinceReference = [&] { return (QDateTime::currentMSecsSinceEpoch() - reference.toMSecsSinceEpoch()) / 1000.0; };
+    const double before = secondsSinceReference();
+    const double now = absoluteTimeNow();
+    Timer timer;
+    timer.start();
+    const double after = secondsSinceReference();
+    // Both clocks read the same wall clock; the milliseconds of Qt's reading are the only slack.
+    EXPECT_GE(now, before - 0.001);
+    EXPECT_LE(now, after + 0.001);
+    ASSERT_TRUE(timer.startTime);
+    EXPECT_GE(*timer.startTime, now);
+    EXPECT_LE(*timer.startTime, after + 0.001);
+    EXPECT_GT(now, 599616000.0); // later than 2020
 }
 
 TEST(MQMeasure, LogsShortestSecondsText)

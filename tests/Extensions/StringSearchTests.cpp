@@ -22,13 +22,6 @@ struct SearchCase {
 };
 } // namespace
 
-namespace tdr {
-static void PrintTo(const NSRange& range, std::ostream* os)
-{
-    *os << "{" << range.location << ", " << range.length << "}";
-}
-} // namespace tdr
-
 TEST(RangeOfString, MatchesAsThePlatformSearchDoes)
 {
     const NSRange none = notFoundRange();

@@ -13,7 +13,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -62,13 +61,25 @@ TEST(ValueTextWriters, ScalarsGeometryAndRanges)
     EXPECT_EQ(pointFromRawValue(QStringLiteral("x")), QPointF(0, 0));
 }
 
-TEST(ValueTextWriters, NumbersIgnoreTheUserLocale)
+// Locales with a decimal comma or digits of their own change nothing: the text is the C locale's.
+// (A child process under such a system locale writes whole files in FilesUnderOtherLocalesTests.)
+TEST(ValueTextWriters, NumbersAndDatesIgnoreTheUserLocale)
 {
+    const QDateTime moment(QDate(2024, 3, 5), QTime(13, 7, 9), QTimeZone::utc());
+    const tdrtest::ScopedTimeZone zone("UTC");
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(xmlString(1234.5), QStringLiteral("1234.5"));
-    EXPECT_EQ(fromString<double>(QStringLiteral("1234.5")), 1234.5);
-    EXPECT_EQ(fromString<double>(QStringLiteral("1234,5")), 0.0);
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Arabic, QLocale::Egypt),
+                                  QLocale(QLocale::Persian, QLocale::Iran)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        ASSERT_NE(QLocale().toString(1234.5), QStringLiteral("1234.5")); // the locale is in force
+        EXPECT_EQ(xmlString(1234.5), QStringLiteral("1234.5"));
+        EXPECT_EQ(xmlString(QPointF(1234.5, -2)), QStringLiteral("1234.5,-2.0"));
+        EXPECT_EQ(xmlString(9876543210LL), QStringLiteral("9876543210"));
+        EXPECT_EQ(xmlString(moment), QStringLiteral("2024-03-05 13:07:09 +0000"));
+        EXPECT_EQ(fromString<double>(QStringLiteral("1234.5")), 1234.5);
+        EXPECT_EQ(fromString<double>(QStringLiteral("1234,5")), 0.0);
+    }
     QLocale::setDefault(saved);
 }
 
@@ -98,7 +109,6 @@ TEST(ValueTextWriters, LinksAreAbsoluteEncodedText)
 
 TEST(ValueTextWriters, DatesUseTheLocalZoneAsSignAndFourDigits)
 {
-    const QByteArray savedZone = qgetenv("TZ");
     const QDateTime moment(QDate(2024, 3, 5), QTime(13, 7, 9), QTimeZone::utc());
     struct Case { const char* zone; const char* text; };
     const Case cases[] = {
@@ -108,15 +118,9 @@ TEST(ValueTextWriters, DatesUseTheLocalZoneAsSignAndFourDigits)
         {"UTC", "2024-03-05 13:07:09 +0000"},
     };
     for (const Case& c : cases) {
-        qputenv("TZ", c.zone);
-        tzset();
+        const tdrtest::ScopedTimeZone zone(c.zone);
         EXPECT_EQ(xmlString(moment), QString::fromLatin1(c.text)) << c.zone;
     }
-    if (savedZone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", savedZone);
-    tzset();
 }
 
 TEST(ValueTextReader, EmptyTextFallsBackOrGivesNone)

@@ -47,11 +47,6 @@ inline QString describe(const TextAttributes& a)
     return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
-inline void PrintTo(const NSRange& range, std::ostream* out)
-{
-    *out << '(' << range.location << ", " << range.length << ')';
-}
-
 inline void PrintTo(const TextAttributes& attributes, std::ostream* out)
 {
     *out << describe(attributes).toStdString();

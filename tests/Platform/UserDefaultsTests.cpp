@@ -81,6 +81,11 @@ TEST_F(UserDefaultsTest, UserValueHidesTheRegisteredOneUntilRemoved)
     EXPECT_EQ(store.doubleForKey(key), 250.0);
     EXPECT_TRUE(store.boolForKey(QStringLiteral("other")));
     EXPECT_EQ(store.registeredDefaults().size(), 2);
+
+    // An invalid value takes the registration away.
+    store.registerDefaults({{key, QVariant()}});
+    EXPECT_FALSE(store.objectForKey(key));
+    EXPECT_EQ(store.registeredDefaults(), (QVariantMap{{QStringLiteral("other"), true}}));
 }
 
 TEST_F(UserDefaultsTest, RegisteredValuesAreNeverWrittenToTheFile)

@@ -1,5 +1,8 @@
-// Entry point of every test executable: a headless Qt application named like the real one,
-// with preferences and application data redirected to a fresh temporary folder.
+// Entry point of every test executable: a headless Qt application named like the real one, with
+// preferences and application data redirected to a fresh temporary folder, the locale and the time
+// zone pinned, and the pinned font checked, so no result depends on the machine or its user.
+#include "support/TestSupport.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    tdrtest::pinLocaleAndTimeZone();
 
     QTemporaryDir home;
     if (!home.isValid())
@@ -23,7 +27,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tandrel"));
     QCoreApplication::setOrganizationName(QString());
+    if (!tdrtest::checkPinnedFont())
+        return 2;
 
     testing::InitGoogleTest(&argc, argv);
+    tdrtest::reportCapturedOutputOfFailedTests();
     return RUN_ALL_TESTS();
 }

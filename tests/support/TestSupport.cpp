@@ -3,12 +3,59 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QMutex>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tdrtest {
+
+namespace {
+
+// The console output captured since the current test started.
+struct CapturedOutput {
+    QMutex mutex;
+    QString text;
+};
+
+CapturedOutput& capturedOutput()
+{
+    static CapturedOutput output;
+    return output;
+}
+
+class CapturedOutputReport : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        const QMutexLocker lock(&capturedOutput().mutex);
+        capturedOutput().text.clear();
+    }
+    void OnTestEnd(const testing::TestInfo& test) override
+    {
+        QString text;
+        {
+            const QMutexLocker lock(&capturedOutput().mutex);
+            text.swap(capturedOutput().text);
+        }
+        if (!test.result()->Failed() || text.isEmpty())
+            return;
+        if (!text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+        std::fprintf(stdout, "Console output captured by %s.%s:\n%s", test.test_suite_name(), test.name(),
+                     text.toUtf8().constData());
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
 
 QString captureStdout(const std::function<void()>& work)
 {
@@ -16,7 +63,10 @@ QString captureStdout(const std::function<void()>& work)
     testing::internal::CaptureStdout();
     work();
     std::fflush(stdout);
-    return QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QString text = QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QMutexLocker lock(&capturedOutput().mutex);
+    capturedOutput().text += text;
+    return text;
 }
 
 QStringList captureLogLines(const std::function<void()>& work)
@@ -57,6 +107,112 @@ QString testOutputDir()
     const QString dir = QStringLiteral(TANDREL_TEST_OUTPUT_DIR);
     QDir().mkpath(dir);
     return dir;
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* zone) : m_saved(qgetenv("TZ"))
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+    if (m_saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", m_saved);
+    tzset();
+}
+
+std::optional<QByteArray> runInChildProcess(const std::function<QByteArray()>& work)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    // Nothing buffered before the fork may come out twice.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        const QByteArray result = work();
+        qsizetype sent = 0;
+        while (sent < result.size()) {
+            const ssize_t n = write(channel[1], result.constData() + sent, size_t(result.size() - sent));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(3);
+            sent += n;
+        }
+        std::fflush(stdout);
+        // No exit handlers: they belong to the test process.
+        _exit(0);
+    }
+    close(channel[1]);
+    QByteArray result;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        result.append(buffer, n);
+    }
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return result;
+}
+
+void limitFileSizeOfThisProcess(qint64 bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void pinLocaleAndTimeZone()
+{
+    const QByteArray asked = qgetenv("TANDREL_TEST_LOCALE");
+    const QByteArray locale = asked.isEmpty() ? QByteArray(pinnedLocale) : asked;
+    qputenv("LC_ALL", locale);
+    qputenv("LANG", locale);
+    qunsetenv("LANGUAGE");
+    qputenv("TZ", pinnedTimeZone);
+    tzset();
+}
+
+bool checkPinnedFont()
+{
+    const QString wanted = QString::fromLatin1(pinnedFontFamily);
+    const QString resolved = QFontInfo(QFont(wanted)).family();
+    if (resolved == wanted)
+        return true;
+    std::fprintf(stderr,
+                 "The tests measure and draw text in the font \"%s\", but Qt gives \"%s\" for it on this "
+                 "machine.\nInstall the font (Debian package fonts-dejavu-core, in scripts/debian-packages.txt) "
+                 "and run the tests again.\n",
+                 pinnedFontFamily, resolved.toLocal8Bit().constData());
+    return false;
+}
+
+void reportCapturedOutputOfFailedTests()
+{
+    testing::UnitTest::GetInstance()->listeners().Append(new CapturedOutputReport);
 }
 
 } // namespace tdrtest

@@ -4,12 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QImage;
 
 namespace tdrtest {
 
-// Runs `work` and returns everything it wrote to standard output (the console log).
+// Runs `work` and returns everything it wrote to standard output (the console log). What is
+// captured is also kept until the test ends and printed if the test fails, so a test that throws
+// the log away (to keep the output quiet) still shows it when something goes wrong.
 QString captureStdout(const std::function<void()>& work);
 
 // The console lines `work` wrote, without their line feeds.
@@ -43,6 +46,42 @@ private:
 };
 
 // Font every measuring or drawing test pins, so results do not depend on the machine's fonts.
+// The test main refuses to start when Qt would give another font for it.
 inline const char* const pinnedFontFamily = "DejaVu Sans";
+
+// The locale every test runs under, unless TANDREL_TEST_LOCALE names another (for a child process
+// that must write under a given locale). The time zone is pinned to UTC; a test that needs another
+// sets it with ScopedTimeZone.
+inline const char* const pinnedLocale = "C.UTF-8";
+inline const char* const pinnedTimeZone = "UTC";
+
+// Sets the process's time zone (a TZ value such as "Europe/Berlin") while it lives.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+// Runs `work` in a child process forked from this one and gives back the bytes it returned; none
+// when the child did not end normally. Whatever the work changes in its process (resource limits,
+// signal handling, mounts) dies with the child. The work reports through its bytes only: a failed
+// assertion in the child would go nowhere.
+std::optional<QByteArray> runInChildProcess(const std::function<QByteArray()>& work);
+
+// For a child process: files may grow to `bytes` bytes and no further; a write past that fails
+// with "File too large" instead of ending the process.
+void limitFileSizeOfThisProcess(qint64 bytes);
+
+// Used by the test main: pins the locale and the time zone (before the application is made), and
+// checks the pinned font (after). A message and false when the machine cannot run the tests.
+void pinLocaleAndTimeZone();
+bool checkPinnedFont();
+// Prints, after a failed test, the console output it captured.
+void reportCapturedOutputOfFailedTests();
 
 } // namespace tdrtest

@@ -189,6 +189,30 @@ TEST_F(DefaultNoteStylesFileTest, AFailedSaveIsReportedAndLeavesTheFileAlone)
     QFile::remove(programFolder());
 }
 
+// The disk gives out while the styles are saved (a file-size limit below the file's size): the
+// earlier file stays byte for byte. The file is small enough to sit in a write buffer until the
+// very end, where such a failure used to pass as a save.
+TEST_F(DefaultNoteStylesFileTest, ASaveTheDiskCannotTakeLeavesTheEarlierFileAlone)
+{
+    ASSERT_EQ(DefaultNoteStylesFile::save({style(QStringLiteral("Old"))}), SaveResult::saved);
+    const QByteArray before = tdrtest::readFile(filePath());
+    ASSERT_GT(before.size(), 200);
+
+    const std::optional<QByteArray> reply = tdrtest::runInChildProcess([&] {
+        tdrtest::limitFileSizeOfThisProcess(before.size() / 2);
+        SaveResult result = SaveResult::saved;
+        const QStringList lines = tdrtest::captureLogLines([&] {
+            result = DefaultNoteStylesFile::save({style(QStringLiteral("New"), QStringLiteral("1")), style(QStringLiteral("Newer"))});
+        });
+        return (result == SaveResult::failed ? QByteArray("failed") : QByteArray("not failed")) + '\n'
+            + lines.join(QLatin1Char('\n')).toUtf8();
+    });
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, QByteArray("failed\nError: Error writing note style defaults"));
+    EXPECT_EQ(tdrtest::readFile(filePath()), before);
+    EXPECT_EQ(QDir(programFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DefaultNoteStyles.xml")});
+}
+
 TEST_F(DefaultNoteStylesFileTest, WithoutAnApplicationSupportFolderTheStockStylesServeAndSavingFails)
 {
     QTemporaryDir scratch;

@@ -184,6 +184,31 @@ TEST_F(InterfaceStateFileTest, AnotherWriteReplacesTheWholeFile)
     EXPECT_EQ(QDir(statesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(statePath()).fileName()});
 }
 
+// The disk gives out (here: a file-size limit below the new file's size) while the state file is
+// written: the earlier file stays byte for byte and the system's reason is logged. The state file
+// is small enough to sit in a write buffer until the very end, where such a failure used to pass.
+TEST_F(InterfaceStateFileTest, AWriteTheDiskCannotTakeLeavesTheEarlierFileAlone)
+{
+    ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()));
+    const QByteArray before = tdrtest::readFile(statePath());
+    ASSERT_FALSE(before.isEmpty());
+    InterfaceUISettings busy;
+    tdrtest::changeEveryStoredField(busy);
+    const qsizetype newSize = InterfaceStateFile::document(busy, busyWindow()).xmlDataWithPrettyPrint().size();
+    ASSERT_GT(newSize, 400);
+
+    const std::optional<QByteArray> reply = tdrtest::runInChildProcess([&] {
+        tdrtest::limitFileSizeOfThisProcess(newSize / 2);
+        bool wrote = true;
+        const QStringList lines = tdrtest::captureLogLines([&] { wrote = InterfaceStateFile::write(documentID, busy, busyWindow()); });
+        return (wrote ? QStringLiteral("written") : QStringLiteral("failed")).toUtf8() + '\n' + lines.join(QLatin1Char('\n')).toUtf8();
+    });
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, QByteArray("failed\nError: Could not save UI state (state file exists). Error: File too large"));
+    EXPECT_EQ(tdrtest::readFile(statePath()), before);
+    EXPECT_EQ(QDir(statesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(statePath()).fileName()});
+}
+
 TEST_F(InterfaceStateFileTest, UnusableStateFilesAreIgnoredWithTheirMessage)
 {
     const struct {

@@ -202,6 +202,29 @@ TEST(TDRNoteImagePayload, Base64WithLineBreaksAndBlanksIsRead)
     EXPECT_EQ(writtenImageData(*note).stringValue(), QString::fromLatin1(bytes.toBase64()));
 }
 
+// Form feed and vertical tab cannot stand in an XML file, but an element made in memory may be
+// given them with the rest of the white space: the picture still reads.
+TEST(TDRNoteImagePayload, Base64WithFormFeedsAndVerticalTabsIsRead)
+{
+    const QByteArray bytes = fixture(QStringLiteral("red-green-3x2.png"));
+    const QString base64 = QString::fromLatin1(bytes.toBase64());
+    const QString breaks[] = {QStringLiteral("\f"), QStringLiteral("\v"), QStringLiteral("\n\v\f \t"), QStringLiteral("\v\v")};
+    for (const QString& gap : breaks) {
+        SCOPED_TRACE(gap.toStdString());
+        QString spaced = base64;
+        for (qsizetype at = spaced.size() - 16; at > 0; at -= 16)
+            spaced.insert(at, gap);
+        XMLElement payload(QStringLiteral("ImageData"), gap + spaced + gap);
+        payload.setAttribute(QStringLiteral("Type"), QStringLiteral("png"));
+        XMLElement element = noteElement(QString());
+        element.addChild(payload);
+        const auto note = TDRNote::fromXml(element);
+        ASSERT_TRUE(note->image());
+        EXPECT_FALSE(note->image()->isStandIn());
+        EXPECT_EQ(note->image()->originalData(), bytes);
+    }
+}
+
 TEST(TDRNoteImagePayload, APayloadWithoutBytesOrTypeGivesNoPicture)
 {
     const char* const payloads[] = {

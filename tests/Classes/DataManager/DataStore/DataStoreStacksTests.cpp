@@ -67,7 +67,10 @@ TEST_F(StackBoard, TheGapUnderANote)
         double gap;
         bool stacked;
     };
-    for (const Case& c : {Case{-5, false}, Case{0, false}, Case{0.5, true}, Case{6, true}, Case{7, true}, Case{7.5, false}}) {
+    // Both edges of the gap, just inside and just outside, seen from the note above and from below.
+    for (const Case& c : {Case{-5, false}, Case{-0.01, false}, Case{0, false}, Case{0.01, true}, Case{0.5, true},
+                          Case{6, true}, Case{6.99, true}, Case{7, true}, Case{7.01, false}, Case{7.25, false},
+                          Case{7.5, false}}) {
         store.setNotes({});
         manager->canvas.frames.clear();
         add({100, 100, 80, 40});

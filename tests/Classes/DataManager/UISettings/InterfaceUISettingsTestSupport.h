@@ -35,6 +35,31 @@ public:
     }
 };
 
+// Takes the registered values of the seven preferences away while it lives (another test in the
+// same process may have registered the factory defaults); puts them back afterwards.
+class WithoutRegisteredTextChecking {
+public:
+    WithoutRegisteredTextChecking()
+    {
+        const QVariantMap registered = tdr::TDRPref::defaults().registeredDefaults();
+        QVariantMap removal;
+        for (tdr::TDRPref::DefaultKey key : textCheckingKeys) {
+            const QString name = tdr::rawValue(key);
+            if (registered.contains(name)) {
+                m_saved.insert(name, registered.value(name));
+                removal.insert(name, QVariant());
+            }
+        }
+        tdr::TDRPref::defaults().registerDefaults(removal);
+    }
+    ~WithoutRegisteredTextChecking() { tdr::TDRPref::defaults().registerDefaults(m_saved); }
+    WithoutRegisteredTextChecking(const WithoutRegisteredTextChecking&) = delete;
+    WithoutRegisteredTextChecking& operator=(const WithoutRegisteredTextChecking&) = delete;
+
+private:
+    QVariantMap m_saved;
+};
+
 // The seven switches of the settings, in the order of textCheckingKeys.
 inline std::array<bool, 7> textCheckingSwitches(const tdr::InterfaceUISettings& s)
 {

@@ -47,10 +47,9 @@ TEST(InterfaceUISettings, TextCheckingSwitchesStartFromTheirPreferences)
 TEST(InterfaceUISettings, TextCheckingSwitchWithoutAPreferenceValueIsOff)
 {
     { const TextCheckingPreferences clear({}); } // removes every user value on the way out
-    for (TDRPref::DefaultKey key : tdrtest::textCheckingKeys) {
-        if (objectForTDRKey(TDRPref::defaults(), key))
-            GTEST_SKIP() << "a registered value is in the way";
-    }
+    const tdrtest::WithoutRegisteredTextChecking unregistered;
+    for (TDRPref::DefaultKey key : tdrtest::textCheckingKeys)
+        ASSERT_FALSE(objectForTDRKey(TDRPref::defaults(), key)) << rawValue(key).toStdString();
     const InterfaceUISettings settings;
     EXPECT_EQ(tdrtest::textCheckingSwitches(settings), (std::array<bool, 7>{}));
 }
