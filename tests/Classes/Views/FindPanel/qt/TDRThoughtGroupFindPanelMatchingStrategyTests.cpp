@@ -16,7 +16,8 @@ TEST(MatchingStrategy, IsMadeOnlyFromThePopUpTags)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matchingStrategyFromRawValue(c.tag), c.expected) << c.tag;
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(rawValue(*c.expected), c.tag);
+        }
     }
 }
