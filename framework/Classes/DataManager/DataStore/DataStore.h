@@ -4,7 +4,7 @@
 // record and the right-to-left flag. TDRDataManager names it TDRDataManager::DataStore.
 //
 // Notes are addressed by their position in notes() (the note index, -1 meaning none); links,
-// labels and the auto-fit record use unique ids.
+// labels and the fitting record (stacks and auto-fitted notes) use unique ids.
 //
 // Writing the notes (setNotes) rebuilds the id index and then makes connections symmetric: every
 // connection names a note of the store, is listed on both notes, and no note is connected to
