@@ -92,9 +92,7 @@ BENCHMARK(BM_SearchBelowOneNote)->Unit(benchmark::kMicrosecond);
 static void BM_RepairAllStacks(benchmark::State& state)
 {
     Board board;
-    std::vector<IndexSet> stacks;
-    for (const IndexSet& ids : board.store.allStackIDs())
-        stacks.push_back(board.store.indexesOfNotes(ids));
+    std::vector<IndexSet> stacks = board.store.allStackIDs();
     for (auto frame = board.manager->canvas.frames.begin(); frame != board.manager->canvas.frames.end(); ++frame)
         frame->translate(0, double(frame.key() % 3));
     board.store.setNoteFittingAdjustments(NoteFittingAdjustments(std::move(stacks)));

@@ -204,6 +204,12 @@ std::optional<QString> XMLElement::attribute(QAnyStringView name) const
     return std::nullopt;
 }
 
+bool isXMLNCName(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return !utf8.isEmpty() && !utf8.contains('\0') && xmlValidateNCName(BAD_CAST utf8.constData(), 0) == 0;
+}
+
 void XMLElement::setAttribute(QAnyStringView name, const QString& value)
 {
     xmlSetProp(m_node, XMLName(name).get(), XMLSafeText(value).get());

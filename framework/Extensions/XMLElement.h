@@ -48,6 +48,11 @@ struct XMLAttribute {
     friend bool operator==(const XMLAttribute&, const XMLAttribute&) = default;
 };
 
+// Whether the text is an XML name without a namespace prefix, and so can name an element or an
+// attribute written on its own. Names that come from data rather than from the program's
+// constants must pass it before they are written.
+bool isXMLNCName(const QString& name);
+
 class XMLElement {
 public:
     // A new element of that name, on its own; with a value, its only child is that text.

@@ -30,6 +30,7 @@
 //                                  the user's default note styles file
 //   TDRDataManagerWriting.cpp      the writer
 //   TDRDataManagerBridge.cpp       plain values for the application
+//   TDRDataManagerCoding.cpp       the coded form
 #include "Classes/DataManager/DefaultNoteStylesFile.h"
 #include "Classes/DataManager/DocumentFormat.h"
 #include "Classes/DataManager/PerUserFolders.h"
@@ -50,6 +51,8 @@
 #include <vector>
 
 class QFont;
+class QJsonObject;
+class QJsonValue;
 
 namespace tdr {
 
@@ -197,6 +200,27 @@ public:
     // then the class-level defaultFont, defaultTextColor and defaultIndentLevel, one a line. No
     // line break at the end; the data store is not in it.
     QString tdrDebugDescription() const;
+
+    // ===== Coded form (TDRDataManagerCoding.cpp) ====================================================
+    // One JSON object, each member the coded form of its own object: "dataStore" (DataStore's JSON
+    // form), "documentUISettings" (DocumentUISettings' JSON form), "interfaceUISettings" (the
+    // Base64 text of InterfaceUISettings' keyed archive), "thoughtGroupView" (the canvas's form,
+    // an empty object: decoding makes a canvas with its defaults) and "coordinator". Nothing in
+    // the program writes or reads it yet.
+
+    // The coordinator is written as null: without one, as the form says, and a data manager with
+    // one is refused (EncodingError), since the coordinator's own form ({"isCreatingDragInfo":
+    // Boolean}) belongs to a class this framework does not have yet. Passes on what the members'
+    // forms raise (EncodingError, ArchiveError).
+    QJsonObject encode() const;
+    // A new data manager with its creation values, then the five members decoded in that order,
+    // each required and none null; the first failure raises DecodingError (or ArchiveError from an
+    // archive) and hands out nothing. The data store is the decoded one, not bound to the new data
+    // manager (DataStore::decodedIsEditable keeps its lock for whoever shows it); the canvas is a
+    // new placeholder with a new id. A decoded coordinator would be held weakly by nothing else,
+    // so its form is checked and none is kept: so a form written by encode(), whose coordinator
+    // is null, does not decode.
+    static std::shared_ptr<TDRDataManager> decode(const QJsonValue& value);
 
     // ===== Properties (TDRDataManager.cpp) ==========================================================
 

@@ -137,7 +137,8 @@ public:
     void setImage(std::optional<Image> image);
     Publisher<std::optional<Image>> imagePublisher() { return publisher(imageStream); }
 
-    // Silent.
+    // Silent. A picture kept as the document held it (an SVG picture, or a payload reading could
+    // not decode), written back in place of image(), which then shows its placeholder.
     const std::optional<XMLIncompatibleImageElement>& xmlIncompatibleSVGElement() const { return m_xmlIncompatibleSVGElement; }
     void setXmlIncompatibleSVGElement(std::optional<XMLIncompatibleImageElement> element) { m_xmlIncompatibleSVGElement = std::move(element); }
 

@@ -4,8 +4,9 @@
 // the note element reader; imageDataElement() builds it for the note element writer.
 //
 // Pictures are never lost: a picture read from a document is written back with the very bytes it
-// came in, under the word of their format; bytes that cannot be decoded are kept as they are and
-// shown as the "Unsupported Image Type" placeholder, as SVG pictures are.
+// came in, under the word of their format; a payload that cannot be decoded (no "Type", text that
+// is not Base64, bytes no decoder reads) is kept as it stood, text and attributes, written back
+// unchanged and shown as the "Unsupported Image Type" placeholder, as SVG pictures are.
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/XMLElement.h"
 
@@ -35,7 +36,16 @@ public:
     // That picture with its "Name" and its Base64 text exactly as it stands; none otherwise.
     std::optional<XMLIncompatibleImageElement> xmlIncompatibleElement() const;
 
-    // The "ImageData" child of an image note. A kept SVG picture goes back as it was read. Any
+    // For a payload reading could not decode (no reader, or Reader::isUndecodable()): keeps the
+    // "ImageData" element on the note as it stands (its text and every attribute, in order), so
+    // the writer puts it back unchanged, shows the placeholder unless the note already shows
+    // one for the bytes, and takes "Name" as the file name when the note has none. Nothing for
+    // an element whose text is blank: there is no payload to keep.
+    void keepUndecodedPayload(TDRNote& note) const;
+
+    // The "ImageData" child of an image note. A kept payload goes back as it was read (an SVG
+    // picture under "Type" "svg" and its "Name"; an undecoded one with its attributes as they
+    // stood, except any whose name is not a plain XML name, which could not be read again). Any
     // other picture that came from bytes goes with those bytes under the word of their format
     // ("png", "jpg", "gif", "tif", "bmp", "pdf"), so it comes back byte for byte; bytes that never
     // decoded go under that word, else the word of the note's file type. A picture made in memory
@@ -73,6 +83,8 @@ public:
     std::optional<Image> image() const;
 
     bool isIncompatible() const { return m_isIncompatible; }
+    // After fileType(): whether the bytes did not decode (never for a kept SVG picture).
+    bool isUndecodable() const { return !m_isIncompatible && m_rep && m_rep->isNull(); }
     // The placeholder: for a kept SVG picture from the start, for undecodable bytes after
     // fileType(). It is `size` in points; a size that is not at least one point each way is raised
     // to one, and one beyond 2,048 pixels a side is drawn smaller with a pixel ratio that keeps its

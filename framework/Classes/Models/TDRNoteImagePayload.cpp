@@ -233,6 +233,26 @@ std::optional<TDRNote::XMLIncompatibleImageElement> TDRNote::ImageManager::xmlIn
     return kept;
 }
 
+void TDRNote::ImageManager::keepUndecodedPayload(TDRNote& note) const
+{
+    const std::optional<XMLElement> element = imageElement();
+    if (!element)
+        return;
+    XMLIncompatibleImageElement kept;
+    kept.base64str = element->stringValue();
+    if (kept.base64str.trimmed().isEmpty())
+        return;
+    kept.name = element->attribute(word(Key::name));
+    kept.verbatimAttributes.emplace();
+    for (const XMLAttribute& attribute : element->attributes())
+        kept.verbatimAttributes->push_back({attribute.name, attribute.value});
+    if (!note.image())
+        note.setImage(unsupportedImagePlaceholder(m_size));
+    if (kept.name && !note.imageFileName())
+        note.setImageFileName(kept.name);
+    note.setXmlIncompatibleSVGElement(std::move(kept));
+}
+
 std::optional<XMLElement> TDRNote::ImageManager::imageDataElement(const TDRNote& note)
 {
     auto element = [](const QString& base64, const QString& type, const std::optional<QString>& name) {
@@ -242,9 +262,17 @@ std::optional<XMLElement> TDRNote::ImageManager::imageDataElement(const TDRNote&
             imageData.setAttribute(word(Key::name), *name);
         return imageData;
     };
-    // A kept SVG picture goes back as it came; the placeholder shown for it is not stored.
-    if (const std::optional<XMLIncompatibleImageElement>& kept = note.xmlIncompatibleSVGElement())
-        return element(kept->base64str, rawValue(kept->imageType), kept->name);
+    // A kept payload goes back as it came; the placeholder shown for it is not stored.
+    if (const std::optional<XMLIncompatibleImageElement>& kept = note.xmlIncompatibleSVGElement()) {
+        if (!kept->verbatimAttributes)
+            return element(kept->base64str, rawValue(kept->imageType), kept->name);
+        XMLElement imageData(word(Key::imageData), kept->base64str);
+        for (const XMLIncompatibleImageElement::Attribute& attribute : *kept->verbatimAttributes) {
+            if (isXMLNCName(attribute.name)) // a name from data: only one that reads back
+                imageData.setAttribute(attribute.name, attribute.value);
+        }
+        return imageData;
+    }
     if (!note.image())
         return std::nullopt;
     const std::optional<Payload> payload = payloadFor(*note.image(), note.imageFileType());

@@ -217,6 +217,8 @@ std::optional<std::shared_ptr<TDRNote>> ArchiveCoding<std::shared_ptr<TDRNote>>:
 namespace {
 QString nameKey(const QString& key) { return key + QStringLiteral(".name"); }
 QString base64Key(const QString& key) { return key + QStringLiteral(".base64str"); }
+// A payload kept verbatim: its attributes as one list of texts, name then value.
+QString attributesKey(const QString& key) { return key + QStringLiteral(".attributes"); }
 } // namespace
 
 void encode(KeyedArchiver& coder, const TDRNote::XMLIncompatibleImageElement& xmlIncompatibleSVGElement, const QString& forKey)
@@ -224,6 +226,12 @@ void encode(KeyedArchiver& coder, const TDRNote::XMLIncompatibleImageElement& xm
     if (xmlIncompatibleSVGElement.name)
         coder.encode(nameKey(forKey), *xmlIncompatibleSVGElement.name);
     coder.encode(base64Key(forKey), xmlIncompatibleSVGElement.base64str);
+    if (const auto& attributes = xmlIncompatibleSVGElement.verbatimAttributes) {
+        QStringList texts;
+        for (const TDRNote::XMLIncompatibleImageElement::Attribute& attribute : *attributes)
+            texts << attribute.name << attribute.value;
+        coder.encode(attributesKey(forKey), texts);
+    }
 }
 
 std::optional<TDRNote::XMLIncompatibleImageElement> decodeXmlIncompatibleSVGElementForKey(const KeyedUnarchiver& coder,
@@ -233,8 +241,18 @@ std::optional<TDRNote::XMLIncompatibleImageElement> decodeXmlIncompatibleSVGElem
     std::optional<QString> base64str = coder.decodeString(base64Key(key));
     if (!base64str)
         return std::nullopt;
-    return TDRNote::XMLIncompatibleImageElement{TDRNote::XMLIncompatibleImageElement::ImageType::svg, std::move(name),
-                                                std::move(*base64str)};
+    TDRNote::XMLIncompatibleImageElement element{TDRNote::XMLIncompatibleImageElement::ImageType::svg, std::move(name),
+                                                 std::move(*base64str)};
+    if (const std::optional<QStringList> texts = coder.decodeStrings(attributesKey(key))) {
+        // A list that does not pair up is no payload of ours: without its attributes it would
+        // go back as an SVG picture.
+        if (texts->size() % 2 != 0)
+            return std::nullopt;
+        element.verbatimAttributes.emplace();
+        for (qsizetype at = 0; at < texts->size(); at += 2)
+            element.verbatimAttributes->push_back({texts->at(at), texts->at(at + 1)});
+    }
+    return element;
 }
 
 // ---- Picture sharing ----------------------------------------------------------------------------

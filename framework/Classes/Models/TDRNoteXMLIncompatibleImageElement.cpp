@@ -2,6 +2,7 @@
 
 #include "Extensions/JSONDecoding.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -12,6 +13,20 @@ using namespace json;
 constexpr char imageTypeKey[] = "imageType";
 constexpr char nameKey[] = "name";
 constexpr char base64strKey[] = "base64str";
+constexpr char attributesKey[] = "attributes";
+constexpr char attributeNameKey[] = "name";
+constexpr char attributeValueKey[] = "value";
+
+std::vector<TDRNoteXMLIncompatibleImageElement::Attribute> attributesFrom(const QJsonValue& value, const char* key)
+{
+    std::vector<TDRNoteXMLIncompatibleImageElement::Attribute> attributes;
+    for (const QJsonValue& entry : arrayFrom(value, key)) {
+        const QJsonObject object = objectValue(entry, "Attribute");
+        attributes.push_back({stringFrom(required(object, attributeNameKey), attributeNameKey),
+                              stringFrom(required(object, attributeValueKey), attributeValueKey)});
+    }
+    return attributes;
+}
 } // namespace
 
 QString rawValue(TDRNoteXMLIncompatibleImageElement::ImageType type)
@@ -38,6 +53,13 @@ QJsonObject TDRNoteXMLIncompatibleImageElement::encode() const
                        {QLatin1StringView(base64strKey), base64str}};
     if (name)
         object.insert(QLatin1StringView(nameKey), *name);
+    if (verbatimAttributes) {
+        QJsonArray attributes;
+        for (const Attribute& attribute : *verbatimAttributes)
+            attributes.append(QJsonObject{{QLatin1StringView(attributeNameKey), attribute.name},
+                                          {QLatin1StringView(attributeValueKey), attribute.value}});
+        object.insert(QLatin1StringView(attributesKey), attributes);
+    }
     return object;
 }
 
@@ -52,6 +74,7 @@ TDRNoteXMLIncompatibleImageElement TDRNoteXMLIncompatibleImageElement::decode(co
     element.imageType = *type;
     element.name = ifPresent(object, nameKey, stringFrom);
     element.base64str = stringFrom(required(object, base64strKey), base64strKey);
+    element.verbatimAttributes = ifPresent(object, attributesKey, attributesFrom);
     return element;
 }
 

@@ -157,7 +157,8 @@ TDRNote::TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterfa
     if (const std::optional<XMLElement> imageData = element.firstChildElement(word(Key::imageData))) {
         const double displayHeight = *fromString<double>(element.attribute(word(Key::height)).value_or(defaultPictureHeight));
         const ImageManager manager(this, element, QSizeF(width(), displayHeight), canvas);
-        if (std::optional<ImageManager::Reader> reader = manager.reader()) {
+        std::optional<ImageManager::Reader> reader = manager.reader();
+        if (reader) {
             setImageFileType(reader->fileType());
             if (std::optional<Image> picture = reader->image())
                 setImage(std::move(picture));
@@ -173,6 +174,9 @@ TDRNote::TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterfa
         } else {
             logger.error(QStringLiteral("Could not create image reader"));
         }
+        // Pictures are never lost: what could not be decoded goes back as it stood.
+        if (!reader || reader->isUndecodable())
+            manager.keepUndecodedPayload(*this);
     } else {
         setString(element.stringValueOfFirstChildElement(word(Key::string)).value_or(QString()));
     }

@@ -2,17 +2,21 @@
 // picture cannot be shown.
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNoteImageManager.h"
+#include "Classes/Models/TDRNoteKeyedArchive.h"
 #include "Classes/Models/TDRNoteVocabulary.h"
 
 #include "Classes/Preferences/TDRPref.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/XMLElement.h"
+#include "Platform/DecodingError.h"
 #include "Platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -225,13 +229,12 @@ TEST(TDRNoteImagePayload, Base64WithFormFeedsAndVerticalTabsIsRead)
     }
 }
 
-TEST(TDRNoteImagePayload, APayloadWithoutBytesOrTypeGivesNoPicture)
+TEST(TDRNoteImagePayload, AnEmptyPayloadGivesNoPicture)
 {
     const char* const payloads[] = {
-        R"(<ImageData Type="png">not*base64</ImageData>)",
         R"(<ImageData Type="png"></ImageData>)",
         R"(<ImageData Type="png">  </ImageData>)",
-        "<ImageData>iVBORw0KGgo=</ImageData>",
+        "<ImageData/>",
     };
     for (const char* payload : payloads) {
         SCOPED_TRACE(payload);
@@ -244,10 +247,51 @@ TEST(TDRNoteImagePayload, APayloadWithoutBytesOrTypeGivesNoPicture)
         EXPECT_EQ(lines, QStringList({QStringLiteral("Error: Could not get image data from XML"),
                                       QStringLiteral("Error: Could not create image reader")}));
         EXPECT_FALSE(note->image());
+        EXPECT_FALSE(note->xmlIncompatibleSVGElement());
         EXPECT_EQ(note->imageFileType(), BridgedImageFileType::jpeg);
         EXPECT_EQ(note->string(), QStringLiteral("from the attribute"));
         ASSERT_TRUE(note->attributesInfo());
         EXPECT_EQ(note->attributesInfo()->size(), 1u);
+    }
+}
+
+TEST(TDRNoteImagePayload, APayloadWithoutTypeOrBase64IsKeptAsItStood)
+{
+    const PinnedFontGuard font;
+    struct Case {
+        const char* imageData;
+        std::optional<QString> name;
+    };
+    const Case cases[] = {
+        {R"(<ImageData>iVBORw0KGgo=</ImageData>)", std::nullopt},
+        {R"(<ImageData Name="a.png">iVBORw0KGgo=</ImageData>)", QStringLiteral("a.png")},
+        {R"(<ImageData Type="png" Name="b.png">not*base64</ImageData>)", QStringLiteral("b.png")},
+        {R"(<ImageData Name="c.svg" Type="SVG">PHN2Zy8+-_</ImageData>)", QStringLiteral("c.svg")},
+        {"<ImageData Type=\"gif\">R0lGOD\nlh\u00e9</ImageData>", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imageData);
+        const QString original = QString::fromUtf8(c.imageData);
+        std::shared_ptr<TDRNote> note;
+        const QStringList lines = tdrtest::captureLogLines([&] {
+            note = TDRNote::fromXml(noteElement(original + "<String>lost to the picture</String>"));
+        });
+        EXPECT_EQ(lines, QStringList({QStringLiteral("Error: Could not get image data from XML"),
+                                      QStringLiteral("Error: Could not create image reader")}));
+        // Shown as the placeholder, at the note's size.
+        ASSERT_TRUE(note->image());
+        EXPECT_EQ(note->image()->size(), QSizeF(30, 20));
+        EXPECT_EQ(note->image()->bitmap().pixelColor(4, 4).rgb(), darkGray.rgb());
+        EXPECT_EQ(note->string(), std::nullopt);
+        EXPECT_EQ(note->imageFileName(), c.name);
+        ASSERT_TRUE(note->xmlIncompatibleSVGElement());
+
+        // Written back unchanged, and again after reading what was written.
+        const QByteArray expected = noteElement(original).firstChildElement("ImageData")->xmlData();
+        EXPECT_EQ(writtenImageData(*note).xmlData(), expected);
+        std::shared_ptr<TDRNote> again;
+        tdrtest::captureLogLines([&] { again = TDRNote::fromXml(*note->xmlRepresentation()); });
+        EXPECT_EQ(writtenImageData(*again).xmlData(), expected);
     }
 }
 
@@ -322,14 +366,14 @@ TEST(TDRNoteImagePayload, UndecodableBytesAreKeptAndShownAsThePlaceholder)
     struct Case {
         QByteArray bytes;
         const char* type;
-        const char* writtenType;
     };
     const Case cases[] = {
-        {QByteArray("not a picture at all"), "png", "png"},
-        {QByteArray("not a picture at all"), "webp", "jpg"},
-        {fixture(QStringLiteral("red-green-3x2.png")).left(40), "png", "png"}, // cut short
-        {fixture(QStringLiteral("huge-dimensions.png")), "png", "png"},        // beyond the allocation limit
-        {QByteArray("%PDF-1.4\nbroken"), "pdf", "pdf"},
+        {QByteArray("not a picture at all"), "png"},
+        {QByteArray("not a picture at all"), "webp"},
+        {QByteArray("not a picture at all"), "JPEG"},
+        {fixture(QStringLiteral("red-green-3x2.png")).left(40), "png"}, // cut short
+        {fixture(QStringLiteral("huge-dimensions.png")), "png"},        // beyond the allocation limit
+        {QByteArray("%PDF-1.4\nbroken"), "pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -340,14 +384,90 @@ TEST(TDRNoteImagePayload, UndecodableBytesAreKeptAndShownAsThePlaceholder)
         EXPECT_TRUE(note->image()->isStandIn());
         EXPECT_EQ(note->image()->size(), QSizeF(30, 20));
         EXPECT_EQ(note->image()->bitmap().pixelColor(4, 4).rgb(), darkGray.rgb());
-        EXPECT_FALSE(note->xmlIncompatibleSVGElement());
+        EXPECT_TRUE(note->xmlIncompatibleSVGElement());
 
+        // The element goes back as it stood, its "Type" word included.
+        const QByteArray expected = noteElement(imageData(c.bytes, QString::fromLatin1(c.type), QStringLiteral("a.bin")))
+                                        .firstChildElement("ImageData")->xmlData();
+        EXPECT_EQ(writtenImageData(*note).xmlData(), expected);
         EXPECT_EQ(writtenBytes(*note), c.bytes);
-        EXPECT_EQ(writtenImageData(*note).attribute("Type"), QString::fromLatin1(c.writtenType));
-        EXPECT_EQ(writtenImageData(*note).attribute("Name"), QStringLiteral("a.bin"));
         const ConversionPreferenceGuard convert(true, 0.5);
-        EXPECT_EQ(writtenBytes(*note), c.bytes);
+        EXPECT_EQ(writtenImageData(*note).xmlData(), expected);
     }
+}
+
+TEST(TDRNoteImagePayload, AnUndecodedPayloadKeepsEveryAttributeInItsOrder)
+{
+    const QString original = QStringLiteral(R"(<ImageData Name="photo.heic" Scale="2" Type="HEIC">)") +
+                             QString::fromLatin1(QByteArray("not a picture at all").toBase64()).insert(8, QStringLiteral("\n  ")) +
+                             QStringLiteral("</ImageData>");
+    const auto note = TDRNote::fromXml(noteElement(original));
+    ASSERT_TRUE(note->xmlIncompatibleSVGElement());
+    EXPECT_EQ(note->imageFileName(), QStringLiteral("photo.heic"));
+    EXPECT_EQ(note->imageFileType(), BridgedImageFileType::jpeg);
+    EXPECT_EQ(writtenImageData(*note).xmlData(), noteElement(original).firstChildElement("ImageData")->xmlData());
+}
+
+TEST(TDRNoteImagePayload, AKeptPayloadTravelsThroughEveryFormOfTheNote)
+{
+    const QString original = QStringLiteral(R"(<ImageData Name="b.png" Type="png">not*base64</ImageData>)");
+    std::shared_ptr<TDRNote> note;
+    tdrtest::captureLogLines([&] { note = TDRNote::fromXml(noteElement(original)); });
+    ASSERT_TRUE(note->xmlIncompatibleSVGElement());
+    const QByteArray expected = noteElement(original).firstChildElement("ImageData")->xmlData();
+
+    const std::shared_ptr<TDRNote> fromJSON = TDRNote::decode(note->encode());
+    EXPECT_EQ(fromJSON->xmlIncompatibleSVGElement(), note->xmlIncompatibleSVGElement());
+    EXPECT_EQ(writtenImageData(*fromJSON).xmlData(), expected);
+
+    const std::optional<QByteArray> archive = KeyedArchiver::archivedData(note);
+    ASSERT_TRUE(archive);
+    const std::optional<std::shared_ptr<TDRNote>> fromArchive = KeyedUnarchiver::unarchivedObject<std::shared_ptr<TDRNote>>(*archive);
+    ASSERT_TRUE(fromArchive && *fromArchive);
+    EXPECT_EQ((*fromArchive)->xmlIncompatibleSVGElement(), note->xmlIncompatibleSVGElement());
+    EXPECT_EQ(writtenImageData(**fromArchive).xmlData(), expected);
+}
+
+TEST(TDRNoteImagePayload, TheKeptElementsJSONFormCarriesItsAttributes)
+{
+    using Kept = TDRNote::XMLIncompatibleImageElement;
+    const Kept svg{.name = QStringLiteral("a.svg"), .base64str = QStringLiteral("PHN2Zy8+")};
+    EXPECT_FALSE(svg.encode().contains(QStringLiteral("attributes")));
+    EXPECT_EQ(Kept::decode(svg.encode()), svg);
+
+    Kept verbatim{.base64str = QStringLiteral("not*base64")};
+    verbatim.verbatimAttributes = std::vector<Kept::Attribute>{{QStringLiteral("Type"), QStringLiteral("PNG")}};
+    const QJsonObject encoded = verbatim.encode();
+    EXPECT_EQ(encoded.value(QStringLiteral("attributes")),
+              QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Type")}, {QStringLiteral("value"), QStringLiteral("PNG")}}}));
+    EXPECT_EQ(Kept::decode(encoded), verbatim);
+
+    // An empty list is a payload kept with no attributes; anything but a list of name-value pairs fails.
+    QJsonObject none = encoded;
+    none.insert(QStringLiteral("attributes"), QJsonArray());
+    EXPECT_EQ(Kept::decode(none).verbatimAttributes, std::vector<Kept::Attribute>());
+    for (const QJsonValue& bad : {QJsonValue(QStringLiteral("Type=PNG")), QJsonValue(QJsonArray{QStringLiteral("Type")}),
+                                  QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Type")}}})}) {
+        QJsonObject object = encoded;
+        object.insert(QStringLiteral("attributes"), bad);
+        EXPECT_THROW(Kept::decode(object), DecodingError);
+    }
+}
+
+TEST(TDRNoteImagePayload, KeptAttributesFromOutsideAreWrittenOnlyWithNamesThatReadBack)
+{
+    auto note = std::make_shared<TDRNote>();
+    TDRNote::XMLIncompatibleImageElement kept;
+    kept.base64str = QStringLiteral("abc");
+    kept.verbatimAttributes = std::vector<TDRNote::XMLIncompatibleImageElement::Attribute>{
+        {QStringLiteral("Type"), QStringLiteral("png")}, {QStringLiteral("bad name"), QStringLiteral("x")},
+        {QString(), QStringLiteral("y")}, {QStringLiteral("p:q"), QStringLiteral("z")}, {QStringLiteral("Name"), QStringLiteral("a<b")}};
+    note->setImage(Image(filled(2, 2, Qt::gray)));
+    note->setXmlIncompatibleSVGElement(kept);
+    const XMLElement written = writtenImageData(*note);
+    EXPECT_EQ(written.attributes(), QList<XMLAttribute>({{QStringLiteral("Type"), QStringLiteral("png")},
+                                                         {QStringLiteral("Name"), QStringLiteral("a<b")}}));
+    EXPECT_TRUE(XMLElement::fromXMLString(QString::fromUtf8(note->xmlRepresentation()->xmlData())));
 }
 
 TEST(TDRNoteImagePayload, ANameFromTheDocumentIsKeptButOnlyItsSafeFormNamesAFile)

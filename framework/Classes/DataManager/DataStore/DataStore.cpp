@@ -75,12 +75,19 @@ QVariantMap DataStore::noteFittingAdjustmentsAsBridgedDict() const
 {
     QVariantMap dictionary;
     QVariantList members;
-    if (!m_notes.empty()) {
-        const IndexSet noteIndexes = IndexSet::fromRange(0, qint64(m_notes.size()) - 1);
-        for (const IndexSet& stack : m_noteFittingAdjustments.stacks()) {
-            for (IndexSet::Index member : stack.intersected(noteIndexes))
-                members.append(QVariant::fromValue(qint64(member)));
+    qint64 unnamedLeft = unnamedStackMembersListed;
+    for (const IndexSet& stack : m_noteFittingAdjustments.stacks()) {
+        QVariantList idsOfNotes;
+        forEachIndexedID(stack, [&](qint64 id, qint64) { idsOfNotes.append(QVariant::fromValue(id)); });
+        // count() saturates, so a huge set always counts as over the allowance.
+        const qint64 unnamed = stack.count() - qint64(idsOfNotes.size());
+        if (unnamed > unnamedLeft) {
+            members.append(idsOfNotes);
+            continue;
         }
+        unnamedLeft -= unnamed;
+        for (IndexSet::Index id : stack)
+            members.append(QVariant::fromValue(qint64(id)));
     }
     if (!members.isEmpty())
         dictionary.insert(QStringLiteral("Stacks"), members);

@@ -4,7 +4,7 @@
 // record and the right-to-left flag. TDRDataManager names it TDRDataManager::DataStore.
 //
 // Notes are addressed by their position in notes() (the note index, -1 meaning none); links,
-// labels and the auto-fit record use unique ids.
+// labels and the fitting record (stacks and auto-fitted notes) use unique ids.
 //
 // Writing the notes (setNotes) rebuilds the id index and then makes connections symmetric: every
 // connection names a note of the store, is listed on both notes, and no note is connected to
@@ -289,20 +289,24 @@ public:
 
     // The repair after a document is loaded and laid out, from noteFittingAdjustments(): fits
     // the recorded auto-fitted notes the canvas no longer reports as fitted (notes before the
-    // stacks, background shapes after), then lays each recorded stack (note indexes) out again
-    // top down with 6-point gaps, moving notes vertically only, and reloads the canvas after a
-    // stack once anything has moved. Stack members are outside input: only members that name a
-    // note are walked, so a range such as "0-9223372036854775806" costs no more than the notes;
-    // members that name none are logged ("Could not find stacked note in index"; one line for
-    // all the members past the last note) and passed over. Never writes the record.
+    // stacks, background shapes after), then lays each recorded stack (unique ids, turned into
+    // the notes' indexes now) out again top down with 6-point gaps, moving notes vertically only,
+    // and reloads the canvas after a stack once anything has moved. Stack members are outside
+    // input: only ids that name a note are walked, so a range such as "0-9223372036854775806"
+    // costs no more than the notes; a stack holding ids of notes that are gone logs one line
+    // ("Could not find stacked note in index") and is laid out from the notes still there, if
+    // two or more are. Never writes the record.
     void fixUpStackedAndSingleLineNotes();
 
     // ---- Dictionary forms for the application (DataStore.cpp) -------------------------------------
 
-    // "Stacks": the members of every stack one after the other (qint64), when any stack has one;
-    // "AutoFittedIDs": the auto-fitted ids (IndexSet), when there are any. Members that name no
-    // note (at or past the number of notes) are left out, so a damaged record stays small.
+    // "Stacks": the members (unique ids) of every stack one after the other (qint64), when any
+    // stack has one; "AutoFittedIDs": the auto-fitted ids (IndexSet), when there are any. Every
+    // member is listed, whether or not it names a note of the board, except that ids naming no
+    // note are listed only up to unnamedStackMembersListed all together: past that, a stack
+    // gives only the ids of its notes, so a damaged record ("0-9223372036854775806") stays small.
     QVariantMap noteFittingAdjustmentsAsBridgedDict() const;
+    static constexpr qint64 unnamedStackMembersListed = 65536;
     // The dictionary form of each note style, in order.
     QVariantList stylesAsBridgedDict() const;
 

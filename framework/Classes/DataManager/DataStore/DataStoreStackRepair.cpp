@@ -16,32 +16,21 @@ namespace tdr {
 
 namespace {
 
-// One recorded stack member with its canvas frame; no note when the member names none.
+// One member of a recorded stack with its canvas frame.
 struct StackMember {
     std::shared_ptr<TDRNote> note;
     QRectF frame;
 };
 
-// The members of a recorded stack, topmost first, equal tops in ascending index order. A member
-// that names no note has the zero rectangle as its frame. The record comes from the document, so
-// only members that can name a note are walked: every member past the last note has the zero
-// rectangle and a larger index than any note, so they all sort together, and one entry stands for
-// them.
+// The members at the note indexes, topmost first, equal tops in ascending index order.
 std::vector<StackMember> membersTopDown(const DataStore& store, const TDRThoughtGroupViewInterface& canvas,
-                                        const IndexSet& stack)
+                                        const IndexSet& noteIndexes)
 {
-    const qint64 count = qint64(store.notes().size());
     std::vector<StackMember> members;
-    if (count > 0) {
-        for (IndexSet::Index index : stack.intersected(IndexSet::fromRange(0, count - 1))) {
-            std::shared_ptr<TDRNote> note = store.noteAt(index);
-            const QRectF frame = note ? canvas.rectOfNoteAtIndex(index).normalized() : QRectF();
-            members.push_back({std::move(note), frame});
-        }
+    for (IndexSet::Index index : noteIndexes) {
+        if (std::shared_ptr<TDRNote> note = store.noteAt(index))
+            members.push_back({std::move(note), canvas.rectOfNoteAtIndex(index).normalized()});
     }
-    if (stack.integerGreaterThanOrEqualTo(count))
-        members.push_back({nullptr, QRectF()});
-
     // A frame without a usable top sorts last rather than breaking the order.
     const auto sortTop = [](const StackMember& member) {
         return std::isnan(member.frame.top()) ? std::numeric_limits<double>::infinity() : member.frame.top();
@@ -57,10 +46,6 @@ bool layOutStack(const std::vector<StackMember>& members)
     bool moved = false;
     double nextTop = members.front().frame.bottom() + StackFinder::stackLayoutGap;
     for (auto member = members.begin() + 1; member != members.end(); ++member) {
-        if (!member->note) {
-            logger.error(QStringLiteral("Could not find stacked note in index"));
-            continue;
-        }
         QRectF frame = member->frame;
         if (frame.top() != nextTop) {
             frame.moveTop(nextTop);
@@ -100,8 +85,17 @@ void DataStore::fixUpStackedAndSingleLineNotes()
     for (const IndexSet& stack : record.stacks()) {
         if (stack.count() < 2)
             continue;
-        const std::vector<StackMember> members = membersTopDown(*this, *canvas, stack);
-        if (!members.front().note) // the top names no note: the stack is left as it is
+        // The record holds unique ids, as the document does; ids of notes that are gone drop out.
+        std::vector<IndexSet::Range> noteIndexes;
+        qint64 idsOfNotes = 0;
+        forEachIndexedID(stack, [&](qint64, qint64 index) {
+            noteIndexes.push_back({index, index});
+            ++idsOfNotes;
+        });
+        if (idsOfNotes < stack.count()) // one line for the stack, however many ids are gone
+            logger.error(QStringLiteral("Could not find stacked note in index"));
+        const std::vector<StackMember> members = membersTopDown(*this, *canvas, IndexSet::fromRanges(std::move(noteIndexes)));
+        if (members.size() < 2)
             continue;
         if (layOutStack(members))
             aNoteHasMoved = true;

@@ -60,8 +60,11 @@ Label::Dictionary Label::dictionary(const std::vector<Label>& labels)
 {
     Dictionary entries;
     entries.reserve(qsizetype(labels.size()));
-    for (const Label& label : labels)
-        entries.insert(label.key(), label.string());
+    for (const Label& label : labels) {
+        // A label without ids names no pair: its key would be the empty text.
+        if (!label.connectedNoteIDs().isEmpty())
+            entries.insert(label.key(), label.string());
+    }
     return entries;
 }
 

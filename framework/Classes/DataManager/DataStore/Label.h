@@ -56,7 +56,8 @@ public:
 
     // ---- Dictionary form ----
 
-    // key() → string() for each label; of two labels with the same key, the later wins.
+    // key() → string() for each label that has ids; of two labels with the same key, the later
+    // wins. A label without ids is left out.
     static Dictionary dictionary(const std::vector<Label>& labels);
 
     // ---- JSON form ----

@@ -5,8 +5,9 @@
 // the repair after loading fits and lays out those notes again. Editing never updates it; each
 // save records the board afresh.
 //
-// Nothing checks it against the board: a stack member that is no note index, or an id whose note
-// is gone, stays, and the repair passes over it.
+// Stack members and fitted notes are unique ids, as the document stores them, so the record means
+// the same notes whatever their drawing order. Nothing checks it against the board: an id whose
+// note is gone stays, and the repair passes over it.
 #include "Platform/IndexSet.h"
 
 #include <vector>
@@ -21,8 +22,7 @@ public:
     NoteFittingAdjustments() = default;
     explicit NoteFittingAdjustments(std::vector<IndexSet> stacks, IndexSet autoFittedIDs = IndexSet());
 
-    // One set per stack: the note indexes (positions as the document stored them) of the top
-    // note and of the notes stacked below it.
+    // One set per stack: the unique ids of the top note and of the notes stacked below it.
     const std::vector<IndexSet>& stacks() const { return m_stacks; }
     void setStacks(std::vector<IndexSet> stacks) { m_stacks = std::move(stacks); }
 

@@ -54,7 +54,7 @@ struct Board {
         store.setNotes(std::move(notes));
         store.setLabels({Label(QStringLiteral("because"), IndexSet({10, 12}))});
         store.setNoteStyles({styleNamed(QStringLiteral("Plain")), styleNamed(QStringLiteral("Loud"))});
-        store.setNoteFittingAdjustments(NoteFittingAdjustments({IndexSet({0, 1}), IndexSet(2)}, IndexSet({10, 12})));
+        store.setNoteFittingAdjustments(NoteFittingAdjustments({IndexSet({10, 11}), IndexSet(12)}, IndexSet({10, 12})));
         store.printInfo().value()->setOrientation(PrintInfo::Orientation::landscape);
         store.setRightToLeft(true);
         manager->canvas.setIsEditable(false);

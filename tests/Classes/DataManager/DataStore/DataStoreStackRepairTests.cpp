@@ -80,13 +80,13 @@ protected:
 TEST_F(StackRepair, LaysARecordedStackOutWithSixPointGaps)
 {
     place({{100, 100, 80, 40}, {100, 150, 80, 40}, {100, 193, 80, 40}}); // gaps 10 and 3
-    record({IndexSet({0, 1, 2})});
+    record({IndexSet({10, 11, 12})});
     store.fixUpStackedAndSingleLineNotes();
     EXPECT_EQ(position(0), QPointF(100, 100));
     EXPECT_EQ(position(1), QPointF(100, 146));
     EXPECT_EQ(position(2), QPointF(100, 192));
     EXPECT_EQ(manager->canvas.events, std::vector<std::string>({"reload"}));
-    EXPECT_EQ(store.noteFittingAdjustments().stacks(), std::vector<IndexSet>({IndexSet({0, 1, 2})})); // kept
+    EXPECT_EQ(store.noteFittingAdjustments().stacks(), std::vector<IndexSet>({IndexSet({10, 11, 12})})); // kept
 }
 
 TEST_F(StackRepair, OrdersMembersByTheirTopsAndMovesOnlyVertically)
@@ -94,7 +94,7 @@ TEST_F(StackRepair, OrdersMembersByTheirTopsAndMovesOnlyVertically)
     // Recorded in another order than they lie; on a right-to-left board the left edges differ.
     place({{100, 300, 80, 20}, {130, 200, 50, 40}, {90, 260, 90, 40}});
     store.setRightToLeft(true);
-    record({IndexSet({0, 1, 2})});
+    record({IndexSet({10, 11, 12})});
     store.fixUpStackedAndSingleLineNotes();
     EXPECT_EQ(position(1), QPointF(130, 200)); // the top stays
     EXPECT_EQ(position(2), QPointF(90, 246));
@@ -106,7 +106,7 @@ TEST_F(StackRepair, AStackAlreadyInPlaceIsLeftAlone)
     place({{100, 100, 80, 40}, {100, 146, 80, 40}, {100, 192, 80, 40}});
     bool moved = false;
     const Subscription watch = store.noteAt(1)->positionPublisher().subscribe([&](const QPointF&) { moved = true; });
-    record({IndexSet({0, 1, 2})});
+    record({IndexSet({10, 11, 12})});
     store.fixUpStackedAndSingleLineNotes();
     EXPECT_FALSE(moved);
     EXPECT_TRUE(manager->canvas.events.empty());
@@ -115,7 +115,7 @@ TEST_F(StackRepair, AStackAlreadyInPlaceIsLeftAlone)
 TEST_F(StackRepair, OnceANoteHasMovedEveryLaterStackReloads)
 {
     place({{100, 100, 80, 40}, {100, 150, 80, 40}, {300, 100, 80, 40}, {300, 146, 80, 40}, {500, 0, 10, 10}});
-    record({IndexSet({0, 1}), IndexSet(4), IndexSet({2, 3})});
+    record({IndexSet({10, 11}), IndexSet(14), IndexSet({12, 13})});
     store.fixUpStackedAndSingleLineNotes();
     EXPECT_EQ(manager->canvas.events, std::vector<std::string>({"reload", "reload"})); // not for the one-member stack
 }
@@ -124,41 +124,61 @@ TEST_F(StackRepair, NothingRecordedNothingDone)
 {
     place({{100, 100, 80, 40}, {100, 150, 80, 40}});
     store.fixUpStackedAndSingleLineNotes();
-    record({IndexSet(1)});
+    record({IndexSet(11)});
     store.fixUpStackedAndSingleLineNotes();
     EXPECT_EQ(position(1), QPointF(100, 150));
     EXPECT_TRUE(manager->canvas.events.empty());
 }
 
-TEST_F(StackRepair, MembersThatNameNoNote)
+TEST_F(StackRepair, IdsOfNotesThatAreGoneArePassedOver)
 {
     struct Case {
         const char* what;
-        double topOfFirst;
         IndexSet stack;
         int errorLines;
-        QPointF secondAfter; // where the note at index 1 ends up
+        QPointF secondAfter; // where the note with id 11 ends up
     };
     const qint64 largest = std::numeric_limits<qint64>::max();
     const Case cases[] = {
-        // Every note's top is greater than 0, so the missing member (frame zero) sorts first: passed over.
-        {"top missing", 100, IndexSet({0, 1, 7}), 0, QPointF(100, 200)},
-        // A note above 0 sorts before it: one line, and the gap closes over it.
-        {"middle missing", -50, IndexSet({0, 1, 7}), 1, QPointF(100, -4)},
-        // A range over every index is outside input: only the notes are walked, one line for the rest.
-        {"hostile range", -50, IndexSet::fromRange(0, largest - 1), 1, QPointF(100, -4)},
+        {"all there", IndexSet({10, 11}), 0, QPointF(100, 146)},
+        // One line for the stack; the notes still there are laid out, the gap closing over the rest.
+        {"one gone", IndexSet({10, 11, 77}), 1, QPointF(100, 146)},
+        {"several gone", IndexSet({3, 10, 11, 77, 78}), 1, QPointF(100, 146)},
+        // Fewer than two notes left: nothing to lay out.
+        {"only one left", IndexSet({11, 77}), 1, QPointF(100, 200)},
+        {"none left", IndexSet({0, 1}), 1, QPointF(100, 200)},
+        // A range over every id is outside input: only the notes are walked, one line for the rest.
+        {"hostile range", IndexSet::fromRange(0, largest - 1), 1, QPointF(100, 146)},
     };
     for (const Case& c : cases) {
         manager->canvas.frames.clear();
-        place({{100, c.topOfFirst, 80, 40}, {100, 200, 80, 40}});
+        place({{100, 100, 80, 40}, {100, 200, 80, 40}});
         record({c.stack});
         const QStringList lines = tdrtest::captureLogLines([&] { store.fixUpStackedAndSingleLineNotes(); });
         EXPECT_EQ(lines.size(), c.errorLines) << c.what;
         for (const QString& line : lines)
             EXPECT_EQ(line, QStringLiteral("Error: Could not find stacked note in index")) << c.what;
-        EXPECT_EQ(position(0), QPointF(100, c.topOfFirst)) << c.what;
+        EXPECT_EQ(position(0), QPointF(100, 100)) << c.what;
         EXPECT_EQ(position(1), c.secondAfter) << c.what;
     }
+}
+
+// The record names notes by id, so the repair moves the same notes whatever their drawing order.
+TEST_F(StackRepair, MembersAreFoundByIdNotByPosition)
+{
+    // Ids 3, 2, 1, 0 at indexes 0 to 3. The stack of ids 0 and 1 is the notes at indexes 3 and 2;
+    // read as indexes, its members would be the two notes in the other column.
+    place({{300, 100, 80, 40}, {300, 300, 80, 40}, {100, 150, 80, 40}, {100, 100, 80, 40}});
+    DataStore::Notes notes = store.notes();
+    for (qint64 index = 0; index < 4; ++index)
+        notes[size_t(index)]->setUniqueID(3 - index);
+    store.setNotes(notes);
+    record({IndexSet({0, 1})});
+    store.fixUpStackedAndSingleLineNotes();
+    EXPECT_EQ(position(3), QPointF(100, 100));
+    EXPECT_EQ(position(2), QPointF(100, 146));
+    EXPECT_EQ(position(0), QPointF(300, 100));
+    EXPECT_EQ(position(1), QPointF(300, 300));
 }
 
 TEST_F(StackRepair, FitsNotesBeforeTheStacksAndShapesAfter)
@@ -169,7 +189,7 @@ TEST_F(StackRepair, FitsNotesBeforeTheStacksAndShapesAfter)
     store.setNotes(notes);
     manager->canvas.autoFitted = IndexSet(0); // still fitted
     // Ids 10, 12 and 13 were fitted when saved; 99 is no note's.
-    record({IndexSet({0, 1})}, IndexSet({10, 12, 13, 99}));
+    record({IndexSet({10, 11})}, IndexSet({10, 12, 13, 99}));
     store.fixUpStackedAndSingleLineNotes();
     EXPECT_EQ(manager->canvas.events, std::vector<std::string>({"fit 2", "reload", "fit 3"}));
     for (const FakeThoughtGroupView::AutoFitRequest& request : manager->canvas.autoFitRequests)
@@ -180,7 +200,7 @@ TEST(DataStoreStackRepair, WithoutACanvasItLogsAndChangesNothing)
 {
     DataStore store;
     store.setNotes({noteWithID(1), noteWithID(2)});
-    store.setNoteFittingAdjustments(NoteFittingAdjustments({IndexSet({0, 1})}, IndexSet(1)));
+    store.setNoteFittingAdjustments(NoteFittingAdjustments({IndexSet({1, 2})}, IndexSet(1)));
     const QStringList lines = tdrtest::captureLogLines([&] { store.fixUpStackedAndSingleLineNotes(); });
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().startsWith(QStringLiteral("Error: ")));

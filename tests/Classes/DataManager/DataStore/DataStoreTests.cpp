@@ -131,6 +131,30 @@ TEST(DataStore, FittingRecordAsDictionary)
     EXPECT_EQ(dictionary.value("AutoFittedIDs").value<IndexSet>(), IndexSet::fromRange(0, largest));
 }
 
+// Stack members are unique ids: the dictionary lists them whatever the notes are, or how many.
+TEST(DataStore, FittingRecordAsDictionaryListsIdsNotIndexes)
+{
+    DataStore store;
+    store.setNoteFittingAdjustments(DataStore::NoteFittingAdjustments(std::vector<IndexSet>{{4, 9}, {2, 3, 7}}));
+    EXPECT_EQ(store.noteFittingAdjustmentsAsBridgedDict().value("Stacks"),
+              (QVariantList{qint64(4), qint64(9), qint64(2), qint64(3), qint64(7)}));
+
+    store.setNotes(notesWithIDs({500, 100, 300}));
+    store.setNoteFittingAdjustments(DataStore::NoteFittingAdjustments(std::vector<IndexSet>{{100, 300, 500}, {4000}}));
+    EXPECT_EQ(store.noteFittingAdjustmentsAsBridgedDict().value("Stacks"),
+              (QVariantList{qint64(100), qint64(300), qint64(500), qint64(4000)}));
+
+    // Ids that name no note are listed up to the allowance, all stacks together; past it a stack
+    // gives the ids of its notes only.
+    const qint64 allowance = DataStore::unnamedStackMembersListed;
+    store.setNoteFittingAdjustments(DataStore::NoteFittingAdjustments(
+        {IndexSet::fromRange(1000, 1000 + allowance - 2), IndexSet({1, 100, 300}), IndexSet({2, 500})}));
+    const QVariantList members = store.noteFittingAdjustmentsAsBridgedDict().value("Stacks").toList();
+    ASSERT_EQ(members.size(), (allowance - 1) + 3 + 1);
+    EXPECT_EQ(members.at(allowance - 2), QVariant(qint64(1000 + allowance - 2)));
+    EXPECT_EQ(members.mid(allowance - 1), (QVariantList{qint64(1), qint64(100), qint64(300), qint64(500)}));
+}
+
 TEST(DataStore, StylesAsDictionaries)
 {
     DataStore store;

@@ -92,6 +92,14 @@ TEST(Label, DictionaryFormKeepsTheLaterOfTwoLabelsOnOnePair)
     EXPECT_EQ(dictionary, (Label::Dictionary{{"3,12", "second"}, {"1,2", "other"}}));
 }
 
+TEST(Label, DictionaryFormLeavesOutALabelWithoutIds)
+{
+    const Label::Dictionary dictionary =
+        Label::dictionary({Label("no pair"), Label("pair", {4, 5}), Label::fromKey("x,y", "unreadable key")});
+    EXPECT_EQ(dictionary, (Label::Dictionary{{"4,5", "pair"}}));
+    EXPECT_TRUE(Label::dictionary({Label("no pair")}).isEmpty());
+}
+
 TEST(Label, LabelElement)
 {
     struct Case {
