@@ -1,6 +1,7 @@
 #include "Extensions/Archivable.h"
 
 #include "Platform/Image.h"
+#include "Platform/PictureBudget.h"
 
 #include <QBuffer>
 
@@ -69,6 +70,8 @@ void ArchiveCoding<Image>::encode(const Image& image, KeyedArchiver& archiver)
 
 std::optional<Image> ArchiveCoding<Image>::decode(const KeyedUnarchiver& coder)
 {
+    // The budget of the reader around the archive, else the archive's own.
+    const PictureBudget::Scope pictures(coder.pictureBudget());
     if (const std::optional<QByteArray> data = coder.decodeData(dataKey))
         return Image::fromData(*data, coder.decodeString(formatKey).value_or(QString()));
     if (const std::optional<QByteArray> png = coder.decodeData(pngKey))

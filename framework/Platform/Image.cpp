@@ -1,9 +1,13 @@
 #include "Platform/Image.h"
 
+#include "Platform/PictureBudget.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <cmath>
+#include <limits>
 #include <mutex>
+#include <optional>
 
 namespace tdr {
 
@@ -42,16 +46,19 @@ bool isVectorFormat(const QString& format)
     return format == pdfFormat || format == QLatin1String("svg") || format == QLatin1String("svgz");
 }
 
-// Decoders we trust with outside bytes. An image plugin for another format (PostScript, say)
-// could hand the bytes to an interpreter, so such pictures keep their bytes undecoded.
+// Decoders we trust with outside bytes: bitmap formats, whose decoders read nothing but the bytes.
+// An image plugin for another format (PostScript, say) could hand the bytes to an interpreter, and
+// the SVG renderer opens the files and style sheets an SVG names (a local file's pixels would show
+// in the picture and be saved with it; a FIFO would hang the reader), so such pictures keep their
+// bytes undecoded.
 bool isTrustedDecoderFormat(const QString& format)
 {
     static const QStringList trusted = {
         QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("gif"),
         QStringLiteral("bmp"), QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("webp"),
-        QStringLiteral("svg"), QStringLiteral("svgz"), QStringLiteral("ico"), QStringLiteral("cur"),
-        QStringLiteral("xpm"), QStringLiteral("xbm"), QStringLiteral("pbm"), QStringLiteral("pgm"),
-        QStringLiteral("ppm"), QStringLiteral("tga"), QStringLiteral("wbmp"), QStringLiteral("icns"),
+        QStringLiteral("ico"), QStringLiteral("cur"), QStringLiteral("xpm"), QStringLiteral("xbm"),
+        QStringLiteral("pbm"), QStringLiteral("pgm"), QStringLiteral("ppm"), QStringLiteral("tga"),
+        QStringLiteral("wbmp"), QStringLiteral("icns"),
     };
     return trusted.contains(format);
 }
@@ -60,6 +67,19 @@ qint64 allocationLimitBytes()
 {
     const qint64 limitMB = QImageReader::allocationLimit();
     return (limitMB > 0 ? limitMB : fallbackAllocationLimitMB) * 1024 * 1024;
+}
+
+// The bytes the bitmap will take, from the header; none when the header does not tell.
+std::optional<qint64> decodedBytes(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    const QImage::Format format = reader.imageFormat();
+    const int bitsPerPixel =
+        format == QImage::Format_Invalid ? 32 : std::max(1, int(QImage::toPixelFormat(format).bitsPerPixel()));
+    const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
+    return bytesPerLine * size.height();
 }
 
 } // namespace
@@ -77,13 +97,42 @@ Image Image::fromData(const QByteArray& data, const QString& formatHint)
     if (format.isEmpty())
         format = looksLikePDF(data) ? pdfFormat : formatHint.toLower();
     image.m_originalFormat = format;
+    PictureBudget* const budget = PictureBudget::current();
+
     if (format == pdfFormat) {
-        if (const PDFRasterizer rasterizer = installedPDFRasterizer())
-            image.m_bitmap = rasterizer(data);
+        const PDFRasterizer rasterizer = installedPDFRasterizer();
+        if (!rasterizer)
+            return image;
+        const qint64 allowance = budget ? budget->remainingBytes() : std::numeric_limits<qint64>::max();
+        PDFRendering rendering = rasterizer(data, allowance);
+        if (rendering.tooLarge && budget) {
+            budget->holdBack();
+            image.m_isOverBudget = true;
+        } else if (!rendering.bitmap.isNull() && (!budget || budget->charge(rendering.bitmap.sizeInBytes()))) {
+            image.m_bitmap = std::move(rendering.bitmap);
+        } else if (!rendering.bitmap.isNull()) {
+            image.m_isOverBudget = true;
+        }
         return image;
     }
-    if (isTrustedDecoderFormat(format))
-        image.m_bitmap = reader.read();
+    if (!isTrustedDecoderFormat(format))
+        return image;
+    if (budget) {
+        // Known from the header: held back without decoding. A picture past Qt's own limit is
+        // left to the reader, which refuses it as undecodable.
+        const std::optional<qint64> bytes = decodedBytes(reader);
+        if (bytes && *bytes <= allocationLimitBytes() && !budget->canAfford(*bytes)) {
+            budget->holdBack();
+            image.m_isOverBudget = true;
+            return image;
+        }
+    }
+    QImage bitmap = reader.read();
+    if (!bitmap.isNull() && budget && !budget->charge(bitmap.sizeInBytes())) {
+        image.m_isOverBudget = true;
+        return image;
+    }
+    image.m_bitmap = std::move(bitmap);
     return image;
 }
 

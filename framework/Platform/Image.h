@@ -3,8 +3,11 @@
 // format, so an unchanged picture can be written back byte for byte. Cheap to copy (shared data).
 //
 // Every decode goes through QImageReader with Qt's allocation limit left on, so a small file that
-// claims enormous dimensions is refused instead of allocated. PDF pictures keep their bytes and
-// the format "pdf"; they get a bitmap only from the rasteriser that a PDF renderer installs.
+// claims enormous dimensions is refused instead of allocated, and is charged to the picture budget
+// of the reader at work (PictureBudget.h). PDF pictures keep their bytes and the format "pdf";
+// they get a bitmap only from the rasteriser that a PDF renderer installs. SVG bytes are never
+// drawn here, whatever they are labelled: SVG can name other files, which the renderer would
+// open. An SVG file the user imports is drawn by rasterizeSVG (SVGRasterizer.h).
 #include <QByteArray>
 #include <QImage>
 #include <QSizeF>
@@ -21,7 +24,9 @@ public:
 
     // Decodes the bytes (Qt's allocation limit applies); the bytes and their format are kept even
     // when decoding fails, so nothing read is ever lost. `formatHint` names the format when the
-    // content does not tell.
+    // content does not tell. The decoder is chosen by the content, among the bitmap formats only:
+    // SVG bytes keep the format "svg" and no bitmap. With a picture budget open, a picture whose
+    // decoded size passes what is left of it is not decoded (isOverBudget()).
     static Image fromData(const QByteArray& data, const QString& formatHint = QString());
 
     bool isNull() const { return m_bitmap.isNull(); }
@@ -40,6 +45,9 @@ public:
     Image withStandIn(const QImage& standInBitmap) const;
     // Whether the bitmap stands in for bytes that could not be decoded.
     bool isStandIn() const { return m_isStandIn; }
+    // Whether the bytes were left undecoded because the reader's picture budget was spent; such a
+    // picture is kept like one that does not decode.
+    bool isOverBudget() const { return m_isOverBudget; }
 
     // A PDF picture, whether or not it could be rasterised.
     bool isPDF() const;
@@ -51,8 +59,14 @@ public:
     // the size gives no bitmap: not finite, under one pixel, or larger than Qt's allocation limit.
     static QImage newBitmap(const QSizeF& size);
 
-    // Renders PDF bytes; a null image when it cannot. Installed once by whatever renders PDF.
-    using PDFRasterizer = std::function<QImage(const QByteArray& pdfData)>;
+    // Renders PDF bytes into a bitmap of at most `maxBytes`; a null bitmap when it cannot, with
+    // `tooLarge` set when only that allowance stood in the way. Installed once by whatever
+    // renders PDF.
+    struct PDFRendering {
+        QImage bitmap;
+        bool tooLarge = false;
+    };
+    using PDFRasterizer = std::function<PDFRendering(const QByteArray& pdfData, qint64 maxBytes)>;
     static void setPDFRasterizer(PDFRasterizer rasterizer);
     static bool canRasterizePDF();
 
@@ -63,6 +77,7 @@ private:
     QByteArray m_originalData;
     QString m_originalFormat;
     bool m_isStandIn = false;
+    bool m_isOverBudget = false;
 };
 
 } // namespace tdr

@@ -17,6 +17,8 @@
 //   static std::optional<T> decode(const KeyedUnarchiver& coder);
 // Platform types (colours, fonts, images, attributed strings: Extensions/Archivable.h) specialise
 // ArchiveCoding instead. A decoder that finds its fields unusable calls coder.failWithError().
+#include "Platform/PictureBudget.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -140,6 +142,10 @@ public:
     QString error() const { return m_state->error; }
     void failWithError(const QString& message) const;
 
+    // The budget that the pictures of the whole archive share, when no reader around it has one
+    // open (PictureBudget::Scope(coder.pictureBudget())).
+    PictureBudget& pictureBudget() const { return m_state->pictureBudget; }
+
     bool isNull() const { return m_value.isNull() || m_value.isUndefined(); }
     // The class of what this reads: the object's own, or a built-in name for a plain value.
     QString className() const { return m_className; }
@@ -183,6 +189,7 @@ public:
 private:
     struct State {
         QString error;
+        PictureBudget pictureBudget;
     };
 
     KeyedUnarchiver(QCborValue value, std::shared_ptr<State> state);

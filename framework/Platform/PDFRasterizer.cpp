@@ -41,14 +41,16 @@ const struct PDFRasterizerRegistrar {
     PDFRasterizerRegistrar()
     {
         Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
-        Image::setPDFRasterizer(rasterizeFirstPDFPage);
+        Image::setPDFRasterizer(firstPDFPageRendering);
     }
 } registrar;
 
 } // namespace
 
-QImage rasterizeFirstPDFPage(const QByteArray& pdfData)
+QImage rasterizeFirstPDFPage(const QByteArray& pdfData, qint64 maxBytes, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdfData);
     if (!document || document->isLocked() || document->numPages() < 1)
         return QImage();
@@ -61,6 +63,13 @@ QImage rasterizeFirstPDFPage(const QByteArray& pdfData)
     const double scale = scaleForPage(points);
     if (!(scale > 0))
         return QImage();
+    // Poppler draws 32-bit pixels, its sides rounded up.
+    const double bytes = std::ceil(points.width() * scale) * std::ceil(points.height() * scale) * 4.0;
+    if (bytes > double(maxBytes)) {
+        if (tooLarge)
+            *tooLarge = true;
+        return QImage();
+    }
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     const double dpi = pointsPerInch * scale;
@@ -69,6 +78,13 @@ QImage rasterizeFirstPDFPage(const QByteArray& pdfData)
         return QImage();
     bitmap.setDevicePixelRatio(scale);
     return bitmap;
+}
+
+Image::PDFRendering firstPDFPageRendering(const QByteArray& pdfData, qint64 maxBytes)
+{
+    Image::PDFRendering rendering;
+    rendering.bitmap = rasterizeFirstPDFPage(pdfData, maxBytes, &rendering.tooLarge);
+    return rendering;
 }
 
 } // namespace tdr

@@ -38,7 +38,7 @@ struct UserFontGuard {
 // Runs a test without the PDF rasteriser the framework installs, and puts it back afterwards.
 struct RasterizerGuard {
     RasterizerGuard() { Image::setPDFRasterizer(nullptr); }
-    ~RasterizerGuard() { Image::setPDFRasterizer(rasterizeFirstPDFPage); }
+    ~RasterizerGuard() { Image::setPDFRasterizer(firstPDFPageRendering); }
 };
 
 QImage argb(const Image& image)
@@ -100,10 +100,10 @@ TEST(ImageRepresentation, APDFGivesItsOwnBytesAndOtherVectorsNothing)
     const QByteArray pdfData("%PDF-1.4\n%%EOF\n");
     const Image pdf = Image::fromData(pdfData);
     EXPECT_EQ(representation(pdf, QStringLiteral("picture.png")), pdfData);
-    Image::setPDFRasterizer([](const QByteArray&) {
+    Image::setPDFRasterizer([](const QByteArray&, qint64) {
         QImage page(4, 4, QImage::Format_ARGB32);
         page.fill(Qt::white);
-        return page;
+        return Image::PDFRendering{page};
     });
     EXPECT_EQ(representation(Image::fromData(pdfData), QStringLiteral("picture.jpg")), pdfData);
 
@@ -260,7 +260,7 @@ TEST(ImageContentTypes, ListTheReadableFormats)
     EXPECT_FALSE(names.contains(QStringLiteral("application/pdf")));
     EXPECT_EQ(names.removeDuplicates(), 0);
 
-    Image::setPDFRasterizer([](const QByteArray&) { return QImage(); });
+    Image::setPDFRasterizer([](const QByteArray&, qint64) { return Image::PDFRendering(); });
     QStringList withPDF;
     for (const QMimeType& type : NSImage::contentTypes())
         withPDF << type.name();

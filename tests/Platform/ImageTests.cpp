@@ -1,5 +1,6 @@
 #include "Platform/Image.h"
 #include "Platform/PDFRasterizer.h"
+#include "support/OutsideFileWatch.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -28,7 +29,7 @@ QImage filled(int width, int height, QColor color)
 // Runs a test without the PDF rasteriser the framework installs, and puts it back afterwards.
 struct RasterizerGuard {
     RasterizerGuard() { Image::setPDFRasterizer(nullptr); }
-    ~RasterizerGuard() { Image::setPDFRasterizer(rasterizeFirstPDFPage); }
+    ~RasterizerGuard() { Image::setPDFRasterizer(firstPDFPageRendering); }
 };
 
 } // namespace
@@ -90,9 +91,9 @@ TEST(Image, PDFKeepsItsBytesAndIsRasterisedOnlyByAnInstalledRenderer)
     EXPECT_FALSE(Image::canRasterizePDF());
 
     QByteArray seen;
-    Image::setPDFRasterizer([&seen](const QByteArray& pdf) {
+    Image::setPDFRasterizer([&seen](const QByteArray& pdf, qint64) {
         seen = pdf;
-        return filled(20, 10, Qt::white);
+        return Image::PDFRendering{filled(20, 10, Qt::white)};
     });
     EXPECT_TRUE(Image::canRasterizePDF());
     const Image rendered = Image::fromData(data);
@@ -103,14 +104,26 @@ TEST(Image, PDFKeepsItsBytesAndIsRasterisedOnlyByAnInstalledRenderer)
     EXPECT_EQ(rendered.originalData(), data);
 }
 
-TEST(Image, SVGIsDrawnButIsNoBitmap)
+// SVG can name local files, which Qt's SVG reader opens (showing their pixels, or waiting on a
+// FIFO): outside bytes are never drawn as SVG, whatever they are labelled.
+TEST(Image, SVGBytesAreKeptButNeverDrawnWhateverTheirLabel)
 {
-    const QByteArray svg("<svg xmlns='http://www.w3.org/2000/svg' width='8' height='6'>"
-                         "<rect width='8' height='6' fill='red'/></svg>");
-    const Image image = Image::fromData(svg);
-    EXPECT_EQ(image.originalFormat(), QStringLiteral("svg"));
-    EXPECT_FALSE(image.isNull());
-    EXPECT_FALSE(image.isBitmap());
+    tdrtest::OutsideFileWatch watch;
+    ASSERT_TRUE(watch.isValid());
+    const QByteArray plain("<svg xmlns='http://www.w3.org/2000/svg' width='8' height='6'>"
+                           "<rect width='8' height='6' fill='red'/></svg>");
+    for (const QByteArray& svg : {plain, tdrtest::svgNamingOutsideFiles(watch)}) {
+        for (const char* hint : {"", "png", "svg", "jpg", "pdf", "tif"}) {
+            SCOPED_TRACE(hint);
+            const Image image = Image::fromData(svg, QString::fromLatin1(hint));
+            EXPECT_EQ(image.originalFormat(), QStringLiteral("svg"));
+            EXPECT_EQ(image.originalData(), svg);
+            EXPECT_TRUE(image.isNull());
+            EXPECT_FALSE(image.isBitmap());
+            EXPECT_FALSE(image.isOverBudget());
+        }
+    }
+    EXPECT_FALSE(watch.anythingOpened());
 }
 
 TEST(Image, NewBitmapsHaveOnePixelPerPointAndNeverAnAbsurdSize)

@@ -60,3 +60,20 @@ TEST(PDFRasterizer, BytesThatAreNoUsablePDFGiveNothing)
         EXPECT_TRUE(rasterizeFirstPDFPage(bytes).isNull());
     }
 }
+
+TEST(PDFRasterizer, APageLargerThanTheAllowanceIsNotDrawn)
+{
+    const QByteArray pdf = fixture(QStringLiteral("red-30x20.pdf"));
+    bool tooLarge = true;
+    EXPECT_FALSE(rasterizeFirstPDFPage(pdf, 2400, &tooLarge).isNull());
+    EXPECT_FALSE(tooLarge);
+    EXPECT_TRUE(rasterizeFirstPDFPage(pdf, 2399, &tooLarge).isNull());
+    EXPECT_TRUE(tooLarge);
+    // Bytes that do not draw are not too large.
+    EXPECT_TRUE(rasterizeFirstPDFPage(QByteArray("not a pdf"), 0, &tooLarge).isNull());
+    EXPECT_FALSE(tooLarge);
+
+    const Image::PDFRendering rendering = firstPDFPageRendering(fixture(QStringLiteral("blue-14400x14400.pdf")), 1000);
+    EXPECT_TRUE(rendering.bitmap.isNull());
+    EXPECT_TRUE(rendering.tooLarge);
+}

@@ -10,6 +10,7 @@
 #include "Extensions/FontUtilities.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/Color.h"
+#include "Platform/PictureBudget.h"
 
 #include <QFont>
 
@@ -75,8 +76,16 @@ void TDRDataManager::update(const std::optional<QByteArray>& data)
         logger.error(description);
         m_documentReadErrorString = description;
     };
+    // One picture budget for the whole document: notes and background together.
+    const PictureBudget::Scope pictures;
+    const int heldBackBefore = pictures.budget().heldBackCount();
     report(populateDataStore(*data));
     report(populateUISettings(*data));
+    if (const int heldBack = pictures.budget().heldBackCount() - heldBackBefore; heldBack > 0)
+        logger.warning(QStringLiteral("%1 of the document's pictures would pass the %2 MB its pictures may take together; "
+                                      "they are kept unchanged and shown as placeholders.")
+                           .arg(heldBack)
+                           .arg(pictures.budget().limitBytes() / (1024 * 1024)));
 }
 
 // ---- Properties --------------------------------------------------------------------------------

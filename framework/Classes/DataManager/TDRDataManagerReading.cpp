@@ -12,6 +12,7 @@
 #include "Classes/DataManager/PrintSettingsReading.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLDocument.h"
+#include "Platform/PictureBudget.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
@@ -82,6 +83,7 @@ std::optional<XMLElement> TDRDataManager::xmlRoot(const QByteArray& data)
 
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateDataStore(const QByteArray& data)
 {
+    const PictureBudget::Scope pictures;
     const std::optional<XMLElement> root = xmlRoot(data);
     if (!root)
         return TDRDocumentReadError::couldNotParseRootNote;

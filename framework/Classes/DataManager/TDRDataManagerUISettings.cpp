@@ -8,6 +8,7 @@
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/XMLElement.h"
 #include "Platform/Color.h"
+#include "Platform/PictureBudget.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <QSizeF>
@@ -16,6 +17,7 @@ namespace tdr {
 
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateUISettings(const QByteArray& data)
 {
+    const PictureBudget::Scope pictures;
     const std::optional<XMLElement> root = xmlRoot(data);
     if (!root)
         return TDRDocumentReadError::couldNotParseRootNote;

@@ -10,6 +10,7 @@
 #include "Extensions/SimpleLogger.h"
 #include "Platform/BitmapEncoding.h"
 #include "Platform/Color.h"
+#include "Platform/PictureBudget.h"
 #include "Platform/UserDefaults.h"
 
 #include <QBuffer>
@@ -25,6 +26,9 @@ using Key = TDRNoteXMLKeys;
 
 // Placeholders larger than this many pixels a side are drawn smaller.
 constexpr double largestPlaceholderSide = 2048.0;
+// Once the reader's picture budget cannot pay for a placeholder, it is drawn this small (at most
+// 16 KiB), so a document of many placeholders costs no more per note than its text would.
+constexpr double largestPlaceholderSideOverBudget = 64.0;
 
 QString word(Key key)
 {
@@ -53,19 +57,34 @@ bool isKeptTypeWord(const QString& lowerCasedType)
 
 // The placeholder's size in pixels and its pixel ratio: every side at least one pixel, none
 // beyond the largest side, the proportions kept.
-std::pair<QSizeF, double> placeholderPixels(QSizeF points)
+std::pair<QSizeF, double> placeholderPixels(QSizeF points, double largestSide)
 {
     auto atLeastOne = [](double side) { return std::isfinite(side) && side >= 1.0 ? side : 1.0; };
     const double width = atLeastOne(points.width());
     const double height = atLeastOne(points.height());
-    const double scale = std::min(1.0, largestPlaceholderSide / std::max(width, height));
+    const double scale = std::min(1.0, largestSide / std::max(width, height));
     return {QSizeF(std::max(1.0, std::round(width * scale)), std::max(1.0, std::round(height * scale))), scale};
+}
+
+// The placeholder's pixels, paid for from the reader's picture budget when one is open.
+std::pair<QSizeF, double> affordablePlaceholderPixels(QSizeF points)
+{
+    const std::pair<QSizeF, double> pixels = placeholderPixels(points, largestPlaceholderSide);
+    PictureBudget* const budget = PictureBudget::current();
+    if (!budget)
+        return pixels;
+    const qint64 bytes = qint64(pixels.first.width() * pixels.first.height() * 4.0);
+    if (budget->canAfford(bytes)) {
+        budget->charge(bytes);
+        return pixels;
+    }
+    return placeholderPixels(points, largestPlaceholderSideOverBudget);
 }
 
 // Dark grey, the centred white label "Unsupported Image Type" and a one-point light grey frame.
 std::optional<Image> unsupportedImagePlaceholder(QSizeF size)
 {
-    const auto [pixels, scale] = placeholderPixels(size);
+    const auto [pixels, scale] = affordablePlaceholderPixels(size);
     const Image filled = image(Color::gray(1.0 / 3.0), pixels);
     if (filled.isNull())
         return std::nullopt;

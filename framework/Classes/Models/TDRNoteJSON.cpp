@@ -11,6 +11,7 @@
 #include "Platform/BitmapEncoding.h"
 #include "Platform/DecodingError.h"
 #include "Platform/EncodingError.h"
+#include "Platform/PictureBudget.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -191,6 +192,8 @@ QJsonObject TDRNote::encode() const
 std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value)
 {
     const QJsonObject object = objectValue(value, "TDRNote");
+    // The budget of the reader of many notes, when there is one; else the note's own.
+    const PictureBudget::Scope pictures;
 
     // First the members as read, each on its own, into a plain note...
     TDRNote read;

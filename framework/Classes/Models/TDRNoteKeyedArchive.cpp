@@ -10,6 +10,7 @@
 #include "Extensions/Timer.h"
 #include "Extensions/ValueTextForms.h"
 #include "Platform/BitmapEncoding.h"
+#include "Platform/PictureBudget.h"
 
 #include <QUuid>
 #include <array>
@@ -155,6 +156,8 @@ std::shared_ptr<TDRNote> TDRNote::decode(const KeyedUnarchiver& coder)
     auto flag = [&coder](Key key) { return coder.decodeBool(keyString(key)).value_or(false); };
     auto text = [&coder](Key key) { return coder.decodeString(keyString(key)); };
     auto color = [&coder](Key key) { return coder.decodeObject<Color>(keyString(key)); };
+    // The budget of the reader around the archive, else the archive's own.
+    const PictureBudget::Scope pictures(coder.pictureBudget());
 
     auto note = std::make_shared<TDRNote>();
     note->setUniqueID(integer(Key::uniqueID));

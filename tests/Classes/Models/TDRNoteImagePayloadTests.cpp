@@ -9,7 +9,9 @@
 #include "Extensions/FontUtilities.h"
 #include "Extensions/XMLElement.h"
 #include "Platform/DecodingError.h"
+#include "Platform/PictureBudget.h"
 #include "Platform/UserDefaults.h"
+#include "support/OutsideFileWatch.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -468,6 +470,62 @@ TEST(TDRNoteImagePayload, KeptAttributesFromOutsideAreWrittenOnlyWithNamesThatRe
     EXPECT_EQ(written.attributes(), QList<XMLAttribute>({{QStringLiteral("Type"), QStringLiteral("png")},
                                                          {QStringLiteral("Name"), QStringLiteral("a<b")}}));
     EXPECT_TRUE(XMLElement::fromXMLString(QString::fromUtf8(note->xmlRepresentation()->xmlData())));
+// SVG bytes that name local files, under the word of a bitmap format: never drawn (the renderer
+// would open the files), shown as the placeholder, written back as they came.
+TEST(TDRNoteImagePayload, SVGBytesUnderAnyWordAreKeptAndNeverDrawn)
+{
+    tdrtest::OutsideFileWatch watch;
+    ASSERT_TRUE(watch.isValid());
+    const QByteArray svg = tdrtest::svgNamingOutsideFiles(watch);
+    for (const char* type : {"png", "PNG", "jpg", "gif", "tif", "bmp", "pdf", "webp"}) {
+        SCOPED_TRACE(type);
+        const std::shared_ptr<TDRNote> note = readNote(svg, QString::fromLatin1(type));
+        ASSERT_TRUE(note->image());
+        EXPECT_TRUE(note->image()->isStandIn());
+        EXPECT_EQ(note->image()->bitmap().pixelColor(4, 4).rgb(), darkGray.rgb());
+        EXPECT_FALSE(note->xmlIncompatibleSVGElement());
+        EXPECT_EQ(writtenBytes(*note), svg);
+    }
+    EXPECT_FALSE(watch.anythingOpened());
+}
+
+TEST(TDRNoteImagePayload, PicturesAndPlaceholdersPayFromTheReadersBudget)
+{
+    const PinnedFontGuard font;
+    const QByteArray picture = encoded(filled(100, 50, Qt::red), "png"); // 20,000 bytes decoded
+    const PictureBudget::Scope scope(50000);
+    const std::shared_ptr<TDRNote> decoded = readNote(picture, QStringLiteral("png"));
+    ASSERT_TRUE(decoded->image());
+    EXPECT_FALSE(decoded->image()->isStandIn());
+    EXPECT_EQ(scope.budget().spentBytes(), 20000);
+
+    // A placeholder of 30 x 20 points costs 2,400 bytes while the budget lasts.
+    const std::shared_ptr<TDRNote> svg = readNote(fixture(QStringLiteral("green-circle.svg")), QStringLiteral("svg"));
+    EXPECT_EQ(scope.budget().spentBytes(), 22400);
+    EXPECT_EQ(svg->image()->bitmap().size(), QSize(30, 20));
+
+    readNote(picture, QStringLiteral("png"));
+    EXPECT_EQ(scope.budget().spentBytes(), 42400);
+    const std::shared_ptr<TDRNote> heldBack = readNote(picture, QStringLiteral("png"), QStringLiteral("red.png"));
+    EXPECT_EQ(scope.budget().heldBackCount(), 1);
+    ASSERT_TRUE(heldBack->image());
+    EXPECT_TRUE(heldBack->image()->isOverBudget());
+    EXPECT_TRUE(heldBack->image()->isStandIn());
+    EXPECT_EQ(heldBack->image()->size(), QSizeF(30, 20));
+    EXPECT_EQ(scope.budget().spentBytes(), 44800);
+    EXPECT_EQ(writtenBytes(*heldBack), picture);
+    EXPECT_EQ(writtenImageData(*heldBack).attribute("Type"), QStringLiteral("png"));
+    EXPECT_EQ(writtenImageData(*heldBack).attribute("Name"), QStringLiteral("red.png"));
+
+    // Once the budget cannot pay for a placeholder either, it is drawn at most 64 pixels a side,
+    // at its size in points.
+    const auto large = TDRNote::fromXml(noteElement(imageData(picture, QStringLiteral("png")), QStringLiteral(R"(Width="640" Height="320")")));
+    ASSERT_TRUE(large->image());
+    EXPECT_EQ(large->image()->bitmap().size(), QSize(64, 32));
+    EXPECT_EQ(large->image()->size(), QSizeF(640, 320));
+    EXPECT_EQ(scope.budget().spentBytes(), 44800);
+    EXPECT_EQ(writtenBytes(*large), picture);
+    EXPECT_EQ(large->xmlRepresentation()->attribute("Height"), QStringLiteral("320.0"));
 }
 
 TEST(TDRNoteImagePayload, ANameFromTheDocumentIsKeptButOnlyItsSafeFormNamesAFile)

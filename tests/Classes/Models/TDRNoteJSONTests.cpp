@@ -7,6 +7,8 @@
 #include "Extensions/BoardGeometry.h"
 #include "Platform/DecodingError.h"
 #include "Platform/EncodingError.h"
+#include "Platform/PictureBudget.h"
+#include "support/OutsideFileWatch.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -398,4 +400,43 @@ TEST(TDRNoteJSON, ANumberJSONCannotHoldFailsTheWrite)
         breakNote(note);
         EXPECT_THROW(note.encode(), EncodingError);
     }
+}
+
+// SVG bytes on the clipboard could name local files, which the SVG renderer would open.
+TEST(TDRNoteJSON, SVGBytesFromTheClipboardAreKeptButNeverDrawn)
+{
+    tdrtest::OutsideFileWatch watch;
+    ASSERT_TRUE(watch.isValid());
+    const QByteArray svg = tdrtest::svgNamingOutsideFiles(watch);
+    const QJsonObject json{{QStringLiteral("imageAsData"), base64(svg)}};
+    const std::shared_ptr<TDRNote> note = TDRNote::decode(json);
+    ASSERT_TRUE(note->image());
+    EXPECT_TRUE(note->image()->isNull());
+    EXPECT_EQ(note->image()->originalData(), svg);
+    EXPECT_EQ(note->encode().value("imageAsData"), QJsonValue(base64(svg)));
+    EXPECT_EQ(roundTrip(*note)->image()->originalData(), svg);
+    EXPECT_FALSE(watch.anythingOpened());
+}
+
+// The pictures of notes read together (a note's own and those of its pattern colours) share the
+// reader's budget; one past it keeps its bytes and goes on the clipboard unchanged.
+TEST(TDRNoteJSON, PicturesPayFromTheReadersBudget)
+{
+    QImage bitmap(100, 100, QImage::Format_ARGB32);
+    bitmap.fill(Qt::green);
+    const QByteArray png = tdrtest::encodedImage(bitmap); // 40,000 bytes decoded
+    const Color pattern = Color::pattern(std::make_shared<const Image>(Image::fromData(png)));
+    const QJsonObject withColour{{QStringLiteral("imageAsData"), base64(png)}, {QStringLiteral("fillColorAsData"), base64(*archived(pattern))}};
+    const QJsonObject plain{{QStringLiteral("imageAsData"), base64(png)}};
+
+    const PictureBudget::Scope scope(100000);
+    const std::shared_ptr<TDRNote> first = TDRNote::decode(withColour);
+    EXPECT_EQ(scope.budget().spentBytes(), 80000);
+    ASSERT_TRUE(first->fillColor() && first->fillColor()->patternImage());
+    EXPECT_FALSE(first->fillColor()->patternImage()->isNull());
+    const std::shared_ptr<TDRNote> second = TDRNote::decode(plain);
+    EXPECT_EQ(scope.budget().spentBytes(), 80000);
+    ASSERT_TRUE(second->image());
+    EXPECT_TRUE(second->image()->isOverBudget());
+    EXPECT_EQ(second->encode().value("imageAsData"), QJsonValue(base64(png)));
 }

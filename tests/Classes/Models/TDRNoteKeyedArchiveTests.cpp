@@ -7,6 +7,8 @@
 #include "Extensions/BoardGeometry.h"
 #include "Platform/BitmapEncoding.h"
 #include "Platform/ImageFileType.h"
+#include "Platform/PictureBudget.h"
+#include "support/OutsideFileWatch.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -494,6 +496,51 @@ TEST(TDRNoteKeyedArchive, NotesTravelAsObjectsOfOtherArchives)
     QString error;
     EXPECT_FALSE(KeyedArchiver::archivedData(std::shared_ptr<TDRNote>(), &error));
     EXPECT_EQ(error, QStringLiteral("A missing note cannot be archived."));
+}
+
+TEST(TDRNoteKeyedArchive, SVGBytesAreKeptButNeverDrawn)
+{
+    tdrtest::OutsideFileWatch watch;
+    ASSERT_TRUE(watch.isValid());
+    const QByteArray svg = tdrtest::svgNamingOutsideFiles(watch);
+    const std::shared_ptr<TDRNote> note = read(handMade([&](KeyedArchiver& c) { c.encode(QStringLiteral("imageAsData"), svg); }));
+    ASSERT_TRUE(note && note->image());
+    EXPECT_TRUE(note->image()->isNull());
+    EXPECT_EQ(note->image()->originalData(), svg);
+    EXPECT_EQ(fieldsOf(archiveOf(*note)).value(QStringLiteral("imageAsData")).toByteArray(), svg);
+    EXPECT_FALSE(watch.anythingOpened());
+}
+
+// One archive (the clipboard's payload of notes) has one picture budget for all its notes, unless
+// its reader has one open around it.
+TEST(TDRNoteKeyedArchive, ThePicturesOfOneArchiveShareABudget)
+{
+    QImage bitmap(100, 100, QImage::Format_ARGB32);
+    bitmap.fill(Qt::green);
+    const QByteArray png = encoded(bitmap, "PNG"); // 40,000 bytes decoded
+    std::vector<std::shared_ptr<TDRNote>> notes;
+    for (int i = 0; i < 3; ++i) {
+        notes.push_back(std::make_shared<TDRNote>());
+        notes.back()->setImage(Image::fromData(png));
+    }
+    KeyedArchiver payload(QStringLiteral("Payload"));
+    payload.encodeObjects(QStringLiteral("notes"), notes);
+    const QByteArray bytes = payload.encodedData();
+
+    const KeyedUnarchiver coder(bytes, {QStringLiteral("Payload")});
+    ASSERT_TRUE(coder.decodeObjects<std::shared_ptr<TDRNote>>(QStringLiteral("notes")));
+    EXPECT_EQ(coder.pictureBudget().spentBytes(), 120000);
+    EXPECT_EQ(coder.pictureBudget().limitBytes(), pictureBudgetBytes);
+    EXPECT_EQ(PictureBudget::current(), nullptr);
+
+    const PictureBudget::Scope scope(100000);
+    const KeyedUnarchiver inside(bytes, {QStringLiteral("Payload")});
+    const std::optional<QList<std::shared_ptr<TDRNote>>> read = inside.decodeObjects<std::shared_ptr<TDRNote>>(QStringLiteral("notes"));
+    ASSERT_TRUE(read && read->size() == 3);
+    EXPECT_EQ(inside.pictureBudget().spentBytes(), 0);
+    EXPECT_EQ(scope.budget().spentBytes(), 80000);
+    EXPECT_TRUE(read->at(2)->image()->isOverBudget());
+    EXPECT_EQ(fieldsOf(archiveOf(*read->at(2))).value(QStringLiteral("imageAsData")).toByteArray(), png);
 }
 
 TEST(TDRNotePictureSharing, ReferencesResolveOnlyInTheScopeThatMadeThem)

@@ -4,6 +4,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 
 #include "Extensions/JSONDecoding.h"
+#include "Platform/PictureBudget.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <QJsonArray>
@@ -103,6 +104,7 @@ std::unique_ptr<DataStore> DataStore::decode(const QJsonValue& value)
 {
     using namespace json;
     const QJsonObject object = objectValue(value, "DataStore");
+    const PictureBudget::Scope pictures;
     auto store = std::make_unique<DataStore>();
 
     store->setId(uuidFrom(required(object, Keys::id), Keys::id));

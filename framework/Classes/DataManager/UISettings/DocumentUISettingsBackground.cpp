@@ -59,17 +59,21 @@ std::optional<Color> picturePattern(QStringView encoded)
                                       "the background is left as it was."));
         return std::nullopt;
     }
+    // SVG bytes are never drawn (they could name local files), so they leave the background as
+    // it was, like any picture that does not decode. One held back by the document's picture
+    // budget is kept with its bytes, to be saved unchanged, and draws no pattern.
     auto image = std::make_shared<const Image>(Image::fromData(*data));
-    if (image->isNull())
+    if (image->isNull() && !image->isOverBudget())
         return std::nullopt;
     return Color::pattern(std::move(image));
 }
 
-// The bytes a pattern's picture is written with: those it was read from (a PDF picture's even
-// without a bitmap), so it comes back unchanged; else the PNG encoding of its bitmap.
+// The bytes a pattern's picture is written with: those it was read from (a PDF picture's, or one
+// held back by the picture budget, even without a bitmap), so it comes back unchanged; else the
+// PNG encoding of its bitmap.
 std::optional<QByteArray> patternData(const Image& image)
 {
-    if (image.hasOriginalData() && (!image.isNull() || image.isPDF()))
+    if (image.hasOriginalData() && (!image.isNull() || image.isPDF() || image.isOverBudget()))
         return image.originalData();
     return representationUsingType(image.bitmap(), NSBitmapImageFileType::png);
 }

@@ -6,8 +6,10 @@
 #include "Extensions/XMLDocument.h"
 #include "Extensions/XMLElement.h"
 #include "Platform/Image.h"
+#include "Platform/PictureBudget.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/UserDefaults.h"
+#include "support/OutsideFileWatch.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -341,6 +343,38 @@ TEST_F(DocumentUISettingsXML, PatternWithoutAUsablePictureWritesNoBackground)
         EXPECT_EQ(settings.backgroundColorToXmlString(), std::nullopt);
         EXPECT_EQ(childNames(settings.asXml()), QStringList({"DefaultFont", "NoteXPadding"}));
     }
+}
+
+TEST_F(DocumentUISettingsXML, AnSVGPatternIsNeverDrawnAndLeavesTheBackground)
+{
+    tdrtest::OutsideFileWatch watch;
+    ASSERT_TRUE(watch.isValid());
+    const QString text =
+        QStringLiteral("pttnimg{") + QString::fromLatin1(tdrtest::svgNamingOutsideFiles(watch).toBase64()) + QLatin1Char('}');
+    EXPECT_EQ(DocumentUISettings::backgroundColorFromXmlString(text), std::nullopt);
+
+    DocumentUISettings settings;
+    const Color before = settings.backgroundColor();
+    settings.update(uiSettingsElement({{"BackgroundColor", text.toLatin1().constData()}}), 1.2);
+    EXPECT_EQ(settings.backgroundColor(), before);
+    EXPECT_NE(settings.backgroundColorToXmlString(), text);
+    EXPECT_FALSE(watch.anythingOpened());
+}
+
+// A pattern the document's picture budget cannot pay for draws nothing, but is kept to be saved.
+TEST_F(DocumentUISettingsXML, APatternPastThePictureBudgetIsKeptWithItsBytes)
+{
+    const QString text = QStringLiteral("pttnimg{") + QString::fromLatin1(pngBytes(checkerboard()).toBase64()) + QLatin1Char('}');
+    const PictureBudget::Scope scope(47); // the checkerboard takes 48 bytes
+    const std::optional<Color> read = DocumentUISettings::backgroundColorFromXmlString(text);
+    ASSERT_TRUE(read && read->isPattern() && read->patternImage());
+    EXPECT_TRUE(read->patternImage()->isOverBudget());
+    EXPECT_TRUE(read->patternImage()->isNull());
+    EXPECT_EQ(scope.budget().heldBackCount(), 1);
+
+    DocumentUISettings settings;
+    settings.setBackgroundColor(*read);
+    EXPECT_EQ(settings.backgroundColorToXmlString(), text);
 }
 
 // ---- A whole document ----------------------------------------------------------------------------
