@@ -124,13 +124,13 @@ TEST(DocumentPicturesSafety, SVGBytesUnderAnyLabelOpenNoFileAndSaveOnlyThemselve
     }
     EXPECT_FALSE(result.manager->documentUISettings()->backgroundColor().isPattern());
 
-    // Every picture goes back as it came, under its own word (PDF takes "jpg", the word of its
-    // file type, as the bytes are no PDF); the SVG background, which was never read, is not saved.
+    // Every picture goes back as it came, under the word it came with (an undecoded payload is
+    // kept verbatim); the SVG background, which was never read, is not saved.
     const std::vector<Picture> saved = savedPictures(result.saved);
     ASSERT_EQ(saved.size(), pictures.size());
     for (size_t i = 0; i < saved.size(); ++i) {
         EXPECT_EQ(saved[i].bytes, svg) << "picture " << i;
-        EXPECT_EQ(saved[i].type, pictures[i].type == QLatin1String("pdf") ? QStringLiteral("jpg") : pictures[i].type);
+        EXPECT_EQ(saved[i].type, pictures[i].type);
     }
     EXPECT_FALSE(result.saved.contains("pttnimg"));
     QFile secret(watch.picturePath());

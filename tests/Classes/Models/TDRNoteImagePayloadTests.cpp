@@ -470,6 +470,8 @@ TEST(TDRNoteImagePayload, KeptAttributesFromOutsideAreWrittenOnlyWithNamesThatRe
     EXPECT_EQ(written.attributes(), QList<XMLAttribute>({{QStringLiteral("Type"), QStringLiteral("png")},
                                                          {QStringLiteral("Name"), QStringLiteral("a<b")}}));
     EXPECT_TRUE(XMLElement::fromXMLString(QString::fromUtf8(note->xmlRepresentation()->xmlData())));
+}
+
 // SVG bytes that name local files, under the word of a bitmap format: never drawn (the renderer
 // would open the files), shown as the placeholder, written back as they came.
 TEST(TDRNoteImagePayload, SVGBytesUnderAnyWordAreKeptAndNeverDrawn)
@@ -483,7 +485,8 @@ TEST(TDRNoteImagePayload, SVGBytesUnderAnyWordAreKeptAndNeverDrawn)
         ASSERT_TRUE(note->image());
         EXPECT_TRUE(note->image()->isStandIn());
         EXPECT_EQ(note->image()->bitmap().pixelColor(4, 4).rgb(), darkGray.rgb());
-        EXPECT_FALSE(note->xmlIncompatibleSVGElement());
+        // Undecoded, so its whole element is kept and goes back unchanged.
+        EXPECT_TRUE(note->xmlIncompatibleSVGElement());
         EXPECT_EQ(writtenBytes(*note), svg);
     }
     EXPECT_FALSE(watch.anythingOpened());
