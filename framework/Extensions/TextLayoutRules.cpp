@@ -53,8 +53,8 @@ QFont layoutFont(const QFont& font, double scale)
 }
 
 // Layout units per point: 1 when every size is whole, else the smallest power of two up to
-// largestLayoutScale that makes them all whole, as long as the largest size stays a pixel size Qt
-// takes.
+// largestLayoutScale that makes them all whole, as long as the largest stays within
+// largestPixelSize pixels.
 double layoutScale(const QFont& font, const QList<QTextLayout::FormatRange>& formats)
 {
     auto wholeAt = [&](double scale, double* largest) {
