@@ -100,7 +100,7 @@ Image image(const Color& color, const QSizeF& size)
         else
             painter.fillRect(bitmap.rect(), color.toQColor());
     }
-    return Image(bitmap);
+    return Image(bitmap, size);
 }
 
 } // namespace tdr

@@ -34,8 +34,9 @@ bool hasPatternImage(const Color& color);
 // platform, so every colour is "Color" and a pattern "Pattern" (localised).
 QString closestName(const Color& color);
 
-// A solid swatch of the size, one pixel per point with the size truncated to whole pixels; an
-// empty image for a size that is not finite, under one pixel, or beyond the image allocation limit.
+// A solid swatch that reports the size asked for, its bitmap at one pixel per point with the size
+// truncated to whole pixels; an empty image for a size that is not finite, under one pixel, or
+// beyond the image allocation limit.
 Image image(const Color& color, const QSizeF& size);
 
 } // namespace tdr

@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 namespace tdr {
@@ -13,6 +12,11 @@ namespace tdr {
 namespace {
 
 constexpr double fallbackSize = 12.0;
+// Anything smaller still draws at one pixel. Qt's font metrics overflow once a font's ascent
+// reaches 16,384 pixels (DejaVu Sans at 17,651 pixels measures a negative height); 8,192 leaves
+// room for fonts whose ascent passes their em.
+constexpr double smallestSize = 1.0;
+constexpr double largestSize = largestFontSize;
 
 struct UserFontSetting {
     std::mutex mutex;
@@ -53,9 +57,22 @@ QFont fontWithSize(const QFont& font, double size)
 {
     if (!(size > 0) || !std::isfinite(size))
         size = fontSize(font);
+    size = std::clamp(size, smallestSize, largestSize);
     QFont result = font;
-    // Pixel sizes are whole numbers in Qt; anything below one pixel still draws at one.
-    result.setPixelSize(int(std::max(1.0, std::min(std::round(size), double(std::numeric_limits<short>::max())))));
+    if (size == std::floor(size))
+        result.setPixelSize(int(size));
+    else
+        result.setPointSizeF(size);
+    return result;
+}
+
+QFont wholePixelFont(const QFont& font)
+{
+    const int pixels = int(std::round(std::clamp(fontSize(font), smallestSize, largestSize)));
+    if (font.pixelSize() == pixels)
+        return font;
+    QFont result = font;
+    result.setPixelSize(pixels);
     return result;
 }
 

@@ -3,12 +3,13 @@
 // italic traits.
 //
 // Our font sizes are points, and one point is one device-independent pixel at zoom 1, on every
-// device. Fonts made here therefore carry a pixel size (QFont::setPixelSize), which Qt applies
-// unchanged on a screen, a QImage, a PDF or a printer, whatever their resolution. Qt pixel sizes
-// are whole numbers, so a fractional size is rounded to the nearest whole pixel (13.5 gives 14);
-// callers that keep a size (a note's font size) keep it exactly and convert it here when they need
-// a font. A font given in Qt points (a system font, a font dialog's answer) is read as that many of
-// our points.
+// device. A whole size becomes a Qt pixel size (QFont::setPixelSize), which Qt applies unchanged
+// on a screen, a QImage, a PDF or a printer, whatever their resolution. Qt pixel sizes are whole
+// numbers, so a size with a fraction is kept exactly as a Qt point size of the same number (13.5
+// stays 13.5): a font given in Qt points counts as that many of our points anyway. Our text layout
+// (TextLayoutRules.h) reads such a size as points and lays it out the same on every device; Qt's
+// own text drawing and measuring (QPainter::drawText, QFontMetricsF, QTextDocument) would scale a
+// point size by each device's resolution, so they take wholePixelFont(font) instead.
 #include <QFont>
 #include <optional>
 
@@ -16,11 +17,21 @@ namespace tdr {
 
 struct TextAttributes;
 
-// The font at `size` of our points. A size of 0 or less (or not a number) means the font's own size.
+// The largest font size. Qt's font metrics overflow once a font's ascent reaches 16,384 pixels;
+// this leaves room for fonts whose ascent passes their em.
+inline constexpr double largestFontSize = 8192;
+
+// The font at `size` of our points: a pixel size when the size is whole, else a point size of the
+// same number. A size of 0 or less (or not a number) means the font's own size; sizes below 1 give
+// 1, and sizes above largestFontSize give largestFontSize.
 QFont fontWithSize(const QFont& font, double size);
 
 // The size in our points that a Qt font stands for: its pixel size, else its point size.
 double fontSize(const QFont& font);
+
+// The font at the whole pixel size nearest its size (at least 1): the form for Qt's own text
+// drawing and measuring, which then agree on every device. A whole-size font comes back unchanged.
+QFont wholePixelFont(const QFont& font);
 
 // The stand-in for the platform's font manager: trait masks and conversions.
 struct NSFontManager {

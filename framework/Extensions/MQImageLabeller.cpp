@@ -14,9 +14,10 @@ namespace {
 // How close the label may come to the left and bottom edges.
 constexpr double edgeMargin = 5;
 
+// Qt measures and draws the label itself: the font at a whole pixel size, the same on every device.
 QFont labelFont(const TextAttributes& attributes)
 {
-    return attributes.font.value_or(NSFont::defaultFont());
+    return wholePixelFont(attributes.font.value_or(NSFont::defaultFont()));
 }
 
 int textFlags(const TextAttributes& attributes)

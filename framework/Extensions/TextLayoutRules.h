@@ -1,8 +1,16 @@
 #pragma once
 // The rules by which note text is laid out, shared by measuring and drawing so the two always agree:
 // whatever draws note text lays its paragraphs out with layOutParagraph, at the same width, padding
-// and line-height policy it was measured with.
+// and line-height policy it was measured with, and draws them with drawParagraph.
+//
+// Font sizes with a fraction: Qt lays text out only at whole pixel sizes, so a paragraph holding
+// one is laid out at a scale (2, 4, 8 or 16 layout units per point) at which its sizes are whole,
+// or nearly so, and drawn scaled back. Whole sizes lay out at scale 1, exactly as Qt gives them.
+// Fonts in a layout carry pixel sizes only, so a layout measures and draws the same on every
+// device.
 
+class QPainter;
+class QPointF;
 class QTextLayout;
 
 namespace tdr {
@@ -40,9 +48,16 @@ struct TextContainer {
 };
 
 struct ParagraphLayoutResult {
-    double bottom = 0;     // the bottom of its last line inside the container
+    double bottom = 0;     // the bottom of its last line inside the container, in points
     bool complete = false; // false when the container's height ran out before the paragraph did
+    // Layout units per point: every position and length the layout reports is this many times
+    // the points it stands for. 1 unless a font size of the paragraph has a fraction.
+    double scale = 1;
 };
+
+// The finest scale: sizes are laid out to a sixteenth of a point at worst. A paragraph whose
+// largest size would pass largestFontSize pixels at that scale takes the largest scale it allows.
+inline constexpr double largestLayoutScale = 16;
 
 // Lays one paragraph out into `layout` (its text, font, formats and options are all set here, so a
 // layout can be reused for any paragraph) with its first line's top at `top`:
@@ -55,8 +70,15 @@ struct ParagraphLayoutResult {
 // - lines stack with no gap, each as tall as the container's line-height policy says;
 // - characters without a font attribute are in attributedStringDefaultFont(); an empty paragraph
 //   is one line as tall as the paragraph's font (the font of its terminator).
-// A line that would pass the container's bottom is not laid out, nor is anything after it.
+// A line that would pass the container's bottom is not laid out, nor is anything after it; at a
+// scale above 1 the same holds for a paragraph taller than Qt's fixed-point positions reach there
+// (about 16.7 million layout units: a million points at scale 16).
+// The layout's lines stand relative to its position, which is the paragraph's top.
 ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph& paragraph,
                                       const TextContainer& container, double top);
+
+// Draws a layout made by layOutParagraph (with its result's scale) with the container's top-left
+// corner at `origin`, in the painter's coordinates (points on the board).
+void drawParagraph(QPainter& painter, const QTextLayout& layout, double scale, const QPointF& origin);
 
 } // namespace tdr

@@ -14,7 +14,8 @@
 // Text: every text and attribute value written goes through the XML-valid filter first, so what
 // the layer writes always parses again; element and attribute names are used as given (they are
 // the program's own constants). Reading gives text exactly as stored. Names compare exactly, with
-// letter case, as qualified names ("prefix:local" when the node has a namespace prefix).
+// letter case, as qualified names ("prefix:local" when the node has a namespace prefix), or by
+// namespace URI and local name where a document may choose its prefixes.
 //
 // Failures: operations that can fail return none (or false) and fill the optional XMLError;
 // nothing is logged here.
@@ -95,6 +96,19 @@ public:
 
     // Declares a namespace on the element; the empty prefix declares the default namespace.
     void addNamespace(const QString& prefix, const QString& uri);
+
+    // ---- Names by namespace, whatever prefix a document binds it to (or none) ----
+
+    // The name without its prefix, and the URI of its namespace (empty when it has none).
+    QString localName() const;
+    QString namespaceURI() const;
+    // Whether the element is `localName` in the namespace `namespaceURI` (empty: in none).
+    bool isNamed(QAnyStringView namespaceURI, QAnyStringView localName) const;
+    // The value of the attribute `localName` in the namespace `namespaceURI` (empty: an attribute
+    // without a prefix), or none.
+    std::optional<QString> attribute(QAnyStringView namespaceURI, QAnyStringView localName) const;
+    // The first direct child element that isNamed so, in document order.
+    std::optional<XMLElement> firstChildElement(QAnyStringView namespaceURI, QAnyStringView localName) const;
 
     // ---- Tree ----
 

@@ -2,6 +2,7 @@
 
 #include "Platform/GraphicsContext.h"
 
+#include <QApplication>
 #include <QMutex>
 #include <QPainter>
 
@@ -28,8 +29,13 @@ void Agnostic::refuseToComply()
         QMutexLocker lock(&hookMutex);
         hook = refusalHook();
     }
-    if (hook)
+    if (hook) {
         hook();
+        return;
+    }
+    // A process without widgets (a core or GUI application) has no beep of its own and stays silent.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
 }
 
 void Agnostic::setRefuseToComplyHook(std::function<void()> hook)

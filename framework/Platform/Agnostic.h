@@ -22,7 +22,8 @@ struct Agnostic {
 
     // The framework's one way of saying no to a user action: an audible signal, nothing else.
     static void refuseToComply();
-    // The GUI installs the sound (the core library has no widgets); without a hook nothing plays.
+    // Without a hook, a QApplication's beep, and nothing in a process that runs none. A hook
+    // (null removes it) plays instead.
     static void setRefuseToComplyHook(std::function<void()> hook);
 
     // Save and restore the current painter's state; no-ops when nothing is drawing.

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFormat>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tdr {
@@ -19,6 +20,7 @@ enum : int {
     exactAttributesProperty = QTextFormat::UserProperty + 0x7d00, // TextAttributes the format was made from
     exactParagraphStyleProperty,                                  // ParagraphStyle the block format was made from
     paragraphTerminatorProperty,                                  // a paragraph break other than "\n"
+    exactFontSizeProperty,                                        // a font size with a fraction, in layout formats
 };
 
 const QChar lineFeed(u'\n');
@@ -94,7 +96,8 @@ QTextCharFormat nativeCharFormat(const TextAttributes& attributes)
 {
     QTextCharFormat format;
     if (attributes.font) {
-        format.setFont(*attributes.font, QTextCharFormat::FontPropertiesAll);
+        // Qt's documents scale point sizes by the device's resolution: they get whole pixels.
+        format.setFont(wholePixelFont(*attributes.font), QTextCharFormat::FontPropertiesAll);
         // Underline and strikethrough are attributes of their own, not part of the font.
         format.clearProperty(QTextFormat::TextUnderlineStyle);
         format.clearProperty(QTextFormat::FontUnderline);
@@ -431,6 +434,17 @@ qsizetype stringIndex(const QString& text, int documentPosition)
     return index;
 }
 
+double layoutFontSize(const QTextCharFormat& format)
+{
+    if (format.hasProperty(exactFontSizeProperty))
+        return format.doubleProperty(exactFontSizeProperty);
+    if (format.hasProperty(QTextFormat::FontPixelSize))
+        return format.intProperty(QTextFormat::FontPixelSize);
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        return format.doubleProperty(QTextFormat::FontPointSize);
+    return 0;
+}
+
 QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string)
 {
     QList<LayoutParagraph> result;
@@ -445,8 +459,13 @@ QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string)
         const qsizetype first = string.isEmpty() ? -1 : std::min(paragraph.start, string.length() - 1);
         layout.font = string.attributes(first).font.value_or(defaultFont);
         string.enumerateAttributes(layout.range, [&](const TextAttributes& attributes, NSRange range, bool&) {
-            layout.formats.append(QTextLayout::FormatRange{int(range.location - paragraph.start), int(range.length),
-                                                           toCharFormat(attributes)});
+            QTextCharFormat format = toCharFormat(attributes);
+            if (attributes.font) {
+                const double size = fontSize(*attributes.font);
+                if (size != std::floor(size))
+                    format.setProperty(exactFontSizeProperty, size);
+            }
+            layout.formats.append(QTextLayout::FormatRange{int(range.location - paragraph.start), int(range.length), format});
         });
         result.append(layout);
     }

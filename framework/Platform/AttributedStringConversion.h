@@ -15,7 +15,9 @@
 // position in the document and two in the string: documentPosition and stringIndex convert.
 //
 // Characters without a font attribute are shown in attributedStringDefaultFont(), which the
-// document takes as its default font. Paragraph styles are no character format: see the block and
+// document takes as its default font. Qt's formats show fonts at whole pixel sizes (documents
+// would scale point sizes by each device's resolution); the exact font comes back all the same,
+// and layout paragraphs keep a fractional size for TextLayoutRules.h. Paragraph styles are no character format: see the block and
 // option functions.
 #include "Platform/NSRange.h"
 #include "Platform/NSTextAlignment.h"
@@ -80,5 +82,8 @@ struct LayoutParagraph {
     std::optional<ParagraphStyle> style;
 };
 QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string);
+// The size in points of the font that a format of a LayoutParagraph names: exact, also where Qt's
+// own size property holds only the nearest whole pixel size. 0 when it names none.
+double layoutFontSize(const QTextCharFormat& format);
 
 } // namespace tdr

@@ -140,6 +140,8 @@ QSizeF Image::size() const
 {
     if (m_bitmap.isNull())
         return QSizeF();
+    if (m_size.isValid())
+        return m_size;
     return QSizeF(m_bitmap.size()) / m_bitmap.devicePixelRatio();
 }
 

@@ -21,6 +21,10 @@ public:
     Image() = default;
     // A picture made in memory: no original bytes.
     explicit Image(const QImage& bitmap) : m_bitmap(bitmap) {}
+    // A picture made in memory that reports `size` in points whatever its bitmap's pixels: a
+    // bitmap at whole pixels for a size with fractions. A size that is not valid reports the
+    // bitmap's.
+    Image(const QImage& bitmap, const QSizeF& size) : m_bitmap(bitmap), m_size(size) {}
 
     // Decodes the bytes (Qt's allocation limit applies); the bytes and their format are kept even
     // when decoding fails, so nothing read is ever lost. `formatHint` names the format when the
@@ -31,7 +35,8 @@ public:
 
     bool isNull() const { return m_bitmap.isNull(); }
     const QImage& bitmap() const { return m_bitmap; }
-    // Size in points (one point per device-independent pixel).
+    // Size in points: the size it was made with, else its bitmap's (one point per device-independent
+    // pixel). A null picture has no size.
     QSizeF size() const;
 
     // The encoded bytes this picture was read from, empty for pictures made in memory.
@@ -74,6 +79,7 @@ public:
 
 private:
     QImage m_bitmap;
+    QSizeF m_size; // invalid: the bitmap's
     QByteArray m_originalData;
     QString m_originalFormat;
     bool m_isStandIn = false;

@@ -85,6 +85,7 @@ TEST(ArchivableText, FontsRoundTripWithTheirDetails)
         oblique,
         withFallbacks,
         fontWithSize(QFont(QStringLiteral("Family, With Comma")), 12),
+        pinnedFont(13.5),
     };
     for (const QFont& font : fonts) {
         SCOPED_TRACE(font.toString().toStdString());

@@ -89,6 +89,11 @@ TEST(AttributeSetters, FontSizeKeepsEachRunsFaceUnlessAFontIsGiven)
     EXPECT_EQ(r, styled.wholeRange()); // one run now
     EXPECT_EQ(styled.attributes(0).font->pixelSize(), 14);
 
+    // A size with a fraction is set exactly.
+    setFontSize(styled, 13.5);
+    EXPECT_EQ(fontSize(*styled.attributes(0).font), 13.5);
+    EXPECT_EQ(fontSizeOfFirstCharacter(styled), 13.5);
+
     AttributedString empty;
     setFontSize(empty, 14);
     EXPECT_TRUE(empty.isEmpty());

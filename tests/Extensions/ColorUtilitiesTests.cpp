@@ -104,6 +104,7 @@ TEST(ColorUtilities, SwatchIsSolidAndTruncatedToWholePixels)
     const Image swatch = image(Color::deviceRGB(1.0, 0.0, 0.0), QSizeF(10.7, 3.2));
     ASSERT_FALSE(swatch.isNull());
     EXPECT_EQ(swatch.bitmap().size(), QSize(10, 3));
+    EXPECT_EQ(swatch.size(), QSizeF(10.7, 3.2));
     EXPECT_FALSE(swatch.hasOriginalData());
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 10; ++x)

@@ -40,27 +40,41 @@ int inkedRows(const QImage& image)
 
 } // namespace
 
-TEST(FontSize, SizesBecomeWholePixelSizes)
+TEST(FontSize, WholeSizesArePixelSizesAndFractionsStayExact)
 {
     struct Case {
         double size;
-        int pixels;
+        double kept;    // fontSize of the font made
+        int wholePixels; // its wholePixelFont
     };
-    const Case cases[] = {{12, 12}, {13.5, 14}, {13.4, 13}, {0.5, 1}, {0.2, 1}, {72, 72}};
+    const Case cases[] = {{12, 12, 12}, {13.5, 13.5, 14}, {13.4, 13.4, 13}, {0.5, 1, 1}, {0.2, 1, 1}, {72, 72, 72}, {7.25, 7.25, 7}};
     for (const Case& c : cases) {
         const QFont font = pinned(c.size);
-        EXPECT_EQ(font.pixelSize(), c.pixels) << c.size;
-        EXPECT_EQ(fontSize(font), c.pixels) << c.size;
+        EXPECT_EQ(fontSize(font), c.kept) << c.size;
+        if (c.kept == std::floor(c.kept))
+            EXPECT_EQ(font.pixelSize(), int(c.kept)) << c.size;
+        else
+            EXPECT_EQ(font.pointSizeF(), c.kept) << c.size << ": Qt points count as our points";
+        EXPECT_EQ(wholePixelFont(font).pixelSize(), c.wholePixels) << c.size;
+        EXPECT_EQ(wholePixelFont(font).family(), font.family());
+        EXPECT_EQ(fontWithSize(font, 0), font) << c.size << ": size 0 keeps the font as it is";
     }
+    EXPECT_EQ(wholePixelFont(pinned(12)), pinned(12));
     // 0, negative or not a number: the font's own size.
     QFont points(QString::fromLatin1(tdrtest::pinnedFontFamily));
     points.setPointSizeF(10);
     EXPECT_EQ(fontSize(points), 10.0); // a Qt point is one of our points
     EXPECT_EQ(fontWithSize(points, 0).pixelSize(), 10);
+    points.setPointSizeF(10.5);
+    EXPECT_EQ(fontSize(fontWithSize(points, 0)), 10.5);
     EXPECT_EQ(fontWithSize(pinned(18), -3).pixelSize(), 18);
     EXPECT_EQ(fontWithSize(pinned(18), std::nan("")).pixelSize(), 18);
-    EXPECT_GT(fontWithSize(pinned(18), 1e300).pixelSize(), 0); // absurd sizes stay a valid font
+    // Absurd sizes stay a font whose metrics Qt gets right.
+    EXPECT_EQ(fontWithSize(pinned(18), 1e300).pixelSize(), int(largestFontSize));
+    EXPECT_EQ(fontWithSize(pinned(18), 40000.5).pixelSize(), int(largestFontSize));
+    EXPECT_GT(QFontMetricsF(fontWithSize(pinned(18), 40000)).height(), largestFontSize);
     EXPECT_EQ(NSFontManager::convertFont(pinned(12), 20.0).pixelSize(), 20);
+    EXPECT_EQ(fontSize(NSFontManager::convertFont(pinned(12), 20.5)), 20.5);
 }
 
 // A size of 12 is 12 device-independent pixels on every device.
@@ -102,6 +116,28 @@ TEST(FontSize, MeasuresTheSameOnImagesOfAnyResolutionAndOnAWidget)
         painter.drawText(QPointF(5, 20), QStringLiteral("H"));
     }
     EXPECT_NEAR(inkedRows(drawn), 12.0 * 1493 / 2048, 1.0);
+}
+
+// Qt's own measuring scales point sizes by the device's resolution; the whole-pixel form of a
+// fractional size does not.
+TEST(FontSize, TheWholePixelFormMeasuresTheSameOnEveryDevice)
+{
+    const QFont font = wholePixelFont(pinned(13.5));
+    const QString text = QStringLiteral("Hgjpq measured");
+    QImage image72(10, 10, QImage::Format_ARGB32);
+    image72.setDotsPerMeterX(2835);
+    image72.setDotsPerMeterY(2835);
+    QImage image300(10, 10, QImage::Format_ARGB32);
+    image300.setDotsPerMeterX(11811);
+    image300.setDotsPerMeterY(11811);
+    QWidget widget;
+    const QFontMetricsF reference(font, &widget);
+    for (QPaintDevice* device : std::initializer_list<QPaintDevice*>{&image72, &image300}) {
+        const QFontMetricsF metrics(font, device);
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(text), reference.horizontalAdvance(text)) << device->logicalDpiY();
+        EXPECT_DOUBLE_EQ(metrics.height(), reference.height()) << device->logicalDpiY();
+    }
+    EXPECT_DOUBLE_EQ(reference.height(), QFontMetricsF(pinned(14)).height());
 }
 
 TEST(NSFont, DefaultFontIsTheUserFontElseTheSystemFont)

@@ -47,12 +47,20 @@ double measure(const AttributedString& string, double width, bool padding = fals
     return heightForDrawing(string, width, padding, compatibility);
 }
 
-// How wide the text is on one line, as the layout rules set it.
+// How wide the text is on one line, as the layout rules set it, in points.
 double naturalWidth(const AttributedString& string)
 {
     QTextLayout layout;
-    layOutParagraph(layout, toLayoutParagraphs(string).first(), TextContainer{.width = 1e6}, 0);
-    return layout.lineAt(0).naturalTextWidth();
+    const ParagraphLayoutResult laidOut =
+        layOutParagraph(layout, toLayoutParagraphs(string).first(), TextContainer{.width = 1e6}, 0);
+    return layout.lineAt(0).naturalTextWidth() / laidOut.scale;
+}
+
+// Layout units per point of the text's first paragraph.
+double scaleOf(const AttributedString& string)
+{
+    QTextLayout layout;
+    return layOutParagraph(layout, toLayoutParagraphs(string).first(), TextContainer{.width = 300}, 0).scale;
 }
 
 const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog and keeps on running");
@@ -196,32 +204,110 @@ TEST(TextMeasurement, PlainTextMeasuresAsAttributedText)
 
 TEST(TextMeasurement, DrawingWithTheSameRulesStaysInsideTheMeasuredHeight)
 {
-    const AttributedString note = text("Ink must stay inside\nthe measured height of a note", 14);
-    const double width = 90;
-    const double height = measure(note, width);
-    const double zoom = 3;
+    for (const double size : {14.0, 13.5, 13.3}) {
+        const AttributedString note = text("Ink must stay inside\nthe measured height of a note", size);
+        const double width = 90;
+        const double height = measure(note, width);
+        const double zoom = 3;
 
-    QImage image(int(width * zoom) + 10, int(std::ceil(height * zoom)) + 40, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(zoom, zoom);
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
-    double bottom = 0;
-    for (const LayoutParagraph& paragraph : toLayoutParagraphs(note)) {
-        layouts.push_back(std::make_unique<QTextLayout>());
-        bottom = layOutParagraph(*layouts.back(), paragraph, TextContainer{.width = width}, bottom).bottom;
-        layouts.back()->draw(&painter, QPointF(0, 0));
+        QImage image(int(width * zoom) + 10, int(std::ceil(height * zoom)) + 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(zoom, zoom);
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        double bottom = 0;
+        for (const LayoutParagraph& paragraph : toLayoutParagraphs(note)) {
+            layouts.push_back(std::make_unique<QTextLayout>());
+            const ParagraphLayoutResult laidOut = layOutParagraph(*layouts.back(), paragraph, TextContainer{.width = width}, bottom);
+            bottom = laidOut.bottom;
+            drawParagraph(painter, *layouts.back(), laidOut.scale, QPointF(0, 0));
+        }
+        painter.end();
+        EXPECT_EQ(bottom, height) << size;
+
+        int lowestInk = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    lowestInk = y;
+        EXPECT_GT(lowestInk, int((height - lineHeightOf(std::floor(size))) * zoom)) << size << ": the last line is drawn";
+        EXPECT_LT(lowestInk, int(std::ceil(height * zoom))) << size;
     }
-    painter.end();
-    EXPECT_EQ(bottom, height);
+}
 
-    int lowestInk = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                lowestInk = y;
-    EXPECT_GT(lowestInk, int((height - lineHeightOf(14)) * zoom)) << "the last line is drawn";
-    EXPECT_LT(lowestInk, int(std::ceil(height * zoom)));
+TEST(TextMeasurement, FractionalSizesMeasureBetweenTheirWholeNeighbours)
+{
+    for (const double size : {13.5, 13.25, 12.75, 13.3, 9.5}) {
+        const double below = std::floor(size), above = std::ceil(size);
+        const double height = measure(text("Hello", size), 300);
+        EXPECT_GT(height, lineHeightOf(below)) << size;
+        EXPECT_LT(height, lineHeightOf(above)) << size;
+        // DejaVu Sans's ascent and descent are 1901 and 483 of its 2048 units.
+        EXPECT_NEAR(height, size * (1901 + 483) / 2048, 1.0 / 16) << size;
+        EXPECT_GT(naturalWidth(text(sentence, size)), naturalWidth(text(sentence, below))) << size;
+        EXPECT_LT(naturalWidth(text(sentence, size)), naturalWidth(text(sentence, above))) << size;
+        EXPECT_EQ(measure(text(sentence, size), 120, true, true), measure(text(sentence, size), 120, true, true)) << size;
+    }
+    // In a paragraph with a larger fractional run, the run sets the line height.
+    AttributedString mixed = text("small BIG small");
+    mixed.addAttributes(TextAttributes{.font = pinned(13.5)}, NSRange{6, 3});
+    EXPECT_EQ(measure(mixed, 500), measure(text("BIG", 13.5), 500));
+    // The empty line after a final break is as tall as its fractional terminator's font.
+    AttributedString terminated = text("a");
+    terminated.append(text("\n", 13.5));
+    EXPECT_EQ(measure(terminated, 100), lineHeightOf(12) + measure(text("x", 13.5), 100));
+}
+
+TEST(TextMeasurement, HugeFontsMeasureAtTheLargestFontSize)
+{
+    // Qt's metrics of DejaVu Sans overflow beyond 17,650 pixels; sizes stop well before.
+    const double largest = measure(text("x", largestFontSize), 1e6);
+    EXPECT_NEAR(largest, largestFontSize * (1901 + 483) / 2048, 1.0);
+    EXPECT_EQ(measure(text("x", 20000), 1e6), largest);
+    EXPECT_EQ(measure(text("x", 20000.5), 1e6), largest);
+}
+
+TEST(TextLayoutRules, FractionalSizesLayOutAtTheScaleThatMakesThemWhole)
+{
+    const struct {
+        double size;
+        double scale;
+    } cases[] = {
+        {12, 1}, {13.5, 2}, {13.25, 4}, {13.125, 8}, {13.0625, 16},
+        {13.3, 16},    // never whole: the finest scale
+        {1000.3, 8},   // 16 would pass the largest font size in pixels
+        {5000.5, 1},   // even 2 would: laid out at the nearest whole size
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scaleOf(text("x", c.size)), c.scale) << c.size;
+    AttributedString mixed = text("whole and quarter", 13);
+    mixed.addAttributes(TextAttributes{.font = pinned(13.75)}, NSRange{0, 5});
+    EXPECT_EQ(scaleOf(mixed), 4);
+    AttributedString withDefault = text("x", 13.5);
+    withDefault.append(AttributedString(QStringLiteral(" default font")));
+    EXPECT_EQ(scaleOf(withDefault), 2);
+    EXPECT_EQ(scaleOf(text("", 13.5)), 1) << "an empty text is one line of the default font";
+}
+
+TEST(TextLayoutRules, ScaledLayoutsKeepTheirLengthsInReach)
+{
+    // At scale 16, widths, indents and depths stay inside what Qt's fixed point holds.
+    AttributedString indented = text("a few words to wrap", 13.3);
+    indented.addAttributes(TextAttributes{.paragraphStyle = ParagraphStyle{.firstLineHeadIndent = 5e6, .headIndent = 5e6}},
+                           indented.wholeRange());
+    EXPECT_GT(measure(indented, 1e7), 0.0);
+    EXPECT_EQ(measure(text("wide", 13.3), 1e9), measure(text("wide", 13.3), 300));
+
+    // A paragraph deeper than the scaled positions reach stops there, like a full container.
+    // (Lines of about 600 points, one character each, reach it in under 2,000 lines.)
+    const AttributedString tall = text(QString(2000, u'x'), 511.3);
+    QTextLayout layout;
+    const ParagraphLayoutResult laidOut = layOutParagraph(layout, toLayoutParagraphs(tall).first(), TextContainer{.width = 0}, 0);
+    const double line = measure(text("x", 511.3), 300);
+    EXPECT_EQ(laidOut.scale, 16);
+    EXPECT_FALSE(laidOut.complete);
+    EXPECT_LE(laidOut.bottom * 16, 16777215.0);
+    EXPECT_GT(laidOut.bottom * 16, 16777215.0 - line * 16);
 }
 
 // ---- The same measurements in another process ----
@@ -236,7 +322,7 @@ QStringList sampleHeights()
     AttributedString mixed = text(sentence + "\n" + sentence, 13);
     mixed.addAttributes(TextAttributes{.font = NSFont::traitApply(pinned(19), NSFont::Trait::bold)}, NSRange{4, 12});
     const AttributedString samples[] = {text("Hello"), text(sentence, 11), text(sentence + "\n\n" + sentence, 16),
-                                        mixed, AttributedString(sentence)};
+                                        mixed, AttributedString(sentence), text(sentence, 13.5), text(sentence, 10.3)};
     QStringList heights;
     for (const AttributedString& sample : samples)
         for (const double width : {0.0, 57.5, 140.0, 1000.0})

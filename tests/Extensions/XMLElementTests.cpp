@@ -73,6 +73,36 @@ TEST(XMLElement, NamesWithAPrefixCompareAsQualifiedNames)
     EXPECT_EQ(a->attribute("k"), QStringLiteral("2"));
 }
 
+TEST(XMLElement, NamesByNamespaceIgnoreThePrefix)
+{
+    // The same names under a prefix, under another one, and as the default namespace.
+    const QString forms[] = {
+        QStringLiteral("<p:r xmlns:p='urn:n'><p:c p:k='1' k='plain'/></p:r>"),
+        QStringLiteral("<ns0:r xmlns:ns0='urn:n'><ns0:c ns0:k='1' k='plain'/></ns0:r>"),
+        QStringLiteral("<r xmlns='urn:n' xmlns:a='urn:n'><c a:k='1' k='plain'/></r>"),
+    };
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        const std::optional<XMLElement> root = XMLElement::fromXMLString(form);
+        ASSERT_TRUE(root.has_value());
+        EXPECT_EQ(root->localName(), QStringLiteral("r"));
+        EXPECT_EQ(root->namespaceURI(), QStringLiteral("urn:n"));
+        EXPECT_TRUE(root->isNamed("urn:n", "r"));
+        EXPECT_FALSE(root->isNamed("urn:other", "r"));
+        EXPECT_FALSE(root->isNamed("", "r"));
+        const std::optional<XMLElement> child = root->firstChildElement("urn:n", "c");
+        ASSERT_TRUE(child.has_value());
+        EXPECT_EQ(child->attribute("urn:n", "k"), QStringLiteral("1"));
+        EXPECT_EQ(child->attribute("", "k"), QStringLiteral("plain")) << "an attribute without a prefix is in no namespace";
+        EXPECT_FALSE(child->attribute("urn:other", "k").has_value());
+        EXPECT_FALSE(root->firstChildElement("urn:other", "c").has_value());
+    }
+    const std::optional<XMLElement> plain = XMLElement::fromXMLString(QStringLiteral("<r><c/></r>"));
+    EXPECT_TRUE(plain->isNamed("", "r"));
+    EXPECT_TRUE(plain->namespaceURI().isEmpty());
+    EXPECT_TRUE(plain->firstChildElement("", "c").has_value());
+}
+
 TEST(XMLElement, CDATAValuesSurviveAWriteAndAReadExactly)
 {
     const QString values[] = {QString(), QStringLiteral(" "), QStringLiteral("   "), QStringLiteral(" \n\t \n"),

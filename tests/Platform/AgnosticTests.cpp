@@ -17,7 +17,7 @@ TEST(Agnostic, Constants)
 
 TEST(Agnostic, RefusalGoesThroughTheInstalledHook)
 {
-    Agnostic::refuseToComply(); // no hook: nothing happens
+    Agnostic::refuseToComply(); // no hook: the application's beep (silent on the offscreen platform)
     int beeps = 0;
     Agnostic::setRefuseToComplyHook([&beeps] { ++beeps; });
     Agnostic::refuseToComply();

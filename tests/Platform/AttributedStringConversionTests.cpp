@@ -178,6 +178,28 @@ TEST(AttributedStringConversion, FormatsWithoutOurCopyAreReadFromQt)
     EXPECT_EQ(fromCharFormat(points).font->pixelSize(), 15);
 }
 
+// Qt's documents would scale a point size by the device's resolution: they show a fractional size
+// at the nearest whole pixel size, and the exact font comes back from them.
+TEST(AttributedStringConversion, FractionalFontSizesAreWholePixelsInDocumentsAndExactInLayouts)
+{
+    const AttributedString text(QStringLiteral("Between sizes"), TextAttributes{.font = pinned(13.5)});
+    const std::unique_ptr<QTextDocument> document = toTextDocument(text);
+    EXPECT_EQ(document->begin().begin().fragment().charFormat().font().pixelSize(), 14);
+    EXPECT_EQ(fromTextDocument(*document), text);
+    EXPECT_EQ(fromCharFormat(toCharFormat(text.attributes(0))).font, pinned(13.5));
+
+    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(text);
+    ASSERT_EQ(paragraphs.size(), 1);
+    EXPECT_EQ(layoutFontSize(paragraphs[0].formats[0].format), 13.5);
+    EXPECT_EQ(layoutFontSize(toLayoutParagraphs(AttributedString(QStringLiteral("x"), TextAttributes{.font = pinned(12)}))
+                                 [0].formats[0].format),
+              12);
+    QTextCharFormat points;
+    points.setFontPointSize(9.5);
+    EXPECT_EQ(layoutFontSize(points), 9.5);
+    EXPECT_EQ(layoutFontSize(QTextCharFormat()), 0);
+}
+
 TEST(AttributedStringConversion, AlignmentAndDirectionMapping)
 {
     for (NSTextAlignment a : {NSTextAlignment::left, NSTextAlignment::right, NSTextAlignment::center,

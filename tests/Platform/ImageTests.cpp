@@ -140,6 +140,18 @@ TEST(Image, NewBitmapsHaveOnePixelPerPointAndNeverAnAbsurdSize)
         EXPECT_TRUE(Image::newBitmap(size).isNull()) << size.width() << " x " << size.height();
 }
 
+TEST(Image, APictureMadeInMemoryMayReportTheSizeItWasMadeFor)
+{
+    const QImage bitmap = Image::newBitmap(QSizeF(10.7, 3.2));
+    const Image sized(bitmap, QSizeF(10.7, 3.2));
+    EXPECT_EQ(sized.size(), QSizeF(10.7, 3.2));
+    EXPECT_EQ(sized.bitmap().size(), QSize(10, 3));
+    EXPECT_EQ(sized.withStandIn(bitmap).size(), QSizeF(10.7, 3.2));
+    EXPECT_EQ(Image(bitmap, QSizeF()).size(), QSizeF(10, 3)) << "no size given: the bitmap's";
+    EXPECT_EQ(Image(bitmap).size(), QSizeF(10, 3));
+    EXPECT_TRUE(Image(QImage(), QSizeF(4, 4)).size().isEmpty()) << "no picture, no size";
+}
+
 TEST(Image, EqualityGoesByOriginalBytesElseByPixels)
 {
     const QImage pixels = filled(2, 2, Qt::red);

@@ -1,6 +1,7 @@
 #include "Extensions/Import/DocxProperties.h"
 
 #include "Extensions/ColorTextForms.h"
+#include "Extensions/Import/DocxNames.h"
 #include "Extensions/XMLElement.h"
 #include "Platform/TextAttributes.h"
 
@@ -14,15 +15,15 @@ namespace {
 constexpr double twipsPerPoint = 20.0;
 constexpr double largestIndent = 10'000; // points; anything larger is damage, not layout
 
-QString valueOf(const XMLElement& element)
+QString valueOf(const XMLElement& element, const DocxNames& names)
 {
-    return element.attribute(u"w:val").value_or(QString());
+    return names.attribute(element, "val").value_or(QString());
 }
 
 // "w:b" and its kin: on unless the value says off.
-bool toggleValue(const XMLElement& element)
+bool toggleValue(const XMLElement& element, const DocxNames& names)
 {
-    const QString value = valueOf(element);
+    const QString value = valueOf(element, names);
     return !(value == QLatin1String("0") || value == QLatin1String("false") || value == QLatin1String("off")
              || value == QLatin1String("none"));
 }
@@ -38,9 +39,9 @@ std::optional<double> number(const std::optional<QString>& text)
     return value;
 }
 
-std::optional<double> twips(const XMLElement& element, QAnyStringView name)
+std::optional<double> twips(const XMLElement& element, const DocxNames& names, QAnyStringView name)
 {
-    const std::optional<double> value = number(element.attribute(name));
+    const std::optional<double> value = number(names.attribute(element, name));
     if (!value)
         return std::nullopt;
     return std::clamp(*value / twipsPerPoint, -largestIndent, largestIndent);
@@ -112,57 +113,57 @@ std::optional<NSTextAlignment> alignment(const QString& value)
 
 } // namespace
 
-CharacterFormatChanges docxRunProperties(const XMLElement& runProperties)
+CharacterFormatChanges docxRunProperties(const XMLElement& runProperties, const DocxNames& names)
 {
     CharacterFormatChanges changes;
-    runProperties.enumerateChildElements([&changes](const XMLElement& property) {
-        const QString name = property.name();
-        if (name == QLatin1String("w:rFonts")) {
+    runProperties.enumerateChildElements([&changes, &names](const XMLElement& property) {
+        const QString name = names.localName(property);
+        if (name == QLatin1String("rFonts")) {
             // Theme fonts name no family here and leave the default font.
-            const std::optional<QString> family = property.attribute(u"w:ascii");
+            const std::optional<QString> family = names.attribute(property, "ascii");
             if (family && !family->isEmpty())
                 changes.family = *family;
-        } else if (name == QLatin1String("w:b")) {
-            changes.bold = toggleValue(property);
-        } else if (name == QLatin1String("w:i")) {
-            changes.italic = toggleValue(property);
-        } else if (name == QLatin1String("w:u")) {
-            changes.underlineStyle = underlineStyle(valueOf(property));
-        } else if (name == QLatin1String("w:strike")) {
-            changes.strikethroughStyle = toggleValue(property) ? NSUnderlineStyle::single : 0;
-        } else if (name == QLatin1String("w:dstrike")) {
-            changes.strikethroughStyle = toggleValue(property) ? NSUnderlineStyle::doubleLine : 0;
-        } else if (name == QLatin1String("w:sz")) {
-            const std::optional<double> halfPoints = number(property.attribute(u"w:val"));
+        } else if (name == QLatin1String("b")) {
+            changes.bold = toggleValue(property, names);
+        } else if (name == QLatin1String("i")) {
+            changes.italic = toggleValue(property, names);
+        } else if (name == QLatin1String("u")) {
+            changes.underlineStyle = underlineStyle(valueOf(property, names));
+        } else if (name == QLatin1String("strike")) {
+            changes.strikethroughStyle = toggleValue(property, names) ? NSUnderlineStyle::single : 0;
+        } else if (name == QLatin1String("dstrike")) {
+            changes.strikethroughStyle = toggleValue(property, names) ? NSUnderlineStyle::doubleLine : 0;
+        } else if (name == QLatin1String("sz")) {
+            const std::optional<double> halfPoints = number(names.attribute(property, "val"));
             if (halfPoints && *halfPoints > 0)
                 changes.size = std::min(*halfPoints / 2, 1638.0);
-        } else if (name == QLatin1String("w:color")) {
-            if (const std::optional<Color> color = hexColor(property.attribute(u"w:val")))
+        } else if (name == QLatin1String("color")) {
+            if (const std::optional<Color> color = hexColor(names.attribute(property, "val")))
                 changes.foregroundColor = color;
-        } else if (name == QLatin1String("w:highlight")) {
-            if (const std::optional<Color> color = highlightColor(valueOf(property)))
+        } else if (name == QLatin1String("highlight")) {
+            if (const std::optional<Color> color = highlightColor(valueOf(property, names)))
                 changes.backgroundColor = color;
-        } else if (name == QLatin1String("w:shd")) {
-            if (const std::optional<Color> color = hexColor(property.attribute(u"w:fill")); color && !changes.backgroundColor)
+        } else if (name == QLatin1String("shd")) {
+            if (const std::optional<Color> color = hexColor(names.attribute(property, "fill")); color && !changes.backgroundColor)
                 changes.backgroundColor = color;
         }
     });
     return changes;
 }
 
-ParagraphFormatChanges docxParagraphProperties(const XMLElement& paragraphProperties)
+ParagraphFormatChanges docxParagraphProperties(const XMLElement& paragraphProperties, const DocxNames& names)
 {
     ParagraphFormatChanges changes;
-    if (const std::optional<XMLElement> justification = paragraphProperties.firstChildElement(u"w:jc"))
-        changes.alignment = alignment(valueOf(*justification));
-    if (const std::optional<XMLElement> indentation = paragraphProperties.firstChildElement(u"w:ind")) {
-        changes.headIndent = twips(*indentation, u"w:start");
+    if (const std::optional<XMLElement> justification = names.child(paragraphProperties, "jc"))
+        changes.alignment = alignment(valueOf(*justification, names));
+    if (const std::optional<XMLElement> indentation = names.child(paragraphProperties, "ind")) {
+        changes.headIndent = twips(*indentation, names, "start");
         if (!changes.headIndent)
-            changes.headIndent = twips(*indentation, u"w:left");
-        if (const std::optional<double> hanging = twips(*indentation, u"w:hanging"))
+            changes.headIndent = twips(*indentation, names, "left");
+        if (const std::optional<double> hanging = twips(*indentation, names, "hanging"))
             changes.firstLineOffset = -*hanging;
         else
-            changes.firstLineOffset = twips(*indentation, u"w:firstLine");
+            changes.firstLineOffset = twips(*indentation, names, "firstLine");
     }
     return changes;
 }

@@ -4,9 +4,10 @@
 
 namespace tdr {
 
+class DocxNames;
 class XMLElement;
 
-CharacterFormatChanges docxRunProperties(const XMLElement& runProperties);
-ParagraphFormatChanges docxParagraphProperties(const XMLElement& paragraphProperties);
+CharacterFormatChanges docxRunProperties(const XMLElement& runProperties, const DocxNames& names);
+ParagraphFormatChanges docxParagraphProperties(const XMLElement& paragraphProperties, const DocxNames& names);
 
 } // namespace tdr

@@ -1,6 +1,7 @@
 #include "Extensions/Import/DocxReader.h"
 
 #include "Extensions/AttributedTextBuilder.h"
+#include "Extensions/Import/DocxNames.h"
 #include "Extensions/Import/DocxProperties.h"
 #include "Extensions/Import/DocxStyles.h"
 #include "Extensions/Import/WordProcessorDocumentReader.h"
@@ -18,6 +19,7 @@ namespace {
 const QString documentEntry = QStringLiteral("word/document.xml");
 const QString stylesEntry = QStringLiteral("word/styles.xml");
 const QString relationshipsEntry = QStringLiteral("word/_rels/document.xml.rels");
+const char* const packageRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // The root element of an entry; none, with the reason, when it is missing or not XML.
 std::optional<XMLElement> rootOf(const ZipArchiveReader& archive, const QString& entry, QString& error)
@@ -45,8 +47,10 @@ QHash<QString, QUrl> externalLinks(const ZipArchiveReader& archive)
     const std::optional<XMLElement> relationships = rootOf(archive, relationshipsEntry, ignored);
     if (!relationships)
         return links;
-    for (const XMLElement& relationship : relationships->childElements(u"Relationship")) {
-        if (relationship.attribute(u"TargetMode") != QStringLiteral("External"))
+    for (const XMLElement& relationship : relationships->childElements()) {
+        const bool isRelationship = relationship.isNamed(packageRelationshipsNamespace, "Relationship")
+            || relationship.isNamed("", "Relationship"); // as read before namespaces were looked at
+        if (!isRelationship || relationship.attribute(u"TargetMode") != QStringLiteral("External"))
             continue;
         const QUrl target(relationship.attribute(u"Target").value_or(QString()));
         if (target.isValid() && !target.isEmpty())
@@ -59,7 +63,10 @@ QHash<QString, QUrl> externalLinks(const ZipArchiveReader& archive)
 // last; tables give their cells' paragraphs in order.
 class DocxTextWalker {
 public:
-    DocxTextWalker(const DocxStyles& styles, const QHash<QString, QUrl>& links) : m_styles(styles), m_links(links) {}
+    DocxTextWalker(const DocxNames& names, const DocxStyles& styles, const QHash<QString, QUrl>& links)
+        : m_names(names), m_styles(styles), m_links(links)
+    {
+    }
 
     void blocks(const XMLElement& container);
     AttributedString finish() { return m_builder.finish(); }
@@ -75,6 +82,7 @@ private:
     CharacterFormat format(const ParagraphContext& context, const CharacterFormatChanges& runStyle,
                            const CharacterFormatChanges& direct) const;
 
+    const DocxNames& m_names;
     const DocxStyles& m_styles;
     const QHash<QString, QUrl>& m_links;
     AttributedTextBuilder m_builder;
@@ -83,12 +91,12 @@ private:
 void DocxTextWalker::blocks(const XMLElement& container)
 {
     static const QSet<QString> blockContainers = {
-        QStringLiteral("w:tbl"), QStringLiteral("w:tr"), QStringLiteral("w:tc"), QStringLiteral("w:sdt"),
-        QStringLiteral("w:sdtContent"), QStringLiteral("w:customXml"), QStringLiteral("w:ins"),
+        QStringLiteral("tbl"), QStringLiteral("tr"), QStringLiteral("tc"), QStringLiteral("sdt"),
+        QStringLiteral("sdtContent"), QStringLiteral("customXml"), QStringLiteral("ins"),
     };
     container.enumerateChildElements([this](const XMLElement& child) {
-        const QString name = child.name();
-        if (name == QLatin1String("w:p"))
+        const QString name = m_names.localName(child);
+        if (name == QLatin1String("p"))
             paragraph(child);
         else if (blockContainers.contains(name))
             blocks(child);
@@ -99,10 +107,10 @@ void DocxTextWalker::paragraph(const XMLElement& element)
 {
     ParagraphContext context{m_styles.defaultParagraphStyle(), std::nullopt};
     ParagraphFormatChanges paragraphFormat;
-    if (const std::optional<XMLElement> properties = element.firstChildElement(u"w:pPr")) {
-        paragraphFormat = docxParagraphProperties(*properties);
-        if (const std::optional<XMLElement> styleName = properties->firstChildElement(u"w:pStyle"))
-            if (const StyleFormat* style = m_styles.style(styleName->attribute(u"w:val").value_or(QString())))
+    if (const std::optional<XMLElement> properties = m_names.child(element, "pPr")) {
+        paragraphFormat = docxParagraphProperties(*properties, m_names);
+        if (const std::optional<XMLElement> styleName = m_names.child(*properties, "pStyle"))
+            if (const StyleFormat* style = m_styles.style(m_names.attribute(*styleName, "val").value_or(QString())))
                 context.style = style;
     }
     if (context.style)
@@ -115,17 +123,17 @@ void DocxTextWalker::paragraph(const XMLElement& element)
 void DocxTextWalker::inlineContent(const XMLElement& container, const ParagraphContext& context)
 {
     static const QSet<QString> inlineContainers = {
-        QStringLiteral("w:ins"), QStringLiteral("w:smartTag"), QStringLiteral("w:sdt"),
-        QStringLiteral("w:sdtContent"), QStringLiteral("w:customXml"), QStringLiteral("w:fldSimple"),
-        QStringLiteral("w:dir"), QStringLiteral("w:bdo"), QStringLiteral("w:moveTo"),
+        QStringLiteral("ins"), QStringLiteral("smartTag"), QStringLiteral("sdt"),
+        QStringLiteral("sdtContent"), QStringLiteral("customXml"), QStringLiteral("fldSimple"),
+        QStringLiteral("dir"), QStringLiteral("bdo"), QStringLiteral("moveTo"),
     };
     container.enumerateChildElements([&](const XMLElement& child) {
-        const QString name = child.name();
-        if (name == QLatin1String("w:r")) {
+        const QString name = m_names.localName(child);
+        if (name == QLatin1String("r")) {
             run(child, context);
-        } else if (name == QLatin1String("w:hyperlink")) {
+        } else if (name == QLatin1String("hyperlink")) {
             ParagraphContext linked = context;
-            const auto link = m_links.constFind(child.attribute(u"r:id").value_or(QString()));
+            const auto link = m_links.constFind(m_names.relationshipID(child).value_or(QString()));
             if (link != m_links.cend())
                 linked.link = *link;
             inlineContent(child, linked);
@@ -140,22 +148,22 @@ void DocxTextWalker::run(const XMLElement& element, const ParagraphContext& cont
 {
     CharacterFormatChanges runStyle;
     CharacterFormatChanges direct;
-    if (const std::optional<XMLElement> properties = element.firstChildElement(u"w:rPr")) {
-        direct = docxRunProperties(*properties);
-        if (const std::optional<XMLElement> styleName = properties->firstChildElement(u"w:rStyle"))
-            if (const StyleFormat* style = m_styles.style(styleName->attribute(u"w:val").value_or(QString())))
+    if (const std::optional<XMLElement> properties = m_names.child(element, "rPr")) {
+        direct = docxRunProperties(*properties, m_names);
+        if (const std::optional<XMLElement> styleName = m_names.child(*properties, "rStyle"))
+            if (const StyleFormat* style = m_styles.style(m_names.attribute(*styleName, "val").value_or(QString())))
                 runStyle = style->character;
     }
     const CharacterFormat runFormat = format(context, runStyle, direct);
     element.enumerateChildElements([&](const XMLElement& child) {
-        const QString name = child.name();
-        if (name == QLatin1String("w:t"))
+        const QString name = m_names.localName(child);
+        if (name == QLatin1String("t"))
             m_builder.append(child.stringValue(), runFormat);
-        else if (name == QLatin1String("w:tab") || name == QLatin1String("w:ptab"))
+        else if (name == QLatin1String("tab") || name == QLatin1String("ptab"))
             m_builder.append(QStringLiteral("\t"), runFormat);
-        else if (name == QLatin1String("w:br") || name == QLatin1String("w:cr"))
+        else if (name == QLatin1String("br") || name == QLatin1String("cr"))
             m_builder.append(QString(QChar(QChar::LineSeparator)), runFormat);
-        else if (name == QLatin1String("w:noBreakHyphen"))
+        else if (name == QLatin1String("noBreakHyphen"))
             m_builder.append(QString(QChar(0x2011)), runFormat);
     });
 }
@@ -185,8 +193,9 @@ std::optional<AttributedString> DocxReader::read(const ZipArchiveReader& archive
     const std::optional<XMLElement> document = rootOf(archive, documentEntry, error);
     if (!document)
         return std::nullopt;
-    const std::optional<XMLElement> body = document->firstChildElement(u"w:body");
-    if (document->name() != QLatin1String("w:document") || !body) {
+    const std::optional<DocxNames> names = DocxNames::of(*document);
+    const std::optional<XMLElement> body = names ? names->child(*document, "body") : std::nullopt;
+    if (!names || !names->is(*document, "document") || !body) {
         error = QStringLiteral("\"%1\" holds no Word document body").arg(documentEntry);
         return std::nullopt;
     }
@@ -195,10 +204,11 @@ std::optional<AttributedString> DocxReader::read(const ZipArchiveReader& archive
     QString ignored;
     if (archive.contains(stylesEntry))
         if (const std::optional<XMLElement> root = rootOf(archive, stylesEntry, ignored))
-            styles = DocxStyles(*root);
+            if (const std::optional<DocxNames> stylesNames = DocxNames::of(*root))
+                styles = DocxStyles(*root, *stylesNames);
     const QHash<QString, QUrl> links = externalLinks(archive);
 
-    DocxTextWalker walker(styles, links);
+    DocxTextWalker walker(*names, styles, links);
     walker.blocks(*body);
     return walker.finish();
 }

@@ -8,13 +8,14 @@
 
 namespace tdr {
 
+class DocxNames;
 class XMLElement;
 
 class DocxStyles {
 public:
     DocxStyles() = default;
-    // From the "w:styles" root element; what it does not hold stays unset.
-    explicit DocxStyles(const XMLElement& styles);
+    // From the "w:styles" root element and its part's names; what it does not hold stays unset.
+    DocxStyles(const XMLElement& styles, const DocxNames& names);
 
     const StyleFormat& defaults() const { return m_defaults; }
     // The style with that id; none when there is no such style.

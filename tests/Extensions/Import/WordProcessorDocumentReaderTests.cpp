@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -85,6 +87,25 @@ const QByteArray externalEntity = R"(<?xml version="1.0"?>
 <!DOCTYPE document [<!ENTITY secret SYSTEM "file:///etc/hostname">]>
 <w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p><w:r><w:t>&secret;</w:t></w:r></w:p></w:body></w:document>)";
 
+// The sample Word document with the XML of every entry rewritten, as other programs write it.
+QByteArray rewrittenSampleDocx(const std::function<QString(QString)>& rewrite)
+{
+    const QString folder = QStringLiteral("import/sample.docx.d/");
+    std::vector<ZipEntry> entries;
+    for (const char* name : {"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/styles.xml",
+                             "word/_rels/document.xml.rels"})
+        entries.push_back(ZipEntry{QString::fromLatin1(name),
+                                   rewrite(QString::fromUtf8(fixtureFile(folder + QLatin1String(name)))).toUtf8()});
+    return zipArchive(entries);
+}
+
+QString replaced(QString text, const char* pattern, const char* replacement)
+{
+    return text.replace(QRegularExpression(QString::fromLatin1(pattern)), QString::fromLatin1(replacement));
+}
+
+const char* const wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
 } // namespace
 
 TEST(WordProcessorDocumentReader, ReadsTheRunsOfAWordDocument)
@@ -97,6 +118,54 @@ TEST(WordProcessorDocumentReader, ReadsTheRunsOfAWordDocument)
     EXPECT_EQ(fontSize(*attributesOf(text, QStringLiteral("Plain")).font), 11);
     EXPECT_EQ(attributesOf(text, QStringLiteral("Plain")).font->family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(fontSize(*attributesOf(text, QStringLiteral("Title")).font), 16);
+}
+
+// Namespaces count, not the prefixes a program happens to bind them to.
+TEST(WordProcessorDocumentReader, ReadsAWordDocumentWhateverItsPrefixes)
+{
+    const AttributedString original = readDocument(zipFolder(tdrtest::fixturePath(QStringLiteral("import/sample.docx.d"))));
+    const struct {
+        const char* name;
+        std::function<QString(QString)> rewrite;
+    } forms[] = {
+        {"other prefixes", [](QString xml) {
+             xml = replaced(xml, "xmlns:w=", "xmlns:ns0=");
+             xml = replaced(xml, "(</?)w:", "\\1ns0:");
+             xml = replaced(xml, " w:(\\w+)=", " ns0:\\1=");
+             xml = replaced(xml, "xmlns:r=", "xmlns:ns1=");
+             xml = replaced(xml, " r:id=", " ns1:id=");
+             xml = replaced(xml, "<Relationships xmlns=", "<pr:Relationships xmlns:pr=");
+             xml = replaced(xml, "(</?)Relationship", "\\1pr:Relationship");
+             return xml;
+         }},
+        {"the default namespace", [](QString xml) {
+             // Attributes without a prefix are in no namespace, so they take one of their own.
+             xml = replaced(xml, "xmlns:w=(\"[^\"]*\")", "xmlns=\\1 xmlns:a=\\1");
+             xml = replaced(xml, "(</?)w:", "\\1");
+             return replaced(xml, " w:(\\w+)=", " a:\\1=");
+         }},
+        {"the strict namespaces", [](QString xml) {
+             xml = replaced(xml, "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+                            "http://purl.oclc.org/ooxml/wordprocessingml/main");
+             return replaced(xml, "http://schemas.openxmlformats.org/officeDocument/2006/relationships\"",
+                             "http://purl.oclc.org/ooxml/officeDocument/relationships\"");
+         }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const QByteArray docx = rewrittenSampleDocx(form.rewrite);
+        ASSERT_NE(docx, rewrittenSampleDocx([](QString xml) { return xml; }));
+        const AttributedString text = readDocument(docx);
+        EXPECT_EQ(text.string(), original.string());
+        EXPECT_EQ(text, original);
+        expectSharedRuns(text);
+    }
+
+    // The "w" prefix on another namespace is not Word's.
+    const QByteArray foreign = rewrittenSampleDocx([](QString xml) {
+        return xml.replace(QString::fromLatin1(wordNamespace), QStringLiteral("urn:not-word"));
+    });
+    EXPECT_EQ(refusal(foreign), QStringLiteral("\"word/document.xml\" holds no Word document body"));
 }
 
 TEST(WordProcessorDocumentReader, ReadsTheRunsOfAnOpenDocumentText)

@@ -146,6 +146,16 @@ TEST(RTFReader, CharacterFormattingFollowsGroupsAndResets)
     EXPECT_EQ(at(0).font->family(), NSFont::defaultFont(15).family());
 }
 
+TEST(RTFReader, HalfPointSizesStayExact)
+{
+    const std::optional<AttributedString> text = RTFReader::read(QByteArray(R"({\rtf1\fs27 a\fs25 b\fs1 c\fs24 d})"));
+    ASSERT_TRUE(text.has_value());
+    ASSERT_EQ(text->string(), QStringLiteral("abcd"));
+    const double sizes[] = {13.5, 12.5, 1 /* half a point draws at the smallest size */, 12};
+    for (int index = 0; index < 4; ++index)
+        EXPECT_EQ(fontSize(*text->attributes(index).font), sizes[index]) << index;
+}
+
 TEST(RTFReader, ParagraphStylesBelongToWholeParagraphs)
 {
     const std::optional<AttributedString> text =
