@@ -23,6 +23,9 @@
 //   TDRCoordinatorUndo.cpp           the undo convention and the document-wide settings
 //   TDRCoordinatorToggles.cpp        the interface switches
 //   TDRCoordinatorSelection.cpp      selection queries and the selection saver
+//   TDRCoordinatorPositions.cpp      moving notes and closing stack gaps
+//   TDRCoordinatorAdding.cpp         adding and inserting notes
+//   TDRCoordinatorRemoving.cpp       removing and reordering notes
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
 // Main thread only.
@@ -53,6 +56,7 @@ namespace tdr {
 class Color;
 class DataStore;
 class InterfaceUISettings;
+class Label;
 class TDRCoordinatorUIDelegate;
 class TDRDataManager;
 class TDRNote;
@@ -227,6 +231,8 @@ public:
     // "Error. Clearing undo stack to avoid errors." at the error level, empties the undo manager
     // and answers false.
     bool countsAgree(const std::shared_ptr<UndoManager>& undoManager, size_t valueCount, const IndexSet& indexes);
+    // The line and the emptying of countsAgree, for edits that find their input inconsistent.
+    static void clearUndoStackToAvoidErrors(const std::shared_ptr<UndoManager>& undoManager);
     // The value the note at `position` (0 for the smallest index) receives: the position-th
     // value, else the first; null for an empty list.
     template <typename Value>
@@ -251,6 +257,80 @@ public:
     }
     // Posts on the default centre with this coordinator as sender.
     void post(const QString& name, const QVariantMap& userInfo = {});
+
+    // ===== Note positions (TDRCoordinatorPositions.cpp) =================================================
+
+    // Moves the notes at the indexes to the positions (the k-th position for the k-th smallest
+    // index) as one step, "Move Note" or "Move Notes" under the full test; its inverse moves them
+    // back with reload true. The current positions again change nothing and register nothing.
+    // Counts that disagree, or a largest index (0 for none) not below the note count, move
+    // nothing and empty the undo stack (countsAgree's line). No notification.
+    void setPositions(const std::vector<QPointF>& positions, const IndexSet& indexes, bool reload);
+
+    struct UpdatedPositions {
+        std::vector<QPointF> updatedPositions; // ascending index order
+        IndexSet updatedIndexes;
+        friend bool operator==(const UpdatedPositions&, const UpdatedPositions&) = default;
+    };
+    // A planned move with the items stuck to each moved background shape added at the shape's
+    // offset; notes given at their current position are left out. An item stuck to several moved
+    // shapes follows the one with the lowest index; a stuck item that is itself given keeps its
+    // own plan. Counts that disagree or no positions give the input back, and so does a missing
+    // note, with the error "Could not retrieve note.". Changes nothing.
+    UpdatedPositions updatedPositionsIncludingEnclosedItems(const std::vector<QPointF>& positions,
+                                                            const IndexSet& indexes) const;
+
+    // Closes the gaps the notes at the indexes leave in their stacks: each note stacked below one
+    // of them (and not given itself) moves up by that note's frame height plus 6 points, the
+    // amounts adding up, in one setPositions call with the reload flag. A note whose new position
+    // (the k-th for the k-th smallest index) still overlaps its frame leaves its gap open.
+    void adjustStackedPositionsForNotesBeingRemoved(const IndexSet& indexes,
+                                                    const std::optional<std::vector<QPointF>>& newPositions,
+                                                    bool reload);
+
+    // ===== Adding and inserting notes (TDRCoordinatorAdding.cpp) ==========================================
+    // Each is one step whose inverse removes the same indexes (removeNotes, reload true); action
+    // names under the full test; no notification.
+
+    using Notes = std::vector<std::shared_ptr<TDRNote>>;
+
+    // On top of the drawing order; "Add Note".
+    void addNote(const std::shared_ptr<TDRNote>& note, bool reload);
+    // On top, in the order given; "Add Note" or "Add Notes"; tells the UI delegate the count
+    // changed. Nothing for no notes.
+    void addNotes(const Notes& notes, bool reload);
+    // Just below the lowest of the items (none or an empty set: on top); a shape already on the
+    // board moves there; "Add Background Shape".
+    void addBackgroundShape(const std::shared_ptr<TDRNote>& shape, const std::optional<IndexSet>& behindItemsAt,
+                            bool reload);
+    // The k-th note at the k-th smallest index, each index counted in the list as it is when its
+    // note goes in; a note already on the board moves. With fixBackLinks, every note a given
+    // note is connected to gets the connection back, and an arrow back when its id is in
+    // pointFromNoteIDs, and labels (when given) replace the board's labels. "Insert Note" or
+    // "Insert Notes". The selection follows its notes. A count that differs from the index count
+    // logs "Note count / index mismatch", an index past the end "Note index out of range", and
+    // nothing changes.
+    void insertNotes(const Notes& notes, const IndexSet& indexes, bool fixBackLinks,
+                     const std::optional<IndexSet>& pointFromNoteIDs, const std::optional<std::vector<Label>>& labels,
+                     bool reload);
+
+    // ===== Removing and reordering notes (TDRCoordinatorRemoving.cpp) =====================================
+
+    // Removes the notes with the arrows other notes draw to them and the labels that touch them;
+    // the inverse inserts copies (same unique ids) with their links, arrows and the whole label
+    // list back. "Remove Note" or "Remove Notes" under the full test; tells the UI delegate; the
+    // selection follows the remaining notes. Nothing for an empty set; an index without a note,
+    // or notes that cannot be copied, remove nothing.
+    void removeNotes(const IndexSet& indexes, bool reload);
+    // The user's delete: closes the stack gaps and removes the notes as one step named "Remove
+    // Note" or "Remove Notes", then clears the selection.
+    void deleteNotesAdjustingStackPositions(const IndexSet& indexesToDelete, bool reload);
+    // Moves copies of the notes, in their order, to one run starting at the smallest of toIndexes
+    // (an index into the list without them). The inverse moves that run back to the smallest of
+    // the source indexes; no action name (the commands name it). With reload, the selection
+    // follows its notes. Nothing for an empty set, an index without a note, a target past the end
+    // or notes that cannot be copied.
+    void moveNotes(const IndexSet& indexes, const IndexSet& toIndexes, bool reload);
 
     // ===== Interface switches (TDRCoordinatorToggles.cpp) ===============================================
     // Flipping one is no edit of the board: no undo, no notification.

@@ -66,12 +66,17 @@ bool TDRCoordinator::countsAgree(const std::shared_ptr<UndoManager>& undoManager
 {
     if (qint64(valueCount) == indexes.count())
         return true;
-    // The inverses already registered address notes by index; with the counts off they could
+    clearUndoStackToAvoidErrors(undoManager);
+    return false;
+}
+
+void TDRCoordinator::clearUndoStackToAvoidErrors(const std::shared_ptr<UndoManager>& undoManager)
+{
+    // The inverses already registered address notes by index; after an inconsistency they could
     // act on the wrong notes.
     logger.error(QStringLiteral("Error. Clearing undo stack to avoid errors."));
     if (undoManager)
         undoManager->removeAllActions();
-    return false;
 }
 
 void TDRCoordinator::post(const QString& name, const QVariantMap& userInfo)

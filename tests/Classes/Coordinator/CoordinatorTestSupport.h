@@ -8,8 +8,10 @@
 #include "Classes/Models/TDRNote.h"
 #include "Platform/Image.h"
 #include "Platform/UndoManager.h"
+#include "Protocols/TDRCoordinatorUIDelegate.h"
 
 #include <QImage>
+#include <QMenu>
 
 #include <memory>
 
@@ -36,6 +38,41 @@ inline std::shared_ptr<tdr::TDRNote> makeNote(Kind kind, qint64 uniqueID = -1)
         note->setImage(tdr::Image(pixels));
     }
     return note;
+}
+
+// Counts the note-count updates; answers nothing else.
+class CountingUIDelegate : public tdr::TDRCoordinatorUIDelegate {
+public:
+    std::unique_ptr<QMenu> contextualMenuFor(tdr::TDRCoordinator&, tdr::TDRThoughtGroupView&, const tdr::IndexSet&,
+                                             const QContextMenuEvent&) override
+    {
+        return nullptr;
+    }
+    void coordinatorDidUpdateNotesCount(tdr::TDRCoordinator&) override { ++countUpdates; }
+    void importAndSplitFor(tdr::TDRCoordinator&, const QString&, QPointF) override {}
+    void createNewNoteStyleFrom(tdr::TDRCoordinator&, const std::shared_ptr<tdr::TDRNote>&) override {}
+    void redefine(tdr::TDRCoordinator&, const QVariantMap&, const std::shared_ptr<tdr::TDRNote>&) override {}
+    bool editLabelConnectingNoteAt(tdr::TDRCoordinator&, qint64, qint64) override { return false; }
+
+    int countUpdates = 0;
+};
+
+// Notes with the ids given, in order.
+inline tdr::DataStore::Notes textNotesWithIDs(std::initializer_list<qint64> ids)
+{
+    tdr::DataStore::Notes notes;
+    for (qint64 id : ids)
+        notes.push_back(makeNote(Kind::text, id));
+    return notes;
+}
+
+// The unique ids of the board's notes in drawing order.
+inline std::vector<qint64> idsInOrder(const tdr::DataStore& store)
+{
+    std::vector<qint64> ids;
+    for (const auto& note : store.notes())
+        ids.push_back(note ? note->uniqueID() : -2);
+    return ids;
 }
 
 struct CoordinatedBoard {

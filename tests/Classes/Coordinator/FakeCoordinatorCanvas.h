@@ -100,9 +100,9 @@ public:
     void setNeedsDisplayInRect(const QRectF& rect) override { redrawnRects.push_back(rect); }
 
     // ---- Geometry queries ----
-    std::optional<tdr::IndexSet> indexesOfItemsStuckToBackgroundShape(qint64, bool) const override
+    std::optional<tdr::IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index, bool) const override
     {
-        return std::nullopt;
+        return stuck.contains(index) ? std::optional<tdr::IndexSet>(stuck.value(index)) : std::nullopt;
     }
     QRectF backgroundShapeRectEnclosingNotes(const tdr::IndexSet&) const override { return QRectF(); }
     tdr::IndexSet indexesOfBackgroundShapes(QPointF) const override { return tdr::IndexSet(); }
@@ -135,6 +135,7 @@ public:
 
     // What the test sets, and what the canvas holds.
     QHash<qint64, QRectF> frames;
+    QHash<qint64, tdr::IndexSet> stuck; // by sticky shape
     std::vector<QRectF> rects;
     QRectF visible{0, 0, 800, 600};
     tdr::IndexSet selection;

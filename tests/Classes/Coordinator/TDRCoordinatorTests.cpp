@@ -19,27 +19,9 @@ using namespace tdrtest;
 
 namespace {
 
-DataStore::Notes notesWithIDs(std::initializer_list<qint64> ids)
-{
-    DataStore::Notes notes;
-    for (qint64 id : ids)
-        notes.push_back(makeNote(Kind::text, id));
-    return notes;
-}
+DataStore::Notes notesWithIDs(std::initializer_list<qint64> ids) { return textNotesWithIDs(ids); }
 
-class RecordingUIDelegate : public TDRCoordinatorUIDelegate {
-public:
-    std::unique_ptr<QMenu> contextualMenuFor(TDRCoordinator&, TDRThoughtGroupView&, const IndexSet&,
-                                             const QContextMenuEvent&) override
-    {
-        return nullptr;
-    }
-    void coordinatorDidUpdateNotesCount(TDRCoordinator&) override {}
-    void importAndSplitFor(TDRCoordinator&, const QString&, QPointF) override {}
-    void createNewNoteStyleFrom(TDRCoordinator&, const std::shared_ptr<TDRNote>&) override {}
-    void redefine(TDRCoordinator&, const QVariantMap&, const std::shared_ptr<TDRNote>&) override {}
-    bool editLabelConnectingNoteAt(TDRCoordinator&, qint64, qint64) override { return false; }
-};
+using RecordingUIDelegate = CountingUIDelegate;
 
 } // namespace
 
