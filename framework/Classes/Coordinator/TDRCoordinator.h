@@ -172,8 +172,14 @@ public:
     {
         m_newConnectedNoteAdjustmentType = type;
     }
-    const std::optional<QRectF>& referenceRectForLeftConnectedNote() const { return m_referenceRectForLeftConnectedNote; }
-    void setReferenceRectForLeftConnectedNote(std::optional<QRectF> rect) { m_referenceRectForLeftConnectedNote = rect; }
+    const std::optional<QRectF>& referenceRectForLeftConnectedNote() const
+    {
+        return m_referenceRectForLeftConnectedNote;
+    }
+    void setReferenceRectForLeftConnectedNote(std::optional<QRectF> rect)
+    {
+        m_referenceRectForLeftConnectedNote = rect;
+    }
 
     // The application's window controller, held weakly; calls are skipped once it is gone.
     std::shared_ptr<TDRCoordinatorUIDelegate> uiDelegate() const { return m_uiDelegate.lock(); }

@@ -21,7 +21,8 @@ QJsonObject TDRCoordinator::encode() const
 std::shared_ptr<TDRCoordinator> TDRCoordinator::decode(const QJsonValue& value)
 {
     const QJsonObject object = json::objectValue(value, "TDRCoordinator");
-    const bool isCreatingDragInfo = json::boolFrom(json::required(object, isCreatingDragInfoKey), isCreatingDragInfoKey);
+    const bool isCreatingDragInfo =
+        json::boolFrom(json::required(object, isCreatingDragInfoKey), isCreatingDragInfoKey);
     auto coordinator = std::make_shared<TDRCoordinator>(CreationKey());
     coordinator->m_isCreatingDragInfo = isCreatingDragInfo;
     return coordinator;

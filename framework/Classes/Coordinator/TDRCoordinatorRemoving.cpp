@@ -153,7 +153,8 @@ void TDRCoordinator::moveNotes(const IndexSet& indexes, const IndexSet& toIndexe
     }
     // Registered only for a reorder that takes place; the inverse finds the run where it went.
     const IndexSet run = IndexSet::fromRange(target, target + qint64(copies->size()) - 1);
-    registerUndo(undoManager(), [run, indexes](TDRCoordinator& coordinator) { coordinator.moveNotes(run, indexes, true); });
+    registerUndo(undoManager(),
+                 [run, indexes](TDRCoordinator& coordinator) { coordinator.moveNotes(run, indexes, true); });
 
     notes.insert(notes.begin() + target, copies->begin(), copies->end());
     store->setNotes(std::move(notes));

@@ -77,8 +77,8 @@ bool TDRCoordinator::selectedNotesContainAnyImagesOrBackgroundShapes() const
 {
     const IndexSet selection = canvasSelection(*this);
     const std::shared_ptr<DataStore> store = dataStore();
-    return store && !selection.isEmpty()
-           && anyNote(*store, selection, [](const TDRNote& note) { return isImageNote(note) || isBackgroundShape(note); });
+    const auto imageOrShape = [](const TDRNote& note) { return isImageNote(note) || isBackgroundShape(note); };
+    return store && !selection.isEmpty() && anyNote(*store, selection, imageOrShape);
 }
 
 bool TDRCoordinator::notesContainOnlyImagesAndBackgroundShapes(const IndexSet& indexes) const

@@ -61,7 +61,10 @@ void TDRCoordinator::toggle(const InterfaceSettingKeyPath& keyPath, std::optiona
         setValueForTDRKey(TDRPref::defaults(), QVariant(value), *defaultKey);
 }
 
-void TDRCoordinator::toggleSpellCheckEnabled(const void*) { toggle(continuousSpellChecking, Key::spellCheckingEnabled); }
+void TDRCoordinator::toggleSpellCheckEnabled(const void*)
+{
+    toggle(continuousSpellChecking, Key::spellCheckingEnabled);
+}
 
 void TDRCoordinator::toggleGrammarCheckEnabled(const void*) { toggle(grammarChecking, Key::grammarCheckingEnabled); }
 

@@ -157,15 +157,15 @@ TEST(TDRCoordinatorDataSource, TheDocumentTextColourReachesOnlyTheOwnCanvasAndPr
     TDRThoughtGroupView printing;
     printing.setPrintsBackground(true);
 
-    const std::optional<Color> own = colorOfFirstCharacter(board.source().attributedStringValueForNoteAtIndex(*board.canvas, 0));
-    const std::optional<Color> other = colorOfFirstCharacter(board.source().attributedStringValueForNoteAtIndex(exporting, 0));
-    const std::optional<Color> printed = colorOfFirstCharacter(board.source().attributedStringValueForNoteAtIndex(printing, 0));
-    EXPECT_EQ(own, documentColour);
-    EXPECT_EQ(printed, documentColour);
-    EXPECT_NE(other, documentColour);
+    const auto colourFor = [&board](TDRThoughtGroupView& view) {
+        return colorOfFirstCharacter(board.source().attributedStringValueForNoteAtIndex(view, 0));
+    };
+    EXPECT_EQ(colourFor(*board.canvas), documentColour);
+    EXPECT_EQ(colourFor(printing), documentColour);
+    EXPECT_NE(colourFor(exporting), documentColour);
 
     board.coordinator->setIsCreatingDragInfo(true);
-    EXPECT_NE(colorOfFirstCharacter(board.source().attributedStringValueForNoteAtIndex(*board.canvas, 0)), documentColour);
+    EXPECT_NE(colourFor(*board.canvas), documentColour);
 }
 
 TEST(TDRCoordinatorDataSource, GroupedIndexesWidenToTheirStacks)

@@ -82,7 +82,8 @@ TEST(TDRCoordinatorPositions, BadInputMovesNothingAndEmptiesTheUndoStack)
         SCOPED_TRACE(c.input);
         CoordinatedBoard board = threeNotes();
         board.coordinator->setUsesRightToLeftTextDirection(true);
-        const QStringList lines = captureLogLines([&] { board.coordinator->setPositions(c.positions, c.indexes, true); });
+        const QStringList lines =
+            captureLogLines([&] { board.coordinator->setPositions(c.positions, c.indexes, true); });
         EXPECT_EQ(lines, QStringList{"Error: Error. Clearing undo stack to avoid errors."});
         EXPECT_FALSE(board.undo->canUndo());
         EXPECT_EQ(positionsOf(board.store()), (std::vector<QPointF>{QPointF(0, 0), QPointF(100, 0), QPointF(200, 0)}));

@@ -66,7 +66,8 @@ TEST(TDRCoordinatorRemoving, AnArrowFromARemovedNoteComesBackWithItsCopy)
 TEST(TDRCoordinatorRemoving, LabelsTouchingARemovedNoteGoAndTheWholeListComesBack)
 {
     CoordinatedBoard board(textNotesWithIDs({0, 1, 2}));
-    const std::vector<Label> labels{Label(QStringLiteral("a"), IndexSet{0, 2}), Label(QStringLiteral("b"), IndexSet{0, 1}),
+    const std::vector<Label> labels{Label(QStringLiteral("a"), IndexSet{0, 2}),
+                                    Label(QStringLiteral("b"), IndexSet{0, 1}),
                                     Label(QStringLiteral("c"), IndexSet{1, 2})};
     board.store().setLabels(labels);
     board.coordinator->removeNotes(IndexSet(2), true);

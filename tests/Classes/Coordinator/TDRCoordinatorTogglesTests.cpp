@@ -27,8 +27,9 @@ struct Switch {
 };
 
 const Switch switches[] = {
-    {"spell checking", &TDRCoordinator::toggleSpellCheckEnabled, &InterfaceUISettings::isContinuousSpellCheckingEnabled,
-     &FakeCoordinatorCanvas::spellChecking, Key::spellCheckingEnabled, "ORLSpellCheckingEnabled"},
+    {"spell checking", &TDRCoordinator::toggleSpellCheckEnabled,
+     &InterfaceUISettings::isContinuousSpellCheckingEnabled, &FakeCoordinatorCanvas::spellChecking,
+     Key::spellCheckingEnabled, "ORLSpellCheckingEnabled"},
     {"grammar checking", &TDRCoordinator::toggleGrammarCheckEnabled, &InterfaceUISettings::isGrammarCheckingEnabled,
      &FakeCoordinatorCanvas::grammarChecking, Key::grammarCheckingEnabled, "ORLGrammarCheckingEnabled"},
     {"spelling correction", &TDRCoordinator::toggleSpellingCorrectionEnabled,
@@ -37,10 +38,12 @@ const Switch switches[] = {
     {"smart copy and paste", &TDRCoordinator::toggleSmartCopyPasteEnabled,
      &InterfaceUISettings::isAutomaticInsertAndDeleteEnabled, &FakeCoordinatorCanvas::insertAndDelete,
      Key::smartCopyPasteEnabled, "ORLSmartCopyPasteEnabled"},
-    {"smart quotes", &TDRCoordinator::toggleSmartQuotesEnabled, &InterfaceUISettings::isAutomaticQuoteSubstitutionEnabled,
-     &FakeCoordinatorCanvas::quoteSubstitution, Key::smartQuotesEnabled, "ORLSmartQuotesEnabled"},
-    {"smart dashes", &TDRCoordinator::toggleSmartDashesEnabled, &InterfaceUISettings::isAutomaticDashSubstitutionEnabled,
-     &FakeCoordinatorCanvas::dashSubstitution, Key::smartDashesEnabled, "ORLSmartDashesEnabled"},
+    {"smart quotes", &TDRCoordinator::toggleSmartQuotesEnabled,
+     &InterfaceUISettings::isAutomaticQuoteSubstitutionEnabled, &FakeCoordinatorCanvas::quoteSubstitution,
+     Key::smartQuotesEnabled, "ORLSmartQuotesEnabled"},
+    {"smart dashes", &TDRCoordinator::toggleSmartDashesEnabled,
+     &InterfaceUISettings::isAutomaticDashSubstitutionEnabled, &FakeCoordinatorCanvas::dashSubstitution,
+     Key::smartDashesEnabled, "ORLSmartDashesEnabled"},
     {"text replacement", &TDRCoordinator::toggleTextReplacementEnabled,
      &InterfaceUISettings::isAutomaticTextReplacementEnabled, &FakeCoordinatorCanvas::textReplacement,
      Key::textReplacementEnabled, "ORLTextReplacementEnabled"},
@@ -107,7 +110,8 @@ TEST_F(TDRCoordinatorToggles, FlippingTwiceLeavesEverythingAsItWas)
 TEST_F(TDRCoordinatorToggles, SmartCopyAndPasteDoesNotWriteTheInsertAndDeletePreference)
 {
     CoordinatedBoard board;
-    const std::optional<QVariant> insertAndDelete = objectForTDRKey(TDRPref::defaults(), Key::smartInsertAndDeleteEnabled);
+    const std::optional<QVariant> insertAndDelete =
+        objectForTDRKey(TDRPref::defaults(), Key::smartInsertAndDeleteEnabled);
     board.coordinator->toggleSmartCopyPasteEnabled();
     EXPECT_EQ(objectForTDRKey(TDRPref::defaults(), Key::smartInsertAndDeleteEnabled), insertAndDelete);
     EXPECT_TRUE(board.manager->interfaceUISettings()->isAutomaticInsertAndDeleteEnabled());

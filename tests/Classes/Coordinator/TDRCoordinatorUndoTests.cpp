@@ -129,11 +129,14 @@ TEST(TDRCoordinatorUndoConvention, CountsThatDisagreeEmptyTheUndoStack)
     ASSERT_TRUE(board.undo->canUndo());
 
     bool agree = false;
-    EXPECT_TRUE(captureLogLines([&] { agree = board.coordinator->countsAgree(board.undo, 2, IndexSet{3, 4}); }).isEmpty());
+    const auto check = [&](size_t valueCount) {
+        return captureLogLines([&] { agree = board.coordinator->countsAgree(board.undo, valueCount, IndexSet{3, 4}); });
+    };
+    EXPECT_TRUE(check(2).isEmpty());
     EXPECT_TRUE(agree);
     EXPECT_TRUE(board.undo->canUndo());
 
-    const QStringList lines = captureLogLines([&] { agree = board.coordinator->countsAgree(board.undo, 3, IndexSet{3, 4}); });
+    const QStringList lines = check(3);
     EXPECT_FALSE(agree);
     EXPECT_EQ(lines, QStringList{"Error: Error. Clearing undo stack to avoid errors."});
     EXPECT_FALSE(board.undo->canUndo());
