@@ -208,18 +208,16 @@ public:
     // an empty object: decoding makes a canvas with its defaults) and "coordinator". Nothing in
     // the program writes or reads it yet.
 
-    // The coordinator is written as null: without one, as the form says, and a data manager with
-    // one is refused (EncodingError), since the coordinator's own form ({"isCreatingDragInfo":
-    // Boolean}) belongs to a class this framework does not have yet. Passes on what the members'
-    // forms raise (EncodingError, ArchiveError).
+    // The coordinator is written in its own form ({"isCreatingDragInfo": Boolean}), or as null
+    // without one. Passes on what the members' forms raise (EncodingError, ArchiveError).
     QJsonObject encode() const;
     // A new data manager with its creation values, then the five members decoded in that order,
     // each required and none null; the first failure raises DecodingError (or ArchiveError from an
     // archive) and hands out nothing. The data store is the decoded one, not bound to the new data
     // manager (DataStore::decodedIsEditable keeps its lock for whoever shows it); the canvas is a
     // new placeholder with a new id. A decoded coordinator would be held weakly by nothing else,
-    // so its form is checked and none is kept: so a form written by encode(), whose coordinator
-    // is null, does not decode.
+    // so its form is checked (TDRCoordinator::decode) and none is kept: so a form written by a
+    // data manager without a coordinator, whose coordinator is null, does not decode.
     static std::shared_ptr<TDRDataManager> decode(const QJsonValue& value);
 
     // ===== Properties (TDRDataManager.cpp) ==========================================================

@@ -2,13 +2,13 @@
 // coded form of its own object. Nothing in the program writes or reads it yet.
 #include "Classes/DataManager/TDRDataManager.h"
 
+#include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/PlaceholderThoughtGroupView.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
 #include "Extensions/JSONDecoding.h"
 #include "Platform/DecodingError.h"
-#include "Platform/EncodingError.h"
 #include "Platform/KeyedArchive.h"
 
 #include <QJsonObject>
@@ -23,7 +23,6 @@ constexpr char documentUISettings[] = "documentUISettings";
 constexpr char interfaceUISettings[] = "interfaceUISettings";
 constexpr char thoughtGroupView[] = "thoughtGroupView";
 constexpr char coordinator[] = "coordinator";
-constexpr char isCreatingDragInfo[] = "isCreatingDragInfo";
 } // namespace Keys
 
 QLatin1StringView key(const char* text)
@@ -60,28 +59,24 @@ std::shared_ptr<TDRThoughtGroupViewInterface> decodeCanvas(const QJsonValue& val
     return std::make_shared<PlaceholderThoughtGroupView>();
 }
 
-// The coordinator's form is {"isCreatingDragInfo": Boolean}. A decoded coordinator would be held
-// weakly, by nothing else, so it would be gone at once: reading checks the form and keeps nothing.
+// A decoded coordinator would be held weakly, by nothing else, so it would be gone at once:
+// reading checks its form and keeps nothing.
 void decodeCoordinator(const QJsonValue& value)
 {
-    const QJsonObject object = json::objectValue(value, Keys::coordinator);
-    json::boolFrom(json::required(object, Keys::isCreatingDragInfo), Keys::isCreatingDragInfo);
+    (void)TDRCoordinator::decode(value);
 }
 
 } // namespace
 
 QJsonObject TDRDataManager::encode() const
 {
-    // The coordinator's coded form belongs to its class, which this framework does not have yet.
-    if (coordinator())
-        throw EncodingError(EncodingError::Kind::invalidValue, QStringLiteral("The coordinator has no coded form"));
-
     QJsonObject object;
     object.insert(key(Keys::dataStore), m_dataStore->encode());
     object.insert(key(Keys::documentUISettings), m_documentUISettings->encode());
     object.insert(key(Keys::interfaceUISettings), encodeInterfaceUISettings(*m_interfaceUISettings));
     object.insert(key(Keys::thoughtGroupView), QJsonObject());
-    object.insert(key(Keys::coordinator), QJsonValue(QJsonValue::Null));
+    const std::shared_ptr<TDRCoordinator> current = coordinator();
+    object.insert(key(Keys::coordinator), current ? QJsonValue(current->encode()) : QJsonValue(QJsonValue::Null));
     return object;
 }
 

@@ -13,7 +13,8 @@
 //
 // Files: TDRThoughtGroupView.cpp (construction, the model's and the scroll view's interfaces,
 // reloading), ...Properties.cpp (setters and their effects), ...Background.cpp (background and
-// faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp.
+// faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp, ...Coordination.cpp (what
+// the coordinator asks beyond the members above).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
@@ -21,7 +22,7 @@
 #include "Platform/Observable.h"
 #include "Platform/TextAttributes.h"
 #include "Protocols/DragScrollClient.h"
-#include "Protocols/TDRThoughtGroupViewInterface.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 #include <QCursor>
 #include <QHash>
@@ -48,7 +49,7 @@ class UndoManager;
 class TDRThoughtGroupView : public QWidget,
                             public TDRThoughtGroupViewConstants,
                             public Observable,
-                            public TDRThoughtGroupViewInterface,
+                            public TDRThoughtGroupViewCoordinatorInterface,
                             public DragScrollClient {
     Q_OBJECT
 public:
@@ -66,7 +67,7 @@ public:
 
     // A canvas that only displays notes (the note-style previews): no edited-note notification,
     // no selection, no zoom.
-    bool isStaticPreview() const { return m_isStaticPreview; }
+    bool isStaticPreview() const override { return m_isStaticPreview; }
     void setIsStaticPreview(bool preview) { m_isStaticPreview = preview; }
 
     // id(): a random id made with the canvas, never changed (TDRThoughtGroupViewInterface).
@@ -80,12 +81,12 @@ public:
     const std::optional<Color>& selectedFadedPatternColor() const { return m_selectedFadedPatternColor; }
 
     // The note the selection started from; -1 for none. Kept by selectNoteIndexes.
-    qint64 firstSelectedNoteIndex() const { return m_firstSelectedNoteIndex; }
+    qint64 firstSelectedNoteIndex() const override { return m_firstSelectedNoteIndex; }
     void setFirstSelectedNoteIndex(qint64 index) { m_firstSelectedNoteIndex = index; }
 
     // The single in-place editor, made hidden with the canvas. Assigning only stores; the canvas
     // does not take ownership of an editor given here.
-    TDRNoteEditor* noteEditor() const;
+    TDRNoteEditor* noteEditor() const override;
     void setNoteEditor(TDRNoteEditor* editor);
 
     bool returnEndsEditing() const { return m_returnEndsEditing; }
@@ -108,10 +109,10 @@ public:
     bool isForPrinting() const { return m_isForPrinting; }
     void setIsForPrinting(bool forPrinting) { m_isForPrinting = forPrinting; }
 
-    bool autoSizesNotes() const { return m_autoSizesNotes; }
+    bool autoSizesNotes() const override { return m_autoSizesNotes; }
     void setAutoSizesNotes(bool autoSizes) { m_autoSizesNotes = autoSizes; }
-    bool isAutoSizingNote() const { return m_isAutoSizingNote; }
-    void setIsAutoSizingNote(bool autoSizing) { m_isAutoSizingNote = autoSizing; }
+    bool isAutoSizingNote() const override { return m_isAutoSizingNote; }
+    void setIsAutoSizingNote(bool autoSizing) override { m_isAutoSizingNote = autoSizing; }
 
     bool drawsPrintingGuides() const { return m_drawsPrintingGuides; }
     void setDrawsPrintingGuides(bool draws) { m_drawsPrintingGuides = draws; }
@@ -120,7 +121,7 @@ public:
     IndexSet selectedNoteIndexes() const override { return m_selectedNoteIndexes; }
     void setSelectedNoteIndexes(const IndexSet& indexes) { m_selectedNoteIndexes = indexes; }
 
-    bool printsBackground() const { return m_printsBackground; }
+    bool printsBackground() const override { return m_printsBackground; }
     void setPrintsBackground(bool prints) { m_printsBackground = prints; }
     bool printIgnoresFading() const { return m_printIgnoresFading; }
     void setPrintIgnoresFading(bool ignores) { m_printIgnoresFading = ignores; }
@@ -136,7 +137,7 @@ public:
     bool hasSelection() const { return !m_selectedNoteIndexes.isEmpty(); }
 
     // Reloads. The editor takes it when it is made; a later change does not reach the editor.
-    bool isRichText() const { return m_isRichText; }
+    bool isRichText() const override { return m_isRichText; }
     void setIsRichText(bool richText);
 
     // Redraws; drawing then veils the board.
@@ -162,7 +163,7 @@ public:
 
     // The note edited in place, -1 for none. A change posts editedNoteDidChangeNotification
     // before it is stored, except on a static preview.
-    qint64 editedNoteIndex() const { return m_editedNoteIndex; }
+    qint64 editedNoteIndex() const override { return m_editedNoteIndex; }
     void setEditedNoteIndex(qint64 index);
 
     // Switching editing off ends an edit in progress; the editor follows the value.
@@ -176,20 +177,20 @@ public:
     // Held strongly. Setting a delegate forwards every selection change to it (one forwarding per
     // canvas, whatever was set before) and reloads; no delegate installs nothing and does not
     // reload.
-    const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate() const { return m_delegate; }
-    void setDelegate(std::shared_ptr<TDRThoughtGroupViewDelegate> delegate);
+    const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate() const override { return m_delegate; }
+    void setDelegate(std::shared_ptr<TDRThoughtGroupViewDelegate> delegate) override;
 
     // Held strongly; setting it reloads.
-    const std::shared_ptr<TDRThoughtGroupViewDataSource>& dataSource() const { return m_dataSource; }
-    void setDataSource(std::shared_ptr<TDRThoughtGroupViewDataSource> dataSource);
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& dataSource() const override { return m_dataSource; }
+    void setDataSource(std::shared_ptr<TDRThoughtGroupViewDataSource> dataSource) override;
 
     // Reloads, then gives the editor the compatibility or the latest typesetter behaviour.
-    bool uses10_2CompatibilityTypesetterBehavior() const { return m_uses10_2CompatibilityTypesetterBehavior; }
+    bool uses10_2CompatibilityTypesetterBehavior() const override { return m_uses10_2CompatibilityTypesetterBehavior; }
     void setUses10_2CompatibilityTypesetterBehavior(bool uses);
 
     // Reloads.
-    bool usesRightToLeftTextDirection() const { return m_usesRightToLeftTextDirection; }
-    void setUsesRightToLeftTextDirection(bool uses);
+    bool usesRightToLeftTextDirection() const override { return m_usesRightToLeftTextDirection; }
+    void setUsesRightToLeftTextDirection(bool uses) override;
 
     // Movement mode. A real change on an editable canvas shows the mode panel and posts
     // didChangeArrowKeysBehaviorNotification; a locked board stays out of it silently.
@@ -201,11 +202,11 @@ public:
     void setDefaultNoteAttributes(const TextAttributes& attributes);
 
     // At least 20 (a smaller value, or none, becomes 20); no reload.
-    double defaultNoteWidth() const { return m_defaultNoteWidth; }
+    double defaultNoteWidth() const override { return m_defaultNoteWidth; }
     void setDefaultNoteWidth(double width);
 
     // defaultNoteWidth × 1.5 wide, defaultNoteWidth high.
-    QSizeF defaultBackgroundShapeSize() const { return QSizeF(m_defaultNoteWidth * 1.5, m_defaultNoteWidth); }
+    QSizeF defaultBackgroundShapeSize() const override { return QSizeF(m_defaultNoteWidth * 1.5, m_defaultNoteWidth); }
 
     // Changed only through setScaleFactor.
     double scaleFactor() const override { return m_scaleFactor; }
@@ -232,24 +233,24 @@ public:
     QSizeF dropPositionOffset() const { return m_dragImagePointOffset; }
 
     // The seven text-checking switches; each is copied to the editor.
-    bool isContinuousSpellCheckingEnabled() const { return m_isContinuousSpellCheckingEnabled; }
-    void setIsContinuousSpellCheckingEnabled(bool enabled);
-    bool isGrammarCheckingEnabled() const { return m_isGrammarCheckingEnabled; }
-    void setIsGrammarCheckingEnabled(bool enabled);
-    bool automaticSpellingCorrectionEnabled() const { return m_automaticSpellingCorrectionEnabled; }
-    void setAutomaticSpellingCorrectionEnabled(bool enabled);
-    bool automaticInsertAndDeleteEnabled() const { return m_automaticInsertAndDeleteEnabled; }
-    void setAutomaticInsertAndDeleteEnabled(bool enabled);
-    bool automaticQuoteSubstitutionEnabled() const { return m_automaticQuoteSubstitutionEnabled; }
-    void setAutomaticQuoteSubstitutionEnabled(bool enabled);
-    bool automaticDashSubstitutionEnabled() const { return m_automaticDashSubstitutionEnabled; }
-    void setAutomaticDashSubstitutionEnabled(bool enabled);
-    bool automaticTextReplacementEnabled() const { return m_automaticTextReplacementEnabled; }
-    void setAutomaticTextReplacementEnabled(bool enabled);
+    bool isContinuousSpellCheckingEnabled() const override { return m_isContinuousSpellCheckingEnabled; }
+    void setIsContinuousSpellCheckingEnabled(bool enabled) override;
+    bool isGrammarCheckingEnabled() const override { return m_isGrammarCheckingEnabled; }
+    void setIsGrammarCheckingEnabled(bool enabled) override;
+    bool automaticSpellingCorrectionEnabled() const override { return m_automaticSpellingCorrectionEnabled; }
+    void setAutomaticSpellingCorrectionEnabled(bool enabled) override;
+    bool automaticInsertAndDeleteEnabled() const override { return m_automaticInsertAndDeleteEnabled; }
+    void setAutomaticInsertAndDeleteEnabled(bool enabled) override;
+    bool automaticQuoteSubstitutionEnabled() const override { return m_automaticQuoteSubstitutionEnabled; }
+    void setAutomaticQuoteSubstitutionEnabled(bool enabled) override;
+    bool automaticDashSubstitutionEnabled() const override { return m_automaticDashSubstitutionEnabled; }
+    void setAutomaticDashSubstitutionEnabled(bool enabled) override;
+    bool automaticTextReplacementEnabled() const override { return m_automaticTextReplacementEnabled; }
+    void setAutomaticTextReplacementEnabled(bool enabled) override;
 
     // Redraws.
-    bool drawsPageGuides() const { return m_drawsPageGuides; }
-    void setDrawsPageGuides(bool draws);
+    bool drawsPageGuides() const override { return m_drawsPageGuides; }
+    void setDrawsPageGuides(bool draws) override;
 
     // Emptied by every layout and rebuilt on demand.
     using AccessibilityElements = std::vector<std::shared_ptr<TDRAccessibilityElement>>;
@@ -285,7 +286,7 @@ public:
     void setExportShapeNumber(qint64 number) { m_exportShapeNumber = number; }
 
     // The frame of every note by index, from the last layout (board points).
-    const std::vector<QRectF>& allNoteRects() const { return m_allNoteRects; }
+    const std::vector<QRectF>& allNoteRects() const override { return m_allNoteRects; }
     void setAllNoteRects(std::vector<QRectF> rects) { m_allNoteRects = std::move(rects); }
 
     qint64 mouseOverIndex() const { return m_mouseOverIndex; }
@@ -366,7 +367,7 @@ public:
     // `extend`. Ignored on a static preview and when the highest index passes the note count.
     // Keeps firstSelectedNoteIndex; a real change redraws and, outside a marquee drag, posts
     // selectionDidChangeNotification with "OldSelection".
-    void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false);
+    void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false) override;
 
     // Hands the selection's font to the font panel (done by the font panel's code).
     void updateSelectedFont();
@@ -390,12 +391,36 @@ public:
     void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) override;
     // Lays the board out again, redraws and posts didReloadNotification.
     void reloadData() override;
-    // The unique ids the provider set below answers; none without one.
+    // The unique ids the provider set below answers (the coordinator sets its store's); none
+    // without one.
     IndexSet usedUniqueIDs() const override;
-    void setUsedUniqueIDsProvider(std::function<IndexSet()> provider) { m_usedUniqueIDsProvider = std::move(provider); }
+    void setUsedUniqueIDsProvider(std::function<IndexSet()> provider) override
+    {
+        m_usedUniqueIDsProvider = std::move(provider);
+    }
     QRectF visibleRect() const override;
     std::optional<QString> windowSavedFrame() const override;
     bool windowIsFullScreen() const override;
+
+    // ---- TDRThoughtGroupViewCoordinatorInterface (TDRThoughtGroupViewCoordination.cpp) -----------
+    // Wiring, flags, settings, selection and the editor are the members above.
+
+    void makeFirstResponderInWindow(QWidget* responder) override;
+    void setNeedsDisplayInRect(const QRectF& rect) override;
+    // Stand-ins until the layout, geometry-query, editing and scrolling code brings the real
+    // members; each does the least that keeps its callers right (see the concern file).
+    void reloadNote(qint64 index, QPointF newPosition, double width) override;
+    std::optional<IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index,
+                                                                 bool treatAllShapesAsSticky = false) const override;
+    QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
+    IndexSet indexesOfBackgroundShapes(QPointF position) const override;
+    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
+    qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
+    void scrollNoteAtIndexToVisible(qint64 index) override;
+    void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
+    void reloadNoteEditorTextFormatting() override;
+    void setNoteEditorTextColor(const std::optional<Color>& color) override;
+    void setNoteEditorAlignment(std::optional<NSTextAlignment> alignment) override;
 
     // ---- DragScrollClient --------------------------------------------------------------------------
 

@@ -1,0 +1,476 @@
+#pragma once
+// The one object that changes a board's model: one per document window, standing between the
+// window's canvas and the document's data manager. It is the canvas's data source and delegate,
+// and every edit of notes, connections, labels and note styles goes through one of its
+// operations, which registers its inverse with the window's undo manager (the undo convention
+// below), writes the data store and redraws or reloads the canvas.
+//
+// Ownership: made with create() and held in a std::shared_ptr by the window controller; the
+// canvas holds it strongly as data source and delegate, the data manager weakly as its
+// coordinator. It holds its data manager and its UI delegate weakly, and reaches the canvas
+// through the data manager (TDRThoughtGroupViewCoordinatorInterface). Inverses registered with
+// the undo manager hold the coordinator weakly, so an undo stack never keeps it alive.
+//
+// A coordinator is usable while its data manager lives. Once it is gone (or before a decoded
+// coordinator is bound) every operation does nothing, reads answer their neutral value, and the
+// first such use logs one error line. A data manager whose canvas cannot be coordinated (the
+// placeholder a document has before its window) gets the model changes without the canvas ones,
+// again with one error line.
+//
+// Concerns, each in a file of its own:
+//   TDRCoordinator.cpp               creation, wiring, fields, pass-throughs, the undo manager
+//   TDRCoordinatorCoding.cpp         the coded form
+//   TDRCoordinatorUndo.cpp           the undo convention and the document-wide settings
+//   TDRCoordinatorToggles.cpp        the interface switches
+//   TDRCoordinatorSelection.cpp      selection queries and the selection saver
+//   TDRCoordinatorPositions.cpp      moving notes and closing stack gaps
+//   TDRCoordinatorAdding.cpp         adding and inserting notes
+//   TDRCoordinatorRemoving.cpp       removing and reordering notes
+//   TDRCoordinatorDataSource.cpp     the canvas's data source
+//   TDRCoordinatorDelegate.cpp       the canvas's delegate
+// Main thread only.
+#include "Classes/Coordinator/TDRCoordinatorConstants.h"
+#include "Classes/Preferences/TDRPref.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Platform/IndexSet.h"
+#include "Protocols/TDRThoughtGroupViewDataSourceDefaults.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QJsonObject;
+class QJsonValue;
+class QWidget;
+
+namespace tdr {
+
+class Color;
+class DataStore;
+class InterfaceUISettings;
+class Label;
+class TDRCoordinatorUIDelegate;
+class TDRDataManager;
+class TDRNote;
+class TDRThoughtGroupViewCoordinatorInterface;
+class UndoManager;
+
+class TDRCoordinator final : public TDRCoordinatorConstants,
+                             public TDRThoughtGroupViewDataSourceDefaults,
+                             public TDRThoughtGroupViewDelegate,
+                             public std::enable_shared_from_this<TDRCoordinator> {
+    struct CreationKey {
+        explicit CreationKey() = default;
+    };
+
+public:
+    // Which colour of the selected notes a pick in the colour panel changes.
+    enum class ColorChangesMode : qint64 { none = 0, fill = 1, text = 2, border = 3 };
+    // None for any number but 0 to 3.
+    static std::optional<ColorChangesMode> colorChangesModeFromRawValue(qint64 rawValue);
+
+    // The widths and positions recorded when an interactive resize starts, one per affected note.
+    struct ResizingUndoInfo {
+        IndexSet indexesAffectedByResizing;
+        std::vector<double> widths;
+        std::vector<QPointF> positions;
+
+        bool isEmpty() const { return indexesAffectedByResizing.isEmpty() && widths.empty() && positions.empty(); }
+        friend bool operator==(const ResizingUndoInfo&, const ResizingUndoInfo&) = default;
+    };
+
+    // Keeps the canvas selection as note unique ids across an edit that renumbers notes
+    // (TDRCoordinatorSelectionSaver.h).
+    class SelectionSaver;
+
+    // ===== Creation and wiring (TDRCoordinator.cpp) ====================================================
+
+    // A coordinator bound to the data manager (assumeRoleOfCoordinator); the data manager should
+    // have the window's canvas already. Null data manager: an unbound coordinator, as decode()
+    // gives.
+    static std::shared_ptr<TDRCoordinator> create(const std::shared_ptr<TDRDataManager>& dataManager);
+    // For create() and decode() only: every field at its initial value, bound to nothing.
+    explicit TDRCoordinator(CreationKey);
+    // Logs "Coordinator was destroyed".
+    ~TDRCoordinator() override;
+    TDRCoordinator(const TDRCoordinator&) = delete;
+    TDRCoordinator& operator=(const TDRCoordinator&) = delete;
+
+    // Binds to the data manager, in this order: keeps it (weakly); becomes its canvas's data
+    // source and delegate, and the canvas's used unique ids become those of its store; becomes
+    // the data manager's coordinator; seeds the canvas's unique-id counter from the store's notes,
+    // so the next id is one above the highest (0 for a board without assigned ids).
+    void assumeRoleOfCoordinator(const std::shared_ptr<TDRDataManager>& dataManager);
+
+    // ===== Coded form (TDRCoordinatorCoding.cpp) ======================================================
+
+    // {"isCreatingDragInfo": Boolean}; nothing else is written.
+    QJsonObject encode() const;
+    // A new unbound coordinator with the flag read; DecodingError when the value is no object or
+    // the flag is missing or not a Boolean. Not usable until assumeRoleOfCoordinator.
+    static std::shared_ptr<TDRCoordinator> decode(const QJsonValue& value);
+
+    // ===== Fields and pass-throughs (TDRCoordinator.cpp) ===============================================
+
+    // Empty once the data manager is gone.
+    std::shared_ptr<TDRDataManager> dataManager() const { return m_dataManager.lock(); }
+    void setDataManager(std::weak_ptr<TDRDataManager> dataManager) { m_dataManager = std::move(dataManager); }
+
+    // The data manager's store and canvas, read afresh on every call; null (logged once) when the
+    // data manager is gone, and the canvas also when it cannot be coordinated.
+    std::shared_ptr<DataStore> dataStore() const;
+    TDRThoughtGroupViewCoordinatorInterface* thoughtGroupView() const;
+
+    // Set while the structured drag form of notes is built; the attributed-text answer reads it.
+    bool isCreatingDragInfo() const { return m_isCreatingDragInfo; }
+    void setIsCreatingDragInfo(bool creating) { m_isCreatingDragInfo = creating; }
+
+    const ResizingUndoInfo& resizingUndoInfo() const { return m_resizingUndoInfo; }
+    void setResizingUndoInfo(ResizingUndoInfo info) { m_resizingUndoInfo = std::move(info); }
+
+    // The two notes whose connection label is being edited.
+    const std::optional<IndexSet>& editedLabelNoteIndexes() const { return m_editedLabelNoteIndexes; }
+    void setEditedLabelNoteIndexes(std::optional<IndexSet> indexes) { m_editedLabelNoteIndexes = std::move(indexes); }
+
+    // Board point where the contextual menu was opened.
+    const std::optional<QPointF>& contextualMenuLocation() const { return m_contextualMenuLocation; }
+    void setContextualMenuLocation(std::optional<QPointF> location) { m_contextualMenuLocation = location; }
+
+    // The document settings, read and written on the data manager each time. The font and the
+    // text colour only store; the background colour goes to the canvas first. None of the three
+    // registers undo or posts. Without a data manager: the default font, none, a default colour.
+    QFont defaultFont() const;
+    void setDefaultFont(const QFont& font);
+    std::optional<Color> defaultTextColor() const;
+    void setDefaultTextColor(const std::optional<Color>& color);
+    Color backgroundColor() const;
+    void setBackgroundColor(const Color& color);
+    // Setting it is an undoable edit (TDRCoordinatorUndo.cpp).
+    bool usesRightToLeftTextDirection() const;
+    void setUsesRightToLeftTextDirection(bool uses);
+
+    // Computed on the first read as the data manager's undo manager and kept from then on;
+    // assigning replaces the kept value, none included, and a kept none stays none. A read while
+    // no data manager is bound answers none and keeps nothing.
+    std::shared_ptr<UndoManager> undoManager();
+    void setUndoManager(std::shared_ptr<UndoManager> undoManager) { m_undoManager = std::move(undoManager); }
+
+    // Direction in which a connected note was just added, and the frame it was placed from.
+    std::optional<TDRThoughtGroupViewConstants::TextDirection> newConnectedNoteAdjustmentType() const
+    {
+        return m_newConnectedNoteAdjustmentType;
+    }
+    void setNewConnectedNoteAdjustmentType(std::optional<TDRThoughtGroupViewConstants::TextDirection> type)
+    {
+        m_newConnectedNoteAdjustmentType = type;
+    }
+    const std::optional<QRectF>& referenceRectForLeftConnectedNote() const
+    {
+        return m_referenceRectForLeftConnectedNote;
+    }
+    void setReferenceRectForLeftConnectedNote(std::optional<QRectF> rect)
+    {
+        m_referenceRectForLeftConnectedNote = rect;
+    }
+
+    // The application's window controller, held weakly; calls are skipped once it is gone.
+    std::shared_ptr<TDRCoordinatorUIDelegate> uiDelegate() const { return m_uiDelegate.lock(); }
+    void setUiDelegate(std::weak_ptr<TDRCoordinatorUIDelegate> delegate) { m_uiDelegate = std::move(delegate); }
+
+    // The file extensions read as text when files are dropped: "txt", "TXT", "rtf", "RTF", "rtfd",
+    // "RTFD", "doc", "DOC", "docx", "DOCX", "odt", "ODT".
+    const QStringList& acceptableTextDragTypes() const;
+
+    const IndexSet& draggedNoteIndexes() const { return m_draggedNoteIndexes; }
+    void setDraggedNoteIndexes(IndexSet indexes) { m_draggedNoteIndexes = std::move(indexes); }
+    const IndexSet& draggedConnectionsIndexes() const { return m_draggedConnectionsIndexes; }
+    void setDraggedConnectionsIndexes(IndexSet indexes) { m_draggedConnectionsIndexes = std::move(indexes); }
+
+    // One value for the whole program, initially none.
+    static ColorChangesMode colorChangeMode();
+    static void setColorChangeMode(ColorChangesMode mode);
+
+    // Asks the canvas's window to give the keyboard focus to `responder`; with none the window
+    // takes it, which ends an edit in place. Nothing happens without a window.
+    void agnosticMakeFirstResponder(QWidget* responder);
+
+    // The canvas reads every note again, lays the board out and redraws. No undo, no notification.
+    void reloadBoard();
+
+    // ===== The undo convention (TDRCoordinatorUndo.cpp) ================================================
+    // Every edit: read the old values (ascending index order); register the inverse when there
+    // is an undo manager (the same operation with the old values, the same indexes and reload
+    // true); name the action under the operation's test; write the new values (valueForPosition);
+    // when asked, redraw or reload the canvas; post the operation's notification, if it has one.
+    // Each edit reads undoManager() once, when it starts.
+
+    // When the action is named.
+    enum class ActionNameTest {
+        full,     // neither undoing nor redoing
+        undoOnly, // not undoing (so also while redoing)
+        noTest,   // whenever there is an undo manager
+    };
+    // How the canvas is brought up to date after an edit.
+    enum class CanvasUpdate {
+        redraw, // the visible rectangle is redrawn; frames stay (colours, borders, flags)
+        reload, // the board is reloaded (structure, geometry, text)
+    };
+
+    // Registers `inverse`, run with this coordinator, with the undo manager when there is one.
+    // The registration holds the coordinator weakly: once it is gone, the step does nothing.
+    void registerUndo(const std::shared_ptr<UndoManager>& undoManager, std::function<void(TDRCoordinator&)> inverse);
+    // Sets the name when there is an undo manager and the test allows it.
+    static void setActionName(const std::shared_ptr<UndoManager>& undoManager, ActionNameTest test,
+                              const QString& name);
+    // The localised singular text for a set of one index, else the plural (the empty set too).
+    static QString actionName(const IndexSet& affected, const QString& singular, const QString& plural);
+    void updateCanvas(CanvasUpdate update);
+    // With a list that must have one value per index: true when the counts agree. Otherwise logs
+    // "Error. Clearing undo stack to avoid errors." at the error level, empties the undo manager
+    // and answers false.
+    bool countsAgree(const std::shared_ptr<UndoManager>& undoManager, size_t valueCount, const IndexSet& indexes);
+    // The line and the emptying of countsAgree, for edits that find their input inconsistent.
+    static void clearUndoStackToAvoidErrors(const std::shared_ptr<UndoManager>& undoManager);
+    // The value the note at `position` (0 for the smallest index) receives: the position-th
+    // value, else the first; null for an empty list.
+    template <typename Value>
+    static const Value* valueForPosition(const std::vector<Value>& values, size_t position)
+    {
+        if (values.empty())
+            return nullptr;
+        return position < values.size() ? &values[position] : &values.front();
+    }
+    // Calls write(index, value) for each index below `noteCount`, ascending, with its value by
+    // valueForPosition; nothing for an empty list.
+    template <typename Value, typename Write>
+    static void forEachIndexWithValue(const IndexSet& indexes, const std::vector<Value>& values, qint64 noteCount,
+                                      Write&& write)
+    {
+        if (values.empty() || noteCount < 1)
+            return;
+        // Indexes past the last note come last, so skipping them leaves every position as it is.
+        size_t position = 0;
+        for (qint64 index : indexes.intersected(IndexSet::fromRange(0, noteCount - 1)))
+            write(index, *valueForPosition(values, position++));
+    }
+    // Posts on the default centre with this coordinator as sender.
+    void post(const QString& name, const QVariantMap& userInfo = {});
+
+    // ===== Note positions (TDRCoordinatorPositions.cpp) =================================================
+
+    // Moves the notes at the indexes to the positions (the k-th position for the k-th smallest
+    // index) as one step, "Move Note" or "Move Notes" under the full test; its inverse moves them
+    // back with reload true. The current positions again change nothing and register nothing.
+    // Counts that disagree, or a largest index (0 for none) not below the note count, move
+    // nothing and empty the undo stack (countsAgree's line). No notification.
+    void setPositions(const std::vector<QPointF>& positions, const IndexSet& indexes, bool reload);
+
+    struct UpdatedPositions {
+        std::vector<QPointF> updatedPositions; // ascending index order
+        IndexSet updatedIndexes;
+        friend bool operator==(const UpdatedPositions&, const UpdatedPositions&) = default;
+    };
+    // A planned move with the items stuck to each moved background shape added at the shape's
+    // offset; notes given at their current position are left out. An item stuck to several moved
+    // shapes follows the one with the lowest index; a stuck item that is itself given keeps its
+    // own plan. Counts that disagree or no positions give the input back, and so does a missing
+    // note, with the error "Could not retrieve note.". Changes nothing.
+    UpdatedPositions updatedPositionsIncludingEnclosedItems(const std::vector<QPointF>& positions,
+                                                            const IndexSet& indexes) const;
+
+    // Closes the gaps the notes at the indexes leave in their stacks: each note stacked below one
+    // of them (and not given itself) moves up by that note's frame height plus 6 points, the
+    // amounts adding up, in one setPositions call with the reload flag. A note whose new position
+    // (the k-th for the k-th smallest index) still overlaps its frame leaves its gap open.
+    void adjustStackedPositionsForNotesBeingRemoved(const IndexSet& indexes,
+                                                    const std::optional<std::vector<QPointF>>& newPositions,
+                                                    bool reload);
+
+    // ===== Adding and inserting notes (TDRCoordinatorAdding.cpp) ==========================================
+    // Each is one step whose inverse removes the same indexes (removeNotes, reload true); action
+    // names under the full test; no notification.
+
+    using Notes = std::vector<std::shared_ptr<TDRNote>>;
+
+    // On top of the drawing order; "Add Note".
+    void addNote(const std::shared_ptr<TDRNote>& note, bool reload);
+    // On top, in the order given; "Add Note" or "Add Notes"; tells the UI delegate the count
+    // changed. Nothing for no notes.
+    void addNotes(const Notes& notes, bool reload);
+    // Just below the lowest of the items (none or an empty set: on top); a shape already on the
+    // board moves there; "Add Background Shape".
+    void addBackgroundShape(const std::shared_ptr<TDRNote>& shape, const std::optional<IndexSet>& behindItemsAt,
+                            bool reload);
+    // The k-th note at the k-th smallest index, each index counted in the list as it is when its
+    // note goes in; a note already on the board moves. With fixBackLinks, every note a given
+    // note is connected to gets the connection back, and an arrow back when its id is in
+    // pointFromNoteIDs, and labels (when given) replace the board's labels. "Insert Note" or
+    // "Insert Notes". The selection follows its notes. A count that differs from the index count
+    // logs "Note count / index mismatch", an index past the end "Note index out of range", and
+    // nothing changes.
+    void insertNotes(const Notes& notes, const IndexSet& indexes, bool fixBackLinks,
+                     const std::optional<IndexSet>& pointFromNoteIDs, const std::optional<std::vector<Label>>& labels,
+                     bool reload);
+
+    // ===== Removing and reordering notes (TDRCoordinatorRemoving.cpp) =====================================
+
+    // Removes the notes with the arrows other notes draw to them and the labels that touch them;
+    // the inverse inserts copies (same unique ids) with their links, arrows and the whole label
+    // list back. "Remove Note" or "Remove Notes" under the full test; tells the UI delegate; the
+    // selection follows the remaining notes. Nothing for an empty set; an index without a note,
+    // or notes that cannot be copied, remove nothing.
+    void removeNotes(const IndexSet& indexes, bool reload);
+    // The user's delete: closes the stack gaps and removes the notes as one step named "Remove
+    // Note" or "Remove Notes", then clears the selection.
+    void deleteNotesAdjustingStackPositions(const IndexSet& indexesToDelete, bool reload);
+    // Moves copies of the notes, in their order, to one run starting at the smallest of toIndexes
+    // (an index into the list without them). The inverse moves that run back to the smallest of
+    // the source indexes; no action name (the commands name it). With reload, the selection
+    // follows its notes. Nothing for an empty set, an index without a note, a target past the end
+    // or notes that cannot be copied.
+    void moveNotes(const IndexSet& indexes, const IndexSet& toIndexes, bool reload);
+
+    // ===== Interface switches (TDRCoordinatorToggles.cpp) ===============================================
+    // Flipping one is no edit of the board: no undo, no notification.
+
+    // A Bool property of the interface settings, with the canvas property it is copied to.
+    struct InterfaceSettingKeyPath {
+        bool (InterfaceUISettings::*get)() const;
+        void (InterfaceUISettings::*set)(bool);
+        void (TDRThoughtGroupViewCoordinatorInterface::*setOnCanvas)(bool);
+    };
+    // Negates the setting, copies the new value to the canvas, and stores it under the
+    // preference key when one is given (the default for new documents).
+    void toggle(const InterfaceSettingKeyPath& keyPath, std::optional<TDRPref::DefaultKey> defaultKey);
+
+    // The sender is ignored.
+    void toggleSpellCheckEnabled(const void* sender = nullptr);
+    void toggleGrammarCheckEnabled(const void* sender = nullptr);
+    void toggleSpellingCorrectionEnabled(const void* sender = nullptr);
+    // The insert-and-delete setting, stored under "ORLSmartCopyPasteEnabled".
+    void toggleSmartCopyPasteEnabled(const void* sender = nullptr);
+    void toggleSmartQuotesEnabled(const void* sender = nullptr);
+    void toggleSmartDashesEnabled(const void* sender = nullptr);
+    void toggleTextReplacementEnabled(const void* sender = nullptr);
+    // No preference.
+    void toggleShowsPageGuides(const void* sender = nullptr);
+
+    // ===== Selection queries (TDRCoordinatorSelection.cpp) ==============================================
+    // The selection is the canvas's; indexes that name no note are skipped. "Every note is" asks
+    // stop at the first note that is not, "some note is" asks at the first that is; a set of
+    // only indexes without notes gives true to the first kind and false to the second. An image
+    // note is an item with a picture, a text note an item without one.
+
+    bool selectedNotesContainOnlyImages() const;
+    bool selectedNotesContainOnlyBackgroundShapes() const;
+    bool selectedNotesContainAnyBackgroundShapes() const;
+    bool selectedNotesContainOnlyImagesAndBackgroundShapes() const;
+    bool selectedNotesContainAnyImagesOrBackgroundShapes() const;
+    // Not empty, and no note at the indexes is a text note.
+    bool notesContainOnlyImagesAndBackgroundShapes(const IndexSet& indexes) const;
+    // Not empty, and a note at the indexes is a background shape.
+    bool notesContainBackgroundShapes(const IndexSet& indexes) const;
+    // The indexes of the notes whose unique ids the note is connected to; ids no note carries
+    // are left out.
+    IndexSet indexesOfConnectedNotes(const TDRNote& note) const;
+    // The add-connected-note command may run: the board is editable, something is selected, the
+    // canvas has its editor, and a note edited in place is not empty.
+    bool canAddConnectedNote() const;
+
+    // ===== Data source (TDRCoordinatorDataSource.cpp) ===================================================
+    // Read from the store as the board lays out; the writes and the rest of the questions answer
+    // neutrally until their operations exist.
+
+    qint64 numberOfNotesInThoughtGroupView(TDRThoughtGroupView& view) override;
+    QPointF positionOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    QString stringValueForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    void setStringValue(TDRThoughtGroupView& view, const QString& string, qint64 index) override;
+    void setStringValues(TDRThoughtGroupView& view, const QStringList& strings, const IndexSet& indexes) override;
+    AttributedString attributedStringValueForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    void setAttributedStringValue(TDRThoughtGroupView& view, const AttributedString& string, qint64 index) override;
+    void setAttributedStringValues(TDRThoughtGroupView& view, const std::vector<AttributedString>& strings,
+                                   const IndexSet& indexes) override;
+    bool isBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    bool isStickyBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    bool isImageNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    std::optional<Image> imageForNoteAtIndex(TDRThoughtGroupView& view, qint64 index,
+                                             std::optional<QString>* filename) override;
+    BridgedImageFileType imageTypeForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    double widthOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    double heightOfBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    double fontSizeOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    std::optional<IndexSet> connectionsForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    IndexSet adjustedIndexesForGroupedIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
+
+    // ===== Delegate (TDRCoordinatorDelegate.cpp) =======================================================
+    // Alignment, indent, border style and thickness and the auto-fit position question come from
+    // the store; the rest take the canvas's answer for a missing delegate until their operations
+    // exist.
+
+    qint64 willClickSelectedNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    void thoughtGroupViewSelectionDidChange(const Notification& notification) override;
+    std::optional<IndexSet> shiftClickSelectionForClickOnNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    qint64 nextNoteToSelectInDirection(TDRThoughtGroupView& view,
+                                       TDRThoughtGroupViewConstants::TextDirection direction) override;
+    void noteEditorDidChangeHeightAtIndex(TDRThoughtGroupView& view, qint64 index, double baselineChange) override;
+    std::optional<QFont> thoughtGroupViewShouldChangeSelectedFont(TDRThoughtGroupView& view, bool& isMultiple) override;
+    void willStartResizingNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    void didEndResizingNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    std::optional<Color> textColorForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    qint64 borderThicknessForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    NoteBorderStyle borderTypeForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    std::optional<Color> borderColorForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    std::optional<Color> fillColorForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    NSTextAlignment textAlignmentForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    bool autoSizingCanChangeHorizontalPositionOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    double textIndentForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    double defaultIndentIntervalForThoughtGroupView(TDRThoughtGroupView& view) override;
+    bool canIndentNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
+    ArrowStyle arrowStyleForLineFromNoteAtIndex(TDRThoughtGroupView& view, qint64 fromIndex, qint64 toIndex) override;
+    void textColorDidChangeToColor(TDRThoughtGroupView& view, const Color& color, qint64 index) override;
+    bool fadeNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    bool noteHasShadowAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    std::unique_ptr<QMenu> contextualMenuForNoteIndexes(TDRThoughtGroupView& view, const IndexSet& indexes,
+                                                        const QContextMenuEvent& event) override;
+    std::optional<QString> toolTipForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    bool shouldEditNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    void didEndEditingNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    void noteEditorDidReadSelectionFromPasteboard(TDRThoughtGroupView& view, TDRNoteEditor& textView) override;
+    void thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView& view,
+                                                  Qt::KeyboardModifiers modifierFlags) override;
+    void didReceiveTabKeyEvent(TDRThoughtGroupView& view, bool isBackTab, const IndexSet& indexes) override;
+
+private:
+    // The note at the index in the store; null without a store or a note there.
+    std::shared_ptr<TDRNote> noteAt(qint64 index) const;
+    // Whether `view` is the canvas of this coordinator's data manager.
+    bool isOwnCanvas(const TDRThoughtGroupView& view) const;
+    // Logs, once per coordinator, that an operation found no data manager or no canvas to drive.
+    void reportUnusable(const char* what) const;
+
+    std::weak_ptr<TDRDataManager> m_dataManager;
+    bool m_isCreatingDragInfo = false;
+    ResizingUndoInfo m_resizingUndoInfo;
+    std::optional<IndexSet> m_editedLabelNoteIndexes;
+    std::optional<QPointF> m_contextualMenuLocation;
+    // Not yet computed: nullopt; a kept none: an engaged null.
+    std::optional<std::shared_ptr<UndoManager>> m_undoManager;
+    std::optional<TDRThoughtGroupViewConstants::TextDirection> m_newConnectedNoteAdjustmentType;
+    std::optional<QRectF> m_referenceRectForLeftConnectedNote;
+    std::weak_ptr<TDRCoordinatorUIDelegate> m_uiDelegate;
+    IndexSet m_draggedNoteIndexes;
+    IndexSet m_draggedConnectionsIndexes;
+
+    mutable bool m_reportedNoDataManager = false;
+    mutable bool m_reportedNoCanvas = false;
+};
+
+} // namespace tdr

@@ -1,0 +1,161 @@
+// Notes, pictures and background shapes entering the board, and notes put back at chosen indexes
+// (the inverse of removing them). The store is written once per edit: its id index is rebuilt
+// and its connections repaired once.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/Coordinator/TDRCoordinatorSelectionSaver.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/Localization/TDRLocalize.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRCoordinatorUIDelegate.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
+
+#include <algorithm>
+
+namespace tdr {
+
+namespace {
+
+// Takes the very note object out of the list, if it is there.
+void takeOut(DataStore::Notes& notes, const std::shared_ptr<TDRNote>& note)
+{
+    const auto found = std::find(notes.begin(), notes.end(), note);
+    if (found != notes.end())
+        notes.erase(found);
+}
+
+} // namespace
+
+void TDRCoordinator::addNote(const std::shared_ptr<TDRNote>& note, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store || !note)
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const qint64 index = qint64(store->notes().size());
+    registerUndo(undo, [index](TDRCoordinator& coordinator) { coordinator.removeNotes(IndexSet(index), true); });
+    setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Add Note")));
+    DataStore::Notes notes = store->notes();
+    notes.push_back(note);
+    store->setNotes(std::move(notes));
+    if (reload)
+        reloadBoard();
+}
+
+void TDRCoordinator::addNotes(const Notes& added, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store || added.empty())
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const qint64 first = qint64(store->notes().size());
+    const IndexSet newIndexes = IndexSet::fromRange(first, first + qint64(added.size()) - 1);
+    registerUndo(undo, [newIndexes](TDRCoordinator& coordinator) { coordinator.removeNotes(newIndexes, true); });
+    setActionName(undo, ActionNameTest::full,
+                  TDRLocalize::string(added.size() == 1 ? QStringLiteral("Add Note") : QStringLiteral("Add Notes")));
+    DataStore::Notes notes = store->notes();
+    notes.insert(notes.end(), added.begin(), added.end());
+    store->setNotes(std::move(notes));
+    if (reload)
+        reloadBoard();
+    if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
+        delegate->coordinatorDidUpdateNotesCount(*this);
+}
+
+void TDRCoordinator::addBackgroundShape(const std::shared_ptr<TDRNote>& shape,
+                                        const std::optional<IndexSet>& behindItemsAt, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store || !shape)
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    DataStore::Notes notes = store->notes();
+    const qint64 top = qint64(notes.size());
+    qint64 index = behindItemsAt && !behindItemsAt->isEmpty() ? *behindItemsAt->first() : top;
+    // A shape already on the board leaves its place first; an item index past the end puts the
+    // shape on top, where its inverse then finds it.
+    takeOut(notes, shape);
+    index = std::min(index, qint64(notes.size()));
+
+    registerUndo(undo, [index](TDRCoordinator& coordinator) { coordinator.removeNotes(IndexSet(index), true); });
+    setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Add Background Shape")));
+    notes.insert(notes.begin() + index, shape);
+    store->setNotes(std::move(notes));
+    if (reload)
+        reloadBoard();
+}
+
+void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes, bool fixBackLinks,
+                                 const std::optional<IndexSet>& pointFromNoteIDs,
+                                 const std::optional<std::vector<Label>>& labels, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    if (qint64(inserted.size()) != indexes.count()) {
+        logger.error(QStringLiteral("Note count / index mismatch"));
+        return;
+    }
+    // Each index must fit the list as it is when its note goes in.
+    {
+        qint64 k = 0;
+        for (qint64 index : indexes) {
+            if (index > qint64(store->notes().size()) + k++) {
+                logger.error(QStringLiteral("Note index out of range"));
+                return;
+            }
+        }
+    }
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    std::optional<SelectionSaver> saver;
+    if (canvas) {
+        saver.emplace(std::nullopt, *canvas, *store);
+        saver->storeThoughtGroupNoteSelection();
+    }
+
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    registerUndo(undo, [indexes](TDRCoordinator& coordinator) { coordinator.removeNotes(indexes, true); });
+    setActionName(undo, ActionNameTest::full,
+                  actionName(indexes, QStringLiteral("Insert Note"), QStringLiteral("Insert Notes")));
+
+    DataStore::Notes notes = store->notes();
+    size_t k = 0;
+    for (qint64 index : indexes) {
+        const std::shared_ptr<TDRNote>& note = inserted[k++];
+        takeOut(notes, note);
+        notes.insert(notes.begin() + std::min(index, qint64(notes.size())), note);
+    }
+    store->setNotes(std::move(notes));
+
+    if (fixBackLinks) {
+        for (const std::shared_ptr<TDRNote>& note : inserted) {
+            // A note without an id cannot be linked back to.
+            if (!note || note->uniqueID() < 0 || note->connectedNoteIDs().isEmpty())
+                continue;
+            // Only ids that name a note are walked, however large the set.
+            for (qint64 otherIndex : store->indexesOfNotes(note->connectedNoteIDs())) {
+                const std::shared_ptr<TDRNote> other = store->noteAt(otherIndex);
+                if (!other)
+                    continue;
+                // The connection first, so the arrow stays within the connections.
+                IndexSet connections = other->connectedNoteIDs();
+                connections.insert(note->uniqueID());
+                other->setConnectedNoteIDs(connections);
+                if (pointFromNoteIDs && pointFromNoteIDs->contains(other->uniqueID())) {
+                    IndexSet arrows = other->pointsToNoteIDs();
+                    arrows.insert(note->uniqueID());
+                    other->setPointsToNoteIDs(arrows);
+                }
+            }
+        }
+        if (labels)
+            store->setLabels(*labels);
+    }
+    if (reload)
+        reloadBoard();
+    if (saver)
+        saver->restoreThoughtGroupNoteSelection();
+}
+
+} // namespace tdr

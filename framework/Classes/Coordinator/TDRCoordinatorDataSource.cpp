@@ -1,0 +1,132 @@
+// The coordinator as the canvas's data source: the notes the canvas lays out and draws, read from
+// the store at the moment of the call, by note index. An index that names no note gets a fixed
+// answer and is never an error. The asking canvas need not be the coordinator's own.
+//
+// The text writes do nothing yet: they become the undoable text edits. The questions this file
+// does not answer keep the neutral answers of TDRThoughtGroupViewDataSourceDefaults.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Platform/AttributedString.h"
+#include "Platform/Image.h"
+#include "Platform/ImageFileType.h"
+
+namespace tdr {
+
+qint64 TDRCoordinator::numberOfNotesInThoughtGroupView(TDRThoughtGroupView&)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    return store ? qint64(store->notes().size()) : 0;
+}
+
+QPointF TDRCoordinator::positionOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note ? note->position() : QPointF();
+}
+
+QString TDRCoordinator::stringValueForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note ? note->string().value_or(QString()) : QString();
+}
+
+void TDRCoordinator::setStringValue(TDRThoughtGroupView&, const QString&, qint64) {}
+
+void TDRCoordinator::setStringValues(TDRThoughtGroupView&, const QStringList&, const IndexSet&) {}
+
+AttributedString TDRCoordinator::attributedStringValueForNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
+{
+    const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    if (!manager || !note)
+        return AttributedString();
+    // The document's text colour stays out of drag data, and out of renderings without the
+    // background by another view (an export), whose text then takes the text system's colour.
+    std::optional<Color> textColor;
+    if (!m_isCreatingDragInfo && (view.printsBackground() || isOwnCanvas(view)))
+        textColor = defaultTextColor();
+    // The background of the coordinator's own canvas, also when another view asks.
+    return note->attributedString(defaultFont(), textColor, manager->thoughtGroupView().backgroundColor(),
+                                  usesRightToLeftTextDirection());
+}
+
+void TDRCoordinator::setAttributedStringValue(TDRThoughtGroupView&, const AttributedString&, qint64) {}
+
+void TDRCoordinator::setAttributedStringValues(TDRThoughtGroupView&, const std::vector<AttributedString>&,
+                                               const IndexSet&)
+{
+}
+
+bool TDRCoordinator::isBackgroundShapeAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note && note->itemType() == TDRNote::NoteType::shape;
+}
+
+bool TDRCoordinator::isStickyBackgroundShapeAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    // The flag as stored, whatever the kind of note.
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note && note->isStickyShape();
+}
+
+bool TDRCoordinator::isImageNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note && note->image().has_value();
+}
+
+std::optional<Image> TDRCoordinator::imageForNoteAtIndex(TDRThoughtGroupView&, qint64 index,
+                                                         std::optional<QString>* filename)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    if (!note)
+        return std::nullopt; // the file-name slot is left as it is
+    if (filename)
+        *filename = note->imageFileName();
+    return note->image();
+}
+
+BridgedImageFileType TDRCoordinator::imageTypeForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note ? note->imageFileType() : BridgedImageFileType::png;
+}
+
+double TDRCoordinator::widthOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
+{
+    // A note made without a width is laid out at the asking canvas's default.
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note && note->width() > 0.0 ? note->width() : view.defaultNoteWidth();
+}
+
+double TDRCoordinator::heightOfBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note && note->shapeHeight() > 0.0 ? note->shapeHeight() : view.defaultBackgroundShapeSize().height();
+}
+
+double TDRCoordinator::fontSizeOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note ? note->fontSize() : 0.0;
+}
+
+std::optional<IndexSet> TDRCoordinator::connectionsForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    if (!note)
+        return std::nullopt;
+    return indexesOfConnectedNotes(*note);
+}
+
+IndexSet TDRCoordinator::adjustedIndexesForGroupedIndexes(TDRThoughtGroupView&, const IndexSet& indexes)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    return store ? store->indexesIncludingStacksFromIndexes(indexes) : indexes;
+}
+
+} // namespace tdr

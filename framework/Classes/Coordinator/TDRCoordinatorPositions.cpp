@@ -1,0 +1,153 @@
+// Moving notes: the one undoable position edit every move ends in, the planned move widened by
+// the items stuck to moved background shapes, and closing the gaps removed notes leave in stacks.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Localization/TDRLocalize.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tdr {
+
+namespace {
+
+// Exactly equal, unlike QPointF's fuzzy comparison: a move of a hair is still a move.
+bool samePoint(QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }
+
+bool samePoints(const std::vector<QPointF>& a, const std::vector<QPointF>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), samePoint);
+}
+
+} // namespace
+
+void TDRCoordinator::setPositions(const std::vector<QPointF>& positions, const IndexSet& indexes, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const qint64 count = qint64(store->notes().size());
+    if (qint64(positions.size()) != indexes.count() || indexes.last().value_or(0) >= count) {
+        clearUndoStackToAvoidErrors(undo);
+        return;
+    }
+
+    std::vector<QPointF> old;
+    for (qint64 index : indexes) {
+        if (const std::shared_ptr<TDRNote> note = store->noteAt(index))
+            old.push_back(note->position());
+    }
+    if (samePoints(positions, old))
+        return;
+
+    registerUndo(undo, [old, indexes](TDRCoordinator& coordinator) { coordinator.setPositions(old, indexes, true); });
+    setActionName(undo, ActionNameTest::full,
+                  actionName(indexes, QStringLiteral("Move Note"), QStringLiteral("Move Notes")));
+    size_t k = 0;
+    for (qint64 index : indexes) {
+        if (const std::shared_ptr<TDRNote> note = store->noteAt(index))
+            note->setPosition(positions[k]);
+        ++k;
+    }
+    if (reload)
+        reloadBoard();
+}
+
+TDRCoordinator::UpdatedPositions TDRCoordinator::updatedPositionsIncludingEnclosedItems(
+    const std::vector<QPointF>& positions, const IndexSet& indexes) const
+{
+    const UpdatedPositions unchanged{positions, indexes};
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store || positions.empty() || qint64(positions.size()) != indexes.count())
+        return unchanged;
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+
+    // By index; the first position recorded for an index holds, so a stuck item follows the
+    // moved shape with the lowest index.
+    std::map<qint64, QPointF> planned;
+    size_t k = 0;
+    for (qint64 index : indexes) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        if (!note) {
+            logger.error(QStringLiteral("Could not retrieve note."));
+            return unchanged;
+        }
+        const QPointF position = positions[k++];
+        if (samePoint(position, note->position()))
+            continue;
+        const QPointF offset = position - note->position();
+        planned.insert_or_assign(index, position);
+        if (note->itemType() != TDRNote::NoteType::shape || !canvas)
+            continue;
+        const std::optional<IndexSet> stuck = canvas->indexesOfItemsStuckToBackgroundShape(index);
+        if (!stuck)
+            continue;
+        for (qint64 stuckIndex : *stuck) {
+            if (indexes.contains(stuckIndex))
+                continue; // given itself: keeps its own plan
+            if (const std::shared_ptr<TDRNote> item = store->noteAt(stuckIndex))
+                planned.try_emplace(stuckIndex, item->position() + offset);
+        }
+    }
+
+    UpdatedPositions updated;
+    for (const auto& [index, position] : planned) {
+        updated.updatedPositions.push_back(position);
+        updated.updatedIndexes.insert(index);
+    }
+    return updated;
+}
+
+void TDRCoordinator::adjustStackedPositionsForNotesBeingRemoved(const IndexSet& indexes,
+                                                                const std::optional<std::vector<QPointF>>& newPositions,
+                                                                bool reload)
+{
+    const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!manager || !store)
+        return;
+    const TDRThoughtGroupViewInterface& canvas = manager->thoughtGroupView();
+    const qint64 count = qint64(store->notes().size());
+    if (count == 0)
+        return;
+
+    // Planned y by index; the shifts of several removed notes above one note add up.
+    std::map<qint64, double> plannedY;
+    // Indexes past the last note come last, so the running position is each index's place.
+    size_t position = 0;
+    for (qint64 index : indexes.intersected(IndexSet::fromRange(0, count - 1))) {
+        const size_t k = position++;
+        const IndexSet below = store->indexesOfNotesStackedBelowNote(index);
+        if (below.isEmpty())
+            continue;
+        const QRectF frame = canvas.rectOfNoteAtIndex(index);
+        if (newPositions && k < newPositions->size() && QRectF((*newPositions)[k], frame.size()).intersects(frame))
+            continue; // the note stays where its gap is
+        for (qint64 stacked : below) {
+            if (indexes.contains(stacked))
+                continue;
+            const auto found = plannedY.find(stacked);
+            const double y = found != plannedY.end() ? found->second : canvas.rectOfNoteAtIndex(stacked).y();
+            plannedY[stacked] = y - (frame.height() + 6.0);
+        }
+    }
+    if (plannedY.empty())
+        return;
+
+    std::vector<QPointF> positions;
+    IndexSet moved;
+    for (const auto& [index, y] : plannedY) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        positions.push_back(QPointF(note ? note->position().x() : canvas.rectOfNoteAtIndex(index).x(), y));
+        moved.insert(index);
+    }
+    setPositions(positions, moved, reload);
+}
+
+} // namespace tdr

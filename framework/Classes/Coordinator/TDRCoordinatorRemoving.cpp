@@ -1,0 +1,168 @@
+// Notes leaving the board (with the arrows and labels that point at them), the user's delete
+// that closes stack gaps first, and reordering. Both work on deep copies: what comes back through
+// undo, and what a reorder puts in its new place, are copies with the same unique ids.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/Coordinator/TDRCoordinatorSelectionSaver.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/Localization/TDRLocalize.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRCoordinatorUIDelegate.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
+
+#include <exception>
+
+namespace tdr {
+
+namespace {
+
+// Copies of the notes at the indexes, in index order; none when an index has no note or the
+// notes cannot be copied.
+std::optional<DataStore::Notes> copiesOfNotes(const DataStore& store, const IndexSet& indexes)
+{
+    // An index past the last note has none; checked first, so a huge set is never walked.
+    if (indexes.isEmpty() || *indexes.last() >= qint64(store.notes().size()))
+        return std::nullopt;
+    const DataStore::Notes notes = store.notesAt(indexes);
+    for (const auto& note : notes) {
+        if (!note)
+            return std::nullopt;
+    }
+    try {
+        return DataStore::deepCopy(notes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The board's notes without those at the indexes.
+DataStore::Notes withoutIndexes(const DataStore::Notes& notes, const IndexSet& indexes)
+{
+    DataStore::Notes kept;
+    kept.reserve(notes.size());
+    for (size_t index = 0; index < notes.size(); ++index) {
+        if (!indexes.contains(qint64(index)))
+            kept.push_back(notes[index]);
+    }
+    return kept;
+}
+
+} // namespace
+
+void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store || indexes.isEmpty())
+        return;
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    std::optional<SelectionSaver> saver;
+    if (canvas) {
+        saver.emplace(std::nullopt, *canvas, *store);
+        saver->storeThoughtGroupNoteSelection();
+    }
+
+    const std::optional<Notes> copies = copiesOfNotes(*store, indexes);
+    if (!copies) {
+        if (saver)
+            saver->restoreThoughtGroupNoteSelection();
+        return;
+    }
+
+    // The arrows other notes draw to the removed ones go; their owners are remembered so undo
+    // gives the arrows back. Connections are left to the store's repair.
+    IndexSet arrowSources;
+    for (const std::shared_ptr<TDRNote>& removed : *copies) {
+        for (qint64 otherIndex : store->indexesOfNotes(removed->connectedNoteIDs())) {
+            const std::shared_ptr<TDRNote> other = store->noteAt(otherIndex);
+            if (!other || !other->pointsToNoteIDs().contains(removed->uniqueID()))
+                continue;
+            arrowSources.insert(other->uniqueID());
+            IndexSet arrows = other->pointsToNoteIDs();
+            arrows.remove(removed->uniqueID());
+            other->setPointsToNoteIDs(arrows);
+        }
+    }
+    const std::vector<Label> labels = store->labels();
+
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    registerUndo(undo, [copies = *copies, indexes, arrowSources, labels](TDRCoordinator& coordinator) {
+        coordinator.insertNotes(copies, indexes, true, arrowSources, labels, true);
+    });
+    setActionName(undo, ActionNameTest::full,
+                  actionName(indexes, QStringLiteral("Remove Note"), QStringLiteral("Remove Notes")));
+
+    const IndexSet removedIDs = store->uniqueIDsOfNotes(indexes);
+    std::vector<Label> keptLabels;
+    for (const Label& label : labels) {
+        if (!label.connectedNoteIDs().intersects(removedIDs))
+            keptLabels.push_back(label);
+    }
+    store->setLabels(std::move(keptLabels));
+    store->setNotes(withoutIndexes(store->notes(), indexes));
+
+    if (reload)
+        reloadBoard();
+    if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
+        delegate->coordinatorDidUpdateNotesCount(*this);
+    if (saver)
+        saver->restoreThoughtGroupNoteSelection();
+}
+
+void TDRCoordinator::deleteNotesAdjustingStackPositions(const IndexSet& indexesToDelete, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    // Stacks close only around notes that removal will take: an index without a note removes
+    // nothing, and then nothing moves either.
+    const bool removable = store && !indexesToDelete.isEmpty()
+                           && *indexesToDelete.last() < qint64(store->notes().size());
+    if (removable) {
+        const std::shared_ptr<UndoManager> undo = undoManager();
+        // Without an undo manager the delete still happens, only not as an undoable group.
+        if (undo)
+            undo->beginUndoGrouping();
+        adjustStackedPositionsForNotesBeingRemoved(indexesToDelete, std::nullopt, false);
+        removeNotes(indexesToDelete, reload);
+        if (undo) {
+            undo->endUndoGrouping();
+            setActionName(undo, ActionNameTest::noTest,
+                          actionName(indexesToDelete, QStringLiteral("Remove Note"), QStringLiteral("Remove Notes")));
+        }
+    }
+    if (TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView())
+        canvas->selectNoteIndexes(std::nullopt, false);
+}
+
+void TDRCoordinator::moveNotes(const IndexSet& indexes, const IndexSet& toIndexes, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store || indexes.isEmpty() || toIndexes.isEmpty())
+        return;
+    const std::optional<Notes> copies = copiesOfNotes(*store, indexes);
+    if (!copies)
+        return;
+    DataStore::Notes notes = withoutIndexes(store->notes(), indexes);
+    const qint64 target = *toIndexes.first();
+    if (target > qint64(notes.size()))
+        return;
+
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    std::optional<SelectionSaver> saver;
+    if (canvas) {
+        saver.emplace(std::nullopt, *canvas, *store);
+        saver->storeThoughtGroupNoteSelection();
+    }
+    // Registered only for a reorder that takes place; the inverse finds the run where it went.
+    const IndexSet run = IndexSet::fromRange(target, target + qint64(copies->size()) - 1);
+    registerUndo(undoManager(),
+                 [run, indexes](TDRCoordinator& coordinator) { coordinator.moveNotes(run, indexes, true); });
+
+    notes.insert(notes.begin() + target, copies->begin(), copies->end());
+    store->setNotes(std::move(notes));
+    if (reload) {
+        reloadBoard();
+        if (saver)
+            saver->restoreThoughtGroupNoteSelection();
+    }
+}
+
+} // namespace tdr

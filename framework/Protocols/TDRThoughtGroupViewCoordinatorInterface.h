@@ -1,0 +1,144 @@
+#pragma once
+// What the coordinator asks of the board canvas beyond what the model asks
+// (TDRThoughtGroupViewInterface): its wiring to the coordinator, its layout and defaults, the
+// selection, the note edited in place and its editor, the flags edits read, reloading and
+// redrawing, the geometry queries that placement and stuck items need, scrolling, and the
+// interface switches the coordinator flips.
+//
+// The canvas (TDRThoughtGroupView) implements it; the coordinator reaches its canvas only
+// through it, so coordinator tests run against a fake with fixed frames, selection and flags.
+// Note indexes are positions in the data store's note list. Main thread only.
+#include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QInputEvent;
+class QWidget;
+
+namespace tdr {
+
+class TDRNoteEditor;
+class TDRThoughtGroupViewDataSource;
+class TDRThoughtGroupViewDelegate;
+enum class NSTextAlignment : int;
+
+class TDRThoughtGroupViewCoordinatorInterface : public TDRThoughtGroupViewInterface {
+public:
+    // ---- Wiring --------------------------------------------------------------------------------
+
+    // Both held strongly. Setting either reloads; setting a delegate also forwards every
+    // selection change to it.
+    virtual const std::shared_ptr<TDRThoughtGroupViewDataSource>& dataSource() const = 0;
+    virtual void setDataSource(std::shared_ptr<TDRThoughtGroupViewDataSource> dataSource) = 0;
+    virtual const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate() const = 0;
+    virtual void setDelegate(std::shared_ptr<TDRThoughtGroupViewDelegate> delegate) = 0;
+    // What usedUniqueIDs() answers: the ids of the notes in the coordinator's store.
+    virtual void setUsedUniqueIDsProvider(std::function<IndexSet()> provider) = 0;
+
+    // ---- Frames, sizes and defaults ------------------------------------------------------------
+
+    // The frame of every note by index from the last layout (board points).
+    virtual const std::vector<QRectF>& allNoteRects() const = 0;
+    // The width of new notes; never below 20.
+    virtual double defaultNoteWidth() const = 0;
+    // defaultNoteWidth × 1.5 wide, defaultNoteWidth high.
+    virtual QSizeF defaultBackgroundShapeSize() const = 0;
+    virtual bool isRichText() const = 0;
+    virtual bool printsBackground() const = 0;
+    virtual bool uses10_2CompatibilityTypesetterBehavior() const = 0;
+    // Setting it reloads the canvas.
+    virtual bool usesRightToLeftTextDirection() const = 0;
+    virtual void setUsesRightToLeftTextDirection(bool uses) = 0;
+
+    // ---- Selection -----------------------------------------------------------------------------
+
+    // The anchor of the selection; -1 for none.
+    virtual qint64 firstSelectedNoteIndex() const = 0;
+    // Replaces the selection (none or an empty set: nothing selected), or adds to it when
+    // `extend`; a real change redraws and posts the selection-changed notification.
+    virtual void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false) = 0;
+
+    // ---- The note edited in place and its editor ------------------------------------------------
+
+    // -1 when no note is edited.
+    virtual qint64 editedNoteIndex() const = 0;
+    // The in-place editor; null when the canvas has none.
+    virtual TDRNoteEditor* noteEditor() const = 0;
+    // Starts editing the note; `select` makes it the selection.
+    virtual void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) = 0;
+    // Gives the edited note's new formatting to the editor, or ends the edit when its characters
+    // changed meanwhile; nothing without an edit.
+    virtual void reloadNoteEditorTextFormatting() = 0;
+    // Colours or aligns the editor's whole text and its typing attributes.
+    virtual void setNoteEditorTextColor(const std::optional<Color>& color) = 0;
+    virtual void setNoteEditorAlignment(std::optional<NSTextAlignment> alignment) = 0;
+    // Asks the canvas's window to give the keyboard focus to `responder`; with none, the window
+    // keeps it itself, which ends an edit in place. Nothing without a window.
+    virtual void makeFirstResponderInWindow(QWidget* responder) = 0;
+
+    // ---- Flags edits read ----------------------------------------------------------------------
+
+    virtual bool isStaticPreview() const = 0;
+    virtual bool autoSizesNotes() const = 0;
+    // Raised by auto-fit around its single-note width change.
+    virtual bool isAutoSizingNote() const = 0;
+    virtual void setIsAutoSizingNote(bool autoSizing) = 0;
+
+    // ---- Reloading and redrawing ----------------------------------------------------------------
+
+    // Lays one note out again at a position and width and redraws what changed.
+    virtual void reloadNote(qint64 index, QPointF newPosition, double width) = 0;
+    // Marks the rectangle (board points) for redrawing; frames are not recomputed.
+    virtual void setNeedsDisplayInRect(const QRectF& rect) = 0;
+
+    // ---- Geometry queries ------------------------------------------------------------------------
+
+    // The notes and shapes that move with the background shape at the index; none when it is no
+    // sticky shape (any shape counts as sticky with `treatAllShapesAsSticky`).
+    virtual std::optional<IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index,
+                                                                         bool treatAllShapesAsSticky = false) const = 0;
+    // The frame a background shape needs around the notes.
+    virtual QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const = 0;
+    // The background shapes whose position equals the point exactly.
+    virtual IndexSet indexesOfBackgroundShapes(QPointF position) const = 0;
+    // The text notes whose frames intersect the rectangle.
+    virtual IndexSet indexesOfNotes(const QRectF& intersecting) const = 0;
+    // The lowest of the notes on the board; NSNotFound for an empty set.
+    virtual qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const = 0;
+
+    // ---- Scrolling -------------------------------------------------------------------------------
+
+    virtual void scrollNoteAtIndexToVisible(qint64 index) = 0;
+
+    // ---- Interface switches (copied to the note editor; page guides redraw) -----------------------
+
+    virtual bool isContinuousSpellCheckingEnabled() const = 0;
+    virtual void setIsContinuousSpellCheckingEnabled(bool enabled) = 0;
+    virtual bool isGrammarCheckingEnabled() const = 0;
+    virtual void setIsGrammarCheckingEnabled(bool enabled) = 0;
+    virtual bool automaticSpellingCorrectionEnabled() const = 0;
+    virtual void setAutomaticSpellingCorrectionEnabled(bool enabled) = 0;
+    virtual bool automaticInsertAndDeleteEnabled() const = 0;
+    virtual void setAutomaticInsertAndDeleteEnabled(bool enabled) = 0;
+    virtual bool automaticQuoteSubstitutionEnabled() const = 0;
+    virtual void setAutomaticQuoteSubstitutionEnabled(bool enabled) = 0;
+    virtual bool automaticDashSubstitutionEnabled() const = 0;
+    virtual void setAutomaticDashSubstitutionEnabled(bool enabled) = 0;
+    virtual bool automaticTextReplacementEnabled() const = 0;
+    virtual void setAutomaticTextReplacementEnabled(bool enabled) = 0;
+    virtual bool drawsPageGuides() const = 0;
+    virtual void setDrawsPageGuides(bool draws) = 0;
+
+protected:
+    TDRThoughtGroupViewCoordinatorInterface() = default;
+    TDRThoughtGroupViewCoordinatorInterface(const TDRThoughtGroupViewCoordinatorInterface&) = default;
+    TDRThoughtGroupViewCoordinatorInterface& operator=(const TDRThoughtGroupViewCoordinatorInterface&) = default;
+};
+
+} // namespace tdr

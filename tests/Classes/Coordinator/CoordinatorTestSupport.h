@@ -1,0 +1,97 @@
+#pragma once
+// A document's data manager with a fake canvas and a coordinator bound to it, the way a window
+// sets one up, with an undo manager that makes one step per registration (no event loop needed).
+#include "Classes/Coordinator/FakeCoordinatorCanvas.h"
+#include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Models/TDRNote.h"
+#include "Platform/Image.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRCoordinatorUIDelegate.h"
+
+#include <QImage>
+#include <QMenu>
+
+#include <memory>
+
+namespace tdrtest {
+
+inline std::shared_ptr<tdr::UndoManager> stepPerRegistrationUndoManager()
+{
+    auto undo = std::make_shared<tdr::UndoManager>();
+    undo->setGroupsByEvent(false);
+    return undo;
+}
+
+// A note of a kind, with an id: a text note, an image note (an item with a picture) or a shape.
+enum class Kind { text, image, shape };
+
+inline std::shared_ptr<tdr::TDRNote> makeNote(Kind kind, qint64 uniqueID = -1)
+{
+    auto note = std::make_shared<tdr::TDRNote>();
+    note->setUniqueID(uniqueID);
+    note->setItemType(kind == Kind::shape ? tdr::TDRNote::NoteType::shape : tdr::TDRNote::NoteType::item);
+    if (kind == Kind::image) {
+        QImage pixels(4, 4, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        note->setImage(tdr::Image(pixels));
+    }
+    return note;
+}
+
+// Counts the note-count updates; answers nothing else.
+class CountingUIDelegate : public tdr::TDRCoordinatorUIDelegate {
+public:
+    std::unique_ptr<QMenu> contextualMenuFor(tdr::TDRCoordinator&, tdr::TDRThoughtGroupView&, const tdr::IndexSet&,
+                                             const QContextMenuEvent&) override
+    {
+        return nullptr;
+    }
+    void coordinatorDidUpdateNotesCount(tdr::TDRCoordinator&) override { ++countUpdates; }
+    void importAndSplitFor(tdr::TDRCoordinator&, const QString&, QPointF) override {}
+    void createNewNoteStyleFrom(tdr::TDRCoordinator&, const std::shared_ptr<tdr::TDRNote>&) override {}
+    void redefine(tdr::TDRCoordinator&, const QVariantMap&, const std::shared_ptr<tdr::TDRNote>&) override {}
+    bool editLabelConnectingNoteAt(tdr::TDRCoordinator&, qint64, qint64) override { return false; }
+
+    int countUpdates = 0;
+};
+
+// Notes with the ids given, in order.
+inline tdr::DataStore::Notes textNotesWithIDs(std::initializer_list<qint64> ids)
+{
+    tdr::DataStore::Notes notes;
+    for (qint64 id : ids)
+        notes.push_back(makeNote(Kind::text, id));
+    return notes;
+}
+
+// The unique ids of the board's notes in drawing order.
+inline std::vector<qint64> idsInOrder(const tdr::DataStore& store)
+{
+    std::vector<qint64> ids;
+    for (const auto& note : store.notes())
+        ids.push_back(note ? note->uniqueID() : -2);
+    return ids;
+}
+
+struct CoordinatedBoard {
+    explicit CoordinatedBoard(tdr::DataStore::Notes notes = {},
+                              std::shared_ptr<FakeCoordinatorCanvas> fake = std::make_shared<FakeCoordinatorCanvas>())
+        : canvas(std::move(fake))
+    {
+        manager->setThoughtGroupView(canvas);
+        manager->dataStore()->setNotes(std::move(notes));
+        coordinator = tdr::TDRCoordinator::create(manager);
+        coordinator->setUndoManager(undo);
+    }
+
+    tdr::DataStore& store() const { return *manager->dataStore(); }
+
+    std::shared_ptr<tdr::TDRDataManager> manager = tdr::TDRDataManager::create();
+    std::shared_ptr<FakeCoordinatorCanvas> canvas;
+    std::shared_ptr<tdr::UndoManager> undo = stepPerRegistrationUndoManager();
+    std::shared_ptr<tdr::TDRCoordinator> coordinator;
+};
+
+} // namespace tdrtest

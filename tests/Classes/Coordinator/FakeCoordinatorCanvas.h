@@ -1,0 +1,167 @@
+#pragma once
+// A canvas for coordinator tests: frames, selection, flags and the editor are whatever the test
+// sets, settings are stored, and every request is recorded. No window, no layout.
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Platform/Color.h"
+#include "Platform/IndexSet.h"
+#include "Platform/NSRange.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
+
+#include <QHash>
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+namespace tdrtest {
+
+class FakeCoordinatorCanvas : public tdr::TDRThoughtGroupViewCoordinatorInterface {
+public:
+    FakeCoordinatorCanvas() : m_id(QUuid::createUuid()) {}
+
+    // ---- The model's interface ----
+    QUuid id() const override { return m_id; }
+    bool isEditable() const override { return editable; }
+    void setIsEditable(bool value) override { editable = value; }
+    tdr::Color backgroundColor() const override { return background; }
+    void setBackgroundColor(const tdr::Color& color) override { background = color; }
+    QSizeF textNotePadding() const override { return padding; }
+    void setTextNotePadding(const QSizeF& value) override { padding = value; }
+    QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
+    bool isAutoFittedItemAtIndex(qint64) const override { return false; }
+    void autoFitNotesAtIndexes(const tdr::IndexSet&, double) override {}
+    void reloadData() override { ++reloadCount; }
+    tdr::IndexSet usedUniqueIDs() const override { return usedIDsProvider ? usedIDsProvider() : tdr::IndexSet(); }
+    double scaleFactor() const override { return 1.0; }
+    QRectF visibleRect() const override { return visible; }
+    tdr::IndexSet selectedNoteIndexes() const override { return selection; }
+    bool arrowKeysMoveNotes() const override { return false; }
+    std::optional<QString> windowSavedFrame() const override { return std::nullopt; }
+    bool windowIsFullScreen() const override { return false; }
+
+    // ---- Wiring ----
+    const std::shared_ptr<tdr::TDRThoughtGroupViewDataSource>& dataSource() const override { return source; }
+    void setDataSource(std::shared_ptr<tdr::TDRThoughtGroupViewDataSource> value) override
+    {
+        source = std::move(value);
+        ++reloadCount;
+    }
+    const std::shared_ptr<tdr::TDRThoughtGroupViewDelegate>& delegate() const override { return delegateHeld; }
+    void setDelegate(std::shared_ptr<tdr::TDRThoughtGroupViewDelegate> value) override
+    {
+        delegateHeld = std::move(value);
+        ++reloadCount;
+    }
+    void setUsedUniqueIDsProvider(std::function<tdr::IndexSet()> provider) override
+    {
+        usedIDsProvider = std::move(provider);
+    }
+
+    // ---- Frames, sizes, defaults ----
+    const std::vector<QRectF>& allNoteRects() const override { return rects; }
+    double defaultNoteWidth() const override { return noteWidth; }
+    QSizeF defaultBackgroundShapeSize() const override { return QSizeF(noteWidth * 1.5, noteWidth); }
+    bool isRichText() const override { return true; }
+    bool printsBackground() const override { return false; }
+    bool uses10_2CompatibilityTypesetterBehavior() const override { return false; }
+    bool usesRightToLeftTextDirection() const override { return rightToLeft; }
+    void setUsesRightToLeftTextDirection(bool value) override
+    {
+        rightToLeft = value;
+        ++reloadCount; // the canvas reloads when the direction is set
+    }
+
+    // ---- Selection ----
+    qint64 firstSelectedNoteIndex() const override { return selection.first().value_or(-1); }
+    void selectNoteIndexes(const std::optional<tdr::IndexSet>& indexes, bool extend) override
+    {
+        selectRequests.push_back({indexes, extend});
+        const tdr::IndexSet given = indexes.value_or(tdr::IndexSet());
+        selection = extend ? selection.united(given) : given;
+    }
+
+    // ---- Editing ----
+    qint64 editedNoteIndex() const override { return editedIndex; }
+    tdr::TDRNoteEditor* noteEditor() const override { return editor.get(); }
+    void editNote(qint64, const QInputEvent*, bool, bool) override {}
+    void reloadNoteEditorTextFormatting() override {}
+    void setNoteEditorTextColor(const std::optional<tdr::Color>&) override {}
+    void setNoteEditorAlignment(std::optional<tdr::NSTextAlignment>) override {}
+    void makeFirstResponderInWindow(QWidget* responder) override { firstResponderRequests.push_back(responder); }
+
+    // ---- Flags ----
+    bool isStaticPreview() const override { return false; }
+    bool autoSizesNotes() const override { return true; }
+    bool isAutoSizingNote() const override { return autoSizing; }
+    void setIsAutoSizingNote(bool value) override { autoSizing = value; }
+
+    // ---- Reload and redraw ----
+    void reloadNote(qint64, QPointF, double) override { ++reloadNoteCount; }
+    void setNeedsDisplayInRect(const QRectF& rect) override { redrawnRects.push_back(rect); }
+
+    // ---- Geometry queries ----
+    std::optional<tdr::IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index, bool) const override
+    {
+        return stuck.contains(index) ? std::optional<tdr::IndexSet>(stuck.value(index)) : std::nullopt;
+    }
+    QRectF backgroundShapeRectEnclosingNotes(const tdr::IndexSet&) const override { return QRectF(); }
+    tdr::IndexSet indexesOfBackgroundShapes(QPointF) const override { return tdr::IndexSet(); }
+    tdr::IndexSet indexesOfNotes(const QRectF&) const override { return tdr::IndexSet(); }
+    qint64 bottomMostNoteIndex(const tdr::IndexSet&) const override { return tdr::NSNotFound; }
+    void scrollNoteAtIndexToVisible(qint64) override {}
+
+    // ---- Interface switches ----
+    bool isContinuousSpellCheckingEnabled() const override { return spellChecking; }
+    void setIsContinuousSpellCheckingEnabled(bool value) override { spellChecking = value; }
+    bool isGrammarCheckingEnabled() const override { return grammarChecking; }
+    void setIsGrammarCheckingEnabled(bool value) override { grammarChecking = value; }
+    bool automaticSpellingCorrectionEnabled() const override { return spellingCorrection; }
+    void setAutomaticSpellingCorrectionEnabled(bool value) override { spellingCorrection = value; }
+    bool automaticInsertAndDeleteEnabled() const override { return insertAndDelete; }
+    void setAutomaticInsertAndDeleteEnabled(bool value) override { insertAndDelete = value; }
+    bool automaticQuoteSubstitutionEnabled() const override { return quoteSubstitution; }
+    void setAutomaticQuoteSubstitutionEnabled(bool value) override { quoteSubstitution = value; }
+    bool automaticDashSubstitutionEnabled() const override { return dashSubstitution; }
+    void setAutomaticDashSubstitutionEnabled(bool value) override { dashSubstitution = value; }
+    bool automaticTextReplacementEnabled() const override { return textReplacement; }
+    void setAutomaticTextReplacementEnabled(bool value) override { textReplacement = value; }
+    bool drawsPageGuides() const override { return pageGuides; }
+    void setDrawsPageGuides(bool value) override { pageGuides = value; }
+
+    struct SelectRequest {
+        std::optional<tdr::IndexSet> indexes;
+        bool extend;
+    };
+
+    // What the test sets, and what the canvas holds.
+    QHash<qint64, QRectF> frames;
+    QHash<qint64, tdr::IndexSet> stuck; // by sticky shape
+    std::vector<QRectF> rects;
+    QRectF visible{0, 0, 800, 600};
+    tdr::IndexSet selection;
+    qint64 editedIndex = -1;
+    std::unique_ptr<tdr::TDRNoteEditor> editor;
+    bool editable = true;
+    tdr::Color background = tdr::Color::whiteColor();
+    QSizeF padding{8.0, 4.0};
+    double noteWidth = 200.0;
+    bool rightToLeft = false;
+    bool autoSizing = false;
+    bool spellChecking = false, grammarChecking = false, spellingCorrection = false, insertAndDelete = false,
+         quoteSubstitution = false, dashSubstitution = false, textReplacement = false, pageGuides = false;
+    std::shared_ptr<tdr::TDRThoughtGroupViewDataSource> source;
+    std::shared_ptr<tdr::TDRThoughtGroupViewDelegate> delegateHeld;
+    std::function<tdr::IndexSet()> usedIDsProvider;
+
+    // What the coordinator asked.
+    int reloadCount = 0;
+    int reloadNoteCount = 0;
+    std::vector<QRectF> redrawnRects;
+    std::vector<SelectRequest> selectRequests;
+    std::vector<QWidget*> firstResponderRequests;
+
+private:
+    QUuid m_id;
+};
+
+} // namespace tdrtest

@@ -1,0 +1,219 @@
+// The coordinator's answers as the data source and delegate of a real canvas: the notes as the
+// store holds them, the asking canvas's defaults for what a note lacks, and fixed answers for
+// indexes without a note.
+#include "Classes/Coordinator/CoordinatorTestSupport.h"
+
+#include "Classes/DataManager/UISettings/DocumentUISettings.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/ArrowHeads.h"
+#include "Platform/AttributedString.h"
+#include "Platform/ImageFileType.h"
+#include "Platform/NSTextAlignment.h"
+#include "Platform/TextAttributes.h"
+
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+struct CanvasBoard {
+    explicit CanvasBoard(DataStore::Notes notes = {})
+    {
+        manager->setThoughtGroupView(canvas);
+        manager->dataStore()->setNotes(std::move(notes));
+        coordinator = TDRCoordinator::create(manager);
+    }
+    TDRCoordinator& source() const { return *coordinator; }
+
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>();
+    std::shared_ptr<TDRCoordinator> coordinator;
+};
+
+std::optional<Color> colorOfFirstCharacter(const AttributedString& text)
+{
+    if (text.length() == 0)
+        return std::nullopt;
+    return text.attributes(0).foregroundColor;
+}
+
+} // namespace
+
+TEST(TDRCoordinatorDataSource, TheCanvasAsksTheCoordinatorOnceWired)
+{
+    CanvasBoard board({makeNote(Kind::text, 0), makeNote(Kind::shape, 1)});
+    EXPECT_EQ(board.canvas->dataSource(), board.coordinator);
+    EXPECT_EQ(board.canvas->numberOfNotes(), 2);
+}
+
+TEST(TDRCoordinatorDataSource, NotesAnswerAsStored)
+{
+    auto text = makeNote(Kind::text, 0);
+    text->setPosition(QPointF(30, 40));
+    text->setWidth(150);
+    text->setFontSize(18);
+    text->setString(QStringLiteral("Hello"));
+    auto picture = makeNote(Kind::image, 1);
+    picture->setImageFileName(QStringLiteral("sea.gif"));
+    picture->setImageFileType(BridgedImageFileType::gif);
+    auto shape = makeNote(Kind::shape, 2);
+    shape->setShapeHeight(90);
+    shape->setIsStickyShape(true);
+    CanvasBoard board({text, picture, shape});
+    TDRCoordinator& source = board.source();
+    TDRThoughtGroupView& view = *board.canvas;
+
+    EXPECT_EQ(source.numberOfNotesInThoughtGroupView(view), 3);
+    EXPECT_EQ(source.positionOfNoteAtIndex(view, 0), QPointF(30, 40));
+    EXPECT_EQ(source.widthOfNoteAtIndex(view, 0), 150.0);
+    EXPECT_EQ(source.fontSizeOfNoteAtIndex(view, 0), 18.0);
+    EXPECT_EQ(source.stringValueForNoteAtIndex(view, 0), QStringLiteral("Hello"));
+    EXPECT_EQ(source.attributedStringValueForNoteAtIndex(view, 0).string(), QStringLiteral("Hello"));
+
+    EXPECT_FALSE(source.isImageNoteAtIndex(view, 0));
+    EXPECT_TRUE(source.isImageNoteAtIndex(view, 1));
+    EXPECT_FALSE(source.isBackgroundShapeAtIndex(view, 1));
+    EXPECT_TRUE(source.isBackgroundShapeAtIndex(view, 2));
+    EXPECT_TRUE(source.isStickyBackgroundShapeAtIndex(view, 2));
+    EXPECT_EQ(source.heightOfBackgroundShapeAtIndex(view, 2), 90.0);
+    EXPECT_EQ(source.imageTypeForNoteAtIndex(view, 1), BridgedImageFileType::gif);
+
+    std::optional<QString> name;
+    EXPECT_TRUE(source.imageForNoteAtIndex(view, 1, &name).has_value());
+    EXPECT_EQ(name, QStringLiteral("sea.gif"));
+    EXPECT_EQ(source.filenameForImageNoteAt(view, 1), QStringLiteral("sea.gif"));
+    EXPECT_EQ(source.filenameForImageNoteAt(view, 0), std::nullopt);
+}
+
+TEST(TDRCoordinatorDataSource, IndexesWithoutANoteGetFixedAnswers)
+{
+    CanvasBoard board({makeNote(Kind::text, 0)});
+    TDRCoordinator& source = board.source();
+    TDRThoughtGroupView& view = *board.canvas;
+    view.setDefaultNoteWidth(240);
+    for (qint64 index : {qint64(-1), qint64(1), qint64(1000)}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(source.positionOfNoteAtIndex(view, index), QPointF(0, 0));
+        EXPECT_EQ(source.widthOfNoteAtIndex(view, index), 240.0);
+        EXPECT_EQ(source.heightOfBackgroundShapeAtIndex(view, index), 240.0);
+        EXPECT_EQ(source.stringValueForNoteAtIndex(view, index), QString());
+        EXPECT_EQ(source.attributedStringValueForNoteAtIndex(view, index).length(), 0);
+        EXPECT_EQ(source.fontSizeOfNoteAtIndex(view, index), 0.0);
+        EXPECT_FALSE(source.isBackgroundShapeAtIndex(view, index));
+        EXPECT_FALSE(source.isImageNoteAtIndex(view, index));
+        EXPECT_FALSE(source.isStickyBackgroundShapeAtIndex(view, index));
+        EXPECT_EQ(source.imageTypeForNoteAtIndex(view, index), BridgedImageFileType::png);
+        EXPECT_EQ(source.connectionsForNoteAtIndex(view, index), std::nullopt);
+        std::optional<QString> untouched = QStringLiteral("kept");
+        EXPECT_EQ(source.imageForNoteAtIndex(view, index, &untouched), std::nullopt);
+        EXPECT_EQ(untouched, QStringLiteral("kept"));
+        EXPECT_EQ(source.noteIndexesInDrawingOrderFor(view, IndexSet(0)), std::nullopt);
+    }
+}
+
+TEST(TDRCoordinatorDataSource, MissingSizesTakeTheAskingCanvasDefaults)
+{
+    auto note = makeNote(Kind::text, 0);
+    note->setWidth(0);
+    auto shape = makeNote(Kind::shape, 1);
+    shape->setShapeHeight(0);
+    CanvasBoard board({note, shape});
+    TDRThoughtGroupView other;
+    board.canvas->setDefaultNoteWidth(180);
+    other.setDefaultNoteWidth(300);
+    EXPECT_EQ(board.source().widthOfNoteAtIndex(*board.canvas, 0), 180.0);
+    EXPECT_EQ(board.source().widthOfNoteAtIndex(other, 0), 300.0);
+    EXPECT_EQ(board.source().heightOfBackgroundShapeAtIndex(*board.canvas, 1), 180.0);
+    EXPECT_EQ(board.source().heightOfBackgroundShapeAtIndex(other, 1), 300.0);
+}
+
+TEST(TDRCoordinatorDataSource, StickyIsReportedAsStoredWhateverTheKind)
+{
+    auto note = makeNote(Kind::text, 0);
+    note->setIsStickyShape(true);
+    CanvasBoard board({note});
+    EXPECT_TRUE(board.source().isStickyBackgroundShapeAtIndex(*board.canvas, 0));
+}
+
+TEST(TDRCoordinatorDataSource, ConnectionsAreIndexesOfNotesThatStillExist)
+{
+    auto a = makeNote(Kind::text, 5), b = makeNote(Kind::text, 6), lonely = makeNote(Kind::text, 7);
+    CanvasBoard board({a, b, lonely});
+    a->setConnectedNoteIDs(IndexSet{6, 42});
+    EXPECT_EQ(board.source().connectionsForNoteAtIndex(*board.canvas, 0), IndexSet(1));
+    EXPECT_EQ(board.source().connectionsForNoteAtIndex(*board.canvas, 2), IndexSet()); // empty, not none
+}
+
+TEST(TDRCoordinatorDataSource, TheDocumentTextColourReachesOnlyTheOwnCanvasAndPrintedViews)
+{
+    auto note = makeNote(Kind::text, 0);
+    note->setString(QStringLiteral("Hi"));
+    CanvasBoard board({note});
+    const Color documentColour = Color::rgb(0.1, 0.6, 0.2);
+    board.manager->documentUISettings()->setDefaultTextColor(documentColour);
+    TDRThoughtGroupView exporting;
+    TDRThoughtGroupView printing;
+    printing.setPrintsBackground(true);
+
+    const auto colourFor = [&board](TDRThoughtGroupView& view) {
+        return colorOfFirstCharacter(board.source().attributedStringValueForNoteAtIndex(view, 0));
+    };
+    EXPECT_EQ(colourFor(*board.canvas), documentColour);
+    EXPECT_EQ(colourFor(printing), documentColour);
+    EXPECT_NE(colourFor(exporting), documentColour);
+
+    board.coordinator->setIsCreatingDragInfo(true);
+    EXPECT_NE(colourFor(*board.canvas), documentColour);
+}
+
+TEST(TDRCoordinatorDataSource, GroupedIndexesWidenToTheirStacks)
+{
+    // Notes 0 and 1 stacked (same left edge, 5 points apart); note 2 elsewhere.
+    CanvasBoard board({makeNote(Kind::text, 0), makeNote(Kind::text, 1), makeNote(Kind::text, 2)});
+    board.canvas->setAllNoteRects({QRectF(10, 10, 100, 40), QRectF(10, 55, 100, 40), QRectF(300, 10, 100, 40)});
+    EXPECT_EQ(board.source().adjustedIndexesForGroupedIndexes(*board.canvas, IndexSet(1)), (IndexSet{0, 1}));
+    EXPECT_EQ(board.source().adjustedIndexesForGroupedIndexes(*board.canvas, IndexSet(2)), IndexSet(2));
+    // A stacked note is one whose horizontal position auto-fit answers for.
+    EXPECT_TRUE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 0));
+    EXPECT_FALSE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 2));
+}
+
+TEST(TDRCoordinatorDelegate, LayoutAnswersComeFromTheStore)
+{
+    auto note = makeNote(Kind::text, 0);
+    note->setAlignment(NSTextAlignment::center);
+    note->setIndentLevel(3);
+    note->setBorderType(NoteBorderStyle::cloud);
+    note->setBorderThickness(4);
+    CanvasBoard board({note});
+    TDRCoordinator& delegate = board.source();
+    TDRThoughtGroupView& view = *board.canvas;
+
+    EXPECT_EQ(delegate.textAlignmentForNoteAtIndex(view, 0), NSTextAlignment::center);
+    EXPECT_EQ(delegate.textIndentForNoteAtIndex(view, 0), 54.0);
+    EXPECT_EQ(delegate.borderTypeForNoteAtIndex(view, 0), NoteBorderStyle::cloud);
+    EXPECT_EQ(delegate.borderThicknessForNoteAtIndex(view, 0), 4);
+    EXPECT_EQ(delegate.defaultIndentIntervalForThoughtGroupView(view), 18.0);
+
+    // No note at the index.
+    EXPECT_EQ(delegate.textAlignmentForNoteAtIndex(view, 5), NSTextAlignment::natural);
+    EXPECT_EQ(delegate.textIndentForNoteAtIndex(view, -1), 0.0);
+    EXPECT_EQ(delegate.borderTypeForNoteAtIndex(view, 5), NoteBorderStyle::rounded);
+    EXPECT_EQ(delegate.borderThicknessForNoteAtIndex(view, 5), 0);
+}
+
+TEST(TDRCoordinatorDelegate, OtherQuestionsGetTheAnswersOfACanvasWithoutDelegate)
+{
+    CanvasBoard board({makeNote(Kind::text, 0)});
+    TDRCoordinator& delegate = board.source();
+    TDRThoughtGroupView& view = *board.canvas;
+    EXPECT_EQ(delegate.willClickSelectedNoteAtIndex(view, 0), 0);
+    EXPECT_EQ(delegate.nextNoteToSelectInDirection(view, TDRThoughtGroupView::TextDirection::bottom), -1);
+    EXPECT_EQ(delegate.shiftClickSelectionForClickOnNoteAtIndex(view, 0), std::nullopt);
+    EXPECT_EQ(delegate.arrowStyleForLineFromNoteAtIndex(view, 0, 0), ArrowStyle::none);
+    EXPECT_EQ(delegate.toolTipForNoteAtIndex(view, 0), std::nullopt);
+    bool multiple = false;
+    EXPECT_EQ(delegate.thoughtGroupViewShouldChangeSelectedFont(view, multiple), std::nullopt);
+}

@@ -1,0 +1,190 @@
+// Notes leaving the board with the arrows and labels that touch them, and back through undo; and
+// reordering the drawing order.
+#include "Classes/Coordinator/CoordinatorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+TEST(TDRCoordinatorRemoving, RemovedNotesComeBackAsCopiesWithTheirIds)
+{
+    CoordinatedBoard board(textNotesWithIDs({0, 1, 2, 3, 4}));
+    const auto original = board.store().noteAt(2);
+    board.coordinator->removeNotes(IndexSet(2), true);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 3, 4}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Remove Note"));
+
+    board.undo->undo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 2, 3, 4}));
+    EXPECT_NE(board.store().noteAt(2), original);
+    EXPECT_EQ(board.undo->redoActionName(), QStringLiteral("Remove Note"));
+    board.undo->redo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 3, 4}));
+
+    board.coordinator->removeNotes(IndexSet{0, 3}, true);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{1, 3}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Remove Notes"));
+    board.undo->undo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 3, 4}));
+}
+
+TEST(TDRCoordinatorRemoving, AnArrowToARemovedNoteGoesAndComesBack)
+{
+    auto n0 = makeNote(Kind::text, 0), n1 = makeNote(Kind::text, 1), n2 = makeNote(Kind::text, 2);
+    n0->setConnectedNoteIDs(IndexSet(2));
+    n0->setPointsToNoteIDs(IndexSet(2));
+    CoordinatedBoard board({n0, n1, n2});
+    ASSERT_TRUE(n2->connectedNoteIDs().contains(0));
+
+    board.coordinator->removeNotes(IndexSet(2), true);
+    EXPECT_TRUE(n0->connectedNoteIDs().isEmpty());
+    EXPECT_TRUE(n0->pointsToNoteIDs().isEmpty());
+
+    board.undo->undo();
+    const auto back = board.store().noteAt(2);
+    EXPECT_EQ(back->uniqueID(), 2);
+    EXPECT_EQ(back->connectedNoteIDs(), IndexSet(0));
+    EXPECT_EQ(n0->connectedNoteIDs(), IndexSet(2));
+    EXPECT_EQ(n0->pointsToNoteIDs(), IndexSet(2));
+}
+
+TEST(TDRCoordinatorRemoving, AnArrowFromARemovedNoteComesBackWithItsCopy)
+{
+    auto n0 = makeNote(Kind::text, 0), n2 = makeNote(Kind::text, 2);
+    n2->setConnectedNoteIDs(IndexSet(0));
+    n2->setPointsToNoteIDs(IndexSet(0));
+    CoordinatedBoard board({n0, makeNote(Kind::text, 1), n2});
+    board.coordinator->removeNotes(IndexSet(2), true);
+    EXPECT_TRUE(n0->connectedNoteIDs().isEmpty());
+    board.undo->undo();
+    EXPECT_EQ(board.store().noteAt(2)->pointsToNoteIDs(), IndexSet(0));
+    EXPECT_EQ(n0->connectedNoteIDs(), IndexSet(2));
+    EXPECT_TRUE(n0->pointsToNoteIDs().isEmpty());
+}
+
+TEST(TDRCoordinatorRemoving, LabelsTouchingARemovedNoteGoAndTheWholeListComesBack)
+{
+    CoordinatedBoard board(textNotesWithIDs({0, 1, 2}));
+    const std::vector<Label> labels{Label(QStringLiteral("a"), IndexSet{0, 2}),
+                                    Label(QStringLiteral("b"), IndexSet{0, 1}),
+                                    Label(QStringLiteral("c"), IndexSet{1, 2})};
+    board.store().setLabels(labels);
+    board.coordinator->removeNotes(IndexSet(2), true);
+    EXPECT_EQ(board.store().labels(), std::vector<Label>{Label(QStringLiteral("b"), IndexSet{0, 1})});
+    board.undo->undo();
+    EXPECT_EQ(board.store().labels(), labels);
+}
+
+TEST(TDRCoordinatorRemoving, TheWindowIsToldOnceAndNothingForAnEmptySet)
+{
+    CoordinatedBoard board(textNotesWithIDs({0, 1, 2}));
+    auto delegate = std::make_shared<CountingUIDelegate>();
+    board.coordinator->setUiDelegate(delegate);
+    const int reloads = board.canvas->reloadCount;
+    board.coordinator->removeNotes(IndexSet(), false);
+    EXPECT_EQ(delegate->countUpdates, 0);
+    EXPECT_FALSE(board.undo->canUndo());
+    board.coordinator->removeNotes(IndexSet(1), false);
+    EXPECT_EQ(delegate->countUpdates, 1);
+    EXPECT_EQ(board.canvas->reloadCount, reloads);
+}
+
+TEST(TDRCoordinatorRemoving, IndexesWithoutANoteRemoveNothing)
+{
+    for (const IndexSet& indexes : {IndexSet{1, 3}, IndexSet::fromRange(0, 9223372036854775806)}) {
+        CoordinatedBoard board(textNotesWithIDs({0, 1, 2}));
+        auto delegate = std::make_shared<CountingUIDelegate>();
+        board.coordinator->setUiDelegate(delegate);
+        board.canvas->selection = IndexSet(2);
+        board.coordinator->removeNotes(indexes, true);
+        EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 2}));
+        EXPECT_FALSE(board.undo->canUndo());
+        EXPECT_EQ(delegate->countUpdates, 0);
+        EXPECT_EQ(board.canvas->selection, IndexSet(2));
+    }
+}
+
+TEST(TDRCoordinatorRemoving, TheSelectionKeepsTheRemainingNotes)
+{
+    CoordinatedBoard board(textNotesWithIDs({0, 1, 2, 3}));
+    board.canvas->selection = IndexSet{1, 3};
+    board.coordinator->removeNotes(IndexSet{0, 1}, true);
+    EXPECT_EQ(board.canvas->selection, IndexSet(1)); // note 3, now at index 1
+}
+
+TEST(TDRCoordinatorRemoving, WithoutAnUndoManagerNotesAreStillRemoved)
+{
+    CoordinatedBoard board(textNotesWithIDs({0, 1}));
+    board.coordinator->setUndoManager(nullptr);
+    board.coordinator->removeNotes(IndexSet(0), true);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{1}));
+    EXPECT_FALSE(board.undo->canUndo());
+}
+
+// ---- Reordering ---------------------------------------------------------------------------------------
+
+TEST(TDRCoordinatorReordering, NotesMoveAsOneRunAndComeBackAsOne)
+{
+    struct Case {
+        const char* move;
+        IndexSet from;
+        IndexSet to;
+        std::vector<qint64> moved;
+        std::vector<qint64> undone;
+    };
+    // a b c d e are ids 0 to 4.
+    const Case cases[] = {
+        {"1 and 3 to the front", IndexSet{1, 3}, IndexSet{3, 4}, {0, 2, 4, 1, 3}, {0, 1, 3, 2, 4}},
+        {"3 and 4 to the back", IndexSet{3, 4}, IndexSet{0, 1}, {3, 4, 0, 1, 2}, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        CoordinatedBoard board(textNotesWithIDs({0, 1, 2, 3, 4}));
+        const auto untouched = board.store().noteAt(0);
+        board.coordinator->moveNotes(c.from, c.to, true);
+        EXPECT_EQ(idsInOrder(board.store()), c.moved);
+        EXPECT_TRUE(board.undo->undoActionName().isEmpty()); // the commands name it
+        board.undo->undo();
+        EXPECT_EQ(idsInOrder(board.store()), c.undone);
+        EXPECT_EQ(board.store().noteWith(0), untouched);
+    }
+}
+
+TEST(TDRCoordinatorReordering, MovedNotesAreNewObjectsAndTheSelectionFollows)
+{
+    CoordinatedBoard board(textNotesWithIDs({0, 1, 2, 3}));
+    const auto moved = board.store().noteAt(2);
+    board.canvas->selection = IndexSet(2);
+    board.coordinator->moveNotes(IndexSet(2), IndexSet(3), true);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 3, 2}));
+    EXPECT_NE(board.store().noteAt(3), moved);
+    EXPECT_EQ(board.canvas->selection, IndexSet(3));
+
+    // Without a reload the selection is left alone.
+    board.coordinator->moveNotes(IndexSet(3), IndexSet(0), false);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{2, 0, 1, 3}));
+    EXPECT_EQ(board.canvas->selection, IndexSet(3));
+}
+
+TEST(TDRCoordinatorReordering, AReorderThatCannotTakePlaceLeavesNoStep)
+{
+    struct Case {
+        const char* move;
+        IndexSet from;
+        IndexSet to;
+    };
+    const Case cases[] = {
+        {"empty source", IndexSet(), IndexSet(0)},
+        {"empty target", IndexSet(1), IndexSet()},
+        {"a source without a note", IndexSet{1, 9}, IndexSet(0)},
+        {"a target past the end", IndexSet(1), IndexSet(4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        CoordinatedBoard board(textNotesWithIDs({0, 1, 2, 3}));
+        board.coordinator->moveNotes(c.from, c.to, true);
+        EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 2, 3}));
+        EXPECT_FALSE(board.undo->canUndo());
+    }
+}
