@@ -13,12 +13,14 @@ QString xmlString(const Color& color)
         logger.error(QStringLiteral("Could not convert to colorspace"));
         return QString();
     }
+    // A negative zero is written "0.0", as by every number form of the files.
+    const auto component = [](double value) { return value == 0.0 ? 0.0 : value; };
     ValueTextBuilder text;
-    text.appendNumber(device->red());
+    text.appendNumber(component(device->red()));
     text.append(' ');
-    text.appendNumber(device->green());
+    text.appendNumber(component(device->green()));
     text.append(' ');
-    text.appendNumber(device->blue());
+    text.appendNumber(component(device->blue()));
     return text.toString();
 }
 
