@@ -148,6 +148,7 @@ public:
 
 private:
     friend class XMLDocument;
+    friend class XMLStreamWriter;
     explicit XMLElement(_xmlNode* node); // a new handle on the node
 
     _xmlNode* m_node = nullptr; // null only once moved from
