@@ -148,6 +148,7 @@ public:
 
 private:
     friend class XMLDocument;
+    friend class XMLStorage;
     friend class XMLStreamWriter;
     explicit XMLElement(_xmlNode* node); // a new handle on the node
 

@@ -1,5 +1,6 @@
 // Creation, the properties, the two steps of reading a document and the debug text.
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/TDRDataManagerParsedDocument.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DesktopColors.h"
@@ -75,8 +76,10 @@ void TDRDataManager::update(const std::optional<QByteArray>& data)
         logger.error(description);
         m_documentReadErrorString = description;
     };
-    report(populateDataStore(*data));
-    report(populateUISettings(*data));
+    // One parse for both steps.
+    const std::unique_ptr<ParsedDocument> document = parsedDocument(*data, true);
+    report(populateDataStore(document.get()));
+    report(populateUISettings(document.get()));
 }
 
 // ---- Properties --------------------------------------------------------------------------------
