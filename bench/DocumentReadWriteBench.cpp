@@ -15,7 +15,8 @@
 //                the peak memory of opening, measured in a fresh process (VmHWM), beyond the
 //                memory it had once the file's bytes were read: KB_per_note; the same for libxml2
 //                parsing and walking the bytes (libxml2_KB_per_note).
-// us_per_note counters show how each grows with the board.
+// us_per_note counters show how each grows with the board. TANDREL_BENCH_MILLION=1 adds
+// 1,000,000 notes.
 //
 // Every timed step includes tidying up the memory it freed (timedWithItsCleanUp).
 #include "BenchCanvas.h"
@@ -189,9 +190,12 @@ double timedWithItsCleanUp(Work work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// TANDREL_BENCH_MILLION=1 adds a board of 1,000,000 notes (about 5 GB of memory while it runs).
 void sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    if (qEnvironmentVariableIsSet("TANDREL_BENCH_MILLION"))
+        benchmark->Arg(1000000);
 }
 
 } // namespace

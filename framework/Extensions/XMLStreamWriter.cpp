@@ -67,38 +67,46 @@ char* put(char* out, const char* text)
     return out;
 }
 
+// Room is asked for a piece of a long text at a time, so a picture's text does not reserve six
+// times its size.
+constexpr qsizetype pieceSize = 16384;
+
 // The UTF-8 of the text without the characters XML 1.0 forbids (as validXMLString), reserved
 // characters escaped for the kind of content.
 void appendText(Buffer& bytes, QStringView text, Escapes escapes)
 {
     const qsizetype size = text.size();
     const char16_t* units = text.utf16();
-    char* out = grow(bytes, size * 6); // "&quot;" is the longest any unit becomes
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = units[i];
-        if (c < 0x80) {
-            if (const char* escape = escapeOf(c, escapes))
-                out = put(out, escape);
-            else if (!ValidXML::isInvalidCharacter(c))
-                *out++ = char(c);
-        } else if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-                const char32_t scalar = QChar::surrogateToUcs4(c, units[++i]);
-                *out++ = char(0xF0 | (scalar >> 18));
-                *out++ = char(0x80 | ((scalar >> 12) & 0x3F));
-                *out++ = char(0x80 | ((scalar >> 6) & 0x3F));
-                *out++ = char(0x80 | (scalar & 0x3F));
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype pieceEnd = std::min(size, i + pieceSize);
+        char* out = grow(bytes, (pieceEnd - i) * 6); // "&quot;" is the longest any unit becomes
+        for (; i < pieceEnd; ++i) {
+            const char16_t c = units[i];
+            if (c < 0x80) {
+                if (const char* escape = escapeOf(c, escapes))
+                    out = put(out, escape);
+                else if (!ValidXML::isInvalidCharacter(c))
+                    *out++ = char(c);
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c)) {
+                // A pair may end just past the piece: its four bytes fit the room of one unit.
+                if (i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+                    const char32_t scalar = QChar::surrogateToUcs4(c, units[++i]);
+                    *out++ = char(0xF0 | (scalar >> 18));
+                    *out++ = char(0x80 | ((scalar >> 12) & 0x3F));
+                    *out++ = char(0x80 | ((scalar >> 6) & 0x3F));
+                    *out++ = char(0x80 | (scalar & 0x3F));
+                }
+            } else if (!ValidXML::isInvalidCharacter(c)) { // lone low surrogates, U+FFFE and U+FFFF go
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
             }
-        } else if (!ValidXML::isInvalidCharacter(c)) { // lone low surrogates, U+FFFE and U+FFFF go
-            *out++ = char(0xE0 | (c >> 12));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
         }
+        finish(bytes, out);
     }
-    finish(bytes, out);
 }
 
 // UTF-8 text already in the tree, escaped for the kind of content.
@@ -107,15 +115,18 @@ void appendEscapedUtf8(Buffer& bytes, const xmlChar* text, Escapes escapes)
     if (!text)
         return;
     const qsizetype size = qsizetype(xmlStrlen(text));
-    char* out = grow(bytes, size * 6);
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = char(text[i]);
-        if (const char* escape = static_cast<unsigned char>(c) < 0x80 ? escapeOf(char16_t(c), escapes) : nullptr)
-            out = put(out, escape);
-        else
-            *out++ = c;
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype pieceEnd = std::min(size, i + pieceSize);
+        char* out = grow(bytes, (pieceEnd - i) * 6);
+        for (; i < pieceEnd; ++i) {
+            const char c = char(text[i]);
+            if (const char* escape = static_cast<unsigned char>(c) < 0x80 ? escapeOf(char16_t(c), escapes) : nullptr)
+                out = put(out, escape);
+            else
+                *out++ = c;
+        }
+        finish(bytes, out);
     }
-    finish(bytes, out);
 }
 
 void appendRaw(Buffer& bytes, const char* text, qsizetype size)

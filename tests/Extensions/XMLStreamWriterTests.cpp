@@ -97,6 +97,14 @@ TEST(XMLStreamWriter, WritesTheBytesOfTheTreeOfTheSameCalls)
              w.textElement("After", QStringLiteral("x"));
              w.endElement();
          }},
+        {"long text, a pair across the pieces it is written in", [](XMLWriter& w) {
+             const QString text = QString(16383, QLatin1Char('a')) + QStringLiteral("\U0001F600&\"") + QString(20000, QChar(0xE9))
+                 + QStringLiteral("<\U0001F600");
+             w.startElement("Root");
+             w.attribute("Long", text);
+             w.textElement("Long", text);
+             w.endElement();
+         }},
         {"more levels than the indent goes", [](XMLWriter& w) {
              for (int level = 0; level < 40; ++level)
                  w.startElement("Level");
