@@ -1,17 +1,23 @@
-// Reading and writing a large board's document file, beside libxml2 alone handling the same
-// bytes. The board: 10,000 text notes with formatting runs and links, 20,000 connections (a
-// third of them arrows), 5,000 labels, 1,000 stacks of three notes, auto-fitted notes, the
-// built-in note styles.
+// Saving and opening large boards' document files, beside libxml2 alone handling the same bytes,
+// at 1,000, 10,000 and 100,000 notes. A board of n notes: text notes with formatting runs and
+// links, four connections per note (a third of the notes with an arrow), a label on every second
+// note's connection, stacks of three notes for the first 30% of the notes, a third of the notes
+// auto-fitted, the built-in note styles. 10,000 notes make a file of about 5 MB.
 //
-// Each ratio benchmark times our operation and libxml2's in the same iterations and reports:
-//   Write:  DataStore::asXml of a snapshot (building the tree, serialising it, dropping it)
-//           against libxml2 serialising the same tree (write_ratio), and against libxml2 building
-//           that tree node by node from ready UTF-8 values, serialising and dropping it
-//           (write_vs_build_ratio).
-//   Read:   reading the file into a data store (TDRDataManager::populateDataStore) against
-//           libxml2 parsing the same bytes and dropping the tree (read_ratio), or only parsing
-//           them (read_vs_parse_only_ratio); the whole opening (update, which parses a second
-//           time for the display settings) as open_ratio.
+//   BM_Save/n    a whole save after the state file: DataStore::snapshot (deep copies of the
+//                notes), then DataStore::asXml (the file's bytes), against libxml2 serialising the
+//                same document's tree (save_ratio); the two steps apart as snapshot_ms, asXml_ms.
+//   BM_Open/n    opening the file into a new data manager (TDRDataManager::update: notes, labels,
+//                styles, stacks, display settings), against libxml2 parsing the same bytes,
+//                walking every node, attribute and text of the tree and freeing it (open_ratio);
+//                the data store step alone as populateDataStore_ms.
+//   BM_OpenPeakMemory/n
+//                the peak memory of opening, measured in a fresh process (VmHWM), beyond the
+//                memory it had once the file's bytes were read: KB_per_note; the same for libxml2
+//                parsing and walking the bytes (libxml2_KB_per_note).
+// us_per_note counters show how each grows with the board. TANDREL_BENCH_MILLION=1 adds
+// 1,000,000 notes.
+//
 // Every timed step includes tidying up the memory it freed (timedWithItsCleanUp).
 #include "BenchCanvas.h"
 #include "BenchMain.h"
@@ -21,21 +27,23 @@
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <unistd.h>
 
 using namespace tdr;
 
 namespace {
-
-constexpr int noteCount = 10000;
-constexpr int stackCount = 1000; // of three notes each, at the start of the drawing order
-constexpr int stackSize = 3;
-constexpr int labelEvery = 2;    // on the connection to the next note: 5,000 labels
 
 QString noteText(int i)
 {
@@ -63,60 +71,59 @@ struct Board {
     std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
     std::shared_ptr<BenchCanvas> canvas = std::make_shared<BenchCanvas>();
     DataStore& store = *manager->dataStore();
+    QByteArray bytes; // the board's document file
 };
 
-Board& board()
+std::unique_ptr<Board> makeBoard(int noteCount)
 {
-    static Board* made = [] {
-        auto* board = new Board;
-        board->manager->setThoughtGroupView(board->canvas);
-        DataStore::Notes notes;
-        std::vector<Label> labels;
-        BenchCanvas& canvas = *board->canvas;
-        for (int i = 0; i < noteCount; ++i) {
-            auto note = std::make_shared<TDRNote>();
-            note->setUniqueID(i);
-            QPointF position(37.25 * (i % 100) + 3000, 53.75 * (i / 100) + 3000);
-            if (i < stackCount * stackSize) // columns of three, 6 points apart
-                position = QPointF(130.0 * (i / stackSize % 100), 200.0 * (i / stackSize / 100) + 26.0 * (i % stackSize));
-            note->setPosition(position);
-            note->setWidth(120 + i % 80);
-            canvas.frames.insert(i, QRectF(position, QSizeF(note->width(), 20)));
-            if (i % 3 == 0)
-                canvas.autoFitted.insert(i);
-            const QString text = noteText(i);
-            note->setString(text);
-            note->setAttributesInfo(formattingRuns(text, i));
-            if (i % 2 == 0)
-                note->setFillColor(Color::deviceRGB(0.9812, 0.9304, 0.6851));
-            if (i % 5 == 0)
-                note->setBorderThickness(2);
-            const qint64 next = (i + 1) % noteCount;
-            const qint64 far = (i + 37) % noteCount;
-            note->setConnectedNoteIDs(IndexSet{next, far, (i + noteCount - 1) % noteCount, (i + noteCount - 37) % noteCount});
-            if (i % 3 == 0)
-                note->setPointsToNoteIDs(IndexSet{next});
-            if (i % labelEvery == 0)
-                labels.push_back(Label(QStringLiteral("step %1").arg(i), IndexSet{i, next}));
-            notes.push_back(std::move(note));
-        }
-        board->store.setNotes(std::move(notes));
-        board->store.setLabels(std::move(labels));
-        return board;
-    }();
+    constexpr int stackSize = 3;
+    const int stackCount = noteCount / 10; // columns of three, 6 points apart
+    auto board = std::make_unique<Board>();
+    board->manager->setThoughtGroupView(board->canvas);
+    DataStore::Notes notes;
+    std::vector<Label> labels;
+    BenchCanvas& canvas = *board->canvas;
+    for (int i = 0; i < noteCount; ++i) {
+        auto note = std::make_shared<TDRNote>();
+        note->setUniqueID(i);
+        QPointF position(37.25 * (i % 100) + 3000, 53.75 * (i / 100) + 3000);
+        if (i < stackCount * stackSize)
+            position = QPointF(130.0 * (i / stackSize % 100), 200.0 * (i / stackSize / 100) + 26.0 * (i % stackSize));
+        note->setPosition(position);
+        note->setWidth(120 + i % 80);
+        canvas.frames.insert(i, QRectF(position, QSizeF(note->width(), 20)));
+        if (i % 3 == 0)
+            canvas.autoFitted.insert(i);
+        const QString text = noteText(i);
+        note->setString(text);
+        note->setAttributesInfo(formattingRuns(text, i));
+        if (i % 2 == 0)
+            note->setFillColor(Color::deviceRGB(0.9812, 0.9304, 0.6851));
+        if (i % 5 == 0)
+            note->setBorderThickness(2);
+        const qint64 next = (i + 1) % noteCount;
+        const qint64 far = (i + 37) % noteCount;
+        note->setConnectedNoteIDs(IndexSet{next, far, (i + noteCount - 1) % noteCount, (i + noteCount - 37) % noteCount});
+        if (i % 3 == 0)
+            note->setPointsToNoteIDs(IndexSet{next});
+        if (i % 2 == 0)
+            labels.push_back(Label(QStringLiteral("step %1").arg(i), IndexSet{i, next}));
+        notes.push_back(std::move(note));
+    }
+    board->store.setNotes(std::move(notes));
+    board->store.setLabels(std::move(labels));
+    board->bytes = *DataStore::asXml(*board->store.snapshot(*board->manager));
+    return board;
+}
+
+// Made once per size: a board of 100,000 notes takes seconds to build.
+Board& board(int noteCount)
+{
+    static std::map<int, std::unique_ptr<Board>> boards;
+    std::unique_ptr<Board>& made = boards[noteCount];
+    if (!made)
+        made = makeBoard(noteCount);
     return *made;
-}
-
-DataStore::Snapshot snapshotOfBoard()
-{
-    Board& b = board();
-    return *b.store.snapshot(*b.manager);
-}
-
-const QByteArray& documentBytes()
-{
-    static const QByteArray bytes = *DataStore::asXml(snapshotOfBoard());
-    return bytes;
 }
 
 // ---- libxml2 alone ---------------------------------------------------------------------------
@@ -127,35 +134,37 @@ xmlDocPtr parsedRaw(const QByteArray& bytes)
     return xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE);
 }
 
-// A new node for each node of the source, made with libxml2's own calls from the values as they
-// stand (UTF-8 already): the least any writer of this tree pays for building it.
-void copyChildrenRaw(xmlDocPtr doc, xmlNodePtr to, xmlNodePtr from)
+// Every node's name, attribute values and text looked at once: the least any reader of the tree
+// does. Walked without recursion.
+size_t walkedRaw(xmlDocPtr doc)
 {
-    for (xmlNodePtr node = from->children; node; node = node->next) {
+    size_t seen = 0;
+    xmlNodePtr top = xmlDocGetRootElement(doc);
+    xmlNodePtr node = top;
+    while (node) {
         if (node->type == XML_ELEMENT_NODE) {
-            xmlNodePtr element = xmlNewDocNode(doc, nullptr, node->name, nullptr);
+            seen += size_t(xmlStrlen(node->name));
             for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
-                xmlNewProp(element, attribute->name, attribute->children ? attribute->children->content : BAD_CAST "");
-            xmlAddChild(to, element);
-            copyChildrenRaw(doc, element, node);
-        } else if (node->type == XML_TEXT_NODE) {
-            xmlAddChild(to, xmlNewDocText(doc, node->content));
-        } else if (node->type == XML_CDATA_SECTION_NODE) {
-            xmlAddChild(to, xmlNewCDataBlock(doc, node->content, xmlStrlen(node->content)));
+                seen += size_t(xmlStrlen(attribute->name)) + (attribute->children ? size_t(xmlStrlen(attribute->children->content)) : 0);
+        } else if (node->content) {
+            seen += size_t(xmlStrlen(node->content));
         }
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node != top && !node->next)
+            node = node->parent;
+        node = node == top ? nullptr : node->next;
     }
+    return seen;
 }
 
-xmlDocPtr builtRaw(xmlDocPtr source)
+void parsedWalkedAndFreedRaw(const QByteArray& bytes)
 {
-    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
-    xmlNodePtr sourceRoot = xmlDocGetRootElement(source);
-    xmlNodePtr root = xmlNewDocNode(doc, nullptr, sourceRoot->name, nullptr);
-    for (xmlAttrPtr attribute = sourceRoot->properties; attribute; attribute = attribute->next)
-        xmlNewProp(root, attribute->name, attribute->children->content);
-    xmlDocSetRootElement(doc, root);
-    copyChildrenRaw(doc, root, sourceRoot);
-    return doc;
+    xmlDocPtr doc = parsedRaw(bytes);
+    benchmark::DoNotOptimize(walkedRaw(doc));
+    xmlFreeDoc(doc);
 }
 
 // glibc's allocator tidies the small blocks that freeing a tree leaves behind at the next large
@@ -181,75 +190,177 @@ double timedWithItsCleanUp(Work work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// TANDREL_BENCH_MILLION=1 adds a board of 1,000,000 notes (about 5 GB of memory while it runs).
+void sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    if (qEnvironmentVariableIsSet("TANDREL_BENCH_MILLION"))
+        benchmark->Arg(1000000);
+}
+
 } // namespace
 
-// ---- Writing ---------------------------------------------------------------------------------
+// ---- Saving ----------------------------------------------------------------------------------
 
-static void BM_Snapshot(benchmark::State& state)
+static void BM_Save(benchmark::State& state)
 {
-    Board& b = board();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(b.store.snapshot(*b.manager));
-}
-BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
-
-static void BM_WriteRatio(benchmark::State& state)
-{
-    const DataStore::Snapshot snapshot = snapshotOfBoard();
-    xmlDocPtr parsed = parsedRaw(documentBytes());
-    double ours = 0, serialise = 0, buildAndSerialise = 0;
+    const int noteCount = int(state.range(0));
+    Board& b = board(noteCount);
+    xmlDocPtr parsed = parsedRaw(b.bytes);
+    double snapshot = 0, write = 0, serialise = 0;
     for (auto _ : state) {
-        ours += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(DataStore::asXml(snapshot)); });
-        serialise += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(serialisedWithLibXml2(parsed)); });
-        buildAndSerialise += timedWithItsCleanUp([&] {
-            xmlDocPtr built = builtRaw(parsed);
-            benchmark::DoNotOptimize(serialisedWithLibXml2(built));
-            xmlFreeDoc(built);
+        std::optional<DataStore::Snapshot> taken;
+        snapshot += timedWithItsCleanUp([&] { taken = b.store.snapshot(*b.manager); });
+        write += timedWithItsCleanUp([&] {
+            benchmark::DoNotOptimize(DataStore::asXml(*taken));
+            taken.reset();
         });
+        serialise += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(serialisedWithLibXml2(parsed)); });
     }
     xmlFreeDoc(parsed);
     const double n = double(state.iterations());
-    state.counters["asXml_ms"] = ours / n;
+    state.counters["snapshot_ms"] = snapshot / n;
+    state.counters["asXml_ms"] = write / n;
     state.counters["libxml2_serialise_ms"] = serialise / n;
-    state.counters["libxml2_build_serialise_ms"] = buildAndSerialise / n;
-    state.counters["write_ratio"] = ours / serialise;
-    state.counters["write_vs_build_ratio"] = ours / buildAndSerialise;
-    state.counters["MB"] = double(documentBytes().size()) / 1e6;
+    state.counters["save_ratio"] = (snapshot + write) / serialise;
+    state.counters["save_us_per_note"] = (snapshot + write) / n * 1000.0 / noteCount;
+    state.counters["MB"] = double(b.bytes.size()) / 1e6;
 }
-BENCHMARK(BM_WriteRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Apply(sizes);
 
-// ---- Reading ---------------------------------------------------------------------------------
+// ---- Opening ---------------------------------------------------------------------------------
 
-// Reading the file into a new data manager's store (the first step of opening it: parse, notes,
-// labels, styles, stacks), and the whole opening (update: the store, then the display settings
-// from a second parse), against libxml2 parsing the bytes and dropping its tree.
-static void BM_ReadRatio(benchmark::State& state)
+static void BM_Open(benchmark::State& state)
 {
-    const QByteArray& bytes = documentBytes();
-    double read = 0, open = 0, parse = 0, parseOnly = 0;
+    const int noteCount = int(state.range(0));
+    const QByteArray& bytes = board(noteCount).bytes;
+    double read = 0, open = 0, parse = 0;
     for (auto _ : state) {
         std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-        read += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(manager->populateDataStore(bytes)); });
+        read += timedWithItsCleanUp([&] {
+            benchmark::DoNotOptimize(manager->populateDataStore(bytes));
+            manager.reset();
+        });
         manager = TDRDataManager::create();
-        open += timedWithItsCleanUp([&] { manager->update(bytes); });
-        manager.reset();
-        parse += timedWithItsCleanUp([&] { xmlFreeDoc(parsedRaw(bytes)); });
-        tidyHeap();
-        QElapsedTimer timer;
-        timer.start();
-        xmlDocPtr tree = parsedRaw(bytes);
-        parseOnly += double(timer.nsecsElapsed()) / 1e6;
-        xmlFreeDoc(tree);
+        open += timedWithItsCleanUp([&] {
+            manager->update(bytes);
+            manager.reset();
+        });
+        parse += timedWithItsCleanUp([&] { parsedWalkedAndFreedRaw(bytes); });
     }
     const double n = double(state.iterations());
     state.counters["populateDataStore_ms"] = read / n;
     state.counters["update_ms"] = open / n;
-    state.counters["libxml2_parse_ms"] = parse / n;
-    state.counters["libxml2_parse_only_ms"] = parseOnly / n;
-    state.counters["read_ratio"] = read / parse;
-    state.counters["read_vs_parse_only_ratio"] = read / parseOnly;
+    state.counters["libxml2_parse_walk_ms"] = parse / n;
     state.counters["open_ratio"] = open / parse;
+    state.counters["open_us_per_note"] = open / n * 1000.0 / noteCount;
 }
-BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Apply(sizes);
+
+// ---- Peak memory of opening ------------------------------------------------------------------
+// The parent writes the file and runs this program again with BM_OpenPeakMemoryChild, which reads
+// the file, notes its resident memory, opens the document (or has libxml2 parse and walk it) and
+// writes the growth of its peak resident memory in kilobytes to the result file.
+
+namespace {
+
+const char* const peakFileVariable = "TANDREL_BENCH_PEAK_FILE";
+const char* const peakModeVariable = "TANDREL_BENCH_PEAK_MODE";
+const char* const peakResultVariable = "TANDREL_BENCH_PEAK_RESULT";
+
+long residentKilobytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The peak resident memory of this process's own address space (VmHWM). getrusage's ru_maxrss
+// would not do here: a program started by another carries that one's peak over into its own.
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+void BM_OpenPeakMemoryChild(benchmark::State& state)
+{
+    QFile file(qEnvironmentVariable(peakFileVariable));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no file");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool ours = qEnvironmentVariable(peakModeVariable) == QLatin1String("ours");
+    // Settings objects and fonts are made once per process: made before the measure starts.
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    const long before = std::max(residentKilobytes(), 0L);
+    for (auto _ : state) {
+        if (ours)
+            manager->update(bytes);
+        else
+            parsedWalkedAndFreedRaw(bytes);
+    }
+    QFile result(qEnvironmentVariable(peakResultVariable));
+    if (result.open(QIODevice::WriteOnly))
+        result.write(QByteArray::number(qlonglong(peakKilobytes() - before)));
+}
+
+const bool childRegistered = [] {
+    if (qEnvironmentVariableIsSet(peakFileVariable))
+        benchmark::RegisterBenchmark("BM_OpenPeakMemoryChild", BM_OpenPeakMemoryChild)->Iterations(1);
+    return true;
+}();
+
+// Kilobytes the child's peak grew by; -1 when it could not be measured.
+double childPeakKilobytes(const QString& documentPath, const QString& mode, const QString& resultPath)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(peakFileVariable), documentPath);
+    environment.insert(QString::fromLatin1(peakModeVariable), mode);
+    environment.insert(QString::fromLatin1(peakResultVariable), resultPath);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_OpenPeakMemoryChild/")});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1;
+    QFile result(resultPath);
+    if (!result.open(QIODevice::ReadOnly))
+        return -1;
+    return result.readAll().toDouble();
+}
+
+} // namespace
+
+static void BM_OpenPeakMemory(benchmark::State& state)
+{
+    const int noteCount = int(state.range(0));
+    const QByteArray& bytes = board(noteCount).bytes;
+    QTemporaryDir folder;
+    const QString documentPath = folder.filePath(QStringLiteral("board.tand"));
+    QFile document(documentPath);
+    if (!document.open(QIODevice::WriteOnly) || document.write(bytes) != bytes.size()) {
+        state.SkipWithError("could not write the file");
+        return;
+    }
+    document.close();
+    double ours = 0, raw = 0;
+    for (auto _ : state) {
+        ours = childPeakKilobytes(documentPath, QStringLiteral("ours"), folder.filePath(QStringLiteral("ours")));
+        raw = childPeakKilobytes(documentPath, QStringLiteral("libxml2"), folder.filePath(QStringLiteral("libxml2")));
+    }
+    state.counters["KB_per_note"] = ours / noteCount;
+    state.counters["libxml2_KB_per_note"] = raw / noteCount;
+    state.counters["file_KB_per_note"] = double(bytes.size()) / 1024.0 / noteCount;
+}
+BENCHMARK(BM_OpenPeakMemory)->Apply(sizes)->Iterations(1);
 
 TANDREL_BENCHMARK_MAIN()

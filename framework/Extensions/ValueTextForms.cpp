@@ -113,7 +113,10 @@ double roundedForText(double value, RoundingPrecision precision)
 {
     const double rounded = preciseRound(value, precision);
     // Scaling a huge finite value can overflow; such a value has no decimals to round anyway.
-    return !std::isfinite(rounded) && std::isfinite(value) ? value : rounded;
+    if (!std::isfinite(rounded) && std::isfinite(value))
+        return value;
+    // A negative zero (or a small negative value rounded to zero) is written "0.0".
+    return rounded == 0.0 ? 0.0 : rounded;
 }
 
 QString pairText(double first, double second, RoundingPrecision precision)
@@ -129,6 +132,14 @@ QString pairText(double first, double second, RoundingPrecision precision)
 QString xmlString(double value, RoundingPrecision precision)
 {
     return numberText(roundedForText(value, precision));
+}
+
+double readBackXmlNumber(double value, RoundingPrecision precision)
+{
+    // The text is the shortest that reads back as the rounded value; a number that is not finite
+    // is written "nan" or "inf", which reads as unreadable: 0.
+    const double rounded = roundedForText(value, precision);
+    return std::isfinite(rounded) ? rounded : 0.0;
 }
 
 QString xmlString(const QPointF& point, RoundingPrecision precision)

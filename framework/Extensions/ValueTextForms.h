@@ -48,8 +48,13 @@ QString xmlString(Int value)
 QString xmlString(bool value);
 
 // The value rounded to the precision (halves away from zero), in the number form: at tenth,
-// 2.25 gives "2.3" and -0.04 gives "-0.0". Serves CGFloat too (qreal is double).
+// 2.25 gives "2.3"; a zero is written "0.0" whatever its sign (-0.04 gives "0.0"). Serves CGFloat
+// too (qreal is double).
 QString xmlString(double value, RoundingPrecision precision = RoundingPrecision::tenth);
+// The number that text reads back as (fromString<double>), bit for bit, without the text: the
+// rounded value, 0.0 for a zero, and 0.0 for a value that is not finite ("nan" and "inf" read as
+// unreadable). The same holds for each coordinate of the point and size forms.
+double readBackXmlNumber(double value, RoundingPrecision precision = RoundingPrecision::tenth);
 
 // "x,y" and "width,height", each coordinate as the double writer, no space: "10.0,20.3".
 QString xmlString(const QPointF& point, RoundingPrecision precision = RoundingPrecision::tenth);
@@ -61,7 +66,8 @@ QString xmlString(NSRange range);
 // "1-3,7,9,10": runs of three or more as first-last, pairs as two numbers, singles alone.
 QString xmlString(const IndexSet& set);
 
-// Red, green and blue of the colour in device RGB, unrounded, separated by one space: "1.0 0.5 0.0".
+// Red, green and blue of the colour in device RGB, unrounded, separated by one space: "1.0 0.5 0.0"
+// (a zero is "0.0" whatever its sign).
 // A colour without device RGB components (a pattern) logs "Could not convert to colorspace" and
 // gives the empty text.
 QString xmlString(const Color& color);

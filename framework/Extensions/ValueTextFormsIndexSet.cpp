@@ -4,7 +4,6 @@
 
 #include "Platform/IndexSet.h"
 
-#include <QList>
 
 namespace tdr {
 
@@ -28,10 +27,19 @@ QString xmlString(const IndexSet& set)
 template <>
 std::optional<IndexSet> fromString<IndexSet>(const QString& text)
 {
-    QString compact = text;
-    compact.remove(QLatin1Char(' '));
+    // Blanks go first; most texts have none, and are read where they stand.
+    QString compact;
+    QStringView view(text);
+    if (text.contains(QLatin1Char(' '))) {
+        compact = text;
+        compact.remove(QLatin1Char(' '));
+        view = compact;
+    }
     std::vector<IndexSet::Range> runs;
-    for (QStringView part : QStringView(compact).split(QLatin1Char(','))) {
+    runs.reserve(size_t(view.count(QLatin1Char(','))) + 1);
+    for (qsizetype start = 0;;) {
+        const qsizetype comma = view.indexOf(QLatin1Char(','), start);
+        const QStringView part = view.sliced(start, (comma < 0 ? view.size() : comma) - start);
         // Pieces hold no minus sign (the text is split at every dash), so what reads is never negative.
         const qsizetype firstDash = part.indexOf(QLatin1Char('-'));
         const qsizetype lastDash = part.lastIndexOf(QLatin1Char('-'));
@@ -39,6 +47,9 @@ std::optional<IndexSet> fromString<IndexSet>(const QString& text)
         const auto last = integerFromText(lastDash < 0 ? part : part.mid(lastDash + 1));
         if (first && last && *first <= *last)
             runs.push_back({*first, *last});
+        if (comma < 0)
+            break;
+        start = comma + 1;
     }
     return IndexSet::fromRanges(std::move(runs)); // parts may come in any order
 }

@@ -69,6 +69,15 @@ std::optional<XMLDocument> XMLDocument::fromData(const QByteArray& data, XMLErro
     return XMLDocument(doc);
 }
 
+std::optional<XMLDocument> XMLDocument::fromData(const QByteArray& data, const XMLStreamedChildren& streamed,
+                                                 XMLError* error)
+{
+    xmlDocPtr doc = parseXMLDocument(data.constData(), data.size(), error, false, &streamed);
+    if (!doc)
+        return std::nullopt;
+    return XMLDocument(doc);
+}
+
 std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, XMLError* error)
 {
     QString reason;

@@ -8,9 +8,25 @@
 // and CDATA sections are kept. Text nodes have no size limit (pictures are large).
 #include "Extensions/XMLElement.h"
 
+#include <functional>
+
 struct _xmlDoc;
 
 namespace tdr {
+
+// What a parse hands out while it reads (XMLDocument::fromData): the child elements of chosen
+// children of the root, each as soon as it is complete. Each then leaves the tree (after the next
+// is handed out, or when its parent ends), so a long list of items never exists as a tree at once;
+// the nodes of other kinds stay in the parent. What a handler keeps a handle on stays valid. Items
+// are handed out before the parser knows whether the rest is well-formed: what a caller made of
+// them is to be dropped when the parse fails.
+struct XMLStreamedChildren {
+    // Asked once for each child of the root when its start tag has been read (its attributes are
+    // there, its children not yet): whether its child elements are handed out.
+    std::function<bool(const XMLElement& root, const XMLElement& element)> streamsChildrenOf;
+    // Each child element of such an element, whole, in document order.
+    std::function<void(const XMLElement& parent, const XMLElement& child)> child;
+};
 
 class XMLDocument {
 public:
@@ -27,6 +43,10 @@ public:
     // The bytes parsed as a whole document; none, with the error filled, when they are not
     // well-formed XML or are refused.
     static std::optional<XMLDocument> fromData(const QByteArray& data, XMLError* error = nullptr);
+    // The same, handing out the children chosen as it reads (XMLStreamedChildren); the document
+    // keeps what was not handed out. An exception from a handler stops the parse and passes on.
+    static std::optional<XMLDocument> fromData(const QByteArray& data, const XMLStreamedChildren& streamed,
+                                               XMLError* error = nullptr);
     // The whole file read into memory first, then parsed as fromData; none when either fails.
     static std::optional<XMLDocument> fromFile(const QString& path, XMLError* error = nullptr);
 

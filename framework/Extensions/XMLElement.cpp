@@ -196,7 +196,7 @@ void XMLElement::setStringValue(const QString& value)
 
 std::optional<QString> XMLElement::attribute(QAnyStringView name) const
 {
-    const XMLName xmlName(name);
+    const XMLNameView xmlName(name);
     for (xmlAttrPtr attribute = m_node->properties; attribute; attribute = attribute->next) {
         if (xmlName.matches(attribute->ns, attribute->name))
             return contentOf(reinterpret_cast<xmlNodePtr>(attribute));

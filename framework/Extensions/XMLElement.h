@@ -167,6 +167,8 @@ public:
 
 private:
     friend class XMLDocument;
+    friend class XMLStorage;
+    friend class XMLStreamWriter;
     explicit XMLElement(_xmlNode* node); // a new handle on the node
 
     _xmlNode* m_node = nullptr; // null only once moved from

@@ -15,7 +15,7 @@ xmlNodePtr firstElementFrom(xmlNodePtr node)
     return node;
 }
 
-xmlNodePtr firstElementNamed(xmlNodePtr node, const XMLName& name)
+xmlNodePtr firstElementNamed(xmlNodePtr node, const XMLNameView& name)
 {
     for (node = firstElementFrom(node); node; node = firstElementFrom(node->next)) {
         if (name.matches(node->ns, node->name))
@@ -48,7 +48,7 @@ std::optional<XMLElement> XMLElement::nextSiblingElement() const
 
 std::optional<XMLElement> XMLElement::firstChildElement(QAnyStringView name) const
 {
-    if (xmlNodePtr child = firstElementNamed(m_node->children, XMLName(name)))
+    if (xmlNodePtr child = firstElementNamed(m_node->children, XMLNameView(name)))
         return XMLElement(child);
     return std::nullopt;
 }
@@ -70,7 +70,7 @@ std::vector<XMLElement> XMLElement::childElements() const
 
 std::vector<XMLElement> XMLElement::childElements(QAnyStringView name) const
 {
-    const XMLName xmlName(name);
+    const XMLNameView xmlName(name);
     std::vector<XMLElement> children;
     for (xmlNodePtr child = firstElementNamed(m_node->children, xmlName); child;
          child = firstElementNamed(child->next, xmlName))

@@ -1,7 +1,7 @@
 // Bytes to tree and back: the safe parser and the writer of the XML layer.
 #include "Extensions/XMLStorage.h"
 
-#include "Extensions/XMLElement.h"
+#include "Extensions/XMLDocument.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -9,7 +9,9 @@
 #include <libxml/xmlsave.h>
 
 #include <climits>
+#include <exception>
 #include <mutex>
+#include <optional>
 
 namespace tdr {
 
@@ -30,6 +32,15 @@ struct ParseState {
     bool refusedSubset = false;
     xmlErrorLevel errorLevel = XML_ERR_NONE;
     XMLError error;
+
+    // Handing out children as they are parsed.
+    const XMLStreamedChildren* streamed = nullptr;
+    startDocumentSAXFunc startDocument = nullptr;
+    endElementNsSAX2Func endElement = nullptr;
+    xmlDocPtr managedDoc = nullptr;       // managed from its start, with one handle of the parse's
+    std::optional<XMLElement> streamedParent; // the child of the root whose children go out
+    xmlNodePtr handedOut = nullptr;       // the last child handed out, still in the tree
+    std::exception_ptr failure;           // from a handler; the parse stopped
 };
 
 ParseState& stateOf(void* context)
@@ -77,6 +88,60 @@ void startElementWithinDepth(void* context, const xmlChar* localName, const xmlC
     }
     state.startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
                        attributes);
+    // A child of the root (its ancestors: the root) whose children may go out as they end.
+    if (state.managedDoc && ctxt->nameNr == 1 && ctxt->node && ctxt->node->parent && !state.failure) {
+        try {
+            const XMLElement element = XMLStorage::handle(ctxt->node);
+            if (state.streamed->streamsChildrenOf(XMLStorage::handle(ctxt->node->parent), element))
+                state.streamedParent = element;
+        } catch (...) {
+            state.failure = std::current_exception();
+            xmlStopParser(ctxt);
+        }
+    }
+}
+
+void startDocumentManaged(void* context)
+{
+    const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+    ParseState& state = stateOf(context);
+    state.startDocument(context);
+    if (ctxt->myDoc && !state.managedDoc) {
+        XMLStorage::manage(ctxt->myDoc);
+        XMLStorage::retain(ctxt->myDoc);
+        state.managedDoc = ctxt->myDoc;
+    }
+}
+
+// An ended child of a streamed element goes out; the one before it leaves the tree. It stays
+// until then so that the parser sees the element's children as it would in the whole tree
+// (libxml2 keeps blank text in an element that has no child yet).
+void endElementStreaming(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
+{
+    const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+    ParseState& state = stateOf(context);
+    xmlNodePtr ended = ctxt->node;
+    const int depth = ctxt->nameNr; // this element and its ancestors
+    state.endElement(context, localName, prefix, uri);
+    if (!state.streamedParent || state.failure)
+        return;
+    if (depth == 2) { // the streamed element itself
+        if (state.handedOut)
+            XMLStorage::dropNode(std::exchange(state.handedOut, nullptr));
+        state.streamedParent.reset();
+        return;
+    }
+    if (depth != 3 || !ended || ended->type != XML_ELEMENT_NODE)
+        return;
+    try {
+        state.streamed->child(*state.streamedParent, XMLStorage::handle(ended));
+    } catch (...) {
+        state.failure = std::current_exception();
+        xmlStopParser(ctxt);
+    }
+    if (state.handedOut)
+        XMLStorage::dropNode(state.handedOut);
+    state.handedOut = ended;
 }
 
 // No dictionary, so nodes move between documents freely. HUGE lifts the 10 MB text-node limit
@@ -102,7 +167,8 @@ void prepareXMLLibrary()
     });
 }
 
-xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text)
+xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text,
+                           const XMLStreamedChildren* streamed)
 {
     prepareXMLLibrary();
     if (size <= 0) {
@@ -126,13 +192,32 @@ xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bo
     ctxt->sax->serror = collectError;
     state.startElement = ctxt->sax->startElementNs;
     ctxt->sax->startElementNs = startElementWithinDepth;
+    if (streamed && streamed->streamsChildrenOf && streamed->child) {
+        state.streamed = streamed;
+        state.startDocument = ctxt->sax->startDocument;
+        ctxt->sax->startDocument = startDocumentManaged;
+        state.endElement = ctxt->sax->endElementNs;
+        ctxt->sax->endElementNs = endElementStreaming;
+    }
     xmlParseDocument(ctxt);
 
     xmlDocPtr doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
-    const bool wellFormed = ctxt->wellFormed && !state.refusedSubset && !state.tooDeep && doc
+    const bool wellFormed = ctxt->wellFormed && !state.refusedSubset && !state.tooDeep && !state.failure && doc
         && xmlDocGetRootElement(doc);
     xmlFreeParserCtxt(ctxt);
+    state.streamedParent.reset();
+    if (state.managedDoc) {
+        // Managed from the start: it goes with its last handle.
+        if (wellFormed) {
+            XMLStorage::releaseKeepingDocument(doc);
+            return doc;
+        }
+        XMLStorage::release(doc);
+        doc = nullptr;
+    }
+    if (state.failure)
+        std::rethrow_exception(state.failure);
     if (wellFormed) {
         XMLStorage::manage(doc);
         return doc;

@@ -96,6 +96,16 @@ qsizetype XMLStorage::handleCount(xmlDocPtr doc)
     return of(doc)->m_handles;
 }
 
+void XMLStorage::releaseKeepingDocument(xmlDocPtr doc)
+{
+    --of(doc)->m_handles;
+}
+
+XMLElement XMLStorage::handle(xmlNodePtr element)
+{
+    return XMLElement(element);
+}
+
 void XMLStorage::retainDocument(xmlDocPtr doc)
 {
     ++of(doc)->m_documentHandles;
@@ -128,6 +138,15 @@ void XMLStorage::releaseOrphan(xmlNodePtr node)
     setMarks(node, marksOf(node) & ~orphanFlag);
     std::vector<xmlNodePtr>& orphans = of(node->doc)->m_orphans;
     orphans.erase(std::find(orphans.begin(), orphans.end(), node));
+}
+
+void XMLStorage::dropNode(xmlNodePtr node)
+{
+    xmlUnlinkNode(node);
+    if (node->type == XML_ELEMENT_NODE && (handlesInSubtree(node) > 0 || (marksOf(node) & orphanFlag)))
+        adoptOrphan(node);
+    else
+        xmlFreeNode(node);
 }
 
 void XMLStorage::moveSubtree(xmlNodePtr node, xmlNodePtr newParent)
@@ -189,6 +208,49 @@ bool XMLName::matches(const xmlNs* ns, const xmlChar* localName) const
         name += prefixLength + 1;
     }
     return xmlStrEqual(BAD_CAST name, localName);
+}
+
+XMLNameView::XMLNameView(QAnyStringView name)
+{
+    name.visit([this](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QUtf8StringView>) {
+            m_data = view.data();
+            m_size = view.size();
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            if (std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                m_data = view.data();
+                m_size = view.size();
+            } else {
+                m_converted = QString(view).toUtf8();
+            }
+        } else {
+            m_converted = view.toUtf8();
+        }
+    });
+    if (!m_data) {
+        m_data = m_converted.constData();
+        m_size = m_converted.size();
+    }
+}
+
+bool XMLNameView::matches(const xmlNs* ns, const xmlChar* localName) const
+{
+    const char* name = m_data;
+    qsizetype length = m_size;
+    if (ns && ns->prefix) {
+        const qsizetype prefixLength = qsizetype(std::strlen(reinterpret_cast<const char*>(ns->prefix)));
+        if (prefixLength >= length || name[prefixLength] != ':' || std::memcmp(name, ns->prefix, size_t(prefixLength)) != 0)
+            return false;
+        name += prefixLength + 1;
+        length -= prefixLength + 1;
+    }
+    // Compared up to the node name's end: no byte past it is read.
+    for (qsizetype i = 0; i < length; ++i) {
+        if (localName[i] == 0 || localName[i] != static_cast<unsigned char>(name[i]))
+            return false;
+    }
+    return localName[length] == 0;
 }
 
 QString qualifiedName(const xmlNs* ns, const xmlChar* localName)

@@ -18,7 +18,9 @@
 
 namespace tdr {
 
+class XMLElement;
 struct XMLError;
+struct XMLStreamedChildren;
 
 class XMLStorage {
 public:
@@ -32,6 +34,10 @@ public:
     static void retain(xmlNodePtr element);
     static void release(xmlNodePtr element);
     static qsizetype handleCount(xmlDocPtr doc);
+    // One handle less, leaving a document that has no handle left alive (a parse hands it on).
+    static void releaseKeepingDocument(xmlDocPtr doc);
+    // A new handle on an element node of a managed document.
+    static XMLElement handle(xmlNodePtr element);
     // The same for an XMLDocument handle, which is counted apart as well.
     static void retainDocument(xmlDocPtr doc);
     static void releaseDocument(xmlDocPtr doc);
@@ -41,6 +47,9 @@ public:
     // unless it is attached again or moved away first (releaseOrphan).
     static void adoptOrphan(xmlNodePtr node);
     static void releaseOrphan(xmlNodePtr node);
+    // Takes the node out of its tree and frees it with its subtree, or keeps it as an orphan while
+    // a handle is on it or on an element below it.
+    static void dropNode(xmlNodePtr node);
 
     // Appends a subtree (unlinked already) to a parent in another document, or makes it the root
     // of another document (newParent is the document), carrying its handles' counts along;
@@ -64,7 +73,10 @@ void prepareXMLLibrary();
 // Parses a whole document with the layer's safe options into a managed document (no handle yet);
 // null, with the error filled, on failure.
 // `utf8Text`: the bytes are UTF-8 whatever encoding the XML declaration names.
-xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text = false);
+// `streamed`: children handed out as they are parsed and then dropped (XMLDocument.h); an
+// exception from its handlers stops the parse and passes on once the parser is gone.
+xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text = false,
+                           const XMLStreamedChildren* streamed = nullptr);
 
 // The node (an element or the whole document) as UTF-8 XML text; empty elements self-closing.
 // Empty when libxml2 could not write the node.
@@ -83,6 +95,20 @@ public:
 
 private:
     QVarLengthArray<char, 48> m_bytes; // with the terminating NUL
+};
+
+// A name to find nodes by: its UTF-8 taken where it stands when it is ASCII (the program's
+// constants, looked up many times per element read), converted otherwise.
+class XMLNameView {
+public:
+    explicit XMLNameView(QAnyStringView name);
+    // Whether the qualified name (prefix:local, or local alone) is this name.
+    bool matches(const xmlNs* ns, const xmlChar* localName) const;
+
+private:
+    const char* m_data = nullptr;
+    qsizetype m_size = 0;
+    QByteArray m_converted;
 };
 
 // The qualified name of an element or attribute.

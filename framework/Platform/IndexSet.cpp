@@ -50,9 +50,18 @@ IndexSet IndexSet::fromRanges(std::vector<Range> runs)
     for (Range& r : runs)
         r.first = std::max<Index>(r.first, 0);
     std::sort(runs.begin(), runs.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
+    // Merged where they lie: the set takes the runs' own storage.
+    size_t kept = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Range& back = runs[kept > 0 ? kept - 1 : 0];
+        if (kept > 0 && (back.last == kMax || runs[i].first <= back.last + 1))
+            back.last = std::max(back.last, runs[i].last);
+        else
+            runs[kept++] = runs[i];
+    }
+    runs.resize(kept);
     IndexSet set;
-    for (const Range& r : runs)
-        appendMerging(set.m_ranges, r);
+    set.m_ranges = std::move(runs);
     return set;
 }
 

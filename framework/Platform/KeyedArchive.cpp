@@ -7,17 +7,13 @@ namespace tdr {
 
 using namespace keyed_archive_layout;
 
-namespace {
-
 // Text read back from the bytes is what its UTF-8 form holds, where a lone surrogate has become a
 // replacement. Such text is stored in that form at once, so a root value read in memory gives
 // exactly what the bytes give; the bytes themselves are the same either way.
-QString archivableText(const QString& text)
+QString archivedText(const QString& text)
 {
     return text.isValidUtf16() ? text : QString::fromUtf8(text.toUtf8());
 }
-
-} // namespace
 
 // ---- KeyedArchiver ----
 
@@ -27,14 +23,14 @@ void KeyedArchiver::encode(const QString& key, bool value) { m_fields.insert(key
 void KeyedArchiver::encode(const QString& key, int value) { m_fields.insert(key, qint64(value)); }
 void KeyedArchiver::encode(const QString& key, qint64 value) { m_fields.insert(key, value); }
 void KeyedArchiver::encode(const QString& key, double value) { m_fields.insert(key, value); }
-void KeyedArchiver::encode(const QString& key, const QString& value) { m_fields.insert(key, archivableText(value)); }
+void KeyedArchiver::encode(const QString& key, const QString& value) { m_fields.insert(key, archivedText(value)); }
 void KeyedArchiver::encode(const QString& key, const QByteArray& value) { m_fields.insert(key, value); }
 
 void KeyedArchiver::encode(const QString& key, const QStringList& values)
 {
     QCborArray array;
     for (const QString& value : values)
-        array.append(archivableText(value));
+        array.append(archivedText(value));
     m_fields.insert(key, array);
 }
 

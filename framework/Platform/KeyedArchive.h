@@ -62,6 +62,10 @@ private:
     QByteArray m_what;
 };
 
+// Text as an archive gives it back: the text itself, or, for text that is not valid UTF-16 (a
+// lone surrogate), what its UTF-8 form holds.
+QString archivedText(const QString& text);
+
 // Writes the fields of one object; nested objects get archivers of their own.
 class KeyedArchiver {
 public:

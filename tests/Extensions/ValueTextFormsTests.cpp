@@ -31,7 +31,7 @@ TEST(ValueTextWriters, NumbersRoundHalfAwayFromZeroBeforeTheNumberForm)
     struct Case { double value; P precision; const char* text; };
     const Case cases[] = {
         {12, P::tenth, "12.0"}, {3.14159, P::tenth, "3.1"}, {2.25, P::tenth, "2.3"}, {-2.25, P::tenth, "-2.3"},
-        {0.04, P::tenth, "0.0"}, {-0.04, P::tenth, "-0.0"}, {0.05, P::tenth, "0.1"}, {-0.05, P::tenth, "-0.1"},
+        {0.04, P::tenth, "0.0"}, {-0.04, P::tenth, "0.0"}, {-0.0, P::tenth, "0.0"}, {0.05, P::tenth, "0.1"}, {-0.05, P::tenth, "-0.1"},
         {0.25, P::tenth, "0.3"}, {1e17, P::tenth, "1e+17"}, {0.0000012, P::oneMillionth, "1e-06"},
         {0.00003, P::oneMillionth, "3e-05"}, {2.5, P::unit, "3.0"}, {-2.5, P::unit, "-3.0"},
         {1.23456, P::thousandth, "1.235"},
@@ -43,6 +43,23 @@ TEST(ValueTextWriters, NumbersRoundHalfAwayFromZeroBeforeTheNumberForm)
     EXPECT_EQ(xmlString(2.25), QStringLiteral("2.3")); // tenth by default
 }
 
+// Copies that skip the text must land on exactly the number the text reads back as.
+TEST(ValueTextWriters, ReadBackNumbersAreWhatTheTextReadsBackAs)
+{
+    using P = RoundingPrecision;
+    const double values[] = {0.0, -0.0, -0.04, 0.05, -0.05, 2.25, 10.26, -7.04, 1e15 + 0.3, 1e16, 1e17, 1e300, -1e300,
+                             DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, 0.1 + 0.2, 123456.789, NAN, INFINITY, -INFINITY};
+    for (P precision : {P::tenth, P::unit, P::hundredth, P::oneMillionth}) {
+        for (double value : values) {
+            const double read = *fromString<double>(xmlString(value, precision));
+            const double readBack = readBackXmlNumber(value, precision);
+            EXPECT_TRUE(sameDouble(readBack, read)) << value << " " << int(precision) << " " << readBack << " " << read;
+        }
+    }
+    EXPECT_TRUE(sameDouble(readBackXmlNumber(-0.04), 0.0));
+    EXPECT_TRUE(sameDouble(readBackXmlNumber(NAN), 0.0));
+}
+
 TEST(ValueTextWriters, ScalarsGeometryAndRanges)
 {
     EXPECT_EQ(xmlString(42), QStringLiteral("42"));
@@ -51,7 +68,8 @@ TEST(ValueTextWriters, ScalarsGeometryAndRanges)
     EXPECT_EQ(xmlString(true), QStringLiteral("Yes"));
     EXPECT_EQ(xmlString(false), QStringLiteral("No"));
     EXPECT_EQ(xmlString(QPointF(10, 20.25)), QStringLiteral("10.0,20.3"));
-    EXPECT_EQ(xmlString(QPointF(-0.04, 1e17)), QStringLiteral("-0.0,1e+17"));
+    EXPECT_EQ(xmlString(QPointF(-0.04, 1e17)), QStringLiteral("0.0,1e+17"));
+    EXPECT_EQ(xmlString(QSizeF(-0.0, -0.01)), QStringLiteral("0.0,0.0"));
     EXPECT_EQ(xmlString(QSizeF(200, 48.04)), QStringLiteral("200.0,48.0"));
     EXPECT_EQ(xmlString(QPointF(1.23456, 2), RoundingPrecision::hundredth), QStringLiteral("1.23,2.0"));
     EXPECT_EQ(xmlString(NSRange{5, 3}), QStringLiteral("5,3"));
@@ -90,6 +108,7 @@ TEST(ValueTextWriters, ColoursInDeviceRGB)
     EXPECT_EQ(xmlString(Color::rgb(0.1, 0.2, 0.3, 0.5)), QStringLiteral("0.1 0.2 0.3")); // no alpha, no rounding
     EXPECT_EQ(xmlString(Color::gray(0.5)), QStringLiteral("0.5 0.5 0.5"));
     EXPECT_EQ(xmlString(Color::deviceRGB(0.123456789, 0, 0)), QStringLiteral("0.123456789 0.0 0.0"));
+    EXPECT_EQ(xmlString(Color::deviceRGB(-0.0, 0.5, -0.0)), QStringLiteral("0.0 0.5 0.0"));
 }
 
 TEST(ValueTextWriters, AColourWithoutComponentsWritesNothingAndLogsOnce)

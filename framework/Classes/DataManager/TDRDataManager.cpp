@@ -1,5 +1,6 @@
 // Creation, the properties, the two steps of reading a document and the debug text.
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/TDRDataManagerParsedDocument.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DesktopColors.h"
@@ -76,11 +77,13 @@ void TDRDataManager::update(const std::optional<QByteArray>& data)
         logger.error(description);
         m_documentReadErrorString = description;
     };
-    // One picture budget for the whole document: notes and background together.
+    // One picture budget for the whole document, notes and background together, and one parse
+    // for both steps (notes are made while the parser reads, so the budget opens first).
     const PictureBudget::Scope pictures;
     const int heldBackBefore = pictures.budget().heldBackCount();
-    report(populateDataStore(*data));
-    report(populateUISettings(*data));
+    const std::unique_ptr<ParsedDocument> document = parsedDocument(*data, true);
+    report(populateDataStore(document.get()));
+    report(populateUISettings(document.get()));
     if (const int heldBack = pictures.budget().heldBackCount() - heldBackBefore; heldBack > 0)
         logger.warning(QStringLiteral("%1 of the document's pictures would pass the %2 MB its pictures may take together; "
                                       "they are kept unchanged and shown as placeholders.")

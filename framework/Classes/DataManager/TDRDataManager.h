@@ -24,6 +24,7 @@
 //   TDRDataManagerReading.cpp      the root, the identifier, lock, print settings, labels, styles,
 //                                  stacks and auto-fit
 //   TDRDataManagerReadingNotes.cpp notes and background shapes, their ids and positions
+//   TDRDataManagerParsing.cpp      the one parse of a document, reading notes and labels as it goes
 //   TDRDataManagerUISettings.cpp   the display settings and interface state of a read document
 //   TDRDataManagerStateFile.cpp    the per-user state file
 //   TDRDataManagerDefaultNoteStyles.cpp
@@ -105,8 +106,8 @@ public:
 
     // Reads a document file into the data store and the settings. No data: one info line "No data,
     // so this document should be blank", nothing else changes and no message is set (empty bytes
-    // are data). Otherwise populateDataStore, then populateUISettings, each parsing the bytes
-    // itself; each that fails logs the error's description and sets documentReadErrorString to it.
+    // are data). Otherwise populateDataStore, then populateUISettings, on one parse of the bytes;
+    // each that fails logs the error's description and sets documentReadErrorString to it.
     // Nothing is reset first, and nothing clears a message.
     void update(const std::optional<QByteArray>& data);
 
@@ -300,6 +301,23 @@ public:
     static void setDefaultIndentLevel(qint64 level);
 
 private:
+    // A document parsed once for both reading steps (TDRDataManagerParsedDocument.h), its notes,
+    // background shapes and labels read as the parse hands their elements out, so no tree of them
+    // is ever whole (TDRDataManagerParsing.cpp); null when the bytes hold no usable root.
+    struct ParsedDocument;
+    std::unique_ptr<ParsedDocument> parsedDocument(const QByteArray& data, bool readItems) const;
+    // The note of one element of "Notes" or "BackgroundShapes" (TDRDataManagerReadingNotes.cpp),
+    // and the label of one element of "Labels": none for an element that is no label item
+    // (TDRDataManagerReading.cpp).
+    static std::shared_ptr<TDRNote> noteFromElement(const XMLElement& element, TDRThoughtGroupViewInterface& canvas);
+    static std::optional<Label> labelFromElement(const XMLElement& item);
+    // The two steps on a parsed document; null fails them.
+    std::optional<TDRDocumentReadError> populateDataStore(ParsedDocument* document);
+    std::optional<TDRDocumentReadError> populateUISettings(const ParsedDocument* document);
+    // Notes as read, repaired: repeated or unreadable ids renumbered, negative coordinates shifted
+    // away; none for no notes.
+    static std::optional<Notes> repairedNotes(Notes notes);
+
     // Reading steps (TDRDataManagerReading.cpp).
     void readIdentifier(const XMLElement& root);
     void readLock(const XMLElement& root);

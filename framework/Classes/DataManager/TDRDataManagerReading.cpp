@@ -6,6 +6,7 @@
 // store's own, unreadable ones take the text forms' fallbacks, malformed items are skipped. Index
 // sets stay runs, so a range such as "0-9223372036854775806" costs nothing here.
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/TDRDataManagerParsedDocument.h"
 
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -84,25 +85,36 @@ std::optional<XMLElement> TDRDataManager::xmlRoot(const QByteArray& data)
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateDataStore(const QByteArray& data)
 {
     const PictureBudget::Scope pictures;
-    const std::optional<XMLElement> root = xmlRoot(data);
-    if (!root)
-        return TDRDocumentReadError::couldNotParseRootNote;
+    return populateDataStore(parsedDocument(data, true).get());
+}
 
-    readIdentifier(*root);
-    readLock(*root);
-    readPrintSettings(*root);
+std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateDataStore(ParsedDocument* document)
+{
+    if (!document)
+        return TDRDocumentReadError::couldNotParseRootNote;
+    const XMLElement& root = document->root;
+
+    readIdentifier(root);
+    readLock(root);
+    readPrintSettings(root);
 
     DataStore& store = *m_dataStore;
-    if (std::optional<Notes> read = notes(*root))
-        store.setNotes(std::move(*read));
-    if (const std::optional<XMLElement> element = root->firstChildElement(Document::labels))
-        store.setLabels(labels(*element));
-    if (const std::optional<XMLElement> element = root->firstChildElement(Document::noteStyles)) {
+    // Shapes first, so every shape lies below every note.
+    Notes read = std::move(document->shapes);
+    read.insert(read.end(), std::make_move_iterator(document->notes.begin()), std::make_move_iterator(document->notes.end()));
+    document->notes.clear();
+    if (std::optional<Notes> notes = repairedNotes(std::move(read)))
+        store.setNotes(std::move(*notes));
+    // The labels went out of the tree as they were read; the nodes of other kinds stayed, and
+    // any of them makes the container give no labels.
+    if (const std::optional<XMLElement> element = root.firstChildElement(Document::labels))
+        store.setLabels(element->childCount() == 0 ? std::move(document->labels) : std::vector<Label>());
+    if (const std::optional<XMLElement> element = root.firstChildElement(Document::noteStyles)) {
         std::vector<NoteStyle> styles = noteStyles(*element);
         NoteStyle::sortByName(styles);
         store.setNoteStyles(std::move(styles));
     }
-    store.setNoteFittingAdjustments(noteFittingAdjustments(*root));
+    store.setNoteFittingAdjustments(noteFittingAdjustments(root));
     return std::nullopt;
 }
 
@@ -137,14 +149,23 @@ std::vector<Label> TDRDataManager::labels(const XMLElement& labelsElement)
 {
     std::vector<Label> labels;
     forEachItem(labelsElement, Document::label, [&labels](const XMLElement& item) {
-        const std::optional<QString> idsText = item.attribute(Document::labelIDsAttribute);
-        if (!idsText)
-            return;
-        IndexSet ids = indexSetFromText(*idsText);
-        if (!ids.isEmpty())
-            labels.emplace_back(item.stringValue(), std::move(ids));
+        if (std::optional<Label> label = labelFromElement(item))
+            labels.push_back(std::move(*label));
     });
     return labels;
+}
+
+std::optional<Label> TDRDataManager::labelFromElement(const XMLElement& item)
+{
+    if (!isItem(item, Document::label))
+        return std::nullopt;
+    const std::optional<QString> idsText = item.attribute(Document::labelIDsAttribute);
+    if (!idsText)
+        return std::nullopt;
+    IndexSet ids = indexSetFromText(*idsText);
+    if (ids.isEmpty())
+        return std::nullopt;
+    return Label(item.stringValue(), std::move(ids));
 }
 
 std::vector<NoteStyle> TDRDataManager::noteStyles(const XMLElement& element)

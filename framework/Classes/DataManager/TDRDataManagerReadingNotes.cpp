@@ -10,11 +10,9 @@
 
 namespace tdr {
 
-namespace {
-
-// The note of a "Note" or "Shape" element. An id that the element does not give as a whole
-// number of 0 or more is unassigned (-1), so it is renumbered like a repeated one.
-std::shared_ptr<TDRNote> noteFromElement(const XMLElement& element, TDRThoughtGroupViewInterface& canvas)
+// An id that the element does not give as a whole number of 0 or more is unassigned (-1), so it
+// is renumbered like a repeated one.
+std::shared_ptr<TDRNote> TDRDataManager::noteFromElement(const XMLElement& element, TDRThoughtGroupViewInterface& canvas)
 {
     std::shared_ptr<TDRNote> note = TDRNote::fromXml(element, &canvas);
     const std::optional<QString> idText = element.attribute(rawValue(TDRNoteXMLKeys::id));
@@ -23,8 +21,6 @@ std::shared_ptr<TDRNote> noteFromElement(const XMLElement& element, TDRThoughtGr
         note->setUniqueID(-1);
     return note;
 }
-
-} // namespace
 
 std::optional<TDRDataManager::Notes> TDRDataManager::notes(const XMLElement& root) const
 {
@@ -39,6 +35,11 @@ std::optional<TDRDataManager::Notes> TDRDataManager::notes(const XMLElement& roo
             notes.push_back(noteFromElement(child, thoughtGroupView()));
         });
     }
+    return repairedNotes(std::move(notes));
+}
+
+std::optional<TDRDataManager::Notes> TDRDataManager::repairedNotes(Notes notes)
+{
     if (notes.empty())
         return std::nullopt;
     DocumentNotesRepair::renumberRepeatedUniqueIDs(notes);

@@ -1,6 +1,7 @@
 // The second step of reading a document: its display settings, applied to the canvas held now,
 // and the interface state of its state file.
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/TDRDataManagerParsedDocument.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
@@ -18,11 +19,14 @@ namespace tdr {
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateUISettings(const QByteArray& data)
 {
     const PictureBudget::Scope pictures;
-    const std::optional<XMLElement> root = xmlRoot(data);
-    if (!root)
-        return TDRDocumentReadError::couldNotParseRootNote;
+    return populateUISettings(parsedDocument(data, false).get());
+}
 
-    if (m_documentUISettings->updateFromDocument(*root)) {
+std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateUISettings(const ParsedDocument* document)
+{
+    if (!document)
+        return TDRDocumentReadError::couldNotParseRootNote;
+    if (m_documentUISettings->updateFromDocument(document->root)) {
         TDRThoughtGroupViewInterface& canvas = thoughtGroupView();
         canvas.setBackgroundColor(m_documentUISettings->backgroundColor());
         // The settings keep the number as read; the canvas lays text out with it, so it stays

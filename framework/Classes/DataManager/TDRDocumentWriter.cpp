@@ -9,7 +9,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/ValueTextForms.h"
-#include "Extensions/XMLDocument.h"
+#include "Extensions/XMLStreamWriter.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -43,23 +43,34 @@ QString debugDescription(const DataStore::Notes& notes)
     return QLatin1Char('[') + descriptions.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-void addNotes(XMLElement& root, const DataStore::Notes& notes)
+// The container of the background shapes, or of the other notes, in drawing order.
+void writeNotes(XMLWriter& writer, const char* name, const DataStore::Notes& notes, bool shapes)
 {
-    XMLElement items = root.addChildElement(DocumentFormat::notes, QString());
-    XMLElement shapes = root.addChildElement(DocumentFormat::backgroundShapes, QString());
-    for (const std::shared_ptr<TDRNote>& note : notes)
-        note->appendXmlRepresentation(note->itemType() == TDRNote::NoteType::shape ? shapes : items);
+    writer.startElement(name);
+    for (const std::shared_ptr<TDRNote>& note : notes) {
+        if ((note->itemType() == TDRNote::NoteType::shape) == shapes)
+            note->writeXmlRepresentation(writer);
+    }
+    writer.endElement();
 }
 
-// A container of the elements `asXml` makes of the items; no container for no items.
-template <typename Item, typename AsXml>
-void addContainer(XMLElement& root, const char* name, const std::vector<Item>& items, AsXml asXml)
+// A container of the items' elements; no container for no items.
+template <typename Item>
+void writeContainer(XMLWriter& writer, const char* name, const std::vector<Item>& items)
 {
     if (items.empty())
         return;
-    XMLElement container = root.addChildElement(name, QString());
+    writer.startElement(name);
     for (const Item& item : items)
-        container.addChild(asXml(item));
+        item.writeXml(writer);
+    writer.endElement();
+}
+
+// About the bytes a board takes, reserved at once: growing step by step copies a large file
+// several times.
+qsizetype expectedSize(const DataStore::Snapshot& snapshot, const DataStore::Notes& notes)
+{
+    return 4096 + 512 * qsizetype(notes.size()) + 48 * qsizetype(snapshot.labels().size());
 }
 
 } // namespace
@@ -83,6 +94,33 @@ std::optional<QByteArray> TDRDocumentWriter::xmlData()
     return DataStore::asXml(*snapshot);
 }
 
+void TDRDocumentWriter::writeDocument(const DataStoreSnapshot& snapshot, XMLWriter& writer)
+{
+    static const DataStore::Notes noNotes;
+    const DataStore::Notes& notes = snapshot.notes() ? *snapshot.notes() : noNotes;
+    writer.startElement(DocumentFormat::rootNodeName);
+    writer.attribute(DocumentFormat::versionAttribute, QString::fromLatin1(DocumentFormat::version));
+    writer.attribute(DocumentFormat::idAttribute, snapshot.documentID());
+    if (!snapshot.isEditable())
+        writer.attribute(DocumentFormat::lockedAttribute, xmlString(true));
+
+    writeNotes(writer, DocumentFormat::notes, notes, false);
+    writeNotes(writer, DocumentFormat::backgroundShapes, notes, true);
+    if (!snapshot.stackIDs().empty()) {
+        writer.startElement(DocumentFormat::stacks);
+        for (const IndexSet& ids : snapshot.stackIDs())
+            writer.textElement(DocumentFormat::stack, xmlString(ids));
+        writer.endElement();
+    }
+    writeContainer(writer, DocumentFormat::labels, snapshot.labels());
+    if (!snapshot.autoFittedIDs().isEmpty())
+        writer.textElement(DocumentFormat::autoFit, xmlString(snapshot.autoFittedIDs()));
+    writeContainer(writer, DocumentFormat::noteStyles, snapshot.noteStyles());
+    snapshot.uiDocumentSettings().writeXml(writer);
+    snapshot.printInfo().writeXml(writer);
+    writer.endElement();
+}
+
 std::optional<QByteArray> DataStore::asXml(const Snapshot& snapshot)
 {
     static const Notes noNotes;
@@ -94,28 +132,11 @@ std::optional<QByteArray> DataStore::asXml(const Snapshot& snapshot)
         return std::nullopt;
     }
 
-    XMLElement root(DocumentFormat::rootNodeName);
-    root.setAttribute(DocumentFormat::versionAttribute, QString::fromLatin1(DocumentFormat::version));
-    root.setAttribute(DocumentFormat::idAttribute, snapshot.documentID());
-    if (!snapshot.isEditable())
-        root.setAttribute(DocumentFormat::lockedAttribute, xmlString(true));
-
-    addNotes(root, notes);
-    if (!snapshot.stackIDs().empty()) {
-        XMLElement stacks = root.addChildElement(DocumentFormat::stacks, QString());
-        for (const IndexSet& ids : snapshot.stackIDs())
-            stacks.addChildElement(DocumentFormat::stack, xmlString(ids));
-    }
-    addContainer(root, DocumentFormat::labels, snapshot.labels(), [](const Label& label) { return label.asXml(); });
-    if (!snapshot.autoFittedIDs().isEmpty())
-        root.addChildElement(DocumentFormat::autoFit, xmlString(snapshot.autoFittedIDs()));
-    addContainer(root, DocumentFormat::noteStyles, snapshot.noteStyles(), [](const NoteStyle& style) { return style.asXml(); });
-    root.addChild(snapshot.uiDocumentSettings().asXml());
-    root.addChild(snapshot.printInfo().asXml());
-
-    // The tree is built only to be written: the document takes it over rather than copying it.
-    QByteArray data = XMLDocument::adoptingRootElement(std::move(root)).xmlDataWithPrettyPrint();
-    if (data.isEmpty()) { // a written document always has at least its declaration
+    // Written straight into the bytes: a large board's file never exists as a tree.
+    XMLStreamWriter writer(expectedSize(snapshot, notes));
+    TDRDocumentWriter::writeDocument(snapshot, writer);
+    QByteArray data = writer.takeData();
+    if (data.isEmpty()) { // a whole document always has its declaration and root
         logger.error(QStringLiteral("Could not write the document's XML"));
         return std::nullopt;
     }

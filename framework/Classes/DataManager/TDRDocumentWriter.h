@@ -20,7 +20,9 @@
 
 namespace tdr {
 
+class DataStoreSnapshot;
 class TDRDataManager;
+class XMLWriter;
 
 class TDRDocumentWriter {
 public:
@@ -31,6 +33,10 @@ public:
     // is gone (error line "When trying to save snapshot, no data manager found"), the notes
     // cannot be copied, or two notes share a unique id (see DataStore::asXml).
     std::optional<QByteArray> xmlData();
+
+    // The document's elements for a snapshot, written through the writer: what DataStore::asXml
+    // writes into the file's bytes (after its duplicate check), or into a tree.
+    static void writeDocument(const DataStoreSnapshot& snapshot, XMLWriter& writer);
 
 private:
     std::weak_ptr<TDRDataManager> m_dataManager;

@@ -38,6 +38,7 @@ class AttributedString;
 class NoteStyle;
 class TDRThoughtGroupViewInterface;
 class XMLElement;
+class XMLWriter;
 
 // Defined in Classes/Models/TDRNoteVocabulary.h.
 enum class TDRNoteXMLKeys : int;
@@ -554,9 +555,11 @@ public:
     // A new element on its own, "Note" or "Shape", for the caller to append; in practice never
     // none.
     std::optional<XMLElement> xmlRepresentation() const;
-    // The same element, appended to `parent` and built where it is: a writer of a whole board
-    // spares a separate document per note and the move into its own.
+    // The same element, appended to `parent` and built where it is.
     void appendXmlRepresentation(XMLElement& parent) const;
+    // The same element written through the writer (XMLWriter.h): into a tree, or straight into the
+    // bytes of a board's document.
+    void writeXmlRepresentation(XMLWriter& writer) const;
     // The application's name for the same.
     std::optional<XMLElement> XMLRepresentation() const;
 

@@ -30,6 +30,17 @@ void encode(KeyedArchiver& coder, const TDRNote::XMLIncompatibleImageElement& xm
 std::optional<TDRNote::XMLIncompatibleImageElement> decodeXmlIncompatibleSVGElementForKey(const KeyedUnarchiver& coder,
                                                                                          const QString& key);
 
+// The note that archiving `note` and reading the archive back inside a TDRNotePictureSharing
+// scope gives (DataStore::deepCopy), made field by field without the archive, many times faster:
+// the same values through the same setters in the reader's order, changed as the archive changes
+// them (the position to tenths through its text, a coordinate that is not finite read as 0;
+// numbers kept within the board; kinds, border styles, alignments and file types outside their
+// cases read as the reader reads them; run styles that name no style dropped; links and ranges
+// through their texts; texts as the archive keeps them), sharing the very pictures, whose storing
+// is timed in the log as the archive's is. A pattern colour goes through the archive itself.
+// Raises ArchiveError where the archive would fail.
+std::shared_ptr<TDRNote> archiveRoundTripCopy(const TDRNote& note);
+
 // While one lives on a thread, notes archived on that thread carry their pictures as references
 // into this scope, and notes read on that thread from such references take the very pictures
 // referred to. A deep copy thus shares its pictures (Image is an immutable, implicitly shared

@@ -12,6 +12,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tdr {
 
 namespace {
@@ -88,10 +90,22 @@ NoteBorderStyle borderStyleFromWord(const QString& text)
 // Only a text of two comma-separated integers is a range; any other text gives a run without one.
 std::optional<NSRange> rangeFromText(const QString& text)
 {
-    const QList<QStringView> parts = QStringView(text).split(QLatin1Char(','));
-    if (parts.size() != 2 || !integerFromText(parts[0]) || !integerFromText(parts[1]))
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0 || text.indexOf(QLatin1Char(','), comma + 1) >= 0)
+        return std::nullopt;
+    if (!integerFromText(QStringView(text).left(comma)) || !integerFromText(QStringView(text).mid(comma + 1)))
         return std::nullopt;
     return fromString<NSRange>(text);
+}
+
+// Whether the text lower-cased is exactly "yes". ASCII text is compared as it stands: no other
+// character lower-cases to one of those letters.
+bool isYes(const QString& text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return text.toLower() == QLatin1String("yes");
+    return text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }
 
 TDRNote::AttributeRun runFromElement(const XMLElement& element)
@@ -106,7 +120,7 @@ TDRNote::AttributeRun runFromElement(const XMLElement& element)
     };
     for (const auto& [key, style] : styles) {
         const std::optional<QString> value = element.attribute(word(key));
-        if (value && value->toLower() == QLatin1String("yes"))
+        if (value && isYes(*value))
             run.styles.push_back(style);
     }
     if (const std::optional<QString> link = element.attribute(word(Key::link)))

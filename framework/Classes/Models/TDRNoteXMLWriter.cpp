@@ -1,6 +1,6 @@
-// Writing a note as its "Note" or "Shape" element: attributes in a fixed order, each only where it
-// means something for the note's kind, then "Appearance", the text or the picture, the links and
-// the formatting runs.
+// Writing a note as its "Note" or "Shape" element, through an XMLWriter (into a tree or straight
+// into a document's bytes): attributes in a fixed order, each only where it means something for
+// the note's kind, then "Appearance", the text or the picture, the links and the formatting runs.
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNoteImageManager.h"
 #include "Classes/Models/TDRNoteVocabulary.h"
@@ -8,7 +8,7 @@
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/StringUtilities.h"
 #include "Extensions/ValueTextForms.h"
-#include "Extensions/XMLElement.h"
+#include "Extensions/XMLWriter.h"
 
 #include <cmath>
 
@@ -61,37 +61,40 @@ std::optional<double> pictureHeight(const Image& picture, double noteWidth)
     return height;
 }
 
-void addStringChild(XMLElement& element, const QString& text)
+void writeString(XMLWriter& writer, const QString& text)
 {
     // A CDATA section keeps white space that plain text between tags would lose.
     if (!containsOnlyWhitespace(text)) {
-        element.addChildElement(word(Key::string), text);
+        writer.textElement(word(Key::string), text);
         return;
     }
-    if (!element.addCDATAChildElement(word(Key::string), text))
+    if (!writer.cdataElement(word(Key::string), text))
         logger.error(QStringLiteral("Could not create string element"));
 }
 
-void addFormatting(XMLElement& element, const std::vector<TDRNote::AttributeRun>& runs)
+void writeFormatting(XMLWriter& writer, const std::vector<TDRNote::AttributeRun>& runs)
 {
-    XMLElement formatting = element.addChildElement(word(Key::formatting), QString());
     static const std::pair<TDRNote::Style, Key> styles[] = {
         {TDRNote::Style::bold, Key::bold},
         {TDRNote::Style::italic, Key::italic},
         {TDRNote::Style::underline, Key::underline},
         {TDRNote::Style::strikethrough, Key::strikethrough},
     };
+    writer.startElement(word(Key::formatting));
     for (const TDRNote::AttributeRun& run : runs) {
         if (!run.range)
             continue;
-        XMLElement range = formatting.addChildElement(word(Key::range), xmlString(*run.range));
+        writer.startElement(word(Key::range));
         for (const auto& [style, key] : styles) {
             if (run.contains(style))
-                range.setAttribute(word(key), xmlString(true));
+                writer.attribute(word(key), xmlString(true));
         }
         if (run.link)
-            range.setAttribute(word(Key::link), xmlString(*run.link));
+            writer.attribute(word(Key::link), xmlString(*run.link));
+        writer.text(xmlString(*run.range));
+        writer.endElement();
     }
+    writer.endElement();
 }
 
 QLatin1StringView elementName(const TDRNote& note)
@@ -99,79 +102,89 @@ QLatin1StringView elementName(const TDRNote& note)
     return word(note.itemType() == TDRNote::NoteType::shape ? Key::shape : Key::item);
 }
 
-// Fills the note's empty "Note" or "Shape" element; children are made in the element's own
-// document, so nothing is copied or moved.
-void writeContents(const TDRNote& note, XMLElement& element)
+void writeAppearance(XMLWriter& writer, const TDRNote& note, bool isShape)
 {
-    const bool isShape = note.itemType() == TDRNote::NoteType::shape;
-    const bool isTextNote = !isShape && !note.image();
-
-    element.setAttribute(word(Key::id), xmlString(note.uniqueID()));
-    if (isTextNote)
-        element.setAttribute(word(Key::fontSize), xmlString(note.fontSize()));
-    if (isTextNote && note.indentLevel() > 0)
-        element.setAttribute(word(Key::level), xmlString(note.indentLevel()));
-    element.setAttribute(word(Key::position), xmlString(note.position()));
-    element.setAttribute(word(Key::width), xmlString(note.width()));
-    if (note.isFaded())
-        element.setAttribute(word(Key::faded), xmlString(true));
-    if (note.hasShadow())
-        element.setAttribute(word(Key::shadow), xmlString(true));
-    if (isShape) {
-        element.setAttribute(word(Key::sticky), xmlString(note.isStickyShape()));
-        element.setAttribute(word(Key::height), xmlString(note.shapeHeight()));
-    } else if (note.image()) {
-        if (const std::optional<double> height = pictureHeight(*note.image(), note.width()))
-            element.setAttribute(word(Key::height), xmlString(*height));
-    }
-
-    XMLElement appearance = element.addChildElement(word(Key::appearance), QString());
+    writer.startElement(word(Key::appearance));
     if (!isShape) {
         if (const std::optional<QLatin1StringView> alignment = alignmentWord(note.alignment()))
-            appearance.addChildElement(word(Key::alignment), QString(*alignment));
+            writer.textElement(word(Key::alignment), QString(*alignment));
         if (note.textColor())
-            appearance.addChildElement(word(Key::textColor), xmlString(*note.textColor()));
+            writer.textElement(word(Key::textColor), xmlString(*note.textColor()));
     }
     if (note.borderThickness() > 0 || note.borderColor() || note.borderType() != NoteBorderStyle::rounded) {
-        XMLElement border = appearance.addChildElement(word(Key::border), note.borderColor() ? xmlString(*note.borderColor()) : QString());
+        const QString color = note.borderColor() ? xmlString(*note.borderColor()) : QString();
+        writer.startElement(word(Key::border));
         if (note.borderThickness() > 0)
-            border.setAttribute(word(Key::weight), xmlString(note.borderThickness()));
+            writer.attribute(word(Key::weight), xmlString(note.borderThickness()));
         if (const std::optional<QLatin1StringView> style = borderStyleWord(note.borderType()))
-            border.setAttribute(word(Key::style), QString(*style));
+            writer.attribute(word(Key::style), QString(*style));
+        writer.text(color);
+        writer.endElement();
     }
     if (note.fillColor())
-        appearance.addChildElement(word(Key::fill), xmlString(*note.fillColor()));
-
-    if (isTextNote) {
-        addStringChild(element, note.string().value_or(QString()));
-    } else if (!isShape) {
-        if (std::optional<XMLElement> imageData = TDRNote::ImageManager::imageDataElement(note))
-            element.addChild(*imageData);
-    }
-
-    if (!note.connectedNoteIDs().isEmpty())
-        element.addChildElement(word(Key::connectedNoteIDs), xmlString(note.connectedNoteIDs()));
-    if (!note.pointsToNoteIDs().isEmpty())
-        element.addChildElement(word(Key::pointsToNoteIDs), xmlString(note.pointsToNoteIDs()));
-
-    const std::optional<QString>& text = note.string();
-    if (isTextNote && text && !text->isEmpty() && note.attributesInfo() && !note.attributesInfo()->empty())
-        addFormatting(element, *note.attributesInfo());
+        writer.textElement(word(Key::fill), xmlString(*note.fillColor()));
+    writer.endElement();
 }
 
 } // namespace
 
+void TDRNote::writeXmlRepresentation(XMLWriter& writer) const
+{
+    const TDRNote& note = *this;
+    const bool isShape = note.itemType() == TDRNote::NoteType::shape;
+    const bool isTextNote = !isShape && !note.image();
+
+    writer.startElement(elementName(note));
+    writer.attribute(word(Key::id), xmlString(note.uniqueID()));
+    if (isTextNote)
+        writer.attribute(word(Key::fontSize), xmlString(note.fontSize()));
+    if (isTextNote && note.indentLevel() > 0)
+        writer.attribute(word(Key::level), xmlString(note.indentLevel()));
+    writer.attribute(word(Key::position), xmlString(note.position()));
+    writer.attribute(word(Key::width), xmlString(note.width()));
+    if (note.isFaded())
+        writer.attribute(word(Key::faded), xmlString(true));
+    if (note.hasShadow())
+        writer.attribute(word(Key::shadow), xmlString(true));
+    if (isShape) {
+        writer.attribute(word(Key::sticky), xmlString(note.isStickyShape()));
+        writer.attribute(word(Key::height), xmlString(note.shapeHeight()));
+    } else if (note.image()) {
+        if (const std::optional<double> height = pictureHeight(*note.image(), note.width()))
+            writer.attribute(word(Key::height), xmlString(*height));
+    }
+
+    writeAppearance(writer, note, isShape);
+
+    if (isTextNote) {
+        writeString(writer, note.string().value_or(QString()));
+    } else if (!isShape) {
+        if (std::optional<XMLElement> imageData = TDRNote::ImageManager::imageDataElement(note))
+            writer.addElement(*imageData);
+    }
+
+    if (!note.connectedNoteIDs().isEmpty())
+        writer.textElement(word(Key::connectedNoteIDs), xmlString(note.connectedNoteIDs()));
+    if (!note.pointsToNoteIDs().isEmpty())
+        writer.textElement(word(Key::pointsToNoteIDs), xmlString(note.pointsToNoteIDs()));
+
+    const std::optional<QString>& text = note.string();
+    if (isTextNote && text && !text->isEmpty() && note.attributesInfo() && !note.attributesInfo()->empty())
+        writeFormatting(writer, *note.attributesInfo());
+    writer.endElement();
+}
+
 std::optional<XMLElement> TDRNote::xmlRepresentation() const
 {
-    XMLElement element(elementName(*this));
-    writeContents(*this, element);
-    return element;
+    XMLTreeWriter writer;
+    writeXmlRepresentation(writer);
+    return writer.firstElement();
 }
 
 void TDRNote::appendXmlRepresentation(XMLElement& parent) const
 {
-    XMLElement element = parent.addChildElement(elementName(*this), QString());
-    writeContents(*this, element);
+    XMLTreeWriter writer(parent);
+    writeXmlRepresentation(writer);
 }
 
 std::optional<XMLElement> TDRNote::XMLRepresentation() const

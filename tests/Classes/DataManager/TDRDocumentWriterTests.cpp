@@ -4,6 +4,8 @@
 
 #include "Classes/DataManager/TDRDocumentWriter.h"
 #include "Extensions/XMLDocument.h"
+#include "Extensions/XMLWriter.h"
+#include "Platform/PrintInfo.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -148,6 +150,61 @@ TEST(TDRDocumentWriter, ABoardWhoseNotesShareAnIDIsNotSaved)
     EXPECT_EQ(lines[0], QStringLiteral("Error: There are duplicate note IDs"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Info: [<TDRNote: "))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("(ID: 3) Text: three"))) << lines[1].toStdString();
+}
+
+// The file is written straight into bytes; it must be what the XML layer writes for the tree of
+// the same elements, whatever the board holds.
+TEST(TDRDocumentWriter, TheFileIsTheBytesOfTheTreeOfTheSameElements)
+{
+    QString awkward = QStringLiteral("<b> & \"q\" 'a'\ttab\nline\r\nend \u00e9 \U0001F600 ]]>");
+    awkward.append(QChar(0x01));
+    awkward.append(QChar(0xD800));
+    BoardToSave board;
+    auto formatted = textNote(1, awkward, QPointF(10.26, -0.04));
+    formatted->setAttributesInfo(std::vector<TDRNote::AttributeRun>{
+        {{TDRNote::Style::bold}, QUrl(QStringLiteral("https://example.org/?a=1&b=\"2\"")), NSRange{0, 3}},
+        {{TDRNote::Style::italic, TDRNote::Style::strikethrough}, std::nullopt, NSRange{4, 2}},
+        {{TDRNote::Style::underline}, std::nullopt, std::nullopt}});
+    formatted->setTextColor(Color::deviceRGB(0.2, -0.0, 1));
+    formatted->setBorderColor(Color::pattern(nullptr));
+    formatted->setBorderType(NoteBorderStyle::jagged);
+    formatted->setConnectedNoteIDs(IndexSet{2, 3});
+    formatted->setPointsToNoteIDs(IndexSet(3));
+    auto blank = textNote(2, QStringLiteral(" \n\t\r\n "));
+    auto empty = textNote(3, QString());
+    empty->setAlignment(NSTextAlignment::center);
+    empty->setIndentLevel(2);
+    empty->setFillColor(Color::gray(0.5));
+    auto background = shape(4, QPointF(0.05, 1e17));
+    background->setIsStickyShape(true);
+    background->setBorderThickness(3);
+    captureStdout([&] {
+        board.store.setNotes({formatted, blank, empty, background, pictureNote(5, QPointF(300, 40)),
+                              TDRNote::fromXml(*XMLElement::fromXMLString(QStringLiteral(
+                                  "<Note ID=\"6\" Width=\"40\" Height=\"40\"><ImageData Type=\"svg\" Name=\"a &amp; b\">PHN2Zy8+</ImageData></Note>")))});
+    });
+    board.store.setLabels({Label(awkward, IndexSet{1, 2}), Label(QString(), IndexSet{2, 3})});
+    NoteStyle style = namedStyle(awkward, QStringLiteral("B"));
+    style.setKeyboardShortcut(QStringLiteral("\""));
+    board.store.setNoteStyles({style});
+    board.settings.setDefaultTextColor(Color::deviceRGB(0.1, 0.2, 0.3));
+    board.store.printInfo().value()->setPaperName(awkward);
+    layOut(board.store, board.canvas());
+    board.canvas().autoFitted = IndexSet{0, 1};
+
+    const std::optional<DataStore::Snapshot> snapshot = board.snapshot();
+    ASSERT_TRUE(snapshot);
+    std::optional<QByteArray> file;
+    QByteArray tree;
+    captureStdout([&] {
+        file = DataStore::asXml(*snapshot);
+        XMLTreeWriter writer;
+        TDRDocumentWriter::writeDocument(*snapshot, writer);
+        tree = XMLDocument::adoptingRootElement(*writer.firstElement()).xmlDataWithPrettyPrint();
+    });
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, tree) << "written:\n" << file->toStdString() << "\ntree:\n" << tree.toStdString();
+    EXPECT_TRUE(file->contains("<![CDATA[")) << file->toStdString();
 }
 
 // ---- The writer: one save ---------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "Extensions/JSONDecoding.h"
 #include "Extensions/ValueTextForms.h"
-#include "Extensions/XMLElement.h"
+#include "Extensions/XMLWriter.h"
 #include "Platform/DecodingError.h"
 #include "Platform/KeyedArchive.h"
 #include "Platform/PrintInfo.h"
@@ -29,10 +29,10 @@ QString paginationText(PrintInfo::PaginationMode mode)
 }
 
 template <typename Value>
-void setAttributeIfPresent(XMLElement& element, const char* name, const std::optional<Value>& value)
+void attributeIfPresent(XMLWriter& writer, const char* name, const std::optional<Value>& value)
 {
     if (value)
-        element.setAttribute(name, xmlString(*value));
+        writer.attribute(name, xmlString(*value));
 }
 
 } // namespace
@@ -51,28 +51,35 @@ void CodablePrintInfo::setValue(std::shared_ptr<PrintInfo> value)
 
 XMLElement CodablePrintInfo::asXml() const
 {
+    XMLTreeWriter writer;
+    writeXml(writer);
+    return *writer.firstElement();
+}
+
+void CodablePrintInfo::writeXml(XMLWriter& writer) const
+{
     namespace Names = PrintSettingsXML;
     const PrintInfo& info = *m_value;
-    XMLElement element(Names::elementName);
-    element.setAttribute(Names::paperSize, xmlString(info.paperSize(), RoundingPrecision::oneMillionth));
-    element.setAttribute(Names::leftMargin, xmlString(info.leftMargin()));
-    element.setAttribute(Names::rightMargin, xmlString(info.rightMargin()));
-    element.setAttribute(Names::topMargin, xmlString(info.topMargin()));
-    element.setAttribute(Names::bottomMargin, xmlString(info.bottomMargin()));
-    element.setAttribute(Names::paperType, info.paperName().value_or(QStringLiteral("Letter")));
-    element.setAttribute(Names::orientation, orientationText(info.orientation()));
-    element.setAttribute(Names::horizontalPagination, paginationText(info.horizontalPagination()));
-    element.setAttribute(Names::verticalPagination, paginationText(info.verticalPagination()));
-    element.setAttribute(Names::scaleFactor, xmlString(info.scalingFactor()));
-    element.setAttribute(Names::horizontallyCentered, xmlString(info.isHorizontallyCentered()));
-    element.setAttribute(Names::verticallyCentered, xmlString(info.isVerticallyCentered()));
+    writer.startElement(Names::elementName);
+    writer.attribute(Names::paperSize, xmlString(info.paperSize(), RoundingPrecision::oneMillionth));
+    writer.attribute(Names::leftMargin, xmlString(info.leftMargin()));
+    writer.attribute(Names::rightMargin, xmlString(info.rightMargin()));
+    writer.attribute(Names::topMargin, xmlString(info.topMargin()));
+    writer.attribute(Names::bottomMargin, xmlString(info.bottomMargin()));
+    writer.attribute(Names::paperType, info.paperName().value_or(QStringLiteral("Letter")));
+    writer.attribute(Names::orientation, orientationText(info.orientation()));
+    writer.attribute(Names::horizontalPagination, paginationText(info.horizontalPagination()));
+    writer.attribute(Names::verticalPagination, paginationText(info.verticalPagination()));
+    writer.attribute(Names::scaleFactor, xmlString(info.scalingFactor()));
+    writer.attribute(Names::horizontallyCentered, xmlString(info.isHorizontallyCentered()));
+    writer.attribute(Names::verticallyCentered, xmlString(info.isVerticallyCentered()));
     const PrintInfo::Attributes& attributes = info.attributes();
-    setAttributeIfPresent(element, Names::collates, attributes.mustCollate);
-    setAttributeIfPresent(element, Names::reverseOrder, attributes.reversePageOrder);
-    setAttributeIfPresent(element, Names::printHeaderAndFooter, attributes.headerAndFooter);
-    setAttributeIfPresent(element, Names::pagesAcross, attributes.pagesAcross);
-    setAttributeIfPresent(element, Names::pagesDown, attributes.pagesDown);
-    return element;
+    attributeIfPresent(writer, Names::collates, attributes.mustCollate);
+    attributeIfPresent(writer, Names::reverseOrder, attributes.reversePageOrder);
+    attributeIfPresent(writer, Names::printHeaderAndFooter, attributes.headerAndFooter);
+    attributeIfPresent(writer, Names::pagesAcross, attributes.pagesAcross);
+    attributeIfPresent(writer, Names::pagesDown, attributes.pagesDown);
+    writer.endElement();
 }
 
 QJsonValue CodablePrintInfo::encode() const

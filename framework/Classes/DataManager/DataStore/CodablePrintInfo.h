@@ -12,6 +12,7 @@ namespace tdr {
 
 class PrintInfo;
 class XMLElement;
+class XMLWriter;
 
 // Names of the "PrintSettings" element and its attributes, shared by its writer and its reader.
 namespace PrintSettingsXML {
@@ -48,6 +49,8 @@ public:
     // A new "PrintSettings" element: paper size, margins, paper name, orientation, pagination,
     // scale and centring always, then each print-panel choice the print info holds. Never fails.
     XMLElement asXml() const;
+    // The same element written through the writer.
+    void writeXml(XMLWriter& writer) const;
 
     // One JSON string: the Base64 text of the print info's keyed archive. encode() raises
     // ArchiveError when the print info cannot be archived. decode() raises DecodingError when the

@@ -319,13 +319,14 @@ public:
 
     // ---- Deep copies (DataStoreDeepCopy.cpp) ---------------------------------------------------------
 
-    // New, independent notes for the given ones, in order, made by writing them to a keyed archive
-    // and reading it back (TDRNote's keyed-archive form): equal in every archived value, unique id
-    // included, as the archive's reader rebuilds them (positions rounded to one decimal place,
-    // numbers within the board). Null entries are left out; none when no note is left. Pictures
-    // are shared with the originals rather than encoded and decoded again. Throws ArchiveError
-    // when the notes cannot be archived or read back, DeepCopyError (DeepCopyError.h) when what was
-    // read back is no list of notes; what() is the description either way.
+    // New, independent notes for the given ones, in order: the notes that writing them to a keyed
+    // archive and reading it back gives (TDRNote's keyed-archive form), equal in every archived
+    // value, unique id included, as the archive's reader rebuilds them (positions rounded to one
+    // decimal place, numbers within the board). They are made field by field without the archive
+    // (archiveRoundTripCopy, TDRNoteKeyedArchive.h). Null entries are left out; none when no note
+    // is left. Pictures are shared with the originals rather than encoded and decoded again.
+    // Throws ArchiveError where the archive could not be written or read back (a pattern colour
+    // whose picture does not decode again); what() is the description.
     static std::optional<Notes> deepCopy(const Notes& notes);
 
     // ---- Saving (DataStoreSnapshot.cpp, TDRDocumentWriter.cpp) ------------------------------------

@@ -52,7 +52,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     try {
         notes = deepCopy(m_notes);
     } catch (const std::exception& error) {
-        // ArchiveError or DeepCopyError: what() is the description either way.
+        // ArchiveError: what() is the description.
         logger.error(QString::fromUtf8(error.what()));
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The deep copy's own failure (DataStore::deepCopy): what came back from the notes' archive is no
-// list of notes. Failures of the archive itself arrive as the archive's ArchiveError.
+// The deep copy's own failure: what came back from the notes' archive is no list of notes. The
+// copies are now made without the archive (DataStore::deepCopy), which cannot come to that; the
+// archive's own failures arrive as its ArchiveError.
 #include "Platform/CodingError.h"
 
 namespace tdr {

@@ -3,7 +3,7 @@
 #include "Extensions/IndexSetCoding.h"
 #include "Extensions/JSONDecoding.h"
 #include "Extensions/ValueTextForms.h"
-#include "Extensions/XMLElement.h"
+#include "Extensions/XMLWriter.h"
 
 #include <QJsonObject>
 
@@ -42,10 +42,17 @@ QString Label::key() const
 
 XMLElement Label::asXml() const
 {
-    XMLElement element(elementName);
-    element.setStringValue(m_string);
-    element.setAttribute(idsAttribute, xmlString(m_connectedNoteIDs));
-    return element;
+    XMLTreeWriter writer;
+    writeXml(writer);
+    return *writer.firstElement();
+}
+
+void Label::writeXml(XMLWriter& writer) const
+{
+    writer.startElement(elementName);
+    writer.attribute(idsAttribute, xmlString(m_connectedNoteIDs));
+    writer.text(m_string);
+    writer.endElement();
 }
 
 bool operator==(const Label& a, const Label& b)

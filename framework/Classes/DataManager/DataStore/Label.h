@@ -20,6 +20,7 @@ class QJsonValue;
 namespace tdr {
 
 class XMLElement;
+class XMLWriter;
 
 class Label {
 public:
@@ -50,6 +51,8 @@ public:
     // A new, unattached "Label" element: the text as its content (none for the empty text), the
     // ids in the index-set text form as its one attribute "IDs" ("4,5", "1-3,9"). Never fails.
     XMLElement asXml() const;
+    // The same element written through the writer.
+    void writeXml(XMLWriter& writer) const;
 
     // Texts equal as canonically equivalent Unicode (letter case counts), and equal id sets.
     friend bool operator==(const Label& a, const Label& b);

@@ -26,6 +26,7 @@ class QJsonValue;
 namespace tdr {
 
 class XMLElement;
+class XMLWriter;
 
 class DocumentUISettings : public Observable {
 public:
@@ -98,6 +99,8 @@ public:
     // "DefaultFont" (the family of the font drawn; the size is not stored), "DefaultTextColor" (when set),
     // "RightToLeft" (only "Yes"), "NoteXPadding" (to tenths), "LegacyDrawing" (only "Yes").
     XMLElement asXml() const;
+    // The same element written through the writer.
+    void writeXml(XMLWriter& writer) const;
 
     // ---- Background text forms (DocumentUISettingsBackground.cpp) ----------------------------
 

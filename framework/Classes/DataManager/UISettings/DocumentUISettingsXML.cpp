@@ -4,6 +4,7 @@
 #include "Extensions/FontUtilities.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLElement.h"
+#include "Extensions/XMLWriter.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -106,19 +107,26 @@ void DocumentUISettings::update(const XMLElement& element, std::optional<double>
 
 XMLElement DocumentUISettings::asXml() const
 {
-    XMLElement element(elementName);
+    XMLTreeWriter writer;
+    writeXml(writer);
+    return *writer.firstElement();
+}
+
+void DocumentUISettings::writeXml(XMLWriter& writer) const
+{
+    writer.startElement(elementName);
     if (const std::optional<QString> background = backgroundColorToXmlString())
-        element.addChildElement(Names::backgroundColor, *background);
+        writer.textElement(Names::backgroundColor, *background);
     // The family actually drawn, not an alias such as "Sans Serif" that no font is named.
-    element.addChildElement(Names::defaultFont, QFontInfo(m_defaultFont).family());
+    writer.textElement(Names::defaultFont, QFontInfo(m_defaultFont).family());
     if (m_defaultTextColor)
-        element.addChildElement(Names::defaultTextColor, xmlString(*m_defaultTextColor));
+        writer.textElement(Names::defaultTextColor, xmlString(*m_defaultTextColor));
     if (m_rightToLeft)
-        element.addChildElement(Names::rightToLeft, xmlString(true));
-    element.addChildElement(Names::noteXPadding, xmlString(m_noteXPadding));
+        writer.textElement(Names::rightToLeft, xmlString(true));
+    writer.textElement(Names::noteXPadding, xmlString(m_noteXPadding));
     if (m_useLegacyDrawing)
-        element.addChildElement(Names::legacyDrawing, xmlString(true));
-    return element;
+        writer.textElement(Names::legacyDrawing, xmlString(true));
+    writer.endElement();
 }
 
 } // namespace tdr

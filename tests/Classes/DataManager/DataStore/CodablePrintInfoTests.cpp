@@ -78,7 +78,7 @@ TEST(CodablePrintInfo, EveryPrintPanelChoiceFollowsInOrder)
 
     const Attributes expected{
         {"PaperSize", "595.5,842.0"},     {"LeftMargin", "36.0"},          {"RightMargin", "36.0"},
-        {"TopMargin", "36.1"},            {"BottomMargin", "-0.0"},        {"PaperType", "A4 & more"},
+        {"TopMargin", "36.1"},            {"BottomMargin", "0.0"},         {"PaperType", "A4 & more"},
         {"Orientation", "Landscape"},     {"HorizontalPagination", "Clip"}, {"VerticalPagination", "Fit"},
         {"ScaleFactor", "0.8"},           {"HorizontallyCentered", "No"},  {"VerticallyCentered", "Yes"},
         {"Collates", "Yes"},              {"ReverseOrder", "No"},          {"PrintHeaderAndFooter", "Yes"},

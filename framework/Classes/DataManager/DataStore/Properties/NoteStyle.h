@@ -40,6 +40,7 @@ namespace tdr {
 class DataStore;
 class TDRNote;
 class XMLElement;
+class XMLWriter;
 
 class NoteStyle {
 public:
@@ -176,6 +177,8 @@ public:
     // A new, unattached element "Style": name, unique id, shortcut and flags as attributes,
     // each set value as a child. Never fails.
     XMLElement asXml() const;
+    // The same element written through the writer.
+    void writeXml(XMLWriter& writer) const;
 
     // Reads an element written by asXml (its own name is not checked). Starts from a new style;
     // present attributes and children replace its fields, unreadable texts take the value text

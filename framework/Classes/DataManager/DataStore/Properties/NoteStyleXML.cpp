@@ -6,6 +6,7 @@
 
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLElement.h"
+#include "Extensions/XMLWriter.h"
 
 namespace tdr {
 
@@ -86,10 +87,10 @@ NSTextAlignment alignmentFromWord(const QString& word)
 }
 
 template <typename Value>
-void addChildIfSet(XMLElement& element, const char* name, const std::optional<Value>& value)
+void textElementIfSet(XMLWriter& writer, const char* name, const std::optional<Value>& value)
 {
     if (value)
-        element.addChildElement(name, xmlString(*value));
+        writer.textElement(name, xmlString(*value));
 }
 
 // The first child of exactly that name, its text (the empty text too) read as a T; none when
@@ -107,46 +108,53 @@ std::optional<T> childValue(const XMLElement& element, const char* name)
 
 XMLElement NoteStyle::asXml() const
 {
-    XMLElement element(Names::element);
-    element.setAttribute(Names::name, m_name);
-    element.setAttribute(Names::id, m_uniqueID);
+    XMLTreeWriter writer;
+    writeXml(writer);
+    return *writer.firstElement();
+}
+
+void NoteStyle::writeXml(XMLWriter& writer) const
+{
+    writer.startElement(Names::element);
+    writer.attribute(Names::name, m_name);
+    writer.attribute(Names::id, m_uniqueID);
     if (!m_keyboardShortcut.isEmpty())
-        element.setAttribute(Names::shortcut, m_keyboardShortcut);
+        writer.attribute(Names::shortcut, m_keyboardShortcut);
 
     const IncludedAttributes& flags = m_includedAttributes;
-    element.setAttribute(Names::affectFontStyle, xmlString(flags.fontStyle));
-    element.setAttribute(Names::affectAlignment, xmlString(flags.textAlignmentAndIndent));
-    element.setAttribute(Names::affectTextColor, xmlString(flags.textColor));
-    element.setAttribute(Names::affectNoteBody, xmlString(flags.bodyStyle));
-    element.setAttribute(Names::affectFade, xmlString(flags.fadedSetting));
+    writer.attribute(Names::affectFontStyle, xmlString(flags.fontStyle));
+    writer.attribute(Names::affectAlignment, xmlString(flags.textAlignmentAndIndent));
+    writer.attribute(Names::affectTextColor, xmlString(flags.textColor));
+    writer.attribute(Names::affectNoteBody, xmlString(flags.bodyStyle));
+    writer.attribute(Names::affectFade, xmlString(flags.fadedSetting));
     // Written only when on; a reader takes their absence as off.
     if (flags.magneticSetting)
-        element.setAttribute(Names::affectSticky, xmlString(true));
+        writer.attribute(Names::affectSticky, xmlString(true));
     if (flags.sizeSetting)
-        element.setAttribute(Names::affectSize, xmlString(true));
+        writer.attribute(Names::affectSize, xmlString(true));
 
     const Attributes& values = m_attributes;
-    addChildIfSet(element, Names::fontSize, values.fontSize);
+    textElementIfSet(writer, Names::fontSize, values.fontSize);
     if (values.alignment) {
         if (const std::optional<QString> word = alignmentWord(*values.alignment))
-            element.addChildElement(Names::alignment, *word);
+            writer.textElement(Names::alignment, *word);
     }
-    addChildIfSet(element, Names::indent, values.indentLevel);
-    addChildIfSet(element, Names::textColor, values.textColor);
-    addChildIfSet(element, Names::borderThickness, values.borderThickness);
+    textElementIfSet(writer, Names::indent, values.indentLevel);
+    textElementIfSet(writer, Names::textColor, values.textColor);
+    textElementIfSet(writer, Names::borderThickness, values.borderThickness);
     if (values.borderType)
-        element.addChildElement(Names::borderStyle, toString(values.borderType).value_or(QString::fromLatin1(Names::rounded)));
-    addChildIfSet(element, Names::borderColor, values.borderColor);
-    addChildIfSet(element, Names::fillColor, values.fillColor);
-    addChildIfSet(element, Names::size, values.size);
-    addChildIfSet(element, Names::faded, values.faded);
-    addChildIfSet(element, Names::sticky, values.magnetic);
-    addChildIfSet(element, Names::shadow, values.shadow);
-    addChildIfSet(element, Names::isBold, values.isBold);
-    addChildIfSet(element, Names::isItalic, values.isItalic);
-    addChildIfSet(element, Names::isUnderlined, values.isUnderlined);
-    addChildIfSet(element, Names::isStruckthrough, values.isStruckthrough);
-    return element;
+        writer.textElement(Names::borderStyle, toString(values.borderType).value_or(QString::fromLatin1(Names::rounded)));
+    textElementIfSet(writer, Names::borderColor, values.borderColor);
+    textElementIfSet(writer, Names::fillColor, values.fillColor);
+    textElementIfSet(writer, Names::size, values.size);
+    textElementIfSet(writer, Names::faded, values.faded);
+    textElementIfSet(writer, Names::sticky, values.magnetic);
+    textElementIfSet(writer, Names::shadow, values.shadow);
+    textElementIfSet(writer, Names::isBold, values.isBold);
+    textElementIfSet(writer, Names::isItalic, values.isItalic);
+    textElementIfSet(writer, Names::isUnderlined, values.isUnderlined);
+    textElementIfSet(writer, Names::isStruckthrough, values.isStruckthrough);
+    writer.endElement();
 }
 
 NoteStyle::NoteStyle(const XMLElement& xml) : NoteStyle()
