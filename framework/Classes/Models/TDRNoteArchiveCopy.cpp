@@ -129,10 +129,17 @@ std::shared_ptr<TDRNote> archiveRoundTripCopy(const TDRNote& from)
         Timer::time(pictureTimingLabel, [&] { note->setImage(picture); });
     if (from.imageFileName())
         note->setImageFileName(archived(from.imageFileName()));
-    if (const std::optional<TDRNote::XMLIncompatibleImageElement>& kept = from.xmlIncompatibleSVGElement())
-        note->setXmlIncompatibleSVGElement(TDRNote::XMLIncompatibleImageElement{
-            TDRNote::XMLIncompatibleImageElement::ImageType::svg, archived(kept->name), archivedText(kept->base64str)});
-    else
+    if (const std::optional<TDRNote::XMLIncompatibleImageElement>& kept = from.xmlIncompatibleSVGElement()) {
+        TDRNote::XMLIncompatibleImageElement copy{TDRNote::XMLIncompatibleImageElement::ImageType::svg, archived(kept->name),
+                                                  archivedText(kept->base64str)};
+        // A verbatim payload's attributes travel as texts, name then value.
+        if (kept->verbatimAttributes) {
+            copy.verbatimAttributes.emplace();
+            for (const TDRNote::XMLIncompatibleImageElement::Attribute& attribute : *kept->verbatimAttributes)
+                copy.verbatimAttributes->push_back({archivedText(attribute.name), archivedText(attribute.value)});
+        }
+        note->setXmlIncompatibleSVGElement(std::move(copy));
+    } else
         note->setXmlIncompatibleSVGElement(std::nullopt);
     note->setImageFileType(bridgedImageFileType(rawValue(from.imageFileType())).value_or(BridgedImageFileType::jpeg));
     note->setFontSize(clampedBoardLength(from.fontSize(), 12.0));

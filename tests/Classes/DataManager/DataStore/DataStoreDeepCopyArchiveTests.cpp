@@ -145,6 +145,14 @@ std::string fieldsOf(const TDRNote& note)
         QStringLiteral("image ") + pictureText(note.image()),
         QStringLiteral("svg ") + (kept ? QString::number(int(kept->imageType)) + QLatin1Char(' ') + optionalText(kept->name) + QLatin1Char(' ') + kept->base64str
                                        : QStringLiteral("none")),
+        QStringLiteral("kept attributes ") + [&] {
+            if (!kept || !kept->verbatimAttributes)
+                return QStringLiteral("none");
+            QStringList pairs;
+            for (const TDRNote::XMLIncompatibleImageElement::Attribute& attribute : *kept->verbatimAttributes)
+                pairs << attribute.name + QLatin1Char('=') + optionalText(attribute.value);
+            return QLatin1Char('[') + pairs.join(QLatin1Char(' ')) + QLatin1Char(']');
+        }(),
         QStringLiteral("imageFileType %1").arg(rawValue(note.imageFileType())),
         QStringLiteral("imageFileName ") + optionalText(note.imageFileName()),
         QStringLiteral("fontSize ") + QString::fromLatin1(bitsOf(note.fontSize()).toHex()),
@@ -269,6 +277,16 @@ DataStore::Notes richBoard()
     kept->setImage(Image(bitmap));
     kept->setXmlIncompatibleSVGElement(TDRNote::XMLIncompatibleImageElement{
         TDRNote::XMLIncompatibleImageElement::ImageType::svg, QStringLiteral("drawing.svg"), QStringLiteral("PHN2Zy8+")});
+    // An undecoded payload kept with its attributes as they stood (an empty list is one too).
+    auto keptVerbatim = add(id++);
+    TDRNote::XMLIncompatibleImageElement verbatim{TDRNote::XMLIncompatibleImageElement::ImageType::svg, QStringLiteral("photo.heic"),
+                                                  loneSurrogateText(QStringLiteral("not*base64"))};
+    verbatim.verbatimAttributes = std::vector<TDRNote::XMLIncompatibleImageElement::Attribute>{
+        {QStringLiteral("Name"), QStringLiteral("photo.heic")}, {QStringLiteral("Type"), loneSurrogateText(QStringLiteral("HEIC"))}};
+    keptVerbatim->setXmlIncompatibleSVGElement(verbatim);
+    auto keptNoAttributes = add(id++);
+    keptNoAttributes->setXmlIncompatibleSVGElement(TDRNote::XMLIncompatibleImageElement{
+        TDRNote::XMLIncompatibleImageElement::ImageType::svg, std::nullopt, QStringLiteral("abc"), std::vector<TDRNote::XMLIncompatibleImageElement::Attribute>{}});
     auto keptUnnamed = add(id++);
     keptUnnamed->setXmlIncompatibleSVGElement(TDRNote::XMLIncompatibleImageElement{
         TDRNote::XMLIncompatibleImageElement::ImageType::svg, std::nullopt, QStringLiteral("PHN2Zy8+")});
