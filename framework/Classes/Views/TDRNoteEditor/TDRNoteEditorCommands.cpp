@@ -136,7 +136,7 @@ void TDRNoteEditor::insertNewlineIgnoringFieldEditor(const ValidatedUserInterfac
         return;
     if (!board->returnEndsEditing())
         cancelOperationStandIn(*board);
-    else
+    else if (isEditable())
         textCursor().insertBlock();
 }
 
