@@ -7,9 +7,25 @@
 // replacement and smart insert and delete have no service here: their switches are kept and do
 // nothing. Its document uses design metrics, as the text layout of the board does, so lines break
 // where the board breaks them; its margin is 0 (no line fragment padding).
+//
+// Its commands (TDRNoteEditorCommands.cpp, ...TextCommands.cpp; validation in ...Validation.cpp)
+// work with the canvas it lies on, its parent: paste and drop recolour the whole note, Tab and
+// Shift-Tab indent the whole note, Alt-Tab indents too, Alt-Return does what Return does not, a
+// spelling guess replaces the selection, the date and time can be inserted, Bold and Italic
+// toggle by the typing font. Each change is one named step of the document's undo stack, which is
+// the note's undo history while it is edited.
+#include "Platform/ValidatedUserInterfaceItem.h"
+
 #include <QTextEdit>
 
+#include <optional>
+
+class QKeyEvent;
+class QMimeData;
+
 namespace tdr {
+
+class TDRThoughtGroupView;
 
 class TDRNoteEditor : public QTextEdit {
     Q_OBJECT
@@ -58,7 +74,66 @@ public:
     bool isAutomaticTextReplacementEnabled() const { return m_automaticTextReplacement; }
     void setAutomaticTextReplacementEnabled(bool enabled) { m_automaticTextReplacement = enabled; }
 
+    // ---- Commands ----
+
+    // Font-trait masks of the Bold and Italic items' tags.
+    static constexpr qint64 italicFontMask = 1;
+    static constexpr qint64 boldFontMask = 2;
+    static constexpr qint64 unboldFontMask = 4;
+    static constexpr qint64 unitalicFontMask = 0x1000000;
+
+    // True exactly while the editor reads pasted or dropped data.
+    bool isPasting() const { return m_isPasting; }
+    void setIsPasting(bool pasting) { m_isPasting = pasting; }
+
+    // Indent the whole note by the delegate's interval, or take it back (never below 0). An
+    // indent that leaves under 1.5 intervals of the editor's width beeps; an empty note changes
+    // only the typing attributes. "Change Indent Level".
+    void insertTab(const ValidatedUserInterfaceItem* sender = nullptr);
+    void insertBacktab(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Alt-Tab: as Tab.
+    void insertTabIgnoringFieldEditor(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Alt-Return: ends the edit where Return inserts line breaks, inserts one where Return ends it.
+    void insertNewlineIgnoringFieldEditor(const ValidatedUserInterfaceItem* sender = nullptr);
+    // The menu item's title (a spelling guess) replaces the selection: "Spelling Correction".
+    // Without a selection it beeps.
+    void changeSelectedSpelling(const ValidatedUserInterfaceItem* sender);
+    // The date and time (medium date, short time, the user's locale) in the typing attributes in
+    // place of the selection: "Insert Date".
+    void insertDateAndTime();
+    // Tag boldFontMask toggles bold, italicFontMask italic, by the typing font: the selection (or
+    // the typing attributes) all take the other state.
+    void changeFontTrait(const ValidatedUserInterfaceItem* sender);
+
+    // Whether the item may be chosen; sets the tick of a menu item.
+    bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item);
+    // Whether the editor answers for the action (its commands, the text commands, editing).
+    static bool respondsToAction(const QString& action);
+    // The editor's answer while it has the focus and answers for the action; none lets the canvas
+    // and what follows it answer.
+    static std::optional<bool> validateIfFocused(QWidget* focusWidget, ValidatedUserInterfaceItem& item);
+
+    // The editor's key table: the commands Tab, Shift-Tab, Alt-Tab and Alt-Return stand for.
+    enum class KeyCommand { insertTab, insertBacktab, insertTabIgnoringFieldEditor, insertNewlineIgnoringFieldEditor };
+    static std::optional<KeyCommand> keyCommand(const QKeyEvent& event);
+
+protected:
+    // Reads pasted or dropped data with isPasting raised, then recolours the note.
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // The canvas the editor lies on, or null.
+    TDRThoughtGroupView* canvas() const;
+    void changeIndentInNoteEditor(bool increase);
+    void didReadSelectionFromPasteboard();
+    void addFontTrait(qint64 trait);
+    // The editor's width in board points.
+    double frameWidth() const;
+    // The text view's own validation of the actions the editor's table leaves to it.
+    bool validateTextViewItem(const ValidatedUserInterfaceItem& item) const;
+
+    bool m_isPasting = false;
     bool m_usesFontPanel = true;
     TypesetterBehavior m_typesetterBehavior = TypesetterBehavior::latest;
     bool m_continuousSpellChecking = false;
