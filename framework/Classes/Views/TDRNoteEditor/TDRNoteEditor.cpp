@@ -1,0 +1,31 @@
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+
+#include <QTextDocument>
+
+namespace tdr {
+
+TDRNoteEditor::TDRNoteEditor(QWidget* parent) : QTextEdit(parent)
+{
+    hide();
+    setGeometry(0, 0, 0, 0);
+    setAcceptRichText(true);
+    setFrameShape(QFrame::NoFrame);
+    document()->setUseDesignMetrics(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumSize(1, 50);
+}
+
+bool TDRNoteEditor::drawsBackground() const { return viewport()->autoFillBackground(); }
+
+void TDRNoteEditor::setDrawsBackground(bool draws)
+{
+    viewport()->setAutoFillBackground(draws);
+}
+
+double TDRNoteEditor::lineFragmentPadding() const { return document()->documentMargin(); }
+
+void TDRNoteEditor::setLineFragmentPadding(double padding) { document()->setDocumentMargin(padding); }
+
+} // namespace tdr

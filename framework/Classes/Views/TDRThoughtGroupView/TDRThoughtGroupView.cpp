@@ -1,0 +1,211 @@
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/DataManager/UISettings/SavedWindowFrame.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Extensions/BoardGeometry.h"
+#include "Extensions/ColorPalette.h"
+#include "Extensions/FontUtilities.h"
+#include "Extensions/ViewHelpers.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tdr {
+
+namespace {
+
+// A length the widget can take: whole pixels, within Qt's largest widget size.
+int widgetLength(double length)
+{
+    if (!(length > 0.0))
+        return 0;
+    return int(std::lround(std::min(length, maximumBoardCoordinate)));
+}
+
+} // namespace
+
+TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
+
+TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent) : QWidget(parent)
+{
+    m_defaultNoteAttributes.font = NSFont::defaultFont(0);
+    m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
+                          clampedBoardLength(frame.width()), clampedBoardLength(frame.height()));
+    move(int(std::lround(m_boardFrame.x())), int(std::lround(m_boardFrame.y())));
+    sizeToBoardFrame();
+    initThoughtGroupView();
+}
+
+TDRThoughtGroupView::~TDRThoughtGroupView() = default;
+
+void TDRThoughtGroupView::initThoughtGroupView()
+{
+    createNoteEditor();
+    setBackgroundColor(ostrel());
+}
+
+void TDRThoughtGroupView::post(const QString& name, const QVariantMap& userInfo)
+{
+    NotificationCenter::defaultCenter().post(name, notificationSender(), userInfo);
+}
+
+QWidget* TDRThoughtGroupView::hostWindow() const
+{
+    QWidget* window = this->window();
+    return window == this ? nullptr : window;
+}
+
+MQDraggableScrollView* TDRThoughtGroupView::enclosingScrollView() const
+{
+    QWidget* viewport = parentWidget();
+    auto* scrollView = qobject_cast<MQDraggableScrollView*>(viewport ? viewport->parentWidget() : nullptr);
+    return scrollView && scrollView->documentView() == this ? scrollView : nullptr;
+}
+
+// ---- Properties computed from the data source ------------------------------------------------------
+
+qint64 TDRThoughtGroupView::numberOfNotes() const
+{
+    if (!m_dataSource)
+        return 0;
+    return m_dataSource->numberOfNotesInThoughtGroupView(const_cast<TDRThoughtGroupView&>(*this));
+}
+
+IndexSet TDRThoughtGroupView::allNoteIndexes() const
+{
+    const qint64 count = numberOfNotes();
+    return count < 1 ? IndexSet() : IndexSet::fromRange(0, count - 1);
+}
+
+bool TDRThoughtGroupView::hasImages() const
+{
+    if (!m_dataSource)
+        return false;
+    auto& self = const_cast<TDRThoughtGroupView&>(*this);
+    const qint64 count = numberOfNotes();
+    for (qint64 index = 0; index < count; ++index) {
+        if (m_dataSource->isImageNoteAtIndex(self, index))
+            return true;
+    }
+    return false;
+}
+
+// ---- Board frame -------------------------------------------------------------------------------------
+
+void TDRThoughtGroupView::setBoardFrame(const QRectF& frame)
+{
+    m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
+                          clampedBoardLength(frame.width()), clampedBoardLength(frame.height()));
+    const bool wasTiling = m_isTiling;
+    m_isTiling = true;
+    sizeToBoardFrame();
+    m_isTiling = wasTiling;
+}
+
+void TDRThoughtGroupView::sizeToBoardFrame()
+{
+    resize(widgetLength(m_boardFrame.width() * m_scaleFactor), widgetLength(m_boardFrame.height() * m_scaleFactor));
+}
+
+// ---- What the model asks -------------------------------------------------------------------------------
+
+QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
+{
+    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+        return QRectF();
+    return m_allNoteRects[size_t(index)];
+}
+
+bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64) const
+{
+    // Fitting notes to their text comes with note measuring; until then nothing counts as fitted.
+    return false;
+}
+
+void TDRThoughtGroupView::autoFitNotesAtIndexes(const IndexSet&, double)
+{
+    // Fitting comes with note measuring; until then the board is only laid out again.
+    reloadData();
+}
+
+void TDRThoughtGroupView::reloadData()
+{
+    // Tiling (the note rectangles and the board frame) is added here with the layout code.
+    agnosticNeedsDisplay(this);
+    post(didReloadNotification);
+}
+
+IndexSet TDRThoughtGroupView::usedUniqueIDs() const
+{
+    return m_usedUniqueIDsProvider ? m_usedUniqueIDsProvider() : IndexSet();
+}
+
+QRectF TDRThoughtGroupView::visibleRect() const
+{
+    QRectF visible;
+    if (const MQDraggableScrollView* scrollView = enclosingScrollView())
+        visible = scrollView->documentVisibleRect().intersected(QRectF(rect()));
+    else
+        visible = QRectF(visibleRegion().boundingRect());
+    if (!(m_scaleFactor > 0.0))
+        return visible;
+    return QRectF(visible.topLeft() / m_scaleFactor, visible.size() / m_scaleFactor);
+}
+
+std::optional<QString> TDRThoughtGroupView::windowSavedFrame() const
+{
+    const QWidget* window = hostWindow();
+    if (!window)
+        return std::nullopt;
+    // A maximised or full-screen window comes back from the frame it had before.
+    const bool normal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    return savedFrameString(QRectF(normal ? window->geometry() : window->normalGeometry()));
+}
+
+bool TDRThoughtGroupView::windowIsFullScreen() const
+{
+    const QWidget* window = hostWindow();
+    return window && window->isFullScreen();
+}
+
+// ---- Drag scrolling ------------------------------------------------------------------------------------
+
+void TDRThoughtGroupView::endDragScroll()
+{
+    if (!m_isDragScrolling)
+        return;
+    m_isDragScrolling = false;
+    updateTrackingAreas();
+    if (MQDraggableScrollView* scrollView = enclosingScrollView())
+        scrollView->setDocumentCursor(Qt::ArrowCursor);
+}
+
+// ---- Input effects done elsewhere ----------------------------------------------------------------------
+
+void TDRThoughtGroupView::updateTrackingAreas()
+{
+    // The hover areas and cursors of the notes are rebuilt here by the hover-tracking code.
+}
+
+void TDRThoughtGroupView::showMovementModeNotificationPane()
+{
+    // The heads-up panel shows "Movement Mode" or "Selection Mode" here once it exists.
+}
+
+void TDRThoughtGroupView::playSlideShow()
+{
+    // The slide show runs from here while isShowingSlideShow stays set.
+}
+
+void TDRThoughtGroupView::updateSelectedFont()
+{
+    // The font panel takes the delegate's answer for the selection's font here.
+}
+
+} // namespace tdr

@@ -1,0 +1,517 @@
+#pragma once
+// The board view. It owns no board data: everything about notes comes from its data source and
+// its delegate, note by note, and every change it calls for goes back to them. Its properties
+// configure how the board is laid out, drawn and edited, and hold the transient state of drawing,
+// zooming, dragging and editing.
+//
+// Geometry is in board points, y down. The widget is the board frame (boardFrame(), board points)
+// times the scale, clamped to Qt's largest widget size. Assigning a property either only stores
+// it, redraws the whole view, or reloads (settings that change layout); the text-checking switches
+// are copied to the in-place note editor. Of the properties only isZooming publishes its changes
+// (Observable). Notifications go to the default centre with the canvas as sender
+// (static_cast<const void*>(canvas pointer)). Main thread only.
+//
+// Files: TDRThoughtGroupView.cpp (construction, the model's and the scroll view's interfaces,
+// reloading), ...Properties.cpp (setters and their effects), ...Background.cpp (background and
+// faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp.
+#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Platform/Color.h"
+#include "Platform/IndexSet.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/Observable.h"
+#include "Platform/TextAttributes.h"
+#include "Protocols/DragScrollClient.h"
+#include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <QCursor>
+#include <QHash>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tdr {
+
+class MQDraggableScrollView;
+class TDRAccessibilityElement;
+class TDRNoteEditor;
+class TDRThoughtGroupViewDataSource;
+class TDRThoughtGroupViewDelegate;
+class UndoManager;
+
+class TDRThoughtGroupView : public QWidget,
+                            public TDRThoughtGroupViewConstants,
+                            public Observable,
+                            public TDRThoughtGroupViewInterface,
+                            public DragScrollClient {
+    Q_OBJECT
+public:
+    // A canvas with a zero frame.
+    explicit TDRThoughtGroupView(QWidget* parent = nullptr);
+    // A canvas whose board frame is `frame` (board points); the widget takes that geometry.
+    explicit TDRThoughtGroupView(const QRectF& frame, QWidget* parent = nullptr);
+    ~TDRThoughtGroupView() override;
+
+    // Origin at the top left, y down; the canvas paints all of itself.
+    bool isFlipped() const { return true; }
+    bool isOpaque() const { return true; }
+
+    // ---- Properties, in their published order ----------------------------------------------------
+
+    // A canvas that only displays notes (the note-style previews): no edited-note notification,
+    // no selection, no zoom.
+    bool isStaticPreview() const { return m_isStaticPreview; }
+    void setIsStaticPreview(bool preview) { m_isStaticPreview = preview; }
+
+    // id(): a random id made with the canvas, never changed (TDRThoughtGroupViewInterface).
+    QUuid id() const override { return m_id; }
+
+    // Stored only; nothing consults it.
+    bool allowsRichTextFormatting() const { return m_allowsRichTextFormatting; }
+    void setAllowsRichTextFormatting(bool allows) { m_allowsRichTextFormatting = allows; }
+
+    // The pattern background faded to min(0.4, fadeFactor); none without a pattern background.
+    const std::optional<Color>& selectedFadedPatternColor() const { return m_selectedFadedPatternColor; }
+
+    // The note the selection started from; -1 for none. Kept by selectNoteIndexes.
+    qint64 firstSelectedNoteIndex() const { return m_firstSelectedNoteIndex; }
+    void setFirstSelectedNoteIndex(qint64 index) { m_firstSelectedNoteIndex = index; }
+
+    // The single in-place editor, made hidden with the canvas. Assigning only stores; the canvas
+    // does not take ownership of an editor given here.
+    TDRNoteEditor* noteEditor() const;
+    void setNoteEditor(TDRNoteEditor* editor);
+
+    bool returnEndsEditing() const { return m_returnEndsEditing; }
+    void setReturnEndsEditing(bool ends) { m_returnEndsEditing = ends; }
+
+    bool isQuickZooming() const { return m_isQuickZooming; }
+    void setIsQuickZooming(bool zooming) { m_isQuickZooming = zooming; }
+
+    // Published: every assignment sends the new value to subscribers before it is stored.
+    bool isZooming() const { return m_isZooming; }
+    void setIsZooming(bool zooming) { announceAndStore(isZoomingStream, m_isZooming, zooming); }
+    Publisher<bool> isZoomingPublisher() { return publisher(isZoomingStream); }
+
+    const std::optional<double>& preQuickZoomScaleFactor() const { return m_preQuickZoomScaleFactor; }
+    void setPreQuickZoomScaleFactor(std::optional<double> scale) { m_preQuickZoomScaleFactor = scale; }
+    const std::optional<QRectF>& preQuickZoomVisibleRect() const { return m_preQuickZoomVisibleRect; }
+    void setPreQuickZoomVisibleRect(std::optional<QRectF> rect) { m_preQuickZoomVisibleRect = rect; }
+
+    // The canvas that is printed or exported: no margin around the notes, zoom only stores.
+    bool isForPrinting() const { return m_isForPrinting; }
+    void setIsForPrinting(bool forPrinting) { m_isForPrinting = forPrinting; }
+
+    bool autoSizesNotes() const { return m_autoSizesNotes; }
+    void setAutoSizesNotes(bool autoSizes) { m_autoSizesNotes = autoSizes; }
+    bool isAutoSizingNote() const { return m_isAutoSizingNote; }
+    void setIsAutoSizingNote(bool autoSizing) { m_isAutoSizingNote = autoSizing; }
+
+    bool drawsPrintingGuides() const { return m_drawsPrintingGuides; }
+    void setDrawsPrintingGuides(bool draws) { m_drawsPrintingGuides = draws; }
+
+    // Stored only: no redraw, no notification (selectNoteIndexes does those).
+    IndexSet selectedNoteIndexes() const override { return m_selectedNoteIndexes; }
+    void setSelectedNoteIndexes(const IndexSet& indexes) { m_selectedNoteIndexes = indexes; }
+
+    bool printsBackground() const { return m_printsBackground; }
+    void setPrintsBackground(bool prints) { m_printsBackground = prints; }
+    bool printIgnoresFading() const { return m_printIgnoresFading; }
+    void setPrintIgnoresFading(bool ignores) { m_printIgnoresFading = ignores; }
+    bool printAutoFitsToOnePage() const { return m_printAutoFitsToOnePage; }
+    void setPrintAutoFitsToOnePage(bool fits) { m_printAutoFitsToOnePage = fits; }
+
+    // The data source's count; 0 without a data source.
+    qint64 numberOfNotes() const;
+    // 0 ..< numberOfNotes; empty when the count is below 1.
+    IndexSet allNoteIndexes() const;
+    // Whether the data source reports any note as an image note; false without a data source.
+    bool hasImages() const;
+    bool hasSelection() const { return !m_selectedNoteIndexes.isEmpty(); }
+
+    // Reloads. The editor takes it when it is made; a later change does not reach the editor.
+    bool isRichText() const { return m_isRichText; }
+    void setIsRichText(bool richText);
+
+    // Redraws; drawing then veils the board.
+    bool usesDisabledAppearance() const { return m_usesDisabledAppearance; }
+    void setUsesDisabledAppearance(bool uses);
+
+    // The scale differs from 1 and is above 0.
+    bool isScaled() const { return m_scaleFactor != 1.0 && m_scaleFactor > 0.0; }
+
+    // Redraws.
+    bool usesDashesForLinesWithoutArrows() const { return m_usesDashesForLinesWithoutArrows; }
+    void setUsesDashesForLinesWithoutArrows(bool uses);
+
+    // A plain colour or a pattern of a picture; see TDRThoughtGroupViewBackground.cpp.
+    Color backgroundColor() const override { return m_backgroundColor; }
+    void setBackgroundColor(const Color& color) override;
+
+    // The average colour of the pattern's picture, standing in for it where contrast is judged.
+    const std::optional<Color>& backgroundColorPatternImageAverageColor() const
+    {
+        return m_backgroundColorPatternImageAverageColor;
+    }
+
+    // The note edited in place, -1 for none. A change posts editedNoteDidChangeNotification
+    // before it is stored, except on a static preview.
+    qint64 editedNoteIndex() const { return m_editedNoteIndex; }
+    void setEditedNoteIndex(qint64 index);
+
+    // Switching editing off ends an edit in progress; the editor follows the value.
+    bool isEditable() const override { return m_isEditable; }
+    void setIsEditable(bool editable) override;
+
+    // The user's print-header-and-footer default ("NSPrintHeaderAndFooter"); not kept here.
+    bool printsHeaderAndFooter() const;
+    void setPrintsHeaderAndFooter(bool prints);
+
+    // Held strongly. Setting a delegate forwards every selection change to it (one forwarding per
+    // canvas, whatever was set before) and reloads; no delegate installs nothing and does not
+    // reload.
+    const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate() const { return m_delegate; }
+    void setDelegate(std::shared_ptr<TDRThoughtGroupViewDelegate> delegate);
+
+    // Held strongly; setting it reloads.
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& dataSource() const { return m_dataSource; }
+    void setDataSource(std::shared_ptr<TDRThoughtGroupViewDataSource> dataSource);
+
+    // Reloads, then gives the editor the compatibility or the latest typesetter behaviour.
+    bool uses10_2CompatibilityTypesetterBehavior() const { return m_uses10_2CompatibilityTypesetterBehavior; }
+    void setUses10_2CompatibilityTypesetterBehavior(bool uses);
+
+    // Reloads.
+    bool usesRightToLeftTextDirection() const { return m_usesRightToLeftTextDirection; }
+    void setUsesRightToLeftTextDirection(bool uses);
+
+    // Movement mode. A real change on an editable canvas shows the mode panel and posts
+    // didChangeArrowKeysBehaviorNotification; a locked board stays out of it silently.
+    bool arrowKeysMoveNotes() const override { return m_arrowKeysMoveNotes; }
+    void setArrowKeysMoveNotes(bool moves);
+
+    // Initially the default font at its own size. Ends an edit in progress, then reloads.
+    const TextAttributes& defaultNoteAttributes() const { return m_defaultNoteAttributes; }
+    void setDefaultNoteAttributes(const TextAttributes& attributes);
+
+    // At least 20 (a smaller value, or none, becomes 20); no reload.
+    double defaultNoteWidth() const { return m_defaultNoteWidth; }
+    void setDefaultNoteWidth(double width);
+
+    // defaultNoteWidth × 1.5 wide, defaultNoteWidth high.
+    QSizeF defaultBackgroundShapeSize() const { return QSizeF(m_defaultNoteWidth * 1.5, m_defaultNoteWidth); }
+
+    // Changed only through setScaleFactor.
+    double scaleFactor() const override { return m_scaleFactor; }
+
+    // A new maximum below the scale zooms to it; a new minimum above the scale zooms to it.
+    double maximumScaleFactor() const { return m_maximumScaleFactor; }
+    void setMaximumScaleFactor(double maximum);
+    double minimumScaleFactor() const { return m_minimumScaleFactor; }
+    void setMinimumScaleFactor(double minimum);
+
+    // The inset of note text; reloads.
+    QSizeF textNotePadding() const override { return m_textNotePadding; }
+    void setTextNotePadding(const QSizeF& padding) override;
+
+    // Opacity of faded notes and lines; re-fades the pattern background, then redraws.
+    double fadeFactor() const { return m_fadeFactor; }
+    void setFadeFactor(double factor);
+
+    // The page of the page guides; redraws.
+    QSizeF paperSize() const { return m_paperSize; }
+    void setPaperSize(const QSizeF& size);
+
+    // Where dropped notes land relative to the pointer: dragImagePointOffset.
+    QSizeF dropPositionOffset() const { return m_dragImagePointOffset; }
+
+    // The seven text-checking switches; each is copied to the editor.
+    bool isContinuousSpellCheckingEnabled() const { return m_isContinuousSpellCheckingEnabled; }
+    void setIsContinuousSpellCheckingEnabled(bool enabled);
+    bool isGrammarCheckingEnabled() const { return m_isGrammarCheckingEnabled; }
+    void setIsGrammarCheckingEnabled(bool enabled);
+    bool automaticSpellingCorrectionEnabled() const { return m_automaticSpellingCorrectionEnabled; }
+    void setAutomaticSpellingCorrectionEnabled(bool enabled);
+    bool automaticInsertAndDeleteEnabled() const { return m_automaticInsertAndDeleteEnabled; }
+    void setAutomaticInsertAndDeleteEnabled(bool enabled);
+    bool automaticQuoteSubstitutionEnabled() const { return m_automaticQuoteSubstitutionEnabled; }
+    void setAutomaticQuoteSubstitutionEnabled(bool enabled);
+    bool automaticDashSubstitutionEnabled() const { return m_automaticDashSubstitutionEnabled; }
+    void setAutomaticDashSubstitutionEnabled(bool enabled);
+    bool automaticTextReplacementEnabled() const { return m_automaticTextReplacementEnabled; }
+    void setAutomaticTextReplacementEnabled(bool enabled);
+
+    // Redraws.
+    bool drawsPageGuides() const { return m_drawsPageGuides; }
+    void setDrawsPageGuides(bool draws);
+
+    // Emptied by every layout and rebuilt on demand.
+    using AccessibilityElements = std::vector<std::shared_ptr<TDRAccessibilityElement>>;
+    const std::optional<AccessibilityElements>& accessibilityElements() const { return m_accessibilityElements; }
+    void setAccessibilityElements(std::optional<AccessibilityElements> elements)
+    {
+        m_accessibilityElements = std::move(elements);
+    }
+
+    // The editor's own undo stack, made with it.
+    UndoManager* noteUndoManager() const { return m_noteUndoManager.get(); }
+
+    bool isScaling() const { return m_isScaling; }
+    void setIsScaling(bool scaling) { m_isScaling = scaling; }
+    bool isDragScrolling() const { return m_isDragScrolling; }
+    void setIsDragScrolling(bool dragScrolling) { m_isDragScrolling = dragScrolling; }
+    bool isTiling() const { return m_isTiling; }
+    void setIsTiling(bool tiling) { m_isTiling = tiling; }
+
+    // The test whether the editor counts as active: a note is edited, or the window's focus is
+    // not on the canvas itself. Made on first use; may be replaced.
+    const std::function<bool()>& isNoteEditorEditing();
+    void setIsNoteEditorEditing(std::function<bool()> test) { m_isNoteEditorEditing = std::move(test); }
+
+    bool isDrawingToImage() const { return m_isDrawingToImage; }
+    void setIsDrawingToImage(bool drawing) { m_isDrawingToImage = drawing; }
+    bool isDrawingDragImage() const { return m_isDrawingDragImage; }
+    void setIsDrawingDragImage(bool drawing) { m_isDrawingDragImage = drawing; }
+    bool isDrawingThumbnailImage() const { return m_isDrawingThumbnailImage; }
+    void setIsDrawingThumbnailImage(bool drawing) { m_isDrawingThumbnailImage = drawing; }
+
+    qint64 exportShapeNumber() const { return m_exportShapeNumber; }
+    void setExportShapeNumber(qint64 number) { m_exportShapeNumber = number; }
+
+    // The frame of every note by index, from the last layout (board points).
+    const std::vector<QRectF>& allNoteRects() const { return m_allNoteRects; }
+    void setAllNoteRects(std::vector<QRectF> rects) { m_allNoteRects = std::move(rects); }
+
+    qint64 mouseOverIndex() const { return m_mouseOverIndex; }
+    void setMouseOverIndex(qint64 index) { m_mouseOverIndex = index; }
+
+    // A pattern background (and, when printing, printsBackground) shows.
+    bool isPatternBackgroundVisible() const;
+    // The pattern background faded to fadeFactor; none without a pattern background.
+    const std::optional<Color>& fadedPatternColor() const { return m_fadedPatternColor; }
+    bool hasPatternImageBackground() const { return m_hasPatternImageBackground; }
+
+    double pinchZoomFactor() const { return m_pinchZoomFactor; }
+    void setPinchZoomFactor(double factor) { m_pinchZoomFactor = factor; }
+
+    bool isInMacOSMarqueeSelection() const { return m_isInMacOSMarqueeSelection; }
+    void setIsInMacOSMarqueeSelection(bool inMarquee) { m_isInMacOSMarqueeSelection = inMarquee; }
+    QRectF marqueeSelectionBounds() const { return m_marqueeSelectionBounds; }
+    void setMarqueeSelectionBounds(const QRectF& bounds) { m_marqueeSelectionBounds = bounds; }
+
+    const QHash<QString, qint64>& toolTipInfo() const { return m_toolTipInfo; }
+    void setToolTipInfo(QHash<QString, qint64> info) { m_toolTipInfo = std::move(info); }
+
+    bool noteEditorFontSizeDidChangeWhileEditing() const { return m_noteEditorFontSizeDidChangeWhileEditing; }
+    void setNoteEditorFontSizeDidChangeWhileEditing(bool changed)
+    {
+        m_noteEditorFontSizeDidChangeWhileEditing = changed;
+    }
+
+    QSizeF dragImagePointOffset() const { return m_dragImagePointOffset; }
+    void setDragImagePointOffset(const QSizeF& offset) { m_dragImagePointOffset = offset; }
+    qint64 draggedNoteIndex() const { return m_draggedNoteIndex; }
+    void setDraggedNoteIndex(qint64 index) { m_draggedNoteIndex = index; }
+    qint64 dropOnIndex() const { return m_dropOnIndex; }
+    void setDropOnIndex(qint64 index) { m_dropOnIndex = index; }
+
+    // Qt's diagonal resize cursors.
+    QCursor resizeTopLeftBottomRightCursor() const { return QCursor(Qt::SizeFDiagCursor); }
+    QCursor resizeTopRightBottomLeftCursor() const { return QCursor(Qt::SizeBDiagCursor); }
+
+    // Drawing goes to a printer, a PDF writer or an image marked as print output.
+    bool isPrinting() const;
+
+    // Setting it starts the slide show; clearing it only stores (the show stops itself).
+    bool isShowingSlideShow() const { return m_isShowingSlideShow; }
+    void setIsShowingSlideShow(bool showing);
+
+    // White while printing without the background; else backgroundColor.
+    Color canvasColor() const;
+
+    // The step of zooming in and out.
+    double defaultZoomScaleQuantity() const { return 0.1; }
+
+    // Adds or drops the per-note hover areas.
+    bool showsNoteBoundariesOnMouseOver() const { return m_showsNoteBoundariesOnMouseOver; }
+    void setShowsNoteBoundariesOnMouseOver(bool shows);
+
+    // Redraws; connection ends then move towards the facing edges.
+    bool connectionsPointToEdges() const { return m_connectionsPointToEdges; }
+    void setConnectionsPointToEdges(bool toEdges);
+
+    // ---- Board frame and zoom --------------------------------------------------------------------
+
+    // The board's extent in board points; the widget is its size times the scale.
+    QRectF boardFrame() const { return m_boardFrame; }
+    // Stores the frame (lengths within the board's limits) and resizes the widget, with isTiling
+    // raised.
+    void setBoardFrame(const QRectF& frame);
+
+    // Applies a scale: nothing on a static preview; only stored on a canvas for printing; else
+    // clamped to the limits when `maintainLimits`, and when it differs from the scale, an edit in
+    // progress ends, the scale is stored, the widget resized, the canvas reloaded and
+    // scaleDidChangeNotification posted. `maintainCentre` keeps the middle of the visible area.
+    void setScaleFactor(double scale, bool maintainLimits = true, bool maintainCentre = false);
+
+    // ---- Selection -------------------------------------------------------------------------------
+
+    // Replaces the selection with `indexes` (none or an empty set: nothing), or adds them when
+    // `extend`. Ignored on a static preview and when the highest index passes the note count.
+    // Keeps firstSelectedNoteIndex; a real change redraws and, outside a marquee drag, posts
+    // selectionDidChangeNotification with "OldSelection".
+    void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false);
+
+    // Hands the selection's font to the font panel (done by the font panel's code).
+    void updateSelectedFont();
+
+    // ---- Appearance ------------------------------------------------------------------------------
+
+    // Runs the colour provider under the canvas's own appearance and answers that colour. Qt 6.4
+    // has no per-widget appearance, so the provider runs twice, as it would with one, and the
+    // second answer counts.
+    template <typename Provider>
+    auto performAsCurrentDrawingAppearance(Provider&& provider) -> decltype(provider())
+    {
+        (void)provider();
+        return provider();
+    }
+
+    // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
+
+    QRectF rectOfNoteAtIndex(qint64 index) const override;
+    bool isAutoFittedItemAtIndex(qint64 index) const override;
+    void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) override;
+    // Lays the board out again, redraws and posts didReloadNotification.
+    void reloadData() override;
+    // The unique ids the provider set below answers; none without one.
+    IndexSet usedUniqueIDs() const override;
+    void setUsedUniqueIDsProvider(std::function<IndexSet()> provider) { m_usedUniqueIDsProvider = std::move(provider); }
+    QRectF visibleRect() const override;
+    std::optional<QString> windowSavedFrame() const override;
+    bool windowIsFullScreen() const override;
+
+    // ---- DragScrollClient --------------------------------------------------------------------------
+
+    bool scrollShouldSetCursorWhenTiling() const override { return m_isDragScrolling; }
+    void endDragScroll() override;
+
+    // The drag-scroll view whose document the canvas is, or null.
+    MQDraggableScrollView* enclosingScrollView() const;
+
+protected:
+    // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
+    // it once; calling it again replaces both (the previous editor of this canvas is deleted).
+    void createNoteEditor();
+
+private:
+    void initThoughtGroupView();
+    const void* notificationSender() const { return static_cast<const void*>(this); }
+    void post(const QString& name, const QVariantMap& userInfo = {});
+    // The window the canvas is in; null when it is a window of its own or in none.
+    QWidget* hostWindow() const;
+    // The editor is shown over the canvas (an edit is under way).
+    bool isNoteEditorPlaced() const;
+    void endEditingByTakingFocus();
+    void sizeToBoardFrame();
+    void updateFadedPatternColor();
+
+    // Effects of the input code, done there: hover areas and cursors, the movement-mode panel and
+    // the slide show. Each does the least until that code exists.
+    void updateTrackingAreas();
+    void showMovementModeNotificationPane();
+    void playSlideShow();
+
+    static constexpr ChangeStream<bool> isZoomingStream{0};
+
+    bool m_isStaticPreview = false;
+    QUuid m_id = QUuid::createUuid();
+    bool m_allowsRichTextFormatting = true;
+    std::optional<Color> m_selectedFadedPatternColor;
+    qint64 m_firstSelectedNoteIndex = -1;
+    QPointer<TDRNoteEditor> m_noteEditor;
+    bool m_returnEndsEditing = false;
+    bool m_isQuickZooming = false;
+    bool m_isZooming = false;
+    std::optional<double> m_preQuickZoomScaleFactor;
+    std::optional<QRectF> m_preQuickZoomVisibleRect;
+    bool m_isForPrinting = false;
+    bool m_autoSizesNotes = true;
+    bool m_isAutoSizingNote = false;
+    bool m_drawsPrintingGuides = false;
+    IndexSet m_selectedNoteIndexes;
+    bool m_printsBackground = false;
+    bool m_printIgnoresFading = true;
+    bool m_printAutoFitsToOnePage = true;
+    // Background-shape indexes kept while the board is drawn or its shapes exported.
+    std::optional<IndexSet> m_backgroundShapeIndicesCache;
+    bool m_isRichText = true;
+    bool m_usesDisabledAppearance = false;
+    bool m_usesDashesForLinesWithoutArrows = true;
+    Color m_backgroundColor;
+    std::optional<Color> m_backgroundColorPatternImageAverageColor;
+    qint64 m_editedNoteIndex = -1;
+    bool m_isEditable = true;
+    std::shared_ptr<TDRThoughtGroupViewDelegate> m_delegate;
+    std::shared_ptr<TDRThoughtGroupViewDataSource> m_dataSource;
+    bool m_uses10_2CompatibilityTypesetterBehavior = false;
+    bool m_usesRightToLeftTextDirection = false;
+    bool m_arrowKeysMoveNotes = false;
+    TextAttributes m_defaultNoteAttributes;
+    double m_defaultNoteWidth = 200.0;
+    double m_maximumScaleFactor = 6.0;
+    double m_minimumScaleFactor = 0.2;
+    QSizeF m_textNotePadding{8.0, 4.0};
+    double m_fadeFactor = 0.8;
+    QSizeF m_paperSize{300.0, 500.0};
+    bool m_isContinuousSpellCheckingEnabled = true;
+    bool m_isGrammarCheckingEnabled = false;
+    bool m_automaticSpellingCorrectionEnabled = false;
+    bool m_automaticInsertAndDeleteEnabled = true;
+    bool m_automaticQuoteSubstitutionEnabled = true;
+    bool m_automaticDashSubstitutionEnabled = true;
+    bool m_automaticTextReplacementEnabled = true;
+    bool m_drawsPageGuides = false;
+    std::optional<AccessibilityElements> m_accessibilityElements;
+    std::unique_ptr<UndoManager> m_noteUndoManager;
+    bool m_isScaling = false;
+    bool m_isDragScrolling = false;
+    bool m_isTiling = false;
+    std::function<bool()> m_isNoteEditorEditing;
+    bool m_isDrawingToImage = false;
+    bool m_isDrawingDragImage = false;
+    bool m_isDrawingThumbnailImage = false;
+    qint64 m_exportShapeNumber = 0;
+    std::vector<QRectF> m_allNoteRects;
+    qint64 m_mouseOverIndex = -1;
+    double m_scaleFactor = 1.0;
+    std::optional<Color> m_fadedPatternColor;
+    bool m_hasPatternImageBackground = false;
+    double m_pinchZoomFactor = 1.0;
+    bool m_isInMacOSMarqueeSelection = false;
+    QRectF m_marqueeSelectionBounds;
+    QHash<QString, qint64> m_toolTipInfo;
+    bool m_noteEditorFontSizeDidChangeWhileEditing = false;
+    QSizeF m_dragImagePointOffset{20.0, 20.0};
+    qint64 m_draggedNoteIndex = -1;
+    qint64 m_dropOnIndex = -1;
+    NotificationCenter::Token m_frameDidChangeObserver;
+    NotificationCenter::Token m_clipViewBoundsDidChangeObserver;
+    QObject* m_otherMouseDownLocalEventMonitor = nullptr;
+    bool m_isShowingSlideShow = false;
+    bool m_showsNoteBoundariesOnMouseOver = true;
+    bool m_connectionsPointToEdges = false;
+
+    QRectF m_boardFrame;
+    // The one forwarding of selection changes to the delegate.
+    NotificationCenter::Token m_selectionForwarding;
+    std::function<IndexSet()> m_usedUniqueIDsProvider;
+};
+
+} // namespace tdr

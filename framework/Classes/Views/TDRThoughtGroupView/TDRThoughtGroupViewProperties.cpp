@@ -1,0 +1,250 @@
+// What assigning each property of the canvas does beyond storing it.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Extensions/ViewHelpers.h"
+#include "Platform/UserDefaults.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+namespace tdr {
+
+namespace {
+
+const QString printHeaderAndFooterKey = QStringLiteral("NSPrintHeaderAndFooter");
+
+} // namespace
+
+bool TDRThoughtGroupView::isNoteEditorPlaced() const
+{
+    return m_noteEditor && m_noteEditor->parentWidget() == this && !m_noteEditor->isHidden();
+}
+
+void TDRThoughtGroupView::endEditingByTakingFocus()
+{
+    // The editor losing the focus ends and commits the edit.
+    agnosticMakeFirstResponder(this, this);
+}
+
+void TDRThoughtGroupView::setIsRichText(bool richText)
+{
+    m_isRichText = richText;
+    reloadData();
+}
+
+void TDRThoughtGroupView::setUsesDisabledAppearance(bool uses)
+{
+    m_usesDisabledAppearance = uses;
+    agnosticNeedsDisplay(this);
+}
+
+void TDRThoughtGroupView::setUsesDashesForLinesWithoutArrows(bool uses)
+{
+    m_usesDashesForLinesWithoutArrows = uses;
+    agnosticNeedsDisplay(this);
+}
+
+void TDRThoughtGroupView::setEditedNoteIndex(qint64 index)
+{
+    // Observers hear of the change while the old index is still in place.
+    if (!m_isStaticPreview && index != m_editedNoteIndex)
+        post(editedNoteDidChangeNotification);
+    m_editedNoteIndex = index;
+}
+
+void TDRThoughtGroupView::setIsEditable(bool editable)
+{
+    m_isEditable = editable;
+    if (!editable && m_editedNoteIndex != -1)
+        endEditingByTakingFocus();
+    if (m_noteEditor)
+        m_noteEditor->setEditable(editable);
+    updateTrackingAreas();
+}
+
+bool TDRThoughtGroupView::printsHeaderAndFooter() const
+{
+    return UserDefaults::standardUserDefaults().boolForKey(printHeaderAndFooterKey);
+}
+
+void TDRThoughtGroupView::setPrintsHeaderAndFooter(bool prints)
+{
+    UserDefaults::standardUserDefaults().setValue(QVariant(prints), printHeaderAndFooterKey);
+}
+
+void TDRThoughtGroupView::setDelegate(std::shared_ptr<TDRThoughtGroupViewDelegate> delegate)
+{
+    m_delegate = std::move(delegate);
+    // One forwarding per canvas: the previous delegate's goes first, so a delegate set twice
+    // still hears each change once.
+    m_selectionForwarding.reset();
+    if (!m_delegate)
+        return;
+    QPointer<TDRThoughtGroupView> canvas(this);
+    m_selectionForwarding = NotificationCenter::defaultCenter().observe(
+        selectionDidChangeNotification, notificationSender(), [canvas](const Notification& notification) {
+            if (!canvas)
+                return;
+            // Looked up at delivery: a delegate replaced meanwhile is the one told.
+            if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = canvas->m_delegate)
+                delegate->thoughtGroupViewSelectionDidChange(notification);
+        });
+    reloadData();
+}
+
+void TDRThoughtGroupView::setDataSource(std::shared_ptr<TDRThoughtGroupViewDataSource> dataSource)
+{
+    m_dataSource = std::move(dataSource);
+    reloadData();
+}
+
+void TDRThoughtGroupView::setUses10_2CompatibilityTypesetterBehavior(bool uses)
+{
+    m_uses10_2CompatibilityTypesetterBehavior = uses;
+    reloadData();
+    if (m_noteEditor)
+        m_noteEditor->setTypesetterBehavior(uses ? TDRNoteEditor::TypesetterBehavior::compatibility
+                                                 : TDRNoteEditor::TypesetterBehavior::latest);
+}
+
+void TDRThoughtGroupView::setUsesRightToLeftTextDirection(bool uses)
+{
+    m_usesRightToLeftTextDirection = uses;
+    reloadData();
+}
+
+void TDRThoughtGroupView::setArrowKeysMoveNotes(bool moves)
+{
+    if (!m_isEditable) {
+        // A locked board never enters movement mode, and says nothing about it.
+        m_arrowKeysMoveNotes = false;
+        return;
+    }
+    const bool changed = moves != m_arrowKeysMoveNotes;
+    m_arrowKeysMoveNotes = moves;
+    if (!changed)
+        return;
+    showMovementModeNotificationPane();
+    post(didChangeArrowKeysBehaviorNotification);
+}
+
+void TDRThoughtGroupView::setDefaultNoteAttributes(const TextAttributes& attributes)
+{
+    m_defaultNoteAttributes = attributes;
+    if (m_editedNoteIndex != -1 && isNoteEditorPlaced())
+        endEditingByTakingFocus();
+    reloadData();
+}
+
+void TDRThoughtGroupView::setDefaultNoteWidth(double width)
+{
+    m_defaultNoteWidth = width >= 20.0 ? width : 20.0;
+}
+
+void TDRThoughtGroupView::setMaximumScaleFactor(double maximum)
+{
+    m_maximumScaleFactor = maximum;
+    if (m_scaleFactor > maximum)
+        setScaleFactor(maximum, true, false);
+}
+
+void TDRThoughtGroupView::setMinimumScaleFactor(double minimum)
+{
+    m_minimumScaleFactor = minimum;
+    if (minimum > m_scaleFactor)
+        setScaleFactor(minimum, true, false);
+}
+
+void TDRThoughtGroupView::setTextNotePadding(const QSizeF& padding)
+{
+    m_textNotePadding = padding;
+    reloadData();
+}
+
+void TDRThoughtGroupView::setFadeFactor(double factor)
+{
+    m_fadeFactor = factor;
+    updateFadedPatternColor();
+    agnosticNeedsDisplay(this);
+}
+
+void TDRThoughtGroupView::setPaperSize(const QSizeF& size)
+{
+    m_paperSize = size;
+    agnosticNeedsDisplay(this);
+}
+
+void TDRThoughtGroupView::setIsContinuousSpellCheckingEnabled(bool enabled)
+{
+    m_isContinuousSpellCheckingEnabled = enabled;
+    if (m_noteEditor)
+        m_noteEditor->setContinuousSpellCheckingEnabled(enabled);
+}
+
+void TDRThoughtGroupView::setIsGrammarCheckingEnabled(bool enabled)
+{
+    m_isGrammarCheckingEnabled = enabled;
+    if (m_noteEditor)
+        m_noteEditor->setGrammarCheckingEnabled(enabled);
+}
+
+void TDRThoughtGroupView::setAutomaticSpellingCorrectionEnabled(bool enabled)
+{
+    m_automaticSpellingCorrectionEnabled = enabled;
+    if (m_noteEditor)
+        m_noteEditor->setAutomaticSpellingCorrectionEnabled(enabled);
+}
+
+void TDRThoughtGroupView::setAutomaticInsertAndDeleteEnabled(bool enabled)
+{
+    m_automaticInsertAndDeleteEnabled = enabled;
+    if (m_noteEditor)
+        m_noteEditor->setSmartInsertDeleteEnabled(enabled);
+}
+
+void TDRThoughtGroupView::setAutomaticQuoteSubstitutionEnabled(bool enabled)
+{
+    m_automaticQuoteSubstitutionEnabled = enabled;
+    if (m_noteEditor)
+        m_noteEditor->setAutomaticQuoteSubstitutionEnabled(enabled);
+}
+
+void TDRThoughtGroupView::setAutomaticDashSubstitutionEnabled(bool enabled)
+{
+    m_automaticDashSubstitutionEnabled = enabled;
+    if (m_noteEditor)
+        m_noteEditor->setAutomaticDashSubstitutionEnabled(enabled);
+}
+
+void TDRThoughtGroupView::setAutomaticTextReplacementEnabled(bool enabled)
+{
+    m_automaticTextReplacementEnabled = enabled;
+    if (m_noteEditor)
+        m_noteEditor->setAutomaticTextReplacementEnabled(enabled);
+}
+
+void TDRThoughtGroupView::setDrawsPageGuides(bool draws)
+{
+    m_drawsPageGuides = draws;
+    agnosticNeedsDisplay(this);
+}
+
+void TDRThoughtGroupView::setIsShowingSlideShow(bool showing)
+{
+    m_isShowingSlideShow = showing;
+    if (showing)
+        playSlideShow();
+}
+
+void TDRThoughtGroupView::setShowsNoteBoundariesOnMouseOver(bool shows)
+{
+    m_showsNoteBoundariesOnMouseOver = shows;
+    updateTrackingAreas();
+}
+
+void TDRThoughtGroupView::setConnectionsPointToEdges(bool toEdges)
+{
+    m_connectionsPointToEdges = toEdges;
+    agnosticNeedsDisplay(this);
+}
+
+} // namespace tdr

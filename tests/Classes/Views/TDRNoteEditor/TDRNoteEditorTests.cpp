@@ -1,0 +1,86 @@
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include <QPointer>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+TEST(NoteEditor, AFreshEditorIsHiddenEditableAndBreaksLinesLikeTheBoard)
+{
+    TDRNoteEditor editor;
+    EXPECT_TRUE(editor.isHidden());
+    EXPECT_EQ(editor.pos(), QPoint(0, 0));
+    EXPECT_TRUE(editor.isEditable());
+    EXPECT_TRUE(editor.isRichText());
+    EXPECT_TRUE(editor.document()->useDesignMetrics());
+    EXPECT_EQ(editor.typesetterBehavior(), TDRNoteEditor::TypesetterBehavior::latest);
+    EXPECT_EQ(editor.minimumSize(), QSize(1, 50));
+    EXPECT_EQ(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    editor.setEditable(false);
+    EXPECT_TRUE(editor.isReadOnly());
+    editor.setLineFragmentPadding(0.0);
+    EXPECT_EQ(editor.document()->documentMargin(), 0.0);
+    editor.setDrawsBackground(false);
+    EXPECT_FALSE(editor.drawsBackground());
+}
+
+TEST(NoteEditor, TheCanvasMakesItsEditorFromItsSettings)
+{
+    TDRThoughtGroupView canvas;
+    const TDRNoteEditor* editor = canvas.noteEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parentWidget(), &canvas);
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_TRUE(editor->isRichText());
+    EXPECT_TRUE(editor->usesFontPanel());
+    EXPECT_TRUE(editor->isUndoRedoEnabled());
+    EXPECT_EQ(editor->minimumSize(), QSize(10, 12));
+    EXPECT_FALSE(editor->drawsBackground());
+    EXPECT_EQ(editor->lineFragmentPadding(), 0.0);
+    EXPECT_EQ(editor->typesetterBehavior(), TDRNoteEditor::TypesetterBehavior::latest);
+    EXPECT_TRUE(editor->isEditable());
+    EXPECT_TRUE(editor->isContinuousSpellCheckingEnabled());
+    EXPECT_FALSE(editor->isGrammarCheckingEnabled());
+    EXPECT_FALSE(editor->isAutomaticSpellingCorrectionEnabled());
+    EXPECT_TRUE(editor->smartInsertDeleteEnabled());
+    EXPECT_TRUE(editor->isAutomaticQuoteSubstitutionEnabled());
+    EXPECT_TRUE(editor->isAutomaticDashSubstitutionEnabled());
+    EXPECT_TRUE(editor->isAutomaticTextReplacementEnabled());
+    EXPECT_NE(canvas.noteUndoManager(), nullptr);
+}
+
+// A canvas that makes its editor again after its settings changed.
+class RemadeEditorCanvas : public TDRThoughtGroupView {
+public:
+    void remakeNoteEditor() { createNoteEditor(); }
+};
+
+TEST(NoteEditor, APlainTextCanvasGivesAPlainTextEditorWithoutTheFontPanel)
+{
+    RemadeEditorCanvas canvas;
+    QPointer<TDRNoteEditor> first = canvas.noteEditor();
+    canvas.setIsRichText(false);
+    canvas.setUses10_2CompatibilityTypesetterBehavior(true);
+    canvas.setIsGrammarCheckingEnabled(true);
+    canvas.remakeNoteEditor();
+    EXPECT_TRUE(first.isNull());
+    const TDRNoteEditor* editor = canvas.noteEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isRichText());
+    EXPECT_FALSE(editor->usesFontPanel());
+    EXPECT_EQ(editor->typesetterBehavior(), TDRNoteEditor::TypesetterBehavior::compatibility);
+    EXPECT_TRUE(editor->isGrammarCheckingEnabled());
+
+    canvas.setIsRichText(true);
+    EXPECT_FALSE(editor->isRichText());
+    EXPECT_FALSE(editor->usesFontPanel());
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// Helpers for canvas tests: a board of plain notes behind a read-only source that also counts the
+// selection changes it hears, and a recorder of the canvas's notifications.
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Platform/NotificationCenter.h"
+#include "support/board/ReadOnlyBoardSource.h"
+
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+namespace tdrtest {
+
+// `count` text notes in a row, ids 1 to count.
+inline std::shared_ptr<tdr::DataStore> storeWithNotes(int count)
+{
+    auto store = std::make_shared<tdr::DataStore>();
+    tdr::DataStore::Notes notes;
+    for (int index = 0; index < count; ++index) {
+        auto note = std::make_shared<tdr::TDRNote>(std::optional<QString>(QStringLiteral("Note %1").arg(index)));
+        note->setUniqueID(index + 1);
+        note->setPosition(QPointF(20.0 + 250.0 * index, 20.0));
+        notes.push_back(std::move(note));
+    }
+    store->setNotes(std::move(notes));
+    return store;
+}
+
+class CountingBoardSource : public ReadOnlyBoardSource {
+public:
+    using ReadOnlyBoardSource::ReadOnlyBoardSource;
+
+    void thoughtGroupViewSelectionDidChange(const tdr::Notification& notification) override
+    {
+        heard.push_back(notification);
+    }
+
+    std::vector<tdr::Notification> heard;
+};
+
+// The notifications of one name that one canvas posts, with a copy of the canvas's state at the
+// moment of posting where a test asks for it.
+class NotificationRecorder {
+public:
+    NotificationRecorder(const QString& name, const tdr::TDRThoughtGroupView& canvas)
+        : m_token(tdr::NotificationCenter::defaultCenter().observe(
+              name, &canvas, [this, &canvas](const tdr::Notification& notification) {
+                  userInfos.push_back(notification.userInfo);
+                  editedNoteIndexAtPost.push_back(canvas.editedNoteIndex());
+              }))
+    {
+    }
+
+    int count() const { return int(userInfos.size()); }
+
+    std::vector<QVariantMap> userInfos;
+    std::vector<qint64> editedNoteIndexAtPost;
+
+private:
+    tdr::NotificationCenter::Token m_token;
+};
+
+} // namespace tdrtest
