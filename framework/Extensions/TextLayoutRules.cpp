@@ -138,6 +138,7 @@ ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph
         }
         result.bottom += height;
         depth += height * scale;
+        result.widestLine = std::max(result.widestLine, 2 * padding + headIndent + line.naturalTextWidth() / scale);
     }
     layout.endLayout();
     return result;

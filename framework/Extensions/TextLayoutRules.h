@@ -38,6 +38,9 @@ constexpr LineHeightPolicy lineHeightPolicy(bool usesCompatibilityTypesetterBeha
 inline constexpr double standardLineFragmentPadding = 2.0;
 // The height text is laid out in: more than any text reaches.
 inline constexpr double unlimitedTextHeight = 10000000.0;
+// The widest line Qt lays out (its text positions are 26.6 fixed point): a container this wide
+// sets no width limit.
+inline constexpr double unlimitedTextWidth = 8388607.0;
 
 // The area text is laid out in, with its top-left corner at (0, 0).
 struct TextContainer {
@@ -53,6 +56,10 @@ struct ParagraphLayoutResult {
     // Layout units per point: every position and length the layout reports is this many times
     // the points it stands for. 1 unless a font size of the paragraph has a fraction.
     double scale = 1;
+    // The room its widest line takes: the line's natural text width (blanks that end the
+    // paragraph included, as drawing sizes count them), its head indent and the padding at both
+    // ends. A container at least this wide breaks none of its lines anywhere else. 0 for no lines.
+    double widestLine = 0;
 };
 
 // The finest scale: sizes are laid out to a sixteenth of a point at worst. A paragraph whose

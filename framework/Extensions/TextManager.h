@@ -1,7 +1,9 @@
 #pragma once
 // The one shared text system that measures note text: built once, reused by every measurement, so
 // measuring allocates no layout objects of its own and gives the same height for the same text,
-// font and width on every call and in every process. Main thread only; not re-entrant.
+// font and width on every call, on every thread and in every process. The shared one is the main
+// thread's; work on another thread makes a text system of its own and drops it on that thread
+// (Qt's glyph tables belong to the thread that loaded them). Not re-entrant.
 #include "Extensions/TextLayoutRules.h"
 
 #include <memory>
@@ -15,8 +17,12 @@ class AttributedString;
 
 class TextManager {
 public:
-    // Created on first use, kept for the life of the process.
+    // Created on first use, kept for the life of the process. Main thread only.
     static TextManager& shared();
+
+    // A text system of its own, for one thread.
+    TextManager();
+    ~TextManager();
 
     TextManager(const TextManager&) = delete;
     TextManager& operator=(const TextManager&) = delete;
@@ -26,13 +32,21 @@ public:
     // points (compatibility) or exact. Unrounded; an empty text is one line of the default font.
     double heightForDrawing(const AttributedString& string, double width, bool linePadding, bool compatibility);
 
+    // The room the text's widest line takes when nothing limits the width (TextLayoutRules.h,
+    // ParagraphLayoutResult::widestLine), laid out by the same rules, padding and policy: at any
+    // width at least this, heightForDrawing breaks no line. 0 for text without lines.
+    double widthForDrawing(const AttributedString& string, bool linePadding, bool compatibility);
+
     // Whether the last change of typesetter behaviour was to the compatibility one.
     bool didUseStringDrawingCompatibility() const { return m_didUseStringDrawingCompatibility; }
     LineHeightPolicy lineHeightPolicy() const { return m_container.lineHeightPolicy; }
 
 private:
-    TextManager();
-    ~TextManager();
+    struct Extent {
+        double width = 0;  // the widest line
+        double height = 0; // the bottom of the last line
+    };
+    Extent layOut(const AttributedString& string, double width, bool linePadding, bool compatibility);
 
     void useCompatibility(bool compatibility);
     QTextLayout& layoutForParagraph(size_t index);

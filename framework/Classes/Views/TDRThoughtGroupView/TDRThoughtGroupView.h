@@ -13,7 +13,10 @@
 //
 // Files: TDRThoughtGroupView.cpp (construction, the model's and the scroll view's interfaces,
 // reloading), ...Properties.cpp (setters and their effects), ...Background.cpp (background and
-// faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp, ...Coordination.cpp (what
+// faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp, ...NoteAttributes.cpp (text
+// attributes and kinds of notes), ...NoteRects.cpp (note rectangles and heights), ...Tiling.cpp
+// (reloading and tiling), ...RedrawAreas.cpp (connection ends, redraw areas),
+// ...GeometryQueries.cpp (rectangle queries over the laid-out notes), ...Coordination.cpp (what
 // the coordinator asks beyond the members above).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
@@ -39,7 +42,11 @@
 
 namespace tdr {
 
+class AttributedString;
 class MQDraggableScrollView;
+class MeasuredHeightMemo;
+struct MeasuredText;
+class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
@@ -287,7 +294,11 @@ public:
 
     // The frame of every note by index, from the last layout (board points).
     const std::vector<QRectF>& allNoteRects() const override { return m_allNoteRects; }
-    void setAllNoteRects(std::vector<QRectF> rects) { m_allNoteRects = std::move(rects); }
+    void setAllNoteRects(std::vector<QRectF> rects)
+    {
+        m_allNoteRects = std::move(rects);
+        m_noteRectIndexIsStale = true;
+    }
 
     qint64 mouseOverIndex() const { return m_mouseOverIndex; }
     void setMouseOverIndex(qint64 index) { m_mouseOverIndex = index; }
@@ -384,6 +395,135 @@ public:
         return provider();
     }
 
+    // ---- Note text attributes (TDRThoughtGroupViewNoteAttributes.cpp) -----------------------------
+    // Answered afresh from the data source, the delegate and the canvas's settings on every call.
+
+    // The shape question first: a record that claims to be a shape and a picture is a shape.
+    // Text without a data source.
+    NoteType noteType(qint64 index) const;
+    // The default attributes with the note's font size (fontWithSize of their font, or of the
+    // default font), the delegate's text colour, and a paragraph style of their own carrying the
+    // delegate's alignment as given and its indent when above -1. defaultNoteAttributes() itself
+    // never changes.
+    TextAttributes attributesForNote(qint64 index) const;
+    // The default attributes' text colour; else the contrasting label colour of the note's fill;
+    // else black on a pattern background, or the contrasting colour of the background.
+    Color defaultTextColorForNote(qint64 index) const;
+    // The delegate's alignment with natural resolved by the writing direction; never natural.
+    NSTextAlignment textAlignment(qint64 index) const;
+    // The full height of a new one-line note ("H" plus the vertical padding) in the default
+    // attributes at the size (12 for 0 or less), at the default note's text width; none when no
+    // font can be made.
+    std::optional<double> defaultNewNoteHeight(double fontSize) const;
+    // The same in the default attributes as they are.
+    double defaultNewNoteHeight() const;
+
+    // ---- Note rectangles and heights (TDRThoughtGroupViewNoteRects.cpp) ---------------------------
+    // A partial rectangle holds a note's stored position and width; its height is ignored.
+
+    // The laid-out rectangle of the note by kind (picture, shape, formatted or plain text; the
+    // edited note follows its editor), its origin rounded and raised to 0. The integral flag
+    // affects pictures only. None when the kind's rule gives none.
+    std::optional<QRectF> rectForNote(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
+    // The width's share of the picture's aspect ratio; integral: origin rounded down, far edges
+    // up. None without a picture, or for one of zero width or without a finite aspect ratio.
+    std::optional<QRectF> rectForImageNote(qint64 index, const QRectF& partialNoteRect, bool returnsIntegralRect) const;
+    // The stored height; 0.7 × the width when that is 0 or less.
+    QRectF rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const;
+    // The measured text plus the vertical padding; an empty text is one line of "H" in the note's
+    // attributes. None without a data source.
+    std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const;
+    std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const;
+    // The editor's frame with the padding around it; it moves sideways only for right or centre
+    // aligned notes the delegate lets move, or on a right-to-left board. None without an editor.
+    std::optional<QRectF> rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const;
+    // Origins rounded to whole points (halves away from zero), then raised to 0; sizes kept.
+    std::optional<QRectF> adjustRectForVisibleArea(const std::optional<QRectF>& rect) const;
+    // The rectangle a note's border drawing covers around its rectangle.
+    QRectF boundsForNote(qint64 index, const QRectF& noteRect) const;
+    // The same around the laid-out rectangle; an index without one grows the zero rectangle.
+    QRectF boundsForNote(qint64 index) const;
+    // The laid-out rectangle; the zero rectangle for an index outside the laid-out notes.
+    QRectF rectOfNote(qint64 index) const { return rectOfNoteAtIndex(index); }
+    // The height the note would have at the width, its position and stored width unchanged.
+    double heightForNote(qint64 index, double newWidth) const;
+    // The widest line of the text laid out without a width limit, plus the first-line head indent
+    // of its first character's paragraph style, rounded up to a whole point.
+    double autoFittedWidth(const AttributedString& string) const;
+    // autoFittedWidth plus the horizontal padding, capped by `maxWidth` when that is above 0, and
+    // never below 20.
+    double widthForNote(const AttributedString& string, double maxWidth) const;
+    // "H" in the attributes at the text width, plus the vertical padding.
+    double heightForNote(const TextAttributes& attributes, double width) const;
+    // The text at the note width less the horizontal padding, plus the vertical padding.
+    double heightForNote(const AttributedString& string, double width) const;
+    // Jagged and cloud outlines take extra horizontal room.
+    static bool borderTypeRequiresShapeXPadding(NoteBorderStyle borderType);
+
+    // ---- Reloading and tiling (TDRThoughtGroupViewTiling.cpp) -------------------------------------
+    // reloadData() (with the model's interface below): drops the whole selection when any selected
+    // index passed the note count, arms the clip view, tiles, redraws and posts
+    // didReloadNotification.
+
+    // Lays every note out into allNoteRects (texts measured through the canvas's height memo, the
+    // ones it does not know measured as one batch) and sizes the board frame: at least the visible
+    // area in board points, and on screen 30 + defaultNoteWidth beyond the right-most and the
+    // bottom-most note. A static preview keeps its frame.
+    void tile();
+    // Lays one note out again at the origin and width, grows the frame to hold it and redraws the
+    // area it left and took (20 points around), its connected notes and, for a shape, the items
+    // over it. An index outside the laid-out notes reloads the whole board.
+    void reloadNote(qint64 index, QPointF newPosition, double width) override;
+    // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
+    void increaseFrame(const QRectF& rect);
+    // The heights remembered between layouts; none before the first measurement.
+    const MeasuredHeightMemo* heightMemo() const { return m_heightMemo.get(); }
+
+    // ---- Connection end points and redraw areas (TDRThoughtGroupViewRedrawAreas.cpp) --------------
+
+    struct ConnectingPoints {
+        QPointF startPoint;
+        QPointF endPoint;
+    };
+    // From centre to centre; with connectionsPointToEdges, notes more than 20 points apart have
+    // their ends pulled towards the facing edges (horizontal tests first), never past a centre.
+    ConnectingPoints connectingPoints(const QRectF& from, const QRectF& to) const;
+    // Widens `rect` by the laid-out rectangles of the note's connected notes.
+    void rectIncludingConnectedNotes(qint64 index, QRectF& rect) const;
+    // For a background shape, widens `rect` by the drawn bounds of every item meeting its old or
+    // its new (laid-out) rectangle.
+    void rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const;
+
+    // ---- Geometry queries (TDRThoughtGroupViewGeometryQueries.cpp) -------------------------------
+    // All read allNoteRects through a spatial index; an index without a laid-out rectangle takes
+    // no part.
+
+    // The note rectangle less the text padding, its width rounded up to a whole point.
+    QRectF textRect(const QRectF& noteRect) const;
+    // The laid-out rectangle grown by the text padding, and 10 more at each side for jagged and
+    // cloud borders; the zero rectangle without one.
+    QRectF trackingAreaForNote(qint64 index) const;
+    // Items of the kinds whose rectangle meets `rect` (edges count; a zero-sized rectangle is a
+    // point); with the flag, background shapes holding all of `rect` are left out.
+    IndexSet indexesOfItems(const QRectF& rect, NoteType itemTypes, bool excludeShapesRectIsInside = false) const;
+    // (rect(forNotesAt:), named like its published form, since QWidget has a rect().) The
+    // rectangle around the notes' drawn bounds, 5 points above and 7 below, its top clamped at 0,
+    // then 1 point larger on every side when scaled; the zero rectangle for no laid-out note.
+    QRectF rectForNotes(const IndexSet& indexes) const;
+    struct DrawingOrder {
+        std::vector<qint64> indexesInDrawingOrder;
+        IndexSet foundIndexes;
+    };
+    // The candidates (all notes for none) of the kinds, in the data source's order or ascending.
+    DrawingOrder indexesInDrawingOrder(const std::optional<IndexSet>& from, NoteType noteType) const;
+    // The notes overlapping a sticky shape (or any shape with the flag) and the shapes lying wholly
+    // inside it and drawn after it, as the data source widens them (stacks); none for a note that
+    // is not a shape, a shape that does not stick, or a board without shapes.
+    std::optional<IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index, bool treatAllShapesAsSticky = false) const override;
+    // The union of the notes' laid-out rectangles, grown by up to 10 points on each side, never
+    // past the board's left or top edge.
+    QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
+
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
@@ -409,10 +549,6 @@ public:
     void setNeedsDisplayInRect(const QRectF& rect) override;
     // Stand-ins until the layout, geometry-query, editing and scrolling code brings the real
     // members; each does the least that keeps its callers right (see the concern file).
-    void reloadNote(qint64 index, QPointF newPosition, double width) override;
-    std::optional<IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index,
-                                                                 bool treatAllShapesAsSticky = false) const override;
-    QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
     IndexSet indexesOfBackgroundShapes(QPointF position) const override;
     IndexSet indexesOfNotes(const QRectF& intersecting) const override;
     qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
@@ -446,6 +582,18 @@ private:
     void endEditingByTakingFocus();
     void sizeToBoardFrame();
     void updateFadedPatternColor();
+    // The spatial index over allNoteRects, filed again when the rectangles were replaced.
+    const SpatialRectIndex& noteRectIndex() const;
+    // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
+    void setNeedsDisplayInBoardRect(const QRectF& rect);
+    // The data source and delegate take the canvas by non-const reference.
+    TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
+    // The note editor's frame in board points.
+    QRectF noteEditorFrame() const;
+    // Measured height of note text (padding off, the canvas's line-height policy).
+    double measuredHeight(const AttributedString& string, double width) const;
+    double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
+    double heightThroughMemo(const MeasuredText& text) const;
 
     // Effects of the input code, done there: hover areas and cursors, the movement-mode panel and
     // the slide show. Each does the least until that code exists.
@@ -514,6 +662,13 @@ private:
     bool m_isDrawingThumbnailImage = false;
     qint64 m_exportShapeNumber = 0;
     std::vector<QRectF> m_allNoteRects;
+    std::shared_ptr<SpatialRectIndex> m_noteRectIndex;
+    mutable bool m_noteRectIndexIsStale = true;
+    // Heights measured for the board's texts, kept between layouts.
+    std::shared_ptr<MeasuredHeightMemo> m_heightMemo;
+    // While tiling gathers the texts to measure as one batch.
+    struct DeferredMeasurements;
+    DeferredMeasurements* m_deferredMeasurements = nullptr;
     qint64 m_mouseOverIndex = -1;
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;

@@ -27,31 +27,6 @@ void TDRThoughtGroupView::setNeedsDisplayInRect(const QRectF& rect)
 
 // ---- Stand-ins ----------------------------------------------------------------------------------------
 
-void TDRThoughtGroupView::reloadNote(qint64, QPointF, double)
-{
-    // Laying the whole board out again gives the one note its new frame too.
-    reloadData();
-}
-
-std::optional<IndexSet> TDRThoughtGroupView::indexesOfItemsStuckToBackgroundShape(qint64, bool) const
-{
-    // As for a shape that is not sticky: nothing moves with it.
-    return std::nullopt;
-}
-
-QRectF TDRThoughtGroupView::backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const
-{
-    QRectF enclosing;
-    const qint64 cached = qint64(m_allNoteRects.size());
-    if (cached > 0) {
-        for (qint64 index : indexes.intersected(IndexSet::fromRange(0, cached - 1)))
-            enclosing = enclosing.united(m_allNoteRects[size_t(index)]);
-    }
-    const double dx = std::min(10.0, enclosing.x());
-    const double dy = std::min(10.0, enclosing.y());
-    return enclosing.adjusted(-dx, -dy, dx, dy);
-}
-
 IndexSet TDRThoughtGroupView::indexesOfBackgroundShapes(QPointF position) const
 {
     IndexSet shapes;
