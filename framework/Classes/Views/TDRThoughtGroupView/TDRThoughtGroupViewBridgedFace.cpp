@@ -2,6 +2,8 @@
 // operations. Nothing here keeps state.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Platform/NSRange.h"
+
 namespace tdr {
 
 namespace {
@@ -30,6 +32,12 @@ std::optional<AttributedString> TDRThoughtGroupView::attributedString(const Inde
                                                                       const std::optional<QString>& separator) const
 {
     return stringInfo(indexes, separator, std::nullopt).attributedString;
+}
+
+double TDRThoughtGroupView::defaultNewNoteHeightForFontSize(double fontSize) const
+{
+    // Never zero: a caller tells "no height" by the not-found value.
+    return defaultNewNoteHeight(fontSize).value_or(double(NSNotFound));
 }
 
 std::optional<QString> TDRThoughtGroupView::stringForNotesAtIndexes(const IndexSet& indexes,

@@ -41,20 +41,20 @@ void TDRThoughtGroupView::logNoteAt(qint64 index) const
     // Any index but -1 goes to the data source, which answers for indexes it does not know.
     if (index == -1 || !m_dataSource)
         return;
-    logger.info(m_dataSource->debugDescriptionFor(const_cast<TDRThoughtGroupView&>(*this), index));
+    logger.info(m_dataSource->debugDescriptionFor(asked(), index));
 }
 
 void TDRThoughtGroupView::logDataStore() const
 {
     if (m_dataSource)
-        logger.info(m_dataSource->thoughtGroupViewDebugDescriptionForDataStore(const_cast<TDRThoughtGroupView&>(*this)));
+        logger.info(m_dataSource->thoughtGroupViewDebugDescriptionForDataStore(asked()));
 }
 
 void TDRThoughtGroupView::logDataManager() const
 {
     if (m_dataSource)
         logger.info(
-            m_dataSource->thoughtGroupViewDebugDescriptionForDataManager(const_cast<TDRThoughtGroupView&>(*this)));
+            m_dataSource->thoughtGroupViewDebugDescriptionForDataManager(asked()));
 }
 
 void TDRThoughtGroupView::logUserDefaults() const

@@ -1,5 +1,5 @@
 // Keeping the edited note, the layout and the editor in step when the canvas, its scroll viewport
-// or its note editor changes size, and following the viewport the canvas is in.
+// or its note editor changes size.
 //
 // The canvas's widget is its board times the scale, so the editor, a child widget, has whole-pixel
 // geometry: its frame in board points is that geometry divided by the scale, and it is placed on a
@@ -77,38 +77,11 @@ void TDRThoughtGroupView::clipViewBoundsDidChange(QObject*)
     // at the canvas's scale: there is nothing to follow.
 }
 
-void TDRThoughtGroupView::viewDidMoveToParent(QWidget* parent)
-{
-    // Qt names the new parent only after the move, so an edit ends here rather than before it;
-    // a canvas only taken out of its parent keeps its edit.
-    if (parent && isNoteEditorPlaced())
-        endEditingByTakingFocus();
-    viewDidMoveToSuperview();
-}
-
-void TDRThoughtGroupView::viewDidMoveToSuperview()
-{
-    QWidget* clipView = enclosingScrollView() ? parentWidget() : nullptr;
-    if (m_clipViewBoundsDidChangeObserver && m_clipViewBoundsDidChangeObserver != clipView && m_frameDidChangeObserver)
-        m_clipViewBoundsDidChangeObserver->removeEventFilter(m_frameDidChangeObserver);
-    m_clipViewBoundsDidChangeObserver = clipView;
-    if (clipView && m_frameDidChangeObserver)
-        clipView->installEventFilter(m_frameDidChangeObserver);
-}
-
 std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
 {
     if (m_editedNoteIndex < 0 || quint64(m_editedNoteIndex) >= m_allNoteRects.size())
         return std::nullopt;
     return m_allNoteRects[size_t(m_editedNoteIndex)];
-}
-
-QRectF TDRThoughtGroupView::noteEditorFrame() const
-{
-    if (!m_noteEditor)
-        return QRectF();
-    const QRectF geometry(m_noteEditor->geometry());
-    return QRectF(geometry.topLeft() / m_scaleFactor, geometry.size() / m_scaleFactor);
 }
 
 QRect TDRThoughtGroupView::noteEditorGeometry(const QRectF& boardRect) const

@@ -93,6 +93,16 @@ TEST(ThoughtGroupViewBridgedFace, TextOfNotesIsNoneUntilTheExportCodeBuildsIt)
     }
 }
 
+TEST(ThoughtGroupViewBridgedFace, TheDefaultNewNoteHeightIsAPlainNumber)
+{
+    View canvas;
+    for (double size : {0.0, 12.0, 36.0}) {
+        const double height = canvas.defaultNewNoteHeightForFontSize(size);
+        EXPECT_GT(height, 0.0) << size;
+        EXPECT_EQ(std::optional<double>(height), canvas.defaultNewNoteHeight(size)) << size;
+    }
+}
+
 TEST(ThoughtGroupViewBridgedFace, TheBridgedScaleKeepsTheLimits)
 {
     View canvas(QRectF(0, 0, 100, 100));
