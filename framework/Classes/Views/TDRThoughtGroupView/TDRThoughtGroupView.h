@@ -522,7 +522,8 @@ public:
     // The application's forms, with plain values.
     // defaultNewNoteHeight(fontSize), or NSNotFound as a double when no height can be measured.
     double defaultNewNoteHeightForFontSize(double fontSize) const;
-    std::optional<QString> stringForNotesAtIndexes(const IndexSet& indexes, const std::optional<QString>& separator) const;
+    std::optional<QString> stringForNotesAtIndexes(const IndexSet& indexes,
+                                                   const std::optional<QString>& separator) const;
     std::optional<AttributedString> attributedStringForNotesAtIndexes(const IndexSet& indexes,
                                                                       const std::optional<QString>& separator) const;
     // setScaleFactor(scale) with the limits kept and the centre not.

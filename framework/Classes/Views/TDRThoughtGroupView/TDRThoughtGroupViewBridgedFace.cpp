@@ -23,7 +23,8 @@ TDRThoughtGroupView::StringInfo TDRThoughtGroupView::stringInfo(const IndexSet&,
     return StringInfo();
 }
 
-std::optional<QString> TDRThoughtGroupView::string(const IndexSet& indexes, const std::optional<QString>& separator) const
+std::optional<QString> TDRThoughtGroupView::string(const IndexSet& indexes,
+                                                   const std::optional<QString>& separator) const
 {
     return stringInfo(indexes, separator, std::nullopt).string;
 }
