@@ -41,6 +41,12 @@ double TDRThoughtGroupView::defaultNewNoteHeightForFontSize(double fontSize) con
     return defaultNewNoteHeight(fontSize).value_or(double(NSNotFound));
 }
 
+IndexSet TDRThoughtGroupView::indexesOfItemsStuckToBackgroundShapeAtIndex(qint64 index,
+                                                                         bool treatAllShapesAsSticky) const
+{
+    return indexesOfItemsStuckToBackgroundShape(index, treatAllShapesAsSticky).value_or(IndexSet());
+}
+
 std::optional<QString> TDRThoughtGroupView::stringForNotesAtIndexes(const IndexSet& indexes,
                                                                     const std::optional<QString>& separator) const
 {

@@ -45,7 +45,7 @@ void TDRThoughtGroupView::frameDidChange(QObject* sender)
     bool reload = true;
     if (fromEditor && isNoteEditorPlaced()) {
         if (const std::optional<QRectF> noteRect = editedNoteRect())
-            reload = editor->geometry() != noteEditorGeometry(textRectStandIn(*noteRect));
+            reload = editor->geometry() != noteEditorGeometry(textRect(*noteRect));
     }
     if (reload)
         reloadData();
@@ -56,7 +56,7 @@ void TDRThoughtGroupView::frameDidChange(QObject* sender)
         if (const std::optional<QRectF> noteRect = editedNoteRect()) {
             const bool wasTiling = m_isTiling;
             m_isTiling = true;
-            editor->setGeometry(noteEditorGeometry(textRectStandIn(*noteRect)));
+            editor->setGeometry(noteEditorGeometry(textRect(*noteRect)));
             // Sized to its text: the width stays, the height follows the laid-out text.
             QTextDocument* document = editor->document();
             document->setTextWidth(editor->width());
@@ -87,13 +87,6 @@ std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
 QRect TDRThoughtGroupView::noteEditorGeometry(const QRectF& boardRect) const
 {
     return QRectF(boardRect.topLeft() * m_scaleFactor, boardRect.size() * m_scaleFactor).toAlignedRect();
-}
-
-QRectF TDRThoughtGroupView::textRectStandIn(const QRectF& noteRect) const
-{
-    const QRectF inset = noteRect.adjusted(m_textNotePadding.width(), m_textNotePadding.height(),
-                                           -m_textNotePadding.width(), -m_textNotePadding.height());
-    return QRectF(inset.topLeft(), QSizeF(std::ceil(inset.width()), inset.height()));
 }
 
 void TDRThoughtGroupView::updateAccessibilityFrames()

@@ -30,9 +30,10 @@ public:
 };
 
 // A window holding a drag-scroll view (no frame, no scroll bars) at (10, 10) whose document is a
-// canvas, shown and active.
+// canvas showing a row of notes wider and taller than the viewport, shown and active.
 struct ScrolledCanvasWindow {
     explicit ScrolledCanvasWindow(QRectF board = QRectF(0, 0, 1000, 800), QSize viewport = QSize(300, 200))
+        : source(std::make_shared<CountingBoardSource>(storeWithNotes(6)))
     {
         window.resize(viewport.width() + 120, viewport.height() + 60);
         scrollView = new tdr::MQDraggableScrollView(&window);
@@ -42,6 +43,7 @@ struct ScrolledCanvasWindow {
         scrollView->setGeometry(QRect(QPoint(10, 10), viewport));
         canvas = new tdr::TDRThoughtGroupView(board);
         scrollView->setDocumentView(canvas);
+        canvas->setDataSource(source);
         window.show();
         window.activateWindow();
     }
@@ -54,6 +56,7 @@ struct ScrolledCanvasWindow {
         return shown;
     }
 
+    std::shared_ptr<CountingBoardSource> source;
     QWidget window;
     tdr::MQDraggableScrollView* scrollView = nullptr;
     tdr::TDRThoughtGroupView* canvas = nullptr;

@@ -3,6 +3,7 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/NoteGeometryTestSupport.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -47,8 +48,9 @@ TEST(ThoughtGroupViewBridgedFace, DirectionOrdersPutTheFurthestNoteLast)
              Case{same, true, Direction::top, {0, 1, 2}},
              Case{halfPoint, false, Direction::bottom, {1, 0}},
          }) {
-        canvas.setAllNoteRects(c.frames);
+        // The setting reloads, so the frames come after it.
         canvas.setUsesRightToLeftTextDirection(c.rightToLeft);
+        canvas.setAllNoteRects(c.frames);
         IndexSet all;
         for (size_t index = 0; index < c.frames.size(); ++index)
             all.insert(qint64(index));
@@ -101,6 +103,23 @@ TEST(ThoughtGroupViewBridgedFace, TheDefaultNewNoteHeightIsAPlainNumber)
         EXPECT_GT(height, 0.0) << size;
         EXPECT_EQ(std::optional<double>(height), canvas.defaultNewNoteHeight(size)) << size;
     }
+}
+
+TEST(ThoughtGroupViewBridgedFace, ItemsStuckToAShapeAreASetEvenWhenThereAreNone)
+{
+    // A shape with a smaller one inside it, drawn in front.
+    View canvas;
+    auto source =
+        std::make_shared<ReadOnlyBoardSource>(storeWithShapes({QRectF(0, 0, 300, 300), QRectF(20, 20, 100, 100)}));
+    canvas.setDataSource(source);
+    canvas.setDelegate(source);
+    ASSERT_EQ(canvas.indexesOfItemsStuckToBackgroundShape(0, true), std::optional<IndexSet>(IndexSet{1}));
+    EXPECT_EQ(canvas.indexesOfItemsStuckToBackgroundShapeAtIndex(0, true), IndexSet{1});
+
+    // Not sticky, and no shape at all: the framework answers none, the face an empty set.
+    ASSERT_EQ(canvas.indexesOfItemsStuckToBackgroundShape(0, false), std::nullopt);
+    EXPECT_EQ(canvas.indexesOfItemsStuckToBackgroundShapeAtIndex(0, false), IndexSet());
+    EXPECT_EQ(canvas.indexesOfItemsStuckToBackgroundShapeAtIndex(9, true), IndexSet());
 }
 
 TEST(ThoughtGroupViewBridgedFace, TheBridgedScaleKeepsTheLimits)

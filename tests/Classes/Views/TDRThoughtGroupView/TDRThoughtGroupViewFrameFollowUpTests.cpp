@@ -33,8 +33,8 @@ int fittedHeight(TDRNoteEditor& editor)
     return std::max(int(std::ceil(editor.document()->size().height())), editor.minimumHeight());
 }
 
-// A canvas straight in a shown window, with one note laid out at (20, 20), 200 wide, and that note
-// under editing with the editor shown on it.
+// A canvas straight in a shown window, with one note laid out at (20, 20), and that note under
+// editing with the editor shown on it.
 struct EditingWindow {
     explicit EditingWindow(bool withDelegate = true, qint64 editedIndex = 0)
     {
@@ -46,12 +46,6 @@ struct EditingWindow {
             canvas->setDelegate(source);
         editor = canvas->noteEditor();
         editor->setPlainText(QStringLiteral("Note 0"));
-        if (canvas->allNoteRects().empty()) {
-            // Until the board lays itself out, the note's rectangle is one the editor's text fits.
-            canvas->setAllNoteRects({QRectF(20, 20, 200, 8)});
-            editor->setGeometry(editorRectOnNote(*canvas, 0));
-            canvas->setAllNoteRects({QRectF(20, 20, 200, fittedHeight(*editor) + 8.0)});
-        }
         canvas->setEditedNoteIndex(editedIndex);
         editor->setGeometry(editorRectOnNote(*canvas, 0));
         editor->show();
@@ -113,7 +107,8 @@ TEST(ThoughtGroupViewFrameFollowUp, TheEditorsGrowthIsReportedThenTheBoardReload
     const double noteHeight = canvas->allNoteRects()[0].height();
     const int grownHeight = editor->height() + 14;
 
-    editor->resize(editor->width(), grownHeight);
+    // Grown, and pushed off its note on the way, as a stray layout might leave it.
+    editor->setGeometry(QRect(editor->pos() + QPoint(30, 40), QSize(editor->width(), grownHeight)));
 
     ASSERT_EQ(editing.source->reports.size(), 1u);
     EXPECT_EQ(editing.source->reports[0].first, 0);
