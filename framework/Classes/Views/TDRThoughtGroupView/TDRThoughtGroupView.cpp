@@ -30,26 +30,6 @@ int widgetLength(double length)
 
 } // namespace
 
-TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
-
-TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent) : QWidget(parent)
-{
-    m_defaultNoteAttributes.font = NSFont::defaultFont(0);
-    m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
-                          clampedBoardLength(frame.width()), clampedBoardLength(frame.height()));
-    move(int(std::lround(m_boardFrame.x())), int(std::lround(m_boardFrame.y())));
-    sizeToBoardFrame();
-    initThoughtGroupView();
-}
-
-TDRThoughtGroupView::~TDRThoughtGroupView() = default;
-
-void TDRThoughtGroupView::initThoughtGroupView()
-{
-    createNoteEditor();
-    setBackgroundColor(ostrel());
-}
-
 void TDRThoughtGroupView::post(const QString& name, const QVariantMap& userInfo)
 {
     NotificationCenter::defaultCenter().post(name, notificationSender(), userInfo);

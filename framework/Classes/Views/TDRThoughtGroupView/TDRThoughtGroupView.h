@@ -11,16 +11,20 @@
 // (Observable). Notifications go to the default centre with the canvas as sender
 // (static_cast<const void*>(canvas pointer)). Main thread only.
 //
-// Files: TDRThoughtGroupView.cpp (construction, the model's and the scroll view's interfaces,
-// reloading), ...Properties.cpp (setters and their effects), ...Background.cpp (background and
-// faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp, ...NoteAttributes.cpp (text
-// attributes and kinds of notes), ...NoteRects.cpp (note rectangles and heights), ...Tiling.cpp
-// (reloading and tiling), ...RedrawAreas.cpp (connection ends, redraw areas),
-// ...GeometryQueries.cpp (rectangle queries over the laid-out notes), ...Coordination.cpp (what
-// the coordinator asks beyond the members above).
+// Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces), ...Properties.cpp
+// (setters and their effects), ...Background.cpp (background and faded colours), ...Selection.cpp,
+// ...Zoom.cpp, ...NoteEditor.cpp, ...NoteAttributes.cpp (text attributes and kinds of notes),
+// ...NoteRects.cpp (note rectangles and heights), ...Tiling.cpp (reloading and tiling),
+// ...RedrawAreas.cpp (connection ends, redraw areas), ...GeometryQueries.cpp (rectangle queries
+// over the laid-out notes), ...Construction.cpp (set-up, teardown, coded form),
+// ...FrameFollowUp.cpp, ...WindowAttachment.cpp, ...OtherMouseDown.cpp, ...BridgedFace.cpp,
+// ...NoteOrders.cpp, ...NoteEditorFormatting.cpp, ...Diagnostics.cpp, ...Coordination.cpp (what the
+// coordinator asks beyond the members above).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
+#include "Platform/NSTextAlignment.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Observable.h"
 #include "Platform/TextAttributes.h"
@@ -39,6 +43,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QJsonObject;
+class QJsonValue;
+class QMouseEvent;
+class QWindow;
 
 namespace tdr {
 
@@ -556,6 +565,8 @@ public:
     void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
     void reloadNoteEditorTextFormatting() override;
     void setNoteEditorTextColor(const std::optional<Color>& color) override;
+    // Changes the alignment of the note being edited, over its whole text (the typing format when
+    // it is empty). Nothing without an alignment, an editor or an edit in progress.
     void setNoteEditorAlignment(std::optional<NSTextAlignment> alignment) override;
 
     // ---- DragScrollClient --------------------------------------------------------------------------
@@ -566,13 +577,114 @@ public:
     // The drag-scroll view whose document the canvas is, or null.
     MQDraggableScrollView* enclosingScrollView() const;
 
+    // ---- Construction, frame follow-up and window attachment -------------------------------------
+
+    // The coded form: a canvas writes nothing and reads nothing. Decoding never fails and gives a
+    // fresh canvas with a zero frame and every default (its own id, editor and subscriptions).
+    QJsonObject encode() const;
+    static std::unique_ptr<TDRThoughtGroupView> decode(const QJsonValue& value);
+
+    // Keeps the edited note, the layout and the editor in step after a resize of the canvas, of
+    // its scroll viewport or of its note editor (`sender`); any other sender, or any call while
+    // the canvas tiles, changes nothing. The editor's growth goes to the delegate as a height
+    // change, then the board reloads unless the editor already sits on its note's text rectangle,
+    // and the editor is put back there and sized to its text.
+    void frameDidChange(QObject* sender);
+
+    // Where the canvas would follow a magnification of the scroll viewport (`sender`) itself. The
+    // scroll view shows the canvas's pixels one to one, so the canvas's scale already is what it
+    // shows: nothing changes.
+    void clipViewBoundsDidChange(QObject* sender);
+
+    // Enters drag-scroll mode in a MQDraggableScrollView (open hand, hover areas refreshed); does
+    // nothing while in it or outside such a scroll view.
+    void prepareForDragScroll();
+
+    // ---- Bridged face --------------------------------------------------------------------------
+
+    // The notes' text, attributed and plain; either may be absent. Built by the export code;
+    // until then both halves are none.
+    struct StringInfo {
+        std::optional<AttributedString> attributedString;
+        std::optional<QString> string;
+    };
+    StringInfo stringInfo(const IndexSet& indexes, const std::optional<QString>& separator,
+                          const std::optional<QString>& substituteImagesWithText) const;
+    // stringInfo with no substitute text for pictures: its plain half, its attributed half.
+    std::optional<QString> string(const IndexSet& indexes, const std::optional<QString>& separator) const;
+    std::optional<AttributedString> attributedString(const IndexSet& indexes,
+                                                     const std::optional<QString>& separator) const;
+
+    // The application's forms, with plain values.
+    // defaultNewNoteHeight(fontSize), or NSNotFound as a double when no height can be measured.
+    double defaultNewNoteHeightForFontSize(double fontSize) const;
+    // indexesOfItemsStuckToBackgroundShape, or the empty set when it gives none.
+    IndexSet indexesOfItemsStuckToBackgroundShapeAtIndex(qint64 index, bool treatAllShapesAsSticky) const;
+    std::optional<QString> stringForNotesAtIndexes(const IndexSet& indexes,
+                                                   const std::optional<QString>& separator) const;
+    std::optional<AttributedString> attributedStringForNotesAtIndexes(const IndexSet& indexes,
+                                                                      const std::optional<QString>& separator) const;
+    // setScaleFactor(scale) with the limits kept and the centre not.
+    void bridgedSetScaleFactor(double scale);
+    // The alignment of that raw value (natural for a number that names none) to the edited note.
+    void setNoteEditorAlignmentWith(int alignment);
+    // The platform's left, right, up and down text movements (0x13 to 0x16) as the directions
+    // left, right, top and bottom; any other code answers an empty array.
+    std::vector<qint64> indexArrayFromIndexes(const IndexSet& indexes, int textMovement) const;
+
+
+    // The notes ordered for a direction, the furthest in that direction last: left and right by
+    // their leading edge (the right edge on a right-to-left board), top and bottom by their top
+    // edge, then by the table's second edge, then by index; none keeps ascending order. Exact
+    // comparisons; an index without a frame counts as the zero rectangle.
+    std::vector<qint64> indexArray(const IndexSet& indexes, TextDirection direction) const;
+
+    // ---- Diagnostics (each text goes to the console log as one information line) ---------------
+
+    // The canvas: bounds, frame, scale, background colour, editability, the notes laid out by the
+    // last tiling and the selection.
+    void debugDescription() const;
+    // logNoteAt for each index, in ascending order or in the array's order.
+    void debugDescriptionFor(const IndexSet& indexes) const;
+    void debugDescriptionForNoteIndexes(const std::vector<qint64>& indexes) const;
+    // The data source's description of the note; nothing for -1 or without a data source.
+    void logNoteAt(qint64 index) const;
+    // The data source's descriptions of its data store and data manager; nothing without one.
+    void logDataStore() const;
+    void logDataManager() const;
+    // One "key = value" line per preference.
+    void logUserDefaults() const;
+    void logThoughtGroup() const { debugDescription(); }
+    void logScrollView() const {}
+    // The note highlighted as a drop target (dropOnIndex).
+    void setDropTargetIndex(qint64 index) { m_dropOnIndex = index; }
+
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
     // it once; calling it again replaces both (the previous editor of this canvas is deleted).
     void createNoteEditor();
 
 private:
+    // ---- Construction, frame follow-up and window attachment
+    class FrameObserver;
+    class OtherMouseDownMonitor;
     void initThoughtGroupView();
+    // Watches the scroll viewport the canvas is now in, and no other (the canvas moved).
+    void viewDidMoveToSuperview();
+    // The canvas has a new parent widget, or none when it was only removed: a new parent ends an
+    // edit in progress, then the viewport watch follows.
+    void viewDidMoveToParent(QWidget* parent);
+    // Watches the current note editor's resizes instead of the previous editor's.
+    void watchNoteEditorFrame(QWidget* previousEditor);
+    void otherMouseDown(const QMouseEvent& event, const QWindow* eventWindow);
+    // The edited note's rectangle when allNoteRects has one.
+    std::optional<QRectF> editedNoteRect() const;
+    // The widget geometry that puts the editor on a rectangle of board points (the whole pixels
+    // covering it).
+    QRect noteEditorGeometry(const QRectF& boardRect) const;
+    // Refreshes the accessibility elements' frames after a layout change (done by the
+    // accessibility code).
+    void updateAccessibilityFrames();
     const void* notificationSender() const { return static_cast<const void*>(this); }
     void post(const QString& name, const QVariantMap& userInfo = {});
     // The window the canvas is in; null when it is a window of its own or in none.
@@ -681,8 +793,12 @@ private:
     QSizeF m_dragImagePointOffset{20.0, 20.0};
     qint64 m_draggedNoteIndex = -1;
     qint64 m_dropOnIndex = -1;
-    NotificationCenter::Token m_frameDidChangeObserver;
-    NotificationCenter::Token m_clipViewBoundsDidChangeObserver;
+    // Event filter on the canvas, its scroll viewport and its editor (resizes, moves between
+    // parents, window activation); deleted first at teardown.
+    QObject* m_frameDidChangeObserver = nullptr;
+    // The scroll viewport m_frameDidChangeObserver watches, if any.
+    QPointer<QWidget> m_clipViewBoundsDidChangeObserver;
+    // Application-wide filter for presses of the other mouse buttons; it never consumes one.
     QObject* m_otherMouseDownLocalEventMonitor = nullptr;
     bool m_isShowingSlideShow = false;
     bool m_showsNoteBoundariesOnMouseOver = true;

@@ -100,9 +100,4 @@ void TDRThoughtGroupView::setNoteEditorTextColor(const std::optional<Color>&)
     // Nothing is edited in place yet.
 }
 
-void TDRThoughtGroupView::setNoteEditorAlignment(std::optional<NSTextAlignment>)
-{
-    // Nothing is edited in place yet.
-}
-
 } // namespace tdr

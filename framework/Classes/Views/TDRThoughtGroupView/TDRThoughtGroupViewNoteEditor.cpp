@@ -8,15 +8,22 @@ namespace tdr {
 
 TDRNoteEditor* TDRThoughtGroupView::noteEditor() const { return m_noteEditor; }
 
-void TDRThoughtGroupView::setNoteEditor(TDRNoteEditor* editor) { m_noteEditor = editor; }
+void TDRThoughtGroupView::setNoteEditor(TDRNoteEditor* editor)
+{
+    QPointer<TDRNoteEditor> previous = m_noteEditor;
+    m_noteEditor = editor;
+    watchNoteEditorFrame(previous);
+}
 
 void TDRThoughtGroupView::createNoteEditor()
 {
     m_noteUndoManager = std::make_unique<UndoManager>();
+    QPointer<TDRNoteEditor> previous = m_noteEditor;
     if (m_noteEditor && m_noteEditor->parent() == this)
         delete m_noteEditor.data();
     auto* editor = new TDRNoteEditor(this);
     m_noteEditor = editor;
+    watchNoteEditorFrame(previous);
 
     editor->setRichText(m_isRichText);
     editor->setUndoRedoEnabled(true);

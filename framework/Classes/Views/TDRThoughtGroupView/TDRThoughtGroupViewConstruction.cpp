@@ -1,0 +1,152 @@
+// How a canvas comes into being, what it watches for its whole life and how it lets go.
+//
+// Every constructor ends in initThoughtGroupView(). The canvas watches resizes through one event
+// filter on the three widgets that matter to it (itself, its scroll viewport, its note editor),
+// never through an application-wide frame observer; presses of the other mouse buttons through an
+// application-wide filter that always passes the event on.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Extensions/BoardGeometry.h"
+#include "Extensions/ColorPalette.h"
+#include "Extensions/FontUtilities.h"
+#include "Extensions/ViewHelpers.h"
+#include "Platform/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace tdr {
+
+// Resizes of the canvas, its viewport and its editor; the canvas's moves between parents and the
+// activation of its window. Never consumes an event.
+class TDRThoughtGroupView::FrameObserver : public QObject {
+public:
+    explicit FrameObserver(TDRThoughtGroupView* canvas) : QObject(canvas), m_canvas(canvas) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Resize:
+            if (watched == m_canvas) {
+                // A resize by the scale setter stands for a change of the viewport's bounds, not
+                // of the canvas's frame: the setter reloads itself.
+                if (!m_canvas->m_isScaling)
+                    m_canvas->frameDidChange(watched);
+            } else if (watched == m_canvas->m_clipViewBoundsDidChangeObserver.data()) {
+                m_canvas->frameDidChange(watched);
+                m_canvas->clipViewBoundsDidChange(watched);
+            } else {
+                m_canvas->frameDidChange(watched);
+            }
+            break;
+        case QEvent::ParentChange:
+            if (watched == m_canvas)
+                m_canvas->viewDidMoveToParent(m_canvas->parentWidget());
+            break;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // Qt hands these to the visible widgets of the window concerned only, so the canvas
+            // hears its own window and no other. The selection's colours follow the key state.
+            if (watched == m_canvas)
+                agnosticNeedsDisplay(m_canvas);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TDRThoughtGroupView* m_canvas;
+};
+
+// Sees every press where the window system delivers it to a window, before any widget does, so
+// each press is seen once.
+class TDRThoughtGroupView::OtherMouseDownMonitor : public QObject {
+public:
+    explicit OtherMouseDownMonitor(TDRThoughtGroupView* canvas) : QObject(canvas), m_canvas(canvas) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+            const auto& mouse = static_cast<const QMouseEvent&>(*event);
+            if (mouse.button() != Qt::LeftButton && mouse.button() != Qt::RightButton)
+                m_canvas->otherMouseDown(mouse, static_cast<const QWindow*>(watched));
+        }
+        return false;
+    }
+
+private:
+    TDRThoughtGroupView* m_canvas;
+};
+
+TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
+
+TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent) : QWidget(parent)
+{
+    m_defaultNoteAttributes.font = NSFont::defaultFont(0);
+    m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
+                          clampedBoardLength(frame.width()), clampedBoardLength(frame.height()));
+    move(int(std::lround(m_boardFrame.x())), int(std::lround(m_boardFrame.y())));
+    sizeToBoardFrame();
+    initThoughtGroupView();
+}
+
+void TDRThoughtGroupView::initThoughtGroupView()
+{
+    m_frameDidChangeObserver = new FrameObserver(this);
+    installEventFilter(m_frameDidChangeObserver);
+    // A canvas made straight into a scroll view's viewport watches it from the start.
+    viewDidMoveToSuperview();
+
+    m_otherMouseDownLocalEventMonitor = new OtherMouseDownMonitor(this);
+    QCoreApplication::instance()->installEventFilter(m_otherMouseDownLocalEventMonitor);
+
+    createNoteEditor();
+    setBackgroundColor(ostrel());
+}
+
+TDRThoughtGroupView::~TDRThoughtGroupView()
+{
+    // Only the canvas's own registrations go; whatever else the delegate observes stays. Nothing
+    // may call into the canvas once this body has run: Qt deletes the children afterwards.
+    delete m_frameDidChangeObserver;
+    m_frameDidChangeObserver = nullptr;
+    m_clipViewBoundsDidChangeObserver.clear();
+    QCoreApplication::instance()->removeEventFilter(m_otherMouseDownLocalEventMonitor);
+    delete m_otherMouseDownLocalEventMonitor;
+    m_otherMouseDownLocalEventMonitor = nullptr;
+    m_selectionForwarding.reset();
+    // Delayed calls made with the canvas as their context are cancelled by QObject itself.
+}
+
+void TDRThoughtGroupView::watchNoteEditorFrame(QWidget* previousEditor)
+{
+    if (!m_frameDidChangeObserver)
+        return;
+    if (previousEditor && previousEditor != m_noteEditor)
+        previousEditor->removeEventFilter(m_frameDidChangeObserver);
+    if (m_noteEditor)
+        m_noteEditor->installEventFilter(m_frameDidChangeObserver);
+}
+
+// ---- Coded form ------------------------------------------------------------------------------------
+
+QJsonObject TDRThoughtGroupView::encode() const
+{
+    // The board lives in the data store and the interface state in the interface settings.
+    return QJsonObject();
+}
+
+std::unique_ptr<TDRThoughtGroupView> TDRThoughtGroupView::decode(const QJsonValue&)
+{
+    return std::make_unique<TDRThoughtGroupView>(QRectF());
+}
+
+} // namespace tdr

@@ -1,0 +1,97 @@
+// Keeping the edited note, the layout and the editor in step when the canvas, its scroll viewport
+// or its note editor changes size.
+//
+// The canvas's widget is its board times the scale, so the editor, a child widget, has whole-pixel
+// geometry: its frame in board points is that geometry divided by the scale, and it is placed on a
+// rectangle of board points by the whole pixels that cover it. The test whether it already sits on
+// its note compares those pixels exactly.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tdr {
+
+void TDRThoughtGroupView::frameDidChange(QObject* sender)
+{
+    if (m_isTiling)
+        return;
+    auto* view = qobject_cast<QWidget*>(sender);
+    if (!view)
+        return;
+    TDRNoteEditor* editor = m_noteEditor;
+    const bool fromEditor = editor && view == editor;
+    const MQDraggableScrollView* scrollView = enclosingScrollView();
+    const bool fromClipView = scrollView && view == scrollView->viewport();
+    if (view != this && !fromEditor && !fromClipView)
+        return;
+
+    // The editor's growth, as the note's new height against its laid-out one.
+    if (fromEditor && m_isEditable && isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = editedNoteRect()) {
+            const double newHeight = noteEditorFrame().height() + 2.0 * m_textNotePadding.height();
+            const double oldHeight = noteRect->height();
+            if (newHeight != oldHeight && m_delegate)
+                m_delegate->noteEditorDidChangeHeightAtIndex(*this, m_editedNoteIndex, newHeight - oldHeight);
+        }
+    }
+
+    bool reload = true;
+    if (fromEditor && isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = editedNoteRect())
+            reload = editor->geometry() != noteEditorGeometry(textRect(*noteRect));
+    }
+    if (reload)
+        reloadData();
+
+    // Back on the note's (new) text rectangle; the editor's own resizes meanwhile are ignored.
+    editor = m_noteEditor;
+    if (editor && isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = editedNoteRect()) {
+            const bool wasTiling = m_isTiling;
+            m_isTiling = true;
+            editor->setGeometry(noteEditorGeometry(textRect(*noteRect)));
+            // Sized to its text: the width stays, the height follows the laid-out text.
+            QTextDocument* document = editor->document();
+            document->setTextWidth(editor->width());
+            const int height = int(std::ceil(document->size().height()));
+            editor->resize(editor->width(), std::max(height, editor->minimumHeight()));
+            m_isTiling = wasTiling;
+        }
+    }
+
+    updateAccessibilityFrames();
+}
+
+void TDRThoughtGroupView::clipViewBoundsDidChange(QObject*)
+{
+    // The viewport's frame over its bounds would be a magnification of the scroll view's own, for
+    // the canvas to adopt as its scale. MQDraggableScrollView shows the canvas's pixels one to one
+    // (the zoom is the canvas's own size), so that ratio is always 1 and the board already shows
+    // at the canvas's scale: there is nothing to follow.
+}
+
+std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
+{
+    if (m_editedNoteIndex < 0 || quint64(m_editedNoteIndex) >= m_allNoteRects.size())
+        return std::nullopt;
+    return m_allNoteRects[size_t(m_editedNoteIndex)];
+}
+
+QRect TDRThoughtGroupView::noteEditorGeometry(const QRectF& boardRect) const
+{
+    return QRectF(boardRect.topLeft() * m_scaleFactor, boardRect.size() * m_scaleFactor).toAlignedRect();
+}
+
+void TDRThoughtGroupView::updateAccessibilityFrames()
+{
+    // The accessibility elements of the notes refresh their frames here once they exist.
+}
+
+} // namespace tdr
