@@ -36,6 +36,9 @@
 #include <optional>
 #include <vector>
 
+class QContextMenuEvent;
+class QMenu;
+
 namespace tdr {
 
 class MQDraggableScrollView;
@@ -404,6 +407,14 @@ public:
 
     // The drag-scroll view whose document the canvas is, or null.
     MQDraggableScrollView* enclosingScrollView() const;
+
+    // ---- The note editor's contextual menu ---------------------------------------------------------
+
+    // The editor's menu, built afresh from its selection and text and the canvas's isEditable and
+    // isRichText (TDRNoteEditorMenu.h). The proposed menu, the event and the index are not used;
+    // none means no menu.
+    std::unique_ptr<QMenu> textView(TDRNoteEditor& textView, QMenu* menu, QContextMenuEvent* event,
+                                    qint64 characterIndex);
 
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
