@@ -1,6 +1,6 @@
 #include "Extensions/ColorUtilities.h"
 
-#include "Classes/Localization/TDRLocalize.h"
+#include "Platform/TDRLocalize.h"
 #include "Extensions/ColorTextForms.h"
 #include "Platform/Color.h"
 #include "Platform/Image.h"

@@ -1,6 +1,6 @@
 #include "Extensions/FileNameUtilities.h"
 
-#include "Classes/Localization/TDRLocalize.h"
+#include "Platform/TDRLocalize.h"
 
 #include <QStringView>
 

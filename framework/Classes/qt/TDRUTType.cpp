@@ -1,47 +1,14 @@
 #include "Classes/qt/TDRUTType.h"
 
-#include <QMimeDatabase>
+#include "Extensions/TypeIdentifiers.h"
 
-#include <array>
-#include <utility>
+#include <QMimeDatabase>
 
 namespace tdr {
 
-namespace {
-// The identifiers the program names, with the MIME type of each.
-constexpr std::array<std::pair<const char*, const char*>, 16> identifierTable{{
-    {"public.data", "application/octet-stream"},
-    {"public.text", "text/plain"},
-    {"public.plain-text", "text/plain"},
-    {"public.utf8-plain-text", "text/plain"},
-    {"public.rtf", "text/rtf"},
-    {"public.html", "text/html"},
-    {"public.xml", "application/xml"},
-    {"public.folder", "inode/directory"},
-    {"com.adobe.pdf", "application/pdf"},
-    {"public.png", "image/png"},
-    {"public.jpeg", "image/jpeg"},
-    {"public.tiff", "image/tiff"},
-    {"com.compuserve.gif", "image/gif"},
-    {"com.microsoft.bmp", "image/bmp"},
-    {"public.svg-image", "image/svg+xml"},
-    {"com.merrowquay.tandrel.tand", "application/x-tandrel"},
-}};
-
-// The MIME type name an identifier stands for; other text is taken as a MIME type name itself.
-QString mimeTypeName(const QString& identifier)
-{
-    for (const auto& [known, mime] : identifierTable) {
-        if (identifier == QLatin1String(known))
-            return QString::fromLatin1(mime);
-    }
-    return identifier;
-}
-} // namespace
-
 std::optional<QMimeType> TDRUTType::fromString(const QString& identifier)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeTypeName(identifier));
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeTypeNameForIdentifier(identifier));
     if (!type.isValid())
         return std::nullopt;
     return type;

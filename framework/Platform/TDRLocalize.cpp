@@ -1,4 +1,4 @@
-#include "Classes/Localization/TDRLocalize.h"
+#include "Platform/TDRLocalize.h"
 
 #include <QCoreApplication>
 
