@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorMenu.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Extensions/qt/TextEditCommands.h"
 #include "Platform/MenuItem.h"
 #include "Platform/SpeechSynthesizer.h"
 
@@ -17,10 +18,16 @@ namespace {
 struct EditorAction {
     std::function<void(TDRNoteEditor&, QObject*)> perform;
     std::function<bool(TDRNoteEditor&, const QAction&)> isEnabled;
+    // The item's check mark; none for an item that has none.
+    std::function<bool(TDRNoteEditor&)> isOn = nullptr;
 };
 
 bool always(TDRNoteEditor&, const QAction&) { return true; }
 bool whenEditable(TDRNoteEditor& editor, const QAction&) { return editor.isEditable(); }
+bool whenRichEditableAndSelected(TDRNoteEditor& editor, const QAction&)
+{
+    return editor.isRichText() && editor.isEditable() && editor.textCursor().hasSelection();
+}
 bool whenSpeechIsAvailable(TDRNoteEditor&, const QAction&) { return SpeechSynthesizer::shared().isAvailable(); }
 
 const QHash<QByteArray, EditorAction>& catalogue()
@@ -34,6 +41,16 @@ const QHash<QByteArray, EditorAction>& catalogue()
                    [](TDRNoteEditor& editor, const QAction&) { return editor.textCursor().hasSelection(); }}},
         {"paste:", {[](TDRNoteEditor& editor, QObject*) { editor.paste(); },
                     [](TDRNoteEditor& editor, const QAction&) { return editor.isEditable() && editor.canPaste(); }}},
+        {"openSelectedLinkFromContextualMenu:",
+         {[](TDRNoteEditor& editor, QObject*) { openSelectedLinkFromContextualMenu(editor); }, always}},
+        {"copyLinkFromContextualMenu:", {[](TDRNoteEditor& editor, QObject*) { copyLinkFromContextualMenu(editor); }, always}},
+        {"unlink:", {[](TDRNoteEditor& editor, QObject*) { unlink(editor); }, always}},
+        {"openSelectedTextAsLinkFromContextualMenu:",
+         {[](TDRNoteEditor& editor, QObject*) { openSelectedTextAsLinkFromContextualMenu(editor); }, always}},
+        {"makeSelectedTextLinkFromContextualMenu:",
+         {[](TDRNoteEditor& editor, QObject*) { makeSelectedTextLinkFromContextualMenu(editor); }, always}},
+        {"strikethrough:", {[](TDRNoteEditor& editor, QObject*) { strikethrough(editor); }, whenRichEditableAndSelected,
+                            [](TDRNoteEditor& editor) { return selectionIsStruckthrough(editor); }}},
         {"ignoreSelectedSpellingFromContextualMenu:",
          {[](TDRNoteEditor& editor, QObject* sender) { editor.ignoreSelectedSpelling(sender); }, always}},
         {"learnSelectedSpellingFromContextualMenu:",
@@ -63,6 +80,14 @@ bool noteEditorActionIsEnabled(TDRNoteEditor& editor, const QAction& item)
 {
     const auto entry = catalogue().constFind(menuItemAction(&item));
     return entry != catalogue().cend() && entry->isEnabled(editor, item);
+}
+
+std::optional<bool> noteEditorActionState(TDRNoteEditor& editor, const QAction& item)
+{
+    const auto entry = catalogue().constFind(menuItemAction(&item));
+    if (entry == catalogue().cend() || !entry->isOn)
+        return std::nullopt;
+    return entry->isOn(editor);
 }
 
 bool performNoteEditorAction(TDRNoteEditor& editor, const QByteArray& action, QObject* sender)

@@ -4,7 +4,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Extensions/LinkUtilities.h"
 #include "Platform/Agnostic.h"
-#include "Platform/Workspace.h"
+#include "Extensions/qt/LinkOpening.h"
 
 #include <QUrl>
 
@@ -58,7 +58,7 @@ void lookUpOnTheWeb(const TDRNoteEditor& editor, TDRNoteEditor::WebSearchService
     if (!string)
         return;
     if (const std::optional<QUrl> url = TDRNoteEditor::webSearchURL(service, *string))
-        Workspace::openURL(*url);
+        LinkOpening::open(*url);
 }
 
 } // namespace

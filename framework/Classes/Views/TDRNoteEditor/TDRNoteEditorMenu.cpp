@@ -205,6 +205,10 @@ void addItems(QMenu& menu, TDRNoteEditor& editor, const QList<Item>& items)
             }
             setMenuItemAction(*action, item.action);
             action->setEnabled(noteEditorActionIsEnabled(editor, *action));
+            if (const std::optional<bool> on = noteEditorActionState(editor, *action)) {
+                action->setCheckable(true);
+                action->setChecked(*on);
+            }
             // Aimed at this editor alone, never at whatever has the focus when the item is chosen.
             QObject::connect(action, &QAction::triggered, &editor,
                              [target = QPointer<TDRNoteEditor>(&editor), action, selector = item.action]() {

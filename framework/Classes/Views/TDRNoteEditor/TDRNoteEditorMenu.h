@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -52,6 +53,8 @@ QString lookUpMenuItemTitle(const QString& lookUpString);
 // performed (false).
 bool noteEditorPerformsAction(const QByteArray& action);
 bool noteEditorActionIsEnabled(TDRNoteEditor& editor, const QAction& item);
+// The item's check mark (Strikethrough: the selection is struck through); none for items without.
+std::optional<bool> noteEditorActionState(TDRNoteEditor& editor, const QAction& item);
 bool performNoteEditorAction(TDRNoteEditor& editor, const QByteArray& action, QObject* sender);
 
 } // namespace tdr

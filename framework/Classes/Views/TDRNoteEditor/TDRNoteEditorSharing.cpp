@@ -4,7 +4,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Platform/Agnostic.h"
 #include "Platform/MenuItem.h"
-#include "Platform/Workspace.h"
+#include "Extensions/qt/LinkOpening.h"
 
 #include <QUrl>
 
@@ -76,7 +76,7 @@ void TDRNoteEditor::shareSelectedText(QObject* sender)
     if (menuItemTag(sender) != emailServiceTag || !canShare(emailServiceTag, *text))
         return;
     if (const std::optional<QUrl> url = emailURL(*text))
-        Workspace::openURL(*url);
+        LinkOpening::open(*url);
 }
 
 } // namespace tdr

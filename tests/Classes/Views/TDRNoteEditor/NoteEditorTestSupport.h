@@ -5,7 +5,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Platform/Agnostic.h"
 #include "Platform/SpeechSynthesizer.h"
-#include "Platform/Workspace.h"
+#include "Extensions/qt/LinkOpening.h"
 
 #include <QList>
 #include <QStringList>
@@ -19,7 +19,7 @@ public:
     DesktopWatch()
     {
         tdr::Agnostic::setRefuseToComplyHook([this] { ++beeps; });
-        tdr::Workspace::setOpenURLHook([this](const QUrl& url) {
+        tdr::LinkOpening::setOpener([this](const QUrl& url) {
             opened.append(url.toString(QUrl::FullyEncoded));
             return true;
         });
@@ -27,7 +27,7 @@ public:
     ~DesktopWatch()
     {
         tdr::Agnostic::setRefuseToComplyHook(nullptr);
-        tdr::Workspace::setOpenURLHook(nullptr);
+        tdr::LinkOpening::setOpener(nullptr);
     }
     DesktopWatch(const DesktopWatch&) = delete;
     DesktopWatch& operator=(const DesktopWatch&) = delete;

@@ -254,21 +254,25 @@ TEST_F(NoteEditorMenu, ItemsAreEnabledByWhatTheEditorCanDoNow)
     EXPECT_TRUE(menu.contains(QStringLiteral("  Stop Speaking|stopSpeaking:|0 (off)")));
 }
 
+// The item of the menu or its submenus with the title; null when there is none.
+QAction* findItem(const QMenu& menu, const QString& title)
+{
+    QList<QAction*> all = menu.actions();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i]->text() == title)
+            return all[i];
+        if (all[i]->menu())
+            all += all[i]->menu()->actions();
+    }
+    return nullptr;
+}
+
 TEST_F(NoteEditorMenu, ChoosingAnItemSendsItsCommandToTheEditor)
 {
     DesktopWatch desktop;
     setTextAndSelection(editor(), QStringLiteral("the quikc fox"), {4, 5});
     const std::unique_ptr<QMenu> menu = canvas.textView(editor(), nullptr, nullptr, 0);
-    const auto find = [&](const QString& title) -> QAction* {
-        QList<QAction*> all = menu->actions();
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (all[i]->text() == title)
-                return all[i];
-            if (all[i]->menu())
-                all += all[i]->menu()->actions();
-        }
-        return nullptr;
-    };
+    const auto find = [&](const QString& title) { return findItem(*menu, title); };
     ASSERT_TRUE(find(QStringLiteral("Look Up in Wikipedia")));
     find(QStringLiteral("Look Up in Wikipedia"))->trigger();
     find(QStringLiteral("Email"))->trigger();
@@ -278,6 +282,34 @@ TEST_F(NoteEditorMenu, ChoosingAnItemSendsItsCommandToTheEditor)
     EXPECT_EQ(speech.spoken, QStringList{QStringLiteral("quikc")});
     find(QStringLiteral("Ignore Spelling"))->trigger();
     EXPECT_EQ(SpellChecker::shared().ignoredWords(editor().spellCheckerDocumentTag()), QStringList{QStringLiteral("quikc")});
+    EXPECT_EQ(desktop.beeps, 0);
+}
+
+TEST_F(NoteEditorMenu, LinkAndStrikethroughItemsSendTheEditorsTextCommands)
+{
+    DesktopWatch desktop;
+    AttributedString linked(QStringLiteral("see the page now"));
+    linked.addAttributes(TextAttributes{.strikethroughStyle = 1, .link = QUrl(QStringLiteral("https://example.com/a"))},
+                         {4, 8});
+    setTextDocumentContent(*editor().document(), linked);
+    setNoteEditorSelectedRange(editor(), {4, 8});
+    std::unique_ptr<QMenu> menu = canvas.textView(editor(), nullptr, nullptr, 0);
+    QAction* strike = findItem(*menu, QStringLiteral("Strikethrough"));
+    ASSERT_TRUE(strike);
+    EXPECT_TRUE(strike->isEnabled());
+    EXPECT_TRUE(strike->isCheckable() && strike->isChecked());
+    findItem(*menu, QStringLiteral("Open Link"))->trigger();
+    EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("https://example.com/a")});
+    // The link panel has no counterpart here.
+    EXPECT_FALSE(findItem(*menu, QStringLiteral("Edit Link"))->isEnabled());
+
+    findItem(*menu, QStringLiteral("Remove Link"))->trigger();
+    const AttributedString after = fromTextDocument(*editor().document());
+    EXPECT_FALSE(after.attributes(5).link);
+
+    strike->trigger();
+    menu = canvas.textView(editor(), nullptr, nullptr, 0);
+    EXPECT_FALSE(findItem(*menu, QStringLiteral("Strikethrough"))->isChecked());
     EXPECT_EQ(desktop.beeps, 0);
 }
 

@@ -167,8 +167,10 @@ TEST_F(NoteEditorSpelling, ASecondaryClickSelectsTheWordUnderItOutsideTheSelecti
 }
 
 constexpr const char* childResultVariable = "TANDREL_TEST_SPELLING_RESULT";
+constexpr const char* childWordVariable = "TANDREL_TEST_SPELLING_WORD";
 
-// Whether a new process of this program knows the word; the child writes its answer to a file.
+// Whether a new process of this program knows the word: it runs the test below again, which
+// writes its answer to a file.
 QString knownInNextProcess(const QString& word)
 {
     QTemporaryDir folder;
@@ -176,31 +178,30 @@ QString knownInNextProcess(const QString& word)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TANDREL_TEST_KEEP_XDG"), QStringLiteral("1"));
     environment.insert(QString::fromLatin1(childResultVariable), resultPath);
-    environment.insert(QStringLiteral("TANDREL_TEST_SPELLING_WORD"), word);
+    environment.insert(QString::fromLatin1(childWordVariable), word);
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=NoteEditorSpellingChild.AnswersWhetherItKnowsAWord")});
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                             QLatin1String(test->name()))});
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return QStringLiteral("child failed: ") + QString::fromLocal8Bit(child.readAll());
     QFile result(resultPath);
     return result.open(QIODevice::ReadOnly) ? QString::fromUtf8(result.readAll()) : QStringLiteral("no answer");
 }
 
-TEST(NoteEditorSpellingChild, AnswersWhetherItKnowsAWord)
+TEST(NoteEditorSpellingAcrossProcesses, ALearnedWordIsKnownInTheNextProcessUntilItIsUnlearned)
 {
-    const QString resultPath = qEnvironmentVariable(childResultVariable);
-    if (resultPath.isEmpty())
-        GTEST_SKIP() << "run by NoteEditorSpelling.ALearnedWordIsKnownInTheNextProcess";
-    const QString word = qEnvironmentVariable("TANDREL_TEST_SPELLING_WORD");
-    QFile result(resultPath);
-    ASSERT_TRUE(result.open(QIODevice::WriteOnly));
-    result.write(SpellChecker::shared().isKnownWord(word) ? "known" : "unknown");
-}
-
-TEST_F(NoteEditorSpelling, ALearnedWordIsKnownInTheNextProcessUntilItIsUnlearned)
-{
+    if (const QString resultPath = qEnvironmentVariable(childResultVariable); !resultPath.isEmpty()) {
+        // This is the next process, started below: answer, and stop.
+        QFile result(resultPath);
+        ASSERT_TRUE(result.open(QIODevice::WriteOnly));
+        result.write(SpellChecker::shared().isKnownWord(qEnvironmentVariable(childWordVariable)) ? "known" : "unknown");
+        return;
+    }
+    QFile::remove(SpellChecker::learnedWordsFilePath());
     TDRNoteEditor editor;
     EXPECT_EQ(knownInNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("unknown"));
     setTextAndSelection(editor, QStringLiteral("a Tandrelish idea"), {2, 10});
@@ -208,6 +209,7 @@ TEST_F(NoteEditorSpelling, ALearnedWordIsKnownInTheNextProcessUntilItIsUnlearned
     EXPECT_EQ(knownInNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("known"));
     editor.unlearnSelectedSpelling();
     EXPECT_EQ(knownInNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("unknown"));
+    QFile::remove(SpellChecker::learnedWordsFilePath());
 }
 
 } // namespace
