@@ -17,6 +17,8 @@ public:
             m_speech = new QTextToSpeech(QCoreApplication::instance());
     }
 
+    ~TextToSpeechSynthesizer() override { delete m_speech.data(); }
+
     bool isAvailable() const override { return m_speech && m_speech->state() != QTextToSpeech::Error; }
     bool isSpeaking() const override { return isAvailable() && m_speech->state() == QTextToSpeech::Speaking; }
 

@@ -184,6 +184,13 @@ QList<NoteEditorMenuItem> noteEditorMenuItems(TDRNoteEditor& editor, bool canvas
 
 namespace {
 
+// Titles are shown as they read: an '&' of a guess or of note text marks no shortcut key.
+QString menuText(const QString& title)
+{
+    QString text = title;
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 void addItems(QMenu& menu, TDRNoteEditor& editor, const QList<Item>& items)
 {
     for (const Item& item : items) {
@@ -192,10 +199,10 @@ void addItems(QMenu& menu, TDRNoteEditor& editor, const QList<Item>& items)
             menu.addSeparator();
             break;
         case Item::Kind::submenu:
-            addItems(*menu.addMenu(item.title), editor, item.items);
+            addItems(*menu.addMenu(menuText(item.title)), editor, item.items);
             break;
         case Item::Kind::command: {
-            QAction* action = menu.addAction(item.title);
+            QAction* action = menu.addAction(menuText(item.title));
             if (!item.iconName.isEmpty())
                 action->setIcon(QIcon::fromTheme(item.iconName));
             setMenuItemTag(*action, item.tag);

@@ -26,13 +26,15 @@ namespace {
 void describe(const QMenu& menu, QStringList& lines, const QString& indent)
 {
     for (const QAction* action : menu.actions()) {
+        // The menu shows "&&" as one '&'.
+        const QString title = QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
         if (action->isSeparator()) {
             lines << indent + QStringLiteral("---");
         } else if (const QMenu* submenu = action->menu()) {
-            lines << indent + action->text() + QLatin1Char('>');
+            lines << indent + title + QLatin1Char('>');
             describe(*submenu, lines, indent + QStringLiteral("  "));
         } else {
-            lines << indent + QStringLiteral("%1|%2|%3%4").arg(action->text(), QString::fromLatin1(menuItemAction(action)),
+            lines << indent + QStringLiteral("%1|%2|%3%4").arg(title, QString::fromLatin1(menuItemAction(action)),
                                                                QString::number(menuItemTag(action)),
                                                                action->isEnabled() ? QString() : QStringLiteral(" (off)"));
         }
@@ -200,6 +202,16 @@ TEST_F(NoteEditorMenu, AMisspeltWordGivesItsGuessesThenIgnoreAndLearn)
                                            QStringLiteral("Ignore Spelling|ignoreSelectedSpellingFromContextualMenu:|0"),
                                            QStringLiteral("Learn Spelling|learnSelectedSpellingFromContextualMenu:|0"),
                                            QStringLiteral("---")}));
+}
+
+TEST_F(NoteEditorMenu, AnAmpersandInATitleIsShownAndMarksNoShortcutKey)
+{
+    setTextAndSelection(editor(), QStringLiteral("fish & chips"), {0, 12});
+    const QList<NoteEditorMenuItem> rows = noteEditorMenuItems(editor(), true, true);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first().title, QStringLiteral("Look Up \"fish & chips...\""));
+    const std::unique_ptr<QMenu> menu = makeNoteEditorMenu(editor(), rows);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Look Up \"fish && chips...\""));
 }
 
 TEST_F(NoteEditorMenu, TwoWordsWhoseFirstIsMisspeltAreNoMisspeltWord)
