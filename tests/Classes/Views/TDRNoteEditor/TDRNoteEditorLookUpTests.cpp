@@ -1,6 +1,6 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorMenu.h"
-#include "Classes/Views/TDRNoteEditor/NoteEditorTestSupport.h"
+#include "Classes/Views/TDRNoteEditor/NoteEditorDesktopWatch.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

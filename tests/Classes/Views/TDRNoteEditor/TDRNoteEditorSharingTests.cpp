@@ -1,5 +1,5 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
-#include "Classes/Views/TDRNoteEditor/NoteEditorTestSupport.h"
+#include "Classes/Views/TDRNoteEditor/NoteEditorDesktopWatch.h"
 #include "Platform/MenuItem.h"
 
 #include <QAction>

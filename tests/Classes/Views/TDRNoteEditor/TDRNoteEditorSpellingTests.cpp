@@ -1,5 +1,5 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
-#include "Classes/Views/TDRNoteEditor/NoteEditorTestSupport.h"
+#include "Classes/Views/TDRNoteEditor/NoteEditorDesktopWatch.h"
 #include "Platform/AttributedString.h"
 #include "Platform/AttributedStringConversion.h"
 #include "Platform/SpellChecker.h"
