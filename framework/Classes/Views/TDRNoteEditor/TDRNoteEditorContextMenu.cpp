@@ -20,8 +20,11 @@ void TDRNoteEditor::contextMenuEvent(QContextMenuEvent* event)
     const qsizetype index = cursorForPosition(event->pos()).position();
     if (event->reason() == QContextMenuEvent::Mouse)
         selectForContextMenu(index);
-    if (std::unique_ptr<QMenu> menu = canvas->textView(*this, nullptr, event, index))
+    if (std::unique_ptr<QMenu> menu = canvas->textView(*this, nullptr, event, index)) {
+        // A popup belongs to the window it opens over (Wayland places it by its parent).
+        menu->setParent(this, menu->windowFlags());
         menu->exec(event->globalPos());
+    }
 }
 
 void TDRNoteEditor::selectForContextMenu(qsizetype index)
