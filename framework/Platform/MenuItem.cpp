@@ -7,19 +7,22 @@ namespace tdr {
 namespace {
 constexpr const char* actionProperty = "tandrelAction";
 constexpr const char* tagProperty = "tandrelTag";
+constexpr const char* titleProperty = "tandrelTitle";
 } // namespace
 
-QByteArray menuItemAction(const QObject* item)
+void setMenuItemAction(QAction& item, const QString& action) { item.setProperty(actionProperty, action); }
+
+void setMenuItemTag(QAction& item, qint64 tag) { item.setProperty(tagProperty, tag); }
+
+void setMenuItemTitle(QAction& item, const QString& title) { item.setProperty(titleProperty, title); }
+
+ValidatedUserInterfaceItem validatedItem(const QAction& item)
 {
-    return isMenuItem(item) ? item->property(actionProperty).toByteArray() : QByteArray();
+    const QVariant title = item.property(titleProperty);
+    return ValidatedUserInterfaceItem{.action = item.property(actionProperty).toString(),
+                                      .tag = item.property(tagProperty).toLongLong(),
+                                      .title = title.isValid() ? title.toString() : item.text(),
+                                      .isMenuItem = true};
 }
-
-void setMenuItemAction(QAction& item, const QByteArray& action) { item.setProperty(actionProperty, action); }
-
-int menuItemTag(const QObject* item) { return isMenuItem(item) ? item->property(tagProperty).toInt() : 0; }
-
-void setMenuItemTag(QAction& item, int tag) { item.setProperty(tagProperty, tag); }
-
-bool isMenuItem(const QObject* sender) { return qobject_cast<const QAction*>(sender) != nullptr; }
 
 } // namespace tdr

@@ -1,22 +1,21 @@
 #pragma once
-// A menu item as commands and validation see it: a QAction that carries the text of the action it
-// sends ("copy:", "insertDateAndTime") and an integer tag that tells items of one action apart.
-#include <QByteArray>
+// A menu item (a QAction) that carries what validation and commands read of it: the text of the
+// action it sends ("copy:", "insertDateAndTime"), an integer tag that tells items of one action
+// apart, and its title as it reads (the QAction's text doubles '&' so none marks a shortcut key).
+#include "Platform/ValidatedUserInterfaceItem.h"
+
+#include <QString>
 
 class QAction;
-class QObject;
 
 namespace tdr {
 
-// The action text; empty for an item without one or an object that is no menu item.
-QByteArray menuItemAction(const QObject* item);
-void setMenuItemAction(QAction& item, const QByteArray& action);
+void setMenuItemAction(QAction& item, const QString& action);
+void setMenuItemTag(QAction& item, qint64 tag);
+void setMenuItemTitle(QAction& item, const QString& title);
 
-// 0 unless set; 0 for an object that is no menu item.
-int menuItemTag(const QObject* item);
-void setMenuItemTag(QAction& item, int tag);
-
-// Whether a command's sender is a menu item.
-bool isMenuItem(const QObject* sender);
+// The item as validation and its command see it: a menu item with its action, tag and title (the
+// QAction's text when no title was set).
+ValidatedUserInterfaceItem validatedItem(const QAction& item);
 
 } // namespace tdr

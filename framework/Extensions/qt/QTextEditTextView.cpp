@@ -252,11 +252,14 @@ std::optional<NSRange> QTextEditTextView::rangeForUserTextChange() const
 
 TextAttributes QTextEditTextView::typingAttributes() const
 {
-    TextAttributes attributes = fromCharFormat(m_edit.currentCharFormat(), m_document.defaultFont());
-    if (!attributes.font)
-        attributes.font = m_document.defaultFont();
-    attributes.paragraphStyle = styleOf(m_edit.textCursor().block()).value_or(ParagraphStyle());
-    return attributes;
+    // Over a selection they are its first character's, as after any change of the selection.
+    const QTextCursor cursor = m_edit.textCursor();
+    TextAttributes typing = cursor.hasSelection() ? attributes(cursor.selectionStart())
+                                                  : fromCharFormat(m_edit.currentCharFormat(), m_document.defaultFont());
+    if (!typing.font)
+        typing.font = m_document.defaultFont();
+    typing.paragraphStyle = styleOf(m_document.findBlock(cursor.selectionStart())).value_or(ParagraphStyle());
+    return typing;
 }
 
 void QTextEditTextView::setTypingAttributes(const TextAttributes& attributes)

@@ -62,11 +62,12 @@ public:
     bool isUndoing() const override { return false; }
     void setUndoActionName(const QString& name) override { m_actionName = name; }
 
+    // Rewrites the character attributes of the range, one stretch of equal format at a time.
+    void changeCharacterAttributes(NSRange range, const std::function<void(TextAttributes&)>& change);
+
 private:
     NSRange clipped(NSRange range) const;
     void openBlock(bool joinPrevious);
-    // Rewrites the character formats of the range, piece by piece.
-    void changeCharacterAttributes(NSRange range, const std::function<void(TextAttributes&)>& change);
     void setParagraphStyle(const std::optional<ParagraphStyle>& style, NSRange range);
 
     QTextEdit& m_edit;

@@ -34,6 +34,19 @@ void TDRNoteEditor::setDrawsBackground(bool draws)
 
 double TDRNoteEditor::lineFragmentPadding() const { return document()->documentMargin(); }
 
-void TDRNoteEditor::setLineFragmentPadding(double padding) { document()->setDocumentMargin(padding); }
+void TDRNoteEditor::setLineFragmentPadding(double padding)
+{
+    // Qt records a margin change as an edit; a setting is nothing for the user to undo. Without
+    // a history to keep, it stays off the stack.
+    QTextDocument* text = document();
+    const bool undo = text->isUndoRedoEnabled();
+    if (undo && (text->isUndoAvailable() || text->isRedoAvailable())) {
+        text->setDocumentMargin(padding);
+        return;
+    }
+    text->setUndoRedoEnabled(false);
+    text->setDocumentMargin(padding);
+    text->setUndoRedoEnabled(undo);
+}
 
 } // namespace tdr

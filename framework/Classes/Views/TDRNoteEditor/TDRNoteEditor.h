@@ -10,23 +10,33 @@
 // text layout of the board does, so lines break where the board breaks them; its margin is 0 (no
 // line fragment padding).
 //
-// Positions and ranges of the commands are those of TDRNoteEditorText.h. Commands that take a
-// sender take the menu item (a QAction) that sent them, or null.
+// Its commands (TDRNoteEditorCommands.cpp, ...TextCommands.cpp; validation in ...Validation.cpp)
+// work with the canvas it lies on, its parent: paste and drop recolour the whole note, Tab and
+// Shift-Tab indent the whole note, Alt-Tab indents too, Alt-Return does what Return does not, a
+// spelling guess replaces the selection, the date and time can be inserted, Bold and Italic
+// toggle by the typing font. Each change is one named step of the document's undo stack, which is
+// the note's undo history while it is edited.
 //
-// Files: TDRNoteEditor.cpp, ...Text.cpp (positions), ...Spelling.cpp (and the highlighter in
-// NoteEditorSpellingHighlighter.cpp), ...LookUp.cpp, ...Speech.cpp, ...Sharing.cpp,
-// ...ContextMenu.cpp (the event; the canvas builds the menu of TDRNoteEditorMenu.h, whose actions
-// are the catalogue in ...Actions.cpp).
+// Spelling, look-up, speech and sharing: ...Spelling.cpp (and the highlighter in
+// NoteEditorSpellingHighlighter.cpp), ...LookUp.cpp, ...Speech.cpp, ...Sharing.cpp, with positions
+// and ranges as TDRNoteEditorText.h counts them. The contextual menu: ...ContextMenu.cpp (the
+// event; the canvas builds the menu of TDRNoteEditorMenu.h, whose actions are the catalogue in
+// ...Actions.cpp).
 #include "Platform/NSRange.h"
+#include "Platform/ValidatedUserInterfaceItem.h"
 
 #include <QList>
 #include <QPointer>
 #include <QTextEdit>
 #include <optional>
 
+class QKeyEvent;
+class QMimeData;
 class QUrl;
 
 namespace tdr {
+
+class TDRThoughtGroupView;
 
 class TDRNoteEditor : public QTextEdit {
     Q_OBJECT
@@ -76,6 +86,49 @@ public:
     bool isAutomaticTextReplacementEnabled() const { return m_automaticTextReplacement; }
     void setAutomaticTextReplacementEnabled(bool enabled) { m_automaticTextReplacement = enabled; }
 
+    // ---- Commands ----
+
+    // Font-trait masks of the Bold and Italic items' tags.
+    static constexpr qint64 italicFontMask = 1;
+    static constexpr qint64 boldFontMask = 2;
+    static constexpr qint64 unboldFontMask = 4;
+    static constexpr qint64 unitalicFontMask = 0x1000000;
+
+    // True exactly while the editor reads pasted or dropped data.
+    bool isPasting() const { return m_isPasting; }
+    void setIsPasting(bool pasting) { m_isPasting = pasting; }
+
+    // Indent the whole note by the delegate's interval, or take it back (never below 0). An
+    // indent that leaves under 1.5 intervals of the editor's width beeps; an empty note changes
+    // only the typing attributes. "Change Indent Level".
+    void insertTab(const ValidatedUserInterfaceItem* sender = nullptr);
+    void insertBacktab(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Alt-Tab: as Tab.
+    void insertTabIgnoringFieldEditor(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Alt-Return: ends the edit where Return inserts line breaks, inserts one where Return ends it.
+    void insertNewlineIgnoringFieldEditor(const ValidatedUserInterfaceItem* sender = nullptr);
+    // The menu item's title (a spelling guess) replaces the selection: "Spelling Correction".
+    // Without a selection it beeps.
+    void changeSelectedSpelling(const ValidatedUserInterfaceItem* sender);
+    // The date and time (medium date, short time, the user's locale) in the typing attributes in
+    // place of the selection: "Insert Date".
+    void insertDateAndTime();
+    // Tag boldFontMask toggles bold, italicFontMask italic, by the typing font: the selection (or
+    // the typing attributes) all take the other state.
+    void changeFontTrait(const ValidatedUserInterfaceItem* sender);
+
+    // Whether the item may be chosen; sets the tick of a menu item.
+    bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item);
+    // Whether the editor answers for the action (its commands, the text commands, editing).
+    static bool respondsToAction(const QString& action);
+    // The editor's answer while it has the focus and answers for the action; none lets the canvas
+    // and what follows it answer.
+    static std::optional<bool> validateIfFocused(QWidget* focusWidget, ValidatedUserInterfaceItem& item);
+
+    // The editor's key table: the commands Tab, Shift-Tab, Alt-Tab and Alt-Return stand for.
+    enum class KeyCommand { insertTab, insertBacktab, insertTabIgnoringFieldEditor, insertNewlineIgnoringFieldEditor };
+    static std::optional<KeyCommand> keyCommand(const QKeyEvent& event);
+
     // ---- Spelling ----------------------------------------------------------------------------------
 
     // The editor's spelling document (ignored words), made at first use and closed with the editor.
@@ -84,14 +137,14 @@ public:
     // stands (two words and their space are one "word"). Ignoring marks the selection again at once;
     // learning and unlearning change the user's list and leave the marks until the text is checked
     // again.
-    void ignoreSelectedSpelling(QObject* sender = nullptr);
-    void learnSelectedSpelling(QObject* sender = nullptr);
-    void unlearnSelectedSpelling(QObject* sender = nullptr);
+    void ignoreSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
+    void learnSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
+    void unlearnSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
     // "Check Document Now": selects the next misspelt word after the selection, from the start
     // again when there is none after it; with none anywhere nothing changes. There is no spelling
     // panel here: "Show Spelling and Grammar" does the same.
-    void checkSpelling(QObject* sender = nullptr);
-    void showGuessPanel(QObject* sender = nullptr);
+    void checkSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
+    void showGuessPanel(const ValidatedUserInterfaceItem* sender = nullptr);
 
     // ---- Look-up and web search -------------------------------------------------------------------
 
@@ -104,16 +157,16 @@ public:
     // Each beeps when the look-up string is none or empty, else opens the search page in the
     // browser. The address carries the string as a query value: '&', '=', '+', '#', '?', spaces and
     // every non-ASCII byte are percent-encoded.
-    void lookUpSelectedRangeInGoogle(QObject* sender = nullptr);
-    void lookUpSelectedRangeInWikipedia(QObject* sender = nullptr);
+    void lookUpSelectedRangeInGoogle(const ValidatedUserInterfaceItem* sender = nullptr);
+    void lookUpSelectedRangeInWikipedia(const ValidatedUserInterfaceItem* sender = nullptr);
     // The search address for the text; none when the text cannot be encoded (a lone surrogate).
     static std::optional<QUrl> webSearchURL(WebSearchService service, const QString& text);
 
     // ---- Speech -------------------------------------------------------------------------------------
 
     // Reads the selection, or the whole text when nothing is selected (SpeechSynthesizer::shared()).
-    void startSpeaking(QObject* sender = nullptr);
-    void stopSpeaking(QObject* sender = nullptr);
+    void startSpeaking(const ValidatedUserInterfaceItem* sender = nullptr);
+    void stopSpeaking(const ValidatedUserInterfaceItem* sender = nullptr);
 
     // ---- Sharing ------------------------------------------------------------------------------------
 
@@ -121,10 +174,10 @@ public:
     std::optional<QString> stringForSharingServices() const;
     // The rule for a selection of several ranges: the non-blank pieces joined by line feeds.
     static QString stringForSharingServices(const QString& text, const QList<NSRange>& ranges);
-    // Beeps for an empty text or a sender that is not a menu item (QAction); tag 0 writes an e-mail
+    // Beeps for an empty text or a sender that is not a menu item; tag 0 writes an e-mail
     // holding the text (a "mailto:" address opened by the desktop); any other tag does nothing, as
     // there is no message service here.
-    void shareSelectedText(QObject* sender);
+    void shareSelectedText(const ValidatedUserInterfaceItem* sender);
     // Whether the sharing service of a menu item tag can share `text`: e-mail (0) for any text; the
     // message service (1) never.
     static bool canShare(int serviceTag, const QString& text);
@@ -136,12 +189,27 @@ public:
     void selectForContextMenu(qsizetype index);
 
 protected:
+    // Reads pasted or dropped data with isPasting raised, then recolours the note.
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
     // The canvas that the editor serves builds the menu; an editor outside a canvas shows QTextEdit's.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The canvas the editor lies on, or null.
+    TDRThoughtGroupView* canvas() const;
+    void changeIndentInNoteEditor(bool increase);
+    void didReadSelectionFromPasteboard();
+    void addFontTrait(qint64 trait);
+    // The editor's width in board points.
+    double frameWidth() const;
+    // The text view's own validation of the actions the editor's table leaves to it.
+    bool validateTextViewItem(const ValidatedUserInterfaceItem& item) const;
+    // Marks the paragraphs from `from` to `to` again for spelling.
     void recheckSpelling(int from, int to);
 
+    bool m_isPasting = false;
     QPointer<class NoteEditorSpellingHighlighter> m_spellingHighlighter;
     qint64 m_spellCheckerDocumentTag = 0;
 

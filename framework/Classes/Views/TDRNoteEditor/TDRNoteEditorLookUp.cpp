@@ -91,9 +91,9 @@ std::optional<QUrl> TDRNoteEditor::webSearchURL(WebSearchService service, const 
     return url;
 }
 
-void TDRNoteEditor::lookUpSelectedRangeInGoogle(QObject*) { lookUpOnTheWeb(*this, WebSearchService::google); }
+void TDRNoteEditor::lookUpSelectedRangeInGoogle(const ValidatedUserInterfaceItem*) { lookUpOnTheWeb(*this, WebSearchService::google); }
 
-void TDRNoteEditor::lookUpSelectedRangeInWikipedia(QObject*)
+void TDRNoteEditor::lookUpSelectedRangeInWikipedia(const ValidatedUserInterfaceItem*)
 {
     lookUpOnTheWeb(*this, WebSearchService::wikipedia);
 }

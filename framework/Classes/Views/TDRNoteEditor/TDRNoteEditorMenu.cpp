@@ -24,7 +24,7 @@ namespace {
 
 using Item = NoteEditorMenuItem;
 
-Item command(const QString& title, const QByteArray& action, int tag = 0)
+Item command(const QString& title, const QString& action, int tag = 0)
 {
     return Item{Item::Kind::command, TDRLocalize::string(title), action, tag, {}, {}};
 }
@@ -206,22 +206,24 @@ void addItems(QMenu& menu, TDRNoteEditor& editor, const QList<Item>& items)
             if (!item.iconName.isEmpty())
                 action->setIcon(QIcon::fromTheme(item.iconName));
             setMenuItemTag(*action, item.tag);
+            setMenuItemTitle(*action, item.title);
             if (item.action.isEmpty()) {
                 action->setEnabled(false);
                 break;
             }
             setMenuItemAction(*action, item.action);
-            action->setEnabled(noteEditorActionIsEnabled(editor, *action));
-            if (const std::optional<bool> on = noteEditorActionState(editor, *action)) {
+            ValidatedUserInterfaceItem validated = validatedItem(*action);
+            bool hasCheckMark = false;
+            action->setEnabled(validateNoteEditorItem(editor, validated, &hasCheckMark));
+            if (hasCheckMark) {
                 action->setCheckable(true);
-                action->setChecked(*on);
+                action->setChecked(validated.state == ValidatedUserInterfaceItem::State::on);
             }
             // Aimed at this editor alone, never at whatever has the focus when the item is chosen.
-            QObject::connect(action, &QAction::triggered, &editor,
-                             [target = QPointer<TDRNoteEditor>(&editor), action, selector = item.action]() {
-                                 if (target)
-                                     performNoteEditorAction(*target, selector, action);
-                             });
+            QObject::connect(action, &QAction::triggered, &editor, [target = QPointer<TDRNoteEditor>(&editor), action]() {
+                if (target)
+                    performNoteEditorAction(*target, validatedItem(*action));
+            });
             break;
         }
         }

@@ -8,16 +8,17 @@
 // of a misspelt word, or "Unlearn Spelling" for a learned one, then any grammar item), the look-up
 // item, the edit section, and the "Spelling and Grammar", "Font", "Speech", "Writing Tools" and
 // "Share" submenus. Every title goes through TDRLocalize; every item sends its action to the
-// editor and to nothing else, and is enabled by the editor's catalogue of actions: an action the
-// editor does not perform (the system search, the dictionary application, the look-up overlay
-// and the link panel have no counterpart here) keeps its place, disabled.
-#include <QByteArray>
+// editor and to nothing else. Items are enabled, and ticked, by the editor's validation
+// (validateUserInterfaceItem) for the actions it answers for, and by the catalogue below for the
+// others; an action the editor does not perform (the system search, the dictionary application,
+// the look-up overlay and the link panel have no counterpart here) keeps its place, disabled.
+#include "Platform/ValidatedUserInterfaceItem.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
 
-class QAction;
 class QMenu;
 class QObject;
 
@@ -30,7 +31,7 @@ struct NoteEditorMenuItem {
 
     Kind kind = Kind::command;
     QString title;         // localised; empty for a separator
-    QByteArray action;     // the action's text ("copy:"); empty for none (a disabled item)
+    QString action;        // the action's text ("copy:"); empty for none (a disabled item)
     int tag = 0;
     QString iconName;      // a desktop theme icon: the sharing items'
     QList<NoteEditorMenuItem> items; // a submenu's
@@ -48,13 +49,14 @@ std::unique_ptr<QMenu> makeNoteEditorMenu(TDRNoteEditor& editor, const QList<Not
 // them whatever the length.
 QString lookUpMenuItemTitle(const QString& lookUpString);
 
-// The editor's catalogue of actions: whether it performs the action, whether the item is enabled
-// now, and performing it with the item as sender. An unknown action is neither enabled nor
-// performed (false).
-bool noteEditorPerformsAction(const QByteArray& action);
-bool noteEditorActionIsEnabled(TDRNoteEditor& editor, const QAction& item);
-// The item's check mark (Strikethrough: the selection is struck through); none for items without.
-std::optional<bool> noteEditorActionState(TDRNoteEditor& editor, const QAction& item);
-bool performNoteEditorAction(TDRNoteEditor& editor, const QByteArray& action, QObject* sender);
+// The editor's catalogue of actions: whether it performs the action, and performing it with the
+// item as sender (false for an action it does not perform).
+bool noteEditorPerformsAction(const QString& action);
+bool performNoteEditorAction(TDRNoteEditor& editor, const ValidatedUserInterfaceItem& sender);
+
+// Validates the item against the editor: false for an action the editor does not perform; the
+// editor's own validation where it answers for the action (it sets the item's state); else the
+// catalogue's rule. `hasCheckMark` tells whether the item shows its state.
+bool validateNoteEditorItem(TDRNoteEditor& editor, ValidatedUserInterfaceItem& item, bool* hasCheckMark = nullptr);
 
 } // namespace tdr

@@ -3,7 +3,6 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Platform/Agnostic.h"
-#include "Platform/MenuItem.h"
 #include "Extensions/qt/LinkOpening.h"
 
 #include <QUrl>
@@ -63,17 +62,17 @@ QString TDRNoteEditor::stringForSharingServices(const QString& text, const QList
 
 bool TDRNoteEditor::canShare(int serviceTag, const QString&) { return serviceTag == emailServiceTag; }
 
-void TDRNoteEditor::shareSelectedText(QObject* sender)
+void TDRNoteEditor::shareSelectedText(const ValidatedUserInterfaceItem* sender)
 {
     const std::optional<QString> text = stringForSharingServices();
     if (!text)
         return;
-    if (text->isEmpty() || !isMenuItem(sender)) {
+    if (text->isEmpty() || !sender || !sender->isMenuItem) {
         Agnostic::refuseToComply();
         return;
     }
     // The message service (tag 1) has no counterpart here; other tags name no service.
-    if (menuItemTag(sender) != emailServiceTag || !canShare(emailServiceTag, *text))
+    if (sender->tag != emailServiceTag || !canShare(emailServiceTag, *text))
         return;
     if (const std::optional<QUrl> url = emailURL(*text))
         LinkOpening::open(*url);

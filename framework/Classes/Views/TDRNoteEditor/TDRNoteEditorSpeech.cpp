@@ -6,7 +6,7 @@
 
 namespace tdr {
 
-void TDRNoteEditor::startSpeaking(QObject*)
+void TDRNoteEditor::startSpeaking(const ValidatedUserInterfaceItem*)
 {
     const QString text = noteEditorString(*this);
     const NSRange selection = noteEditorSelectedRange(*this);
@@ -15,6 +15,6 @@ void TDRNoteEditor::startSpeaking(QObject*)
         SpeechSynthesizer::shared().startSpeaking(spoken);
 }
 
-void TDRNoteEditor::stopSpeaking(QObject*) { SpeechSynthesizer::shared().stopSpeaking(); }
+void TDRNoteEditor::stopSpeaking(const ValidatedUserInterfaceItem*) { SpeechSynthesizer::shared().stopSpeaking(); }
 
 } // namespace tdr

@@ -56,7 +56,7 @@ std::optional<QString> selectedWord(const TDRNoteEditor& editor)
 
 } // namespace
 
-void TDRNoteEditor::ignoreSelectedSpelling(QObject*)
+void TDRNoteEditor::ignoreSelectedSpelling(const ValidatedUserInterfaceItem*)
 {
     const std::optional<QString> word = selectedWord(*this);
     if (!word)
@@ -66,19 +66,19 @@ void TDRNoteEditor::ignoreSelectedSpelling(QObject*)
     recheckSpelling(int(selection.location), int(selection.max()));
 }
 
-void TDRNoteEditor::learnSelectedSpelling(QObject*)
+void TDRNoteEditor::learnSelectedSpelling(const ValidatedUserInterfaceItem*)
 {
     if (const std::optional<QString> word = selectedWord(*this))
         SpellChecker::shared().learnWord(*word);
 }
 
-void TDRNoteEditor::unlearnSelectedSpelling(QObject*)
+void TDRNoteEditor::unlearnSelectedSpelling(const ValidatedUserInterfaceItem*)
 {
     if (const std::optional<QString> word = selectedWord(*this))
         SpellChecker::shared().unlearnWord(*word);
 }
 
-void TDRNoteEditor::checkSpelling(QObject*)
+void TDRNoteEditor::checkSpelling(const ValidatedUserInterfaceItem*)
 {
     // Words are found in the whole text, so a selection ending inside a word never checks a piece.
     const QString text = noteEditorString(*this);
@@ -92,6 +92,6 @@ void TDRNoteEditor::checkSpelling(QObject*)
     setNoteEditorSelectedRange(*this, next != misspelt.cend() ? *next : misspelt.first());
 }
 
-void TDRNoteEditor::showGuessPanel(QObject* sender) { checkSpelling(sender); }
+void TDRNoteEditor::showGuessPanel(const ValidatedUserInterfaceItem* sender) { checkSpelling(sender); }
 
 } // namespace tdr

@@ -34,8 +34,8 @@ void describe(const QMenu& menu, QStringList& lines, const QString& indent)
             lines << indent + title + QLatin1Char('>');
             describe(*submenu, lines, indent + QStringLiteral("  "));
         } else {
-            lines << indent + QStringLiteral("%1|%2|%3%4").arg(title, QString::fromLatin1(menuItemAction(action)),
-                                                               QString::number(menuItemTag(action)),
+            const ValidatedUserInterfaceItem item = validatedItem(*action);
+            lines << indent + QStringLiteral("%1|%2|%3%4").arg(title, item.action, QString::number(item.tag),
                                                                action->isEnabled() ? QString() : QStringLiteral(" (off)"));
         }
     }
@@ -48,8 +48,7 @@ QStringList describe(const QMenu& menu)
     return lines;
 }
 
-// The rows after the context section and the look-up item, for an editable rich-text board, with
-// `copy` saying whether Copy is enabled (there is a selection).
+// The rows after the context section and the look-up item, for an editable rich-text board.
 QStringList editableRows(bool hasSelection)
 {
     const QString off = hasSelection ? QString() : QStringLiteral(" (off)");
@@ -88,8 +87,7 @@ QString lookUpRow(const QString& string)
     return QStringLiteral("Look Up \"%1...\"|lookUpSelectedRangeInPopover:|0 (off)").arg(string);
 }
 
-// Rows whose commands the editor does not perform yet show disabled; the lists compare titles,
-// actions and tags, so leave the enabled state out of them here.
+// The cases compare titles, actions and tags; which items are enabled is tested on its own.
 QStringList withoutState(QStringList lines)
 {
     for (QString& line : lines)
@@ -322,6 +320,38 @@ TEST_F(NoteEditorMenu, LinkAndStrikethroughItemsSendTheEditorsTextCommands)
     strike->trigger();
     menu = canvas.textView(editor(), nullptr, nullptr, 0);
     EXPECT_FALSE(findItem(*menu, QStringLiteral("Strikethrough"))->isChecked());
+    EXPECT_EQ(desktop.beeps, 0);
+}
+
+TEST_F(NoteEditorMenu, GuessAndFontItemsSendTheEditorsCommands)
+{
+    DesktopWatch desktop;
+    setTextAndSelection(editor(), QStringLiteral("the quikc fox"), {4, 5});
+    std::unique_ptr<QMenu> menu = canvas.textView(editor(), nullptr, nullptr, 0);
+    const QString guess = SpellChecker::shared().guesses(QStringLiteral("quikc")).value(0);
+    ASSERT_FALSE(guess.isEmpty());
+    QAction* guessItem = findItem(*menu, guess);
+    ASSERT_TRUE(guessItem && guessItem->isEnabled());
+    guessItem->trigger();
+    EXPECT_EQ(editor().toPlainText(), QStringLiteral("the ") + guess + QStringLiteral(" fox"));
+
+    // Bold and Italic show the typing font's traits; Underline toggles the selection's underline.
+    setTextAndSelection(editor(), QStringLiteral("plain words"), {0, 5});
+    menu = canvas.textView(editor(), nullptr, nullptr, 0);
+    QAction* bold = findItem(*menu, QStringLiteral("Bold"));
+    ASSERT_TRUE(bold && bold->isEnabled() && bold->isCheckable());
+    EXPECT_FALSE(bold->isChecked());
+    bold->trigger();
+    findItem(*menu, QStringLiteral("Underline"))->trigger();
+    const AttributedString text = fromTextDocument(*editor().document());
+    ASSERT_TRUE(text.attributes(0).font);
+    EXPECT_TRUE(text.attributes(0).font->bold());
+    EXPECT_EQ(text.attributes(0).underlineStyle, std::optional<int>(NSUnderlineStyle::single));
+    EXPECT_FALSE(text.attributes(7).underlineStyle);
+    menu = canvas.textView(editor(), nullptr, nullptr, 0);
+    EXPECT_TRUE(findItem(*menu, QStringLiteral("Bold"))->isChecked());
+    findItem(*menu, QStringLiteral("Underline"))->trigger();
+    EXPECT_FALSE(fromTextDocument(*editor().document()).attributes(0).underlineStyle);
     EXPECT_EQ(desktop.beeps, 0);
 }
 

@@ -1,8 +1,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRNoteEditor/NoteEditorDesktopWatch.h"
-#include "Platform/MenuItem.h"
+#include "Platform/ValidatedUserInterfaceItem.h"
 
-#include <QAction>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -37,8 +36,7 @@ TEST(NoteEditorSharing, EmailOpensANewMessageHoldingTheText)
 {
     DesktopWatch desktop;
     TDRNoteEditor editor;
-    QAction email;
-    setMenuItemTag(email, 0);
+    const ValidatedUserInterfaceItem email{.action = QStringLiteral("shareSelectedText:"), .tag = 0};
     setTextAndSelection(editor, QStringLiteral("Fish & chips\nat 5?"), {0, 0});
     editor.shareSelectedText(&email);
     EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("mailto:?body=Fish%20%26%20chips%0D%0Aat%205%3F")});
@@ -49,11 +47,9 @@ TEST(NoteEditorSharing, RefusalsAndServicesThatAreNotHere)
 {
     DesktopWatch desktop;
     TDRNoteEditor editor;
-    QAction message;
-    setMenuItemTag(message, 1);
-    QAction unknown;
-    setMenuItemTag(unknown, 7);
-    QObject button;
+    const ValidatedUserInterfaceItem message{.action = QStringLiteral("shareSelectedText:"), .tag = 1};
+    const ValidatedUserInterfaceItem unknown{.action = QStringLiteral("shareSelectedText:"), .tag = 7};
+    const ValidatedUserInterfaceItem button{.action = QStringLiteral("shareSelectedText:"), .isMenuItem = false};
 
     setTextAndSelection(editor, QStringLiteral("some text"), {0, 0});
     editor.shareSelectedText(&message);
@@ -64,7 +60,7 @@ TEST(NoteEditorSharing, RefusalsAndServicesThatAreNotHere)
     editor.shareSelectedText(nullptr);
     EXPECT_EQ(desktop.beeps, 2);
     // Nothing to share.
-    QAction email;
+    const ValidatedUserInterfaceItem email{.action = QStringLiteral("shareSelectedText:")};
     setTextAndSelection(editor, QString(), {0, 0});
     editor.shareSelectedText(&email);
     EXPECT_EQ(desktop.beeps, 3);

@@ -38,7 +38,7 @@ void showChecked(TDRNoteEditor& editor, const QString& text)
     QCoreApplication::processEvents();
 }
 
-class NoteEditorSpelling : public testing::Test {
+class NoteEditorSpellChecking : public testing::Test {
 protected:
     void SetUp() override { QFile::remove(SpellChecker::learnedWordsFilePath()); }
     void TearDown() override
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(NoteEditorSpelling, MisspeltWordsAreMarkedInTheLayoutAndNeverInTheText)
+TEST_F(NoteEditorSpellChecking, MisspeltWordsAreMarkedInTheLayoutAndNeverInTheText)
 {
     TDRNoteEditor editor;
     showChecked(editor, QStringLiteral("the quikc fox\njumpd over"));
@@ -75,7 +75,7 @@ TEST_F(NoteEditorSpelling, MisspeltWordsAreMarkedInTheLayoutAndNeverInTheText)
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("the quikc fox\njumpd over mroe"));
 }
 
-TEST_F(NoteEditorSpelling, IgnoringTakesEffectAtOnceInThisEditorOnly)
+TEST_F(NoteEditorSpellChecking, IgnoringTakesEffectAtOnceInThisEditorOnly)
 {
     DesktopWatch desktop;
     TDRNoteEditor editor;
@@ -95,7 +95,7 @@ TEST_F(NoteEditorSpelling, IgnoringTakesEffectAtOnceInThisEditorOnly)
     EXPECT_EQ(desktop.beeps, 0);
 }
 
-TEST_F(NoteEditorSpelling, LearningAndUnlearningChangeTheUsersListAndLeaveTheMarks)
+TEST_F(NoteEditorSpellChecking, LearningAndUnlearningChangeTheUsersListAndLeaveTheMarks)
 {
     DesktopWatch desktop;
     TDRNoteEditor editor;
@@ -122,7 +122,7 @@ TEST_F(NoteEditorSpelling, LearningAndUnlearningChangeTheUsersListAndLeaveTheMar
     SpellChecker::shared().unlearnWord(QStringLiteral("quikc fox"));
 }
 
-TEST_F(NoteEditorSpelling, TheCommandsBeepWithoutASelection)
+TEST_F(NoteEditorSpellChecking, TheCommandsBeepWithoutASelection)
 {
     DesktopWatch desktop;
     TDRNoteEditor editor;
@@ -135,7 +135,7 @@ TEST_F(NoteEditorSpelling, TheCommandsBeepWithoutASelection)
     EXPECT_FALSE(QFile::exists(SpellChecker::learnedWordsFilePath()));
 }
 
-TEST_F(NoteEditorSpelling, CheckDocumentNowSelectsTheNextMisspeltWordFromTheStartAgain)
+TEST_F(NoteEditorSpellChecking, CheckDocumentNowSelectsTheNextMisspeltWordFromTheStartAgain)
 {
     TDRNoteEditor editor;
     setTextAndSelection(editor, QStringLiteral("one quikc two jumpd three"), {6, 0});
@@ -150,7 +150,7 @@ TEST_F(NoteEditorSpelling, CheckDocumentNowSelectsTheNextMisspeltWordFromTheStar
     EXPECT_EQ(noteEditorSelectedRange(editor), (NSRange{3, 0}));
 }
 
-TEST_F(NoteEditorSpelling, ASecondaryClickSelectsTheWordUnderItOutsideTheSelection)
+TEST_F(NoteEditorSpellChecking, ASecondaryClickSelectsTheWordUnderItOutsideTheSelection)
 {
     TDRNoteEditor editor;
     setTextAndSelection(editor, QStringLiteral("the quikc fox, ok"), {0, 3});

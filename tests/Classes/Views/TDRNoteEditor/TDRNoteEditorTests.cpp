@@ -22,6 +22,7 @@ TEST(NoteEditor, AFreshEditorIsHiddenEditableAndBreaksLinesLikeTheBoard)
     EXPECT_EQ(editor.minimumSize(), QSize(1, 50));
     EXPECT_EQ(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(editor.document()->isUndoAvailable()) << "setting the editor up is nothing to undo";
 
     editor.setEditable(false);
     EXPECT_TRUE(editor.isReadOnly());
@@ -54,6 +55,7 @@ TEST(NoteEditor, TheCanvasMakesItsEditorFromItsSettings)
     EXPECT_TRUE(editor->isAutomaticDashSubstitutionEnabled());
     EXPECT_TRUE(editor->isAutomaticTextReplacementEnabled());
     EXPECT_NE(canvas.noteUndoManager(), nullptr);
+    EXPECT_FALSE(editor->document()->isUndoAvailable());
 }
 
 // A canvas that makes its editor again after its settings changed.

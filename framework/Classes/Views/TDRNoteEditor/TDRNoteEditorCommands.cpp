@@ -1,0 +1,187 @@
+// The note editor's own commands: paste and drop, indent and the Alt keys.
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/ColorUtilities.h"
+#include "Extensions/TextViewCommands.h"
+#include "Extensions/ViewHelpers.h"
+#include "Extensions/qt/QTextEditTextView.h"
+#include "Platform/Agnostic.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace tdr {
+
+namespace {
+
+// Stands in for the canvas's defaultTextColorForNote(at:) until the note-attribute code has it:
+// the document's default text colour, else a label colour against the note's fill or the board.
+Color defaultTextColorForNoteStandIn(TDRThoughtGroupView& canvas, qint64 index)
+{
+    if (canvas.defaultNoteAttributes().foregroundColor)
+        return *canvas.defaultNoteAttributes().foregroundColor;
+    if (canvas.delegate()) {
+        if (const std::optional<Color> fill = canvas.delegate()->fillColorForNoteAtIndex(canvas, index))
+            return contrastingLabelColor(canvas.performAsCurrentDrawingAppearance([&fill] { return *fill; }));
+    }
+    if (canvas.backgroundColor().isPattern())
+        return Color::blackColor();
+    return contrastingLabelColor(canvas.backgroundColor());
+}
+
+// Stands in for the canvas's cancelOperation: command until the canvas has it. During an edit it
+// ends the edit, as the canvas taking the focus does.
+void cancelOperationStandIn(TDRThoughtGroupView& canvas)
+{
+    agnosticMakeFirstResponder(&canvas, &canvas);
+}
+
+} // namespace
+
+TDRThoughtGroupView* TDRNoteEditor::canvas() const
+{
+    return qobject_cast<TDRThoughtGroupView*>(parentWidget());
+}
+
+double TDRNoteEditor::frameWidth() const
+{
+    const TDRThoughtGroupView* board = canvas();
+    const double scale = board && board->scaleFactor() > 0.0 ? board->scaleFactor() : 1.0;
+    return width() / scale;
+}
+
+// ---- Paste and drop ----
+
+void TDRNoteEditor::insertFromMimeData(const QMimeData* source)
+{
+    m_isPasting = true;
+    QTextEdit::insertFromMimeData(source);
+    m_isPasting = false;
+    didReadSelectionFromPasteboard();
+}
+
+void TDRNoteEditor::didReadSelectionFromPasteboard()
+{
+    TDRThoughtGroupView* board = canvas();
+    if (!isRichText() || !isEditable() || !board)
+        return;
+    if (board->delegate())
+        board->delegate()->noteEditorDidReadSelectionFromPasteboard(*board, *this);
+    const Color color = defaultTextColorForNoteStandIn(*board, board->editedNoteIndex());
+    // The colour goes with the paste: one undo takes both back.
+    QTextEditTextView view(*this);
+    view.joinPreviousStep();
+    view.addAttributes(TextAttributes{.foregroundColor = color}, NSRange{0, view.length()});
+    if (view.length() == 0)
+        return;
+    const qsizetype location = view.selectedRange().location;
+    view.setTypingAttributes(view.attributes(location < view.length() ? location : location - 1));
+}
+
+// ---- Indent ----
+
+void TDRNoteEditor::insertTab(const ValidatedUserInterfaceItem*)
+{
+    changeIndentInNoteEditor(true);
+}
+
+void TDRNoteEditor::insertBacktab(const ValidatedUserInterfaceItem*)
+{
+    changeIndentInNoteEditor(false);
+}
+
+void TDRNoteEditor::changeIndentInNoteEditor(bool increase)
+{
+    TDRThoughtGroupView* board = canvas();
+    if (!board || !board->delegate())
+        return;
+    const double interval = board->delegate()->defaultIndentIntervalForThoughtGroupView(*board);
+    QTextEditTextView view(*this);
+    TextAttributes typing = view.typingAttributes();
+    if (!typing.paragraphStyle)
+        return;
+    ParagraphStyle style = *typing.paragraphStyle;
+    if (increase && frameWidth() - style.headIndent < 1.5 * interval) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const double indent = increase ? style.headIndent + interval : std::max(0.0, style.headIndent - interval);
+    style.firstLineHeadIndent = indent;
+    style.headIndent = indent;
+    // One indent for the whole note, whatever each paragraph had.
+    if (view.length() > 0) {
+        const NSRange whole{0, view.length()};
+        undoableTextChange(
+            view, whole, std::nullopt,
+            [&view, &style, whole] { view.addAttributes(TextAttributes{.paragraphStyle = style}, whole); },
+            QStringLiteral("Change Indent Level"));
+    }
+    typing.paragraphStyle = style;
+    view.setTypingAttributes(typing);
+}
+
+// ---- The Alt keys ----
+
+void TDRNoteEditor::insertTabIgnoringFieldEditor(const ValidatedUserInterfaceItem* sender)
+{
+    insertTab(sender);
+}
+
+void TDRNoteEditor::insertNewlineIgnoringFieldEditor(const ValidatedUserInterfaceItem*)
+{
+    TDRThoughtGroupView* board = canvas();
+    if (!board)
+        return;
+    if (!board->returnEndsEditing())
+        cancelOperationStandIn(*board);
+    else if (isEditable())
+        textCursor().insertBlock();
+}
+
+std::optional<TDRNoteEditor::KeyCommand> TDRNoteEditor::keyCommand(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (event.key()) {
+    case Qt::Key_Tab:
+        if (modifiers == Qt::NoModifier)
+            return KeyCommand::insertTab;
+        if (modifiers == Qt::AltModifier)
+            return KeyCommand::insertTabIgnoringFieldEditor;
+        if (modifiers == Qt::ShiftModifier)
+            return KeyCommand::insertBacktab;
+        break;
+    case Qt::Key_Backtab:
+        if (modifiers == Qt::ShiftModifier || modifiers == Qt::NoModifier)
+            return KeyCommand::insertBacktab;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers == Qt::AltModifier)
+            return KeyCommand::insertNewlineIgnoringFieldEditor;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+void TDRNoteEditor::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<KeyCommand> command = keyCommand(*event);
+    if (!command) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    switch (*command) {
+    case KeyCommand::insertTab: insertTab(); break;
+    case KeyCommand::insertBacktab: insertBacktab(); break;
+    case KeyCommand::insertTabIgnoringFieldEditor: insertTabIgnoringFieldEditor(); break;
+    case KeyCommand::insertNewlineIgnoringFieldEditor: insertNewlineIgnoringFieldEditor(); break;
+    }
+}
+
+} // namespace tdr

@@ -1,0 +1,274 @@
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+
+#include "Classes/Views/TDRNoteEditor/NoteEditorTestSupport.h"
+#include "Extensions/DateTimeFormatting.h"
+#include "Extensions/qt/TextEditCommands.h"
+#include "support/BeepCounter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+ParagraphStyle indentedBy(double first, double head)
+{
+    ParagraphStyle style;
+    style.firstLineHeadIndent = first;
+    style.headIndent = head;
+    return style;
+}
+
+double headIndent(const AttributedString& text, qsizetype index)
+{
+    return text.attributes(index).paragraphStyle.value_or(ParagraphStyle()).headIndent;
+}
+
+TEST(NoteEditorIndent, TabIndentsByTheIntervalUntilTheRoomRunsOut)
+{
+    EditingCanvas board;
+    AttributedString text(QStringLiteral("One\n"), TextAttributes{.paragraphStyle = indentedBy(0, 0)});
+    text.append(AttributedString(QStringLiteral("Two"), TextAttributes{.paragraphStyle = indentedBy(50, 40)}));
+    board.load(text);
+    board.select(0, 0);
+
+    BeepCounter beeps;
+    for (const double expected : {18.0, 36.0, 54.0, 72.0, 90.0}) {
+        board.editor().insertTab();
+        const AttributedString now = board.text();
+        for (qsizetype index = 0; index < now.length(); ++index)
+            EXPECT_EQ(now.attributes(index).paragraphStyle, indentedBy(expected, expected)) << expected << " at " << index;
+        EXPECT_EQ(undoActionName(board.editor()), QStringLiteral("Change Indent Level"));
+    }
+    EXPECT_EQ(beeps.count(), 0);
+    board.editor().insertTab(); // from 90 only 10 points are left, under 1.5 × 18
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(headIndent(board.text(), 0), 90.0);
+
+    board.editor().document()->undo();
+    EXPECT_EQ(headIndent(board.text(), 0), 72.0) << "each Tab is one step";
+}
+
+TEST(NoteEditorIndent, ShiftTabNeverGoesBelowZero)
+{
+    EditingCanvas board;
+    board.load(AttributedString(QStringLiteral("text"), TextAttributes{.paragraphStyle = indentedBy(10, 10)}));
+    board.editor().insertBacktab();
+    EXPECT_EQ(board.text().attributes(0).paragraphStyle, indentedBy(0, 0));
+    board.editor().insertBacktab();
+    EXPECT_EQ(board.text().attributes(0).paragraphStyle, indentedBy(0, 0));
+}
+
+TEST(NoteEditorIndent, AnEmptyNoteChangesOnlyTheTypingAttributes)
+{
+    EditingCanvas board;
+    board.editor().insertTab();
+    EXPECT_FALSE(board.editor().document()->isUndoAvailable()) << "nothing to undo";
+    board.editor().show();
+    QTest::keyClicks(&board.editor(), "typed");
+    EXPECT_EQ(board.text().string(), QStringLiteral("typed"));
+    EXPECT_EQ(board.text().attributes(0).paragraphStyle, indentedBy(18, 18));
+}
+
+TEST(NoteEditorIndent, NothingWithoutACanvasOrADelegate)
+{
+    TDRNoteEditor lone;
+    lone.setPlainText(QStringLiteral("text"));
+    lone.insertTab();
+    EXPECT_FALSE(lone.document()->isUndoAvailable());
+    EXPECT_EQ(lone.toPlainText(), QStringLiteral("text")) << "Tab inserts no tab character";
+
+    EditingCanvas board;
+    board.canvas.setDelegate(nullptr);
+    board.load(AttributedString(QStringLiteral("text")));
+    board.editor().insertTab();
+    EXPECT_FALSE(board.editor().document()->isUndoAvailable());
+}
+
+TEST(NoteEditorKeys, TheKeyTable)
+{
+    using Command = TDRNoteEditor::KeyCommand;
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<Command> command;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, Command::insertTab},
+        {Qt::Key_Backtab, Qt::ShiftModifier, Command::insertBacktab},
+        {Qt::Key_Tab, Qt::AltModifier, Command::insertTabIgnoringFieldEditor},
+        {Qt::Key_Return, Qt::AltModifier, Command::insertNewlineIgnoringFieldEditor},
+        {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, Command::insertNewlineIgnoringFieldEditor},
+        {Qt::Key_Return, Qt::NoModifier, std::nullopt},
+        {Qt::Key_Tab, Qt::ControlModifier, std::nullopt},
+        {Qt::Key_A, Qt::AltModifier, std::nullopt},
+    };
+    for (const auto& item : cases) {
+        const QKeyEvent event(QEvent::KeyPress, item.key, item.modifiers);
+        EXPECT_EQ(TDRNoteEditor::keyCommand(event), item.command) << item.key << " " << item.modifiers;
+    }
+}
+
+TEST(NoteEditorKeys, AltTabIndentsLikeTab)
+{
+    EditingCanvas board;
+    board.load(AttributedString(QStringLiteral("text")));
+    QTest::keyClick(&board.editor(), Qt::Key_Tab, Qt::AltModifier);
+    EXPECT_EQ(headIndent(board.text(), 0), 18.0);
+    QTest::keyClick(&board.editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(headIndent(board.text(), 0), 0.0);
+    EXPECT_EQ(board.text().string(), QStringLiteral("text"));
+}
+
+TEST(NoteEditorKeys, AltReturnDoesWhatReturnDoesNot)
+{
+    EditingCanvas board;
+    board.canvas.show();
+    board.editor().show();
+    board.load(AttributedString(QStringLiteral("line")));
+    board.select(4, 0);
+    board.editor().setFocus();
+    ASSERT_EQ(board.canvas.window()->focusWidget(), &board.editor());
+
+    board.canvas.setReturnEndsEditing(true);
+    QTest::keyClick(&board.editor(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(board.text().string(), QStringLiteral("line\n")) << "Return ends the edit, so Alt-Return breaks the line";
+    EXPECT_EQ(board.canvas.window()->focusWidget(), &board.editor());
+
+    board.canvas.setReturnEndsEditing(false);
+    QTest::keyClick(&board.editor(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(board.text().string(), QStringLiteral("line\n"));
+    EXPECT_EQ(board.canvas.window()->focusWidget(), &board.canvas) << "the canvas takes the focus, ending the edit";
+}
+
+TEST(NoteEditorPaste, PastedTextAndTheWholeNoteTakeTheDefaultColour)
+{
+    EditingCanvas board;
+    const Color green = Color::rgb(0, 0.5, 0);
+    TextAttributes defaults = board.canvas.defaultNoteAttributes();
+    defaults.foregroundColor = green;
+    board.canvas.setDefaultNoteAttributes(defaults);
+    board.load(AttributedString(QStringLiteral("blue "), TextAttributes{.foregroundColor = Color::rgb(0, 0, 1)}));
+    board.select(5, 0);
+
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<span style=\"color:#ff0000\">red</span>"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    board.editor().paste();
+
+    const AttributedString after = board.text();
+    EXPECT_EQ(after.string(), QStringLiteral("blue red"));
+    for (qsizetype index = 0; index < after.length(); ++index)
+        EXPECT_EQ(after.attributes(index).foregroundColor, green) << index;
+    EXPECT_EQ(board.delegate->pasteNotices, 1);
+    EXPECT_FALSE(board.delegate->pastingWhenNoticed) << "the notice comes after reading";
+    EXPECT_FALSE(board.editor().isPasting());
+
+    board.editor().document()->undo();
+    EXPECT_EQ(board.text().string(), QStringLiteral("blue "));
+    EXPECT_EQ(board.text().attributes(0).foregroundColor, Color::rgb(0, 0, 1)) << "one undo takes paste and colour back";
+}
+
+TEST(NoteEditorPaste, IsPastingWhileReadingAndPlainTextIsNotRecoloured)
+{
+    EditingCanvas board;
+    bool pastingSeen = false;
+    QObject::connect(board.editor().document(), &QTextDocument::contentsChanged,
+                     [&] { pastingSeen = pastingSeen || board.editor().isPasting(); });
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    board.editor().paste();
+    EXPECT_TRUE(pastingSeen);
+    EXPECT_EQ(board.delegate->pasteNotices, 1);
+
+    board.editor().setRichText(false);
+    board.editor().paste();
+    EXPECT_EQ(board.delegate->pasteNotices, 1) << "a plain-text editor hears no notice";
+}
+
+TEST(NoteEditorSpelling, AGuessReplacesTheSelection)
+{
+    EditingCanvas board;
+    board.load(AttributedString(QStringLiteral("teh cat")));
+    const ValidatedUserInterfaceItem guess{.action = QStringLiteral("changeSelectedSpellingFromContextualMenu:"),
+                                           .title = QStringLiteral("the")};
+    BeepCounter beeps;
+    board.select(1, 0);
+    board.editor().changeSelectedSpelling(&guess);
+    EXPECT_EQ(beeps.count(), 1) << "nothing selected";
+    EXPECT_EQ(board.text().string(), QStringLiteral("teh cat"));
+
+    board.select(0, 3);
+    ValidatedUserInterfaceItem button = guess;
+    button.isMenuItem = false;
+    board.editor().changeSelectedSpelling(&button);
+    EXPECT_EQ(board.text().string(), QStringLiteral("teh cat"));
+
+    board.editor().changeSelectedSpelling(&guess);
+    EXPECT_EQ(board.text().string(), QStringLiteral("the cat"));
+    EXPECT_EQ(undoActionName(board.editor()), QStringLiteral("Spelling Correction"));
+}
+
+TEST(NoteEditorDate, InsertsTheDateInTheTypingAttributesAsOneStep)
+{
+    EditingCanvas board;
+    const Color red = Color::rgb(1, 0, 0);
+    board.load(AttributedString(QStringLiteral("Due: XX"), TextAttributes{.foregroundColor = red}));
+    board.select(5, 2);
+    const QString before = mediumDateShortTimeString(QDateTime::currentDateTime());
+    board.editor().insertDateAndTime();
+    const QString after = mediumDateShortTimeString(QDateTime::currentDateTime());
+
+    const AttributedString text = board.text();
+    const QString inserted = text.string().mid(5);
+    EXPECT_TRUE(inserted == before || inserted == after) << inserted.toStdString();
+    EXPECT_EQ(text.attributes(text.length() - 1).foregroundColor, red);
+    EXPECT_EQ(undoActionName(board.editor()), QStringLiteral("Insert Date"));
+    EXPECT_EQ(board.editor().textCursor().position(), text.length()) << "the caret follows the date";
+    board.editor().document()->undo();
+    EXPECT_EQ(board.text().string(), QStringLiteral("Due: XX"));
+}
+
+TEST(NoteEditorFontTraits, BoldFollowsTheTypingFont)
+{
+    EditingCanvas board;
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setBold(true);
+    AttributedString text(QStringLiteral("bold"), TextAttributes{.font = bold});
+    text.append(AttributedString(QStringLiteral(" plain")));
+    board.load(text);
+    const ValidatedUserInterfaceItem boldItem{.action = QStringLiteral("changeFontTrait:"), .tag = TDRNoteEditor::boldFontMask};
+
+    ValidatedUserInterfaceItem check = boldItem;
+    board.select(2, 0);
+    EXPECT_TRUE(board.editor().validateUserInterfaceItem(check));
+    EXPECT_EQ(check.state, ValidatedUserInterfaceItem::State::on);
+
+    board.select(2, 6); // mixed: the typing font is bold, so all of it loses bold
+    board.editor().changeFontTrait(&boldItem);
+    for (qsizetype index = 2; index < 8; ++index)
+        EXPECT_FALSE(board.text().attributes(index).font.value_or(QFont()).bold()) << index;
+    EXPECT_TRUE(board.text().attributes(0).font->bold());
+
+    board.select(10, 0);
+    check = boldItem;
+    board.editor().validateUserInterfaceItem(check);
+    EXPECT_EQ(check.state, ValidatedUserInterfaceItem::State::off);
+    board.editor().changeFontTrait(&boldItem); // no selection: the typing attributes
+    check = boldItem;
+    board.editor().validateUserInterfaceItem(check);
+    EXPECT_EQ(check.state, ValidatedUserInterfaceItem::State::on);
+    EXPECT_EQ(board.text().string(), QStringLiteral("bold plain"));
+
+    const ValidatedUserInterfaceItem italicItem{.action = QStringLiteral("changeFontTrait:"), .tag = TDRNoteEditor::italicFontMask};
+    board.select(0, 4);
+    board.editor().changeFontTrait(&italicItem);
+    EXPECT_TRUE(board.text().attributes(1).font->italic());
+    EXPECT_TRUE(board.text().attributes(1).font->bold());
+}
+
+} // namespace
