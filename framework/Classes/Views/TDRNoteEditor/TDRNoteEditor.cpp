@@ -1,5 +1,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
+#include "Platform/SpellChecker.h"
+
 #include <QTextDocument>
 
 namespace tdr {
@@ -15,6 +17,12 @@ TDRNoteEditor::TDRNoteEditor(QWidget* parent) : QTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMinimumSize(1, 50);
+}
+
+TDRNoteEditor::~TDRNoteEditor()
+{
+    if (m_spellCheckerDocumentTag != 0)
+        SpellChecker::shared().closeSpellDocument(m_spellCheckerDocumentTag);
 }
 
 bool TDRNoteEditor::drawsBackground() const { return viewport()->autoFillBackground(); }

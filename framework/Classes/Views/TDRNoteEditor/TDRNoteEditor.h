@@ -3,10 +3,12 @@
 // set up, places it over a note while that note is edited and takes it away afterwards.
 //
 // The editor keeps the switches the canvas gives it: rich text and the font panel, editable, the
-// seven text-checking switches and the typesetter behaviour. Grammar checking, automatic text
-// replacement and smart insert and delete have no service here: their switches are kept and do
-// nothing. Its document uses design metrics, as the text layout of the board does, so lines break
-// where the board breaks them; its margin is 0 (no line fragment padding).
+// seven text-checking switches and the typesetter behaviour. Continuous spell checking underlines
+// misspelt words (SpellChecker) with layout-only formats, never in the text. Grammar checking,
+// automatic spelling correction, automatic text replacement and smart insert and delete have no
+// service here: their switches are kept and do nothing. Its document uses design metrics, as the
+// text layout of the board does, so lines break where the board breaks them; its margin is 0 (no
+// line fragment padding).
 //
 // Its commands (TDRNoteEditorCommands.cpp, ...TextCommands.cpp; validation in ...Validation.cpp)
 // work with the canvas it lies on, its parent: paste and drop recolour the whole note, Tab and
@@ -14,14 +16,23 @@
 // spelling guess replaces the selection, the date and time can be inserted, Bold and Italic
 // toggle by the typing font. Each change is one named step of the document's undo stack, which is
 // the note's undo history while it is edited.
+//
+// Spelling, look-up, speech and sharing: ...Spelling.cpp (and the highlighter in
+// NoteEditorSpellingHighlighter.cpp), ...LookUp.cpp, ...Speech.cpp, ...Sharing.cpp, with positions
+// and ranges as TDRNoteEditorText.h counts them. The contextual menu: ...ContextMenu.cpp (the
+// event; the canvas builds the menu of TDRNoteEditorMenu.h, whose actions are the catalogue in
+// ...Actions.cpp).
+#include "Platform/NSRange.h"
 #include "Platform/ValidatedUserInterfaceItem.h"
 
+#include <QList>
+#include <QPointer>
 #include <QTextEdit>
-
 #include <optional>
 
 class QKeyEvent;
 class QMimeData;
+class QUrl;
 
 namespace tdr {
 
@@ -39,6 +50,7 @@ public:
     // Hidden, with a zero frame, editable, rich text on, the latest typesetter behaviour, and the
     // sizing of a view that grows downwards with its text: minimum 1 by 50, no scroll bars.
     explicit TDRNoteEditor(QWidget* parent = nullptr);
+    ~TDRNoteEditor() override;
 
     bool isRichText() const { return acceptRichText(); }
     void setRichText(bool richText) { setAcceptRichText(richText); }
@@ -60,7 +72,7 @@ public:
     void setTypesetterBehavior(TypesetterBehavior behavior) { m_typesetterBehavior = behavior; }
 
     bool isContinuousSpellCheckingEnabled() const { return m_continuousSpellChecking; }
-    void setContinuousSpellCheckingEnabled(bool enabled) { m_continuousSpellChecking = enabled; }
+    void setContinuousSpellCheckingEnabled(bool enabled);
     bool isGrammarCheckingEnabled() const { return m_grammarChecking; }
     void setGrammarCheckingEnabled(bool enabled) { m_grammarChecking = enabled; }
     bool isAutomaticSpellingCorrectionEnabled() const { return m_automaticSpellingCorrection; }
@@ -117,10 +129,72 @@ public:
     enum class KeyCommand { insertTab, insertBacktab, insertTabIgnoringFieldEditor, insertNewlineIgnoringFieldEditor };
     static std::optional<KeyCommand> keyCommand(const QKeyEvent& event);
 
+    // ---- Spelling ----------------------------------------------------------------------------------
+
+    // The editor's spelling document (ignored words), made at first use and closed with the editor.
+    qint64 spellCheckerDocumentTag();
+    // Each refuses with the beep when nothing is selected; the selected text is the word, as it
+    // stands (two words and their space are one "word"). Ignoring marks the selection again at once;
+    // learning and unlearning change the user's list and leave the marks until the text is checked
+    // again.
+    void ignoreSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
+    void learnSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
+    void unlearnSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
+    // "Check Document Now": selects the next misspelt word after the selection, from the start
+    // again when there is none after it; with none anywhere nothing changes. There is no spelling
+    // panel here: "Show Spelling and Grammar" does the same.
+    void checkSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
+    void showGuessPanel(const ValidatedUserInterfaceItem* sender = nullptr);
+
+    // ---- Look-up and web search -------------------------------------------------------------------
+
+    enum class WebSearchService { google, wikipedia };
+
+    // What the look-up commands look up: the selected text, or the word at the insertion point,
+    // made ready with drawingString(); none for an empty text, a selection that starts at the end of
+    // the text, or an insertion point in white space.
+    std::optional<QString> lookUpString() const;
+    // Each beeps when the look-up string is none or empty, else opens the search page in the
+    // browser. The address carries the string as a query value: '&', '=', '+', '#', '?', spaces and
+    // every non-ASCII byte are percent-encoded.
+    void lookUpSelectedRangeInGoogle(const ValidatedUserInterfaceItem* sender = nullptr);
+    void lookUpSelectedRangeInWikipedia(const ValidatedUserInterfaceItem* sender = nullptr);
+    // The search address for the text; none when the text cannot be encoded (a lone surrogate).
+    static std::optional<QUrl> webSearchURL(WebSearchService service, const QString& text);
+
+    // ---- Speech -------------------------------------------------------------------------------------
+
+    // Reads the selection, or the whole text when nothing is selected (SpeechSynthesizer::shared()).
+    void startSpeaking(const ValidatedUserInterfaceItem* sender = nullptr);
+    void stopSpeaking(const ValidatedUserInterfaceItem* sender = nullptr);
+
+    // ---- Sharing ------------------------------------------------------------------------------------
+
+    // The whole text when nothing is selected, else the selected text; blank pieces count as none.
+    std::optional<QString> stringForSharingServices() const;
+    // The rule for a selection of several ranges: the non-blank pieces joined by line feeds.
+    static QString stringForSharingServices(const QString& text, const QList<NSRange>& ranges);
+    // Beeps for an empty text or a sender that is not a menu item; tag 0 writes an e-mail
+    // holding the text (a "mailto:" address opened by the desktop); any other tag does nothing, as
+    // there is no message service here.
+    void shareSelectedText(const ValidatedUserInterfaceItem* sender);
+    // Whether the sharing service of a menu item tag can share `text`: e-mail (0) for any text; the
+    // message service (1) never.
+    static bool canShare(int serviceTag, const QString& text);
+
+    // ---- Contextual menu -----------------------------------------------------------------------------
+
+    // What a secondary click at `index` leaves selected: the selection when the index lies in it,
+    // else the word there (text holding a letter or digit), else an insertion point there.
+    void selectForContextMenu(qsizetype index);
+
 protected:
     // Reads pasted or dropped data with isPasting raised, then recolours the note.
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+    // The canvas that the editor serves builds the menu; an editor outside a canvas shows QTextEdit's.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The canvas the editor lies on, or null.
@@ -132,8 +206,13 @@ private:
     double frameWidth() const;
     // The text view's own validation of the actions the editor's table leaves to it.
     bool validateTextViewItem(const ValidatedUserInterfaceItem& item) const;
+    // Marks the paragraphs from `from` to `to` again for spelling.
+    void recheckSpelling(int from, int to);
 
     bool m_isPasting = false;
+    QPointer<class NoteEditorSpellingHighlighter> m_spellingHighlighter;
+    qint64 m_spellCheckerDocumentTag = 0;
+
     bool m_usesFontPanel = true;
     TypesetterBehavior m_typesetterBehavior = TypesetterBehavior::latest;
     bool m_continuousSpellChecking = false;

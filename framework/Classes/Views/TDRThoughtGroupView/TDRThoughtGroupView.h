@@ -44,8 +44,10 @@
 #include <optional>
 #include <vector>
 
+class QContextMenuEvent;
 class QJsonObject;
 class QJsonValue;
+class QMenu;
 class QMouseEvent;
 class QWindow;
 
@@ -658,6 +660,14 @@ public:
     void logScrollView() const {}
     // The note highlighted as a drop target (dropOnIndex).
     void setDropTargetIndex(qint64 index) { m_dropOnIndex = index; }
+
+    // ---- The note editor's contextual menu ---------------------------------------------------------
+
+    // The editor's menu, built afresh from its selection and text and the canvas's isEditable and
+    // isRichText (TDRNoteEditorMenu.h). The proposed menu, the event and the index are not used;
+    // none means no menu.
+    std::unique_ptr<QMenu> textView(TDRNoteEditor& textView, QMenu* menu, QContextMenuEvent* event,
+                                    qint64 characterIndex);
 
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls

@@ -1,0 +1,344 @@
+#include "Platform/SpellChecker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextBoundaryFinder>
+
+#include <hunspell/hunspell.hxx>
+
+#include <atomic>
+#include <optional>
+
+namespace tdr {
+
+namespace {
+
+constexpr qsizetype maximumCheckedWordLength = 100;
+
+struct DictionaryFiles {
+    QString name;
+    QString affixPath;
+    QString wordsPath;
+};
+
+QStringList dictionaryFolders()
+{
+    QStringList folders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                    QStringLiteral("hunspell"), QStandardPaths::LocateDirectory);
+    const QString systemFolder = QStringLiteral("/usr/share/hunspell");
+    if (!folders.contains(systemFolder))
+        folders.append(systemFolder);
+    return folders;
+}
+
+// Every dictionary found, the earlier folders first, each name once.
+QList<DictionaryFiles> installedDictionaries()
+{
+    QList<DictionaryFiles> found;
+    QSet<QString> names;
+    for (const QString& folder : dictionaryFolders()) {
+        const QDir dir(folder);
+        const QStringList affixes = dir.entryList({QStringLiteral("*.aff")}, QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString& affix : affixes) {
+            const QString name = QFileInfo(affix).completeBaseName();
+            const QString words = dir.filePath(name + QStringLiteral(".dic"));
+            if (names.contains(name) || !QFileInfo(words).isReadable())
+                continue;
+            names.insert(name);
+            found.append({name, dir.filePath(affix), words});
+        }
+    }
+    return found;
+}
+
+std::optional<DictionaryFiles> chooseDictionary()
+{
+    const QList<DictionaryFiles> dictionaries = installedDictionaries();
+    if (dictionaries.isEmpty())
+        return std::nullopt;
+    const QString wanted = QLocale::system().name();
+    const QString language = wanted.section(QLatin1Char('_'), 0, 0) + QLatin1Char('_');
+    for (const DictionaryFiles& dictionary : dictionaries)
+        if (dictionary.name == wanted)
+            return dictionary;
+    for (const DictionaryFiles& dictionary : dictionaries)
+        if (dictionary.name.startsWith(language))
+            return dictionary;
+    for (const DictionaryFiles& dictionary : dictionaries)
+        if (dictionary.name == QLatin1String("en_US"))
+            return dictionary;
+    return dictionaries.first();
+}
+
+bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
+
+// The checkable words of text[start, end): word segments with a letter and no digit, less their
+// leading and trailing apostrophes.
+QList<NSRange> wordRanges(const QString& text, qsizetype start, qsizetype end)
+{
+    QList<NSRange> words;
+    if (end <= start)
+        return words;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.constData() + start, end - start);
+    qsizetype segmentStart = 0;
+    for (qsizetype boundary = finder.toNextBoundary(); boundary != -1; boundary = finder.toNextBoundary()) {
+        qsizetype first = start + segmentStart;
+        qsizetype last = start + boundary;
+        segmentStart = boundary;
+        while (first < last && isApostrophe(text.at(first)))
+            ++first;
+        while (last > first && isApostrophe(text.at(last - 1)))
+            --last;
+        bool hasLetter = false;
+        bool hasDigit = false;
+        for (qsizetype i = first; i < last; ++i) {
+            const QChar c = text.at(i);
+            hasLetter = hasLetter || c.isLetter() || c.isSurrogate();
+            hasDigit = hasDigit || c.isDigit();
+        }
+        if (hasLetter && !hasDigit)
+            words.append(NSRange{first, last - first});
+    }
+    return words;
+}
+
+NSRange clampedRange(const QString& text, NSRange range)
+{
+    const qsizetype start = std::clamp<qsizetype>(range.location, 0, text.size());
+    const qsizetype length = std::clamp<qsizetype>(range.length, 0, text.size() - start);
+    return NSRange{start, length};
+}
+
+std::atomic<qint64> lastDocumentTag{0};
+
+} // namespace
+
+struct SpellChecker::Engine {
+    QString name;
+    std::unique_ptr<Hunspell> hunspell;
+    QStringEncoder encoder;
+    QStringDecoder decoder;
+
+    std::optional<std::string> encoded(const QString& word)
+    {
+        const QByteArray bytes = encoder.encode(word);
+        if (encoder.hasError()) {
+            encoder.resetState();
+            return std::nullopt; // not in the dictionary's character set
+        }
+        return bytes.toStdString();
+    }
+
+    QString decoded(const std::string& bytes)
+    {
+        const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        decoder.resetState();
+        return text;
+    }
+};
+
+SpellChecker& SpellChecker::shared()
+{
+    static SpellChecker checker;
+    return checker;
+}
+
+SpellChecker::SpellChecker() = default;
+SpellChecker::~SpellChecker() = default;
+
+SpellChecker::Engine* SpellChecker::engine()
+{
+    if (m_engine || m_triedLoading)
+        return m_engine.get();
+    m_triedLoading = true;
+    const std::optional<DictionaryFiles> files = chooseDictionary();
+    if (!files)
+        return nullptr;
+    auto engine = std::make_unique<Engine>();
+    engine->name = files->name;
+    engine->hunspell = std::make_unique<Hunspell>(QFile::encodeName(files->affixPath).constData(),
+                                                  QFile::encodeName(files->wordsPath).constData());
+    const QByteArray encoding = QByteArray::fromStdString(engine->hunspell->get_dict_encoding());
+    engine->encoder = QStringEncoder(encoding.constData());
+    engine->decoder = QStringDecoder(encoding.constData());
+    if (!engine->encoder.isValid() || !engine->decoder.isValid()) {
+        engine->encoder = QStringEncoder(QStringEncoder::Utf8);
+        engine->decoder = QStringDecoder(QStringDecoder::Utf8);
+    }
+    loadLearnedWords();
+    for (const QString& word : std::as_const(m_learnedWords))
+        if (const std::optional<std::string> bytes = engine->encoded(word))
+            engine->hunspell->add(*bytes);
+    m_engine = std::move(engine);
+    return m_engine.get();
+}
+
+bool SpellChecker::hasDictionary() { return engine() != nullptr; }
+
+QString SpellChecker::language()
+{
+    const Engine* loaded = engine();
+    return loaded ? loaded->name : QString();
+}
+
+qint64 SpellChecker::uniqueSpellDocumentTag() { return ++lastDocumentTag; }
+
+void SpellChecker::closeSpellDocument(qint64 tag) { m_ignoredWords.remove(tag); }
+
+bool SpellChecker::isKnownWord(const QString& word, qint64 documentTag)
+{
+    if (word.size() > maximumCheckedWordLength)
+        return true;
+    if (documentTag != 0) {
+        const auto ignored = m_ignoredWords.constFind(documentTag);
+        if (ignored != m_ignoredWords.cend() && ignored->contains(word))
+            return true;
+    }
+    Engine* loaded = engine();
+    if (!loaded)
+        return true;
+    const std::optional<std::string> bytes = loaded->encoded(word);
+    return !bytes || loaded->hunspell->spell(*bytes);
+}
+
+QList<NSRange> SpellChecker::misspelledWordRanges(const QString& text, NSRange range, qint64 documentTag)
+{
+    const NSRange checked = clampedRange(text, range);
+    QList<NSRange> misspelt;
+    for (const NSRange& word : wordRanges(text, checked.location, checked.max()))
+        if (!isKnownWord(text.mid(word.location, word.length), documentTag))
+            misspelt.append(word);
+    return misspelt;
+}
+
+NSRange SpellChecker::checkSpelling(const QString& text, NSRange range, qint64 documentTag)
+{
+    const NSRange checked = clampedRange(text, range);
+    for (const NSRange& word : wordRanges(text, checked.location, checked.max()))
+        if (!isKnownWord(text.mid(word.location, word.length), documentTag))
+            return word;
+    return notFoundRange();
+}
+
+NSRange SpellChecker::checkGrammar(const QString&, NSRange, qint64) const { return notFoundRange(); }
+
+QStringList SpellChecker::guesses(const QString& word)
+{
+    QStringList guesses;
+    Engine* loaded = engine();
+    if (!loaded || word.isEmpty() || word.size() > maximumCheckedWordLength)
+        return guesses;
+    const std::optional<std::string> bytes = loaded->encoded(word);
+    if (!bytes)
+        return guesses;
+    for (const std::string& guess : loaded->hunspell->suggest(*bytes))
+        guesses.append(loaded->decoded(guess));
+    return guesses;
+}
+
+void SpellChecker::ignoreWord(const QString& word, qint64 documentTag)
+{
+    if (documentTag != 0 && !word.isEmpty())
+        m_ignoredWords[documentTag].insert(word);
+}
+
+QStringList SpellChecker::ignoredWords(qint64 documentTag) const
+{
+    QStringList words = m_ignoredWords.value(documentTag).values();
+    words.sort();
+    return words;
+}
+
+QString SpellChecker::learnedWordsFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("LearnedWords.txt"));
+}
+
+QStringList SpellChecker::readLearnedWordsFile()
+{
+    QFile file(learnedWordsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList words;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        QString word = line;
+        if (word.endsWith(QLatin1Char('\r')))
+            word.chop(1);
+        if (!word.isEmpty() && !words.contains(word))
+            words.append(word);
+    }
+    return words;
+}
+
+void SpellChecker::loadLearnedWords()
+{
+    if (m_learnedWordsLoaded)
+        return;
+    m_learnedWords = readLearnedWordsFile();
+    m_learnedWordsLoaded = true;
+}
+
+bool SpellChecker::writeLearnedWords(const QStringList& words) const
+{
+    const QString path = learnedWordsFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    for (const QString& word : words)
+        bytes += word.toUtf8() + '\n';
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+void SpellChecker::learnWord(const QString& word)
+{
+    if (word.isEmpty() || word.contains(QLatin1Char('\n')) || word.contains(QLatin1Char('\r'))
+        || word.contains(QChar::ParagraphSeparator) || word.contains(QChar::LineSeparator))
+        return;
+    QStringList words = readLearnedWordsFile();
+    if (!words.contains(word)) {
+        words.append(word);
+        writeLearnedWords(words);
+    }
+    loadLearnedWords();
+    // The dictionary also takes words other processes learned since it was loaded.
+    if (m_engine)
+        for (const QString& learned : std::as_const(words))
+            if (!m_learnedWords.contains(learned))
+                if (const std::optional<std::string> bytes = m_engine->encoded(learned))
+                    m_engine->hunspell->add(*bytes);
+    m_learnedWords = words;
+}
+
+void SpellChecker::unlearnWord(const QString& word)
+{
+    QStringList words = readLearnedWordsFile();
+    if (words.removeAll(word) > 0)
+        writeLearnedWords(words);
+    loadLearnedWords();
+    const bool wasLearned = m_learnedWords.contains(word);
+    m_learnedWords = words;
+    // Hunspell's own removal marks a word forbidden, which would also reject a dictionary word;
+    // load the dictionary again with the words left instead (rare, and cheap enough).
+    if (wasLearned && m_engine) {
+        m_engine.reset();
+        m_triedLoading = false;
+    }
+}
+
+bool SpellChecker::hasLearnedWord(const QString& word)
+{
+    loadLearnedWords();
+    return m_learnedWords.contains(word);
+}
+
+} // namespace tdr

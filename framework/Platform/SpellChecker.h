@@ -1,0 +1,92 @@
+#pragma once
+// The spelling service that text views share: words checked against a Hunspell dictionary, the
+// dictionary's guesses, words ignored for one spelling document (a text view's session), and the
+// user's learned words, kept in a word list in the AppData folder so every later process knows
+// them too.
+//
+// The dictionary is the one for the system locale's name ("de_DE", then any "de_…"), else
+// "en_US", else the first one found, looked up in the "hunspell" folders of the data locations
+// (and /usr/share/hunspell). It is loaded at the first word checked, never before. Without a
+// dictionary every word counts as known and there are no guesses.
+//
+// Words are the text's word segments (Unicode word boundaries, so "don't" is one word) that hold a
+// letter and no digit, less leading and trailing apostrophes. Words over 100 UTF-16 units are not
+// checked (Hunspell's limit, and guessing them is slow). There is no grammar service: grammar
+// checks find nothing.
+//
+// Main thread only.
+#include "Platform/NSRange.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tdr {
+
+class SpellChecker {
+public:
+    // The process-wide checker.
+    static SpellChecker& shared();
+
+    // A checker of its own (tests: a fresh one reads the learned words as a new process would).
+    SpellChecker();
+    ~SpellChecker();
+    SpellChecker(const SpellChecker&) = delete;
+    SpellChecker& operator=(const SpellChecker&) = delete;
+
+    // Loads the dictionary when that has not been tried yet.
+    bool hasDictionary();
+    // The loaded dictionary's name ("en_US"); empty without one.
+    QString language();
+
+    // A new spelling document: words ignored under its tag are known to it alone. Tag 0 is no
+    // document. Tags are unique in the process.
+    static qint64 uniqueSpellDocumentTag();
+    // Forgets the document's ignored words.
+    void closeSpellDocument(qint64 tag);
+
+    // The first misspelt word inside `range` of `text` (clamped to the text), or notFoundRange().
+    NSRange checkSpelling(const QString& text, NSRange range, qint64 documentTag = 0);
+    // Every misspelt word inside `range` of `text`, in order.
+    QList<NSRange> misspelledWordRanges(const QString& text, NSRange range, qint64 documentTag = 0);
+    // Whether one word is known: in the dictionary, learned, or ignored in the document.
+    bool isKnownWord(const QString& word, qint64 documentTag = 0);
+
+    // Grammar has no service here: always notFoundRange().
+    NSRange checkGrammar(const QString& text, NSRange range, qint64 documentTag = 0) const;
+
+    // The dictionary's guesses for the word, best first; empty without any.
+    QStringList guesses(const QString& word);
+
+    void ignoreWord(const QString& word, qint64 documentTag);
+    QStringList ignoredWords(qint64 documentTag) const;
+
+    // The user's word list. Learning or unlearning reads the file again, changes it and writes it
+    // back at once (atomically), so other processes' words are kept. A word holding a line break
+    // is not learned: the list keeps one word a line.
+    void learnWord(const QString& word);
+    void unlearnWord(const QString& word);
+    bool hasLearnedWord(const QString& word);
+
+    // "LearnedWords.txt" in the writable AppData folder: UTF-8, one word a line.
+    static QString learnedWordsFilePath();
+
+private:
+    struct Engine;
+
+    Engine* engine();
+    void loadLearnedWords();
+    bool writeLearnedWords(const QStringList& words) const;
+    static QStringList readLearnedWordsFile();
+
+    std::unique_ptr<Engine> m_engine;
+    bool m_triedLoading = false;
+    bool m_learnedWordsLoaded = false;
+    QStringList m_learnedWords; // in the file's order
+    QHash<qint64, QSet<QString>> m_ignoredWords;
+};
+
+} // namespace tdr

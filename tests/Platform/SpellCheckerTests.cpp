@@ -1,0 +1,162 @@
+#include "Platform/SpellChecker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+QByteArray learnedWordsFile()
+{
+    QFile file(SpellChecker::learnedWordsFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Each test starts without learned words and leaves none behind.
+class SpellCheckerTest : public testing::Test {
+protected:
+    void SetUp() override { QFile::remove(SpellChecker::learnedWordsFilePath()); }
+    void TearDown() override { QFile::remove(SpellChecker::learnedWordsFilePath()); }
+};
+
+TEST_F(SpellCheckerTest, UsesTheUSEnglishDictionaryUnderTheCLocale)
+{
+    SpellChecker checker;
+    ASSERT_TRUE(checker.hasDictionary());
+    EXPECT_EQ(checker.language(), QStringLiteral("en_US"));
+}
+
+TEST_F(SpellCheckerTest, FindsMisspeltWordsInARangeOfTheText)
+{
+    SpellChecker checker;
+    const QString text = QStringLiteral("The quikc brown fox jumpd over 3rd-rate dogs, doesn't it? 'wrold'");
+    EXPECT_EQ(checker.misspelledWordRanges(text, NSRange{0, text.size()}),
+              (QList<NSRange>{{4, 5}, {20, 5}, {59, 5}}));
+    EXPECT_EQ(checker.checkSpelling(text, NSRange{0, text.size()}), (NSRange{4, 5}));
+    // Only the range is read: words outside it, and the piece of a word cut by it, are its own.
+    EXPECT_EQ(checker.checkSpelling(text, NSRange{10, 10}), notFoundRange());
+    EXPECT_EQ(checker.checkSpelling(text, NSRange{10, 15}), (NSRange{20, 5}));
+    EXPECT_EQ(checker.checkSpelling(text, NSRange{4, 3}), (NSRange{4, 3}));
+    // A range past the text is clamped.
+    EXPECT_EQ(checker.checkSpelling(text, NSRange{58, 1000}), (NSRange{59, 5}));
+    EXPECT_EQ(checker.checkSpelling(text, NSRange{5000, 3}), notFoundRange());
+    EXPECT_EQ(checker.checkSpelling(QString(), NSRange{0, 0}), notFoundRange());
+}
+
+TEST_F(SpellCheckerTest, KnowsWordsWhateverTheirCapitalsAndTypographicApostrophes)
+{
+    SpellChecker checker;
+    for (const char* word : {"house", "House", "HOUSE", "doesn\u2019t"})
+        EXPECT_TRUE(checker.isKnownWord(QString::fromUtf8(word))) << word;
+    // The dictionary spells without diacritics.
+    for (const char* word : {"hosue", "Hosue", "naïve"})
+        EXPECT_FALSE(checker.isKnownWord(QString::fromUtf8(word))) << word;
+    EXPECT_TRUE(checker.guesses(QStringLiteral("naïve")).contains(QStringLiteral("naive")));
+    // Past Hunspell's limit a word is not checked at all.
+    EXPECT_TRUE(checker.isKnownWord(QString(101, QLatin1Char('q'))));
+    EXPECT_TRUE(checker.guesses(QString(101, QLatin1Char('q'))).isEmpty());
+}
+
+TEST_F(SpellCheckerTest, GuessesComeFromTheDictionary)
+{
+    SpellChecker checker;
+    const QStringList guesses = checker.guesses(QStringLiteral("teh"));
+    ASSERT_FALSE(guesses.isEmpty());
+    EXPECT_TRUE(guesses.contains(QStringLiteral("the"))) << guesses.join(',').toStdString();
+    EXPECT_TRUE(checker.guesses(QStringLiteral("xqzvbnmkj")).isEmpty());
+    EXPECT_TRUE(checker.guesses(QString()).isEmpty());
+}
+
+TEST_F(SpellCheckerTest, IgnoredWordsBelongToOneSpellingDocument)
+{
+    SpellChecker checker;
+    const qint64 first = SpellChecker::uniqueSpellDocumentTag();
+    const qint64 second = SpellChecker::uniqueSpellDocumentTag();
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, 0);
+
+    checker.ignoreWord(QStringLiteral("flibbertix"), first);
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("flibbertix"), first));
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("flibbertix"), second));
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("flibbertix")));
+    EXPECT_EQ(checker.ignoredWords(first), QStringList{QStringLiteral("flibbertix")});
+    // Nothing is written down for an ignored word.
+    EXPECT_FALSE(QFileInfo::exists(SpellChecker::learnedWordsFilePath()));
+
+    checker.closeSpellDocument(first);
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("flibbertix"), first));
+}
+
+TEST_F(SpellCheckerTest, LearnedWordsAreKeptInTheUsersListAndKnownToEveryLaterChecker)
+{
+    SpellChecker checker;
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("Tandrelish")));
+    checker.learnWord(QStringLiteral("Tandrelish"));
+    checker.learnWord(QStringLiteral("Tandrelish"));
+    checker.learnWord(QStringLiteral("zorbl wuz"));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("Tandrelish")));
+    EXPECT_TRUE(checker.hasLearnedWord(QStringLiteral("Tandrelish")));
+    EXPECT_TRUE(checker.hasLearnedWord(QStringLiteral("zorbl wuz")));
+    EXPECT_FALSE(checker.hasLearnedWord(QStringLiteral("zorbl")));
+    EXPECT_EQ(learnedWordsFile(), QByteArray("Tandrelish\nzorbl wuz\n"));
+    EXPECT_TRUE(SpellChecker::learnedWordsFilePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+
+    SpellChecker later;
+    EXPECT_TRUE(later.hasLearnedWord(QStringLiteral("Tandrelish")));
+    EXPECT_TRUE(later.isKnownWord(QStringLiteral("Tandrelish")));
+}
+
+TEST_F(SpellCheckerTest, UnlearningForgetsTheWordAndNoOther)
+{
+    SpellChecker checker;
+    checker.learnWord(QStringLiteral("Tandrelish"));
+    checker.learnWord(QStringLiteral("Quorbish"));
+    ASSERT_TRUE(checker.isKnownWord(QStringLiteral("Quorbish")));
+
+    checker.unlearnWord(QStringLiteral("Quorbish"));
+    EXPECT_FALSE(checker.hasLearnedWord(QStringLiteral("Quorbish")));
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("Quorbish")));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("Tandrelish")));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("house")));
+    EXPECT_EQ(learnedWordsFile(), QByteArray("Tandrelish\n"));
+
+    // Unlearning a dictionary word that was never learned leaves it known.
+    checker.unlearnWord(QStringLiteral("house"));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("house")));
+    EXPECT_FALSE(SpellChecker().isKnownWord(QStringLiteral("Quorbish")));
+}
+
+TEST_F(SpellCheckerTest, LearningKeepsWordsOtherProcessesLearned)
+{
+    SpellChecker checker;
+    ASSERT_TRUE(checker.hasDictionary());
+    // Another process adds a word after this checker read the list.
+    SpellChecker other;
+    other.learnWord(QStringLiteral("Blorptastic"));
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("Blorptastic")));
+
+    checker.learnWord(QStringLiteral("Tandrelish"));
+    EXPECT_EQ(learnedWordsFile(), QByteArray("Blorptastic\nTandrelish\n"));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("Blorptastic")));
+}
+
+TEST_F(SpellCheckerTest, AWordHoldingALineBreakIsNotLearned)
+{
+    SpellChecker checker;
+    for (const QString& word : {QStringLiteral("two\nlines"), QStringLiteral("two\rlines"),
+                                QStringLiteral("two\u2029paragraphs"), QString()})
+        checker.learnWord(word);
+    EXPECT_FALSE(QFileInfo::exists(SpellChecker::learnedWordsFilePath()));
+}
+
+TEST_F(SpellCheckerTest, ThereIsNoGrammarService)
+{
+    SpellChecker checker;
+    const QString text = QStringLiteral("Me and him goes there yesterday.");
+    EXPECT_EQ(checker.checkGrammar(text, NSRange{0, text.size()}), notFoundRange());
+}
+
+} // namespace
