@@ -63,6 +63,7 @@ QSizeF TDRDrawNoteAttributedStringManager::layOut()
     if (m_layouts.size() > std::max(keptLayouts, size_t(paragraphs.size())))
         m_layouts.resize(std::max(keptLayouts, size_t(paragraphs.size())));
     m_linesThatFit.clear();
+    m_scales.clear();
     double width = 0;
     double bottom = 0;
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
@@ -72,6 +73,7 @@ QSizeF TDRDrawNoteAttributedStringManager::layOut()
         const ParagraphLayoutResult laidOut = layOutParagraph(layout, paragraphs[index], m_container, bottom);
         // The line that passed the container's bottom is in the layout but not in the text.
         m_linesThatFit.push_back(layout.lineCount() - (laidOut.complete ? 0 : 1));
+        m_scales.push_back(laidOut.scale);
         width = std::max(width, laidOut.widestLine);
         bottom = laidOut.bottom;
         if (!laidOut.complete)
@@ -88,9 +90,15 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
     painter->save();
     painter->setPen(Qt::black);
     for (size_t paragraph = 0; paragraph < m_linesThatFit.size(); ++paragraph) {
+        // Lines sit below their paragraph's top (the layout's position), in layout units.
         const QTextLayout& layout = *m_layouts[paragraph];
+        const double scale = m_scales[paragraph];
+        painter->save();
+        painter->translate(origin);
+        painter->scale(1 / scale, 1 / scale);
         for (int line = 0; line < m_linesThatFit[paragraph]; ++line)
-            layout.lineAt(line).draw(painter, origin);
+            layout.lineAt(line).draw(painter, layout.position());
+        painter->restore();
     }
     painter->restore();
 }

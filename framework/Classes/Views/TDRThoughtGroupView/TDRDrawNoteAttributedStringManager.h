@@ -65,6 +65,8 @@ private:
     // One layout per paragraph of the storage and, for each, how many of its lines fit.
     std::vector<std::unique_ptr<QTextLayout>> m_layouts;
     std::vector<int> m_linesThatFit;
+    // Layout units per point of each laid-out paragraph (more than 1 for fractional font sizes).
+    std::vector<double> m_scales;
 };
 
 } // namespace tdr

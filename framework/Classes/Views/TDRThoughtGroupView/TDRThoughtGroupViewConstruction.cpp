@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/FontUtilities.h"

@@ -124,11 +124,15 @@ protected:
         canvas->setSelectedNoteIndexes(IndexSet{0});
     }
 
+    // Showing the window lays the canvas out, which drops a selection naming no note (the canvas
+    // has no data source), so the selection is made again once the window is active.
     bool activate(QWidget& widget)
     {
         widget.show();
         widget.activateWindow();
-        return QTest::qWaitForWindowActive(&widget);
+        const bool active = QTest::qWaitForWindowActive(&widget);
+        canvas->setSelectedNoteIndexes(IndexSet{0});
+        return active;
     }
 
     QWidget window;
