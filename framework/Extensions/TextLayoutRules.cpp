@@ -11,13 +11,10 @@ namespace tdr {
 
 namespace {
 
-// Qt keeps text positions in 26.6 fixed point and caps line widths at this many points itself.
-constexpr double widestLine = 8388607.0;
-
 // A length Qt can hold: not a number counts as 0, and the rest is capped.
 double representable(double length)
 {
-    return std::isnan(length) ? 0 : std::clamp(length, -widestLine, widestLine);
+    return std::isnan(length) ? 0 : std::clamp(length, -unlimitedTextWidth, unlimitedTextWidth);
 }
 
 double usableLineWidth(double width)
@@ -64,6 +61,7 @@ ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph
             break;
         }
         result.bottom += height;
+        result.widestLine = std::max(result.widestLine, 2 * padding + headIndent + line.naturalTextWidth());
     }
     layout.endLayout();
     return result;

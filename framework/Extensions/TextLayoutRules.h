@@ -30,6 +30,9 @@ constexpr LineHeightPolicy lineHeightPolicy(bool usesCompatibilityTypesetterBeha
 inline constexpr double standardLineFragmentPadding = 2.0;
 // The height text is laid out in: more than any text reaches.
 inline constexpr double unlimitedTextHeight = 10000000.0;
+// The widest line Qt lays out (its text positions are 26.6 fixed point): a container this wide
+// sets no width limit.
+inline constexpr double unlimitedTextWidth = 8388607.0;
 
 // The area text is laid out in, with its top-left corner at (0, 0).
 struct TextContainer {
@@ -42,6 +45,10 @@ struct TextContainer {
 struct ParagraphLayoutResult {
     double bottom = 0;     // the bottom of its last line inside the container
     bool complete = false; // false when the container's height ran out before the paragraph did
+    // The room its widest line takes: the line's natural text width (blanks that end the
+    // paragraph included, as drawing sizes count them), its head indent and the padding at both
+    // ends. A container at least this wide breaks none of its lines anywhere else. 0 for no lines.
+    double widestLine = 0;
 };
 
 // Lays one paragraph out into `layout` (its text, font, formats and options are all set here, so a

@@ -5,6 +5,8 @@
 
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace tdr {
 
 namespace {
@@ -38,8 +40,8 @@ QTextLayout& TextManager::layoutForParagraph(size_t index)
     return *m_layouts[index];
 }
 
-double TextManager::heightForDrawing(const AttributedString& string, double width, bool linePadding,
-                                     bool compatibility)
+TextManager::Extent TextManager::layOut(const AttributedString& string, double width, bool linePadding,
+                                        bool compatibility)
 {
     useCompatibility(compatibility);
     m_container.lineFragmentPadding = linePadding ? standardLineFragmentPadding : 0.0;
@@ -47,17 +49,29 @@ double TextManager::heightForDrawing(const AttributedString& string, double widt
     m_container.height = unlimitedTextHeight;
 
     const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(string);
-    double bottom = 0;
+    Extent extent;
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
         const ParagraphLayoutResult laidOut =
-            layOutParagraph(layoutForParagraph(size_t(index)), paragraphs[index], m_container, bottom);
-        bottom = laidOut.bottom;
+            layOutParagraph(layoutForParagraph(size_t(index)), paragraphs[index], m_container, extent.height);
+        extent.height = laidOut.bottom;
+        extent.width = std::max(extent.width, laidOut.widestLine);
         if (!laidOut.complete)
             break;
     }
     if (m_layouts.size() > keptLayouts)
         m_layouts.resize(keptLayouts);
-    return bottom;
+    return extent;
+}
+
+double TextManager::heightForDrawing(const AttributedString& string, double width, bool linePadding,
+                                     bool compatibility)
+{
+    return layOut(string, width, linePadding, compatibility).height;
+}
+
+double TextManager::widthForDrawing(const AttributedString& string, bool linePadding, bool compatibility)
+{
+    return layOut(string, unlimitedTextWidth, linePadding, compatibility).width;
 }
 
 } // namespace tdr

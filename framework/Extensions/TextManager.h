@@ -26,6 +26,11 @@ public:
     // points (compatibility) or exact. Unrounded; an empty text is one line of the default font.
     double heightForDrawing(const AttributedString& string, double width, bool linePadding, bool compatibility);
 
+    // The room the text's widest line takes when nothing limits the width (TextLayoutRules.h,
+    // ParagraphLayoutResult::widestLine), laid out by the same rules, padding and policy: at any
+    // width at least this, heightForDrawing breaks no line. 0 for text without lines.
+    double widthForDrawing(const AttributedString& string, bool linePadding, bool compatibility);
+
     // Whether the last change of typesetter behaviour was to the compatibility one.
     bool didUseStringDrawingCompatibility() const { return m_didUseStringDrawingCompatibility; }
     LineHeightPolicy lineHeightPolicy() const { return m_container.lineHeightPolicy; }
@@ -33,6 +38,12 @@ public:
 private:
     TextManager();
     ~TextManager();
+
+    struct Extent {
+        double width = 0;  // the widest line
+        double height = 0; // the bottom of the last line
+    };
+    Extent layOut(const AttributedString& string, double width, bool linePadding, bool compatibility);
 
     void useCompatibility(bool compatibility);
     QTextLayout& layoutForParagraph(size_t index);

@@ -16,4 +16,9 @@ double heightForDrawing(const QString& text, double width, bool linePadding, boo
     return heightForDrawing(AttributedString(text, attributes), width, linePadding, compatibility);
 }
 
+double widthForDrawing(const AttributedString& string, bool linePadding, bool compatibility)
+{
+    return TextManager::shared().widthForDrawing(string, linePadding, compatibility);
+}
+
 } // namespace tdr

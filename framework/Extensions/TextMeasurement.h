@@ -19,4 +19,10 @@ double heightForDrawing(const AttributedString& string, double width, bool lineP
 double heightForDrawing(const QString& text, double width, bool linePadding, bool compatibility,
                         const TextAttributes& attributes);
 
+// The room the widest line takes when no width limits it (the text's drawing width), by the same
+// rules, padding and line-height policy: measured at any width at least this, the text keeps its
+// lines and heightForDrawing gives its unlimited height. Unrounded; blanks that end a paragraph
+// count, as in the platform's drawing size; 0 for text without lines.
+double widthForDrawing(const AttributedString& string, bool linePadding, bool compatibility);
+
 } // namespace tdr

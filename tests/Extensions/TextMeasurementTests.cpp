@@ -224,6 +224,52 @@ TEST(TextMeasurement, DrawingWithTheSameRulesStaysInsideTheMeasuredHeight)
     EXPECT_LT(lowestInk, int(std::ceil(height * zoom)));
 }
 
+// ---- The width of the widest line ----
+
+TEST(TextMeasurement, WidthIsTheWidestLineLaidOutWithoutLimit)
+{
+    EXPECT_EQ(widthForDrawing(text(sentence), false, false), naturalWidth(text(sentence)));
+    EXPECT_EQ(widthForDrawing(text("short\n" + sentence + "\nmiddling line"), false, false), naturalWidth(text(sentence)))
+        << "the widest paragraph counts";
+    EXPECT_EQ(widthForDrawing(text("alpha   "), false, false), naturalWidth(text("alpha   ")))
+        << "blanks that end a paragraph count, as drawing sizes count them";
+    EXPECT_GT(widthForDrawing(text("alpha   "), false, false), widthForDrawing(text("alpha"), false, false));
+    EXPECT_EQ(widthForDrawing(text(sentence), true, false), naturalWidth(text(sentence)) + 2 * standardLineFragmentPadding);
+    EXPECT_EQ(widthForDrawing(text(sentence), false, true), widthForDrawing(text(sentence), false, false))
+        << "the line-height policy does not change widths";
+    EXPECT_EQ(widthForDrawing(AttributedString(), false, false), 0.0);
+    EXPECT_GT(widthForDrawing(text(sentence, 24), false, false), widthForDrawing(text(sentence, 12), false, false));
+
+    AttributedString indented = text("alpha beta");
+    indented.addAttributes(TextAttributes{.paragraphStyle = ParagraphStyle{.firstLineHeadIndent = 10.5}},
+                           indented.wholeRange());
+    EXPECT_EQ(widthForDrawing(indented, false, false), naturalWidth(text("alpha beta")) + 10.5);
+}
+
+TEST(TextMeasurement, TextMeasuredAtItsWidthKeepsItsLines)
+{
+    AttributedString mixed = text("A mixed line with BIG words\nand a second, rather longer paragraph of text", 13);
+    mixed.addAttributes(TextAttributes{.font = NSFont::traitApply(pinned(21), NSFont::Trait::bold)}, NSRange{18, 3});
+    AttributedString indented = text(sentence + "\n" + sentence + " again");
+    indented.addAttributes(TextAttributes{.paragraphStyle = ParagraphStyle{.alignment = NSTextAlignment::right,
+                                                                           .firstLineHeadIndent = 7.25,
+                                                                           .headIndent = 30}},
+                           indented.wholeRange());
+    const AttributedString samples[] = {text("Hello"), text(sentence, 11), mixed, indented,
+                                        text("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd and more"),
+                                        AttributedString(sentence + "\n\n" + sentence)};
+    for (const AttributedString& sample : samples) {
+        for (const bool padding : {false, true}) {
+            const double unlimited = heightForDrawing(sample, unlimitedTextWidth, padding, false);
+            const double width = widthForDrawing(sample, padding, false);
+            EXPECT_EQ(heightForDrawing(sample, width, padding, false), unlimited) << sample.string().toStdString();
+            EXPECT_EQ(heightForDrawing(sample, std::ceil(width), padding, false), unlimited);
+            EXPECT_GT(heightForDrawing(sample, width - 1, padding, false), unlimited)
+                << "a point less breaks a line: " << sample.string().toStdString();
+        }
+    }
+}
+
 // ---- The same measurements in another process ----
 
 namespace {
