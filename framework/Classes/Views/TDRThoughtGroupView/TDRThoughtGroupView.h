@@ -31,6 +31,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,12 +39,16 @@
 
 namespace tdr {
 
+class AttributedString;
+class BezierPath;
 class MQDraggableScrollView;
+class ShadowPictureCache;
 class TDRAccessibilityElement;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 class UndoManager;
+enum class ArrowStyle : std::int64_t;
 
 class TDRThoughtGroupView : public QWidget,
                             public TDRThoughtGroupViewConstants,
@@ -405,10 +410,91 @@ public:
     // The drag-scroll view whose document the canvas is, or null.
     MQDraggableScrollView* enclosingScrollView() const;
 
+    // ---- Board drawing (TDRThoughtGroupViewDraw.cpp, ...Shadows.cpp, ...Connections.cpp) ----------
+    //
+    // One pass paints the board into whatever painter it is given: the screen, printing and PDF,
+    // image export, drag images, the note-style previews and thumbnails. In order: background,
+    // help text on an empty board, shape shadows, shapes, connections, note shadows, notes (the
+    // edited note last), page guides, marquee, disabled veil. Only notes whose padded bounds meet
+    // the area drawn are visited.
+
+    // What a drawing is for. Printing draws as print output whatever the device; the other kinds
+    // raise the canvas flag of the same name (isDrawingToImage, isDrawingDragImage,
+    // isDrawingThumbnailImage) while they draw.
+    struct DrawingOptions {
+        enum class Output { screen, print, image, dragImage, thumbnail };
+        Output output = Output::screen;
+    };
+    // Paints the board area `rect` (board points) with the painter as the current graphics
+    // context. The painter's transform maps board points to its device (paintEvent scales it by
+    // the zoom). The painter's state is unchanged afterwards.
+    void drawBoard(QPainter& painter, const QRectF& rect, const DrawingOptions& options);
+    void drawBoard(QPainter& painter, const QRectF& rect) { drawBoard(painter, rect, DrawingOptions()); }
+
+    // The pass for the dirty rectangle into the current graphics context; nothing without one.
+    void draw(const QRectF& dirtyRect);
+    void drawRect(const QRectF& dirtyRect) { draw(dirtyRect); }
+
+    // How far outside the area drawn a note's bounds may lie and it (and its shadow) still be drawn.
+    static constexpr double noteDrawingPadding = 20.0;
+
+    // The shapes, or the text and image notes, among `indexes` (none: all notes) in drawing order,
+    // and the set of them.
+    struct DrawingOrderInfo {
+        std::vector<qint64> indexesInDrawingOrder;
+        IndexSet foundIndexes;
+    };
+    DrawingOrderInfo backgroundShapeIndexesInDrawingOrderInfo(const std::optional<IndexSet>& indexes = std::nullopt);
+    DrawingOrderInfo noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes = std::nullopt);
+
+    // The one shadow description shared by all notes; the shadow pass rewrites it for each note.
+    // Offset and blur radius are in base units of the device (device-independent pixels, points on
+    // paper), unflipped: a negative height is downwards.
+    struct NoteShadow {
+        Color color = Color::gray(0.0, 1.0 / 3.0);
+        QSizeF offset;
+        double blurRadius = 0;
+    };
+    const NoteShadow& noteShadow() const { return m_noteShadow; }
+    // The offset and blur of a note's shadow at the current scale.
+    struct ShadowAttributes {
+        QSizeF offset;
+        double blurRadius = 0;
+    };
+    ShadowAttributes calculateShadowAttributes(NoteBorderStyle borderType, qint64 index);
+
+    // The two passes over a list of notes in drawing order; notes failing the visibility test are
+    // skipped. The notes pass draws selection and editing outlines unless `isPrinting`.
+    void drawShadowsForNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding);
+    void drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding, bool isPrinting,
+                   const std::vector<qint64>& backgroundShapeIndexesArray);
+    // The note's bounds grown by the padding meet the area being drawn.
+    bool isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& noteRectToBeDrawn, const QRectF& noteRect,
+                                                 qint64 index, double padding);
+    void drawHelpText();
+    void drawMarquee(const QRectF& selectionBounds);
+
+    // Every connection among `indexes` once, with heads, dashes, fading, labels and, when
+    // `maskShapes`, cut out of the background shapes it joins. `drawingOffset` is subtracted from
+    // every point drawn.
+    void drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect, QPointF drawingOffset,
+                                     NoteConnectionDrawingMethod drawingConnectionType, bool maskShapes);
+    // The label of the connection from a to b along the visible middle of its line.
+    void drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawingOffset);
+
+    // Arrow length for head points `distance` apart: d / 2 - 6 within 1 to 8, rounded half away
+    // from zero.
+    static double connectionArrowLength(double distance);
+    // The angle, in degrees, a label on the line from p1 to p2 is turned by: never upside down.
+    static double connectionLabelAngle(QPointF p1, QPointF p2);
+
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
     // it once; calling it again replaces both (the previous editor of this canvas is deleted).
     void createNoteEditor();
+
+    // Paints the dirty area through drawBoard, the painter scaled by the zoom.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void initThoughtGroupView();
@@ -507,6 +593,44 @@ private:
     bool m_isShowingSlideShow = false;
     bool m_showsNoteBoundariesOnMouseOver = true;
     bool m_connectionsPointToEdges = false;
+
+    // Board drawing.
+    NoteShadow m_noteShadow;
+    std::unique_ptr<ShadowPictureCache> m_shadowPictures; // made on the first shadow
+    // The view's own area in board points, which every fill is limited to.
+    QRectF drawingBounds() const { return QRectF(QPointF(0, 0), m_boardFrame.size()); }
+    // Whether the note counts as faded for its connections: by the delegate or by a faded shape.
+    bool isConnectionFaded(qint64 a, qint64 b);
+    void drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPointF headB, ArrowStyle startStyle,
+                            ArrowStyle endStyle, bool faded, const Color& color);
+    void drawPageGuides(QPainter& painter);
+
+    // Stand-ins for layout, outline and colour operations written elsewhere; each goes when the
+    // real one is merged (TDRThoughtGroupViewDrawStandIns.cpp).
+    struct StandInConnectingPoints {
+        QPointF startPoint;
+        QPointF endPoint;
+    };
+    struct StandInShapeInfo {
+        IndexSet indexesOfBackgroundShapes;
+        bool isFaded = false;
+    };
+    NoteType standInNoteType(qint64 index);
+    QRectF standInBoundsForNote(qint64 index, const QRectF& noteRect);
+    StandInConnectingPoints standInConnectingPoints(const QRectF& from, const QRectF& to);
+    std::vector<StandInShapeInfo> standInBackgroundShapeInfo(const std::vector<qint64>& indexes);
+    Color standInAdjustedForegroundColorForLine(qint64 a, qint64 b);
+    Color standInAdjustedForegroundColorForLabel();
+    std::optional<Color> standInPreferredTextColor();
+    std::pair<QRectF, double> standInUpdateNoteRectAndBorderRadius(qint64 index, const QRectF& rect,
+                                                                    NoteBorderStyle borderType);
+    BezierPath standInNotePath(const QRectF& rect, double radius, NoteBorderStyle borderType);
+    std::pair<std::optional<Color>, std::optional<Color>> standInSupplementaryOuterColors(bool isPrinting);
+    void standInDrawNote(qint64 index, const QRectF& rect, const std::vector<qint64>& backgroundShapeIndexesArray);
+    void standInDrawText(QPainter& painter, const AttributedString& string, const QRectF& rect);
+    IndexSet standInIndexesOfItemsNear(const QRectF& rect);
+    QPointF standInPatternPhase();
+    QBrush standInBrush(const Color& color);
 
     QRectF m_boardFrame;
     // The one forwarding of selection changes to the delegate.
