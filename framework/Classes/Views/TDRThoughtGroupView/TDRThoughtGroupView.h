@@ -13,7 +13,8 @@
 //
 // Files: TDRThoughtGroupView.cpp (construction, the model's and the scroll view's interfaces,
 // reloading), ...Properties.cpp (setters and their effects), ...Background.cpp (background and
-// faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp.
+// faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp, ...NoteAttributes.cpp (text
+// attributes and kinds of notes), ...NoteRects.cpp (note rectangles and heights).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
@@ -388,6 +389,71 @@ public:
         return provider();
     }
 
+    // ---- Note text attributes (TDRThoughtGroupViewNoteAttributes.cpp) -----------------------------
+    // Answered afresh from the data source, the delegate and the canvas's settings on every call.
+
+    // The shape question first: a record that claims to be a shape and a picture is a shape.
+    // Text without a data source.
+    NoteType noteType(qint64 index) const;
+    // The default attributes with the note's font size (fontWithSize of their font, or of the
+    // default font), the delegate's text colour, and a paragraph style of their own carrying the
+    // delegate's alignment as given and its indent when above -1. defaultNoteAttributes() itself
+    // never changes.
+    TextAttributes attributesForNote(qint64 index) const;
+    // The default attributes' text colour; else the contrasting label colour of the note's fill;
+    // else black on a pattern background, or the contrasting colour of the background.
+    Color defaultTextColorForNote(qint64 index) const;
+    // The delegate's alignment with natural resolved by the writing direction; never natural.
+    NSTextAlignment textAlignment(qint64 index) const;
+    // The full height of a new one-line note ("H" plus the vertical padding) in the default
+    // attributes at the size (12 for 0 or less), at the default note's text width; none when no
+    // font can be made.
+    std::optional<double> defaultNewNoteHeight(double fontSize) const;
+    // The same in the default attributes as they are.
+    double defaultNewNoteHeight() const;
+
+    // ---- Note rectangles and heights (TDRThoughtGroupViewNoteRects.cpp) ---------------------------
+    // A partial rectangle holds a note's stored position and width; its height is ignored.
+
+    // The laid-out rectangle of the note by kind (picture, shape, formatted or plain text; the
+    // edited note follows its editor), its origin rounded and raised to 0. The integral flag
+    // affects pictures only. None when the kind's rule gives none.
+    std::optional<QRectF> rectForNote(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
+    // The width's share of the picture's aspect ratio; integral: origin rounded down, far edges
+    // up. None without a picture, or for one of zero width or without a finite aspect ratio.
+    std::optional<QRectF> rectForImageNote(qint64 index, const QRectF& partialNoteRect, bool returnsIntegralRect) const;
+    // The stored height; 0.7 × the width when that is 0 or less.
+    QRectF rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const;
+    // The measured text plus the vertical padding; an empty text is one line of "H" in the note's
+    // attributes. None without a data source.
+    std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const;
+    std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const;
+    // The editor's frame with the padding around it; it moves sideways only for right or centre
+    // aligned notes the delegate lets move, or on a right-to-left board. None without an editor.
+    std::optional<QRectF> rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const;
+    // Origins rounded to whole points (halves away from zero), then raised to 0; sizes kept.
+    std::optional<QRectF> adjustRectForVisibleArea(const std::optional<QRectF>& rect) const;
+    // The rectangle a note's border drawing covers around its rectangle.
+    QRectF boundsForNote(qint64 index, const QRectF& noteRect) const;
+    // The same around the laid-out rectangle; an index without one grows the zero rectangle.
+    QRectF boundsForNote(qint64 index) const;
+    // The laid-out rectangle; the zero rectangle for an index outside the laid-out notes.
+    QRectF rectOfNote(qint64 index) const { return rectOfNoteAtIndex(index); }
+    // The height the note would have at the width, its position and stored width unchanged.
+    double heightForNote(qint64 index, double newWidth) const;
+    // The widest line of the text laid out without a width limit, plus the first-line head indent
+    // of its first character's paragraph style, rounded up to a whole point.
+    double autoFittedWidth(const AttributedString& string) const;
+    // autoFittedWidth plus the horizontal padding, capped by `maxWidth` when that is above 0, and
+    // never below 20.
+    double widthForNote(const AttributedString& string, double maxWidth) const;
+    // "H" in the attributes at the text width, plus the vertical padding.
+    double heightForNote(const TextAttributes& attributes, double width) const;
+    // The text at the note width less the horizontal padding, plus the vertical padding.
+    double heightForNote(const AttributedString& string, double width) const;
+    // Jagged and cloud outlines take extra horizontal room.
+    static bool borderTypeRequiresShapeXPadding(NoteBorderStyle borderType);
+
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
@@ -507,6 +573,13 @@ private:
     void endEditingByTakingFocus();
     void sizeToBoardFrame();
     void updateFadedPatternColor();
+    // The data source and delegate take the canvas by non-const reference.
+    TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
+    // The note editor's frame in board points.
+    QRectF noteEditorFrame() const;
+    // Measured height of note text (padding off, the canvas's line-height policy).
+    double measuredHeight(const AttributedString& string, double width) const;
+    double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
 
     // Effects of the input code, done there: hover areas and cursors, the movement-mode panel and
     // the slide show. Each does the least until that code exists.

@@ -1,0 +1,232 @@
+// Where a note lies: its laid-out rectangle by kind, the room its border takes, and the widths
+// and heights that resizing, fitting and placing notes ask for without laying the board out.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Extensions/TextMeasurement.h"
+#include "Platform/AttributedString.h"
+#include "Platform/Image.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tdr {
+
+namespace {
+
+// Height over width of a picture; none for a picture of no width or without a finite ratio,
+// which lays out like a missing picture.
+std::optional<double> aspectRatio(const std::optional<Image>& image)
+{
+    if (!image)
+        return std::nullopt;
+    const QSizeF size = image->size();
+    if (!(size.width() > 0.0))
+        return std::nullopt;
+    const double ratio = size.height() / size.width();
+    if (!std::isfinite(ratio))
+        return std::nullopt;
+    return ratio;
+}
+
+// Origin rounded down, far edges rounded up.
+QRectF integralRect(const QRectF& rect)
+{
+    const double left = std::floor(rect.left());
+    const double top = std::floor(rect.top());
+    return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
+}
+
+// Rounded to the nearest whole point, halves away from zero, then raised to 0.
+double visibleOrigin(double value)
+{
+    const double rounded = std::round(value);
+    return rounded > 0.0 ? rounded : 0.0;
+}
+
+} // namespace
+
+std::optional<QRectF> TDRThoughtGroupView::rectForNote(qint64 index, const QRectF& partialRect,
+                                                       bool returnsIntegralRect) const
+{
+    std::optional<QRectF> rect;
+    switch (noteType(index)) {
+    case NoteType::image: rect = rectForImageNote(index, partialRect, returnsIntegralRect); break;
+    case NoteType::backgroundShape: rect = rectForBackgroundShape(index, partialRect); break;
+    default:
+        rect = m_isRichText ? rectForAttributedStringNote(index, partialRect) : rectForPlainTextNote(index, partialRect);
+        break;
+    }
+    if (index == m_editedNoteIndex && isNoteEditorPlaced())
+        rect = rectForEditedNote(index, partialRect);
+    return adjustRectForVisibleArea(rect);
+}
+
+std::optional<QRectF> TDRThoughtGroupView::rectForImageNote(qint64 index, const QRectF& partialNoteRect,
+                                                            bool returnsIntegralRect) const
+{
+    if (!m_dataSource)
+        return std::nullopt;
+    const std::optional<double> ratio = aspectRatio(m_dataSource->imageForNoteAtIndex(asked(), index, nullptr));
+    if (!ratio)
+        return std::nullopt;
+    const QRectF rect(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), partialNoteRect.width() * *ratio));
+    return returnsIntegralRect ? integralRect(rect) : rect;
+}
+
+QRectF TDRThoughtGroupView::rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const
+{
+    double height = m_dataSource ? m_dataSource->heightOfBackgroundShapeAtIndex(asked(), index) : 0.0;
+    if (!(height > 0.0))
+        height = 0.7 * partialNoteRect.width();
+    return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
+}
+
+std::optional<QRectF> TDRThoughtGroupView::rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const
+{
+    if (!m_dataSource)
+        return std::nullopt;
+    const AttributedString text = m_dataSource->attributedStringValueForNoteAtIndex(asked(), index);
+    const double textWidth = partialNoteRect.width() - 2 * m_textNotePadding.width();
+    const double height = text.isEmpty() ? heightForNote(attributesForNote(index), textWidth)
+                                         : measuredHeight(text, textWidth) + 2 * m_textNotePadding.height();
+    return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
+}
+
+std::optional<QRectF> TDRThoughtGroupView::rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const
+{
+    if (!m_dataSource)
+        return std::nullopt;
+    const QString text = m_dataSource->stringValueForNoteAtIndex(asked(), index);
+    const TextAttributes attributes = attributesForNote(index);
+    const double textWidth = partialNoteRect.width() - 2 * m_textNotePadding.width();
+    const double height = text.isEmpty() ? heightForNote(attributes, textWidth)
+                                         : measuredHeight(text, attributes, textWidth) + 2 * m_textNotePadding.height();
+    return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
+}
+
+std::optional<QRectF> TDRThoughtGroupView::rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const
+{
+    if (!m_noteEditor)
+        return std::nullopt;
+    QRectF rect = partialNoteRect;
+    const QRectF editor = noteEditorFrame();
+    bool moved = false;
+    if (m_delegate && m_delegate->autoSizingCanChangeHorizontalPositionOfNoteAtIndex(asked(), index)) {
+        const NSTextAlignment alignment = textAlignment(m_editedNoteIndex);
+        if (alignment == NSTextAlignment::right || alignment == NSTextAlignment::center) {
+            rect.moveLeft(editor.left() - m_textNotePadding.width());
+            moved = true;
+        }
+    }
+    if (m_usesRightToLeftTextDirection && !moved)
+        rect.moveLeft(editor.left() - m_textNotePadding.width());
+    rect.setWidth(editor.width() + 2 * m_textNotePadding.width());
+    rect.setHeight(editor.height() + 2 * m_textNotePadding.height());
+    return rect;
+}
+
+std::optional<QRectF> TDRThoughtGroupView::adjustRectForVisibleArea(const std::optional<QRectF>& rect) const
+{
+    if (!rect)
+        return std::nullopt;
+    return QRectF(visibleOrigin(rect->x()), visibleOrigin(rect->y()), rect->width(), rect->height());
+}
+
+QRectF TDRThoughtGroupView::boundsForNote(qint64 index, const QRectF& noteRect) const
+{
+    const NoteBorderStyle style = m_delegate ? m_delegate->borderTypeForNoteAtIndex(asked(), index) : NoteBorderStyle::rounded;
+    const bool jaggedOrCloud = borderTypeRequiresShapeXPadding(style);
+    QRectF bounds = noteRect;
+    if (jaggedOrCloud && noteType(index) != NoteType::image) {
+        const double dx = style == NoteBorderStyle::jagged ? 9.0 : 10.0;
+        const double dy = style == NoteBorderStyle::jagged ? 4.0 : 5.0;
+        bounds.adjust(-dx, -dy, dx, dy);
+    }
+    const double thickness = m_delegate ? double(m_delegate->borderThicknessForNoteAtIndex(asked(), index)) : 0.0;
+    auto grow = [&bounds](double by) { bounds.adjust(-by, -by, by, by); };
+    if (thickness > 1.0) {
+        grow(thickness - 1.0);
+        if (jaggedOrCloud)
+            grow(thickness / 1.5 + 1.0);
+    } else if (thickness == 1.0 && jaggedOrCloud) {
+        grow(2.0);
+    }
+    return bounds;
+}
+
+QRectF TDRThoughtGroupView::boundsForNote(qint64 index) const
+{
+    return boundsForNote(index, rectOfNoteAtIndex(index));
+}
+
+double TDRThoughtGroupView::heightForNote(qint64 index, double newWidth) const
+{
+    if (m_dataSource && m_dataSource->isImageNoteAtIndex(asked(), index)) {
+        const std::optional<double> ratio = aspectRatio(m_dataSource->imageForNoteAtIndex(asked(), index, nullptr));
+        return ratio ? newWidth * *ratio : newWidth;
+    }
+    if (m_dataSource && m_dataSource->isBackgroundShapeAtIndex(asked(), index)) {
+        const double stored = m_dataSource->heightOfBackgroundShapeAtIndex(asked(), index);
+        return stored > 0.0 ? stored : rectOfNoteAtIndex(index).height();
+    }
+    if (m_noteEditor && index == m_editedNoteIndex && isNoteEditorPlaced())
+        return noteEditorFrame().height() + 2 * m_textNotePadding.height();
+    const double textWidth = newWidth - 2 * m_textNotePadding.width();
+    if (m_isRichText) {
+        if (m_dataSource) {
+            const AttributedString text = m_dataSource->attributedStringValueForNoteAtIndex(asked(), index);
+            if (!text.isEmpty())
+                return measuredHeight(text, textWidth) + 2 * m_textNotePadding.height();
+        }
+    } else if (m_dataSource) {
+        const QString text = m_dataSource->stringValueForNoteAtIndex(asked(), index);
+        if (!text.isEmpty())
+            return measuredHeight(text, attributesForNote(index), textWidth) + 2 * m_textNotePadding.height();
+    }
+    return heightForNote(attributesForNote(index), textWidth);
+}
+
+double TDRThoughtGroupView::autoFittedWidth(const AttributedString& string) const
+{
+    const double width = widthForDrawing(string, false, m_uses10_2CompatibilityTypesetterBehavior);
+    if (!string.isEmpty()) {
+        if (const std::optional<ParagraphStyle> style = string.attribute(AttributeName::paragraphStyle, 0).paragraphStyle)
+            return std::ceil(width + style->firstLineHeadIndent);
+    }
+    return std::ceil(width);
+}
+
+double TDRThoughtGroupView::widthForNote(const AttributedString& string, double maxWidth) const
+{
+    double width = autoFittedWidth(string) + 2 * m_textNotePadding.width();
+    if (maxWidth > 0.0)
+        width = std::min(width, maxWidth);
+    return std::max(width, 20.0);
+}
+
+double TDRThoughtGroupView::heightForNote(const AttributedString& string, double width) const
+{
+    return measuredHeight(string, width - 2 * m_textNotePadding.width()) + 2 * m_textNotePadding.height();
+}
+
+bool TDRThoughtGroupView::borderTypeRequiresShapeXPadding(NoteBorderStyle borderType)
+{
+    return borderType == NoteBorderStyle::jagged || borderType == NoteBorderStyle::cloud;
+}
+
+QRectF TDRThoughtGroupView::noteEditorFrame() const
+{
+    if (!m_noteEditor)
+        return QRectF();
+    // The editor is a child widget, placed in the canvas's widget coordinates: board points
+    // times the scale.
+    const QRectF frame(m_noteEditor->geometry());
+    if (!(m_scaleFactor > 0.0))
+        return frame;
+    return QRectF(frame.topLeft() / m_scaleFactor, frame.size() / m_scaleFactor);
+}
+
+} // namespace tdr
