@@ -1,6 +1,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/DataManager/UISettings/SavedWindowFrame.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/ShadowPictures.h"

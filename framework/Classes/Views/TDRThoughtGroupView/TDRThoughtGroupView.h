@@ -14,7 +14,9 @@
 // Files: TDRThoughtGroupView.cpp (construction, the model's and the scroll view's interfaces,
 // reloading), ...Properties.cpp (setters and their effects), ...Background.cpp (background and
 // faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp, ...NoteAttributes.cpp (text
-// attributes and kinds of notes), ...NoteRects.cpp (note rectangles and heights).
+// attributes and kinds of notes), ...NoteRects.cpp (note rectangles and heights), ...DrawingPass.cpp
+// (the pass's memo, the shapes behind notes), ...NoteOutlines.cpp, ...NoteColours.cpp,
+// ...PatternPhase.cpp, ...Draw.cpp (the board drawing pass), ...Shadows.cpp, ...Connections.cpp.
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
@@ -553,6 +555,130 @@ public:
     static double connectionArrowLength(double distance);
     // The angle, in degrees, a label on the line from p1 to p2 is turned by: never upside down.
     static double connectionLabelAngle(QPointF p1, QPointF p2);
+    // ---- Drawing pass -------------------------------------------------------------------------------
+
+    // Brackets one drawing of the board. While one is open (on this canvas; scopes nest), the
+    // board's background shapes are found once and the shapes behind each note and the colour
+    // behind it are worked out once; the outermost scope's end drops all of it. Every query below
+    // that needs them opens one of its own, so outside a drawing each call works afresh.
+    class DrawingPassScope {
+    public:
+        explicit DrawingPassScope(TDRThoughtGroupView& view);
+        ~DrawingPassScope();
+        DrawingPassScope(const DrawingPassScope&) = delete;
+        DrawingPassScope& operator=(const DrawingPassScope&) = delete;
+
+    private:
+        TDRThoughtGroupView& m_view;
+    };
+
+    // The background shapes under a note, and whether one of them is faded.
+    struct BackgroundShapeInfo {
+        IndexSet indexesOfBackgroundShapes;
+        bool isFaded = false;
+        friend bool operator==(const BackgroundShapeInfo&, const BackgroundShapeInfo&) = default;
+    };
+
+    // One answer per index, in order. A shape, or an index without a laid-out rectangle, has
+    // (empty, false). Otherwise the shapes, in ascending index order, whose rectangles meet the
+    // note's, up to and including the first one the delegate fades.
+    std::vector<BackgroundShapeInfo> backgroundShapeInfo(const std::vector<qint64>& indexes);
+
+    // What a print, a PDF or a board image of the notes (none: all notes) has to show:
+    // rectForNotes, grown by 20 on every side when any note of the board has a shadow.
+    QRectF printingRect(const std::optional<IndexSet>& indexes = std::nullopt);
+
+    // ---- Note outlines -------------------------------------------------------------------------------
+
+    // The corner radius of a rounded outline before any growth for a thick border.
+    static constexpr double noteCornerRadius = 11.0;
+    // The teeth of jagged outlines and the bubbles of cloud outlines.
+    static constexpr double noteOutlineZig = 12.0;
+    static constexpr double noteOutlineZag = 4.0;
+    static constexpr double noteOutlineBubbleWidth = 10.0;
+    // Jagged and cloud outlines are this much wider than the note on the left and on the right.
+    static constexpr double noteShapeXPadding = 5.0;
+
+    struct BorderInfo {
+        QRectF rect;
+        double adjustedCornerRadius = 0;
+        friend bool operator==(const BorderInfo&, const BorderInfo&) = default;
+    };
+
+    // The outline rectangle and corner radius of a note laid out in `noteRect` (shadows have the
+    // note's shape): jagged and cloud notes that are not image notes widened by the side padding,
+    // rounded and square ones grown for their border by rectWithBorderInfo. The thickness is taken
+    // to 0…5, as the note drawing takes it.
+    BorderInfo updateNoteRectAndBorderRadius(qint64 noteIndex, const QRectF& noteRect, NoteBorderStyle borderType);
+
+    // The outline of a note: a plain rectangle (square), zig-zag (jagged), cloud, or a rounded
+    // rectangle of the radius (rounded and any other value).
+    static BezierPath notePath(const QRectF& noteRect, double borderRadius, NoteBorderStyle borderType);
+
+    // For jagged and cloud styles first narrows the rectangle by the side padding. A border of 2 or
+    // more then grows the rectangle by thickness − 1 on every side and the radius by half the
+    // thickness rounded up, unless the note is selected and drawn on the screen (no drawing counts
+    // as the screen) without rendering an image or a drag image.
+    BorderInfo rectWithBorderInfo(qint64 index, const QRectF& rect, NoteBorderStyle borderType, qint64 borderThickness,
+                                  double cornerRadius);
+
+    struct SupplementaryOuterColors {
+        std::optional<Color> selectionColor;
+        std::optional<Color> editingNoteOuterColor;
+    };
+
+    // The selection halo and the edited note's outline colour: none without a window, without a
+    // selection, when printing or rendering an image. In the active window the palette's highlight
+    // and that blended 0.4 toward white; otherwise black blended 0.65 toward the background (grey
+    // 0.5 on a picture) and grey 0.831.
+    SupplementaryOuterColors supplementaryOuterColorsForNotesInfo(bool isPrinting);
+
+    // ---- Note colours --------------------------------------------------------------------------------
+
+    // What lies behind a note: the colour its body shows, the colour directly beneath it, and
+    // whether the body is a faded fill that has to be blended over a visible picture.
+    class NoteBackgroundColourInfo {
+    public:
+        NoteBackgroundColourInfo(Color color, Color shapeColor, bool needsBackgroundBlend)
+            : m_color(std::move(color)), m_shapeColor(std::move(shapeColor)), m_needsBackgroundBlend(needsBackgroundBlend)
+        {
+        }
+        const Color& color() const { return m_color; }
+        const Color& shapeColor() const { return m_shapeColor; }
+        bool needsBackgroundBlend() const { return m_needsBackgroundBlend; }
+        friend bool operator==(const NoteBackgroundColourInfo&, const NoteBackgroundColourInfo&) = default;
+
+    private:
+        Color m_color;
+        Color m_shapeColor;
+        bool m_needsBackgroundBlend;
+    };
+
+    // The colour behind note `index`: its own fill unless faded; else what lies beneath, the
+    // topmost shape of `backgroundShapeIndexesArray` (drawing order, bottom first; none: no shape
+    // counts) under it or the canvas colour, with a faded fill blended toward that.
+    NoteBackgroundColourInfo backgroundColorInfo(qint64 index,
+                                                 const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray);
+    // The note's surroundings: the shape colour over shapes (not for the edited note), else the
+    // canvas colour.
+    Color adjustedBackgroundColorForNote(qint64 index, bool hasBackgroundShapes, const NoteBackgroundColourInfo& info);
+    // The readable colour for the whole of a note's text; none when the note has a text colour.
+    std::optional<Color> adjustedForegroundColorForNote(qint64 index, bool hasBackgroundShapes,
+                                                        const NoteBackgroundColourInfo& info);
+    // Lines and arrow heads between the two notes; the preferred text colour when one is set.
+    Color adjustedForegroundColorForLine(qint64 noteIndex, qint64 otherNoteIndex);
+    // Connection labels: the contrast of the board at alpha 0.5.
+    Color adjustedForegroundColorForLabel();
+    // The user's default text colour preference, when it holds a colour.
+    std::optional<Color> preferredDefaultTextColor();
+
+    // ---- Pattern phase -------------------------------------------------------------------------------
+
+    // Where, in device points of the current drawing, a tile corner of the pattern background
+    // lies: the board's origin as the output places it. An exported image puts the printing
+    // rectangle 10 points in from its corner; a printed page places the board as the drawing's
+    // print job says (without one, the device origin); on the screen, the canvas's origin.
+    QPointF patternPhaseForCurrentContext();
 
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
@@ -678,32 +804,26 @@ private:
                             ArrowStyle endStyle, bool faded, const Color& color);
     void drawPageGuides(QPainter& painter);
 
-    // Stand-ins for layout, outline and colour operations written elsewhere; each goes when the
-    // real one is merged (TDRThoughtGroupViewDrawStandIns.cpp).
+    // Stand-ins for the connection end points, the tiling's spatial index and the note drawing,
+    // written elsewhere; each goes when the real one is merged (TDRThoughtGroupViewDrawStandIns.cpp).
     struct StandInConnectingPoints {
         QPointF startPoint;
         QPointF endPoint;
     };
-    struct StandInShapeInfo {
-        IndexSet indexesOfBackgroundShapes;
-        bool isFaded = false;
-    };
-    NoteType standInNoteType(qint64 index);
-    QRectF standInBoundsForNote(qint64 index, const QRectF& noteRect);
     StandInConnectingPoints standInConnectingPoints(const QRectF& from, const QRectF& to);
-    std::vector<StandInShapeInfo> standInBackgroundShapeInfo(const std::vector<qint64>& indexes);
-    Color standInAdjustedForegroundColorForLine(qint64 a, qint64 b);
-    Color standInAdjustedForegroundColorForLabel();
-    std::optional<Color> standInPreferredTextColor();
-    std::pair<QRectF, double> standInUpdateNoteRectAndBorderRadius(qint64 index, const QRectF& rect,
-                                                                    NoteBorderStyle borderType);
-    BezierPath standInNotePath(const QRectF& rect, double radius, NoteBorderStyle borderType);
-    std::pair<std::optional<Color>, std::optional<Color>> standInSupplementaryOuterColors(bool isPrinting);
     void standInDrawNote(qint64 index, const QRectF& rect, const std::vector<qint64>& backgroundShapeIndexesArray);
     void standInDrawText(QPainter& painter, const AttributedString& string, const QRectF& rect);
     IndexSet standInIndexesOfItemsNear(const QRectF& rect);
-    QPointF standInPatternPhase();
-    QBrush standInBrush(const Color& color);
+    // Memo of the open drawing pass (see DrawingPassScope); null outside one.
+    struct DrawingPassMemo;
+    std::unique_ptr<DrawingPassMemo> m_drawingPassMemo;
+    int m_drawingPassDepth = 0;
+    const IndexSet& backgroundShapeIndexes();
+    BackgroundShapeInfo backgroundShapeInfoForNote(qint64 index);
+    // The colour info under the pass's shape order `shapesID` (-1: none); `inProgress` holds the
+    // notes whose colour waits on this one.
+    NoteBackgroundColourInfo backgroundColorInfo(qint64 index, const std::vector<qint64>* inProgress, int shapesID);
+    Color lineReferenceColor();
 
     QRectF m_boardFrame;
     // The one forwarding of selection changes to the delegate.

@@ -79,7 +79,7 @@ bool TDRThoughtGroupView::isConnectionFaded(qint64 a, qint64 b)
     if (aByDelegate && bByDelegate)
         return true;
     // A note meeting a faded shape counts as faded too; the shapes are asked only when needed.
-    const std::vector<StandInShapeInfo> info = standInBackgroundShapeInfo({a, b});
+    const std::vector<BackgroundShapeInfo> info = backgroundShapeInfo({a, b});
     return (aByDelegate || info[0].isFaded) && (bByDelegate || info[1].isFaded);
 }
 
@@ -92,6 +92,8 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
     if (!painter || !m_dataSource)
         return;
     const qint64 count = std::min<qint64>(numberOfNotes(), qint64(m_allNoteRects.size()));
+    // Shapes behind notes are found once for all the lines (a drag image draws without a pass).
+    DrawingPassScope pass(*this);
     // Each pair once, from the note met first; every test below gives the same answer from either
     // end, so a pair is settled at its first meeting, drawn or not.
     std::unordered_set<std::pair<qint64, qint64>, PairKeyHash, SamePair> met;
@@ -101,15 +103,15 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
             const std::optional<IndexSet> connections = m_dataSource->connectionsForNoteAtIndex(*this, a);
             if (!connections || connections->isEmpty())
                 continue;
-            const QRectF rectA = standInBoundsForNote(a, m_allNoteRects[size_t(a)]);
-            const bool shapeA = standInNoteType(a) == NoteType::backgroundShape;
+            const QRectF rectA = boundsForNote(a, m_allNoteRects[size_t(a)]);
+            const bool shapeA = noteType(a) == NoteType::backgroundShape;
 
             for (const auto& [connectedFirst, connectedLast] : connections->ranges()) {
                 for (qint64 b = std::max<qint64>(connectedFirst, 0); b <= connectedLast && b < count; ++b) {
                     if (!indexes.contains(b) || !met.emplace(a, b).second)
                         continue;
-                    const QRectF rectB = standInBoundsForNote(b, m_allNoteRects[size_t(b)]);
-                    const bool shapeB = standInNoteType(b) == NoteType::backgroundShape;
+                    const QRectF rectB = boundsForNote(b, m_allNoteRects[size_t(b)]);
+                    const bool shapeB = noteType(b) == NoteType::backgroundShape;
                     switch (drawingConnectionType) {
                     case NoteConnectionDrawingMethod::betweenAll:
                         break;
@@ -152,7 +154,7 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
                     if (styleA == ArrowStyle::none && styleB == ArrowStyle::none && m_usesDashesForLinesWithoutArrows)
                         standardLineDash(line);
                     const bool faded = isConnectionFaded(a, b);
-                    Color color = standInAdjustedForegroundColorForLine(a, b);
+                    Color color = adjustedForegroundColorForLine(a, b);
                     if (faded)
                         color = color.withAlpha(1.0 - m_fadeFactor);
                     line.moveTo(start);
@@ -174,7 +176,7 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
                                                    : BezierPath::withRect(maskRect));
                         }
                     }
-                    line.stroke(*painter, standInBrush(color));
+                    line.stroke(*painter, GraphicsContext::brush(color));
                     drawLabelBetweenNotes(a, b, drawingOffset);
                     if (masking)
                         painter->restore();
@@ -202,7 +204,7 @@ void TDRThoughtGroupView::drawArrowsIfNeeded(QPainter& painter, QPointF headA, Q
     const auto rounded = [](QPointF point) { return QPointF(std::round(point.x()), std::round(point.y())); };
     const ArrowHeads heads =
         arrowHeadsForLine(rounded(headA), rounded(headB), startStyle, endStyle, arrowLineWidth, length);
-    const QBrush brush = standInBrush(color);
+    const QBrush brush = GraphicsContext::brush(color);
     for (const auto& [style, head] : {std::pair{startStyle, &heads.head}, std::pair{endStyle, &heads.tail}}) {
         if (style == ArrowStyle::none || !*head)
             continue;
@@ -225,11 +227,11 @@ void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF draw
     if (!label || label->length() == 0)
         return;
     AttributedString text = *label;
-    setForegroundColor(text, standInPreferredTextColor().value_or(standInAdjustedForegroundColorForLabel()).withAlpha(labelAlpha));
+    setForegroundColor(text, preferredDefaultTextColor().value_or(adjustedForegroundColorForLabel()).withAlpha(labelAlpha));
 
     // The part of the line that shows between the two notes.
-    const QRectF rectA = standInBoundsForNote(a, m_allNoteRects[size_t(a)]);
-    const QRectF rectB = standInBoundsForNote(b, m_allNoteRects[size_t(b)]);
+    const QRectF rectA = boundsForNote(a, m_allNoteRects[size_t(a)]);
+    const QRectF rectB = boundsForNote(b, m_allNoteRects[size_t(b)]);
     const auto [start, end] = standInConnectingPoints(rectA, rectB);
     QPointF p1 = intersectionPoint(rectA, end, start);
     QPointF p2 = intersectionPoint(rectB, p1, end);

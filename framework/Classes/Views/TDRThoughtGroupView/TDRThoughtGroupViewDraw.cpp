@@ -36,11 +36,6 @@ QRectF grown(const QRectF& rect, double by) { return rect.adjusted(-by, -by, by,
 // The marquee colour, made from plain components.
 Color marqueeColor() { return Color::rgb(0.6, 0.6, 0.73, 1.0); }
 
-bool requiresShapeXPadding(TDRThoughtGroupView::NoteBorderStyle style)
-{
-    return style == TDRThoughtGroupView::NoteBorderStyle::jagged || style == TDRThoughtGroupView::NoteBorderStyle::cloud;
-}
-
 // The most a note's drawing reaches beyond its laid-out rectangle at the thicknesses notes keep
 // (a cloud border of 5): the spatial query allows for it before the exact test.
 constexpr double boundsAllowance = 20.0;
@@ -98,17 +93,19 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
     if (!painter)
         return;
     const QRectF clipRect = drawingBounds().intersected(dirtyRect);
+    // The shapes behind notes and the colours behind them are found once for the whole pass.
+    DrawingPassScope pass(*this);
 
     // The pattern phase holds until the end of the pass.
     const bool savesPatternState = m_hasPatternImageBackground;
     if (savesPatternState) {
         painter->save();
-        painter->setBrushOrigin(standInPatternPhase());
+        GraphicsContext::setPatternPhase(patternPhaseForCurrentContext());
     }
+    // The pass's scope drops the shapes it found when it ends.
     const auto finish = [&] {
         if (savesPatternState)
             painter->restore();
-        m_backgroundShapeIndicesCache.reset();
     };
 
     const qint64 count = numberOfNotes();
@@ -119,7 +116,7 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
     if (!(isPrinting() && !m_printsBackground)) {
         if (m_backgroundColor.isPattern())
             painter->fillRect(clipRect, Qt::white);
-        painter->fillRect(clipRect, standInBrush(m_backgroundColor));
+        painter->fillRect(clipRect, GraphicsContext::brush(m_backgroundColor));
     }
     if (count == 0) {
         drawHelpText();
@@ -166,7 +163,7 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
         painter->save();
         if (m_backgroundColor.isPattern())
             painter->setOpacity(painter->opacity() * disabledVeilAlpha);
-        painter->fillRect(clipRect, standInBrush(m_backgroundColor.isPattern() ? m_backgroundColor
+        painter->fillRect(clipRect, GraphicsContext::brush(m_backgroundColor.isPattern() ? m_backgroundColor
                                                                                : m_backgroundColor.withAlpha(disabledVeilAlpha)));
         painter->restore();
     }
@@ -236,7 +233,7 @@ TDRThoughtGroupView::DrawingOrderInfo TDRThoughtGroupView::backgroundShapeIndexe
     if (candidates.isEmpty() || !m_dataSource)
         return info;
     for (qint64 index : candidates) {
-        if (standInNoteType(index) == NoteType::backgroundShape) {
+        if (noteType(index) == NoteType::backgroundShape) {
             info.indexesInDrawingOrder.push_back(index);
             info.foundIndexes.insert(index);
         }
@@ -261,7 +258,7 @@ TDRThoughtGroupView::DrawingOrderInfo TDRThoughtGroupView::noteIndexesInDrawingO
         return info;
     }
     for (qint64 index : candidates) {
-        const NoteType type = standInNoteType(index);
+        const NoteType type = noteType(index);
         if (type == NoteType::text || type == NoteType::image) {
             info.indexesInDrawingOrder.push_back(index);
             info.foundIndexes.insert(index);
@@ -279,7 +276,7 @@ bool TDRThoughtGroupView::isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& 
                                                                   const QRectF& noteRect, qint64 index,
                                                                   double padding)
 {
-    return grown(standInBoundsForNote(index, noteRect), padding).intersects(noteRectToBeDrawn);
+    return grown(boundsForNote(index, noteRect), padding).intersects(noteRectToBeDrawn);
 }
 
 void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding,
@@ -288,7 +285,7 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
-    const auto [selectionColor, editingNoteOuterColor] = standInSupplementaryOuterColors(isPrinting);
+    const auto [selectionColor, editingNoteOuterColor] = supplementaryOuterColorsForNotesInfo(isPrinting);
     // A missing colour leaves the one set last.
     QColor current = Qt::black;
     const auto use = [&current](const std::optional<Color>& color) {
@@ -306,12 +303,12 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
         const QRectF rect = m_allNoteRects[size_t(index)];
         if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, rect, index, padding))
             continue;
-        const bool isImage = standInNoteType(index) == NoteType::image;
+        const bool isImage = noteType(index) == NoteType::image;
         const NoteBorderStyle style = isImage ? NoteBorderStyle::square
             : m_delegate                      ? m_delegate->borderTypeForNoteAtIndex(*this, index)
                                               : NoteBorderStyle::rounded;
         QRectF outline = rect;
-        if (!isImage && requiresShapeXPadding(style))
+        if (!isImage && borderTypeRequiresShapeXPadding(style))
             outline.adjust(-shapeSidePadding, 0, shapeSidePadding, 0);
 
         const bool isEdited = index == m_editedNoteIndex;

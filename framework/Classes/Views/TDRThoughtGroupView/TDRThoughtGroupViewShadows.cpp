@@ -49,24 +49,26 @@ void TDRThoughtGroupView::drawShadowsForNotes(const std::vector<qint64>& indexes
             continue;
 
         const bool faded = m_delegate->fadeNoteAtIndex(*this, index);
-        const NoteBorderStyle style = standInNoteType(index) == NoteType::image
+        const NoteBorderStyle style = noteType(index) == NoteType::image
             ? NoteBorderStyle::square
             : m_delegate->borderTypeForNoteAtIndex(*this, index);
         const ShadowAttributes attributes = calculateShadowAttributes(style, index);
         m_noteShadow = NoteShadow{Color::gray(0.0, faded ? fadedShadowAlpha : shadowAlpha), attributes.offset,
                                   attributes.blurRadius};
 
-        const auto [rect, radius] = standInUpdateNoteRectAndBorderRadius(index, noteRect, style);
-        const BezierPath path = standInNotePath(rect, radius, style);
+        const BorderInfo outline = updateNoteRectAndBorderRadius(index, noteRect, style);
+        const QRectF rect = outline.rect;
+        const double radius = outline.adjustedCornerRadius;
+        const BezierPath path = notePath(rect, radius, style);
         if (!m_shadowPictures)
             m_shadowPictures = std::make_unique<ShadowPictureCache>();
         const double thickness = double(m_delegate->borderThicknessForNoteAtIndex(*this, index));
         m_shadowPictures->drawShadow(
             *painter, ShadowStyle{m_noteShadow.color.alpha(), m_noteShadow.offset, m_noteShadow.blurRadius}, rect,
             std::int64_t(style), radius, thickness,
-            [&] { return standInNotePath(QRectF(QPointF(0, 0), rect.size()), radius, style).toQPainterPath(); });
+            [&] { return notePath(QRectF(QPointF(0, 0), rect.size()), radius, style).toQPainterPath(); });
         // The canvas colour fills the outline the shadow was cast from; the note covers it.
-        path.fill(*painter, standInBrush(m_backgroundColor));
+        path.fill(*painter, GraphicsContext::brush(m_backgroundColor));
     }
 }
 

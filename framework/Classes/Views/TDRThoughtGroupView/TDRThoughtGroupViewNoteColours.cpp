@@ -1,0 +1,187 @@
+// What lies behind each note (its fill, the background shape under it or the board) and the
+// readable colours of note text, connection lines and labels.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewStandIns.h"
+#include "Extensions/Archivable.h"
+#include "Extensions/ColorUtilities.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <algorithm>
+
+namespace tdr {
+
+namespace {
+
+bool hasRect(const std::vector<QRectF>& rects, qint64 index)
+{
+    return index >= 0 && quint64(index) < rects.size();
+}
+
+} // namespace
+
+TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundColorInfo(
+    qint64 index, const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray)
+{
+    DrawingPassScope pass(*this);
+    const int shapesID = backgroundShapeIndexesArray ? m_drawingPassMemo->shapeOrderID(*backgroundShapeIndexesArray) : -1;
+    return backgroundColorInfo(index, nullptr, shapesID);
+}
+
+// `inProgress` chains the notes whose colour is being worked out, so a shape order that names a
+// shape twice cannot send the walk round in a circle.
+TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundColorInfo(qint64 index,
+                                                                                       const std::vector<qint64>* inProgress,
+                                                                                       int shapesID)
+{
+    DrawingPassMemo& memo = *m_drawingPassMemo;
+    const std::pair<qint64, int> key{index, shapesID};
+    if (const auto found = memo.colourInfo.constFind(key); found != memo.colourInfo.cend())
+        return *found;
+
+    const Color canvas = canvasColor();
+    const BackgroundShapeInfo behind = backgroundShapeInfoForNote(index);
+    const bool printing = isPrinting();
+    bool faded = false;
+    if (!printing && !(m_isDrawingDragImage && isPatternBackgroundVisible()))
+        faded = (m_delegate && m_delegate->fadeNoteAtIndex(*this, index)) || behind.isFaded;
+
+    std::optional<Color> fill;
+    if (m_delegate)
+        fill = performAsCurrentDrawingAppearance([&] { return m_delegate->fillColorForNoteAtIndex(*this, index); });
+
+    const auto remember = [&](NoteBackgroundColourInfo info) {
+        memo.colourInfo.insert(key, info);
+        return info;
+    };
+    if (fill && !faded)
+        return remember({*fill, canvas, false});
+
+    // The topmost shape beneath: for a note any shape its rectangle meets, for a shape one drawn
+    // before it that holds it whole.
+    std::optional<Color> shapeColor;
+    bool shapeNeedsBlend = false;
+    if (shapesID >= 0 && hasRect(m_allNoteRects, index)) {
+        std::vector<qint64> chain = inProgress ? *inProgress : std::vector<qint64>();
+        chain.push_back(index);
+        const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
+        const bool isShape = standin::noteType(*this, index) == NoteType::backgroundShape;
+        const QRectF& noteRect = m_allNoteRects[size_t(index)];
+        bool passedSelf = false;
+        for (auto shape = order.rbegin(); shape != order.rend(); ++shape) {
+            const qint64 k = *shape;
+            if (isShape && !passedSelf) {
+                passedSelf = k == index;
+                continue;
+            }
+            if (!hasRect(m_allNoteRects, k) || std::find(chain.begin(), chain.end(), k) != chain.end())
+                continue;
+            const QRectF& shapeRect = m_allNoteRects[size_t(k)];
+            if (isShape ? !shapeRect.contains(noteRect) : !shapeRect.intersects(noteRect))
+                continue;
+            const NoteBackgroundColourInfo beneath = backgroundColorInfo(k, &chain, shapesID);
+            shapeColor = beneath.color();
+            shapeNeedsBlend = beneath.needsBackgroundBlend();
+            break;
+        }
+    }
+
+    double fraction = 1.0;
+    if (faded) {
+        fraction = m_fadeFactor;
+        const bool selected =
+            m_selectedNoteIndexes.contains(index) || m_selectedNoteIndexes.intersects(behind.indexesOfBackgroundShapes);
+        if (selected && !printing && !m_isDrawingToImage && !m_isDrawingDragImage)
+            fraction = std::min(0.4, m_fadeFactor);
+    }
+
+    if (shapeColor) {
+        if (fill)
+            return remember({fill->blended(fraction, *shapeColor).value_or(*fill), *shapeColor, shapeNeedsBlend});
+        return remember({*shapeColor, *shapeColor, shapeNeedsBlend});
+    }
+    if (!fill)
+        return remember({canvas, canvas, false});
+    if (isPatternBackgroundVisible())
+        return remember({*fill, canvas, true});
+    return remember({fill->blended(fraction, canvas).value_or(canvas), canvas, false});
+}
+
+Color TDRThoughtGroupView::adjustedBackgroundColorForNote(qint64 index, bool hasBackgroundShapes,
+                                                          const NoteBackgroundColourInfo& info)
+{
+    if (hasBackgroundShapes && index != m_editedNoteIndex)
+        return info.shapeColor();
+    if (isPrinting() && !m_printsBackground)
+        return Color::whiteColor();
+    return m_backgroundColor;
+}
+
+std::optional<Color> TDRThoughtGroupView::adjustedForegroundColorForNote(qint64 index, bool hasBackgroundShapes,
+                                                                         const NoteBackgroundColourInfo& info)
+{
+    std::optional<Color> fill;
+    if (m_delegate) {
+        if (m_delegate->textColorForNoteAtIndex(*this, index))
+            return std::nullopt;
+        fill = m_delegate->fillColorForNoteAtIndex(*this, index);
+    }
+    if (fill)
+        return contrastingLabelColor(*fill);
+    if (hasBackgroundShapes) {
+        if (!hasPatternImage(info.shapeColor()))
+            return contrastingLabelColor(adjustedBackgroundColorForNote(index, hasBackgroundShapes, info));
+        return m_backgroundColorPatternImageAverageColor ? contrastingLabelColor(*m_backgroundColorPatternImageAverageColor)
+                                                         : Color::whiteColor();
+    }
+    if (isPrinting() && !m_printsBackground)
+        return contrastingLabelColor(Color::whiteColor());
+    if (m_hasPatternImageBackground)
+        return m_backgroundColorPatternImageAverageColor ? contrastingLabelColor(*m_backgroundColorPatternImageAverageColor)
+                                                         : Color::blackColor();
+    return contrastingLabelColor(m_backgroundColor);
+}
+
+Color TDRThoughtGroupView::lineReferenceColor()
+{
+    if (isPrinting() && !m_printsBackground)
+        return Color::whiteColor();
+    if (hasPatternImage(m_backgroundColor))
+        return m_backgroundColorPatternImageAverageColor.value_or(Color::blackColor());
+    return m_backgroundColor;
+}
+
+Color TDRThoughtGroupView::adjustedForegroundColorForLine(qint64 noteIndex, qint64 otherNoteIndex)
+{
+    DrawingPassScope pass(*this);
+    if (std::optional<Color> preferred = preferredDefaultTextColor())
+        return *preferred;
+    const BackgroundShapeInfo first = backgroundShapeInfoForNote(noteIndex);
+    const BackgroundShapeInfo second = backgroundShapeInfoForNote(otherNoteIndex);
+    if (!first.indexesOfBackgroundShapes.isEmpty() && !second.indexesOfBackgroundShapes.isEmpty()) {
+        const std::vector<qint64> shapes(first.indexesOfBackgroundShapes.begin(), first.indexesOfBackgroundShapes.end());
+        return contrastingLabelColor(backgroundColorInfo(noteIndex, shapes).shapeColor());
+    }
+    return contrastingLabelColor(lineReferenceColor());
+}
+
+Color TDRThoughtGroupView::adjustedForegroundColorForLabel()
+{
+    return contrastingLabelColor(lineReferenceColor()).withAlpha(0.5);
+}
+
+std::optional<Color> TDRThoughtGroupView::preferredDefaultTextColor()
+{
+    if (m_drawingPassMemo && m_drawingPassMemo->preferredDefaultTextColor)
+        return *m_drawingPassMemo->preferredDefaultTextColor;
+    std::optional<Color> color;
+    if (const std::optional<QByteArray> data = dataForTDRKey(TDRPref::defaults(), TDRPref::DefaultKey::defaultTextColor))
+        color = unarchive<Color>(*data);
+    if (m_drawingPassMemo)
+        m_drawingPassMemo->preferredDefaultTextColor = color;
+    return color;
+}
+
+} // namespace tdr

@@ -1,0 +1,67 @@
+// Where a pattern background's tiles start in each output, so the picture lies still under the
+// notes: the board's origin as the screen, an exported image or a printed page places it.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewStandIns.h"
+#include "Platform/GraphicsContext.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tdr {
+
+QRectF TDRThoughtGroupView::printingRect(const std::optional<IndexSet>& indexes)
+{
+    DrawingPassScope pass(*this);
+    if (!indexes && m_drawingPassMemo->printingRectOfAllNotes)
+        return *m_drawingPassMemo->printingRectOfAllNotes;
+    QRectF rect = standin::rectForNotes(*this, indexes ? *indexes : allNoteIndexes());
+    if (m_delegate) {
+        const qint64 count = numberOfNotes();
+        for (qint64 index = 0; index < count; ++index) {
+            if (m_delegate->noteHasShadowAtIndex(*this, index)) {
+                rect.adjust(-20, -20, 20, 20);
+                break;
+            }
+        }
+    }
+    if (!indexes)
+        m_drawingPassMemo->printingRectOfAllNotes = rect;
+    return rect;
+}
+
+QPointF TDRThoughtGroupView::patternPhaseForCurrentContext()
+{
+    // An exported image shows the printing rectangle 10 points in from its top-left corner.
+    if (m_isDrawingToImage) {
+        const QRectF rect = printingRect();
+        return QPointF(10.0 - rect.x(), 10.0 - rect.y());
+    }
+    if (isPrinting()) {
+        const std::optional<GraphicsContext::PrintJob>& job = GraphicsContext::printJob();
+        if (!job)
+            return QPointF();
+        // The page shows its board rectangle from where the job places it, scaled to fit when the
+        // whole board goes on one page.
+        if (m_printAutoFitsToOnePage) {
+            const QRectF rect = printingRect();
+            const double width = job->paperSize.width() - (job->margins.left() + job->margins.right());
+            const double height = job->paperSize.height() - (job->margins.top() + job->margins.bottom());
+            double scale = std::min(width / rect.width(), height / rect.height());
+            if (!std::isfinite(scale))
+                scale = 1.0;
+            return job->printRectLocation - scale * rect.topLeft();
+        }
+        return job->printRectLocation - job->pageRect.topLeft();
+    }
+    // The screen: the canvas's origin on the device it is drawn into.
+    if (const QPainter* painter = GraphicsContext::current())
+        return painter->combinedTransform().map(QPointF(0, 0)) / GraphicsContext::deviceUnitsPerPoint();
+    return QPointF(mapTo(window(), QPoint(0, 0)));
+}
+
+} // namespace tdr
