@@ -4,6 +4,7 @@
 #include "BenchMain.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/TextMeasurement.h"
+#include "Extensions/TextMeasurementBatch.h"
 #include "Platform/AttributedString.h"
 
 #include <QStringList>
@@ -104,6 +105,22 @@ void BM_MeasureDistinctPlainNoteTexts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * noteCount);
 }
 BENCHMARK(BM_MeasureDistinctPlainNoteTexts)->Unit(benchmark::kMillisecond);
+
+// The same texts as one batch, shared out among the free threads of the global pool.
+void BM_MeasureDistinctNoteTextsInOneBatch(benchmark::State& state)
+{
+    std::vector<TextMeasurementRequest> requests;
+    for (const AttributedString& note : attributedNotes())
+        requests.push_back(TextMeasurementRequest{note, noteTextWidth});
+    TextMeasurementBatchStatistics statistics;
+    for (auto _ : state) {
+        const std::vector<double> heights = heightsForDrawing(requests, &statistics);
+        benchmark::DoNotOptimize(heights.data());
+    }
+    state.counters["helpers"] = statistics.helpingThreads;
+    state.SetItemsProcessed(state.iterations() * noteCount);
+}
+BENCHMARK(BM_MeasureDistinctNoteTextsInOneBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

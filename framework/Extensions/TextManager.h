@@ -1,7 +1,9 @@
 #pragma once
 // The one shared text system that measures note text: built once, reused by every measurement, so
 // measuring allocates no layout objects of its own and gives the same height for the same text,
-// font and width on every call and in every process. Main thread only; not re-entrant.
+// font and width on every call, on every thread and in every process. The shared one is the main
+// thread's; work on another thread makes a text system of its own and drops it on that thread
+// (Qt's glyph tables belong to the thread that loaded them). Not re-entrant.
 #include "Extensions/TextLayoutRules.h"
 
 #include <memory>
@@ -15,8 +17,12 @@ class AttributedString;
 
 class TextManager {
 public:
-    // Created on first use, kept for the life of the process.
+    // Created on first use, kept for the life of the process. Main thread only.
     static TextManager& shared();
+
+    // A text system of its own, for one thread.
+    TextManager();
+    ~TextManager();
 
     TextManager(const TextManager&) = delete;
     TextManager& operator=(const TextManager&) = delete;
@@ -36,9 +42,6 @@ public:
     LineHeightPolicy lineHeightPolicy() const { return m_container.lineHeightPolicy; }
 
 private:
-    TextManager();
-    ~TextManager();
-
     struct Extent {
         double width = 0;  // the widest line
         double height = 0; // the bottom of the last line

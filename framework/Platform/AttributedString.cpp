@@ -271,11 +271,13 @@ void AttributedString::enumerateAttributes(NSRange range, const AttributeBlock& 
     range = clipped(range, length());
     qsizetype position = range.location;
     bool stop = false;
+    // The runs' own attribute sets, not copies of them.
+    size_t run = position < range.max() ? d->runAt(position) : 0;
     while (position < range.max() && !stop) {
-        NSRange stretch;
-        const TextAttributes& value = attributes(position, &stretch, range);
-        block(value, stretch, stop);
+        const NSRange stretch = NSIntersectionRange(d->runRange(run), range);
+        block(d->runs[run].value(), stretch, stop);
         position = stretch.max();
+        ++run;
     }
 }
 

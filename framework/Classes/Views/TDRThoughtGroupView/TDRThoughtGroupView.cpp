@@ -136,13 +136,6 @@ void TDRThoughtGroupView::autoFitNotesAtIndexes(const IndexSet&, double)
     reloadData();
 }
 
-void TDRThoughtGroupView::reloadData()
-{
-    // Tiling (the note rectangles and the board frame) is added here with the layout code.
-    agnosticNeedsDisplay(this);
-    post(didReloadNotification);
-}
-
 IndexSet TDRThoughtGroupView::usedUniqueIDs() const
 {
     return m_usedUniqueIDsProvider ? m_usedUniqueIDsProvider() : IndexSet();

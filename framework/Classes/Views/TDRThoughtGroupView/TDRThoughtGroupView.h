@@ -14,8 +14,10 @@
 // Files: TDRThoughtGroupView.cpp (construction, the model's and the scroll view's interfaces,
 // reloading), ...Properties.cpp (setters and their effects), ...Background.cpp (background and
 // faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp, ...NoteAttributes.cpp (text
-// attributes and kinds of notes), ...NoteRects.cpp (note rectangles and heights), ...DrawingPass.cpp
-// (the pass's memo, the shapes behind notes), ...NoteOutlines.cpp, ...NoteColours.cpp,
+// attributes and kinds of notes), ...NoteRects.cpp (note rectangles and heights), ...Tiling.cpp
+// (reloading and tiling), ...RedrawAreas.cpp (connection ends, redraw areas),
+// ...GeometryQueries.cpp (rectangle queries over the laid-out notes), ...DrawingPass.cpp (the
+// pass's memo, the shapes behind notes), ...NoteOutlines.cpp, ...NoteColours.cpp,
 // ...PatternPhase.cpp, ...Draw.cpp (the board drawing pass), ...Shadows.cpp, ...Connections.cpp.
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
@@ -45,7 +47,10 @@ namespace tdr {
 class AttributedString;
 class BezierPath;
 class MQDraggableScrollView;
+class MeasuredHeightMemo;
+struct MeasuredText;
 class ShadowPictureCache;
+class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
@@ -294,7 +299,11 @@ public:
 
     // The frame of every note by index, from the last layout (board points).
     const std::vector<QRectF>& allNoteRects() const { return m_allNoteRects; }
-    void setAllNoteRects(std::vector<QRectF> rects) { m_allNoteRects = std::move(rects); }
+    void setAllNoteRects(std::vector<QRectF> rects)
+    {
+        m_allNoteRects = std::move(rects);
+        m_noteRectIndexIsStale = true;
+    }
 
     qint64 mouseOverIndex() const { return m_mouseOverIndex; }
     void setMouseOverIndex(qint64 index) { m_mouseOverIndex = index; }
@@ -456,6 +465,70 @@ public:
     // Jagged and cloud outlines take extra horizontal room.
     static bool borderTypeRequiresShapeXPadding(NoteBorderStyle borderType);
 
+    // ---- Reloading and tiling (TDRThoughtGroupViewTiling.cpp) -------------------------------------
+    // reloadData() (with the model's interface below): drops the whole selection when any selected
+    // index passed the note count, arms the clip view, tiles, redraws and posts
+    // didReloadNotification.
+
+    // Lays every note out into allNoteRects (texts measured through the canvas's height memo, the
+    // ones it does not know measured as one batch) and sizes the board frame: at least the visible
+    // area in board points, and on screen 30 + defaultNoteWidth beyond the right-most and the
+    // bottom-most note. A static preview keeps its frame.
+    void tile();
+    // Lays one note out again at the origin and width, grows the frame to hold it and redraws the
+    // area it left and took (20 points around), its connected notes and, for a shape, the items
+    // over it. An index outside the laid-out notes reloads the whole board.
+    void reloadNote(qint64 index, QPointF newPosition, double width);
+    // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
+    void increaseFrame(const QRectF& rect);
+    // The heights remembered between layouts; none before the first measurement.
+    const MeasuredHeightMemo* heightMemo() const { return m_heightMemo.get(); }
+
+    // ---- Connection end points and redraw areas (TDRThoughtGroupViewRedrawAreas.cpp) --------------
+
+    struct ConnectingPoints {
+        QPointF startPoint;
+        QPointF endPoint;
+    };
+    // From centre to centre; with connectionsPointToEdges, notes more than 20 points apart have
+    // their ends pulled towards the facing edges (horizontal tests first), never past a centre.
+    ConnectingPoints connectingPoints(const QRectF& from, const QRectF& to) const;
+    // Widens `rect` by the laid-out rectangles of the note's connected notes.
+    void rectIncludingConnectedNotes(qint64 index, QRectF& rect) const;
+    // For a background shape, widens `rect` by the drawn bounds of every item meeting its old or
+    // its new (laid-out) rectangle.
+    void rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const;
+
+    // ---- Geometry queries (TDRThoughtGroupViewGeometryQueries.cpp) -------------------------------
+    // All read allNoteRects through a spatial index; an index without a laid-out rectangle takes
+    // no part.
+
+    // The note rectangle less the text padding, its width rounded up to a whole point.
+    QRectF textRect(const QRectF& noteRect) const;
+    // The laid-out rectangle grown by the text padding, and 10 more at each side for jagged and
+    // cloud borders; the zero rectangle without one.
+    QRectF trackingAreaForNote(qint64 index) const;
+    // Items of the kinds whose rectangle meets `rect` (edges count; a zero-sized rectangle is a
+    // point); with the flag, background shapes holding all of `rect` are left out.
+    IndexSet indexesOfItems(const QRectF& rect, NoteType itemTypes, bool excludeShapesRectIsInside = false) const;
+    // (rect(forNotesAt:), named like its published form, since QWidget has a rect().) The
+    // rectangle around the notes' drawn bounds, 5 points above and 7 below, its top clamped at 0,
+    // then 1 point larger on every side when scaled; the zero rectangle for no laid-out note.
+    QRectF rectForNotes(const IndexSet& indexes) const;
+    struct DrawingOrder {
+        std::vector<qint64> indexesInDrawingOrder;
+        IndexSet foundIndexes;
+    };
+    // The candidates (all notes for none) of the kinds, in the data source's order or ascending.
+    DrawingOrder indexesInDrawingOrder(const std::optional<IndexSet>& from, NoteType noteType) const;
+    // The notes overlapping a sticky shape (or any shape with the flag) and the shapes lying wholly
+    // inside it and drawn after it, as the data source widens them (stacks); none for a note that
+    // is not a shape, a shape that does not stick, or a board without shapes.
+    std::optional<IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index, bool treatAllShapesAsSticky = false) const;
+    // The union of the notes' laid-out rectangles, grown by up to 10 points on each side, never
+    // past the board's left or top edge.
+    QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const;
+
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
@@ -507,13 +580,9 @@ public:
     static constexpr double noteDrawingPadding = 20.0;
 
     // The shapes, or the text and image notes, among `indexes` (none: all notes) in drawing order,
-    // and the set of them.
-    struct DrawingOrderInfo {
-        std::vector<qint64> indexesInDrawingOrder;
-        IndexSet foundIndexes;
-    };
-    DrawingOrderInfo backgroundShapeIndexesInDrawingOrderInfo(const std::optional<IndexSet>& indexes = std::nullopt);
-    DrawingOrderInfo noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes = std::nullopt);
+    // and the set of them (indexesInDrawingOrder for those kinds).
+    DrawingOrder backgroundShapeIndexesInDrawingOrderInfo(const std::optional<IndexSet>& indexes = std::nullopt) const;
+    DrawingOrder noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes = std::nullopt) const;
 
     // The one shadow description shared by all notes; the shadow pass rewrites it for each note.
     // Offset and blur radius are in base units of the device (device-independent pixels, points on
@@ -699,6 +768,10 @@ private:
     void endEditingByTakingFocus();
     void sizeToBoardFrame();
     void updateFadedPatternColor();
+    // The spatial index over allNoteRects, filed again when the rectangles were replaced.
+    const SpatialRectIndex& noteRectIndex() const;
+    // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
+    void setNeedsDisplayInBoardRect(const QRectF& rect);
     // The data source and delegate take the canvas by non-const reference.
     TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
     // The note editor's frame in board points.
@@ -706,6 +779,7 @@ private:
     // Measured height of note text (padding off, the canvas's line-height policy).
     double measuredHeight(const AttributedString& string, double width) const;
     double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
+    double heightThroughMemo(const MeasuredText& text) const;
 
     // Effects of the input code, done there: hover areas and cursors, the movement-mode panel and
     // the slide show. Each does the least until that code exists.
@@ -774,6 +848,13 @@ private:
     bool m_isDrawingThumbnailImage = false;
     qint64 m_exportShapeNumber = 0;
     std::vector<QRectF> m_allNoteRects;
+    std::shared_ptr<SpatialRectIndex> m_noteRectIndex;
+    mutable bool m_noteRectIndexIsStale = true;
+    // Heights measured for the board's texts, kept between layouts.
+    std::shared_ptr<MeasuredHeightMemo> m_heightMemo;
+    // While tiling gathers the texts to measure as one batch.
+    struct DeferredMeasurements;
+    DeferredMeasurements* m_deferredMeasurements = nullptr;
     qint64 m_mouseOverIndex = -1;
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;
@@ -804,16 +885,10 @@ private:
                             ArrowStyle endStyle, bool faded, const Color& color);
     void drawPageGuides(QPainter& painter);
 
-    // Stand-ins for the connection end points, the tiling's spatial index and the note drawing,
-    // written elsewhere; each goes when the real one is merged (TDRThoughtGroupViewDrawStandIns.cpp).
-    struct StandInConnectingPoints {
-        QPointF startPoint;
-        QPointF endPoint;
-    };
-    StandInConnectingPoints standInConnectingPoints(const QRectF& from, const QRectF& to);
+    // Stand-ins for the note drawing, written elsewhere; they go when it is merged
+    // (TDRThoughtGroupViewDrawStandIns.cpp).
     void standInDrawNote(qint64 index, const QRectF& rect, const std::vector<qint64>& backgroundShapeIndexesArray);
     void standInDrawText(QPainter& painter, const AttributedString& string, const QRectF& rect);
-    IndexSet standInIndexesOfItemsNear(const QRectF& rect);
     // Memo of the open drawing pass (see DrawingPassScope); null outside one.
     struct DrawingPassMemo;
     std::unique_ptr<DrawingPassMemo> m_drawingPassMemo;

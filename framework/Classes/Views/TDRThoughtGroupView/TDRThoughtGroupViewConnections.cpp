@@ -130,7 +130,7 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
                         continue;
 
                     // End points, then the heads' tips and the line's ends moved out of the notes.
-                    auto [start, end] = standInConnectingPoints(rectA, rectB);
+                    auto [start, end] = connectingPoints(rectA, rectB);
                     QPointF headA = start;
                     QPointF headB = end;
                     const ArrowStyle styleA =
@@ -232,7 +232,7 @@ void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF draw
     // The part of the line that shows between the two notes.
     const QRectF rectA = boundsForNote(a, m_allNoteRects[size_t(a)]);
     const QRectF rectB = boundsForNote(b, m_allNoteRects[size_t(b)]);
-    const auto [start, end] = standInConnectingPoints(rectA, rectB);
+    const auto [start, end] = connectingPoints(rectA, rectB);
     QPointF p1 = intersectionPoint(rectA, end, start);
     QPointF p2 = intersectionPoint(rectB, p1, end);
     p1 -= drawingOffset;

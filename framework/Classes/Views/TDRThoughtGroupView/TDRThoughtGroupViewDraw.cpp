@@ -124,8 +124,8 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
         return;
     }
 
-    const DrawingOrderInfo shapes = backgroundShapeIndexesInDrawingOrderInfo();
-    DrawingOrderInfo notes = noteIndexesInDrawingOrder();
+    const DrawingOrder shapes = backgroundShapeIndexesInDrawingOrderInfo();
+    DrawingOrder notes = noteIndexesInDrawingOrder();
     if (m_editedNoteIndex != -1) {
         std::vector<qint64>& order = notes.indexesInDrawingOrder;
         const auto edited = std::remove(order.begin(), order.end(), m_editedNoteIndex);
@@ -136,7 +136,7 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
     }
 
     // Only what lies near the area is visited; the passes still test each note exactly.
-    const IndexSet nearby = standInIndexesOfItemsNear(grown(clipRect, noteDrawingPadding + boundsAllowance));
+    const IndexSet nearby = indexesOfItems(grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
     const std::vector<qint64> shapesToDraw = keeping(shapes.indexesInDrawingOrder, nearby);
     const std::vector<qint64> notesToDraw = keeping(notes.indexesInDrawingOrder, nearby);
 
@@ -225,49 +225,15 @@ void TDRThoughtGroupView::drawHelpText()
 
 // ---- Drawing orders ------------------------------------------------------------------------------------
 
-TDRThoughtGroupView::DrawingOrderInfo TDRThoughtGroupView::backgroundShapeIndexesInDrawingOrderInfo(
-    const std::optional<IndexSet>& indexes)
+TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::backgroundShapeIndexesInDrawingOrderInfo(
+    const std::optional<IndexSet>& indexes) const
 {
-    DrawingOrderInfo info;
-    const IndexSet candidates = indexes ? *indexes : allNoteIndexes();
-    if (candidates.isEmpty() || !m_dataSource)
-        return info;
-    for (qint64 index : candidates) {
-        if (noteType(index) == NoteType::backgroundShape) {
-            info.indexesInDrawingOrder.push_back(index);
-            info.foundIndexes.insert(index);
-        }
-    }
-    if (const auto order = m_dataSource->noteIndexesInDrawingOrderFor(*this, info.foundIndexes);
-        order && order->size() == info.indexesInDrawingOrder.size())
-        info.indexesInDrawingOrder = *order;
-    return info;
+    return indexesInDrawingOrder(indexes, NoteType::backgroundShape);
 }
 
-TDRThoughtGroupView::DrawingOrderInfo TDRThoughtGroupView::noteIndexesInDrawingOrder(
-    const std::optional<IndexSet>& indexes)
+TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes) const
 {
-    DrawingOrderInfo info;
-    const IndexSet candidates = indexes ? *indexes : allNoteIndexes();
-    if (candidates.isEmpty() || !m_dataSource)
-        return info;
-    const qint64 count = numberOfNotes();
-    if (const auto order = m_dataSource->noteIndexesInDrawingOrderFor(*this, allNoteIndexes());
-        order && qint64(order->size()) == count) {
-        info.indexesInDrawingOrder = *order;
-        return info;
-    }
-    for (qint64 index : candidates) {
-        const NoteType type = noteType(index);
-        if (type == NoteType::text || type == NoteType::image) {
-            info.indexesInDrawingOrder.push_back(index);
-            info.foundIndexes.insert(index);
-        }
-    }
-    if (const auto order = m_dataSource->noteIndexesInDrawingOrderFor(*this, info.foundIndexes);
-        order && order->size() == info.indexesInDrawingOrder.size())
-        info.indexesInDrawingOrder = *order;
-    return info;
+    return indexesInDrawingOrder(indexes, NoteType::text | NoteType::image);
 }
 
 // ---- The notes pass ------------------------------------------------------------------------------------

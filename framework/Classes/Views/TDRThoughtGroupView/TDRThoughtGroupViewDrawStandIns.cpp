@@ -1,5 +1,5 @@
-// Stand-ins for the connection end points, the tiling's spatial index and the drawing of one note,
-// which are written alongside the drawing pass. Each answers as the real operation does in the
+// Stand-ins for the drawing of one note and of note text, which are written alongside the drawing
+// pass. Each answers as the real operation does in the
 // common case; the file goes when the real operations are merged.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
@@ -19,31 +19,6 @@
 #include <algorithm>
 
 namespace tdr {
-
-TDRThoughtGroupView::StandInConnectingPoints TDRThoughtGroupView::standInConnectingPoints(const QRectF& a,
-                                                                                          const QRectF& b)
-{
-    const QPointF ca(a.right() - a.width() / 2, a.bottom() - a.height() / 2);
-    const QPointF cb(b.right() - b.width() / 2, b.bottom() - b.height() / 2);
-    QPointF start = ca;
-    QPointF end = cb;
-    if (!m_connectionsPointToEdges)
-        return {start, end};
-    if (a.right() < b.left() - 20) {
-        start.setX(std::max(a.right() - 10, ca.x()));
-        end.setX(std::min(b.left() + 10, cb.x()));
-    } else if (a.left() > b.right() + 20) {
-        start.setX(std::min(a.left() + 10, ca.x()));
-        end.setX(std::max(b.right() - 10, cb.x()));
-    } else if (a.top() > b.bottom() + 20) {
-        start.setY(std::min(a.top() + 20, ca.y()));
-        end.setY(std::max(b.bottom() - 20, cb.y()));
-    } else if (a.bottom() < b.top() - 20) {
-        start.setY(std::max(a.bottom() - 20, ca.y()));
-        end.setY(std::min(b.top() + 20, cb.y()));
-    }
-    return {start, end};
-}
 
 void TDRThoughtGroupView::standInDrawText(QPainter& painter, const AttributedString& string, const QRectF& rect)
 {
@@ -92,16 +67,6 @@ void TDRThoughtGroupView::standInDrawNote(qint64 index, const QRectF& rect, cons
         if (const std::optional<Image> image = m_dataSource->imageForNoteAtIndex(*this, index, nullptr))
             painter->drawImage(rect, image->bitmap());
     }
-}
-
-IndexSet TDRThoughtGroupView::standInIndexesOfItemsNear(const QRectF& rect)
-{
-    IndexSet near;
-    for (qint64 index = 0; index < qint64(m_allNoteRects.size()); ++index) {
-        if (m_allNoteRects[size_t(index)].intersects(rect))
-            near.insert(index);
-    }
-    return near;
 }
 
 } // namespace tdr

@@ -4,7 +4,6 @@
 
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/FontUtilities.h"
-#include "Extensions/TextMeasurement.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
@@ -97,16 +96,6 @@ double TDRThoughtGroupView::defaultNewNoteHeight() const
 double TDRThoughtGroupView::heightForNote(const TextAttributes& attributes, double width) const
 {
     return measuredHeight(oneLetter(), attributes, width) + 2 * m_textNotePadding.height();
-}
-
-double TDRThoughtGroupView::measuredHeight(const AttributedString& string, double width) const
-{
-    return heightForDrawing(string, width, false, m_uses10_2CompatibilityTypesetterBehavior);
-}
-
-double TDRThoughtGroupView::measuredHeight(const QString& string, const TextAttributes& attributes, double width) const
-{
-    return heightForDrawing(string, width, false, m_uses10_2CompatibilityTypesetterBehavior, attributes);
 }
 
 } // namespace tdr

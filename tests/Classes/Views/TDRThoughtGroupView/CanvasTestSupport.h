@@ -29,6 +29,19 @@ inline std::shared_ptr<tdr::DataStore> storeWithNotes(int count)
     return store;
 }
 
+// A board that tiling sizes to `width` × `height` board points when the visible area is smaller:
+// one 200 × 200 background shape ending 30 + 200 points (the frame's margin) inside that size.
+inline std::shared_ptr<tdr::DataStore> storeHoldingBoard(double width, double height)
+{
+    auto store = std::make_shared<tdr::DataStore>();
+    auto shape = std::make_shared<tdr::TDRNote>(tdr::TDRNote::backgroundShapeItemType,
+                                                QPointF(width - 430.0, height - 430.0), 200.0);
+    shape->setUniqueID(1);
+    shape->setShapeHeight(200.0);
+    store->setNotes({shape});
+    return store;
+}
+
 class CountingBoardSource : public ReadOnlyBoardSource {
 public:
     using ReadOnlyBoardSource::ReadOnlyBoardSource;

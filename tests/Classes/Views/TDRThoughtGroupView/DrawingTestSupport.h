@@ -92,14 +92,15 @@ public:
     }
 };
 
-// A canvas showing the stub board with the given note rectangles, on a board of `size`.
+// A canvas showing the stub board with the given note rectangles in place of its own layout, on
+// a board of `size`.
 inline void showBoard(tdr::TDRThoughtGroupView& canvas, const std::shared_ptr<StubBoard>& board,
                       std::vector<QRectF> rects, QSizeF size = QSizeF(1000, 800))
 {
-    canvas.setBoardFrame(QRectF(QPointF(0, 0), size));
     canvas.setDataSource(board);
     canvas.setDelegate(board);
     canvas.setAllNoteRects(std::move(rects));
+    canvas.setBoardFrame(QRectF(QPointF(0, 0), size));
 }
 
 // Runs `work` with a recording device as the current graphics context, drawing to the screen or

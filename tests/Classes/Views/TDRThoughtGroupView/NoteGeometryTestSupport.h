@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 #include "support/board/ReadOnlyBoardSource.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,27 @@ inline QFont pinnedFont(double size)
 }
 
 // A picture of the size in points.
+// A background shape of the rectangle (board points, stored as they are).
+inline std::shared_ptr<tdr::TDRNote> shapeNote(const QRectF& rect, qint64 id)
+{
+    auto note = std::make_shared<tdr::TDRNote>(tdr::TDRNote::backgroundShapeItemType, rect.topLeft(), rect.width());
+    note->setShapeHeight(rect.height());
+    note->setUniqueID(id);
+    return note;
+}
+
+// A board of background shapes of exactly these rectangles: laid out, each keeps its rectangle
+// (once its origin is whole and not negative), which lets tests place items to the point.
+inline std::shared_ptr<tdr::DataStore> storeWithShapes(const std::vector<QRectF>& rects)
+{
+    auto store = std::make_shared<tdr::DataStore>();
+    tdr::DataStore::Notes notes;
+    for (const QRectF& rect : rects)
+        notes.push_back(shapeNote(rect, qint64(notes.size()) + 1));
+    store->setNotes(std::move(notes));
+    return store;
+}
+
 inline tdr::Image pictureOfSize(int width, int height)
 {
     QImage bitmap(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -34,27 +56,41 @@ inline tdr::Image pictureOfSize(int width, int height)
 class ScriptedBoardSource : public ReadOnlyBoardSource {
 public:
     struct Answers {
-        std::optional<bool> isShape;
-        std::optional<bool> isImage;
-        std::optional<std::optional<tdr::Image>> image;
-        std::optional<double> fontSize;
-        std::optional<double> shapeHeight;
-        std::optional<double> indent;
-        std::optional<tdr::NSTextAlignment> alignment;
-        std::optional<std::optional<tdr::Color>> textColor;
-        std::optional<std::optional<tdr::Color>> fillColor;
-        std::optional<tdr::NoteBorderStyle> borderType;
-        std::optional<qint64> borderThickness;
-        std::optional<bool> canMoveSideways;
-        std::optional<tdr::AttributedString> attributedString;
-        std::optional<QString> string;
-        std::optional<std::optional<tdr::IndexSet>> connections;
-        std::optional<bool> isSticky;
+        std::optional<bool> isShape = std::nullopt;
+        std::optional<bool> isImage = std::nullopt;
+        std::optional<std::optional<tdr::Image>> image = std::nullopt;
+        std::optional<double> fontSize = std::nullopt;
+        std::optional<double> shapeHeight = std::nullopt;
+        std::optional<double> indent = std::nullopt;
+        std::optional<tdr::NSTextAlignment> alignment = std::nullopt;
+        std::optional<std::optional<tdr::Color>> textColor = std::nullopt;
+        std::optional<std::optional<tdr::Color>> fillColor = std::nullopt;
+        std::optional<tdr::NoteBorderStyle> borderType = std::nullopt;
+        std::optional<qint64> borderThickness = std::nullopt;
+        std::optional<bool> canMoveSideways = std::nullopt;
+        std::optional<tdr::AttributedString> attributedString = std::nullopt;
+        std::optional<QString> string = std::nullopt;
+        std::optional<std::optional<tdr::IndexSet>> connections = std::nullopt;
+        std::optional<bool> isSticky = std::nullopt;
     };
 
     using ReadOnlyBoardSource::ReadOnlyBoardSource;
 
     std::map<qint64, Answers> answers;
+    // How grouped indexes are widened (the coordinator adds whole stacks); unchanged without one.
+    std::function<tdr::IndexSet(const tdr::IndexSet&)> adjustGroup;
+    // The drawing order the source answers for any set; none without one.
+    std::function<std::optional<std::vector<qint64>>(const tdr::IndexSet&)> drawingOrder;
+    int connectionsRequests = 0;
+
+    tdr::IndexSet adjustedIndexesForGroupedIndexes(View& view, const tdr::IndexSet& indexes) override
+    {
+        return adjustGroup ? adjustGroup(indexes) : ReadOnlyBoardSource::adjustedIndexesForGroupedIndexes(view, indexes);
+    }
+    std::optional<std::vector<qint64>> noteIndexesInDrawingOrderFor(View& view, const tdr::IndexSet& indexes) override
+    {
+        return drawingOrder ? drawingOrder(indexes) : ReadOnlyBoardSource::noteIndexesInDrawingOrderFor(view, indexes);
+    }
 
     bool isBackgroundShapeAtIndex(View& view, qint64 index) override
     {
@@ -121,6 +157,7 @@ public:
     }
     std::optional<tdr::IndexSet> connectionsForNoteAtIndex(View& view, qint64 index) override
     {
+        ++connectionsRequests;
         return pick(index, &Answers::connections,
                     [&] { return ReadOnlyBoardSource::connectionsForNoteAtIndex(view, index); });
     }

@@ -375,10 +375,10 @@ TEST(ThoughtGroupViewDraw, DrawingOrdersAreAscendingByKind)
     board->shapes = {1, 4};
     board->images = {2};
     showBoard(canvas, board, std::vector<QRectF>(6, QRectF(0, 0, 10, 10)));
-    const View::DrawingOrderInfo shapes = canvas.backgroundShapeIndexesInDrawingOrderInfo();
+    const View::DrawingOrder shapes = canvas.backgroundShapeIndexesInDrawingOrderInfo();
     EXPECT_EQ(shapes.indexesInDrawingOrder, (std::vector<qint64>{1, 4}));
     EXPECT_EQ(shapes.foundIndexes, (IndexSet{1, 4}));
-    const View::DrawingOrderInfo notes = canvas.noteIndexesInDrawingOrder();
+    const View::DrawingOrder notes = canvas.noteIndexesInDrawingOrder();
     EXPECT_EQ(notes.indexesInDrawingOrder, (std::vector<qint64>{0, 2, 3, 5}));
     EXPECT_EQ(notes.foundIndexes, (IndexSet{0, 2, 3, 5}));
     EXPECT_EQ(canvas.noteIndexesInDrawingOrder(IndexSet{3, 4, 5}).indexesInDrawingOrder, (std::vector<qint64>{3, 5}));
@@ -390,16 +390,23 @@ TEST(ThoughtGroupViewDraw, ThePaintEventDrawsAtTheZoom)
     View canvas;
     auto board = std::make_shared<StubBoard>(1);
     board->fills[0] = Color::rgb(1, 0, 0);
-    showBoard(canvas, board, {QRectF(20, 20, 100, 40)}, QSizeF(200, 100));
-    canvas.setScaleFactor(2.0);
-    ASSERT_EQ(canvas.size(), QSize(400, 200));
+    canvas.setDataSource(board);
+    canvas.setDelegate(board);
+    canvas.setScaleFactor(2.0); // lays the board out again
+    const QRectF note = canvas.allNoteRects().at(0);
+    ASSERT_GT(note.width(), 40.0);
+    ASSERT_EQ(canvas.size(), (canvas.boardFrame().size() * 2.0).toSize());
     QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     canvas.render(&image);
-    EXPECT_TRUE(isPixel(image, 5, 5, ostrel().toQColor()));
-    EXPECT_TRUE(isPixel(image, 120, 80, QColor(255, 0, 0)));  // board (60, 40)
-    EXPECT_TRUE(isPixel(image, 230, 80, QColor(255, 0, 0)));  // board (115, 40)
-    EXPECT_TRUE(isPixel(image, 300, 150, ostrel().toQColor())); // board (150, 75)
+    const auto pixelAt = [&](QPointF point) { return QPoint(int(point.x()), int(point.y())); };
+    const QPoint inside = pixelAt(note.center() * 2.0);
+    EXPECT_TRUE(isPixel(image, inside.x(), inside.y(), QColor(255, 0, 0)));
+    // Beyond the note at zoom 1, inside it at zoom 2.
+    const QPoint doubled = pixelAt(QPointF(note.right() + 10.0, note.center().y() * 2.0));
+    EXPECT_TRUE(isPixel(image, doubled.x(), doubled.y(), QColor(255, 0, 0)));
+    const QPoint beyond = pixelAt(QPointF(note.right() + 10.0, note.center().y()) * 2.0);
+    EXPECT_TRUE(isPixel(image, beyond.x(), beyond.y(), ostrel().toQColor()));
 }
 
 } // namespace

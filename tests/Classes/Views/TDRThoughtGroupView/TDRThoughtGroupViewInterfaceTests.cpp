@@ -65,6 +65,7 @@ TEST(ThoughtGroupViewInterface, TheVisibleRectIsInBoardPoints)
     MQDraggableScrollView scrollView;
     scrollView.resize(300, 200);
     auto* canvas = new View(QRectF(0, 0, 2000, 2000));
+    canvas->setDataSource(std::make_shared<ReadOnlyBoardSource>(storeHoldingBoard(2000, 2000)));
     scrollView.setDocumentView(canvas);
     scrollView.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollView));

@@ -99,6 +99,7 @@ TEST(ThoughtGroupViewZoom, KeepingTheCentreScrollsTheScrollView)
     MQDraggableScrollView scrollView;
     scrollView.resize(200, 200);
     auto* canvas = new View(QRectF(0, 0, 1000, 1000));
+    canvas->setDataSource(std::make_shared<ReadOnlyBoardSource>(storeHoldingBoard(1000, 1000)));
     scrollView.setDocumentView(canvas);
     scrollView.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollView));

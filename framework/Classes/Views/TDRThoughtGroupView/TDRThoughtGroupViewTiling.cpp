@@ -1,0 +1,224 @@
+// The layout pass: every note's rectangle into allNoteRects and the board frame around them, and
+// the cheap path that lays one note out again.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
+#include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Extensions/MeasuredHeightMemo.h"
+#include "Extensions/RectRelations.h"
+#include "Extensions/SpatialRectIndex.h"
+#include "Extensions/ViewHelpers.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tdr {
+
+namespace {
+
+// Beyond the right-most and the bottom-most note, on screen: 30 points and a default note.
+double frameMargin(double defaultNoteWidth)
+{
+    return 30.0 + defaultNoteWidth;
+}
+
+// The larger of the two, rounded to a whole point (halves away from zero); a length that is not
+// a number leaves the other.
+double grownLength(double length, double edge)
+{
+    return std::round(edge > length ? edge : length);
+}
+
+// Laid out again from a computed origin: rounded, then raised to 0.
+double relaidOrigin(double value)
+{
+    const double rounded = std::round(value);
+    return rounded > 0.0 ? rounded : 0.0;
+}
+
+} // namespace
+
+// The texts a tiling pass found no height for, and the notes that asked for them.
+struct TDRThoughtGroupView::DeferredMeasurements {
+    std::vector<MeasuredHeightMemo::Text> texts;
+};
+
+void TDRThoughtGroupView::reloadData()
+{
+    // The whole selection goes when any of it names a note that is gone.
+    const qint64 count = numberOfNotes();
+    const std::optional<IndexSet::Index> highest = m_selectedNoteIndexes.last();
+    if (highest && *highest >= count)
+        selectNoteIndexes(std::nullopt, false);
+
+    if (!m_isStaticPreview && !m_isForPrinting && isScaled())
+        setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
+    tile();
+    agnosticNeedsDisplay(this);
+    post(didReloadNotification);
+}
+
+void TDRThoughtGroupView::tile()
+{
+    m_accessibilityElements.reset();
+
+    // The visible area in board points, or the board's own frame outside a scroll view. Qt's
+    // viewport margins already keep the viewport clear of anything drawn over the scroll view.
+    QRectF base = m_boardFrame;
+    if (const MQDraggableScrollView* scrollView = enclosingScrollView()) {
+        base = QRectF(scrollView->viewport()->geometry());
+        if (isScaled())
+            base.setSize(QSizeF(std::floor(base.width() / m_scaleFactor), std::floor(base.height() / m_scaleFactor)));
+    }
+
+    m_allNoteRects.clear();
+    if (!m_noteRectIndex)
+        m_noteRectIndex = std::make_shared<SpatialRectIndex>();
+    if (!m_heightMemo)
+        m_heightMemo = std::make_shared<MeasuredHeightMemo>();
+
+    if (!m_dataSource) {
+        m_noteRectIndex->clear();
+        m_noteRectIndexIsStale = false;
+        if (!m_isStaticPreview)
+            setBoardFrame(base);
+        return;
+    }
+
+    const qint64 count = numberOfNotes();
+    m_allNoteRects.reserve(size_t(std::max<qint64>(count, 0)));
+    std::vector<QRectF> partialRects;
+    partialRects.reserve(m_allNoteRects.capacity());
+
+    // Texts the memo does not know are gathered rather than measured one by one, then measured
+    // as one batch, and their notes laid out again from the memo.
+    m_heightMemo->beginPass();
+    DeferredMeasurements deferred;
+    std::vector<qint64> waiting;
+    m_deferredMeasurements = &deferred;
+    for (qint64 index = 0; index < count; ++index) {
+        const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
+        const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
+        const QRectF partial(position, QSizeF(width, width));
+        const size_t asked = deferred.texts.size();
+        m_allNoteRects.push_back(rectForNote(index, partial, true).value_or(partial));
+        partialRects.push_back(partial);
+        if (deferred.texts.size() > asked)
+            waiting.push_back(index);
+    }
+    m_deferredMeasurements = nullptr;
+    if (!deferred.texts.empty()) {
+        m_heightMemo->measure(deferred.texts);
+        for (const qint64 index : waiting)
+            m_allNoteRects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true).value_or(partialRects[size_t(index)]);
+    }
+    m_heightMemo->endPass();
+    m_noteRectIndex->rebuild(m_allNoteRects);
+    m_noteRectIndexIsStale = false;
+
+    double width = base.width();
+    double height = base.height();
+    const double margin = m_isForPrinting ? 0.0 : frameMargin(m_defaultNoteWidth);
+    for (const QRectF& rect : m_allNoteRects) {
+        width = grownLength(width, rect.right() + margin);
+        height = grownLength(height, rect.bottom() + margin);
+    }
+    if (!m_isStaticPreview)
+        setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
+    updateTrackingAreas();
+}
+
+void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double width)
+{
+    if (index < 0 || quint64(index) >= m_allNoteRects.size()) {
+        // The board changed without a reload: lay all of it out.
+        reloadData();
+        return;
+    }
+    const QRectF partial(newPosition, QSizeF(width, 0.0));
+    const QRectF laidOut = rectForNote(index, partial, false).value_or(partial);
+    const QRectF newRect(relaidOrigin(laidOut.x()), relaidOrigin(laidOut.y()), laidOut.width(), laidOut.height());
+    const QRectF oldRect = m_allNoteRects[size_t(index)];
+    m_allNoteRects[size_t(index)] = newRect;
+    if (m_noteRectIndex && !m_noteRectIndexIsStale)
+        m_noteRectIndex->update(size_t(index), newRect);
+    else
+        m_noteRectIndexIsStale = true;
+
+    increaseFrame(newRect);
+    updateTrackingAreas();
+
+    QRectF area = unitedRect(newRect, oldRect).adjusted(-20.0, -20.0, 20.0, 20.0);
+    rectIncludingConnectedNotes(index, area);
+    rectIncludingIntersectingNotes(index, oldRect, area);
+    setNeedsDisplayInBoardRect(area);
+}
+
+void TDRThoughtGroupView::increaseFrame(const QRectF& rect)
+{
+    const QRectF frame = m_boardFrame;
+    const double margin = frameMargin(m_defaultNoteWidth);
+    const double width = rect.right() + margin > frame.width() ? rect.right() + margin : frame.width();
+    const double height = rect.bottom() + margin > frame.height() ? rect.bottom() + margin : frame.height();
+    if (!m_isStaticPreview)
+        setBoardFrame(QRectF(frame.topLeft(), QSizeF(width, height)));
+}
+
+void TDRThoughtGroupView::setNeedsDisplayInBoardRect(const QRectF& rect)
+{
+    // Board points to widget pixels, clipped to the widget before it becomes whole pixels, so
+    // no rectangle of the board's extent reaches Qt's integer geometry.
+    if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())
+        || !std::isfinite(rect.height())) {
+        update();
+        return;
+    }
+    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+    const QRectF scaled(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale);
+    const QRectF visible = scaled.normalized().intersected(QRectF(QPointF(0, 0), QSizeF(size())));
+    if (!visible.isEmpty())
+        update(visible.toAlignedRect());
+}
+
+const SpatialRectIndex& TDRThoughtGroupView::noteRectIndex() const
+{
+    auto& self = asked();
+    if (!self.m_noteRectIndex)
+        self.m_noteRectIndex = std::make_shared<SpatialRectIndex>();
+    if (m_noteRectIndexIsStale) {
+        self.m_noteRectIndex->rebuild(m_allNoteRects);
+        m_noteRectIndexIsStale = false;
+    }
+    return *m_noteRectIndex;
+}
+
+// ---- Measuring through the memo ---------------------------------------------------------------------
+
+double TDRThoughtGroupView::measuredHeight(const AttributedString& string, double width) const
+{
+    return heightThroughMemo(MeasuredHeightMemo::Text::attributed(string, width, m_uses10_2CompatibilityTypesetterBehavior));
+}
+
+double TDRThoughtGroupView::measuredHeight(const QString& string, const TextAttributes& attributes, double width) const
+{
+    return heightThroughMemo(
+        MeasuredHeightMemo::Text::plain(string, attributes, width, m_uses10_2CompatibilityTypesetterBehavior));
+}
+
+double TDRThoughtGroupView::heightThroughMemo(const MeasuredText& text) const
+{
+    auto& self = asked();
+    if (!self.m_heightMemo)
+        self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
+    if (const std::optional<double> height = m_heightMemo->find(text))
+        return *height;
+    if (m_deferredMeasurements) {
+        // Measured with the rest of the pass; the note is laid out again then.
+        m_deferredMeasurements->texts.push_back(text);
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return m_heightMemo->height(text);
+}
+
+} // namespace tdr

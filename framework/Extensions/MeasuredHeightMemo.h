@@ -1,0 +1,106 @@
+#pragma once
+// Heights already measured for the texts of a board, so laying the board out again measures only
+// the texts that changed. A height is heightForDrawing's (TextMeasurement.h) with line padding
+// off, and is remembered under what decides it:
+// - the text by identity: an AttributedString sharing one unchanged copy of the data
+//   (isSharedWith; a note's display string stays shared while the note and its settings do not
+//   change), or a plain QString by its character buffer and length together with the attributes
+//   every character takes;
+// - the width, exactly;
+// - the line-height policy (the compatibility flag);
+// - the default font, in which characters without a font attribute show: the memo forgets
+//   everything when it changes.
+// An entry holds a copy of its text, so its identity cannot be reused by another text while it is
+// remembered. The answers are the very heights heightForDrawing gives.
+//
+// Passes: a full layout runs between beginPass() and endPass(); endPass() forgets what the pass
+// did not use, so the memo holds about one entry per note. Between passes (one note laid out
+// again while it is resized) entries only accumulate, up to a bound after which the memo starts
+// afresh. Main thread only, like the text system it measures in.
+#include "Platform/AttributedString.h"
+#include "Platform/TextAttributes.h"
+
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace tdr {
+
+// What is measured: an attributed text, or a plain text whose characters all take the same
+// attributes, at a width under a line-height policy.
+struct MeasuredText {
+    static MeasuredText attributed(const AttributedString& string, double width, bool compatibility);
+    static MeasuredText plain(const QString& string, const TextAttributes& attributes, double width, bool compatibility);
+
+    bool isPlain = false;
+    AttributedString attributedString; // when not plain
+    QString plainString;               // when plain
+    TextAttributes attributes;         // when plain
+    double width = 0;
+    bool compatibility = false;
+
+    // The text as the text system takes it.
+    AttributedString measuredString() const;
+};
+
+class MeasuredHeightMemo {
+public:
+    using Text = MeasuredText;
+
+    MeasuredHeightMemo();
+    ~MeasuredHeightMemo();
+    MeasuredHeightMemo(const MeasuredHeightMemo&) = delete;
+    MeasuredHeightMemo& operator=(const MeasuredHeightMemo&) = delete;
+
+    // The remembered height; none when the text was not measured (or was forgotten).
+    std::optional<double> find(const Text& text);
+    // The height, measured now when it is not remembered.
+    double height(const Text& text);
+    // Measures every text not remembered yet, as one batch (TextMeasurementBatch.h, shared out
+    // among free threads when large), and remembers them.
+    void measure(const std::vector<Text>& texts);
+
+    void beginPass();
+    void endPass();
+    void clear();
+
+    size_t count() const { return m_count; }
+    // Texts measured since the memo was made (tests and benchmarks watch it).
+    std::uint64_t measuredCount() const { return m_measuredCount; }
+
+private:
+    struct Slot {
+        const void* characters = nullptr;
+        qsizetype length = 0;
+        std::uint64_t widthBits = 0;
+        bool compatibility = false;
+        bool isPlain = false;
+        friend bool operator==(const Slot&, const Slot&) = default;
+    };
+    struct SlotHash {
+        size_t operator()(const Slot& slot) const;
+    };
+    struct Entry {
+        Text text;
+        double height = 0;
+        std::uint64_t pass = 0;
+    };
+
+    static Slot slotOf(const Text& text);
+    static bool sameText(const Text& a, const Text& b);
+    void checkDefaultFont();
+    void remember(const Text& text, double height);
+
+    std::unordered_map<Slot, std::vector<Entry>, SlotHash> m_entries;
+    size_t m_count = 0;
+    std::uint64_t m_pass = 0;
+    size_t m_lastPassCount = 0;
+    std::optional<QFont> m_defaultFont;
+    std::uint64_t m_measuredCount = 0;
+};
+
+} // namespace tdr

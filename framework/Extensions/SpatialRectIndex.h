@@ -1,0 +1,61 @@
+#pragma once
+// Rectangles by index (a board's note frames), filed so that the ones near a place are found
+// without looking at the rest: a query costs about the number of rectangles near the area asked
+// about, not the number of rectangles.
+//
+// A uniform grid: each rectangle is listed in every cell of `cellSize` points it touches, except
+// rectangles spanning more than a few hundred cells (a background shape as large as the board),
+// which are kept in one list that every query walks. A query over more cells than are occupied
+// walks all rectangles instead. Queries test each candidate exactly, with rectsIntersect
+// (RectRelations.h: edges count, a point meets what it lies on, rectangles holding a coordinate
+// that is not a number meet nothing), and answer indexes in ascending order.
+//
+// The whole set is filed at once with rebuild(); one rectangle is moved with update(). Not
+// thread-safe; const queries may run concurrently with each other.
+#include <QPointF>
+#include <QRectF>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace tdr {
+
+class SpatialRectIndex {
+public:
+    explicit SpatialRectIndex(double cellSize = 256.0);
+
+    void rebuild(const std::vector<QRectF>& rects);
+    // Files rectangle `index` (below count()) anew; an index outside does nothing.
+    void update(size_t index, const QRectF& rect);
+    void clear();
+
+    size_t count() const { return m_rects.size(); }
+    const QRectF& rect(size_t index) const { return m_rects[index]; }
+
+    // Indexes of the rectangles that meet `area`, ascending.
+    std::vector<qint64> intersecting(const QRectF& area) const;
+    // Indexes of the rectangles the point lies in or on the edge of, ascending.
+    std::vector<qint64> containing(const QPointF& point) const;
+
+private:
+    struct CellRange {
+        qint64 left = 0, top = 0, right = -1, bottom = -1; // inclusive; empty when right < left
+        bool isEmpty() const { return right < left || bottom < top; }
+        qint64 cellCount() const { return isEmpty() ? 0 : (right - left + 1) * (bottom - top + 1); }
+    };
+    enum class Filing : std::uint8_t { none, cells, large };
+
+    CellRange cellsOf(const QRectF& rect) const;
+    static std::uint64_t key(qint64 column, qint64 row);
+    void file(size_t index);
+    void unfile(size_t index);
+
+    double m_cellSize;
+    std::vector<QRectF> m_rects;
+    std::vector<Filing> m_filing;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
+    std::vector<std::uint32_t> m_large;
+};
+
+} // namespace tdr

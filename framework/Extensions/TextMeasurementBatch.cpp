@@ -1,0 +1,95 @@
+#include "Extensions/TextMeasurementBatch.h"
+
+#include "Extensions/TextManager.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace tdr {
+
+namespace {
+
+// Below this many texts, starting threads costs more than it saves.
+constexpr size_t smallestSharedBatch = 256;
+// Texts a thread claims at a time: enough to keep the counter cold, few enough to share evenly.
+constexpr size_t claimSize = 32;
+// Helping threads at most, whatever the pool offers.
+constexpr int mostHelpers = 7;
+
+bool isMainThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+struct Work {
+    const std::vector<TextMeasurementRequest>& requests;
+    std::vector<double>& heights;
+    std::atomic<size_t> next{0};
+
+    // Measures claimed slices until none is left.
+    void measure(TextManager& manager)
+    {
+        for (;;) {
+            const size_t first = next.fetch_add(claimSize, std::memory_order_relaxed);
+            if (first >= requests.size())
+                return;
+            const size_t end = std::min(first + claimSize, requests.size());
+            for (size_t index = first; index < end; ++index) {
+                const TextMeasurementRequest& request = requests[index];
+                heights[index] =
+                    manager.heightForDrawing(request.string, request.width, request.linePadding, request.compatibility);
+            }
+        }
+    }
+};
+
+} // namespace
+
+std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>& requests,
+                                      TextMeasurementBatchStatistics* statistics)
+{
+    std::vector<double> heights(requests.size(), 0.0);
+    Work work{requests, heights};
+
+    int helpers = 0;
+    QSemaphore finished;
+    if (requests.size() >= smallestSharedBatch) {
+        const int wanted = int(std::min<size_t>(size_t(std::min(QThread::idealThreadCount() - 1, mostHelpers)),
+                                                requests.size() / smallestSharedBatch));
+        QThreadPool* pool = QThreadPool::globalInstance();
+        for (int started = 0; started < wanted; ++started) {
+            const bool running = pool->tryStart([&work, &finished] {
+                {
+                    // Made and dropped on this thread, with the glyph tables it loads.
+                    TextManager manager;
+                    work.measure(manager);
+                }
+                finished.release();
+            });
+            if (!running)
+                break;
+            ++helpers;
+        }
+    }
+
+    if (isMainThread()) {
+        work.measure(TextManager::shared());
+    } else {
+        TextManager manager;
+        work.measure(manager);
+    }
+    // Every helper that started is running now; wait for the slices it holds.
+    finished.acquire(helpers);
+    if (statistics)
+        statistics->helpingThreads = helpers;
+    return heights;
+}
+
+} // namespace tdr

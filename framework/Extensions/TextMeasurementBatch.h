@@ -1,0 +1,33 @@
+#pragma once
+// Measuring many texts at once, as laying out a whole board does. Each height is exactly what
+// heightForDrawing (TextMeasurement.h) gives for the same request: the layout rules are the same
+// on every thread, and every thread measures in a text system of its own.
+//
+// A large batch is shared out: the calling thread measures, and so do as many threads of Qt's
+// global thread pool as are free at that moment (QThreadPool::tryStart, never a queued task, so a
+// busy pool only means the caller does more itself). Each helping thread makes its text system for
+// the batch and drops it before it finishes. The texts are only read; they must not change until
+// the call returns. Small batches are measured on the calling thread alone.
+#include "Platform/AttributedString.h"
+
+#include <vector>
+
+namespace tdr {
+
+struct TextMeasurementRequest {
+    AttributedString string;
+    double width = 0;
+    bool linePadding = false;
+    bool compatibility = false;
+};
+
+struct TextMeasurementBatchStatistics {
+    int helpingThreads = 0; // threads of the pool that took part
+};
+
+// The heights, in the order of the requests. On the main thread the caller's share goes through
+// TextManager::shared(); on any other thread through a text system made for the call.
+std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>& requests,
+                                      TextMeasurementBatchStatistics* statistics = nullptr);
+
+} // namespace tdr

@@ -1,0 +1,108 @@
+#include "Extensions/RectRelations.h"
+#include "Extensions/SpatialRectIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+using namespace tdr;
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinite = std::numeric_limits<double>::infinity();
+
+std::vector<qint64> bruteForce(const std::vector<QRectF>& rects, const QRectF& area)
+{
+    std::vector<qint64> result;
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (rectsIntersect(rects[i], area))
+            result.push_back(qint64(i));
+    return result;
+}
+
+} // namespace
+
+TEST(RectRelations, EdgesAndPoints)
+{
+    const QRectF a(0, 0, 10, 10);
+    EXPECT_TRUE(rectsIntersect(a, QRectF(10, 0, 5, 5))) << "touching along an edge meets";
+    EXPECT_TRUE(rectsIntersect(a, QRectF(10, 10, 5, 5))) << "touching at a corner meets";
+    EXPECT_FALSE(rectsIntersect(a, QRectF(10.001, 0, 5, 5)));
+    EXPECT_TRUE(rectsIntersect(a, QRectF(5, 5, 0, 0))) << "a point inside";
+    EXPECT_TRUE(rectsIntersect(a, QRectF(10, 3, 0, 0))) << "a point on the edge";
+    EXPECT_TRUE(rectsIntersect(QRectF(20, 20, -15, -15), QRectF(6, 6, 1, 1))) << "negative sizes count backwards";
+    EXPECT_FALSE(rectsIntersect(a, QRectF(notANumber, 0, 5, 5)));
+    EXPECT_FALSE(rectsIntersect(QRectF(0, 0, 10, notANumber), QRectF(1, 1, 1, 1)));
+
+    EXPECT_FALSE(rectsOverlap(a, QRectF(10, 0, 5, 5))) << "touching is no overlap";
+    EXPECT_TRUE(rectsOverlap(a, QRectF(9.5, 9.5, 5, 5)));
+    EXPECT_FALSE(rectsOverlap(a, QRectF(5, 5, 0, 3))) << "no width, no area";
+    EXPECT_FALSE(rectsOverlap(a, QRectF(2, 2, notANumber, 3)));
+    EXPECT_FALSE(rectsOverlap(QRectF(notANumber, notANumber, notANumber, notANumber), a));
+
+    EXPECT_TRUE(rectContainsRect(a, a));
+    EXPECT_TRUE(rectContainsRect(a, QRectF(0, 5, 10, 5)));
+    EXPECT_FALSE(rectContainsRect(a, QRectF(0, 5, 10, 5.5)));
+    EXPECT_FALSE(rectContainsRect(a, QRectF(1, 1, notANumber, 1)));
+}
+
+TEST(SpatialRectIndex, AnswersWhatLookingAtEveryRectangleAnswers)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> position(-500, 20000);
+    std::uniform_real_distribution<double> size(0, 400);
+    std::vector<QRectF> rects;
+    for (int i = 0; i < 3000; ++i)
+        rects.push_back(QRectF(std::round(position(random)), std::round(position(random)), size(random), size(random)));
+    // The awkward ones: huge, board-sized, zero-sized, not numbers, infinite, backwards.
+    rects.push_back(QRectF(0, 0, 16777215, 16777215));
+    rects.push_back(QRectF(100, 100, 0, 0));
+    rects.push_back(QRectF(notANumber, 5, 10, 10));
+    rects.push_back(QRectF(5, 5, infinite, 10));
+    rects.push_back(QRectF(800, 800, -300, -200));
+    rects.push_back(QRectF(256, 256, 256, 256)); // exactly on cell lines
+
+    SpatialRectIndex index;
+    index.rebuild(rects);
+    ASSERT_EQ(index.count(), rects.size());
+
+    std::vector<QRectF> areas = {QRectF(512, 512, 0, 0), QRectF(512, 300, 0, 0), QRectF(255.5, 255.5, 0.5, 0.5),
+                                 QRectF(-1e9, -1e9, 2e9, 2e9), QRectF(notANumber, 0, 1, 1), QRectF(100, 100, 0, 0),
+                                 QRectF(600, 700, -50, -50)};
+    for (int i = 0; i < 400; ++i)
+        areas.push_back(QRectF(position(random), position(random), size(random) * (i % 4), size(random) * (i % 3)));
+    for (const QRectF& area : areas)
+        EXPECT_EQ(index.intersecting(area), bruteForce(rects, area)) << area.x() << "," << area.y();
+
+    // Moving rectangles about keeps the answers right.
+    for (int i = 0; i < 2000; ++i) {
+        const size_t which = size_t(random() % rects.size());
+        const QRectF moved = i % 50 == 0 ? QRectF(0, 0, 90000, 90000)
+                                         : QRectF(position(random), position(random), size(random), size(random));
+        rects[which] = moved;
+        index.update(which, moved);
+    }
+    index.update(rects.size() + 4, QRectF(0, 0, 10, 10)); // beyond the rectangles: nothing
+    EXPECT_EQ(index.count(), rects.size());
+    for (const QRectF& area : areas)
+        EXPECT_EQ(index.intersecting(area), bruteForce(rects, area)) << area.x() << "," << area.y();
+    for (int i = 0; i < 300; ++i) {
+        const QPointF point(position(random), position(random));
+        EXPECT_EQ(index.containing(point), bruteForce(rects, QRectF(point, QSizeF(0, 0))));
+    }
+}
+
+TEST(SpatialRectIndex, PointsOnEdgesAndEmptyIndexes)
+{
+    SpatialRectIndex index;
+    EXPECT_TRUE(index.intersecting(QRectF(0, 0, 100, 100)).empty());
+    index.rebuild({QRectF(0, 0, 256, 100), QRectF(256, 0, 100, 100), QRectF(40, 40, 10, 10)});
+    EXPECT_EQ(index.containing(QPointF(256, 50)), (std::vector<qint64>{0, 1})) << "a shared edge belongs to both";
+    EXPECT_EQ(index.containing(QPointF(45, 45)), (std::vector<qint64>{0, 2})) << "ascending, whatever the filing";
+    EXPECT_TRUE(index.containing(QPointF(400, 50)).empty());
+    index.rebuild({});
+    EXPECT_EQ(index.count(), 0u);
+    EXPECT_TRUE(index.containing(QPointF(45, 45)).empty());
+}
