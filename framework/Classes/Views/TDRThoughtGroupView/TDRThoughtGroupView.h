@@ -18,7 +18,8 @@
 // (reloading and tiling), ...RedrawAreas.cpp (connection ends, redraw areas),
 // ...GeometryQueries.cpp (rectangle queries over the laid-out notes), ...DrawingPass.cpp (the
 // pass's memo, the shapes behind notes), ...NoteOutlines.cpp, ...NoteColours.cpp,
-// ...PatternPhase.cpp, ...Draw.cpp (the board drawing pass), ...Shadows.cpp, ...Connections.cpp.
+// ...PatternPhase.cpp, ...Draw.cpp (the board drawing pass), ...Shadows.cpp, ...Connections.cpp,
+// ...DrawNote.cpp (one note).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
@@ -749,6 +750,36 @@ public:
     // print job says (without one, the device origin); on the screen, the canvas's origin.
     QPointF patternPhaseForCurrentContext();
 
+    // ---- Drawing one note ---------------------------------------------------------------------------
+
+    // Paints note `index`, laid out in `noteRect`, into the current graphics context: its border
+    // and fill in its outline, its picture, text or (an empty shape on the screen) help text, its
+    // fading, and with `checkMouseOver` the dashed boundary of the note under the pointer and the
+    // tint of a drop target. `backgroundShapeIndexesArray` is the shapes' drawing order, bottom
+    // first; none draws the note alone. Leaves the colour it set last in the painter (its brush);
+    // every other state it changes it restores. Nothing is drawn without a current context.
+    void drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
+                  const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray);
+    void drawNote(qint64 index, const QRectF& noteRect) { drawNote(index, noteRect, false, std::nullopt); }
+    void drawNote(qint64 index, const QRectF& noteRect, const std::vector<qint64>& backgroundShapeIndexesArray)
+    {
+        drawNote(index, noteRect, false, backgroundShapeIndexesArray);
+    }
+
+    // Whether the empty shape `index` shows its help text: not without an order or a laid-out
+    // rectangle, nor when a note lies on it or a shape inside it is drawn above it.
+    bool shapeShouldDrawHelpText(qint64 index, const std::optional<std::vector<qint64>>& backgroundShapesDrawingOrder);
+
+    // The note's rich text, in the readable colour for what lies behind it unless the note has a
+    // text colour of its own.
+    AttributedString attributedStringWithAdjustedForegroundColorForNote(qint64 index, bool hasBackgroundShapes,
+                                                                       const NoteBackgroundColourInfo& info);
+
+    // Draws the text in `rect` with this thread's note-text system, switching its line-height
+    // policy only when `useStringDrawingCompatibility` asks for the other one.
+    void drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
+                                          bool useStringDrawingCompatibility = false);
+
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
     // it once; calling it again replaces both (the previous editor of this canvas is deleted).
@@ -884,11 +915,9 @@ private:
     void drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPointF headB, ArrowStyle startStyle,
                             ArrowStyle endStyle, bool faded, const Color& color);
     void drawPageGuides(QPainter& painter);
+    // The help text of an empty shape laid out in `noteRect`, in the contrast of `color`.
+    void drawShapeHelpText(const QRectF& noteRect, const Color& color);
 
-    // Stand-ins for the note drawing, written elsewhere; they go when it is merged
-    // (TDRThoughtGroupViewDrawStandIns.cpp).
-    void standInDrawNote(qint64 index, const QRectF& rect, const std::vector<qint64>& backgroundShapeIndexesArray);
-    void standInDrawText(QPainter& painter, const AttributedString& string, const QRectF& rect);
     // Memo of the open drawing pass (see DrawingPassScope); null outside one.
     struct DrawingPassMemo;
     std::unique_ptr<DrawingPassMemo> m_drawingPassMemo;

@@ -251,7 +251,9 @@ void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF draw
     painter->translate(middle);
     painter->rotate(connectionLabelAngle(p1, p2));
     painter->translate(-middle);
-    standInDrawText(*painter, text, box);
+    // The text is drawn by the same rules it was measured by, and kept within its box.
+    painter->setClipRect(box, Qt::IntersectClip);
+    drawNoteUsingCustomLayoutManager(text, box);
     painter->restore();
 }
 

@@ -217,8 +217,8 @@ void TDRThoughtGroupView::drawHelpText()
     const double width = widthForDrawing(help, false, false);
     const double height = heightForDrawing(help, width, false, false);
     const QRectF bounds = drawingBounds();
-    standInDrawText(*painter, help,
-                    QRectF((bounds.width() - width) / 2.0, (bounds.height() - height) / 2.0, width, height));
+    drawNoteUsingCustomLayoutManager(help,
+                                     QRectF((bounds.width() - width) / 2.0, (bounds.height() - height) / 2.0, width, height));
     if (m_marqueeSelectionBounds != QRectF())
         drawMarquee(m_marqueeSelectionBounds);
 }
@@ -327,7 +327,7 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
                 break;
             }
         }
-        standInDrawNote(index, rect, backgroundShapeIndexesArray);
+        drawNote(index, rect, true, backgroundShapeIndexesArray);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewStandIns.h"
 #include "Extensions/Archivable.h"
 #include "Extensions/ColorUtilities.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
@@ -67,7 +66,7 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
         std::vector<qint64> chain = inProgress ? *inProgress : std::vector<qint64>();
         chain.push_back(index);
         const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
-        const bool isShape = standin::noteType(*this, index) == NoteType::backgroundShape;
+        const bool isShape = noteType(index) == NoteType::backgroundShape;
         const QRectF& noteRect = m_allNoteRects[size_t(index)];
         bool passedSelf = false;
         for (auto shape = order.rbegin(); shape != order.rend(); ++shape) {

@@ -2,7 +2,6 @@
 // and the colours of the selection halo and of the edited note's outline.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewStandIns.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Platform/GraphicsContext.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
@@ -18,8 +17,8 @@ TDRThoughtGroupView::BorderInfo TDRThoughtGroupView::updateNoteRectAndBorderRadi
                                                                                    NoteBorderStyle borderType)
 {
     QRectF rect = noteRect;
-    if (standin::borderTypeRequiresShapeXPadding(borderType)) {
-        if (standin::noteType(*this, noteIndex) != NoteType::image)
+    if (borderTypeRequiresShapeXPadding(borderType)) {
+        if (noteType(noteIndex) != NoteType::image)
             rect.adjust(-noteShapeXPadding, 0, noteShapeXPadding, 0);
         return {rect, noteCornerRadius};
     }
@@ -48,7 +47,7 @@ TDRThoughtGroupView::BorderInfo TDRThoughtGroupView::rectWithBorderInfo(qint64 i
                                                                         qint64 borderThickness, double cornerRadius)
 {
     QRectF result = rect;
-    if (standin::borderTypeRequiresShapeXPadding(borderType))
+    if (borderTypeRequiresShapeXPadding(borderType))
         result.adjust(noteShapeXPadding, 0, -noteShapeXPadding, 0);
     // A selected note on the screen keeps its rectangle: its halo is drawn around it.
     const bool grows = borderThickness >= 2

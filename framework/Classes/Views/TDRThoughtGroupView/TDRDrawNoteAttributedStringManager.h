@@ -1,0 +1,70 @@
+#pragma once
+// The text system note text is drawn with: one text storage, one container and the paragraph
+// layouts, reused for every note drawn on its thread, so drawing a note makes no text objects of
+// its own. Text is laid out by the same rules as measuring (TextLayoutRules.h): line padding 0 and
+// the line-height policy that stands for the typesetter behaviour, so drawn lines break where
+// measured ones did.
+//
+// One per thread (the note-style previews and the thumbnailer draw off the main thread), made on
+// first use there. The line-height policy is changed only when a client asks for the other one,
+// after which it records the choice in didUseStringDrawingCompatibility.
+#include "Extensions/TextLayoutRules.h"
+#include "Platform/AttributedString.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+class QTextLayout;
+
+namespace tdr {
+
+class TDRDrawNoteAttributedStringManager {
+public:
+    // The manager of the calling thread.
+    static TDRDrawNoteAttributedStringManager& shared();
+
+    TDRDrawNoteAttributedStringManager(const TDRDrawNoteAttributedStringManager&) = delete;
+    TDRDrawNoteAttributedStringManager& operator=(const TDRDrawNoteAttributedStringManager&) = delete;
+
+    // The area text is laid out in: its size is the last drawing's; its line padding is 0.
+    const TextContainer& textContainer() const { return m_container; }
+    void setContainerSize(const QSizeF& size);
+
+    // The text last drawn (empty before the first drawing); replaced whole.
+    const AttributedString& textStorage() const { return m_storage; }
+    void setTextStorage(const AttributedString& string);
+
+    // The typesetter behaviour: exact line heights (the latest behaviour, the initial one) or whole
+    // points (the compatibility behaviour). Every setting is counted, for diagnostics and tests.
+    LineHeightPolicy lineHeightPolicy() const { return m_container.lineHeightPolicy; }
+    void setLineHeightPolicy(LineHeightPolicy policy);
+    int lineHeightPolicySettings() const { return m_lineHeightPolicySettings; }
+
+    bool didUseStringDrawingCompatibility() const { return m_didUseStringDrawingCompatibility; }
+    void setDidUseStringDrawingCompatibility(bool uses) { m_didUseStringDrawingCompatibility = uses; }
+
+    // Lays the whole storage out in the container and answers the room it takes: the widest line
+    // and the bottom of the last line that fits.
+    QSizeF layOut();
+    // Draws the lines of the last layout with the container's top-left corner at `origin`, in the
+    // current graphics context (nothing without one). Text without a colour of its own is black.
+    void drawGlyphs(QPointF origin);
+
+private:
+    TDRDrawNoteAttributedStringManager();
+    ~TDRDrawNoteAttributedStringManager();
+    friend struct ManagerHolder;
+
+    TextContainer m_container;
+    AttributedString m_storage;
+    bool m_didUseStringDrawingCompatibility = false;
+    int m_lineHeightPolicySettings = 0;
+    // One layout per paragraph of the storage and, for each, how many of its lines fit.
+    std::vector<std::unique_ptr<QTextLayout>> m_layouts;
+    std::vector<int> m_linesThatFit;
+};
+
+} // namespace tdr

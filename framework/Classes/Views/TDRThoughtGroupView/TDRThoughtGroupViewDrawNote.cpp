@@ -1,0 +1,360 @@
+// Drawing one note: its border and fill in its outline, its picture, text or help text, fading,
+// the boundary of the note under the pointer and the tint of a drop target.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Localization/TDRLocalize.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewStandIns.h"
+#include "Extensions/AttributedStringUtilities.h"
+#include "Extensions/BezierPathShapes.h"
+#include "Extensions/ColorUtilities.h"
+#include "Extensions/FontUtilities.h"
+#include "Extensions/PathUtilities.h"
+#include "Platform/AttributedString.h"
+#include "Platform/GraphicsContext.h"
+#include "Platform/Image.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QCursor>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tdr {
+
+namespace {
+
+// The platform's small system font size.
+constexpr double smallSystemFontSize = 11.0;
+
+QRectF inset(const QRectF& rect, double by) { return rect.adjusted(by, by, -by, -by); }
+
+// The current colour of a drawing: the painter's brush, which fills and strokes alike.
+void setColor(QPainter& painter, const Color& color) { painter.setBrush(GraphicsContext::brush(color)); }
+void fill(QPainter& painter, const BezierPath& path) { path.fill(painter, painter.brush()); }
+void stroke(QPainter& painter, const BezierPath& path) { path.stroke(painter, painter.brush()); }
+
+// Whether the point lies in the rectangle, its top and left edges included, its bottom and right
+// edges not (the canvas is flipped).
+bool mouseInRect(const QPointF& point, const QRectF& rect)
+{
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
+}
+
+} // namespace
+
+void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
+                                   const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray)
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter)
+        return;
+    DrawingPassScope pass(*this);
+
+    // Gather.
+    const NoteType kind = noteType(index);
+    const BackgroundShapeInfo behind = backgroundShapeInfoForNote(index);
+    const bool hasShapes = !behind.indexesOfBackgroundShapes.isEmpty();
+    const NoteBackgroundColourInfo colourInfo = backgroundColorInfo(index, backgroundShapeIndexesArray);
+    Color workingColor = colourInfo.color();
+    bool needsBackgroundBlend = colourInfo.needsBackgroundBlend();
+    qint64 thickness = m_delegate ? std::clamp<qint64>(m_delegate->borderThicknessForNoteAtIndex(*this, index), 0, 5) : 0;
+    const NoteBorderStyle style = m_delegate ? m_delegate->borderTypeForNoteAtIndex(*this, index) : NoteBorderStyle::rounded;
+    const bool spiky = kind != NoteType::image && (style == NoteBorderStyle::jagged || style == NoteBorderStyle::cloud);
+    double radius = noteCornerRadius;
+    QRectF rect = noteRect;
+    const bool printing = isPrinting();
+    const bool patternVisible = isPatternBackgroundVisible();
+    const bool onScreen = !printing && !m_isDrawingToImage && !m_isDrawingDragImage;
+    const bool selected = m_selectedNoteIndexes.contains(index);
+
+    // Fading.
+    bool faded = false;
+    if (!(patternVisible && m_isDrawingDragImage) && !(m_printIgnoresFading && printing))
+        faded = (m_delegate && m_delegate->fadeNoteAtIndex(*this, index)) || behind.isFaded;
+    double fadeAmount = 1.0;
+    if (faded) {
+        fadeAmount = m_fadeFactor;
+        if ((selected || m_selectedNoteIndexes.intersects(behind.indexesOfBackgroundShapes)) && onScreen)
+            fadeAmount = std::min(0.4, m_fadeFactor);
+    }
+    if (!colourInfo.needsBackgroundBlend() && faded)
+        needsBackgroundBlend = true;
+
+    // Border colour.
+    std::optional<Color> borderColor;
+    if (thickness >= 1) {
+        borderColor = m_delegate ? m_delegate->borderColorForNoteAtIndex(*this, index) : std::nullopt;
+        if (!borderColor)
+            borderColor = preferredDefaultTextColor();
+        if (!borderColor) {
+            Color base;
+            if (!hasShapes) {
+                base = printing && !m_printsBackground ? Color::whiteColor() : m_backgroundColor;
+                if (hasPatternImage(base))
+                    base = m_backgroundColorPatternImageAverageColor.value_or(Color::whiteColor());
+            } else {
+                base = colourInfo.shapeColor();
+                if (hasPatternImage(base))
+                    base = m_backgroundColorPatternImageAverageColor.value_or(Color::blackColor());
+            }
+            borderColor = contrastingLabelColor(base);
+        }
+        if (faded && (!patternVisible || hasShapes))
+            borderColor = borderColor->blended(fadeAmount, colourInfo.shapeColor()).value_or(*borderColor);
+    }
+
+    // Jagged and cloud outlines take room beside the note; a thick border grows the others.
+    if (spiky)
+        rect.adjust(-noteShapeXPadding, 0, noteShapeXPadding, 0);
+    if (thickness > 0) {
+        if (spiky) {
+            if (selected && onScreen)
+                thickness = 1;
+        } else {
+            const BorderInfo border = rectWithBorderInfo(index, noteRect, style, thickness, noteCornerRadius);
+            rect = border.rect;
+            radius = border.adjustedCornerRadius;
+        }
+    }
+
+    // A note without colours of its own shows its surroundings.
+    const std::optional<Color> ownTextColor = m_delegate ? m_delegate->textColorForNoteAtIndex(*this, index) : std::nullopt;
+    const std::optional<Color> ownFill = m_delegate ? m_delegate->fillColorForNoteAtIndex(*this, index) : std::nullopt;
+    if (!ownTextColor && !ownFill)
+        workingColor = adjustedBackgroundColorForNote(index, hasShapes, colourInfo);
+
+    // Body: the border colour in the outline, then the inner fill.
+    if (thickness > 0) {
+        if (borderColor)
+            setColor(*painter, *borderColor);
+    } else {
+        setColor(*painter, workingColor);
+    }
+    BezierPath outline;
+    if (kind == NoteType::image) {
+        outline = BezierPath::withRect(rect);
+        fill(*painter, outline);
+    } else if (style == NoteBorderStyle::cloud || style == NoteBorderStyle::jagged) {
+        outline = style == NoteBorderStyle::cloud ? pathWithCloudRect(rect, noteOutlineBubbleWidth)
+                                                  : pathWithZigZagRect(rect, noteOutlineZig, noteOutlineZag);
+        if (thickness > 0) {
+            outline.setLineWidth(2.0 * double(thickness));
+            if (style == NoteBorderStyle::cloud)
+                outline.setLineJoinStyle(BezierPath::LineJoinStyle::round);
+            stroke(*painter, outline);
+        } else {
+            fill(*painter, outline);
+        }
+    } else if (style == NoteBorderStyle::square) {
+        outline = BezierPath::withRect(rect);
+        fill(*painter, outline);
+    } else {
+        outline = pathWithRoundedRect(rect, radius);
+        fill(*painter, outline);
+    }
+    const bool roundedStyle = style != NoteBorderStyle::square && style != NoteBorderStyle::jagged
+        && style != NoteBorderStyle::cloud;
+    BezierPath overlay = faded && patternVisible && roundedStyle && thickness == 0
+        ? pathWithRoundedRect(QRectF(rect.x() - 0.1, rect.y() - 0.15, rect.width() + 0.2, rect.height() + 0.2), radius + 0.1)
+        : outline;
+    if (thickness > 0) {
+        setColor(*painter, workingColor);
+        if (spiky) {
+            // Covers the inner half of the doubled stroke: the border shows its thickness outside.
+            outline = style == NoteBorderStyle::jagged ? pathWithZigZagRect(rect, noteOutlineZig, noteOutlineZag)
+                                                       : pathWithCloudRect(rect, noteOutlineBubbleWidth);
+        } else {
+            if ((thickness >= 2 && !selected) || !onScreen)
+                rect = noteRect;
+            outline = kind == NoteType::image || style == NoteBorderStyle::square
+                ? BezierPath::withRect(inset(rect, 1.0))
+                : pathWithRoundedRect(inset(rect, 1.0), noteCornerRadius - 1.0);
+        }
+        fill(*painter, outline);
+    }
+
+    // Content.
+    if (kind == NoteType::image) {
+        std::optional<Image> picture =
+            m_dataSource ? m_dataSource->imageForNoteAtIndex(*this, index, nullptr) : std::nullopt;
+        if (picture && !picture->isNull()) {
+            painter->save();
+            painter->setOpacity(painter->opacity() * (faded ? 1.0 - fadeAmount : 1.0));
+            painter->drawImage(rect, picture->bitmap(), QRectF(picture->bitmap().rect()));
+            painter->restore();
+            if (borderColor) {
+                setColor(*painter, *borderColor);
+                stroke(*painter, BezierPath::withRect(inset(rect, 0.5)));
+            }
+        } else {
+            setColor(*painter, Color::blackColor());
+            fill(*painter, BezierPath::withRect(rect));
+        }
+    } else if (kind == NoteType::backgroundShape) {
+        if (onScreen && shapeShouldDrawHelpText(index, backgroundShapeIndexesArray))
+            drawShapeHelpText(noteRect, workingColor);
+    } else {
+        const QRectF textRect = standin::textRect(*this, noteRect);
+        if (m_isRichText) {
+            const AttributedString text =
+                withFormattedLinks(attributedStringWithAdjustedForegroundColorForNote(index, hasShapes, colourInfo));
+            if (faded) {
+                painter->save();
+                painter->setClipRect(textRect, Qt::IntersectClip);
+            }
+            drawNoteUsingCustomLayoutManager(text, textRect, m_uses10_2CompatibilityTypesetterBehavior);
+            if (faded) {
+                painter->restore();
+                if (!patternVisible) {
+                    // The text shows through at 1 − the fade amount.
+                    setColor(*painter, workingColor.withAlpha(fadeAmount));
+                    fill(*painter, BezierPath::withRect(textRect));
+                }
+            }
+        } else {
+            TextAttributes attributes = attributesForNote(index);
+            if (faded && !patternVisible) {
+                const Color foreground = attributes.foregroundColor.value_or(defaultTextColorForNote(index));
+                attributes.foregroundColor = foreground.blended(fadeAmount, workingColor);
+            }
+            const QString string = m_dataSource ? m_dataSource->stringValueForNoteAtIndex(*this, index) : QString();
+            drawNoteUsingCustomLayoutManager(AttributedString(string, attributes), textRect,
+                                             m_uses10_2CompatibilityTypesetterBehavior);
+        }
+    }
+
+    // The boundary of the note under the pointer.
+    if (m_showsNoteBoundariesOnMouseOver && checkMouseOver && m_mouseOverIndex == index && onScreen) {
+        const QPointF pointer = QPointF(mapFromGlobal(QCursor::pos())) / m_scaleFactor;
+        if (!mouseInRect(pointer, standin::trackingAreaForNote(*this, index))) {
+            m_mouseOverIndex = -1;
+        } else {
+            const Color boundaryColor = preferredDefaultTextColor().value_or(contrastingLabelColor(workingColor));
+            BezierPath boundary;
+            if (kind == NoteType::image) {
+                boundary = BezierPath::withRect(rect);
+            } else if (style == NoteBorderStyle::square) {
+                boundary = BezierPath::withRect(inset(rect, 1.0));
+            } else if (style == NoteBorderStyle::jagged) {
+                boundary = pathWithZigZagRect(rect, noteOutlineZig, noteOutlineZag);
+            } else if (style == NoteBorderStyle::cloud) {
+                boundary = pathWithCloudRect(rect, noteOutlineBubbleWidth);
+                boundary.setLineJoinStyle(BezierPath::LineJoinStyle::round);
+            } else {
+                boundary = pathWithRoundedRect(inset(rect, 1.0), noteCornerRadius);
+            }
+            standardLineDash(boundary, 1.0);
+            if (thickness > 0) {
+                if (borderColor)
+                    setColor(*painter, *borderColor);
+            } else {
+                setColor(*painter, boundaryColor);
+            }
+            stroke(*painter, boundary);
+        }
+    }
+
+    // A faded note over a visible picture: the picture, faded, over the note.
+    if (needsBackgroundBlend && patternVisible && fadeAmount < 1.0) {
+        const std::optional<Color>& patternColor =
+            fadeAmount == std::min(0.4, m_fadeFactor) ? m_selectedFadedPatternColor : m_fadedPatternColor;
+        painter->save();
+        GraphicsContext::setPatternPhase(patternPhaseForCurrentContext());
+        if (patternColor)
+            setColor(*painter, *patternColor);
+        if (thickness > 0) {
+            overlay.setLineWidth((spiky ? 2.0 * double(thickness) : 0.0) + 0.5);
+            stroke(*painter, overlay);
+        }
+        fill(*painter, overlay);
+        painter->restore();
+    }
+
+    // The target of a drop.
+    if (checkMouseOver && m_dropOnIndex == index && !printing && !m_isDrawingToImage) {
+        setColor(*painter, contrastingLabelColor(workingColor).withAlpha(0.15));
+        fill(*painter, outline);
+    }
+}
+
+bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
+                                                  const std::optional<std::vector<qint64>>& backgroundShapesDrawingOrder)
+{
+    if (!backgroundShapesDrawingOrder || index < 0 || quint64(index) >= m_allNoteRects.size()
+        || noteType(index) != NoteType::backgroundShape)
+        return false;
+    DrawingPassScope pass(*this);
+    const IndexSet& shapes = backgroundShapeIndexes();
+    const std::vector<qint64>& order = *backgroundShapesDrawingOrder;
+    const auto position = [&order](qint64 shape) { return std::find(order.begin(), order.end(), shape); };
+    const QRectF& shapeRect = m_allNoteRects[size_t(index)];
+    for (qint64 other = 0; other < qint64(m_allNoteRects.size()); ++other) {
+        const QRectF& otherRect = m_allNoteRects[size_t(other)];
+        if (other == index || !otherRect.intersects(shapeRect))
+            continue;
+        if (!shapes.contains(other))
+            return false; // a note lies on the shape
+        const auto shapeAt = position(index);
+        const auto otherAt = position(other);
+        if (shapeAt != order.end() && otherAt != order.end() && shapeRect.contains(otherRect) && shapeAt < otherAt)
+            return false; // a shape inside it is drawn above it
+    }
+    return true;
+}
+
+void TDRThoughtGroupView::drawShapeHelpText(const QRectF& noteRect, const Color& color)
+{
+    const Color textColor = contrastingLabelColor(color).blended(0.5, color).value_or(Color::gray(0.5));
+    const TextAttributes attributes{.font = fontWithSize(NSFont::systemFont(0), smallSystemFontSize),
+                                    .foregroundColor = textColor};
+    TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
+    const auto sizeOf = [&manager](const AttributedString& text) {
+        manager.setContainerSize(QSizeF(unlimitedTextWidth, unlimitedTextHeight));
+        manager.setTextStorage(text);
+        return manager.layOut();
+    };
+    const double roomWidth = noteRect.width() - 2 * m_textNotePadding.width();
+    const double roomHeight = noteRect.height() - 2 * m_textNotePadding.height();
+    for (const char* key : {"- Drag notes inside.\n- Alt-click to select with overlapping notes.", "Drag notes inside."}) {
+        const AttributedString text(TDRLocalize::string(QString::fromUtf8(key)), attributes);
+        const QSizeF size = sizeOf(text);
+        if (!(roomWidth > size.width() && roomHeight > size.height()))
+            continue;
+        const QRectF rect(std::round(noteRect.x() + (noteRect.width() - size.width()) / 2),
+                          std::round(noteRect.y() + (noteRect.height() - size.height()) / 2), size.width(), size.height());
+        if (rect.width() > 0)
+            drawNoteUsingCustomLayoutManager(text, rect, m_uses10_2CompatibilityTypesetterBehavior);
+        return;
+    }
+}
+
+AttributedString TDRThoughtGroupView::attributedStringWithAdjustedForegroundColorForNote(
+    qint64 index, bool hasBackgroundShapes, const NoteBackgroundColourInfo& info)
+{
+    AttributedString text = m_dataSource ? m_dataSource->attributedStringValueForNoteAtIndex(*this, index) : AttributedString();
+    if (!text.isEmpty()) {
+        if (const std::optional<Color> color = adjustedForegroundColorForNote(index, hasBackgroundShapes, info))
+            setForegroundColor(text, *color);
+    }
+    return text;
+}
+
+void TDRThoughtGroupView::drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
+                                                           bool useStringDrawingCompatibility)
+{
+    TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
+    if (manager.didUseStringDrawingCompatibility() != useStringDrawingCompatibility) {
+        manager.setLineHeightPolicy(lineHeightPolicy(useStringDrawingCompatibility));
+        manager.setDidUseStringDrawingCompatibility(useStringDrawingCompatibility);
+    }
+    manager.setContainerSize(rect.size());
+    manager.setTextStorage(string);
+    manager.layOut();
+    manager.drawGlyphs(rect.topLeft());
+}
+
+} // namespace tdr

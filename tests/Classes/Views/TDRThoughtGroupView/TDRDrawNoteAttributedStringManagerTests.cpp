@@ -1,0 +1,97 @@
+// The note-text system: one per thread, its container sized to each drawing, its storage replaced.
+#include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
+
+#include "Extensions/FontUtilities.h"
+#include "Platform/GraphicsContext.h"
+#include "support/TestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tdr;
+
+namespace {
+
+using Manager = TDRDrawNoteAttributedStringManager;
+
+AttributedString sample(const QString& text)
+{
+    return AttributedString(text, TextAttributes{.font = fontWithSize(QFont(QString::fromLatin1(tdrtest::pinnedFontFamily)), 14)});
+}
+
+// Lays the text out in a container of the size and draws it on a white image.
+QImage drawn(Manager& manager, const AttributedString& text, const QSizeF& size)
+{
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    GraphicsContext::Scope scope(&painter);
+    manager.setContainerSize(size);
+    manager.setTextStorage(text);
+    manager.layOut();
+    manager.drawGlyphs(QPointF(10, 10));
+    return image;
+}
+
+bool hasInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(DrawNoteAttributedStringManager, EachThreadHasItsOwn)
+{
+    Manager* main = &Manager::shared();
+    EXPECT_EQ(&Manager::shared(), main);
+    Manager* other = nullptr;
+    bool drewThere = false;
+    std::thread worker([&] {
+        other = &Manager::shared();
+        drewThere = hasInk(drawn(*other, sample(QStringLiteral("Preview")), QSizeF(150, 40)));
+    });
+    worker.join();
+    EXPECT_NE(other, main);
+    EXPECT_TRUE(drewThere);
+}
+
+TEST(DrawNoteAttributedStringManager, EachDrawingLaysOutAtItsOwnSize)
+{
+    Manager& manager = Manager::shared();
+    const AttributedString text = sample(QStringLiteral("one two three four five six"));
+    const QSizeF wide = [&] {
+        drawn(manager, text, QSizeF(180, 100));
+        return manager.layOut();
+    }();
+    EXPECT_EQ(manager.textContainer().width, 180);
+    EXPECT_EQ(manager.textContainer().height, 100);
+    drawn(manager, text, QSizeF(60, 100));
+    const QSizeF narrow = manager.layOut();
+    EXPECT_GT(narrow.height(), wide.height());
+    EXPECT_LE(narrow.width(), 60);
+
+    // An empty text empties the storage and draws nothing.
+    EXPECT_FALSE(hasInk(drawn(manager, AttributedString(), QSizeF(100, 100))));
+    EXPECT_TRUE(manager.textStorage().isEmpty());
+    // Lines past the container's bottom are not drawn.
+    EXPECT_FALSE(hasInk(drawn(manager, text, QSizeF(180, 5))));
+}
+
+TEST(DrawNoteAttributedStringManager, NothingIsDrawnWithoutAContext)
+{
+    Manager& manager = Manager::shared();
+    manager.setContainerSize(QSizeF(100, 100));
+    manager.setTextStorage(sample(QStringLiteral("Text")));
+    manager.layOut();
+    manager.drawGlyphs(QPointF());
+    SUCCEED();
+}
+
+} // namespace
