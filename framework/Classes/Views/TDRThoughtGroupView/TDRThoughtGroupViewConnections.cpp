@@ -14,11 +14,11 @@
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_set>
 
 namespace tdr {
 
@@ -32,24 +32,6 @@ constexpr double labelAlpha = 0.5;
 constexpr double labelRoomMargin = 10.0;
 
 QRectF grown(const QRectF& rect, double by) { return rect.adjusted(-by, -by, by, by); }
-
-// A pair of note indexes whichever way round.
-std::uint64_t pairKey(qint64 a, qint64 b)
-{
-    const auto low = std::uint64_t(std::min(a, b));
-    const auto high = std::uint64_t(std::max(a, b));
-    return (high << 32) ^ low ^ (high >> 32);
-}
-
-struct PairKeyHash {
-    size_t operator()(const std::pair<qint64, qint64>& pair) const { return size_t(pairKey(pair.first, pair.second)); }
-};
-struct SamePair {
-    bool operator()(const std::pair<qint64, qint64>& x, const std::pair<qint64, qint64>& y) const
-    {
-        return std::minmax(x.first, x.second) == std::minmax(y.first, y.second);
-    }
-};
 
 } // namespace
 
@@ -95,8 +77,10 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
     // Shapes behind notes are found once for all the lines (a drag image draws without a pass).
     DrawingPassScope pass(*this);
     // Each pair once, from the note met first; every test below gives the same answer from either
-    // end, so a pair is settled at its first meeting, drawn or not.
-    std::unordered_set<std::pair<qint64, qint64>, PairKeyHash, SamePair> met;
+    // end, so a pair is settled at its first meeting, drawn or not. Notes are walked in ascending
+    // order: a pair can come up again only from its higher note, so only pairs met from the lower
+    // one are kept, as (lower, higher).
+    QSet<std::pair<qint64, qint64>> metFromLower;
 
     for (const auto& [first, last] : indexes.ranges()) {
         for (qint64 a = std::max<qint64>(first, 0); a <= last && a < count; ++a) {
@@ -108,7 +92,11 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
 
             for (const auto& [connectedFirst, connectedLast] : connections->ranges()) {
                 for (qint64 b = std::max<qint64>(connectedFirst, 0); b <= connectedLast && b < count; ++b) {
-                    if (!indexes.contains(b) || !met.emplace(a, b).second)
+                    if (!indexes.contains(b))
+                        continue;
+                    if (b > a)
+                        metFromLower.insert({a, b});
+                    else if (metFromLower.contains({b, a}))
                         continue;
                     const QRectF rectB = boundsForNote(b, m_allNoteRects[size_t(b)]);
                     const bool shapeB = noteType(b) == NoteType::backgroundShape;
