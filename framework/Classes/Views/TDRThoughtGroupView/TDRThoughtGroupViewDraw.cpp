@@ -74,6 +74,8 @@ void TDRThoughtGroupView::drawBoard(QPainter& painter, const QRectF& rect, const
     m_isDrawingDragImage = wasDrawingDragImage || options.output == Output::dragImage;
     m_isDrawingThumbnailImage = wasDrawingThumbnailImage || options.output == Output::thumbnail;
     painter.save();
+    // A fresh context's current colour is black.
+    painter.setBrush(Qt::black);
     {
         GraphicsContext::Scope scope(&painter, options.output == Output::print ? GraphicsContext::Destination::print
                                                                                : GraphicsContext::Destination::byDevice);
@@ -252,12 +254,12 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
     if (!painter)
         return;
     const auto [selectionColor, editingNoteOuterColor] = supplementaryOuterColorsForNotesInfo(isPrinting);
-    // A missing colour leaves the one set last.
-    QColor current = Qt::black;
-    const auto use = [&current](const std::optional<Color>& color) {
+    // The painter's brush is the current colour: a missing colour leaves the one set last (by the
+    // note drawn before, which leaves its last colour there).
+    const auto use = [painter](const std::optional<Color>& color) {
         if (color)
-            current = color->toQColor();
-        return QBrush(current);
+            painter->setBrush(GraphicsContext::brush(*color));
+        return painter->brush();
     };
     const bool outlines = !isPrinting && !m_isDrawingToImage;
 
@@ -302,28 +304,28 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
                 break;
             }
         } else if (outlines && isEdited) {
-            const QBrush white(Qt::white);
+            const std::optional<Color> white = Color::whiteColor();
             switch (style) {
             case NoteBorderStyle::square:
                 painter->fillRect(grown(outline, 4.0), use(editingNoteOuterColor));
-                painter->fillRect(grown(outline, 2.0), white);
+                painter->fillRect(grown(outline, 2.0), use(white));
                 break;
             case NoteBorderStyle::jagged: {
                 BezierPath path = pathWithZigZagRect(outline, 12.0, 4.0);
                 path.setLineWidth(4.0);
-                path.stroke(*painter, white);
+                path.stroke(*painter, use(white));
                 break;
             }
             case NoteBorderStyle::cloud: {
                 BezierPath path = pathWithCloudRect(outline, 10.0);
                 path.setLineWidth(4.0);
                 path.setLineJoinStyle(BezierPath::LineJoinStyle::round);
-                path.stroke(*painter, white);
+                path.stroke(*painter, use(white));
                 break;
             }
             default:
                 pathWithRoundedRect(grown(outline, 4.0), 15.0).fill(*painter, use(editingNoteOuterColor));
-                pathWithRoundedRect(grown(outline, 2.0), 13.0).fill(*painter, white);
+                pathWithRoundedRect(grown(outline, 2.0), 13.0).fill(*painter, use(white));
                 break;
             }
         }

@@ -112,6 +112,7 @@ std::vector<PaintCall> recordDrawing(Work&& work,
     RecordingPaintDevice device;
     {
         QPainter painter(&device);
+        painter.setBrush(Qt::black); // a fresh context's current colour, as drawBoard gives it
         tdr::GraphicsContext::Scope scope(&painter, destination);
         work();
     }
