@@ -11,10 +11,13 @@ namespace tdr {
 
 namespace {
 
+// Qt keeps text positions in 26.6 fixed point and caps line widths at this many points itself.
+constexpr double widestLine = 8388607.0;
+
 // A length Qt can hold: not a number counts as 0, and the rest is capped.
 double representable(double length)
 {
-    return std::isnan(length) ? 0 : std::clamp(length, -unlimitedTextWidth, unlimitedTextWidth);
+    return std::isnan(length) ? 0 : std::clamp(length, -widestLine, widestLine);
 }
 
 double usableLineWidth(double width)

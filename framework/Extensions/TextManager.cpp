@@ -48,7 +48,7 @@ TextManager::Extent TextManager::layOut(const AttributedString& string, double w
     m_container.width = width;
     m_container.height = unlimitedTextHeight;
 
-    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(string, LayoutFormats::forMeasuring);
+    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(string);
     Extent extent;
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
         const ParagraphLayoutResult laidOut =

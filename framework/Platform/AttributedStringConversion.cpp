@@ -431,49 +431,24 @@ qsizetype stringIndex(const QString& text, int documentPosition)
     return index;
 }
 
-QTextCharFormat toMeasuringCharFormat(const TextAttributes& attributes)
-{
-    QTextCharFormat format;
-    if (attributes.font) {
-        format.setFont(*attributes.font, QTextCharFormat::FontPropertiesAll);
-        format.clearProperty(QTextFormat::TextUnderlineStyle);
-        format.clearProperty(QTextFormat::FontUnderline);
-        format.clearProperty(QTextFormat::FontStrikeOut);
-    }
-    return format;
-}
-
-QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string, LayoutFormats which)
+QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string)
 {
     QList<LayoutParagraph> result;
     const QString& text = string.string();
-    const std::vector<Paragraph> paragraphs = paragraphsOf(text);
-    result.reserve(qsizetype(paragraphs.size()));
-    std::optional<QFont> defaultFont;
-    for (const Paragraph& paragraph : paragraphs) {
-        LayoutParagraph& layout = result.emplace_back();
+    const QFont defaultFont = attributedStringDefaultFont();
+    for (const Paragraph& paragraph : paragraphsOf(text)) {
+        LayoutParagraph layout;
         layout.range = NSRange{paragraph.start, paragraph.end - paragraph.start};
         layout.text = text.mid(layout.range.location, layout.range.length);
-        // The first character, or for an empty last paragraph the terminator before it.
-        const TextAttributes* first = nullptr;
-        if (!string.isEmpty())
-            string.enumerateAttributes(NSRange{std::min(paragraph.start, string.length() - 1), 1},
-                                       [&first](const TextAttributes& attributes, NSRange, bool&) { first = &attributes; });
-        if (first && first->font) {
-            layout.font = *first->font;
-        } else {
-            if (!defaultFont)
-                defaultFont = attributedStringDefaultFont();
-            layout.font = *defaultFont;
-        }
-        if (first)
-            layout.style = first->paragraphStyle;
+        layout.style = styleOf(string, paragraph);
         layout.option = toTextOption(layout.style);
+        const qsizetype first = string.isEmpty() ? -1 : std::min(paragraph.start, string.length() - 1);
+        layout.font = string.attributes(first).font.value_or(defaultFont);
         string.enumerateAttributes(layout.range, [&](const TextAttributes& attributes, NSRange range, bool&) {
-            layout.formats.append(QTextLayout::FormatRange{
-                int(range.location - paragraph.start), int(range.length),
-                which == LayoutFormats::forMeasuring ? toMeasuringCharFormat(attributes) : toCharFormat(attributes)});
+            layout.formats.append(QTextLayout::FormatRange{int(range.location - paragraph.start), int(range.length),
+                                                           toCharFormat(attributes)});
         });
+        result.append(layout);
     }
     return result;
 }

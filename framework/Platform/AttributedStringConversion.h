@@ -79,12 +79,6 @@ struct LayoutParagraph {
     QTextOption option; // from its paragraph style
     std::optional<ParagraphStyle> style;
 };
-// Which formats the paragraphs carry: every attribute drawing shows, or only what decides where
-// lines break and how tall they are (the fonts, run by run, so Qt splits the text at the same
-// places), which lays out identically and is all measuring needs.
-enum class LayoutFormats { forDrawing, forMeasuring };
-QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string, LayoutFormats formats = LayoutFormats::forDrawing);
-// The character format measuring uses: the font's properties and nothing else.
-QTextCharFormat toMeasuringCharFormat(const TextAttributes& attributes);
+QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string);
 
 } // namespace tdr

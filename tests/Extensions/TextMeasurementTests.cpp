@@ -224,33 +224,6 @@ TEST(TextMeasurement, DrawingWithTheSameRulesStaysInsideTheMeasuredHeight)
     EXPECT_LT(lowestInk, int(std::ceil(height * zoom)));
 }
 
-TEST(TextMeasurement, MeasuringLaysOutAsDrawingDoes)
-{
-    // Measuring gives Qt only the fonts, run by run; drawing gives every attribute. Runs that
-    // differ only in colour, underline or link still split the text at the same places.
-    AttributedString mixed = text(sentence + "\n" + sentence + " " + sentence, 13);
-    mixed.addAttributes(TextAttributes{.foregroundColor = Color::deviceRGB(1, 0, 0)}, NSRange{3, 9});
-    mixed.addAttributes(TextAttributes{.underlineStyle = NSUnderlineStyle::single}, NSRange{10, 20});
-    mixed.addAttributes(TextAttributes{.link = QUrl(QStringLiteral("https://example.org"))}, NSRange{40, 15});
-    mixed.addAttributes(TextAttributes{.font = NSFont::traitApply(pinned(17), NSFont::Trait::italic),
-                                       .strikethroughStyle = NSUnderlineStyle::single},
-                        NSRange{70, 25});
-    mixed.addAttributes(TextAttributes{.paragraphStyle = ParagraphStyle{.alignment = NSTextAlignment::center,
-                                                                        .firstLineHeadIndent = 9}},
-                        NSRange{0, 5});
-    for (const double width : {0.0, 45.5, 120.0, 333.0}) {
-        for (const bool compatibility : {false, true}) {
-            const TextContainer container{.width = width, .lineHeightPolicy = lineHeightPolicy(compatibility)};
-            double bottom = 0;
-            for (const LayoutParagraph& paragraph : toLayoutParagraphs(mixed, LayoutFormats::forDrawing)) {
-                QTextLayout layout;
-                bottom = layOutParagraph(layout, paragraph, container, bottom).bottom;
-            }
-            EXPECT_EQ(measure(mixed, width, false, compatibility), bottom) << width << " " << compatibility;
-        }
-    }
-}
-
 // ---- The width of the widest line ----
 
 TEST(TextMeasurement, WidthIsTheWidestLineLaidOutWithoutLimit)
