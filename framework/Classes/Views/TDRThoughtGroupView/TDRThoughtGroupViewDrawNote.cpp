@@ -5,12 +5,12 @@
 #include "Classes/Localization/TDRLocalize.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewStandIns.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/PathUtilities.h"
+#include "Extensions/RectRelations.h"
 #include "Platform/AttributedString.h"
 #include "Platform/GraphicsContext.h"
 #include "Platform/Image.h"
@@ -198,21 +198,21 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
         if (onScreen && shapeShouldDrawHelpText(index, backgroundShapeIndexesArray))
             drawShapeHelpText(noteRect, workingColor);
     } else {
-        const QRectF textRect = standin::textRect(*this, noteRect);
+        const QRectF textArea = textRect(noteRect);
         if (m_isRichText) {
             const AttributedString text =
                 withFormattedLinks(attributedStringWithAdjustedForegroundColorForNote(index, hasShapes, colourInfo));
             if (faded) {
                 painter->save();
-                painter->setClipRect(textRect, Qt::IntersectClip);
+                painter->setClipRect(textArea, Qt::IntersectClip);
             }
-            drawNoteUsingCustomLayoutManager(text, textRect, m_uses10_2CompatibilityTypesetterBehavior);
+            drawNoteUsingCustomLayoutManager(text, textArea, m_uses10_2CompatibilityTypesetterBehavior);
             if (faded) {
                 painter->restore();
                 if (!patternVisible) {
                     // The text shows through at 1 − the fade amount.
                     setColor(*painter, workingColor.withAlpha(fadeAmount));
-                    fill(*painter, BezierPath::withRect(textRect));
+                    fill(*painter, BezierPath::withRect(textArea));
                 }
             }
         } else {
@@ -222,7 +222,7 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
                 attributes.foregroundColor = foreground.blended(fadeAmount, workingColor);
             }
             const QString string = m_dataSource ? m_dataSource->stringValueForNoteAtIndex(*this, index) : QString();
-            drawNoteUsingCustomLayoutManager(AttributedString(string, attributes), textRect,
+            drawNoteUsingCustomLayoutManager(AttributedString(string, attributes), textArea,
                                              m_uses10_2CompatibilityTypesetterBehavior);
         }
     }
@@ -230,7 +230,7 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     // The boundary of the note under the pointer.
     if (m_showsNoteBoundariesOnMouseOver && checkMouseOver && m_mouseOverIndex == index && onScreen) {
         const QPointF pointer = QPointF(mapFromGlobal(QCursor::pos())) / m_scaleFactor;
-        if (!mouseInRect(pointer, standin::trackingAreaForNote(*this, index))) {
+        if (!mouseInRect(pointer, trackingAreaForNote(index))) {
             m_mouseOverIndex = -1;
         } else {
             const Color boundaryColor = preferredDefaultTextColor().value_or(contrastingLabelColor(workingColor));
@@ -291,16 +291,17 @@ bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
     const IndexSet& shapes = backgroundShapeIndexes();
     const std::vector<qint64>& order = *backgroundShapesDrawingOrder;
     const auto position = [&order](qint64 shape) { return std::find(order.begin(), order.end(), shape); };
+    const auto shapeAt = position(index);
     const QRectF& shapeRect = m_allNoteRects[size_t(index)];
-    for (qint64 other = 0; other < qint64(m_allNoteRects.size()); ++other) {
-        const QRectF& otherRect = m_allNoteRects[size_t(other)];
-        if (other == index || !otherRect.intersects(shapeRect))
+    // Everything laid out that meets the shape, in index order.
+    for (const qint64 other : indexesOfItems(shapeRect, NoteType::all)) {
+        if (other == index)
             continue;
         if (!shapes.contains(other))
             return false; // a note lies on the shape
-        const auto shapeAt = position(index);
         const auto otherAt = position(other);
-        if (shapeAt != order.end() && otherAt != order.end() && shapeRect.contains(otherRect) && shapeAt < otherAt)
+        if (shapeAt != order.end() && otherAt != order.end()
+            && rectContainsRect(shapeRect, m_allNoteRects[size_t(other)]) && shapeAt < otherAt)
             return false; // a shape inside it is drawn above it
     }
     return true;

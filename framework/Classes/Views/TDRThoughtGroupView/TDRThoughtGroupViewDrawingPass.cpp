@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
+#include "Extensions/RectRelations.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
@@ -63,7 +64,7 @@ TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInf
             if (shape == index || quint64(shape) >= m_allNoteRects.size())
                 continue;
             const QRectF& shapeRect = m_allNoteRects[size_t(shape)];
-            if (!shapeRect.contains(noteRect) && !shapeRect.intersects(noteRect))
+            if (!rectsIntersect(shapeRect, noteRect)) // holding it counts too
                 continue;
             info.indexesOfBackgroundShapes.insert(shape);
             if (m_delegate && m_delegate->fadeNoteAtIndex(*this, shape)) {

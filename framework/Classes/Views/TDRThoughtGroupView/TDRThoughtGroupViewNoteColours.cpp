@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/Archivable.h"
 #include "Extensions/ColorUtilities.h"
+#include "Extensions/RectRelations.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
             if (!hasRect(m_allNoteRects, k) || std::find(chain.begin(), chain.end(), k) != chain.end())
                 continue;
             const QRectF& shapeRect = m_allNoteRects[size_t(k)];
-            if (isShape ? !shapeRect.contains(noteRect) : !shapeRect.intersects(noteRect))
+            if (isShape ? !rectContainsRect(shapeRect, noteRect) : !rectsIntersect(shapeRect, noteRect))
                 continue;
             const NoteBackgroundColourInfo beneath = backgroundColorInfo(k, &chain, shapesID);
             shapeColor = beneath.color();

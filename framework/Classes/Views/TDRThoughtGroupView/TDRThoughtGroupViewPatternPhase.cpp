@@ -3,7 +3,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewStandIns.h"
 #include "Platform/GraphicsContext.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
@@ -19,7 +18,7 @@ QRectF TDRThoughtGroupView::printingRect(const std::optional<IndexSet>& indexes)
     DrawingPassScope pass(*this);
     if (!indexes && m_drawingPassMemo->printingRectOfAllNotes)
         return *m_drawingPassMemo->printingRectOfAllNotes;
-    QRectF rect = standin::rectForNotes(*this, indexes ? *indexes : allNoteIndexes());
+    QRectF rect = rectForNotes(indexes ? *indexes : allNoteIndexes());
     if (m_delegate) {
         const qint64 count = numberOfNotes();
         for (qint64 index = 0; index < count; ++index) {
