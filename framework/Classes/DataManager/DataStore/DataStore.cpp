@@ -44,6 +44,7 @@ std::shared_ptr<PrintInfo> DataStore::printInfoBridged()
 void DataStore::setLabels(std::vector<Label> labels)
 {
     announceAndStore(labelsStream, m_labels, std::move(labels));
+    m_labelPositionsByNotes.reset();
 }
 
 void DataStore::setNoteStyles(std::vector<NoteStyle> styles)

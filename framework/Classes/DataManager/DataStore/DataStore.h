@@ -389,6 +389,10 @@ private:
     bool m_rightToLeft = false;
 
     mutable std::optional<IndexSet> m_indexedIDs;
+    // The first label of each pair of note positions (the lower first; one note twice for a label
+    // whose notes are one note), made when first asked and dropped when notes or labels are set:
+    // drawing asks for the label of every visible connection.
+    mutable std::optional<QHash<std::pair<qint64, qint64>, size_t>> m_labelPositionsByNotes;
     std::optional<bool> m_decodedIsEditable;
 };
 

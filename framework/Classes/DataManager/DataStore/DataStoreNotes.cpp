@@ -40,6 +40,7 @@ void DataStore::rebuildIndex()
             m_allNoteIndexesByID.insert(m_notes[index]->uniqueID(), qint64(index)); // a later duplicate wins
     }
     m_indexedIDs.reset();
+    m_labelPositionsByNotes.reset();
 }
 
 std::optional<qint64> DataStore::validIndexOfNote(qint64 uniqueID) const

@@ -182,14 +182,22 @@ std::optional<DataStore::Label> DataStore::label(qint64 between, qint64 and_) co
 {
     if (between < 0 || and_ < 0) // no note is there, and an index set holds no negative member
         return std::nullopt;
-    IndexSet pair;
-    pair.insert(between);
-    pair.insert(and_);
-    for (const Label& label : m_labels) {
-        if (indexesOfNotes(label.connectedNoteIDs()) == pair)
-            return label;
+    if (!m_labelPositionsByNotes) {
+        QHash<std::pair<qint64, qint64>, size_t> positions;
+        positions.reserve(qsizetype(m_labels.size()));
+        for (size_t position = 0; position < m_labels.size(); ++position) {
+            const IndexSet notes = indexesOfNotes(m_labels[position].connectedNoteIDs());
+            const std::pair<qint64, qint64> key{notes.first().value_or(-1), notes.last().value_or(-1)};
+            // A pair of positions, or one note twice; the first label of a pair is the one found.
+            if ((notes.count() == 1 || notes.count() == 2) && !positions.contains(key))
+                positions.insert(key, position);
+        }
+        m_labelPositionsByNotes = std::move(positions);
     }
-    return std::nullopt;
+    const auto found = m_labelPositionsByNotes->constFind({std::min(between, and_), std::max(between, and_)});
+    if (found == m_labelPositionsByNotes->constEnd())
+        return std::nullopt;
+    return m_labels[*found];
 }
 
 std::optional<std::vector<DataStore::Label>> DataStore::labels(const std::optional<Label::Dictionary>& from) const

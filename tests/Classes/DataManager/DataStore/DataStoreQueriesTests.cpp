@@ -154,6 +154,12 @@ TEST(DataStoreLabels, TheLabelBetweenTwoNotes)
     EXPECT_EQ(store.label(0, 1), std::nullopt);
     EXPECT_EQ(store.label(1, 0), std::nullopt);
     EXPECT_EQ(store.label(0, 0), label);
+
+    // New labels are found at once, the first of a pair still winning.
+    const DataStore::Label between10And11(QStringLiteral("new"), {10, 11});
+    store.setLabels({between10And11, DataStore::Label(QStringLiteral("second"), {11, 10})});
+    EXPECT_EQ(store.label(1, 0), between10And11);
+    EXPECT_EQ(store.label(0, 0), std::nullopt);
 }
 
 TEST(DataStoreLabels, LabelsFromADictionary)
