@@ -1,7 +1,7 @@
 // Moving notes through the coordinator on a real canvas over the generated 10,000-note board
 // (BoardGenerator.h): 100 selected notes moved as one step and the step undone, each with the
 // board reload and the redraw the edit asks for. The board is back where it started after every
-// iteration, so each one does the same work.
+// iteration, so each one does the same work. A full reload alone is measured for comparison.
 #include "BenchMain.h"
 #include "BoardGenerator.h"
 
@@ -68,6 +68,15 @@ void BM_MoveHundredSelectedNotesAndUndo(benchmark::State& state)
     state.counters["notes"] = double(board.manager->dataStore()->notes().size());
 }
 BENCHMARK(BM_MoveHundredSelectedNotesAndUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One full reload with the coordinator answering, for comparison: a move and its undo make two.
+void BM_ReloadThroughTheCoordinator(benchmark::State& state)
+{
+    CoordinatedBoard board;
+    for (auto _ : state)
+        board.canvas->reloadData();
+}
+BENCHMARK(BM_ReloadThroughTheCoordinator)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
