@@ -18,6 +18,7 @@
 // (reloading and tiling), ...RedrawAreas.cpp (connection ends, redraw areas),
 // ...GeometryQueries.cpp (rectangle queries over the laid-out notes), ...Coordination.cpp (what
 // the coordinator asks beyond the members above).
+// Selection: ...Selection.cpp (the selection, its commands, the selected font).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
@@ -52,6 +53,10 @@ class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 class UndoManager;
+struct ValidatedUserInterfaceItem;
+
+// The selection commands of the Edit menu.
+enum class TDRNoteSelection { selectAll, deselectAll, inverse };
 
 class TDRThoughtGroupView : public QWidget,
                             public TDRThoughtGroupViewConstants,
@@ -372,15 +377,29 @@ public:
     // scaleDidChangeNotification posted. `maintainCentre` keeps the middle of the visible area.
     void setScaleFactor(double scale, bool maintainLimits = true, bool maintainCentre = false);
 
-    // ---- Selection -------------------------------------------------------------------------------
+    // ---- Selection (TDRThoughtGroupViewSelection.cpp) -------------------------------------------
 
-    // Replaces the selection with `indexes` (none or an empty set: nothing), or adds them when
-    // `extend`. Ignored on a static preview and when the highest index passes the note count.
-    // Keeps firstSelectedNoteIndex; a real change redraws and, outside a marquee drag, posts
-    // selectionDidChangeNotification with "OldSelection".
+    // The one way the selection changes. Nothing at all on a static preview. No request, an empty
+    // one or one holding NSNotFound clears the selection, also when extending; any other request
+    // naming an index at or past the note count is ignored. Otherwise the request replaces the
+    // selection, or is added to it when `extend`. firstSelectedNoteIndex stays while the selection
+    // only grows around it, else becomes the lowest index (-1 for none). The selected font is
+    // refreshed on every request; a real change of the set redraws and, outside a marquee drag,
+    // posts selectionDidChangeNotification with "OldSelection" (the delegate hears it at once).
     void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false) override;
 
-    // Hands the selection's font to the font panel (done by the font panel's code).
+    // Select all, deselect all (ending an edit in progress first, by taking the focus) or inverse
+    // (the refusal beep with nothing selected). Nothing, and no beep, on a static preview or a
+    // board without notes.
+    void select(TDRNoteSelection command);
+    // The menu actions; the sender is ignored.
+    void selectAll(const ValidatedUserInterfaceItem* sender = nullptr);
+    void deselectAll(const ValidatedUserInterfaceItem* sender = nullptr);
+    void inverseSelection(const ValidatedUserInterfaceItem* sender = nullptr);
+
+    // Asks the delegate for the selection's font; a font goes to the shared FontManager with the
+    // delegate's multiple flag, then didUpdateSelectedFontNotification is posted. Nothing on a
+    // static preview, without a delegate or without a font in the answer.
     void updateSelectedFont();
 
     // ---- Appearance ------------------------------------------------------------------------------
