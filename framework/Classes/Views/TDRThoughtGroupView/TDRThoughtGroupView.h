@@ -18,7 +18,7 @@
 // (reloading and tiling), ...RedrawAreas.cpp (connection ends, redraw areas),
 // ...GeometryQueries.cpp (rectangle queries over the laid-out notes), ...Coordination.cpp (what
 // the coordinator asks beyond the members above).
-// Selection: ...Selection.cpp (the selection, its commands, the selected font).
+// Selection: ...Selection.cpp (the selection, its commands, the selected font), ...Marquee.cpp.
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
@@ -40,6 +40,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QMouseEvent;
 
 namespace tdr {
 
@@ -402,6 +404,25 @@ public:
     // static preview, without a delegate or without a font in the answer.
     void updateSelectedFont();
 
+    // ---- Marquee drag (TDRThoughtGroupViewMarquee.cpp) ------------------------------------------
+    // The mouse handling runs a drag as begin, one step per move, end; the selection follows the
+    // rectangle live and is announced once, at the end.
+
+    // Raises isInMacOSMarqueeSelection and answers the selection at the press, for the steps and
+    // the end.
+    IndexSet beginMarqueeSelection();
+    // One step: the rectangle from `originalMouseLocation` (board points) to the event's position
+    // (canvas pixels, as the canvas receives the drag's moves) becomes marqueeSelectionBounds; an
+    // unchanged rectangle does nothing. The old area (size rounded up, 5 points around) and the new
+    // one are redrawn, and the items the rectangle meets (not a shape holding all of it) replace,
+    // join or leave `originalSelection` by `selectionType`.
+    void marqueeSelection(const QMouseEvent& event, QPointF originalMouseLocation, const IndexSet& originalSelection,
+                          SelectionType selectionType);
+    // Redraws the last area, clears marqueeSelectionBounds and the flag, and posts
+    // selectionDidChangeNotification once when the selection differs from `originalSelection`.
+    // Without a marquee under way only the bounds are cleared.
+    void endMarqueeSelection(const IndexSet& originalSelection);
+
     // ---- Appearance ------------------------------------------------------------------------------
 
     // Runs the colour provider under the canvas's own appearance and answers that colour. Qt 6.4
@@ -603,6 +624,8 @@ private:
     void updateFadedPatternColor();
     // The spatial index over allNoteRects, filed again when the rectangles were replaced.
     const SpatialRectIndex& noteRectIndex() const;
+    // The area a marquee rectangle leaves behind: its size rounded up, 5 points around.
+    static QRectF marqueeRedrawArea(const QRectF& bounds);
     // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
     void setNeedsDisplayInBoardRect(const QRectF& rect);
     // The data source and delegate take the canvas by non-const reference.
