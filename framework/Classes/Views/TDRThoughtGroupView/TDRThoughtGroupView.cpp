@@ -177,9 +177,4 @@ void TDRThoughtGroupView::playSlideShow()
     // The slide show runs from here while isShowingSlideShow stays set.
 }
 
-void TDRThoughtGroupView::updateSelectedFont()
-{
-    // The font panel takes the delegate's answer for the selection's font here.
-}
-
 } // namespace tdr

@@ -22,6 +22,7 @@
 // coordinator asks beyond the members above), ...DrawingPass.cpp (the pass's memo, the shapes
 // behind notes), ...NoteOutlines.cpp, ...NoteColours.cpp, ...PatternPhase.cpp, ...Draw.cpp (the
 // board drawing pass), ...Shadows.cpp, ...Connections.cpp, ...DrawNote.cpp (one note).
+// Selection: ...Selection.cpp (the selection, its commands, the selected font), ...Marquee.cpp.
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -69,6 +70,10 @@ class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 class UndoManager;
 enum class ArrowStyle : std::int64_t;
+struct ValidatedUserInterfaceItem;
+
+// The selection commands of the Edit menu.
+enum class TDRNoteSelection { selectAll, deselectAll, inverse };
 
 class TDRThoughtGroupView : public QWidget,
                             public TDRThoughtGroupViewConstants,
@@ -389,16 +394,49 @@ public:
     // scaleDidChangeNotification posted. `maintainCentre` keeps the middle of the visible area.
     void setScaleFactor(double scale, bool maintainLimits = true, bool maintainCentre = false);
 
-    // ---- Selection -------------------------------------------------------------------------------
+    // ---- Selection (TDRThoughtGroupViewSelection.cpp) -------------------------------------------
 
-    // Replaces the selection with `indexes` (none or an empty set: nothing), or adds them when
-    // `extend`. Ignored on a static preview and when the highest index passes the note count.
-    // Keeps firstSelectedNoteIndex; a real change redraws and, outside a marquee drag, posts
-    // selectionDidChangeNotification with "OldSelection".
+    // The one way the selection changes. Nothing at all on a static preview. No request, an empty
+    // one or one holding NSNotFound clears the selection, also when extending; any other request
+    // naming an index at or past the note count is ignored. Otherwise the request replaces the
+    // selection, or is added to it when `extend`. firstSelectedNoteIndex stays while the selection
+    // only grows around it, else becomes the lowest index (-1 for none). The selected font is
+    // refreshed on every request; a real change of the set redraws and, outside a marquee drag,
+    // posts selectionDidChangeNotification with "OldSelection" (the delegate hears it at once).
     void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false) override;
 
-    // Hands the selection's font to the font panel (done by the font panel's code).
+    // Select all, deselect all (ending an edit in progress first, by taking the focus) or inverse
+    // (the refusal beep with nothing selected). Nothing, and no beep, on a static preview or a
+    // board without notes.
+    void select(TDRNoteSelection command);
+    // The menu actions; the sender is ignored.
+    void selectAll(const ValidatedUserInterfaceItem* sender = nullptr);
+    void deselectAll(const ValidatedUserInterfaceItem* sender = nullptr);
+    void inverseSelection(const ValidatedUserInterfaceItem* sender = nullptr);
+
+    // Asks the delegate for the selection's font; a font goes to the shared FontManager with the
+    // delegate's multiple flag, then didUpdateSelectedFontNotification is posted. Nothing on a
+    // static preview, without a delegate or without a font in the answer.
     void updateSelectedFont();
+
+    // ---- Marquee drag (TDRThoughtGroupViewMarquee.cpp) ------------------------------------------
+    // The mouse handling runs a drag as begin, one step per move, end; the selection follows the
+    // rectangle live and is announced once, at the end.
+
+    // Raises isInMacOSMarqueeSelection and answers the selection at the press, for the steps and
+    // the end.
+    IndexSet beginMarqueeSelection();
+    // One step: the rectangle from `originalMouseLocation` (board points) to the event's position
+    // (canvas pixels, as the canvas receives the drag's moves) becomes marqueeSelectionBounds; an
+    // unchanged rectangle does nothing. The old area (size rounded up, 5 points around) and the new
+    // one are redrawn, and the items the rectangle meets (not a shape holding all of it) replace,
+    // join or leave `originalSelection` by `selectionType`.
+    void marqueeSelection(const QMouseEvent& event, QPointF originalMouseLocation, const IndexSet& originalSelection,
+                          SelectionType selectionType);
+    // Redraws the last area, clears marqueeSelectionBounds and the flag, and posts
+    // selectionDidChangeNotification once when the selection differs from `originalSelection`.
+    // Without a marquee under way only the bounds are cleared.
+    void endMarqueeSelection(const IndexSet& originalSelection);
 
     // ---- Appearance ------------------------------------------------------------------------------
 
@@ -942,6 +980,8 @@ private:
     void updateFadedPatternColor();
     // The spatial index over allNoteRects, filed again when the rectangles were replaced.
     const SpatialRectIndex& noteRectIndex() const;
+    // The area a marquee rectangle leaves behind: its size rounded up, 5 points around.
+    static QRectF marqueeRedrawArea(const QRectF& bounds);
     // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
     void setNeedsDisplayInBoardRect(const QRectF& rect);
     // The data source and delegate take the canvas by non-const reference.

@@ -1,7 +1,12 @@
-// Every change of the selection goes through selectNoteIndexes.
+// Every change of the selection goes through selectNoteIndexes; the selection commands and the
+// selected font live beside it.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/ViewHelpers.h"
+#include "Platform/Agnostic.h"
+#include "Platform/FontManager.h"
+#include "Platform/NSRange.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <QVariant>
 
@@ -11,18 +16,16 @@ void TDRThoughtGroupView::selectNoteIndexes(const std::optional<IndexSet>& index
 {
     if (m_isStaticPreview)
         return;
-    const qint64 count = numberOfNotes();
-    const qint64 highest = indexes ? indexes->last().value_or(0) : 0;
-    if (highest > count)
+    // "None" clears like an empty request, even when extending.
+    const bool clears = !indexes || indexes->isEmpty() || indexes->contains(NSNotFound);
+    // Every other request names existing notes only; one past the last note is no note either.
+    if (!clears && *indexes->last() >= numberOfNotes())
         return;
 
     const IndexSet old = m_selectedNoteIndexes;
     IndexSet selection;
-    if (indexes && !indexes->isEmpty()) {
+    if (!clears)
         selection = extend ? old.united(*indexes) : *indexes;
-        // The index one past the last note passes the test above but names no note.
-        selection.remove(count);
-    }
     m_selectedNoteIndexes = selection;
 
     if (selection.isEmpty()) {
@@ -41,6 +44,65 @@ void TDRThoughtGroupView::selectNoteIndexes(const std::optional<IndexSet>& index
     if (!m_isInMacOSMarqueeSelection)
         post(selectionDidChangeNotification, {{QStringLiteral("OldSelection"), QVariant::fromValue(old)}});
     agnosticNeedsDisplay(this, visibleRect());
+}
+
+void TDRThoughtGroupView::select(TDRNoteSelection command)
+{
+    if (m_isStaticPreview)
+        return;
+    const IndexSet all = allNoteIndexes();
+    if (all.isEmpty())
+        return;
+    std::optional<IndexSet> request;
+    switch (command) {
+    case TDRNoteSelection::selectAll:
+        request = all;
+        break;
+    case TDRNoteSelection::deselectAll:
+        // The edit ends before the selection goes.
+        if (m_editedNoteIndex >= 0)
+            endEditingByTakingFocus();
+        break;
+    case TDRNoteSelection::inverse:
+        if (m_selectedNoteIndexes.isEmpty()) {
+            Agnostic::refuseToComply();
+            return;
+        }
+        request = all.subtracting(m_selectedNoteIndexes);
+        break;
+    }
+    selectNoteIndexes(request, false);
+}
+
+void TDRThoughtGroupView::selectAll(const ValidatedUserInterfaceItem*)
+{
+    select(TDRNoteSelection::selectAll);
+}
+
+void TDRThoughtGroupView::deselectAll(const ValidatedUserInterfaceItem*)
+{
+    select(TDRNoteSelection::deselectAll);
+}
+
+void TDRThoughtGroupView::inverseSelection(const ValidatedUserInterfaceItem*)
+{
+    select(TDRNoteSelection::inverse);
+}
+
+void TDRThoughtGroupView::updateSelectedFont()
+{
+    if (m_isStaticPreview)
+        return;
+    // Held for the call: the delegate may be replaced while it answers.
+    const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_delegate;
+    if (!delegate)
+        return;
+    bool isMultiple = false;
+    const std::optional<QFont> font = delegate->thoughtGroupViewShouldChangeSelectedFont(*this, isMultiple);
+    if (!font)
+        return;
+    FontManager::shared().setSelectedFont(*font, isMultiple);
+    post(didUpdateSelectedFontNotification);
 }
 
 } // namespace tdr

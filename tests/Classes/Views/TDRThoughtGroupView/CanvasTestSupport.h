@@ -7,9 +7,11 @@
 #include "Platform/NotificationCenter.h"
 #include "support/board/ReadOnlyBoardSource.h"
 
+#include <QFont>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tdrtest {
@@ -52,6 +54,29 @@ public:
     }
 
     std::vector<tdr::Notification> heard;
+};
+
+// Answers the selection's font as the coordinator does: `font` while the asking canvas has a
+// selection, none without one; `multiple` goes back in the flag. Counts the questions and notes the
+// flag each one came with.
+class SelectedFontSource : public CountingBoardSource {
+public:
+    using CountingBoardSource::CountingBoardSource;
+
+    std::optional<QFont> thoughtGroupViewShouldChangeSelectedFont(View& view, bool& isMultiple) override
+    {
+        ++fontRequests;
+        flagsAsked.push_back(isMultiple);
+        if (!view.hasSelection())
+            return std::nullopt;
+        isMultiple = multiple;
+        return font;
+    }
+
+    std::optional<QFont> font;
+    bool multiple = false;
+    int fontRequests = 0;
+    std::vector<bool> flagsAsked;
 };
 
 // The notifications of one name that one canvas posts, with a copy of the canvas's state at the
