@@ -16,8 +16,9 @@
 // faded colours), ...Selection.cpp, ...Zoom.cpp, ...NoteEditor.cpp, ...NoteAttributes.cpp (text
 // attributes and kinds of notes), ...NoteRects.cpp (note rectangles and heights), ...Tiling.cpp
 // (reloading and tiling), ...RedrawAreas.cpp (connection ends, redraw areas),
-// ...GeometryQueries.cpp (rectangle queries over the laid-out notes), ...Coordination.cpp (what
-// the coordinator asks beyond the members above).
+// ...GeometryQueries.cpp (rectangle queries over the laid-out notes), ...PlacementQueries.cpp
+// (what placing new notes asks), ...StartEditing.cpp (starting an edit in place, scrolling a note
+// into view), ...Coordination.cpp (what the coordinator asks beyond the members above).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
@@ -416,7 +417,7 @@ public:
     // font can be made.
     std::optional<double> defaultNewNoteHeight(double fontSize) const;
     // The same in the default attributes as they are.
-    double defaultNewNoteHeight() const;
+    double defaultNewNoteHeight() const override;
 
     // ---- Note rectangles and heights (TDRThoughtGroupViewNoteRects.cpp) ---------------------------
     // A partial rectangle holds a note's stored position and width; its height is ignored.
@@ -524,6 +525,30 @@ public:
     // past the board's left or top edge.
     QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
 
+    // ---- What placing new notes asks (TDRThoughtGroupViewPlacementQueries.cpp) ------------------
+
+    // The text notes whose laid-out rectangles meet the rectangle (edges touching meet); picture
+    // notes and background shapes never.
+    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
+    // Of the notes, the one whose laid-out top edge is lowest, the highest index among equals;
+    // indexes without a laid-out rectangle take no part. NSNotFound for none.
+    qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
+    // The background shapes whose position, as the data source reports it, equals the point
+    // exactly; none without a data source.
+    IndexSet indexesOfBackgroundShapes(QPointF position) const override;
+
+    // ---- Starting an edit in place (TDRThoughtGroupViewStartEditing.cpp) ------------------------
+
+    // Puts the editor over a text note: nothing on a static preview, during a quick zoom, or for
+    // an index that names no text note. With `select` the note becomes the selection first. The
+    // delegate may refuse (no delegate refuses): editedNoteIndex is then -1. Otherwise the note
+    // becomes editedNoteIndex and the editor is shown on its text rectangle, editable as the
+    // canvas is, and takes the keyboard focus. `event` and `resize` are not used yet.
+    void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
+    // Scrolls the enclosing scroll view so the note's laid-out rectangle shows; nothing for an
+    // index that names no note or outside a scroll view.
+    void scrollNoteAtIndexToVisible(qint64 index) override;
+
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
@@ -547,13 +572,9 @@ public:
 
     void makeFirstResponderInWindow(QWidget* responder) override;
     void setNeedsDisplayInRect(const QRectF& rect) override;
-    // Stand-ins until the layout, geometry-query, editing and scrolling code brings the real
-    // members; each does the least that keeps its callers right (see the concern file).
-    IndexSet indexesOfBackgroundShapes(QPointF position) const override;
-    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
-    qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
-    void scrollNoteAtIndexToVisible(qint64 index) override;
-    void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
+    QWidget* asWidget() override { return this; }
+    // Stand-ins until the editing code brings the real members; each does the least that keeps
+    // its callers right (see the concern file).
     void reloadNoteEditorTextFormatting() override;
     void setNoteEditorTextColor(const std::optional<Color>& color) override;
     void setNoteEditorAlignment(std::optional<NSTextAlignment> alignment) override;
