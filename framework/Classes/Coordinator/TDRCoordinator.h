@@ -26,6 +26,7 @@
 //   TDRCoordinatorPositions.cpp      moving notes and closing stack gaps
 //   TDRCoordinatorAdding.cpp         adding and inserting notes
 //   TDRCoordinatorRemoving.cpp       removing and reordering notes
+//   TDRCoordinatorFactories.cpp      new notes and background shapes with the preferred look
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
 // Main thread only.
@@ -39,6 +40,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -55,6 +57,7 @@ namespace tdr {
 
 class Color;
 class DataStore;
+class Image;
 class InterfaceUISettings;
 class Label;
 class TDRCoordinatorUIDelegate;
@@ -337,6 +340,36 @@ public:
     // follows its notes. Nothing for an empty set, an index without a note, a target past the end
     // or notes that cannot be copied.
     void moveNotes(const IndexSet& indexes, const IndexSet& toIndexes, bool reload);
+
+    // ===== New-note factories (TDRCoordinatorFactories.cpp) ==============================================
+    // Notes and background shapes made from nothing get the look the preferences choose for new
+    // ones. The factories only build: nothing is placed on the board and nothing is undoable.
+    // Preferences that hold nothing read as false, 0 or none.
+
+    // The font size for new notes; with changeWidth the default note width within 50 to 500; a
+    // fill only when fills are on for new notes, a fill colour is stored and the note has no
+    // picture (stored data that is no colour gives no fill); the alignment's number as stored; a
+    // border colour when one is stored; the border thickness within 0 to 5; the border style
+    // when the stored number names one; the shadow flag.
+    void applyDefaultSettings(TDRNote& note, bool changeWidth) const;
+    // The same for a shape from the shape preferences, with the magnetic flag and without font
+    // size, width or alignment.
+    void applyDefaultSettingsToBackgroundShape(TDRNote& shape) const;
+    // A text note with the default new-note text (none when none is stored) and the default look
+    // and width. No unique id (-1): whoever puts it on a board gives it one.
+    std::shared_ptr<TDRNote> textNote() const;
+    // The same with the text given.
+    std::shared_ptr<TDRNote> textNote(const QString& string) const;
+    // A text note with the default text at the point and width (the width stays), with the
+    // canvas's next unique id. Null without a data manager.
+    std::shared_ptr<TDRNote> textNote(QPointF position, double width) const;
+    // A picture note (see TDRNote's picture constructor) with the default look, no fill and the
+    // picture's width. It uses up two unique ids of the canvas and keeps the second. Null without
+    // a data manager.
+    std::shared_ptr<TDRNote> imageNote(const std::optional<Image>& image, const std::optional<QString>& filename) const;
+    // A background shape of the size at the point with the shape look; two ids, the second kept.
+    // Null without a data manager.
+    std::shared_ptr<TDRNote> backgroundNote(QPointF position, QSizeF size) const;
 
     // ===== Interface switches (TDRCoordinatorToggles.cpp) ===============================================
     // Flipping one is no edit of the board: no undo, no notification.

@@ -30,7 +30,12 @@ public:
     QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
     bool isAutoFittedItemAtIndex(qint64) const override { return false; }
     void autoFitNotesAtIndexes(const tdr::IndexSet&, double) override {}
-    void reloadData() override { ++reloadCount; }
+    void reloadData() override
+    {
+        ++reloadCount;
+        if (onReload)
+            onReload();
+    }
     tdr::IndexSet usedUniqueIDs() const override { return usedIDsProvider ? usedIDsProvider() : tdr::IndexSet(); }
     double scaleFactor() const override { return 1.0; }
     QRectF visibleRect() const override { return visible; }
@@ -192,6 +197,7 @@ public:
     QRectF enclosing;             // what backgroundShapeRectEnclosingNotes answers
     double newNoteHeight = 22.0;
     QWidget* widget = nullptr;
+    std::function<void()> onReload; // a test's layout, run on every reload
     qint64 editedIndex = -1;
     std::unique_ptr<tdr::TDRNoteEditor> editor;
     bool editable = true;
