@@ -27,6 +27,8 @@
 //   TDRCoordinatorAdding.cpp         adding and inserting notes
 //   TDRCoordinatorRemoving.cpp       removing and reordering notes
 //   TDRCoordinatorFactories.cpp      new notes and background shapes with the preferred look
+//   TDRCoordinatorPlacement.cpp      free places for new notes and shapes, carrying a stack along
+//   TDRCoordinatorNewNotes.cpp       the new-note and new-shape commands, connected-note places
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
 // Main thread only.
@@ -371,6 +373,58 @@ public:
     // Null without a data manager.
     std::shared_ptr<TDRNote> backgroundNote(QPointF position, QSizeF size) const;
 
+    // ===== Placement (TDRCoordinatorPlacement.cpp) =======================================================
+    // Where something new goes when the user has not pointed at a place. Read from the canvas's
+    // last layout; nothing changes. Without a canvas every place is (0, 0).
+
+    // Centred across the area, a third of the way down (centred with centerVertically); while
+    // text notes meet the candidate, it moves to the left edge of the lowest of them and 6 points
+    // below it. The answer may lie below the area.
+    QPointF positionForNewNote(QSizeF size, const QRectF& in, bool centerVertically = false) const;
+    // A note of the default size in the visible part of the board.
+    QPointF positionForNewNote() const;
+    // A note of the default size inside the background shape at the index, centred both ways; a
+    // shape narrower than the note narrows it to the shape's width, but not below 50 points.
+    QPointF positionForNewNoteInBackgroundShape(qint64 at) const;
+    // Centred in the visible part, then 20 points right and down for as long as a background
+    // shape sits exactly there.
+    QPointF positionForNewBackgroundNote(QSizeF size) const;
+    // The same for the default shape size.
+    QPointF positionForNewBackgroundShape() const;
+    // The notes stacked below the note at `at` (the note at `toBelowNoteAt` left out of the
+    // search) move down by the distance between the two notes' bottom edges, in one setPositions
+    // call with the reload flag; nothing when none is stacked there.
+    void moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload);
+
+    // ===== New notes and background shapes (TDRCoordinatorNewNotes.cpp) ==================================
+
+    // The "new note" command: on a locked board only the refusal beep. Otherwise the canvas's
+    // window comes forward and the canvas takes the focus (ending an edit in place); a text note
+    // goes under the lowest selected note (its left edge, or its right edge right to left, 6
+    // points below, at least the default width wide, with the anchor note's look when
+    // "ORLUseSelectedNoteStyleForNewNotes" is on), inside a single selected background shape, or
+    // at a free spot of the visible area; it is added, the anchor's stack continues below it,
+    // and it is scrolled to, selected and edited. Adding and the stack carry are one step of the
+    // event's undo group; the command opens none of its own.
+    void addNewNote(const void* sender = nullptr);
+    // The "new background shape" command: on a locked board only the refusal beep. Otherwise the
+    // window comes forward and the canvas takes the focus; the shape encloses the selection and
+    // goes behind its lowest index, or, with nothing selected, takes the default size at a free
+    // centre on top. It is scrolled to and becomes the only selected item.
+    void addNewBackgroundShape(const void* sender = nullptr);
+
+    struct ConnectedNotePosition {
+        QPointF newPosition;
+        bool didChangePosition = false;
+        friend bool operator==(const ConnectedNotePosition&, const ConnectedNotePosition&) = default;
+    };
+    // The proposed place of a new note beside another, rounded to whole points (halves away from
+    // zero), then moved outwards along the direction 20 points at a time while a note's facing
+    // edge sits exactly at the candidate's (within 0.00001; its other coordinate exactly). The
+    // direction none never moves it. Changes nothing.
+    ConnectedNotePosition adjustedPositionForNewConnectedNote(
+        QPointF position, TDRThoughtGroupViewConstants::TextDirection direction) const;
+
     // ===== Interface switches (TDRCoordinatorToggles.cpp) ===============================================
     // Flipping one is no edit of the board: no undo, no notification.
 
@@ -482,6 +536,15 @@ public:
     void didReceiveTabKeyEvent(TDRThoughtGroupView& view, bool isBackTab, const IndexSet& indexes) override;
 
 private:
+    // Where the new-note command puts its note: `position` is none only when the anchor is a
+    // note and nothing is selected (nothing is added then); a free spot at (0, 0) still counts.
+    struct NewNoteGeometryInfo {
+        std::optional<QPointF> position;
+        double width = 0.0;
+        bool addedBeneathExistingNote = false;
+    };
+    NewNoteGeometryInfo newNoteGeometryInfo() const;
+
     // The note at the index in the store; null without a store or a note there.
     std::shared_ptr<TDRNote> noteAt(qint64 index) const;
     // Whether `view` is the canvas of this coordinator's data manager.
