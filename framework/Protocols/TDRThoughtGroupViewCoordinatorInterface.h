@@ -135,6 +135,14 @@ public:
     virtual bool drawsPageGuides() const = 0;
     virtual void setDrawsPageGuides(bool draws) = 0;
 
+    // ---- New notes and placement -------------------------------------------------------------------
+
+    // The height of a new one-line note in the default note attributes, padding included.
+    virtual double defaultNewNoteHeight() const = 0;
+    // The canvas as a widget: what the coordinator gives the keyboard focus to and whose window
+    // it brings forward. Null when there is no widget (tests).
+    virtual QWidget* asWidget() = 0;
+
 protected:
     TDRThoughtGroupViewCoordinatorInterface() = default;
     TDRThoughtGroupViewCoordinatorInterface(const TDRThoughtGroupViewCoordinatorInterface&) = default;

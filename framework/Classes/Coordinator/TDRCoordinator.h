@@ -29,6 +29,9 @@
 //   TDRCoordinatorWidths.cpp         note widths, shape sizes and the vertical shifts of stacks
 //   TDRCoordinatorTexts.cpp          note texts and the stacks that follow their heights
 //   TDRCoordinatorConnections.cpp    connections and connection labels
+//   TDRCoordinatorFactories.cpp      new notes and background shapes with the preferred look
+//   TDRCoordinatorPlacement.cpp      free places for new notes and shapes, carrying a stack along
+//   TDRCoordinatorNewNotes.cpp       the new-note and new-shape commands, connected-note places
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
 // Main thread only.
@@ -43,6 +46,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -61,6 +65,7 @@ namespace tdr {
 class AttributedString;
 class Color;
 class DataStore;
+class Image;
 class InterfaceUISettings;
 class Label;
 class TDRCoordinatorUIDelegate;
@@ -415,6 +420,87 @@ public:
     // Drops each label whose two notes both exist and neither lists the other. Labels without ids
     // or naming a note that is gone stay. No undo, no name, no reload.
     void cleanLabelsFromConnections();
+    // ===== New-note factories (TDRCoordinatorFactories.cpp) ==============================================
+    // Notes and background shapes made from nothing get the look the preferences choose for new
+    // ones. The factories only build: nothing is placed on the board and nothing is undoable.
+    // Preferences that hold nothing read as false, 0 or none.
+
+    // The font size for new notes; with changeWidth the default note width within 50 to 500; a
+    // fill only when fills are on for new notes, a fill colour is stored and the note has no
+    // picture (stored data that is no colour gives no fill); the alignment's number as stored; a
+    // border colour when one is stored; the border thickness within 0 to 5; the border style
+    // when the stored number names one; the shadow flag.
+    void applyDefaultSettings(TDRNote& note, bool changeWidth) const;
+    // The same for a shape from the shape preferences, with the magnetic flag and without font
+    // size, width or alignment.
+    void applyDefaultSettingsToBackgroundShape(TDRNote& shape) const;
+    // A text note with the default new-note text (none when none is stored) and the default look
+    // and width. No unique id (-1): whoever puts it on a board gives it one.
+    std::shared_ptr<TDRNote> textNote() const;
+    // The same with the text given.
+    std::shared_ptr<TDRNote> textNote(const QString& string) const;
+    // A text note with the default text at the point and width (the width stays), with the
+    // canvas's next unique id. Null without a data manager.
+    std::shared_ptr<TDRNote> textNote(QPointF position, double width) const;
+    // A picture note (see TDRNote's picture constructor) with the default look, no fill and the
+    // picture's width. It uses up two unique ids of the canvas and keeps the second. Null without
+    // a data manager.
+    std::shared_ptr<TDRNote> imageNote(const std::optional<Image>& image, const std::optional<QString>& filename) const;
+    // A background shape of the size at the point with the shape look; two ids, the second kept.
+    // Null without a data manager.
+    std::shared_ptr<TDRNote> backgroundNote(QPointF position, QSizeF size) const;
+
+    // ===== Placement (TDRCoordinatorPlacement.cpp) =======================================================
+    // Where something new goes when the user has not pointed at a place. Read from the canvas's
+    // last layout; nothing changes. Without a canvas every place is (0, 0).
+
+    // Centred across the area, a third of the way down (centred with centerVertically); while
+    // text notes meet the candidate, it moves to the left edge of the lowest of them and 6 points
+    // below it. The answer may lie below the area.
+    QPointF positionForNewNote(QSizeF size, const QRectF& in, bool centerVertically = false) const;
+    // A note of the default size in the visible part of the board.
+    QPointF positionForNewNote() const;
+    // A note of the default size inside the background shape at the index, centred both ways; a
+    // shape narrower than the note narrows it to the shape's width, but not below 50 points.
+    QPointF positionForNewNoteInBackgroundShape(qint64 at) const;
+    // Centred in the visible part, then 20 points right and down for as long as a background
+    // shape sits exactly there.
+    QPointF positionForNewBackgroundNote(QSizeF size) const;
+    // The same for the default shape size.
+    QPointF positionForNewBackgroundShape() const;
+    // The notes stacked below the note at `at` (the note at `toBelowNoteAt` left out of the
+    // search) move down by the distance between the two notes' bottom edges, in one setPositions
+    // call with the reload flag; nothing when none is stacked there.
+    void moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload);
+
+    // ===== New notes and background shapes (TDRCoordinatorNewNotes.cpp) ==================================
+
+    // The "new note" command: on a locked board only the refusal beep. Otherwise the canvas's
+    // window comes forward and the canvas takes the focus (ending an edit in place); a text note
+    // goes under the lowest selected note (its left edge, or its right edge right to left, 6
+    // points below, at least the default width wide, with the anchor note's look when
+    // "ORLUseSelectedNoteStyleForNewNotes" is on), inside a single selected background shape, or
+    // at a free spot of the visible area; it is added, the anchor's stack continues below it,
+    // and it is scrolled to, selected and edited. Adding and the stack carry are one step of the
+    // event's undo group; the command opens none of its own.
+    void addNewNote(const void* sender = nullptr);
+    // The "new background shape" command: on a locked board only the refusal beep. Otherwise the
+    // window comes forward and the canvas takes the focus; the shape encloses the selection and
+    // goes behind its lowest index, or, with nothing selected, takes the default size at a free
+    // centre on top. It is scrolled to and becomes the only selected item.
+    void addNewBackgroundShape(const void* sender = nullptr);
+
+    struct ConnectedNotePosition {
+        QPointF newPosition;
+        bool didChangePosition = false;
+        friend bool operator==(const ConnectedNotePosition&, const ConnectedNotePosition&) = default;
+    };
+    // The proposed place of a new note beside another, rounded to whole points (halves away from
+    // zero), then moved outwards along the direction 20 points at a time while a note's facing
+    // edge sits exactly at the candidate's (within 0.00001; its other coordinate exactly). The
+    // direction none never moves it. Changes nothing.
+    ConnectedNotePosition adjustedPositionForNewConnectedNote(
+        QPointF position, TDRThoughtGroupViewConstants::TextDirection direction) const;
 
     // ===== Interface switches (TDRCoordinatorToggles.cpp) ===============================================
     // Flipping one is no edit of the board: no undo, no notification.
@@ -534,6 +620,15 @@ public:
     void didReceiveTabKeyEvent(TDRThoughtGroupView& view, bool isBackTab, const IndexSet& indexes) override;
 
 private:
+    // Where the new-note command puts its note: `position` is none only when the anchor is a
+    // note and nothing is selected (nothing is added then); a free spot at (0, 0) still counts.
+    struct NewNoteGeometryInfo {
+        std::optional<QPointF> position;
+        double width = 0.0;
+        bool addedBeneathExistingNote = false;
+    };
+    NewNoteGeometryInfo newNoteGeometryInfo() const;
+
     // The note at the index in the store; null without a store or a note there.
     std::shared_ptr<TDRNote> noteAt(qint64 index) const;
     // Whether `view` is the canvas of this coordinator's data manager.

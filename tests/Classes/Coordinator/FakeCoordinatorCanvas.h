@@ -30,7 +30,12 @@ public:
     QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
     bool isAutoFittedItemAtIndex(qint64) const override { return false; }
     void autoFitNotesAtIndexes(const tdr::IndexSet&, double) override {}
-    void reloadData() override { ++reloadCount; }
+    void reloadData() override
+    {
+        ++reloadCount;
+        if (onReload)
+            onReload();
+    }
     tdr::IndexSet usedUniqueIDs() const override { return usedIDsProvider ? usedIDsProvider() : tdr::IndexSet(); }
     double scaleFactor() const override { return 1.0; }
     QRectF visibleRect() const override { return visible; }
@@ -72,7 +77,10 @@ public:
     }
 
     // ---- Selection ----
-    qint64 firstSelectedNoteIndex() const override { return selection.first().value_or(-1); }
+    qint64 firstSelectedNoteIndex() const override
+    {
+        return anchor ? *anchor : selection.first().value_or(-1);
+    }
     void selectNoteIndexes(const std::optional<tdr::IndexSet>& indexes, bool extend) override
     {
         selectRequests.push_back({indexes, extend});
@@ -83,7 +91,10 @@ public:
     // ---- Editing ----
     qint64 editedNoteIndex() const override { return editedIndex; }
     tdr::TDRNoteEditor* noteEditor() const override { return editor.get(); }
-    void editNote(qint64, const QInputEvent*, bool, bool) override {}
+    void editNote(qint64 index, const QInputEvent*, bool select, bool resize) override
+    {
+        editRequests.push_back({index, select, resize});
+    }
     void reloadNoteEditorTextFormatting() override {}
     void setNoteEditorTextColor(const std::optional<tdr::Color>&) override {}
     void setNoteEditorAlignment(std::optional<tdr::NSTextAlignment>) override {}
@@ -104,11 +115,43 @@ public:
     {
         return stuck.contains(index) ? std::optional<tdr::IndexSet>(stuck.value(index)) : std::nullopt;
     }
-    QRectF backgroundShapeRectEnclosingNotes(const tdr::IndexSet&) const override { return QRectF(); }
-    tdr::IndexSet indexesOfBackgroundShapes(QPointF) const override { return tdr::IndexSet(); }
-    tdr::IndexSet indexesOfNotes(const QRectF&) const override { return tdr::IndexSet(); }
-    qint64 bottomMostNoteIndex(const tdr::IndexSet&) const override { return tdr::NSNotFound; }
-    void scrollNoteAtIndexToVisible(qint64) override {}
+    QRectF backgroundShapeRectEnclosingNotes(const tdr::IndexSet&) const override { return enclosing; }
+    // The shapes (indexes in `shapes`) whose frame starts exactly at the point.
+    tdr::IndexSet indexesOfBackgroundShapes(QPointF position) const override
+    {
+        tdr::IndexSet found;
+        for (qint64 index : shapes) {
+            const QRectF frame = frames.value(index);
+            if (frames.contains(index) && frame.x() == position.x() && frame.y() == position.y())
+                found.insert(index);
+        }
+        return found;
+    }
+    // The framed indexes that are not in `notText` and whose frames meet the rectangle (touching
+    // edges meet).
+    tdr::IndexSet indexesOfNotes(const QRectF& rect) const override
+    {
+        tdr::IndexSet found;
+        for (auto it = frames.begin(); it != frames.end(); ++it) {
+            const QRectF& frame = it.value();
+            const bool meet = frame.left() <= rect.right() && rect.left() <= frame.right()
+                && frame.top() <= rect.bottom() && rect.top() <= frame.bottom();
+            if (meet && !notText.contains(it.key()))
+                found.insert(it.key());
+        }
+        return found;
+    }
+    // The highest top edge wins, the highest index among equals.
+    qint64 bottomMostNoteIndex(const tdr::IndexSet& indexes) const override
+    {
+        qint64 found = tdr::NSNotFound;
+        for (qint64 index : indexes) {
+            if (found == tdr::NSNotFound || frames.value(index).top() >= frames.value(found).top())
+                found = index;
+        }
+        return found;
+    }
+    void scrollNoteAtIndexToVisible(qint64 index) override { scrollRequests.push_back(index); }
 
     // ---- Interface switches ----
     bool isContinuousSpellCheckingEnabled() const override { return spellChecking; }
@@ -128,9 +171,18 @@ public:
     bool drawsPageGuides() const override { return pageGuides; }
     void setDrawsPageGuides(bool value) override { pageGuides = value; }
 
+    // ---- New notes and placement ----
+    double defaultNewNoteHeight() const override { return newNoteHeight; }
+    QWidget* asWidget() override { return widget; }
+
     struct SelectRequest {
         std::optional<tdr::IndexSet> indexes;
         bool extend;
+    };
+    struct EditRequest {
+        qint64 index;
+        bool select;
+        bool resize;
     };
 
     // What the test sets, and what the canvas holds.
@@ -139,6 +191,13 @@ public:
     std::vector<QRectF> rects;
     QRectF visible{0, 0, 800, 600};
     tdr::IndexSet selection;
+    std::optional<qint64> anchor; // firstSelectedNoteIndex when set, else the lowest selected
+    tdr::IndexSet shapes;         // background shapes, by index
+    tdr::IndexSet notText;        // picture notes and shapes: never in the way of a new note
+    QRectF enclosing;             // what backgroundShapeRectEnclosingNotes answers
+    double newNoteHeight = 22.0;
+    QWidget* widget = nullptr;
+    std::function<void()> onReload; // a test's layout, run on every reload
     qint64 editedIndex = -1;
     std::unique_ptr<tdr::TDRNoteEditor> editor;
     bool editable = true;
@@ -159,6 +218,8 @@ public:
     std::vector<QRectF> redrawnRects;
     std::vector<SelectRequest> selectRequests;
     std::vector<QWidget*> firstResponderRequests;
+    std::vector<EditRequest> editRequests;
+    std::vector<qint64> scrollRequests;
 
 private:
     QUuid m_id;

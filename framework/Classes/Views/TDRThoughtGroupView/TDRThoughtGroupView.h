@@ -11,18 +11,10 @@
 // (Observable). Notifications go to the default centre with the canvas as sender
 // (static_cast<const void*>(canvas pointer)). Main thread only.
 //
-// Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces), ...Properties.cpp
-// (setters and their effects), ...Background.cpp (background and faded colours), ...Selection.cpp,
-// ...Zoom.cpp, ...NoteEditor.cpp, ...NoteAttributes.cpp (text attributes and kinds of notes),
-// ...NoteRects.cpp (note rectangles and heights), ...Tiling.cpp (reloading and tiling),
-// ...RedrawAreas.cpp (connection ends, redraw areas), ...GeometryQueries.cpp (rectangle queries
-// over the laid-out notes), ...Construction.cpp (set-up, teardown, coded form),
-// ...FrameFollowUp.cpp, ...WindowAttachment.cpp, ...OtherMouseDown.cpp, ...BridgedFace.cpp,
-// ...NoteOrders.cpp, ...NoteEditorFormatting.cpp, ...Diagnostics.cpp, ...Coordination.cpp (what the
-// coordinator asks beyond the members above), ...DrawingPass.cpp (the pass's memo, the shapes
-// behind notes), ...NoteOutlines.cpp, ...NoteColours.cpp, ...PatternPhase.cpp, ...Draw.cpp (the
-// board drawing pass), ...Shadows.cpp, ...Connections.cpp, ...DrawNote.cpp (one note).
-// Selection: ...Selection.cpp (the selection, its commands, the selected font), ...Marquee.cpp.
+// Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces) and one
+// TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
+// Tiling, NoteRects, GeometryQueries, PlacementQueries, Draw, DrawNote, Connections, Shadows,
+// StartEditing, Construction, …); the blocks below name the file that holds their members.
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -471,7 +463,7 @@ public:
     // font can be made.
     std::optional<double> defaultNewNoteHeight(double fontSize) const;
     // The same in the default attributes as they are.
-    double defaultNewNoteHeight() const;
+    double defaultNewNoteHeight() const override;
 
     // ---- Note rectangles and heights (TDRThoughtGroupViewNoteRects.cpp) ---------------------------
     // A partial rectangle holds a note's stored position and width; its height is ignored.
@@ -579,6 +571,30 @@ public:
     // past the board's left or top edge.
     QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
 
+    // ---- What placing new notes asks (TDRThoughtGroupViewPlacementQueries.cpp) ------------------
+
+    // The text notes whose laid-out rectangles meet the rectangle (edges touching meet); picture
+    // notes and background shapes never.
+    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
+    // Of the notes, the one whose laid-out top edge is lowest, the highest index among equals;
+    // indexes without a laid-out rectangle take no part. NSNotFound for none.
+    qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
+    // The background shapes whose position, as the data source reports it, equals the point
+    // exactly; none without a data source.
+    IndexSet indexesOfBackgroundShapes(QPointF position) const override;
+
+    // ---- Starting an edit in place (TDRThoughtGroupViewStartEditing.cpp) ------------------------
+
+    // Puts the editor over a text note: nothing on a static preview, during a quick zoom, or for
+    // an index that names no text note. With `select` the note becomes the selection first. The
+    // delegate may refuse (no delegate refuses): editedNoteIndex is then -1. Otherwise the note
+    // becomes editedNoteIndex and the editor is shown on its text rectangle, editable as the
+    // canvas is, and takes the keyboard focus. `event` and `resize` are not used yet.
+    void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
+    // Scrolls the enclosing scroll view so the note's laid-out rectangle shows; nothing for an
+    // index that names no note or outside a scroll view.
+    void scrollNoteAtIndexToVisible(qint64 index) override;
+
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
@@ -602,13 +618,9 @@ public:
 
     void makeFirstResponderInWindow(QWidget* responder) override;
     void setNeedsDisplayInRect(const QRectF& rect) override;
-    // Stand-ins until the layout, geometry-query, editing and scrolling code brings the real
-    // members; each does the least that keeps its callers right (see the concern file).
-    IndexSet indexesOfBackgroundShapes(QPointF position) const override;
-    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
-    qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
-    void scrollNoteAtIndexToVisible(qint64 index) override;
-    void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
+    QWidget* asWidget() override { return this; }
+    // Stand-ins until the editing code brings the real members; each does the least that keeps
+    // its callers right (see the concern file).
     void reloadNoteEditorTextFormatting() override;
     void setNoteEditorTextColor(const std::optional<Color>& color) override;
     // Changes the alignment of the note being edited, over its whole text (the typing format when

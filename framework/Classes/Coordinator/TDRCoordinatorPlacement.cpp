@@ -1,0 +1,105 @@
+// Where a new note or background shape goes when the user has not pointed at a place, and the
+// stack that follows a note placed under another. The places are read from the canvas's last
+// layout and change nothing.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Platform/NSRange.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
+
+#include <algorithm>
+
+namespace tdr {
+
+QPointF TDRCoordinator::positionForNewNote(QSizeF size, const QRectF& in, bool centerVertically) const
+{
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return QPointF();
+    double x = in.left() + (in.width() - size.width()) / 2.0;
+    double y = in.top() + (in.height() - size.height()) / (centerVertically ? 2.0 : 3.0);
+    for (;;) {
+        const IndexSet inTheWay = canvas->indexesOfNotes(QRectF(x, y, size.width(), size.height()));
+        if (inTheWay.isEmpty())
+            break;
+        const qint64 lowest = canvas->bottomMostNoteIndex(inTheWay);
+        if (lowest == NSNotFound)
+            break;
+        const QRectF frame = canvas->rectOfNoteAtIndex(lowest);
+        // Each step passes below a note that met the candidate, so the candidate only moves down;
+        // a canvas whose answers disagree would otherwise keep it in place for ever.
+        const double nextY = frame.bottom() + 6.0;
+        if (!(nextY > y))
+            break;
+        x = frame.left();
+        y = nextY;
+    }
+    return QPointF(x, y);
+}
+
+QPointF TDRCoordinator::positionForNewNote() const
+{
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return QPointF();
+    return positionForNewNote(QSizeF(canvas->defaultNoteWidth(), canvas->defaultNewNoteHeight()),
+                              canvas->visibleRect());
+}
+
+QPointF TDRCoordinator::positionForNewNoteInBackgroundShape(qint64 at) const
+{
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return QPointF();
+    QRectF area = canvas->rectOfNoteAtIndex(at);
+    QSizeF size(canvas->defaultNoteWidth(), canvas->defaultNewNoteHeight());
+    if (size.width() > area.width()) {
+        size.setWidth(std::max(50.0, area.width()));
+        // A shape narrower than 50 points: the area widens to the note, its left edge kept.
+        if (size.width() > area.width())
+            area.setWidth(size.width());
+    }
+    return positionForNewNote(size, area, true);
+}
+
+QPointF TDRCoordinator::positionForNewBackgroundNote(QSizeF size) const
+{
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return QPointF();
+    const QRectF visible = canvas->visibleRect();
+    QPointF position(visible.left() + (visible.width() - size.width()) / 2.0,
+                     visible.top() + (visible.height() - size.height()) / 2.0);
+    while (!canvas->indexesOfBackgroundShapes(position).isEmpty())
+        position += QPointF(20.0, 20.0);
+    return position;
+}
+
+QPointF TDRCoordinator::positionForNewBackgroundShape() const
+{
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return QPointF();
+    return positionForNewBackgroundNote(canvas->defaultBackgroundShapeSize());
+}
+
+void TDRCoordinator::moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!store || !canvas)
+        return;
+    const IndexSet stacked = store->indexesOfNotesStackedBelowNote(at, IndexSet(toBelowNoteAt));
+    if (stacked.isEmpty())
+        return;
+    const double shift = canvas->rectOfNoteAtIndex(toBelowNoteAt).bottom() - canvas->rectOfNoteAtIndex(at).bottom();
+    std::vector<QPointF> positions;
+    positions.reserve(size_t(stacked.count()));
+    for (qint64 index : stacked) {
+        const QRectF frame = canvas->rectOfNoteAtIndex(index);
+        positions.emplace_back(frame.left(), frame.top() + shift);
+    }
+    setPositions(positions, stacked, reload);
+}
+
+} // namespace tdr
