@@ -42,40 +42,6 @@ IndexSet TDRThoughtGroupView::indexesOfBackgroundShapes(QPointF position) const
     return shapes;
 }
 
-IndexSet TDRThoughtGroupView::indexesOfNotes(const QRectF& intersecting) const
-{
-    IndexSet notes;
-    if (!m_dataSource)
-        return notes;
-    auto& self = const_cast<TDRThoughtGroupView&>(*this);
-    for (size_t index = 0; index < m_allNoteRects.size(); ++index) {
-        if (!m_allNoteRects[index].intersects(intersecting))
-            continue;
-        if (!m_dataSource->isImageNoteAtIndex(self, qint64(index))
-            && !m_dataSource->isBackgroundShapeAtIndex(self, qint64(index)))
-            notes.insert(qint64(index));
-    }
-    return notes;
-}
-
-qint64 TDRThoughtGroupView::bottomMostNoteIndex(const IndexSet& fromNotesAt) const
-{
-    // The note whose frame reaches lowest; the later one of two that reach as low.
-    qint64 bottomMost = NSNotFound;
-    double lowest = 0.0;
-    const qint64 count = numberOfNotes();
-    if (count < 1)
-        return bottomMost;
-    for (qint64 index : fromNotesAt.intersected(IndexSet::fromRange(0, count - 1))) {
-        const double bottom = rectOfNoteAtIndex(index).bottom();
-        if (bottomMost == NSNotFound || bottom >= lowest) {
-            bottomMost = index;
-            lowest = bottom;
-        }
-    }
-    return bottomMost;
-}
-
 void TDRThoughtGroupView::scrollNoteAtIndexToVisible(qint64 index)
 {
     MQDraggableScrollView* scrollView = enclosingScrollView();
