@@ -109,7 +109,8 @@ public:
     virtual IndexSet indexesOfBackgroundShapes(QPointF position) const = 0;
     // The text notes whose frames intersect the rectangle.
     virtual IndexSet indexesOfNotes(const QRectF& intersecting) const = 0;
-    // The lowest of the notes on the board; NSNotFound for an empty set.
+    // The note of the set whose top edge is lowest (of two, the one further along the writing
+    // direction, then the higher index); NSNotFound for an empty set.
     virtual qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const = 0;
 
     // ---- Scrolling -------------------------------------------------------------------------------
