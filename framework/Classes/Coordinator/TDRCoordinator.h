@@ -26,10 +26,14 @@
 //   TDRCoordinatorPositions.cpp      moving notes and closing stack gaps
 //   TDRCoordinatorAdding.cpp         adding and inserting notes
 //   TDRCoordinatorRemoving.cpp       removing and reordering notes
+//   TDRCoordinatorWidths.cpp         note widths, shape sizes and the vertical shifts of stacks
+//   TDRCoordinatorTexts.cpp          note texts and the stacks that follow their heights
+//   TDRCoordinatorConnections.cpp    connections and connection labels
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
+#include "Classes/DataManager/DataStore/DataStore.h" // DataStore::HeightInfoElement
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/IndexSet.h"
@@ -49,10 +53,12 @@
 
 class QJsonObject;
 class QJsonValue;
+class QSizeF;
 class QWidget;
 
 namespace tdr {
 
+class AttributedString;
 class Color;
 class DataStore;
 class InterfaceUISettings;
@@ -338,6 +344,78 @@ public:
     // or notes that cannot be copied.
     void moveNotes(const IndexSet& indexes, const IndexSet& toIndexes, bool reload);
 
+    // ===== Note widths and shape sizes (TDRCoordinatorWidths.cpp) ==========================================
+    // No notification. While resizingUndoInfo() is filled (an interactive resize) the width setters
+    // register no inverse and name nothing: the resize's end registers the one step. While the
+    // canvas auto-fits a note they register their inverse but leave the action name alone.
+
+    // Sets the note's width and position. With a baseline change, the notes stacked below it move
+    // down by it first (not while undoing or redoing, nor without an undo manager), and the
+    // inverse puts every one of them back itself; without one, the inverse sets the old width and
+    // position with the negated change. "Change Note Width" under the full test. A missing note:
+    // nothing, silently.
+    void setWidth(double width, QPointF position, qint64 index, double baselineChange, bool reload);
+    // The k-th width and position for the k-th smallest index. With one baseline change per index,
+    // each note's stack moves by its change after the writes (with an undo manager, neither
+    // undoing nor redoing), which reloads the canvas once whatever `reload` says. The inverse sets
+    // the old widths and positions of the notes and of their stacks, without baseline changes.
+    // "Change note Width" for one index, else "Change Note Widths". Fewer widths or positions than
+    // indexes change nothing and empty the undo stack (countsAgree's line).
+    void setWidths(const std::vector<double>& widths, const std::vector<QPointF>& positions, const IndexSet& indexes,
+                   const std::vector<double>& baselineChanges, bool reload);
+    // Width, shape height and position of a background shape, each call a step named "Change Shape
+    // Height" (full test). Another kind of note or none logs the error "Could not retrieve shape".
+    // What stands on the shape stays where it is.
+    void setSize(QSizeF size, QPointF position, qint64 index, bool reload);
+
+    // Direct writes, no undo step: the y of every note of the set moves by `offset`; then, with
+    // reload and a set that is not empty, the canvas reloads.
+    void adjustVerticalPositionsOfNotes(const IndexSet& indexes, double offset, bool reload);
+    // Group k moves by offset k, then the canvas reloads once; counts that differ do nothing.
+    void adjustVerticalPositionsOfNotes(const std::vector<IndexSet>& groups, const std::vector<double>& offsets);
+
+    // ===== Note texts (TDRCoordinatorTexts.cpp) ============================================================
+    // Both post noteInMainWindowDidUpdateAttributedStringNotification; their inverses put back the
+    // notes' display texts with reload true. Stacks follow the laid-out height of an edited note:
+    // they move by its change once the canvas has laid the new text out, also while undoing or
+    // redoing, as direct writes (the edit's own undo brings them back the same way).
+
+    // Replaces the note's text (whatever its kind; an image note ignores it); "Change Note Text"
+    // under the full test; user info "NoteIndex". A missing note logs "Could not retrieve note at
+    // N" (info) and changes nothing.
+    void setAttributedString(const AttributedString& text, qint64 index, bool reload);
+    // Text k for the k-th smallest index, written to text notes only (the others keep theirs but
+    // are part of the step); "Change Text" under the full test; user info "NoteIndexes". A count
+    // of texts that differs from the index count does nothing at all.
+    void setAttributedStrings(const std::vector<AttributedString>& texts, const IndexSet& indexes, bool reload);
+    // Moves stack k by the change of the k-th recorded note's frame height since it was recorded,
+    // with one reload; nothing when no height changed or the counts differ.
+    void adjustVerticalPositionsOfStackedNotes(const std::vector<IndexSet>& stacks,
+                                               const std::vector<DataStore::HeightInfoElement>& heightInfo);
+
+    // ===== Connections and labels (TDRCoordinatorConnections.cpp) ==========================================
+    // No notification; reload is a board reload.
+
+    // Gives the note at the i-th smallest index connection set i and arrow set i (unique ids). An
+    // arrow list of another length than the connections (an empty one too) keeps each note's
+    // arrows; arrows are trimmed to the new connections and written after them. With labels, the
+    // board's labels become them; without, labels whose notes no longer list each other go. One
+    // step, "Change Connections" (full test), whose inverse also restores the whole label list;
+    // nothing at all when every set is unchanged. Connection sets that differ in number from the
+    // indexes, or a largest index (0 for none) not below the note count, change nothing and empty
+    // the undo stack (countsAgree's line). Keeping both ends of a connection in step is the
+    // caller's: only the notes given are written.
+    void setConnections(const std::vector<IndexSet>& connections, const std::vector<IndexSet>& directionalConnections,
+                        const IndexSet& indexes, const std::optional<std::vector<Label>>& labels, bool reload);
+    void setConnections(const std::vector<IndexSet>& connections, const std::vector<IndexSet>& directionalConnections,
+                        const IndexSet& indexes, bool reload);
+    // Replaces the board's labels (none: no labels); every call is a step, "Update Labels" (full
+    // test), whose inverse uses the same reload flag.
+    void setLabels(const std::optional<std::vector<Label>>& labels, bool reload);
+    // Drops each label whose two notes both exist and neither lists the other. Labels without ids
+    // or naming a note that is gone stay. No undo, no name, no reload.
+    void cleanLabelsFromConnections();
+
     // ===== Interface switches (TDRCoordinatorToggles.cpp) ===============================================
     // Flipping one is no edit of the board: no undo, no notification.
 
@@ -406,6 +484,13 @@ public:
     BridgedImageFileType imageTypeForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     double widthOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     double heightOfBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    // Widths and shape sizes: a request that concerns the one note (affectSelection false, a
+    // selection of fewer than two notes or without it, a background shape) is setWidth with
+    // reload false and answers newPosition; one spread over the selection is not made yet and
+    // answers newPosition unchanged. setSize is the coordinator's setSize with reload false.
+    QPointF setWidth(TDRThoughtGroupView& view, double width, qint64 index, QPointF newPosition, double baselineChange,
+                     bool affectSelection) override;
+    void setSize(TDRThoughtGroupView& view, QSizeF size, qint64 index, QPointF newPosition) override;
     double fontSizeOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     std::optional<IndexSet> connectionsForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     IndexSet adjustedIndexesForGroupedIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;

@@ -2,8 +2,10 @@
 // the store at the moment of the call, by note index. An index that names no note gets a fixed
 // answer and is never an error. The asking canvas need not be the coordinator's own.
 //
-// The text writes do nothing yet: they become the undoable text edits. The questions this file
-// does not answer keep the neutral answers of TDRThoughtGroupViewDataSourceDefaults.
+// The text writes do nothing yet: they become the undoable text edits. One note's width and a
+// shape's size go to the coordinator's setters without a reload (the canvas lays itself out). The
+// questions this file does not answer keep the neutral answers of
+// TDRThoughtGroupViewDataSourceDefaults.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -107,6 +109,22 @@ double TDRCoordinator::heightOfBackgroundShapeAtIndex(TDRThoughtGroupView& view,
 {
     const std::shared_ptr<TDRNote> note = noteAt(index);
     return note && note->shapeHeight() > 0.0 ? note->shapeHeight() : view.defaultBackgroundShapeSize().height();
+}
+
+QPointF TDRCoordinator::setWidth(TDRThoughtGroupView& view, double width, qint64 index, QPointF newPosition,
+                                 double baselineChange, bool affectSelection)
+{
+    const IndexSet selection = view.selectedNoteIndexes();
+    const bool oneNote = !affectSelection || selection.count() < 2 || !selection.contains(index) ||
+                         isBackgroundShapeAtIndex(view, index);
+    if (oneNote)
+        setWidth(width, newPosition, index, baselineChange, false);
+    return newPosition;
+}
+
+void TDRCoordinator::setSize(TDRThoughtGroupView&, QSizeF size, qint64 index, QPointF newPosition)
+{
+    setSize(size, newPosition, index, false);
 }
 
 double TDRCoordinator::fontSizeOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)

@@ -9,7 +9,10 @@
 #include "Platform/AttributedString.h"
 #include "Platform/ImageFileType.h"
 #include "Platform/NSTextAlignment.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/TextAttributes.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,78 @@ TEST(TDRCoordinatorDataSource, GroupedIndexesWidenToTheirStacks)
     // A stacked note is one whose horizontal position auto-fit answers for.
     EXPECT_TRUE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 0));
     EXPECT_FALSE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 2));
+}
+
+namespace {
+
+// Notes 0 and 1 (text) and a shape 2, with an undo manager and the canvas's reloads counted.
+struct EditedCanvasBoard : CanvasBoard {
+    EditedCanvasBoard() : CanvasBoard({makeNote(Kind::text, 0), makeNote(Kind::text, 1), makeNote(Kind::shape, 2)})
+    {
+        coordinator->setUndoManager(undo);
+        reloads = NotificationCenter::defaultCenter().observe(TDRThoughtGroupView::didReloadNotification,
+                                                              static_cast<const void*>(canvas.get()),
+                                                              [this](const Notification&) { ++reloadCount; });
+    }
+    std::shared_ptr<UndoManager> undo = stepPerRegistrationUndoManager();
+    int reloadCount = 0;
+    NotificationCenter::Token reloads;
+};
+
+} // namespace
+
+TEST(TDRCoordinatorDataSource, ARequestForOneNotesWidthSetsItWithoutAReload)
+{
+    struct Case {
+        const char* request;
+        bool affectSelection;
+        IndexSet selection;
+        qint64 index;
+    };
+    const Case cases[] = {
+        {"the selection left alone", false, IndexSet{0, 1}, 0},
+        {"a selection of one note", true, IndexSet(0), 0},
+        {"a note outside the selection", true, IndexSet{1, 2}, 0},
+        {"a background shape", true, IndexSet{0, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        EditedCanvasBoard board;
+        board.canvas->selectNoteIndexes(c.selection);
+        const QPointF answer =
+            board.source().setWidth(*board.canvas, 150, c.index, QPointF(4, 5), 0, c.affectSelection);
+        EXPECT_EQ(answer, QPointF(4, 5));
+        EXPECT_EQ(board.manager->dataStore()->noteAt(c.index)->width(), 150.0);
+        EXPECT_EQ(board.manager->dataStore()->noteAt(c.index)->position(), QPointF(4, 5));
+        EXPECT_EQ(board.reloadCount, 0);
+        EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Note Width"));
+    }
+}
+
+TEST(TDRCoordinatorDataSource, AWidthSpreadOverTheSelectionIsNotMadeYet)
+{
+    EditedCanvasBoard board;
+    board.canvas->selectNoteIndexes(IndexSet{0, 1});
+    const double width = board.manager->dataStore()->noteAt(0)->width();
+    EXPECT_EQ(board.source().setWidth(*board.canvas, 150, 0, QPointF(4, 5), 0, true), QPointF(4, 5));
+    EXPECT_EQ(board.manager->dataStore()->noteAt(0)->width(), width);
+    EXPECT_FALSE(board.undo->canUndo());
+}
+
+TEST(TDRCoordinatorDataSource, AShapesSizeIsSetWithoutAReload)
+{
+    EditedCanvasBoard board;
+    board.source().setSize(*board.canvas, QSizeF(300, 120), 2, QPointF(7, 8));
+    const std::shared_ptr<TDRNote> shape = board.manager->dataStore()->noteAt(2);
+    EXPECT_EQ(shape->width(), 300.0);
+    EXPECT_EQ(shape->shapeHeight(), 120.0);
+    EXPECT_EQ(shape->position(), QPointF(7, 8));
+    EXPECT_EQ(board.reloadCount, 0);
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Shape Height"));
+
+    const QStringList lines =
+        captureLogLines([&] { board.source().setSize(*board.canvas, QSizeF(300, 120), 0, QPointF(7, 8)); });
+    EXPECT_EQ(lines, QStringList{"Error: Could not retrieve shape"});
 }
 
 TEST(TDRCoordinatorDelegate, LayoutAnswersComeFromTheStore)

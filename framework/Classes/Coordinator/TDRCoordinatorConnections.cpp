@@ -1,0 +1,125 @@
+// Connections and arrows between notes, and the board's connection labels.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/Label.h"
+#include "Classes/Localization/TDRLocalize.h"
+#include "Platform/UndoManager.h"
+
+#include <algorithm>
+
+namespace tdr {
+
+void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
+                                    const std::vector<IndexSet>& directionalConnections, const IndexSet& indexes,
+                                    const std::optional<std::vector<Label>>& labels, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const qint64 count = qint64(store->notes().size());
+    if (qint64(connections.size()) != indexes.count() || indexes.last().value_or(0) >= count) {
+        clearUndoStackToAvoidErrors(undo);
+        return;
+    }
+    // Arrow sets that do not pair with the connections are not used: each note keeps its arrows.
+    static const std::vector<IndexSet> keepArrows;
+    const std::vector<IndexSet>& arrows =
+        directionalConnections.size() == connections.size() ? directionalConnections : keepArrows;
+
+    // A missing note (a null entry) takes empty sets, so the inverse pairs every set with its
+    // index again.
+    std::vector<IndexSet> oldConnections;
+    std::vector<IndexSet> oldArrows;
+    oldConnections.reserve(connections.size());
+    oldArrows.reserve(connections.size());
+    for (qint64 index : indexes) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        oldConnections.push_back(note ? note->connectedNoteIDs() : IndexSet());
+        oldArrows.push_back(note ? note->pointsToNoteIDs() : IndexSet());
+    }
+    if (connections == oldConnections && arrows == oldArrows)
+        return;
+
+    std::vector<Label> oldLabels = store->labels();
+    registerUndo(undo, [oldConnections = std::move(oldConnections), oldArrows = std::move(oldArrows), indexes,
+                        oldLabels = std::move(oldLabels)](TDRCoordinator& coordinator) {
+        coordinator.setConnections(oldConnections, oldArrows, indexes, oldLabels, true);
+    });
+    setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Change Connections")));
+
+    size_t i = 0;
+    for (qint64 index : indexes) {
+        const size_t position = i++;
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        if (!note)
+            continue;
+        const IndexSet& connected = connections[position];
+        note->setConnectedNoteIDs(connected);
+        // Trimmed to the new connections before they are written, so the note's own check
+        // never empties arrows to notes that stay connected.
+        IndexSet pointsTo = arrows.empty() ? note->pointsToNoteIDs() : arrows[position];
+        if (!pointsTo.isEmpty() && !connected.contains(pointsTo))
+            pointsTo = pointsTo.intersected(connected);
+        note->setPointsToNoteIDs(std::move(pointsTo));
+    }
+
+    if (labels)
+        store->setLabels(*labels);
+    else
+        cleanLabelsFromConnections();
+    if (reload)
+        reloadBoard();
+}
+
+void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
+                                    const std::vector<IndexSet>& directionalConnections, const IndexSet& indexes,
+                                    bool reload)
+{
+    setConnections(connections, directionalConnections, indexes, std::nullopt, reload);
+}
+
+void TDRCoordinator::setLabels(const std::optional<std::vector<Label>>& labels, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    // No comparison with the list there is: every call is a step.
+    registerUndo(undo, [oldLabels = store->labels(), reload](TDRCoordinator& coordinator) {
+        coordinator.setLabels(oldLabels, reload);
+    });
+    setActionName(undo, ActionNameTest::full, QStringLiteral("Update Labels")); // not localised
+    store->setLabels(labels.value_or(std::vector<Label>()));
+    if (reload)
+        reloadBoard();
+}
+
+void TDRCoordinator::cleanLabelsFromConnections()
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    std::vector<Label> marked;
+    for (const Label& label : store->labels()) {
+        const IndexSet& ids = label.connectedNoteIDs();
+        if (ids.isEmpty())
+            continue;
+        const qint64 a = *ids.first();
+        const qint64 b = *ids.last();
+        const std::shared_ptr<TDRNote> noteA = store->noteWith(a);
+        const std::shared_ptr<TDRNote> noteB = store->noteWith(b);
+        // A label stays while either note still lists the other, and when one of them is gone.
+        if (noteA && noteB && !noteA->connectedNoteIDs().contains(b) && !noteB->connectedNoteIDs().contains(a))
+            marked.push_back(label);
+    }
+    std::vector<Label> kept;
+    for (const Label& label : store->labels()) {
+        if (std::find(marked.begin(), marked.end(), label) == marked.end())
+            kept.push_back(label);
+    }
+    store->setLabels(std::move(kept));
+}
+
+} // namespace tdr

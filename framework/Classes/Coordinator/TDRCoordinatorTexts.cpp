@@ -1,0 +1,109 @@
+// Note texts: one note's text, several notes' texts as one step, and the follow-up that moves
+// stacks by the change of their top note's laid-out height.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/AttributedString.h"
+#include "Platform/Color.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRThoughtGroupViewInterface.h"
+
+namespace tdr {
+
+void TDRCoordinator::setAttributedString(const AttributedString& text, qint64 index, bool reload)
+{
+    const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!manager || !store)
+        return;
+    const std::shared_ptr<TDRNote> note = store->noteAt(index);
+    if (!note) {
+        logger.info(QStringLiteral("Could not retrieve note at %1").arg(index));
+        return;
+    }
+    const TDRThoughtGroupViewInterface& canvas = manager->thoughtGroupView();
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const double oldHeight = canvas.rectOfNoteAtIndex(index).height();
+    const IndexSet stacked = store->indexesOfNotesStackedBelowNote(index);
+
+    // The display text is never absent (an empty note shows an empty text), so every change can
+    // be undone.
+    const AttributedString oldText = note->attributedString(defaultFont(), defaultTextColor(),
+                                                            canvas.backgroundColor(), usesRightToLeftTextDirection());
+    registerUndo(undo, [oldText, index](TDRCoordinator& coordinator) {
+        coordinator.setAttributedString(oldText, index, true);
+    });
+    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Note Text")); // not localised
+
+    note->setStringAndAttributesInfo(text);
+    if (reload)
+        reloadBoard();
+
+    // Without a reload the frame is still the recorded one, unless the canvas laid the board out
+    // meanwhile.
+    const double newHeight = canvas.rectOfNoteAtIndex(index).height();
+    if (newHeight != oldHeight)
+        adjustVerticalPositionsOfNotes(stacked, newHeight - oldHeight, true);
+
+    post(noteInMainWindowDidUpdateAttributedStringNotification, {{QString(noteIndexKey), index}});
+}
+
+void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& texts, const IndexSet& indexes,
+                                          bool reload)
+{
+    const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!manager || !store || qint64(texts.size()) != indexes.count())
+        return;
+    const TDRThoughtGroupViewInterface& canvas = manager->thoughtGroupView();
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const std::vector<DataStore::HeightInfoElement> heights = store->heightInfoOfNotes(indexes);
+    const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(indexes);
+
+    // One old text per index, notes that keep their text and missing ones included, so the
+    // inverse pairs every text with its index again.
+    std::vector<AttributedString> oldTexts;
+    oldTexts.reserve(texts.size());
+    const QFont font = defaultFont();
+    const std::optional<Color> textColor = defaultTextColor();
+    const Color background = canvas.backgroundColor();
+    const bool rightToLeft = usesRightToLeftTextDirection();
+    for (qint64 index : indexes) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        oldTexts.push_back(note ? note->attributedString(font, textColor, background, rightToLeft)
+                                : AttributedString());
+    }
+    registerUndo(undo, [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
+        coordinator.setAttributedStrings(oldTexts, indexes, true);
+    });
+    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Text")); // not localised
+
+    size_t k = 0;
+    for (qint64 index : indexes) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        if (note && !note->image() && note->itemType() != TDRNote::NoteType::shape)
+            note->setStringAndAttributesInfo(texts[k]);
+        ++k;
+    }
+    if (reload)
+        reloadBoard();
+    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+
+    post(noteInMainWindowDidUpdateAttributedStringNotification,
+         {{QString(noteIndexesKey), QVariant::fromValue(indexes)}});
+}
+
+void TDRCoordinator::adjustVerticalPositionsOfStackedNotes(const std::vector<IndexSet>& stacks,
+                                                           const std::vector<DataStore::HeightInfoElement>& heightInfo)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const std::optional<std::vector<double>> differences = store->heightDifferences(heightInfo);
+    if (differences && !differences->empty() && differences->size() == stacks.size())
+        adjustVerticalPositionsOfNotes(stacks, *differences);
+}
+
+} // namespace tdr
