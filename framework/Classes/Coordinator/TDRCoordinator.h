@@ -31,6 +31,7 @@
 //   TDRCoordinatorConnections.cpp    connections and connection labels
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
+//   TDRCoordinatorAppearance.cpp     text colours
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
 #include "Classes/DataManager/DataStore/DataStore.h" // DataStore::HeightInfoElement
@@ -464,8 +465,8 @@ public:
     bool canAddConnectedNote() const;
 
     // ===== Data source (TDRCoordinatorDataSource.cpp) ===================================================
-    // Read from the store as the board lays out; the writes and the rest of the questions answer
-    // neutrally until their operations exist.
+    // Read from the store at the moment of the call; an index without a note gets a fixed answer.
+    // The writes answer neutrally until their operations exist.
 
     qint64 numberOfNotesInThoughtGroupView(TDRThoughtGroupView& view) override;
     QPointF positionOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
@@ -496,9 +497,9 @@ public:
     IndexSet adjustedIndexesForGroupedIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
 
     // ===== Delegate (TDRCoordinatorDelegate.cpp) =======================================================
-    // Alignment, indent, border style and thickness and the auto-fit position question come from
-    // the store; the rest take the canvas's answer for a missing delegate until their operations
-    // exist.
+    // The per-note style and edit questions come from the store (an index without a note gets a
+    // fixed answer); the contextual-menu request keeps its location. The reports and the selection
+    // questions take the canvas's answer for a missing delegate until their operations exist.
 
     qint64 willClickSelectedNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void thoughtGroupViewSelectionDidChange(const Notification& notification) override;
@@ -532,6 +533,34 @@ public:
     void thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView& view,
                                                   Qt::KeyboardModifiers modifierFlags) override;
     void didReceiveTabKeyEvent(TDRThoughtGroupView& view, bool isBackTab, const IndexSet& indexes) override;
+
+    // ===== Data source: notes described (TDRCoordinatorDataSource.cpp) =====================================
+
+    // True for text without a colour of its own (and for an index without a note).
+    bool removeTextColorWhenExportingNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    // Always none: the canvas keeps its own drawing order.
+    std::optional<std::vector<qint64>> noteIndexesInDrawingOrderFor(TDRThoughtGroupView& view,
+                                                                    const IndexSet& indexesToInclude) override;
+    // The note's, the store's and the data manager's own debug texts; for an index without a note
+    // "Could not get debug description for note at index N".
+    QString debugDescriptionFor(TDRThoughtGroupView& view, qint64 index) override;
+    QString thoughtGroupViewDebugDescriptionForDataStore(TDRThoughtGroupView& view) override;
+    QString thoughtGroupViewDebugDescriptionForDataManager(TDRThoughtGroupView& view) override;
+    // A picture: "image", or "image - <file name>" looked up as a whole; a shape: "background
+    // shape"; a text note: its text, or "empty note". All localised; "" without a note.
+    QString accessibilityStringForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+
+    // ===== Text colours (TDRCoordinatorAppearance.cpp) ========================================================
+
+    // Colour k for the text note at the k-th smallest index, else the first colour; none or an
+    // empty list clears them. Image notes and shapes keep theirs; the note edited in place gets
+    // the colour in its editor too. One step whose inverse gives back each note's old colour;
+    // "Change Text Color" (localised) whenever there is an undo manager. Redraws when asked, and
+    // posts notesInMainWindowDidUpdateStyleAttributesNotification with "NoteIndexes".
+    void setTextColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                       bool reload);
+    // One colour for every note of the set; none clears them.
+    void setTextColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
 
 private:
     // The note at the index in the store; null without a store or a note there.

@@ -85,7 +85,7 @@ public:
     tdr::TDRNoteEditor* noteEditor() const override { return editor.get(); }
     void editNote(qint64, const QInputEvent*, bool, bool) override {}
     void reloadNoteEditorTextFormatting() override {}
-    void setNoteEditorTextColor(const std::optional<tdr::Color>&) override {}
+    void setNoteEditorTextColor(const std::optional<tdr::Color>& color) override { editorTextColors.push_back(color); }
     void setNoteEditorAlignment(std::optional<tdr::NSTextAlignment>) override {}
     void makeFirstResponderInWindow(QWidget* responder) override { firstResponderRequests.push_back(responder); }
 
@@ -109,6 +109,12 @@ public:
     tdr::IndexSet indexesOfNotes(const QRectF&) const override { return tdr::IndexSet(); }
     qint64 bottomMostNoteIndex(const tdr::IndexSet&) const override { return tdr::NSNotFound; }
     void scrollNoteAtIndexToVisible(qint64) override {}
+
+    // ---- Where the contextual menu opened ----
+    QPointF boardPointFromGlobalPosition(QPoint globalPosition) const override
+    {
+        return QPointF(globalPosition - globalOrigin);
+    }
 
     // ---- Interface switches ----
     bool isContinuousSpellCheckingEnabled() const override { return spellChecking; }
@@ -145,6 +151,7 @@ public:
     tdr::Color background = tdr::Color::whiteColor();
     QSizeF padding{8.0, 4.0};
     double noteWidth = 200.0;
+    QPoint globalOrigin; // where the canvas's top-left corner is on the screen
     bool rightToLeft = false;
     bool autoSizing = false;
     bool spellChecking = false, grammarChecking = false, spellingCorrection = false, insertAndDelete = false,
@@ -159,6 +166,7 @@ public:
     std::vector<QRectF> redrawnRects;
     std::vector<SelectRequest> selectRequests;
     std::vector<QWidget*> firstResponderRequests;
+    std::vector<std::optional<tdr::Color>> editorTextColors;
 
 private:
     QUuid m_id;

@@ -561,6 +561,8 @@ public:
 
     void makeFirstResponderInWindow(QWidget* responder) override;
     void setNeedsDisplayInRect(const QRectF& rect) override;
+    // Where the contextual menu opened: mapped from the screen into the widget, over the scale.
+    QPointF boardPointFromGlobalPosition(QPoint globalPosition) const override;
     // Stand-ins until the layout, geometry-query, editing and scrolling code brings the real
     // members; each does the least that keeps its callers right (see the concern file).
     IndexSet indexesOfBackgroundShapes(QPointF position) const override;
