@@ -31,6 +31,8 @@
 //   TDRCoordinatorConnections.cpp    connections and connection labels
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
+//   TDRCoordinatorLabels.cpp         connection labels through the data source, one label's edit,
+//                                    the reading order of stacks
 //   TDRCoordinatorAppearance.cpp     text colours
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -549,6 +551,46 @@ public:
     // A picture: "image", or "image - <file name>" looked up as a whole; a shape: "background
     // shape"; a text note: its text, or "empty note". All localised; "" without a note.
     QString accessibilityStringForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+
+    // ===== Connection labels and stack order (TDRCoordinatorLabels.cpp) =====================================
+
+    // The label between the two notes styled for drawing on their line: the default-font
+    // preference (else NSFont::defaultFont()) at 0.6 times the smaller of the two notes' font
+    // sizes (the base font's size for a missing note), rounded, at least the small system size;
+    // tail truncation; no colour. None for one note twice or no label; an empty label text logs
+    // "Label string is empty" (info) each time and answers none.
+    std::optional<AttributedString> attributedLabelForConnectionFromNoteIndex(TDRThoughtGroupView& view,
+                                                                              qint64 fromIndex,
+                                                                              qint64 toIndex) override;
+    // Keeps the pair as editedLabelNoteIndexes and asks the UI delegate to edit their label;
+    // false for one note twice (nothing kept) and without a UI delegate (the pair kept).
+    bool didDoubleClickLabelBetweenNoteAtIndex(TDRThoughtGroupView& view, qint64 index, qint64 otherIndex) override;
+    // The order with each stack regrouped where its top note (among the given ones) stands, its
+    // given notes from top to bottom (the asking canvas's direction order); stacked notes not
+    // given stay out.
+    std::vector<qint64> shouldUseTopToBottomNoteIndexOrder(TDRThoughtGroupView& view,
+                                                           const std::vector<qint64>& indexes) override;
+    // The stored labels, in stored order, whose two notes exist and are both among the indexes;
+    // an empty list when none.
+    std::optional<std::vector<Label>> labelsForNotesAt(TDRThoughtGroupView& view, const IndexSet& indexes) override;
+    // Each given label replaces the stored labels of the same note pair (a later one for the same
+    // pair wins); pairs without a stored label are not added. One setLabels step with reload,
+    // also when nothing matched.
+    void updateLabels(TDRThoughtGroupView& view, const std::vector<Label>& labels) override;
+
+    // True when the indexes differ; nothing else is checked.
+    static bool canEditLabelConnectingNote(qint64 index, qint64 otherIndex) { return index != otherIndex; }
+    // editedLabelNoteIndexes becomes the set of the two (one index when they are equal).
+    void storeEditLabelNoteIndexes(qint64 firstIndex, qint64 secondIndex);
+    // Sets (a text that is not empty) or clears the label between the notes at the indexes, in
+    // either order: the label there leaves the list and the new one goes at its end. One step,
+    // "Change Connection Label" (full test, not localised), whose inverse sets the old text (none
+    // without a label); then the board reloads. A missing note logs the error "Could not
+    // determine note IDs" and changes no label (the step stays registered).
+    void setLabel(const std::optional<QString>& text, qint64 index, qint64 otherIndex);
+    // Takes the last label joining the two unique ids (either order) out of the store's list;
+    // labels without ids never match. No undo, no reload.
+    void removeLabel(qint64 uniqueID, qint64 otherUniqueID);
 
     // ===== Text colours (TDRCoordinatorAppearance.cpp) ========================================================
 
