@@ -33,6 +33,7 @@
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
 //   TDRCoordinatorLabels.cpp         connection labels through the data source, one label's edit,
 //                                    the reading order of stacks
+//   TDRCoordinatorDoubleClickNote.cpp  a new note at a double click, joined to other notes
 //   TDRCoordinatorAppearance.cpp     text colours
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -592,6 +593,19 @@ public:
     // labels without ids never match. No undo, no reload.
     void removeLabel(qint64 uniqueID, qint64 otherUniqueID);
 
+    // ===== A new note at a double click (TDRCoordinatorDoubleClickNote.cpp) ====================================
+
+    // A text note of the width at the click (6 points above it; 4 points inside its left edge, or
+    // its right edge for right-aligned new notes, or centred on it: the preference
+    // "ORLDefaultNoteAlignment"), added with addNote; joined to the given notes with the arrows of
+    // the connection style, or, replacing the line between the two given notes, with that line's
+    // arrows and label carried over to the new note. Joined, it is one step "Add Note", and a
+    // note that carries no label logs "we have no label data" (info). Answers the last index.
+    qint64 newNoteAtPosition(TDRThoughtGroupView& view, QPointF position, double width,
+                             const std::optional<IndexSet>& connectToNotesAtIndexes, qint64 nearestConnectedNoteIndex,
+                             bool replaceExistingConnections,
+                             TDRThoughtGroupViewConstants::NoteConnectionStyle connectionType) override;
+
     // ===== Text colours (TDRCoordinatorAppearance.cpp) ========================================================
 
     // Colour k for the text note at the k-th smallest index, else the first colour; none or an
@@ -605,6 +619,10 @@ public:
     void setTextColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
 
 private:
+    // Joins the note just added at newIndex to the notes at `joined`, carrying a replaced line's
+    // arrows and label (TDRCoordinatorDoubleClickNote.cpp).
+    void joinNewNote(const TDRNote& note, qint64 newIndex, const IndexSet& joined, qint64 nearestIndex, bool replace,
+                     TDRThoughtGroupViewConstants::NoteConnectionStyle style);
     // The note at the index in the store; null without a store or a note there.
     std::shared_ptr<TDRNote> noteAt(qint64 index) const;
     // Whether `view` is the canvas of this coordinator's data manager.
