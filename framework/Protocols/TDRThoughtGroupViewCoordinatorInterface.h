@@ -10,6 +10,7 @@
 // Note indexes are positions in the data store's note list. Main thread only.
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 
@@ -116,6 +117,12 @@ public:
     // ---- Scrolling -------------------------------------------------------------------------------
 
     virtual void scrollNoteAtIndexToVisible(qint64 index) = 0;
+
+    // ---- Where the contextual menu opened -------------------------------------------------------
+
+    // A point of the screen in this canvas's board points: its place in the canvas over the
+    // scale.
+    virtual QPointF boardPointFromGlobalPosition(QPoint globalPosition) const = 0;
 
     // ---- Interface switches (copied to the note editor; page guides redraw) -----------------------
 

@@ -654,6 +654,8 @@ public:
     void makeFirstResponderInWindow(QWidget* responder) override;
     void setNeedsDisplayInRect(const QRectF& rect) override;
     QWidget* asWidget() override { return this; }
+    // Where the contextual menu opened: mapped from the screen into the widget, over the scale.
+    QPointF boardPointFromGlobalPosition(QPoint globalPosition) const override;
     // Stand-ins until the editing code brings the real members; each does the least that keeps
     // its callers right (see the concern file).
     void reloadNoteEditorTextFormatting() override;

@@ -1,12 +1,15 @@
 // Connection lines between notes, their arrow heads and their labels.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Extensions/TextTruncation.h"
+
 #include "Extensions/ArrowHeads.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/GeometryUtilities.h"
 #include "Extensions/PathUtilities.h"
 #include "Extensions/TextMeasurement.h"
+#include "Extensions/TextTruncation.h"
 #include "Platform/AttributedString.h"
 #include "Platform/BezierPath.h"
 #include "Platform/GraphicsContext.h"
@@ -228,9 +231,14 @@ void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF draw
 
     const QPointF middle = (p1 + p2) / 2.0;
     const double room = distance(p2, p1) - labelRoomMargin;
-    const double width = std::min(widthForDrawing(text, false, false), room);
+    const double naturalWidth = widthForDrawing(text, false, false);
+    const double width = std::min(naturalWidth, room);
     if (!(width > 0.0))
         return;
+    // A label longer than the line shows is cut with an ellipsis when its style says so (the
+    // data source's labels do), so it stays one line.
+    if (width < naturalWidth)
+        text = textTruncatedToWidth(text, width);
     const double height = heightForDrawing(text, widthForDrawing(text, false, false), false, false);
     // Centred on the middle, standing on the line.
     const QRectF box(middle.x() - width / 2.0, middle.y() - height, width, height);
