@@ -1,0 +1,160 @@
+// Text and fill colours as undoable steps: pairing, the kinds of note each reaches, the editor of
+// the note edited in place, names, redraw and notification.
+#include "Classes/Coordinator/CoordinatorTestSupport.h"
+
+#include "Platform/Color.h"
+#include "Platform/NotificationCenter.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+using Colors = std::vector<std::optional<Color>>;
+
+const Color red = Color::rgb(1, 0, 0);
+const Color green = Color::rgb(0, 1, 0);
+const Color blue = Color::rgb(0, 0, 1);
+
+Colors textColorsOf(const DataStore& store)
+{
+    Colors colors;
+    for (const auto& note : store.notes())
+        colors.push_back(note->textColor());
+    return colors;
+}
+
+Colors fillsOf(const DataStore& store)
+{
+    Colors colors;
+    for (const auto& note : store.notes())
+        colors.push_back(note->fillColor());
+    return colors;
+}
+
+struct StyleNotifications {
+    explicit StyleNotifications(const TDRCoordinator& coordinator)
+        : token(NotificationCenter::defaultCenter().observe(
+              TDRCoordinator::notesInMainWindowDidUpdateStyleAttributesNotificationName,
+              static_cast<const void*>(&coordinator),
+              [this](const Notification& notification) { received.push_back(notification.userInfo); }))
+    {
+    }
+    std::vector<QVariantMap> received;
+    NotificationCenter::Token token;
+};
+
+DataStore::Notes textNotes(int count)
+{
+    DataStore::Notes notes;
+    for (int i = 0; i < count; ++i)
+        notes.push_back(makeNote(Kind::text, i));
+    return notes;
+}
+
+} // namespace
+
+TEST(TDRCoordinatorAppearance, TextColoursPairWithTheIndexesOrTakeTheFirst)
+{
+    CoordinatedBoard board(textNotes(5));
+    StyleNotifications notifications(*board.coordinator);
+    board.coordinator->setTextColors(Colors{red, green, blue}, IndexSet::fromRange(0, 4), false);
+    EXPECT_EQ(textColorsOf(board.store()), (Colors{red, green, blue, red, red}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Text Color"));
+    EXPECT_TRUE(board.canvas->redrawnRects.empty());
+    ASSERT_EQ(notifications.received.size(), 1u);
+    EXPECT_EQ(notifications.received[0],
+              (QVariantMap{{QStringLiteral("NoteIndexes"), QVariant::fromValue(IndexSet::fromRange(0, 4))}}));
+
+    // None, or an empty list, clears them.
+    board.coordinator->setTextColor(std::nullopt, IndexSet{0, 1}, true);
+    EXPECT_EQ(textColorsOf(board.store()), (Colors{std::nullopt, std::nullopt, blue, red, red}));
+    EXPECT_EQ(board.canvas->redrawnRects.size(), 1u);
+    board.coordinator->setTextColors(Colors{}, IndexSet(2), false);
+    EXPECT_EQ(board.store().noteAt(2)->textColor(), std::nullopt);
+
+    // Each undo gives every note its previous colour back, and redraws.
+    board.undo->undo();
+    board.undo->undo();
+    EXPECT_EQ(textColorsOf(board.store()), (Colors{red, green, blue, red, red}));
+    board.undo->undo();
+    EXPECT_EQ(textColorsOf(board.store()), Colors(5));
+    EXPECT_EQ(board.canvas->redrawnRects.size(), 4u);
+}
+
+TEST(TDRCoordinatorAppearance, TextColoursPassOverPicturesAndShapesButStillMakeAStep)
+{
+    CoordinatedBoard board({makeNote(Kind::image, 0), makeNote(Kind::shape, 1)});
+    StyleNotifications notifications(*board.coordinator);
+    board.coordinator->setTextColor(red, IndexSet{0, 1}, false);
+    EXPECT_EQ(textColorsOf(board.store()), Colors(2));
+    EXPECT_TRUE(board.undo->canUndo());
+    EXPECT_EQ(notifications.received.size(), 1u);
+}
+
+TEST(TDRCoordinatorAppearance, TheEditedNoteTakesItsTextColourInTheEditorToo)
+{
+    CoordinatedBoard board(textNotes(3));
+    board.canvas->editedIndex = 1;
+    board.coordinator->setTextColor(green, IndexSet::fromRange(0, 2), false);
+    EXPECT_EQ(board.canvas->editorTextColors, Colors{green});
+    board.coordinator->setTextColor(std::nullopt, IndexSet(1), false);
+    EXPECT_EQ(board.canvas->editorTextColors, (Colors{green, std::nullopt}));
+}
+
+TEST(TDRCoordinatorAppearance, TextColoursNameTheStepWhileUndoingToo)
+{
+    CoordinatedBoard board(textNotes(1));
+    TDRCoordinator& coordinator = *board.coordinator;
+    int target = 0;
+    board.undo->registerUndo(&target, [&coordinator] { coordinator.setTextColor(red, IndexSet(0), false); });
+    board.undo->setActionName(QStringLiteral("Something Else"));
+    board.undo->undo();
+    EXPECT_EQ(board.store().noteAt(0)->textColor(), red);
+    EXPECT_EQ(board.undo->redoActionName(), QStringLiteral("Change Text Color"));
+}
+
+TEST(TDRCoordinatorAppearance, FillColoursReachEveryKindOfNote)
+{
+    CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::image, 1), makeNote(Kind::shape, 2)});
+    board.store().noteAt(1)->setFillColor(blue);
+    StyleNotifications notifications(*board.coordinator);
+
+    board.coordinator->setFillColor(red, IndexSet::fromRange(0, 2), true);
+    EXPECT_EQ(fillsOf(board.store()), (Colors{red, red, red}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Fill Color"));
+    EXPECT_EQ(board.canvas->redrawnRects.size(), 1u);
+    EXPECT_EQ(notifications.received.size(), 1u);
+
+    board.coordinator->setFillColors(Colors{green, std::nullopt}, IndexSet{0, 1}, false);
+    EXPECT_EQ(fillsOf(board.store()), (Colors{green, std::nullopt, red}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Fill Color")) << "the same for one or many";
+
+    // No colour: every note loses its fill.
+    board.coordinator->setFillColor(std::nullopt, IndexSet{0, 2}, false);
+    EXPECT_EQ(fillsOf(board.store()), Colors(3));
+
+    board.undo->undo();
+    board.undo->undo();
+    EXPECT_EQ(fillsOf(board.store()), (Colors{red, red, red}));
+    board.undo->undo();
+    EXPECT_EQ(fillsOf(board.store()), (Colors{std::nullopt, blue, std::nullopt}));
+    EXPECT_EQ(notifications.received.size(), 6u);
+}
+
+TEST(TDRCoordinatorAppearance, AnEmptySetOfFillsIsAStepThatUndoesNothing)
+{
+    CoordinatedBoard board(textNotes(2));
+    board.store().noteAt(0)->setFillColor(blue);
+    StyleNotifications notifications(*board.coordinator);
+    board.coordinator->setFillColor(red, IndexSet(), false);
+    EXPECT_EQ(fillsOf(board.store()), (Colors{blue, std::nullopt}));
+    EXPECT_TRUE(board.undo->canUndo());
+    EXPECT_EQ(notifications.received.size(), 1u);
+    board.undo->undo();
+    EXPECT_EQ(fillsOf(board.store()), (Colors{blue, std::nullopt}));
+}
