@@ -37,7 +37,11 @@
 //   TDRCoordinatorLabels.cpp         connection labels through the data source, one label's edit,
 //                                    the reading order of stacks
 //   TDRCoordinatorDoubleClickNote.cpp  a new note at a double click, joined to other notes
-//   TDRCoordinatorAppearance.cpp     text colours
+//   TDRCoordinatorFontSizes.cpp      font-size steps and explicit font sizes
+//   TDRCoordinatorNoteProperties.cpp fade, shadow, magnetic, border-thickness and indent setters
+//   TDRCoordinatorAppearance.cpp     text colours and fill colours
+//   TDRCoordinatorNoteStyleList.cpp  the note-style list as a whole, and shortcut queries
+//   TDRCoordinatorBridging.cpp       the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
 #include "Classes/DataManager/DataStore/DataStore.h" // DataStore::HeightInfoElement
@@ -692,17 +696,115 @@ public:
                              bool replaceExistingConnections,
                              TDRThoughtGroupViewConstants::NoteConnectionStyle connectionType) override;
 
-    // ===== Text colours (TDRCoordinatorAppearance.cpp) ========================================================
+    // ===== Font sizes (TDRCoordinatorFontSizes.cpp) ====================================================
+    // Only text notes change; picture notes, shapes and indexes without a note are passed over.
+    // No notification. Each ends with the canvas's updateSelectedFont(). The notes stacked below a
+    // note whose laid-out height changed follow it once the canvas has reloaded (direct writes;
+    // so with reload false nothing moves). Run while undoing or redoing, each first ends an edit
+    // in place (the canvas takes the focus), so the edited note changes too.
 
-    // Colour k for the text note at the k-th smallest index, else the first colour; none or an
-    // empty list clears them. Image notes and shapes keep theirs; the note edited in place gets
-    // the colour in its editor too. One step whose inverse gives back each note's old colour;
-    // "Change Text Color" (localised) whenever there is an undo manager. Redraws when asked, and
-    // posts notesInMainWindowDidUpdateStyleAttributesNotification with "NoteIndexes".
+    // The direction of a one-point step.
+    enum class FontChange { increase, decrease };
+
+    // One point bigger; one point smaller, but never below 1 point. One step named "Make Font
+    // Bigger" (localised) in both directions, whenever there is an undo manager; its inverse and
+    // its redo give each note back the exact size it had, under the same name. An empty set still
+    // makes a step.
+    void increaseFontSizeOfNotes(const IndexSet& indexes, bool reload);
+    void decreaseFontSizeOfNotes(const IndexSet& indexes, bool reload);
+    void changeFontSizeOfNotes(const IndexSet& indexes, FontChange change, bool reload);
+    // Size k for the k-th smallest index when there are as many sizes as indexes, else the first
+    // size for all (0 or less is stored as 12). The note edited in place keeps its size. With the
+    // canvas auto-sizing notes, a note fitted to one line before the change is refitted to its
+    // text: right-aligned it keeps its right edge, centred its centre (natural alignment counts as
+    // right on a right-to-left board, else left). One step "Change Font Size" (not localised,
+    // named unless undoing) whose inverse gives back each index's old size. No sizes or no indexes:
+    // nothing at all. With reload, an editor in place is put back over its note before the reload.
+    void setFontSizes(const std::vector<double>& sizes, const IndexSet& indexes, bool reload);
+
+    // ===== Per-note properties (TDRCoordinatorNoteProperties.cpp) =========================================
+    // The flags and the border thickness: value k for the k-th smallest index, else the first
+    // (false or 0 for an empty list), written to every kind of note. The old values of the notes
+    // at the indexes (of every note of the board for an empty set) go to the inverse. One step
+    // named singular for exactly one index, else plural (localised), under the full test; with
+    // reload the visible rectangle is redrawn; notesInMainWindowDidUpdateStyleAttributesNotification
+    // ("NoteIndexes": the indexes given) is posted always. An empty set changes nothing but is
+    // still a step and a notification.
+
+    // "Fade Setting" / "Fade Settings".
+    void setFadeValues(const std::vector<bool>& values, const IndexSet& indexes, bool reload);
+    // "Shadow Setting" / "Shadow Settings".
+    void setShadowValues(const std::vector<bool>& values, const IndexSet& indexes, bool reload);
+    // Written to every note at the indexes, whatever its kind; "Magnetic Shape Setting" /
+    // "Magnetic Shape Settings".
+    void setStickyValues(const std::vector<bool>& values, const IndexSet& indexes, bool reload);
+    // Kept within 0 to 5; "Change Border" / "Change Borders".
+    void setBorderThicknesses(const std::vector<qint64>& thicknesses, const IndexSet& indexes, bool reload);
+    // Text notes only: level k for the k-th note found (every kind counts), else the first; the
+    // note edited in place also gets the editor's indent (level × TDRDataManager::defaultIndentLevel
+    // points). One step "Change Indent Level" (not localised, full test); a board reload with
+    // reload; stacks follow height changes; no notification. No levels or no indexes: nothing.
+    void setIndentLevels(const std::vector<qint64>& levels, const IndexSet& indexes, bool reload);
+
+    // ===== Text and fill colours (TDRCoordinatorAppearance.cpp) ============================================
+    // Colour k for the k-th smallest index, else the first colour; none or an empty list gives no
+    // colour. Redraws when asked, and posts notesInMainWindowDidUpdateStyleAttributesNotification
+    // with "NoteIndexes".
+
+    // Text notes only; the note edited in place gets the colour in its editor too. The inverse
+    // gives back each index's old colour (none for none); "Change Text Color" (localised) whenever
+    // there is an undo manager, while undoing and redoing too.
     void setTextColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
                        bool reload);
     // One colour for every note of the set; none clears them.
     void setTextColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+    // Every kind of note. The old fills of the notes at the indexes (of the whole board for an
+    // empty set) go to the inverse; "Change Fill Color" (not localised, full test).
+    void setFillColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                       bool reload);
+    // One fill for every note of the set; none takes the fill away.
+    void setFillColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+
+    // ===== The note-style list (TDRCoordinatorNoteStyleList.cpp) ============================================
+
+    // Replaces the document's style list (none: the list stays) as one step "Change Note Styles"
+    // (localised, named unless undoing) whose inverse puts back the list as it was; posts
+    // noteStylesDidChangeNotification (no user info) when a list was given. A step also for none.
+    void setNoteStylesWithUndo(const std::optional<std::vector<DataStore::NoteStyle>>& styles);
+    // The list without every style of that unique id, as one such step, also when none has it.
+    // The board's notes keep their look.
+    void deleteNoteStyle(const QString& uniqueID);
+    // Whether a style of the document has exactly that shortcut (letter case counts); never for
+    // the empty shortcut.
+    bool shortcutInUse(const QString& shortcut) const;
+    // The styles, in order, without those whose shortcut is exactly `shortcut`.
+    static std::vector<DataStore::NoteStyle>
+    stylesNotMatchingShortcut(const QString& shortcut, const std::vector<DataStore::NoteStyle>& styles);
+    // The styles, in order, with the shortcut taken away from those that had exactly `shortcut`.
+    static std::vector<DataStore::NoteStyle>
+    removeShortCutFromStyles(const QString& shortcut, const std::vector<DataStore::NoteStyle>& styles);
+
+    // ===== The application's forms with plain values (TDRCoordinatorBridging.cpp) =========================
+    // Each converts and calls the operation named. A missing list or index set counts as empty.
+    // Elements that are no number (a Boolean counts as 1 or 0) are left out, so the list can come
+    // out shorter; numbers become integers by dropping the fraction, within ±2^53.
+
+    void bridgedSetFontSizes(const std::optional<QVariantList>& sizes, const std::optional<IndexSet>& indexes,
+                             bool reload);
+    // A flag is any number but 0.
+    void bridgedSetFadeValues(const std::optional<QVariantList>& values, const std::optional<IndexSet>& indexes,
+                              bool reload);
+    void bridgedSetShadowValues(const std::optional<QVariantList>& values, const std::optional<IndexSet>& indexes,
+                                bool reload);
+    void bridgedSetStickyValues(const std::optional<QVariantList>& values, const std::optional<IndexSet>& indexes,
+                                bool reload);
+    void bridgedSetBorderThicknesses(const std::optional<QVariantList>& thicknesses,
+                                     const std::optional<IndexSet>& indexes, bool reload);
+    void bridgedSetIndentLevels(const std::optional<QVariantList>& levels, const std::optional<IndexSet>& indexes,
+                                bool reload);
+    // A missing text counts as the empty text.
+    void deleteNoteStyleWithUniqueID(const std::optional<QString>& uniqueID);
+    bool shortcutInUseByNoteStyles(const std::optional<QString>& shortcut) const;
 
 private:
     // Where the new-note command puts its note: `position` is none only when the anchor is a
@@ -718,6 +820,13 @@ private:
     // arrows and label (TDRCoordinatorDoubleClickNote.cpp).
     void joinNewNote(const TDRNote& note, qint64 newIndex, const IndexSet& joined, qint64 nearestIndex, bool replace,
                      TDRThoughtGroupViewConstants::NoteConnectionStyle style);
+    // A one-point step as the sizes it leads to, one per index on the board (TDRCoordinatorFontSizes.cpp):
+    // writes them to the text notes, and its inverse writes the sizes they replaced, both named
+    // "Make Font Bigger".
+    void setFontSizesOfStep(const std::vector<double>& sizes, const IndexSet& indexes, bool reload);
+    // While the undo manager undoes or redoes, the canvas takes the focus, ending an edit in place.
+    void endEditingWhileUndoingOrRedoing(const std::shared_ptr<UndoManager>& undoManager);
+
     // The note at the index in the store; null without a store or a note there.
     std::shared_ptr<TDRNote> noteAt(qint64 index) const;
     // Whether `view` is the canvas of this coordinator's data manager.

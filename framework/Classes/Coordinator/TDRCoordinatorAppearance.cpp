@@ -1,10 +1,11 @@
-// How notes look: the undoable appearance setters. Text colours reach text notes only.
+// How notes look: the undoable text-colour and fill-colour setters. Text colours reach text notes
+// only; fills reach every kind of note.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Platform/TDRLocalize.h"
 #include "Classes/Models/TDRNote.h"
 #include "Platform/Color.h"
-#include "Platform/TDRLocalize.h"
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
@@ -12,58 +13,73 @@ namespace tdr {
 
 namespace {
 
+using Colors = std::optional<std::vector<std::optional<Color>>>;
+
 bool isTextNote(const TDRNote& note) { return note.itemType() == TDRNote::NoteType::item && !note.image(); }
+
+// Only indexes that can hold a note are walked, so a huge set costs no more than the board;
+// indexes past the board come last in the set, so every other keeps its position.
+IndexSet indexesOnBoard(const DataStore& store, const IndexSet& indexes)
+{
+    const qint64 count = qint64(store.notes().size());
+    return count > 0 ? indexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
+}
+
+// Colour k, else the first; none without a list or for an empty one.
+std::optional<Color> colorForPosition(const Colors& colors, size_t position)
+{
+    if (!colors)
+        return std::nullopt;
+    const std::optional<Color>* value = TDRCoordinator::valueForPosition(*colors, position);
+    return value ? *value : std::nullopt;
+}
+
+Colors listOrNone(std::vector<std::optional<Color>> colors)
+{
+    if (colors.empty())
+        return std::nullopt;
+    return Colors(std::move(colors));
+}
 
 } // namespace
 
-void TDRCoordinator::setTextColors(const std::optional<std::vector<std::optional<Color>>>& colors,
-                                   const IndexSet& indexes, bool reload)
+void TDRCoordinator::setTextColors(const Colors& colors, const IndexSet& indexes, bool reload)
 {
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
     const std::shared_ptr<UndoManager> undo = undoManager();
-    const qint64 count = qint64(store->notes().size());
-    // Only indexes that can hold a note are walked, so a huge set costs no more than the board.
-    const IndexSet onBoard = count > 0 ? indexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
+    const IndexSet onBoard = indexesOnBoard(*store, indexes);
 
-    // The old colour of each index on the board (none for no colour), in order; indexes past the
-    // board come last in the set and are passed over when the list is given back.
+    // The old colour of each index on the board, none for no colour of its own.
     std::vector<std::optional<Color>> oldColors;
     oldColors.reserve(size_t(onBoard.count()));
     for (qint64 index : onBoard) {
         const std::shared_ptr<TDRNote> note = store->noteAt(index);
         oldColors.push_back(note ? note->textColor() : std::nullopt);
     }
-    registerUndo(undo, [old = oldColors.empty() ? std::nullopt : std::optional(oldColors),
-                        indexes](TDRCoordinator& coordinator) { coordinator.setTextColors(old, indexes, true); });
+    registerUndo(undo, [old = listOrNone(std::move(oldColors)), indexes](TDRCoordinator& coordinator) {
+        coordinator.setTextColors(old, indexes, true);
+    });
     setActionName(undo, ActionNameTest::noTest, TDRLocalize::string(QStringLiteral("Change Text Color")));
 
-    const qint64 editedIndex = [this] {
-        const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-        return canvas ? canvas->editedNoteIndex() : qint64(-1);
-    }();
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    const qint64 editedIndex = canvas ? canvas->editedNoteIndex() : -1;
     size_t position = 0;
     for (qint64 index : onBoard) {
         const size_t at = position++;
         const std::shared_ptr<TDRNote> note = store->noteAt(index);
         if (!note || !isTextNote(*note))
             continue;
-        std::optional<Color> color;
-        if (colors) {
-            if (const std::optional<Color>* value = valueForPosition(*colors, at))
-                color = *value;
-        }
+        const std::optional<Color> color = colorForPosition(colors, at);
         note->setTextColor(color);
-        if (index == editedIndex) {
-            if (TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView())
-                canvas->setNoteEditorTextColor(color);
-        }
+        if (index == editedIndex)
+            canvas->setNoteEditorTextColor(color);
     }
     if (reload)
         updateCanvas(CanvasUpdate::redraw);
     post(notesInMainWindowDidUpdateStyleAttributesNotification,
-         {{QStringLiteral("NoteIndexes"), QVariant::fromValue(indexes)}});
+         {{QString(noteIndexesKey), QVariant::fromValue(indexes)}});
 }
 
 void TDRCoordinator::setTextColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload)
@@ -72,6 +88,39 @@ void TDRCoordinator::setTextColor(const std::optional<Color>& color, const Index
         setTextColors(std::vector<std::optional<Color>>{color}, indexes, reload);
     else
         setTextColors(std::nullopt, indexes, reload);
+}
+
+void TDRCoordinator::setFillColors(const Colors& colors, const IndexSet& indexes, bool reload)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+
+    // For an empty set these are the fills of the whole board; undoing with the empty set
+    // changes none.
+    registerUndo(undo, [old = store->arrayOfNoteProperties(&TDRNote::fillColor, indexes),
+                        indexes](TDRCoordinator& coordinator) { coordinator.setFillColors(old, indexes, true); });
+    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Fill Color")); // not localised
+
+    size_t position = 0;
+    for (qint64 index : indexesOnBoard(*store, indexes)) {
+        const size_t at = position++;
+        if (const std::shared_ptr<TDRNote> note = store->noteAt(index))
+            note->setFillColor(colorForPosition(colors, at));
+    }
+    if (reload)
+        updateCanvas(CanvasUpdate::redraw);
+    post(notesInMainWindowDidUpdateStyleAttributesNotification,
+         {{QString(noteIndexesKey), QVariant::fromValue(indexes)}});
+}
+
+void TDRCoordinator::setFillColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload)
+{
+    if (color)
+        setFillColors(std::vector<std::optional<Color>>{color}, indexes, reload);
+    else
+        setFillColors(std::nullopt, indexes, reload);
 }
 
 } // namespace tdr

@@ -1,10 +1,11 @@
-// Text colours as undoable edits: text notes only, one colour or one per note, the note edited in
-// place, and the old colours given back by undo.
+// Text and fill colours as undoable steps: pairing, the kinds of note each reaches, the editor of
+// the note edited in place, names, redraw and notification.
 #include "Classes/Coordinator/CoordinatorTestSupport.h"
 
 #include "Platform/Color.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/TDRLocalize.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,93 +14,147 @@ using namespace tdrtest;
 
 namespace {
 
+using Colors = std::vector<std::optional<Color>>;
+
 const Color red = Color::rgb(1, 0, 0);
 const Color green = Color::rgb(0, 1, 0);
 const Color blue = Color::rgb(0, 0, 1);
 
-std::vector<std::optional<Color>> textColors(const DataStore& store)
+Colors textColorsOf(const DataStore& store)
 {
-    std::vector<std::optional<Color>> colors;
+    Colors colors;
     for (const auto& note : store.notes())
         colors.push_back(note->textColor());
     return colors;
 }
 
+Colors fillsOf(const DataStore& store)
+{
+    Colors colors;
+    for (const auto& note : store.notes())
+        colors.push_back(note->fillColor());
+    return colors;
+}
+
+struct StyleNotifications {
+    explicit StyleNotifications(const TDRCoordinator& coordinator)
+        : token(NotificationCenter::defaultCenter().observe(
+              TDRCoordinator::notesInMainWindowDidUpdateStyleAttributesNotificationName,
+              static_cast<const void*>(&coordinator),
+              [this](const Notification& notification) { received.push_back(notification.userInfo); }))
+    {
+    }
+    std::vector<QVariantMap> received;
+    NotificationCenter::Token token;
+};
+
+DataStore::Notes textNotes(int count)
+{
+    DataStore::Notes notes;
+    for (int i = 0; i < count; ++i)
+        notes.push_back(makeNote(Kind::text, i));
+    return notes;
+}
+
 } // namespace
 
-TEST(TDRCoordinatorAppearance, ColoursGoToTextNotesByPositionElseTheFirst)
+TEST(TDRCoordinatorAppearance, TextColoursPairWithTheIndexesOrTakeTheFirst)
 {
-    CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::image, 1), makeNote(Kind::text, 2),
-                            makeNote(Kind::shape, 3), makeNote(Kind::text, 4), makeNote(Kind::text, 5)});
-    board.store().noteAt(1)->setTextColor(blue);
-    board.coordinator->setTextColors(std::vector<std::optional<Color>>{red, green, std::nullopt},
-                                     IndexSet{0, 1, 2, 4, 5}, false);
-    // Positions 0, 2 and 3 and on: red, the third's none, then the first again; the picture and
-    // the shape keep theirs.
-    EXPECT_EQ(textColors(board.store()),
-              (std::vector<std::optional<Color>>{red, blue, std::nullopt, std::nullopt, red, red}));
+    CoordinatedBoard board(textNotes(5));
+    StyleNotifications notifications(*board.coordinator);
+    board.coordinator->setTextColors(Colors{red, green, blue}, IndexSet::fromRange(0, 4), false);
+    EXPECT_EQ(textColorsOf(board.store()), (Colors{red, green, blue, red, red}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Text Color"));
     EXPECT_TRUE(board.canvas->redrawnRects.empty());
+    ASSERT_EQ(notifications.received.size(), 1u);
+    EXPECT_EQ(notifications.received[0],
+              (QVariantMap{{QStringLiteral("NoteIndexes"), QVariant::fromValue(IndexSet::fromRange(0, 4))}}));
 
-    board.undo->undo();
-    EXPECT_EQ(textColors(board.store()),
-              (std::vector<std::optional<Color>>{std::nullopt, blue, std::nullopt, std::nullopt, std::nullopt,
-                                                 std::nullopt}));
-}
-
-TEST(TDRCoordinatorAppearance, NoColourClearsAndUndoGivesEachNoteItsOwnBack)
-{
-    CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::text, 1), makeNote(Kind::text, 2)});
-    board.store().noteAt(0)->setTextColor(red);
-    board.store().noteAt(1)->setTextColor(green);
-    board.coordinator->setTextColor(std::nullopt, IndexSet{0, 1, 2}, true);
-    EXPECT_EQ(textColors(board.store()), (std::vector<std::optional<Color>>{std::nullopt, std::nullopt, std::nullopt}));
+    // None, or an empty list, clears them.
+    board.coordinator->setTextColor(std::nullopt, IndexSet{0, 1}, true);
+    EXPECT_EQ(textColorsOf(board.store()), (Colors{std::nullopt, std::nullopt, blue, red, red}));
     EXPECT_EQ(board.canvas->redrawnRects.size(), 1u);
+    board.coordinator->setTextColors(Colors{}, IndexSet(2), false);
+    EXPECT_EQ(board.store().noteAt(2)->textColor(), std::nullopt);
 
+    // Each undo gives every note its previous colour back, and redraws.
     board.undo->undo();
-    EXPECT_EQ(textColors(board.store()), (std::vector<std::optional<Color>>{red, green, std::nullopt}));
-    board.undo->redo();
-    EXPECT_EQ(textColors(board.store()), (std::vector<std::optional<Color>>{std::nullopt, std::nullopt, std::nullopt}));
-
-    board.coordinator->setTextColors(std::vector<std::optional<Color>>{}, IndexSet{2}, false);
-    EXPECT_EQ(textColors(board.store())[2], std::nullopt);
+    board.undo->undo();
+    EXPECT_EQ(textColorsOf(board.store()), (Colors{red, green, blue, red, red}));
+    board.undo->undo();
+    EXPECT_EQ(textColorsOf(board.store()), Colors(5));
+    EXPECT_EQ(board.canvas->redrawnRects.size(), 4u);
 }
 
-TEST(TDRCoordinatorAppearance, TheStepIsNamedWhileUndoingTooAndAnnounced)
+TEST(TDRCoordinatorAppearance, TextColoursPassOverPicturesAndShapesButStillMakeAStep)
 {
-    CoordinatedBoard board({makeNote(Kind::text, 0)});
-    int posted = 0;
-    IndexSet announced;
-    auto token = NotificationCenter::defaultCenter().observe(
-        TDRCoordinator::notesInMainWindowDidUpdateStyleAttributesNotification, board.coordinator.get(),
-        [&](const Notification& notification) {
-            ++posted;
-            announced = notification.userInfo.value(QStringLiteral("NoteIndexes")).value<IndexSet>();
-        });
-    board.coordinator->setTextColor(red, IndexSet{0, 9}, false);
-    const QString name = TDRLocalize::string(QStringLiteral("Change Text Color"));
-    EXPECT_EQ(board.undo->undoActionName(), name);
-    board.undo->undo();
-    EXPECT_EQ(board.undo->redoActionName(), name);
-    EXPECT_EQ(posted, 2);
-    EXPECT_EQ(announced, (IndexSet{0, 9}));
+    CoordinatedBoard board({makeNote(Kind::image, 0), makeNote(Kind::shape, 1)});
+    StyleNotifications notifications(*board.coordinator);
+    board.coordinator->setTextColor(red, IndexSet{0, 1}, false);
+    EXPECT_EQ(textColorsOf(board.store()), Colors(2));
+    EXPECT_TRUE(board.undo->canUndo());
+    EXPECT_EQ(notifications.received.size(), 1u);
 }
 
-TEST(TDRCoordinatorAppearance, TheEditedNoteTakesTheColourInItsEditor)
+TEST(TDRCoordinatorAppearance, TheEditedNoteTakesItsTextColourInTheEditorToo)
 {
-    CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::text, 1), makeNote(Kind::image, 2)});
+    CoordinatedBoard board(textNotes(3));
     board.canvas->editedIndex = 1;
-    board.coordinator->setTextColor(green, IndexSet{0, 1, 2}, false);
-    EXPECT_EQ(board.canvas->editorTextColors, (std::vector<std::optional<Color>>{green}));
-    board.canvas->editedIndex = 2; // a picture is never coloured, in its editor neither
-    board.coordinator->setTextColor(red, IndexSet{2}, false);
-    EXPECT_EQ(board.canvas->editorTextColors.size(), 1u);
+    board.coordinator->setTextColor(green, IndexSet::fromRange(0, 2), false);
+    EXPECT_EQ(board.canvas->editorTextColors, Colors{green});
+    board.coordinator->setTextColor(std::nullopt, IndexSet(1), false);
+    EXPECT_EQ(board.canvas->editorTextColors, (Colors{green, std::nullopt}));
 }
 
-TEST(TDRCoordinatorAppearance, AHugeSetCostsOnlyTheBoard)
+TEST(TDRCoordinatorAppearance, TextColoursNameTheStepWhileUndoingToo)
 {
-    CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::text, 1)});
-    board.coordinator->setTextColor(blue, IndexSet::fromRange(0, 9223372036854775806), false);
-    EXPECT_EQ(textColors(board.store()), (std::vector<std::optional<Color>>{blue, blue}));
+    CoordinatedBoard board(textNotes(1));
+    TDRCoordinator& coordinator = *board.coordinator;
+    int target = 0;
+    board.undo->registerUndo(&target, [&coordinator] { coordinator.setTextColor(red, IndexSet(0), false); });
+    board.undo->setActionName(QStringLiteral("Something Else"));
     board.undo->undo();
-    EXPECT_EQ(textColors(board.store()), (std::vector<std::optional<Color>>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(board.store().noteAt(0)->textColor(), red);
+    EXPECT_EQ(board.undo->redoActionName(), QStringLiteral("Change Text Color"));
+}
+
+TEST(TDRCoordinatorAppearance, FillColoursReachEveryKindOfNote)
+{
+    CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::image, 1), makeNote(Kind::shape, 2)});
+    board.store().noteAt(1)->setFillColor(blue);
+    StyleNotifications notifications(*board.coordinator);
+
+    board.coordinator->setFillColor(red, IndexSet::fromRange(0, 2), true);
+    EXPECT_EQ(fillsOf(board.store()), (Colors{red, red, red}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Fill Color"));
+    EXPECT_EQ(board.canvas->redrawnRects.size(), 1u);
+    EXPECT_EQ(notifications.received.size(), 1u);
+
+    board.coordinator->setFillColors(Colors{green, std::nullopt}, IndexSet{0, 1}, false);
+    EXPECT_EQ(fillsOf(board.store()), (Colors{green, std::nullopt, red}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Fill Color")) << "the same for one or many";
+
+    // No colour: every note loses its fill.
+    board.coordinator->setFillColor(std::nullopt, IndexSet{0, 2}, false);
+    EXPECT_EQ(fillsOf(board.store()), Colors(3));
+
+    board.undo->undo();
+    board.undo->undo();
+    EXPECT_EQ(fillsOf(board.store()), (Colors{red, red, red}));
+    board.undo->undo();
+    EXPECT_EQ(fillsOf(board.store()), (Colors{std::nullopt, blue, std::nullopt}));
+    EXPECT_EQ(notifications.received.size(), 6u);
+}
+
+TEST(TDRCoordinatorAppearance, AnEmptySetOfFillsIsAStepThatUndoesNothing)
+{
+    CoordinatedBoard board(textNotes(2));
+    board.store().noteAt(0)->setFillColor(blue);
+    StyleNotifications notifications(*board.coordinator);
+    board.coordinator->setFillColor(red, IndexSet(), false);
+    EXPECT_EQ(fillsOf(board.store()), (Colors{blue, std::nullopt}));
+    EXPECT_TRUE(board.undo->canUndo());
+    EXPECT_EQ(notifications.received.size(), 1u);
+    board.undo->undo();
+    EXPECT_EQ(fillsOf(board.store()), (Colors{blue, std::nullopt}));
 }

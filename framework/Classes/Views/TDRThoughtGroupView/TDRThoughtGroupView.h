@@ -409,7 +409,7 @@ public:
     // Asks the delegate for the selection's font; a font goes to the shared FontManager with the
     // delegate's multiple flag, then didUpdateSelectedFontNotification is posted. Nothing on a
     // static preview, without a delegate or without a font in the answer.
-    void updateSelectedFont();
+    void updateSelectedFont() override;
 
     // ---- Marquee drag (TDRThoughtGroupViewMarquee.cpp) ------------------------------------------
     // The mouse handling runs a drag as begin, one step per move, end; the selection follows the
@@ -499,7 +499,7 @@ public:
     double autoFittedWidth(const AttributedString& string) const;
     // autoFittedWidth plus the horizontal padding, capped by `maxWidth` when that is above 0, and
     // never below 20.
-    double widthForNote(const AttributedString& string, double maxWidth) const;
+    double widthForNote(const AttributedString& string, double maxWidth) const override;
     // "H" in the attributes at the text width, plus the vertical padding.
     double heightForNote(const TextAttributes& attributes, double width) const;
     // The text at the note width less the horizontal padding, plus the vertical padding.
@@ -663,6 +663,12 @@ public:
     // Changes the alignment of the note being edited, over its whole text (the typing format when
     // it is empty). Nothing without an alignment, an editor or an edit in progress.
     void setNoteEditorAlignment(std::optional<NSTextAlignment> alignment) override;
+    // Stand-ins until the fitting and editing code brings the real members: nothing counts as
+    // fitted to one line, and the editor is neither indented nor re-placed.
+    bool isSingleLineAutoFittedNote(qint64 index) const override;
+    bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
+    void setNoteEditorIndent(double indent) override;
+    void refreshNoteEditorFrameFromDataSourceValues() override;
 
     // ---- DragScrollClient --------------------------------------------------------------------------
 

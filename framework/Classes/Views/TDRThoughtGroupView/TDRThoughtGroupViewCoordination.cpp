@@ -36,4 +36,25 @@ void TDRThoughtGroupView::setNoteEditorTextColor(const std::optional<Color>&)
     // Nothing is edited in place yet.
 }
 
+bool TDRThoughtGroupView::isSingleLineAutoFittedNote(qint64) const
+{
+    // Fitting notes to their text comes with note measuring; until then nothing counts as fitted.
+    return false;
+}
+
+bool TDRThoughtGroupView::textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue&, qint64) const
+{
+    return false;
+}
+
+void TDRThoughtGroupView::setNoteEditorIndent(double)
+{
+    // The edit's text is not loaded into the editor yet, so there is nothing to indent.
+}
+
+void TDRThoughtGroupView::refreshNoteEditorFrameFromDataSourceValues()
+{
+    // The editor is placed when an edit starts; following later changes comes with in-place editing.
+}
+
 } // namespace tdr
