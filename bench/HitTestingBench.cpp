@@ -118,7 +118,8 @@ void connectionUnderAPoint(benchmark::State& state, TDRThoughtGroupView::Connect
     size_t next = 0;
     std::int64_t hits = 0;
     for (auto _ : state) {
-        const TDRThoughtGroupView::ConnectionHit hit = laidOut.canvas.indexesOfNotes(points[next++ % points.size()], element);
+        const TDRThoughtGroupView::ConnectionHit hit =
+            laidOut.canvas.indexesOfNotes(points[next++ % points.size()], element);
         hits += hit.connectedNoteIndexes ? 1 : 0;
         benchmark::DoNotOptimize(hit);
     }

@@ -641,7 +641,10 @@ public:
     {
         return indexesOfNotes(point, ConnectionElement::line);
     }
-    ConnectionHit indexesOfNotesForLabel(QPointF point) const { return indexesOfNotes(point, ConnectionElement::label); }
+    ConnectionHit indexesOfNotesForLabel(QPointF point) const
+    {
+        return indexesOfNotes(point, ConnectionElement::label);
+    }
 
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 

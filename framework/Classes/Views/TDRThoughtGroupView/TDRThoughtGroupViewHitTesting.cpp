@@ -72,7 +72,8 @@ constexpr std::array<ResizeType, 8> handleOrder = {
 qint64 TDRThoughtGroupView::indexOfNote(QPointF point, bool checkMouseTrackingArea) const
 {
     // A mouse area reaches past its frame by the padding and the border allowance at most.
-    const double reachX = checkMouseTrackingArea ? std::max(0.0, m_textNotePadding.width()) + mouseAreaBorderAllowance : 0.0;
+    const double reachX =
+        checkMouseTrackingArea ? std::max(0.0, m_textNotePadding.width()) + mouseAreaBorderAllowance : 0.0;
     const double reachY = checkMouseTrackingArea ? std::max(0.0, m_textNotePadding.height()) : 0.0;
     const QRectF near(point.x() - reachX, point.y() - reachY, 2.0 * reachX, 2.0 * reachY);
 

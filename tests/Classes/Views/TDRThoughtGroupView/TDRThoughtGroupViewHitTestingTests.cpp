@@ -256,5 +256,6 @@ TEST(ThoughtGroupViewHitTesting, HandlesUnderAPointInTheirOrder)
         {5, QPointF(510, 497), Resize::top},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(canvas.resizingTypeForNote(c.index, c.point), c.type) << c.index << " " << testing::PrintToString(c.point);
+        EXPECT_EQ(canvas.resizingTypeForNote(c.index, c.point), c.type)
+            << c.index << " " << testing::PrintToString(c.point);
 }
