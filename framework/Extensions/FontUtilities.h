@@ -57,6 +57,9 @@ struct NSFont {
 
     enum class Trait { bold, italic };
 
+    // The size of small interface text, fixed so that labels look alike on every desktop.
+    static constexpr double smallSystemFontSize = 11;
+
     // The user's font at `size`, else the system font at `size`; 0 means each font's own size.
     static QFont defaultFont(double size = 0);
     // The desktop's general font at `size` (0: its own size).

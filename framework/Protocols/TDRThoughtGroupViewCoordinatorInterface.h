@@ -10,6 +10,7 @@
 // Note indexes are positions in the data store's note list. Main thread only.
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 
@@ -109,12 +110,19 @@ public:
     virtual IndexSet indexesOfBackgroundShapes(QPointF position) const = 0;
     // The text notes whose frames intersect the rectangle.
     virtual IndexSet indexesOfNotes(const QRectF& intersecting) const = 0;
-    // The lowest of the notes on the board; NSNotFound for an empty set.
+    // The note of the set whose top edge is lowest (of two, the one further along the writing
+    // direction, then the higher index); NSNotFound for an empty set.
     virtual qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const = 0;
 
     // ---- Scrolling -------------------------------------------------------------------------------
 
     virtual void scrollNoteAtIndexToVisible(qint64 index) = 0;
+
+    // ---- Where the contextual menu opened -------------------------------------------------------
+
+    // A point of the screen in this canvas's board points: its place in the canvas over the
+    // scale.
+    virtual QPointF boardPointFromGlobalPosition(QPoint globalPosition) const = 0;
 
     // ---- Interface switches (copied to the note editor; page guides redraw) -----------------------
 

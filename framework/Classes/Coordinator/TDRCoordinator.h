@@ -34,6 +34,10 @@
 //   TDRCoordinatorNewNotes.cpp       the new-note and new-shape commands, connected-note places
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
+//   TDRCoordinatorLabels.cpp         connection labels through the data source, one label's edit,
+//                                    the reading order of stacks
+//   TDRCoordinatorDoubleClickNote.cpp  a new note at a double click, joined to other notes
+//   TDRCoordinatorAppearance.cpp     text colours
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
 #include "Classes/DataManager/DataStore/DataStore.h" // DataStore::HeightInfoElement
@@ -550,8 +554,8 @@ public:
     bool canAddConnectedNote() const;
 
     // ===== Data source (TDRCoordinatorDataSource.cpp) ===================================================
-    // Read from the store as the board lays out; the writes and the rest of the questions answer
-    // neutrally until their operations exist.
+    // Read from the store at the moment of the call; an index without a note gets a fixed answer.
+    // The writes answer neutrally until their operations exist.
 
     qint64 numberOfNotesInThoughtGroupView(TDRThoughtGroupView& view) override;
     QPointF positionOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
@@ -582,9 +586,9 @@ public:
     IndexSet adjustedIndexesForGroupedIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
 
     // ===== Delegate (TDRCoordinatorDelegate.cpp) =======================================================
-    // Alignment, indent, border style and thickness and the auto-fit position question come from
-    // the store; the rest take the canvas's answer for a missing delegate until their operations
-    // exist.
+    // The per-note style and edit questions come from the store (an index without a note gets a
+    // fixed answer); the contextual-menu request keeps its location. The reports and the selection
+    // questions take the canvas's answer for a missing delegate until their operations exist.
 
     qint64 willClickSelectedNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void thoughtGroupViewSelectionDidChange(const Notification& notification) override;
@@ -619,6 +623,87 @@ public:
                                                   Qt::KeyboardModifiers modifierFlags) override;
     void didReceiveTabKeyEvent(TDRThoughtGroupView& view, bool isBackTab, const IndexSet& indexes) override;
 
+    // ===== Data source: notes described (TDRCoordinatorDataSource.cpp) =====================================
+
+    // True for text without a colour of its own (and for an index without a note).
+    bool removeTextColorWhenExportingNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    // Always none: the canvas keeps its own drawing order.
+    std::optional<std::vector<qint64>> noteIndexesInDrawingOrderFor(TDRThoughtGroupView& view,
+                                                                    const IndexSet& indexesToInclude) override;
+    // The note's, the store's and the data manager's own debug texts; for an index without a note
+    // "Could not get debug description for note at index N".
+    QString debugDescriptionFor(TDRThoughtGroupView& view, qint64 index) override;
+    QString thoughtGroupViewDebugDescriptionForDataStore(TDRThoughtGroupView& view) override;
+    QString thoughtGroupViewDebugDescriptionForDataManager(TDRThoughtGroupView& view) override;
+    // A picture: "image", or "image - <file name>" looked up as a whole; a shape: "background
+    // shape"; a text note: its text, or "empty note". All localised; "" without a note.
+    QString accessibilityStringForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+
+    // ===== Connection labels and stack order (TDRCoordinatorLabels.cpp) =====================================
+
+    // The label between the two notes styled for drawing on their line: the default-font
+    // preference (else NSFont::defaultFont()) at 0.6 times the smaller of the two notes' font
+    // sizes (the base font's size for a missing note), rounded, at least the small system size;
+    // tail truncation; no colour. None for one note twice or no label; an empty label text logs
+    // "Label string is empty" (info) each time and answers none.
+    std::optional<AttributedString> attributedLabelForConnectionFromNoteIndex(TDRThoughtGroupView& view,
+                                                                              qint64 fromIndex,
+                                                                              qint64 toIndex) override;
+    // Keeps the pair as editedLabelNoteIndexes and asks the UI delegate to edit their label;
+    // false for one note twice (nothing kept) and without a UI delegate (the pair kept).
+    bool didDoubleClickLabelBetweenNoteAtIndex(TDRThoughtGroupView& view, qint64 index, qint64 otherIndex) override;
+    // The order with each stack regrouped where its top note (among the given ones) stands, its
+    // given notes from top to bottom (the asking canvas's direction order); stacked notes not
+    // given stay out.
+    std::vector<qint64> shouldUseTopToBottomNoteIndexOrder(TDRThoughtGroupView& view,
+                                                           const std::vector<qint64>& indexes) override;
+    // The stored labels, in stored order, whose two notes exist and are both among the indexes;
+    // an empty list when none.
+    std::optional<std::vector<Label>> labelsForNotesAt(TDRThoughtGroupView& view, const IndexSet& indexes) override;
+    // Each given label replaces the stored labels of the same note pair (a later one for the same
+    // pair wins); pairs without a stored label are not added. One setLabels step with reload,
+    // also when nothing matched.
+    void updateLabels(TDRThoughtGroupView& view, const std::vector<Label>& labels) override;
+
+    // True when the indexes differ; nothing else is checked.
+    static bool canEditLabelConnectingNote(qint64 index, qint64 otherIndex) { return index != otherIndex; }
+    // editedLabelNoteIndexes becomes the set of the two (one index when they are equal).
+    void storeEditLabelNoteIndexes(qint64 firstIndex, qint64 secondIndex);
+    // Sets (a text that is not empty) or clears the label between the notes at the indexes, in
+    // either order: the label there leaves the list and the new one goes at its end. One step,
+    // "Change Connection Label" (full test, not localised), whose inverse sets the old text (none
+    // without a label); then the board reloads. A missing note logs the error "Could not
+    // determine note IDs" and changes no label (the step stays registered).
+    void setLabel(const std::optional<QString>& text, qint64 index, qint64 otherIndex);
+    // Takes the last label joining the two unique ids (either order) out of the store's list;
+    // labels without ids never match. No undo, no reload.
+    void removeLabel(qint64 uniqueID, qint64 otherUniqueID);
+
+    // ===== A new note at a double click (TDRCoordinatorDoubleClickNote.cpp) ====================================
+
+    // A text note of the width at the click (6 points above it; 4 points inside its left edge, or
+    // its right edge for right-aligned new notes, or centred on it: the preference
+    // "ORLDefaultNoteAlignment"), added with addNote; joined to the given notes with the arrows of
+    // the connection style, or, replacing the line between the two given notes, with that line's
+    // arrows and label carried over to the new note. Joined, it is one step "Add Note", and a
+    // note that carries no label logs "we have no label data" (info). Answers the last index.
+    qint64 newNoteAtPosition(TDRThoughtGroupView& view, QPointF position, double width,
+                             const std::optional<IndexSet>& connectToNotesAtIndexes, qint64 nearestConnectedNoteIndex,
+                             bool replaceExistingConnections,
+                             TDRThoughtGroupViewConstants::NoteConnectionStyle connectionType) override;
+
+    // ===== Text colours (TDRCoordinatorAppearance.cpp) ========================================================
+
+    // Colour k for the text note at the k-th smallest index, else the first colour; none or an
+    // empty list clears them. Image notes and shapes keep theirs; the note edited in place gets
+    // the colour in its editor too. One step whose inverse gives back each note's old colour;
+    // "Change Text Color" (localised) whenever there is an undo manager. Redraws when asked, and
+    // posts notesInMainWindowDidUpdateStyleAttributesNotification with "NoteIndexes".
+    void setTextColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                       bool reload);
+    // One colour for every note of the set; none clears them.
+    void setTextColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+
 private:
     // Where the new-note command puts its note: `position` is none only when the anchor is a
     // note and nothing is selected (nothing is added then); a free spot at (0, 0) still counts.
@@ -629,6 +714,10 @@ private:
     };
     NewNoteGeometryInfo newNoteGeometryInfo() const;
 
+    // Joins the note just added at newIndex to the notes at `joined`, carrying a replaced line's
+    // arrows and label (TDRCoordinatorDoubleClickNote.cpp).
+    void joinNewNote(const TDRNote& note, qint64 newIndex, const IndexSet& joined, qint64 nearestIndex, bool replace,
+                     TDRThoughtGroupViewConstants::NoteConnectionStyle style);
     // The note at the index in the store; null without a store or a note there.
     std::shared_ptr<TDRNote> noteAt(qint64 index) const;
     // Whether `view` is the canvas of this coordinator's data manager.

@@ -2,18 +2,21 @@
 // the store at the moment of the call, by note index. An index that names no note gets a fixed
 // answer and is never an error. The asking canvas need not be the coordinator's own.
 //
-// The text writes do nothing yet: they become the undoable text edits. One note's width and a
-// shape's size go to the coordinator's setters without a reload (the canvas lays itself out). The
-// questions this file does not answer keep the neutral answers of
-// TDRThoughtGroupViewDataSourceDefaults.
+// The queries change nothing, register no undo, post and log nothing. The text writes do nothing
+// yet: they become the undoable text edits. One note's width and a shape's size go to the
+// coordinator's setters without a reload (the canvas lays itself out). Connection labels and the
+// reading order of stacks are answered in TDRCoordinatorLabels.cpp, a new note at a double click
+// in TDRCoordinatorDoubleClickNote.cpp.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
 #include "Platform/ImageFileType.h"
+#include "Platform/TDRLocalize.h"
 
 namespace tdr {
 
@@ -60,6 +63,13 @@ void TDRCoordinator::setAttributedStringValue(TDRThoughtGroupView&, const Attrib
 void TDRCoordinator::setAttributedStringValues(TDRThoughtGroupView&, const std::vector<AttributedString>&,
                                                const IndexSet&)
 {
+}
+
+bool TDRCoordinator::removeTextColorWhenExportingNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    // Text without a colour of its own exports without the document's.
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return !note || !note->textColor();
 }
 
 bool TDRCoordinator::isBackgroundShapeAtIndex(TDRThoughtGroupView&, qint64 index)
@@ -139,6 +149,52 @@ std::optional<IndexSet> TDRCoordinator::connectionsForNoteAtIndex(TDRThoughtGrou
     if (!note)
         return std::nullopt;
     return indexesOfConnectedNotes(*note);
+}
+
+std::optional<std::vector<qint64>> TDRCoordinator::noteIndexesInDrawingOrderFor(TDRThoughtGroupView&, const IndexSet&)
+{
+    return std::nullopt; // the canvas keeps its own drawing order
+}
+
+QString TDRCoordinator::debugDescriptionFor(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    if (!note)
+        return QStringLiteral("Could not get debug description for note at index ") + QString::number(index);
+    return note->tdrDebugDescription();
+}
+
+QString TDRCoordinator::thoughtGroupViewDebugDescriptionForDataStore(TDRThoughtGroupView&)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    return store ? store->tdrDebugDescription() : QString();
+}
+
+QString TDRCoordinator::thoughtGroupViewDebugDescriptionForDataManager(TDRThoughtGroupView&)
+{
+    const std::shared_ptr<TDRDataManager> manager = dataManager();
+    return manager ? manager->tdrDebugDescription() : QString();
+}
+
+QString TDRCoordinator::accessibilityStringForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    if (!note)
+        return QString();
+    // A picture first, whatever the kind of record holding it.
+    if (note->image()) {
+        const QString name = note->imageFileName().value_or(QString());
+        const QString image = TDRLocalize::string(QStringLiteral("image"));
+        if (name.isEmpty())
+            return image;
+        return TDRLocalize::string(image + QStringLiteral(" - ") + name);
+    }
+    if (note->itemType() == TDRNote::NoteType::shape)
+        return TDRLocalize::string(QStringLiteral("background shape"));
+    const std::optional<QString>& text = note->string();
+    if (text && !text->isEmpty())
+        return *text;
+    return TDRLocalize::string(QStringLiteral("empty note"));
 }
 
 IndexSet TDRCoordinator::adjustedIndexesForGroupedIndexes(TDRThoughtGroupView&, const IndexSet& indexes)

@@ -1,14 +1,20 @@
-// The coordinator as the canvas's delegate. The answers a board needs to lay its notes out
-// (alignment, indent, border style and thickness, whether auto-fit may move a note sideways) come
-// from the store; every other question gets the answer the canvas takes without a delegate, and
-// every report is let go, until the delegate's operations exist.
+// The coordinator as the canvas's delegate: each note's look and whether it may be edited or
+// indented, read from the store at the moment of the call (an index without a note gets a fixed
+// answer, never an error), the arrow heads of connections, and the contextual-menu request. The
+// reports and the selection questions answer as a canvas without delegate does until their
+// operations are written here.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ArrowHeads.h"
 #include "Platform/Color.h"
 #include "Platform/NSTextAlignment.h"
+#include "Protocols/TDRCoordinatorUIDelegate.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
 
 namespace tdr {
@@ -17,6 +23,8 @@ namespace {
 
 // Points of head indent per indent level.
 constexpr double indentInterval = 18.0;
+// The text width a note must keep after one more indent level.
+constexpr double leastTextWidthAfterIndent = 2 * indentInterval;
 
 } // namespace
 
@@ -48,7 +56,19 @@ void TDRCoordinator::willStartResizingNoteAtIndex(TDRThoughtGroupView&, qint64) 
 
 void TDRCoordinator::didEndResizingNoteAtIndex(TDRThoughtGroupView&, qint64) {}
 
-std::optional<Color> TDRCoordinator::textColorForNoteAtIndex(TDRThoughtGroupView&, qint64) { return std::nullopt; }
+std::optional<Color> TDRCoordinator::textColorForNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    if (!note)
+        return std::nullopt;
+    if (note->textColor())
+        return note->textColor();
+    // Renderings without the background by another view (an export) draw in the text system's
+    // own colour.
+    if (isOwnCanvas(view) || view.printsBackground())
+        return defaultTextColor();
+    return std::nullopt;
+}
 
 qint64 TDRCoordinator::borderThicknessForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
@@ -62,9 +82,17 @@ NoteBorderStyle TDRCoordinator::borderTypeForNoteAtIndex(TDRThoughtGroupView&, q
     return note ? note->borderType() : NoteBorderStyle::rounded;
 }
 
-std::optional<Color> TDRCoordinator::borderColorForNoteAtIndex(TDRThoughtGroupView&, qint64) { return std::nullopt; }
+std::optional<Color> TDRCoordinator::borderColorForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note ? note->borderColor() : std::nullopt;
+}
 
-std::optional<Color> TDRCoordinator::fillColorForNoteAtIndex(TDRThoughtGroupView&, qint64) { return std::nullopt; }
+std::optional<Color> TDRCoordinator::fillColorForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note ? note->fillColor() : std::nullopt;
+}
 
 NSTextAlignment TDRCoordinator::textAlignmentForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
@@ -74,9 +102,9 @@ NSTextAlignment TDRCoordinator::textAlignmentForNoteAtIndex(TDRThoughtGroupView&
 
 bool TDRCoordinator::autoSizingCanChangeHorizontalPositionOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    // Whether the note belongs to a stack.
+    // A stacked note keeps the edge its stack is aligned on.
     const std::shared_ptr<DataStore> store = dataStore();
-    return store && store->isStackedNote(index);
+    return !store || !store->isStackedNote(index);
 }
 
 double TDRCoordinator::textIndentForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
@@ -87,28 +115,71 @@ double TDRCoordinator::textIndentForNoteAtIndex(TDRThoughtGroupView&, qint64 ind
 
 double TDRCoordinator::defaultIndentIntervalForThoughtGroupView(TDRThoughtGroupView&) { return indentInterval; }
 
-bool TDRCoordinator::canIndentNotesAtIndexes(TDRThoughtGroupView&, const IndexSet&) { return false; }
-
-ArrowStyle TDRCoordinator::arrowStyleForLineFromNoteAtIndex(TDRThoughtGroupView&, qint64, qint64)
+bool TDRCoordinator::canIndentNotesAtIndexes(TDRThoughtGroupView&, const IndexSet& indexes)
 {
-    return ArrowStyle::none;
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store || notesContainOnlyImagesAndBackgroundShapes(indexes))
+        return false;
+    const qint64 count = qint64(store->notes().size());
+    if (count == 0)
+        return true;
+    // Every note of the set counts, pictures and shapes too; indexes without a note do not.
+    for (qint64 index : indexes.intersected(IndexSet::fromRange(0, count - 1))) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        if (note && note->width() - double(note->indentLevel()) * indentInterval < leastTextWidthAfterIndent)
+            return false;
+    }
+    return true;
 }
 
-void TDRCoordinator::textColorDidChangeToColor(TDRThoughtGroupView&, const Color&, qint64) {}
-
-bool TDRCoordinator::fadeNoteAtIndex(TDRThoughtGroupView&, qint64) { return false; }
-
-bool TDRCoordinator::noteHasShadowAtIndex(TDRThoughtGroupView&, qint64) { return false; }
-
-std::unique_ptr<QMenu> TDRCoordinator::contextualMenuForNoteIndexes(TDRThoughtGroupView&, const IndexSet&,
-                                                                    const QContextMenuEvent&)
+ArrowStyle TDRCoordinator::arrowStyleForLineFromNoteAtIndex(TDRThoughtGroupView&, qint64 fromIndex, qint64 toIndex)
 {
-    return nullptr;
+    // Whether the first note points to the second; the canvas asks both ways round.
+    const std::shared_ptr<TDRNote> from = noteAt(fromIndex);
+    const std::shared_ptr<TDRNote> to = noteAt(toIndex);
+    return from && to && from->pointsToNoteIDs().contains(to->uniqueID()) ? ArrowStyle::closed : ArrowStyle::none;
 }
 
-std::optional<QString> TDRCoordinator::toolTipForNoteAtIndex(TDRThoughtGroupView&, qint64) { return std::nullopt; }
+void TDRCoordinator::textColorDidChangeToColor(TDRThoughtGroupView&, const Color& color, qint64 index)
+{
+    setTextColor(color, IndexSet(index), false);
+}
 
-bool TDRCoordinator::shouldEditNoteAtIndex(TDRThoughtGroupView&, qint64) { return true; }
+bool TDRCoordinator::fadeNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
+{
+    // The note edited in the asking view is shown faded behind its editor.
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note && (index == view.editedNoteIndex() || note->isFaded());
+}
+
+bool TDRCoordinator::noteHasShadowAtIndex(TDRThoughtGroupView&, qint64 index)
+{
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    return note && note->hasShadow();
+}
+
+std::unique_ptr<QMenu> TDRCoordinator::contextualMenuForNoteIndexes(TDRThoughtGroupView& view, const IndexSet& indexes,
+                                                                    const QContextMenuEvent& event)
+{
+    // The menu's commands act where it was opened, in the board points of the coordinator's own
+    // canvas; kept whether or not a menu comes.
+    if (const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView())
+        setContextualMenuLocation(canvas->boardPointFromGlobalPosition(event.globalPos()));
+    const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate();
+    if (!delegate)
+        return nullptr;
+    return delegate->contextualMenuFor(*this, view, indexes, event);
+}
+
+std::optional<QString> TDRCoordinator::toolTipForNoteAtIndex(TDRThoughtGroupView&, qint64)
+{
+    return std::nullopt; // notes show no tool tip
+}
+
+bool TDRCoordinator::shouldEditNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
+{
+    return !isImageNoteAtIndex(view, index) && !isBackgroundShapeAtIndex(view, index);
+}
 
 void TDRCoordinator::didEndEditingNoteAtIndex(TDRThoughtGroupView&, qint64) {}
 

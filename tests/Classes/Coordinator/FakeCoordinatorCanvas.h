@@ -96,7 +96,7 @@ public:
         editRequests.push_back({index, select, resize});
     }
     void reloadNoteEditorTextFormatting() override {}
-    void setNoteEditorTextColor(const std::optional<tdr::Color>&) override {}
+    void setNoteEditorTextColor(const std::optional<tdr::Color>& color) override { editorTextColors.push_back(color); }
     void setNoteEditorAlignment(std::optional<tdr::NSTextAlignment>) override {}
     void makeFirstResponderInWindow(QWidget* responder) override { firstResponderRequests.push_back(responder); }
 
@@ -153,6 +153,12 @@ public:
     }
     void scrollNoteAtIndexToVisible(qint64 index) override { scrollRequests.push_back(index); }
 
+    // ---- Where the contextual menu opened ----
+    QPointF boardPointFromGlobalPosition(QPoint globalPosition) const override
+    {
+        return QPointF(globalPosition - globalOrigin);
+    }
+
     // ---- Interface switches ----
     bool isContinuousSpellCheckingEnabled() const override { return spellChecking; }
     void setIsContinuousSpellCheckingEnabled(bool value) override { spellChecking = value; }
@@ -204,6 +210,7 @@ public:
     tdr::Color background = tdr::Color::whiteColor();
     QSizeF padding{8.0, 4.0};
     double noteWidth = 200.0;
+    QPoint globalOrigin; // where the canvas's top-left corner is on the screen
     bool rightToLeft = false;
     bool autoSizing = false;
     bool spellChecking = false, grammarChecking = false, spellingCorrection = false, insertAndDelete = false,
@@ -220,6 +227,7 @@ public:
     std::vector<QWidget*> firstResponderRequests;
     std::vector<EditRequest> editRequests;
     std::vector<qint64> scrollRequests;
+    std::vector<std::optional<tdr::Color>> editorTextColors;
 
 private:
     QUuid m_id;

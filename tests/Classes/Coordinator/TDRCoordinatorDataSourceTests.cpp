@@ -10,6 +10,7 @@
 #include "Platform/ImageFileType.h"
 #include "Platform/NSTextAlignment.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/TDRLocalize.h"
 #include "Platform/TextAttributes.h"
 
 #include "support/TestSupport.h"
@@ -116,6 +117,102 @@ TEST(TDRCoordinatorDataSource, IndexesWithoutANoteGetFixedAnswers)
     }
 }
 
+TEST(TDRCoordinatorDataSource, AnEmptyBoardAnswersEveryQuestionWithItsDefault)
+{
+    CanvasBoard board;
+    TDRCoordinator& source = board.source();
+    TDRThoughtGroupView& view = *board.canvas;
+    TDRThoughtGroupView other;
+    other.setDefaultNoteWidth(90);
+    const QStringList lines = captureLogLines([&] {
+        EXPECT_EQ(source.numberOfNotesInThoughtGroupView(view), 0);
+        for (qint64 index : {qint64(-1), qint64(0), qint64(3)}) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(source.positionOfNoteAtIndex(view, index), QPointF(0, 0));
+            EXPECT_EQ(source.widthOfNoteAtIndex(view, index), 200.0);
+            EXPECT_EQ(source.widthOfNoteAtIndex(other, index), 90.0); // each asking canvas its own
+            EXPECT_EQ(source.heightOfBackgroundShapeAtIndex(other, index), 90.0);
+            EXPECT_EQ(source.stringValueForNoteAtIndex(view, index), QString());
+            EXPECT_TRUE(source.attributedStringValueForNoteAtIndex(view, index).isEmpty());
+            EXPECT_TRUE(source.removeTextColorWhenExportingNoteAtIndex(view, index));
+            EXPECT_FALSE(source.isBackgroundShapeAtIndex(view, index));
+            EXPECT_FALSE(source.isStickyBackgroundShapeAtIndex(view, index));
+            EXPECT_FALSE(source.isImageNoteAtIndex(view, index));
+            EXPECT_EQ(source.imageTypeForNoteAtIndex(view, index), BridgedImageFileType::png);
+            EXPECT_EQ(source.filenameForImageNoteAt(view, index), std::nullopt);
+            EXPECT_EQ(source.fontSizeOfNoteAtIndex(view, index), 0.0);
+            EXPECT_EQ(source.connectionsForNoteAtIndex(view, index), std::nullopt);
+            EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, index), QString());
+            EXPECT_EQ(source.debugDescriptionFor(view, index),
+                      QStringLiteral("Could not get debug description for note at index ") + QString::number(index));
+        }
+        EXPECT_EQ(source.adjustedIndexesForGroupedIndexes(view, IndexSet{1, 4}), (IndexSet{1, 4}));
+        EXPECT_EQ(source.noteIndexesInDrawingOrderFor(view, IndexSet()), std::nullopt);
+    });
+    EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString(); // never logged
+}
+
+TEST(TDRCoordinatorDataSource, TheDrawingOrderIsAlwaysLeftToTheCanvas)
+{
+    CanvasBoard board({makeNote(Kind::shape, 0), makeNote(Kind::text, 1), makeNote(Kind::text, 2)});
+    for (const IndexSet& indexes : {IndexSet(), IndexSet{0, 2}, IndexSet::fromRange(0, 2), IndexSet(9)})
+        EXPECT_EQ(board.source().noteIndexesInDrawingOrderFor(*board.canvas, indexes), std::nullopt);
+}
+
+TEST(TDRCoordinatorDataSource, ExportedTextDropsTheColourOnlyOfNotesWithoutTheirOwn)
+{
+    auto plain = makeNote(Kind::text, 0);
+    auto coloured = makeNote(Kind::text, 1);
+    coloured->setTextColor(Color::rgb(1, 0, 0));
+    CanvasBoard board({plain, coloured});
+    EXPECT_TRUE(board.source().removeTextColorWhenExportingNoteAtIndex(*board.canvas, 0));
+    EXPECT_FALSE(board.source().removeTextColorWhenExportingNoteAtIndex(*board.canvas, 1));
+}
+
+TEST(TDRCoordinatorDataSource, AccessibilityTextsDescribeEachKindOfNote)
+{
+    auto named = makeNote(Kind::image, 0);
+    named->setImageFileName(QStringLiteral("harbour.png"));
+    auto unnamed = makeNote(Kind::image, 1);
+    auto shape = makeNote(Kind::shape, 2);
+    auto shapeWithPicture = makeNote(Kind::image, 3);
+    shapeWithPicture->setItemType(TDRNote::NoteType::shape);
+    auto text = makeNote(Kind::text, 4);
+    text->setString(QStringLiteral("Buy milk"));
+    auto empty = makeNote(Kind::text, 5);
+    empty->setString(QString());
+    auto noText = makeNote(Kind::text, 6);
+    CanvasBoard board({named, unnamed, shape, shapeWithPicture, text, empty, noText});
+    TDRCoordinator& source = board.source();
+    TDRThoughtGroupView& view = *board.canvas;
+
+    const QString image = TDRLocalize::string(QStringLiteral("image"));
+    EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, 0),
+              TDRLocalize::string(image + QStringLiteral(" - harbour.png")));
+    EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, 0), QStringLiteral("image - harbour.png"));
+    EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, 1), image);
+    EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, 2), TDRLocalize::string(QStringLiteral("background shape")));
+    EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, 3), image); // the picture is described first
+    EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, 4), QStringLiteral("Buy milk"));
+    EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, 5), TDRLocalize::string(QStringLiteral("empty note")));
+    EXPECT_EQ(source.accessibilityStringForNoteAtIndex(view, 6), TDRLocalize::string(QStringLiteral("empty note")));
+    EXPECT_EQ(source.stringValueForNoteAtIndex(view, 5), QString());
+    EXPECT_EQ(source.filenameForImageNoteAt(view, 1), std::nullopt);
+}
+
+TEST(TDRCoordinatorDataSource, DebugTextsAreTheModelsOwn)
+{
+    auto note = makeNote(Kind::text, 7);
+    note->setString(QStringLiteral("Plan"));
+    CanvasBoard board({note});
+    TDRCoordinator& source = board.source();
+    EXPECT_EQ(source.debugDescriptionFor(*board.canvas, 0), note->tdrDebugDescription());
+    EXPECT_EQ(source.thoughtGroupViewDebugDescriptionForDataStore(*board.canvas),
+              board.manager->dataStore()->tdrDebugDescription());
+    EXPECT_EQ(source.thoughtGroupViewDebugDescriptionForDataManager(*board.canvas),
+              board.manager->tdrDebugDescription());
+}
+
 TEST(TDRCoordinatorDataSource, MissingSizesTakeTheAskingCanvasDefaults)
 {
     auto note = makeNote(Kind::text, 0);
@@ -178,9 +275,10 @@ TEST(TDRCoordinatorDataSource, GroupedIndexesWidenToTheirStacks)
     board.canvas->setAllNoteRects({QRectF(10, 10, 100, 40), QRectF(10, 55, 100, 40), QRectF(300, 10, 100, 40)});
     EXPECT_EQ(board.source().adjustedIndexesForGroupedIndexes(*board.canvas, IndexSet(1)), (IndexSet{0, 1}));
     EXPECT_EQ(board.source().adjustedIndexesForGroupedIndexes(*board.canvas, IndexSet(2)), IndexSet(2));
-    // A stacked note is one whose horizontal position auto-fit answers for.
-    EXPECT_TRUE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 0));
-    EXPECT_FALSE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 2));
+    // Auto-fit keeps a stacked note on its stack's edge; a free note, or an index without one, may move.
+    EXPECT_FALSE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 0));
+    EXPECT_TRUE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 2));
+    EXPECT_TRUE(board.source().autoSizingCanChangeHorizontalPositionOfNoteAtIndex(*board.canvas, 7));
 }
 
 namespace {

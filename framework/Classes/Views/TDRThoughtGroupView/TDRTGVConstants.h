@@ -1,7 +1,7 @@
 #pragma once
 // The board's shared vocabulary: note border styles and their names, the canvas's notification
-// names, note kinds, connection styles, directions, the kinds of selection, drag and resize, and
-// two layout numbers for imported text.
+// names, note kinds, connection styles, directions, the kinds of selection, drag and resize, the
+// fixed note geometry values, and two layout numbers for imported text.
 //
 // The canvas class derives from TDRThoughtGroupViewConstants, so every name here is also
 // TDRThoughtGroupView::name; code below the views (models, data store, coordinator) uses the
@@ -153,6 +153,25 @@ struct TDRThoughtGroupViewConstants {
         bottomLeft,
         bottomRight,
     };
+
+    // ---- Note geometry, in board points; each is also the canvas's class getter of that name ----
+    // Horizontal padding of a background shape.
+    static constexpr double noteGeometryShapeXPadding = 5.0;
+    static constexpr double noteGeometryMinimumNoteWidth = 20.0;
+    static constexpr double noteGeometryMinimumShapeHeight = 20.0;
+    static constexpr double noteGeometryMaximumBorderThickness = 5.0;
+    // The selection outline.
+    static constexpr double noteGeometrySelectionBorderThickness = 3.0;
+    // The rounded border's corners.
+    static constexpr double noteGeometryBorderCornerRadius = 11.0;
+    // Tooth length and depth of the jagged border; bubble width of the cloud border.
+    static constexpr double noteGeometryBorderZig = 12.0;
+    static constexpr double noteGeometryBorderZag = 4.0;
+    static constexpr double noteGeometryBorderBubble = 10.0;
+    // The corner zone in which a drag resizes a note.
+    static constexpr double noteGeometryCornerDragZoneSize = 16.0;
+    // Margin around the notes in the picture of the whole board.
+    static constexpr double noteGeometryImageMapBorder = 10.0;
 
     // The gap the text import leaves between one new note and the next placed below it.
     static constexpr double stackTolerance = 6.0;

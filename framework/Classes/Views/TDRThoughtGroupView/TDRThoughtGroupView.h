@@ -562,8 +562,19 @@ public:
         std::vector<qint64> indexesInDrawingOrder;
         IndexSet foundIndexes;
     };
-    // The candidates (all notes for none) of the kinds, in the data source's order or ascending.
+    // The text notes whose rectangle meets `intersecting` (indexesOfItems for text alone); pictures
+    // and background shapes never count.
+    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
+    // Items of any kind lying wholly inside `rect`; touching its edges, or equal to it, counts.
+    IndexSet indexesOfNotesInsideRect(const QRectF& rect) const;
+    // The candidates (all notes for none) of the kinds, in drawing order. Unless only shapes are
+    // asked for, the data source's order of the whole board counts first when it names as many
+    // notes as there are (the found set is then empty); else its order of the found notes when it
+    // names as many, else ascending. Candidates without a note or a laid-out rectangle take no
+    // part; nothing without a data source.
     DrawingOrder indexesInDrawingOrder(const std::optional<IndexSet>& from, NoteType noteType) const;
+    // Every item: the background shapes' drawing order, then the text and image notes'.
+    std::vector<qint64> allItemIndexesInDrawingOrder() const;
     // The notes overlapping a sticky shape (or any shape with the flag) and the shapes lying wholly
     // inside it and drawn after it, as the data source widens them (stacks); none for a note that
     // is not a shape, a shape that does not stick, or a board without shapes.
@@ -574,12 +585,6 @@ public:
 
     // ---- What placing new notes asks (TDRThoughtGroupViewPlacementQueries.cpp) ------------------
 
-    // The text notes whose laid-out rectangles meet the rectangle (edges touching meet); picture
-    // notes and background shapes never.
-    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
-    // Of the notes, the one whose laid-out top edge is lowest, the highest index among equals;
-    // indexes without a laid-out rectangle take no part. NSNotFound for none.
-    qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
     // The background shapes whose position, as the data source reports it, equals the point
     // exactly; none without a data source.
     IndexSet indexesOfBackgroundShapes(QPointF position) const override;
@@ -595,6 +600,35 @@ public:
     // Scrolls the enclosing scroll view so the note's laid-out rectangle shows; nothing for an
     // index that names no note or outside a scroll view.
     void scrollNoteAtIndexToVisible(qint64 index) override;
+
+    // ---- Orders of notes (TDRThoughtGroupViewNoteOrders.cpp) --------------------------------------
+    // Read from rectOfNoteAtIndex: a note not laid out yet counts as the zero rectangle at the
+    // origin, and members that name neither a note nor a laid-out rectangle take no part. Keys
+    // compare exactly. The published forms of these members take and answer the same values, so
+    // they are these members; the direction order's text-movement form is indexArrayFromIndexes
+    // (bridged face).
+
+    // The notes ordered for a direction, the furthest in that direction last. X is the left edge,
+    // the right edge on a right-to-left board. left: X descending, then bottom ascending; right:
+    // X ascending, then top descending; top: top descending, then right descending (right to
+    // left: left ascending); bottom (reading order): top ascending, then left ascending (right
+    // to left: right descending); none keeps index order. Ties keep index order.
+    std::vector<qint64> indexArray(const IndexSet& indexes, TextDirection direction) const;
+    // The last note of that order, NSNotFound for none; and its four named forms.
+    qint64 furthestNoteIndex(TextDirection direction, const IndexSet& within) const;
+    qint64 leftMostNoteIndex(const IndexSet& fromNotesAt) const;
+    qint64 rightMostNoteIndex(const IndexSet& fromNotesAt) const;
+    qint64 topMostNoteIndex(const IndexSet& fromNotesAt) const;
+    qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
+    // The notes other than `orderedByProximityToNoteAt`, nearest first by the distance between
+    // top-left corners; equal distances keep index order.
+    std::vector<qint64> noteIndexes(const IndexSet& indexes, qint64 orderedByProximityToNoteAt) const;
+    // The data source's connections of the note; none without a data source or an answer.
+    std::optional<IndexSet> indexesOfNotesConnectedToNote(qint64 index) const;
+    // The notes in reading order, each followed by its connected notes among them, nearest
+    // first, and theirs in turn; then as the data source regroups them (its stacks), when it
+    // answers any.
+    std::vector<qint64> indexArrayOfNotesOrdered(const IndexSet& byClusters) const;
 
     // ---- Hit testing (TDRThoughtGroupViewHitTesting.cpp, ...ConnectionHitTesting.cpp) -------------
     // Points are board points. A point lies in a rectangle as rectContainsPoint (RectRelations.h)
@@ -665,11 +699,14 @@ public:
     bool windowIsFullScreen() const override;
 
     // ---- TDRThoughtGroupViewCoordinatorInterface (TDRThoughtGroupViewCoordination.cpp) -----------
-    // Wiring, flags, settings, selection and the editor are the members above.
+    // Wiring, flags, settings, selection, the editor and the geometry queries are the members
+    // above.
 
     void makeFirstResponderInWindow(QWidget* responder) override;
     void setNeedsDisplayInRect(const QRectF& rect) override;
     QWidget* asWidget() override { return this; }
+    // Where the contextual menu opened: mapped from the screen into the widget, over the scale.
+    QPointF boardPointFromGlobalPosition(QPoint globalPosition) const override;
     // Stand-ins until the editing code brings the real members; each does the least that keeps
     // its callers right (see the concern file).
     void reloadNoteEditorTextFormatting() override;
@@ -740,13 +777,6 @@ public:
     // The platform's left, right, up and down text movements (0x13 to 0x16) as the directions
     // left, right, top and bottom; any other code answers an empty array.
     std::vector<qint64> indexArrayFromIndexes(const IndexSet& indexes, int textMovement) const;
-
-
-    // The notes ordered for a direction, the furthest in that direction last: left and right by
-    // their leading edge (the right edge on a right-to-left board), top and bottom by their top
-    // edge, then by the table's second edge, then by index; none keeps ascending order. Exact
-    // comparisons; an index without a frame counts as the zero rectangle.
-    std::vector<qint64> indexArray(const IndexSet& indexes, TextDirection direction) const;
 
     // ---- Diagnostics (each text goes to the console log as one information line) ---------------
 
@@ -845,13 +875,15 @@ public:
     // Where the label of a connection between notes drawn in `boundsA` and `boundsB` lies: the
     // visible ends of the line (where it leaves each note's bounds, less `drawingOffset`), their
     // middle, the box standing on the middle (the label's size, its width at most the visible
-    // length less 10, so it may be empty or negative) and the upright angle, in degrees, it is
-    // turned by about the middle. The drawing and the hit test of labels share it.
+    // length less 10, so it may be empty or negative), the label as it is laid out in the box
+    // (cut with an ellipsis when it asks to be and is too wide) and the upright angle, in degrees,
+    // it is turned by about the middle. The drawing and the hit test of labels share it.
     struct ConnectionLabelGeometry {
         QPointF start;
         QPointF end;
         QPointF middle;
         QRectF box;
+        AttributedString text;
         double angle = 0;
     };
     ConnectionLabelGeometry connectionLabelGeometry(const QRectF& boundsA, const QRectF& boundsB,

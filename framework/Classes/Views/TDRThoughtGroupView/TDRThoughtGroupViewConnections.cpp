@@ -7,6 +7,7 @@
 #include "Extensions/GeometryUtilities.h"
 #include "Extensions/PathUtilities.h"
 #include "Extensions/TextMeasurement.h"
+#include "Extensions/TextTruncation.h"
 #include "Platform/AttributedString.h"
 #include "Platform/BezierPath.h"
 #include "Platform/GraphicsContext.h"
@@ -228,7 +229,7 @@ void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF draw
     painter->setTransform(connectionLabelTransform(geometry.middle, geometry.angle), true);
     // The text is drawn by the same rules it was measured by, and kept within its box.
     painter->setClipRect(geometry.box, Qt::IntersectClip);
-    drawNoteUsingCustomLayoutManager(text, geometry.box);
+    drawNoteUsingCustomLayoutManager(geometry.text, geometry.box);
     painter->restore();
 }
 
@@ -249,7 +250,10 @@ TDRThoughtGroupView::ConnectionLabelGeometry TDRThoughtGroupView::connectionLabe
     const double room = distance(geometry.end, geometry.start) - labelRoomMargin;
     const double naturalWidth = widthForDrawing(label, false, false);
     const double width = std::min(naturalWidth, room);
-    const double height = heightForDrawing(label, naturalWidth, false, false);
+    // A label longer than the line shows is cut with an ellipsis when its style says so (the
+    // data source's labels do), so it stays one line.
+    geometry.text = width > 0.0 && width < naturalWidth ? textTruncatedToWidth(label, width) : label;
+    const double height = heightForDrawing(geometry.text, widthForDrawing(geometry.text, false, false), false, false);
     // Centred on the middle, standing on the line.
     geometry.box = QRectF(geometry.middle.x() - width / 2.0, geometry.middle.y() - height, width, height);
     geometry.angle = connectionLabelAngle(geometry.start, geometry.end);

@@ -19,6 +19,11 @@ void TDRThoughtGroupView::setNeedsDisplayInRect(const QRectF& rect)
     agnosticNeedsDisplay(this, rect);
 }
 
+QPointF TDRThoughtGroupView::boardPointFromGlobalPosition(QPoint globalPosition) const
+{
+    return QPointF(mapFromGlobal(globalPosition)) / m_scaleFactor;
+}
+
 // ---- Stand-ins ----------------------------------------------------------------------------------------
 
 void TDRThoughtGroupView::reloadNoteEditorTextFormatting()

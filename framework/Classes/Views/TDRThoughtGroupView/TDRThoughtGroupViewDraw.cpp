@@ -28,7 +28,6 @@ namespace {
 constexpr double pageGuideThickness = 1.0;
 constexpr double disabledVeilAlpha = 0.5;
 constexpr double helpTextAlpha = 0.75;
-constexpr double smallSystemFontSize = 11.0;
 constexpr double shapeSidePadding = 5.0;
 
 QRectF grown(const QRectF& rect, double by) { return rect.adjusted(-by, -by, by, by); }
@@ -214,7 +213,7 @@ void TDRThoughtGroupView::drawHelpText()
                                                       : Color::blackColor();
     ParagraphStyle centred;
     centred.alignment = NSTextAlignment::center;
-    const AttributedString help(text, TextAttributes{.font = NSFont::systemFont(smallSystemFontSize),
+    const AttributedString help(text, TextAttributes{.font = NSFont::systemFont(NSFont::smallSystemFontSize),
                                                      .foregroundColor = color.withAlpha(helpTextAlpha),
                                                      .paragraphStyle = centred});
     const double width = widthForDrawing(help, false, false);

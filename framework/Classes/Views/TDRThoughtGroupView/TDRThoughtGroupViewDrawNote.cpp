@@ -27,8 +27,6 @@ namespace tdr {
 
 namespace {
 
-// The platform's small system font size.
-constexpr double smallSystemFontSize = 11.0;
 
 QRectF inset(const QRectF& rect, double by) { return rect.adjusted(by, by, -by, -by); }
 
@@ -303,7 +301,7 @@ bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
 void TDRThoughtGroupView::drawShapeHelpText(const QRectF& noteRect, const Color& color)
 {
     const Color textColor = contrastingLabelColor(color).blended(0.5, color).value_or(Color::gray(0.5));
-    const TextAttributes attributes{.font = fontWithSize(NSFont::systemFont(0), smallSystemFontSize),
+    const TextAttributes attributes{.font = fontWithSize(NSFont::systemFont(0), NSFont::smallSystemFontSize),
                                     .foregroundColor = textColor};
     TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
     const auto sizeOf = [&manager](const AttributedString& text) {

@@ -1,5 +1,6 @@
-// Questions about where the laid-out notes lie: text and hover areas, the items meeting a
-// rectangle, the frame around notes, drawing orders and the items a background shape carries.
+// Questions about where the laid-out notes lie: text and hover areas, the items meeting or lying
+// inside a rectangle, the frame around notes, drawing orders and the items a background shape
+// carries.
 // Rectangle questions go through the spatial index over allNoteRects, so they cost what lies near
 // the area asked about.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -79,6 +80,22 @@ IndexSet TDRThoughtGroupView::indexesOfItems(const QRectF& rect, NoteType itemTy
     return fromSorted(found);
 }
 
+IndexSet TDRThoughtGroupView::indexesOfNotes(const QRectF& intersecting) const
+{
+    return indexesOfItems(intersecting, NoteType::text, false);
+}
+
+IndexSet TDRThoughtGroupView::indexesOfNotesInsideRect(const QRectF& rect) const
+{
+    // Whatever lies inside meets it too, so the index narrows the search.
+    std::vector<qint64> found;
+    for (const qint64 index : noteRectIndex().intersecting(rect)) {
+        if (rectContainsRect(rect, m_allNoteRects[size_t(index)]))
+            found.push_back(index);
+    }
+    return fromSorted(found);
+}
+
 QRectF TDRThoughtGroupView::rectForNotes(const IndexSet& indexes) const
 {
     bool any = false;
@@ -131,6 +148,15 @@ TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::indexesInDrawingOrder(con
         m_dataSource->noteIndexesInDrawingOrderFor(asked(), order.foundIndexes);
     order.indexesInDrawingOrder = ordered && ordered->size() == kept.size() ? *ordered : kept;
     return order;
+}
+
+std::vector<qint64> TDRThoughtGroupView::allItemIndexesInDrawingOrder() const
+{
+    std::vector<qint64> items = indexesInDrawingOrder(std::nullopt, NoteType::backgroundShape).indexesInDrawingOrder;
+    const std::vector<qint64> notes =
+        indexesInDrawingOrder(std::nullopt, NoteType::text | NoteType::image).indexesInDrawingOrder;
+    items.insert(items.end(), notes.begin(), notes.end());
+    return items;
 }
 
 std::optional<IndexSet> TDRThoughtGroupView::indexesOfItemsStuckToBackgroundShape(qint64 index,

@@ -43,6 +43,8 @@ public:
     std::map<qint64, tdr::Color> fills;
     std::vector<std::pair<qint64, qint64>> labelRequests;
     int arrowRequests = 0;
+    // Labels ask to be cut at their tail, as the coordinator's styled labels do.
+    bool truncatesLabels = false;
 
     std::optional<tdr::IndexSet> connectionsForNoteAtIndex(View&, qint64 index) override
     {
@@ -56,7 +58,10 @@ public:
         const auto found = labels.find({from, to});
         if (found == labels.end())
             return std::nullopt;
-        return tdr::AttributedString(found->second, tdr::TextAttributes{.font = labelFont()});
+        tdr::TextAttributes attributes{.font = labelFont()};
+        if (truncatesLabels)
+            attributes.paragraphStyle = tdr::ParagraphStyle{.lineBreakMode = tdr::NSLineBreakMode::byTruncatingTail};
+        return tdr::AttributedString(found->second, attributes);
     }
     bool isBackgroundShapeAtIndex(View&, qint64 index) override { return shapes.count(index) > 0; }
     bool isImageNoteAtIndex(View&, qint64 index) override { return images.count(index) > 0; }

@@ -58,10 +58,11 @@ TEST(ThoughtGroupViewBridgedFace, DirectionOrdersPutTheFurthestNoteLast)
             << "direction " << toInt(c.direction) << (c.rightToLeft ? ", right to left" : "");
     }
 
-    // Only the given notes; one without a frame counts as the zero rectangle at the origin.
+    // Only the given notes; an index naming neither a note nor a frame takes no part (a note not
+    // laid out yet counts as the zero rectangle: see the note-order tests).
     canvas.setUsesRightToLeftTextDirection(false);
     canvas.setAllNoteRects(corner);
-    EXPECT_EQ(canvas.indexArray(IndexSet{2, 7}, Direction::bottom), (Order{7, 2}));
+    EXPECT_EQ(canvas.indexArray(IndexSet{2, 7}, Direction::bottom), (Order{2}));
     EXPECT_TRUE(canvas.indexArray(IndexSet(), Direction::bottom).empty());
 }
 

@@ -314,6 +314,20 @@ TEST(ThoughtGroupViewConnections, ALabelSitsOnTheVisibleMiddleAndNarrowsToItsRoo
     EXPECT_LT(secondBox.height(), 30.0);
 }
 
+TEST(ThoughtGroupViewConnections, ALabelThatAsksToBeCutStaysOneLineWithAnEllipsis)
+{
+    View canvas;
+    auto board = std::make_shared<StubBoard>(2);
+    board->truncatesLabels = true;
+    board->connect(0, 1);
+    board->labels[{0, 1}] = QStringLiteral("a label far too long for the gap between its notes");
+    showBoard(canvas, board, {QRectF(0, 300, 100, 40), QRectF(180, 300, 100, 40)});
+    const std::vector<PaintCall> labelTexts = texts(drawConnections(canvas, canvas.allNoteIndexes()));
+    ASSERT_EQ(labelTexts.size(), 1u); // one line
+    EXPECT_TRUE(labelTexts[0].text.endsWith(QChar(0x2026))) << labelTexts[0].text.toStdString();
+    EXPECT_TRUE(QStringLiteral("a label far too long").startsWith(labelTexts[0].text.chopped(1)));
+}
+
 TEST(ThoughtGroupViewConnections, ARotatedLabelFollowsItsLine)
 {
     View canvas;

@@ -1,0 +1,222 @@
+// Connection labels as the canvas draws, finds and replaces them, the label of one note pair set
+// or cleared as an edit, and the reading order of stacked notes.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/Label.h"
+#include "Classes/Models/TDRNote.h"
+#include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/Archivable.h"
+#include "Extensions/FontUtilities.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/AttributedString.h"
+#include "Platform/KeyedArchive.h"
+#include "Platform/ParagraphStyle.h"
+#include "Platform/TextAttributes.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRCoordinatorUIDelegate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace tdr {
+
+namespace {
+
+// Label text is this much of the smaller font size of its two notes.
+constexpr double labelSizeFactor = 0.6;
+
+// The default-font preference, else the user's standard font. A preference that cannot be read
+// falls back quietly.
+QFont labelBaseFont()
+{
+    if (const std::optional<QByteArray> data = dataForTDRKey(TDRPref::defaults(), TDRPref::DefaultKey::defaultFont)) {
+        if (std::optional<QFont> font = KeyedUnarchiver::unarchivedObject<QFont>(*data))
+            return *font;
+    }
+    return NSFont::defaultFont(0);
+}
+
+// The smallest and the largest id of a label; none for a label without ids.
+std::optional<std::pair<qint64, qint64>> endIDs(const Label& label)
+{
+    const std::optional<qint64> first = label.connectedNoteIDs().first();
+    const std::optional<qint64> last = label.connectedNoteIDs().last();
+    if (!first || !last)
+        return std::nullopt;
+    return std::pair{*first, *last};
+}
+
+} // namespace
+
+std::optional<AttributedString> TDRCoordinator::attributedLabelForConnectionFromNoteIndex(TDRThoughtGroupView&,
+                                                                                          qint64 fromIndex,
+                                                                                          qint64 toIndex)
+{
+    if (fromIndex == toIndex)
+        return std::nullopt;
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return std::nullopt;
+    const std::optional<Label> label = store->label(fromIndex, toIndex);
+    if (!label)
+        return std::nullopt;
+    if (label->string().isEmpty()) {
+        logger.info(QStringLiteral("Label string is empty"));
+        return std::nullopt;
+    }
+
+    const QFont base = labelBaseFont();
+    const double baseSize = fontSize(base);
+    const auto noteFontSize = [&store, baseSize](qint64 index) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        return note ? note->fontSize() : baseSize;
+    };
+    // std::round takes halves away from zero.
+    const double size = std::max(std::round(std::min(noteFontSize(fromIndex), noteFontSize(toIndex)) * labelSizeFactor),
+                                 NSFont::smallSystemFontSize);
+    TextAttributes attributes;
+    attributes.font = baseSize != size ? NSFontManager::convertFont(base, size) : base;
+    ParagraphStyle style;
+    style.lineBreakMode = NSLineBreakMode::byTruncatingTail;
+    attributes.paragraphStyle = style;
+    return AttributedString(label->string(), attributes);
+}
+
+bool TDRCoordinator::didDoubleClickLabelBetweenNoteAtIndex(TDRThoughtGroupView&, qint64 index, qint64 otherIndex)
+{
+    if (!canEditLabelConnectingNote(index, otherIndex))
+        return false;
+    storeEditLabelNoteIndexes(index, otherIndex);
+    const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate();
+    return delegate && delegate->editLabelConnectingNoteAt(*this, index, otherIndex);
+}
+
+std::vector<qint64> TDRCoordinator::shouldUseTopToBottomNoteIndexOrder(TDRThoughtGroupView& view,
+                                                                       const std::vector<qint64>& indexes)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return indexes;
+    const qint64 count = qint64(store->notes().size());
+    IndexSet given;
+    for (qint64 index : indexes)
+        given.insert(index);
+    // The notes of the board that the order leaves out do not count as stacked above anything.
+    const IndexSet ignored = IndexSet::fromRange(0, count - 1).subtracting(given);
+
+    std::vector<qint64> ordered;
+    ordered.reserve(indexes.size());
+    std::unordered_set<qint64> placed;
+    const auto place = [&ordered, &placed](qint64 index) {
+        if (placed.insert(index).second)
+            ordered.push_back(index);
+    };
+    for (qint64 index : indexes) {
+        if (placed.count(index) || !store->indexesOfNotesStackedAboveNote(index, ignored).isEmpty())
+            continue; // already placed, or placed with the top of its stack
+        place(index);
+        const IndexSet below = store->indexesOfNotesStackedBelowNote(index);
+        for (qint64 stacked : view.indexArray(below, TDRThoughtGroupViewConstants::TextDirection::bottom)) {
+            if (given.contains(stacked))
+                place(stacked);
+        }
+    }
+    return ordered;
+}
+
+std::optional<std::vector<Label>> TDRCoordinator::labelsForNotesAt(TDRThoughtGroupView&, const IndexSet& indexes)
+{
+    std::vector<Label> labels;
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return labels;
+    for (const Label& label : store->labels()) {
+        const std::optional<std::pair<qint64, qint64>> ids = endIDs(label);
+        if (!ids)
+            continue;
+        const std::optional<qint64> first = store->indexOfNote(ids->first);
+        const std::optional<qint64> last = store->indexOfNote(ids->second);
+        if (first && last && indexes.contains(*first) && indexes.contains(*last))
+            labels.push_back(label);
+    }
+    return labels;
+}
+
+void TDRCoordinator::updateLabels(TDRThoughtGroupView&, const std::vector<Label>& labels)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const std::vector<Label>& stored = store->labels();
+    std::vector<Label> updated = stored;
+    for (const Label& label : stored) {
+        // The first stored label equal to this one takes the replacement.
+        const size_t position = size_t(std::find(stored.begin(), stored.end(), label) - stored.begin());
+        for (const Label& replacement : labels) {
+            if (replacement.connectedNoteIDs() == label.connectedNoteIDs())
+                updated[position] = replacement;
+        }
+    }
+    setLabels(updated, true);
+}
+
+void TDRCoordinator::storeEditLabelNoteIndexes(qint64 firstIndex, qint64 secondIndex)
+{
+    IndexSet pair;
+    pair.insert(firstIndex);
+    pair.insert(secondIndex);
+    setEditedLabelNoteIndexes(std::move(pair));
+}
+
+void TDRCoordinator::setLabel(const std::optional<QString>& text, qint64 index, qint64 otherIndex)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const std::optional<Label> old = store->label(index, otherIndex);
+    registerUndo(undo, [oldText = old ? std::optional<QString>(old->string()) : std::nullopt, index,
+                        otherIndex](TDRCoordinator& coordinator) { coordinator.setLabel(oldText, index, otherIndex); });
+    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Connection Label")); // not localised
+
+    const std::shared_ptr<TDRNote> note = store->noteAt(index);
+    const std::shared_ptr<TDRNote> otherNote = store->noteAt(otherIndex);
+    if (!note || !otherNote) {
+        logger.error(QStringLiteral("Could not determine note IDs"));
+        return;
+    }
+    removeLabel(note->uniqueID(), otherNote->uniqueID());
+    if (text && !text->isEmpty()) {
+        IndexSet ids;
+        ids.insert(note->uniqueID());
+        ids.insert(otherNote->uniqueID());
+        std::vector<Label> labels = store->labels();
+        labels.emplace_back(*text, std::move(ids));
+        store->setLabels(std::move(labels));
+        logger.info(QStringLiteral("setLabel(_:betweenNotesAt:_:) data store state is ") + store->tdrDebugDescription());
+    }
+    reloadBoard();
+}
+
+void TDRCoordinator::removeLabel(qint64 uniqueID, qint64 otherUniqueID)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    std::vector<Label> labels = store->labels();
+    for (auto label = labels.rbegin(); label != labels.rend(); ++label) {
+        const std::optional<std::pair<qint64, qint64>> ids = endIDs(*label);
+        if (ids
+            && ((ids->first == uniqueID && ids->second == otherUniqueID)
+                || (ids->second == uniqueID && ids->first == otherUniqueID))) {
+            labels.erase(std::next(label).base());
+            store->setLabels(std::move(labels));
+            return;
+        }
+    }
+}
+
+} // namespace tdr
