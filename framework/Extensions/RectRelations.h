@@ -1,7 +1,8 @@
 #pragma once
 // How two rectangles relate, as the board's queries ask it. Rectangles are taken standardised (a
 // negative width or height counts from the other edge); edges count as part of a rectangle.
-// Anything holding a coordinate that is not a number relates to nothing.
+// Anything holding a coordinate that is not a number relates to nothing. (rectContainsPoint is the
+// exception to the edges: it is the click's test.)
 #include <QRectF>
 
 #include <algorithm>
@@ -34,6 +35,15 @@ inline bool rectContainsRect(const QRectF& outer, const QRectF& inner)
     const QRectF r = outer.normalized();
     const QRectF s = inner.normalized();
     return r.left() <= s.left() && s.right() <= r.right() && r.top() <= s.top() && s.bottom() <= r.bottom();
+}
+
+// The point lies in the rectangle as a click does on the board: the rectangle taken standardised,
+// its left and top edges belong to it, its right and bottom edges do not, and an empty rectangle
+// holds no point. (QRectF::contains counts the far edges too.)
+inline bool rectContainsPoint(const QRectF& rect, const QPointF& point)
+{
+    const QRectF r = rect.normalized();
+    return r.left() <= point.x() && point.x() < r.right() && r.top() <= point.y() && point.y() < r.bottom();
 }
 
 // The smallest rectangle holding both. Unlike QRectF::united, a rectangle of zero size counts

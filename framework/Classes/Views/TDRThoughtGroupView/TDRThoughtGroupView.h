@@ -45,6 +45,7 @@ class QJsonObject;
 class QJsonValue;
 class QMenu;
 class QMouseEvent;
+class QTransform;
 class QWindow;
 
 namespace tdr {
@@ -629,6 +630,56 @@ public:
     // answers any.
     std::vector<qint64> indexArrayOfNotesOrdered(const IndexSet& byClusters) const;
 
+    // ---- Hit testing (TDRThoughtGroupViewHitTesting.cpp, ...ConnectionHitTesting.cpp) -------------
+    // Points are board points. A point lies in a rectangle as rectContainsPoint (RectRelations.h)
+    // says: the left and top edges belong to it, the right and bottom edges do not, and an empty
+    // rectangle holds none. Indexes without a laid-out rectangle are never found or read.
+
+    // How far a jagged or cloud border widens a note's mouse area on the left and on the right.
+    static constexpr double mouseAreaBorderAllowance = 10.0;
+
+    // The front-most item holding the point in its mouse area (trackingAreaForNote) or, without
+    // the flag, its laid-out rectangle: every text or image note before every background shape,
+    // and within each the later-drawn first. -1 for none. Only the items the spatial index finds
+    // near the point are looked at.
+    qint64 indexOfNote(QPointF point, bool checkMouseTrackingArea = false) const;
+    // The message form of indexOfNote(point).
+    qint64 indexOfNoteAtPoint(QPointF point) const { return indexOfNote(point); }
+    // The handle of the note under the point, tried as left, right, then (image notes and
+    // shapes) top, bottom, then (shapes) topLeft, topRight, bottomLeft, bottomRight; none
+    // otherwise.
+    ResizeType resizingTypeForNote(qint64 index, QPointF point) const;
+    // One handle of a note, laid in its mouse area: side strips twice the horizontal padding wide
+    // and as tall as the area, top and bottom strips twice the vertical padding tall and as wide;
+    // corners min(W / 2, 16) by min(H / 2, 16) of the laid-out size W × H. A shape's strips stop
+    // where its corners begin. The zero rectangle for none and for a handle the kind of note
+    // lacks (text notes have the sides, image notes the sides, top and bottom).
+    QRectF resizingHandleRectForNote(ResizeType type, qint64 index) const;
+
+    // The part of a connection a point is tested against.
+    enum class ConnectionElement { line = 0, label = 1 };
+    // The notes of the connection hit (none for none) and, after a line hit, the one of them whose
+    // border crossing lies nearer to the point (-1 otherwise).
+    struct ConnectionHit {
+        std::optional<IndexSet> connectedNoteIndexes;
+        qint64 nearestNoteIndex = -1;
+        friend bool operator==(const ConnectionHit&, const ConnectionHit&) = default;
+    };
+    // The first connection, walking the notes and then their connections in ascending order (each
+    // pair once), whose line or label holds the point; only pairs whose laid-out rectangles'
+    // union holds it are tested. A line is hit within 2 points of its drawn segment, or within 5
+    // points across (sideways for a vertical line, vertically otherwise) of the whole straight
+    // line; a label where it is drawn. Nothing without a data source.
+    ConnectionHit indexesOfNotes(QPointF point, ConnectionElement element) const;
+    ConnectionHit indexesOfNotesForConnectingLineClicked(QPointF point) const
+    {
+        return indexesOfNotes(point, ConnectionElement::line);
+    }
+    ConnectionHit indexesOfNotesForLabel(QPointF point) const
+    {
+        return indexesOfNotes(point, ConnectionElement::label);
+    }
+
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
@@ -827,6 +878,26 @@ public:
                                      NoteConnectionDrawingMethod drawingConnectionType, bool maskShapes);
     // The label of the connection from a to b along the visible middle of its line.
     void drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawingOffset);
+    // Where the label of a connection between notes drawn in `boundsA` and `boundsB` lies: the
+    // visible ends of the line (where it leaves each note's bounds, less `drawingOffset`), their
+    // middle, the box standing on the middle (the label's size, its width at most the visible
+    // length less 10, so it may be empty or negative), the label as it is laid out in the box
+    // (cut with an ellipsis when it asks to be and is too wide) and the upright angle, in degrees,
+    // it is turned by about the middle. The drawing and the hit test of labels share it.
+    struct ConnectionLabelGeometry {
+        QPointF start;
+        QPointF end;
+        QPointF middle;
+        QRectF box;
+        AttributedString text;
+        double angle = 0;
+    };
+    ConnectionLabelGeometry connectionLabelGeometry(const QRectF& boundsA, const QRectF& boundsB,
+                                                    const AttributedString& label,
+                                                    QPointF drawingOffset = QPointF()) const;
+    // The turn by `angle` degrees about `centre`: a translation to it, the rotation, a translation
+    // back. Labels are drawn through it and clicks turned back through it.
+    static QTransform connectionLabelTransform(QPointF centre, double angle);
 
     // Arrow length for head points `distance` apart: d / 2 - 6 within 1 to 8, rounded half away
     // from zero.

@@ -1,8 +1,6 @@
 // Connection lines between notes, their arrow heads and their labels.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Extensions/TextTruncation.h"
-
 #include "Extensions/ArrowHeads.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/BezierPathShapes.h"
@@ -18,6 +16,7 @@
 
 #include <QPainter>
 #include <QSet>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -220,37 +219,50 @@ void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF draw
     AttributedString text = *label;
     setForegroundColor(text, preferredDefaultTextColor().value_or(adjustedForegroundColorForLabel()).withAlpha(labelAlpha));
 
-    // The part of the line that shows between the two notes.
     const QRectF rectA = boundsForNote(a, m_allNoteRects[size_t(a)]);
     const QRectF rectB = boundsForNote(b, m_allNoteRects[size_t(b)]);
-    const auto [start, end] = connectingPoints(rectA, rectB);
-    QPointF p1 = intersectionPoint(rectA, end, start);
-    QPointF p2 = intersectionPoint(rectB, p1, end);
-    p1 -= drawingOffset;
-    p2 -= drawingOffset;
-
-    const QPointF middle = (p1 + p2) / 2.0;
-    const double room = distance(p2, p1) - labelRoomMargin;
-    const double naturalWidth = widthForDrawing(text, false, false);
-    const double width = std::min(naturalWidth, room);
-    if (!(width > 0.0))
+    const ConnectionLabelGeometry geometry = connectionLabelGeometry(rectA, rectB, text, drawingOffset);
+    if (!(geometry.box.width() > 0.0))
         return;
-    // A label longer than the line shows is cut with an ellipsis when its style says so (the
-    // data source's labels do), so it stays one line.
-    if (width < naturalWidth)
-        text = textTruncatedToWidth(text, width);
-    const double height = heightForDrawing(text, widthForDrawing(text, false, false), false, false);
-    // Centred on the middle, standing on the line.
-    const QRectF box(middle.x() - width / 2.0, middle.y() - height, width, height);
 
     painter->save();
-    painter->translate(middle);
-    painter->rotate(connectionLabelAngle(p1, p2));
-    painter->translate(-middle);
+    painter->setTransform(connectionLabelTransform(geometry.middle, geometry.angle), true);
     // The text is drawn by the same rules it was measured by, and kept within its box.
-    painter->setClipRect(box, Qt::IntersectClip);
-    drawNoteUsingCustomLayoutManager(text, box);
+    painter->setClipRect(geometry.box, Qt::IntersectClip);
+    drawNoteUsingCustomLayoutManager(geometry.text, geometry.box);
     painter->restore();
+}
+
+TDRThoughtGroupView::ConnectionLabelGeometry TDRThoughtGroupView::connectionLabelGeometry(const QRectF& boundsA,
+                                                                                          const QRectF& boundsB,
+                                                                                          const AttributedString& label,
+                                                                                          QPointF drawingOffset) const
+{
+    // The part of the line that shows between the two notes.
+    const auto [start, end] = connectingPoints(boundsA, boundsB);
+    ConnectionLabelGeometry geometry;
+    geometry.start = intersectionPoint(boundsA, end, start);
+    geometry.end = intersectionPoint(boundsB, geometry.start, end);
+    geometry.start -= drawingOffset;
+    geometry.end -= drawingOffset;
+
+    geometry.middle = (geometry.start + geometry.end) / 2.0;
+    const double room = distance(geometry.end, geometry.start) - labelRoomMargin;
+    const double naturalWidth = widthForDrawing(label, false, false);
+    const double width = std::min(naturalWidth, room);
+    // A label longer than the line shows is cut with an ellipsis when its style says so (the
+    // data source's labels do), so it stays one line.
+    geometry.text = width > 0.0 && width < naturalWidth ? textTruncatedToWidth(label, width) : label;
+    const double height = heightForDrawing(geometry.text, widthForDrawing(geometry.text, false, false), false, false);
+    // Centred on the middle, standing on the line.
+    geometry.box = QRectF(geometry.middle.x() - width / 2.0, geometry.middle.y() - height, width, height);
+    geometry.angle = connectionLabelAngle(geometry.start, geometry.end);
+    return geometry;
+}
+
+QTransform TDRThoughtGroupView::connectionLabelTransform(QPointF centre, double angle)
+{
+    return QTransform().translate(centre.x(), centre.y()).rotate(angle).translate(-centre.x(), -centre.y());
 }
 
 } // namespace tdr

@@ -35,13 +35,6 @@ void setColor(QPainter& painter, const Color& color) { painter.setBrush(Graphics
 void fill(QPainter& painter, const BezierPath& path) { path.fill(painter, painter.brush()); }
 void stroke(QPainter& painter, const BezierPath& path) { path.stroke(painter, painter.brush()); }
 
-// Whether the point lies in the rectangle, its top and left edges included, its bottom and right
-// edges not (the canvas is flipped).
-bool mouseInRect(const QPointF& point, const QRectF& rect)
-{
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
-}
-
 } // namespace
 
 void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
@@ -228,7 +221,7 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     // The boundary of the note under the pointer.
     if (m_showsNoteBoundariesOnMouseOver && checkMouseOver && m_mouseOverIndex == index && onScreen) {
         const QPointF pointer = QPointF(mapFromGlobal(QCursor::pos())) / m_scaleFactor;
-        if (!mouseInRect(pointer, trackingAreaForNote(index))) {
+        if (!rectContainsPoint(trackingAreaForNote(index), pointer)) {
             m_mouseOverIndex = -1;
         } else {
             const Color boundaryColor = preferredDefaultTextColor().value_or(contrastingLabelColor(workingColor));

@@ -62,7 +62,7 @@ QRectF TDRThoughtGroupView::trackingAreaForNote(qint64 index) const
     const double dy = m_textNotePadding.height();
     QRectF area = m_allNoteRects[size_t(index)].adjusted(-dx, -dy, dx, dy);
     if (m_delegate && borderTypeRequiresShapeXPadding(m_delegate->borderTypeForNoteAtIndex(asked(), index)))
-        area.adjust(-10.0, 0.0, 10.0, 0.0);
+        area.adjust(-mouseAreaBorderAllowance, 0.0, mouseAreaBorderAllowance, 0.0);
     return area;
 }
 

@@ -3,22 +3,12 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Extensions/RectRelations.h"
 
 #include <QMouseEvent>
 #include <QWindow>
 
 namespace tdr {
-
-namespace {
-
-// Half-open, as a point on the far edges lies outside.
-bool containsPoint(const QRectF& rect, const QPointF& point)
-{
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
-        && point.y() < rect.bottom();
-}
-
-} // namespace
 
 void TDRThoughtGroupView::otherMouseDown(const QMouseEvent& event, const QWindow* eventWindow)
 {
@@ -31,7 +21,7 @@ void TDRThoughtGroupView::otherMouseDown(const QMouseEvent& event, const QWindow
         return;
     // Window coordinates to the canvas's pixels, then to board points.
     const QPointF inCanvas = mapFrom(window, event.position());
-    if (!(m_scaleFactor > 0.0) || !containsPoint(visibleRect(), inCanvas / m_scaleFactor))
+    if (!(m_scaleFactor > 0.0) || !rectContainsPoint(visibleRect(), inCanvas / m_scaleFactor))
         return;
 
     prepareForDragScroll();
