@@ -3,6 +3,7 @@
 #include "Classes/Coordinator/CoordinatorTestSupport.h"
 
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ArrowHeads.h"
 #include "Platform/Color.h"
@@ -264,7 +265,7 @@ TEST(TDRCoordinatorDelegate, TheContextualMenuComesFromTheApplicationAndItsPlace
 TEST(TDRCoordinatorDelegate, TheCanvasTurnsAScreenPointIntoBoardPoints)
 {
     TDRThoughtGroupView canvas;
-    canvas.setGeometry(0, 0, 400, 300);
+    const tdrtest::InScrollView scrolled(canvas); // a canvas zooms only inside a scroll view
     canvas.setScaleFactor(2.0);
     const QPoint inCanvas(80, 40);
     EXPECT_EQ(canvas.boardPointFromGlobalPosition(canvas.mapToGlobal(inCanvas)), QPointF(40, 20));

@@ -172,9 +172,4 @@ void TDRThoughtGroupView::showMovementModeNotificationPane()
     // The heads-up panel shows "Movement Mode" or "Selection Mode" here once it exists.
 }
 
-void TDRThoughtGroupView::playSlideShow()
-{
-    // The slide show runs from here while isShowingSlideShow stays set.
-}
-
 } // namespace tdr

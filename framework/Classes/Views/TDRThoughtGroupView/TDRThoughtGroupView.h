@@ -45,7 +45,9 @@ class QJsonObject;
 class QJsonValue;
 class QMenu;
 class QMouseEvent;
+class QNativeGestureEvent;
 class QTransform;
+class QWheelEvent;
 class QWindow;
 
 namespace tdr {
@@ -381,11 +383,81 @@ public:
     // raised.
     void setBoardFrame(const QRectF& frame);
 
-    // Applies a scale: nothing on a static preview; only stored on a canvas for printing; else
-    // clamped to the limits when `maintainLimits`, and when it differs from the scale, an edit in
-    // progress ends, the scale is stored, the widget resized, the canvas reloaded and
-    // scaleDidChangeNotification posted. `maintainCentre` keeps the middle of the visible area.
+    // ---- Zoom (TDRThoughtGroupViewZoom.cpp) --------------------------------------------------------
+    // The scroll view's magnification carries the scale the canvas is shown at; the canvas keeps it
+    // equal to scaleFactor and sizes itself to its board times it.
+
+    // Applies a scale: nothing on a static preview; only stored on a canvas for printing; outside
+    // a scroll view 1 is stored and the refusal beeps. Else clamped to the limits when
+    // `maintainLimits`; a value that is not a positive number, or the scale already applied,
+    // changes nothing. Otherwise an edit in progress ends, the scale is stored, given to the
+    // scroll view (with isScaling raised) and the widget resized, the canvas reloaded and
+    // scaleDidChangeNotification posted. `maintainCentre` keeps the middle of the visible area
+    // where it was, never scrolling before the origin.
     void setScaleFactor(double scale, bool maintainLimits = true, bool maintainCentre = false);
+
+    // The zoom slider's action: the scale it holds (none for any other sender), limits kept.
+    void changeScaleFactor(std::optional<double> sliderValue);
+    // Actual size, keeping the centre. zoomToActualSize is the same command.
+    void resetScaleFactor(const ValidatedUserInterfaceItem* sender = nullptr);
+    void zoomToActualSize(const ValidatedUserInterfaceItem* sender = nullptr);
+    // One step of defaultZoomScaleQuantity up or down, keeping the centre; at the limit the
+    // refusal beeps and nothing changes.
+    void zoomIn(const ValidatedUserInterfaceItem* sender = nullptr);
+    void zoomOut(const ValidatedUserInterfaceItem* sender = nullptr);
+    // The board from its origin to the furthest note fitted into the scroll view less its scroll
+    // bars, then shown from the top left.
+    void zoomToFit(const ValidatedUserInterfaceItem* sender = nullptr);
+    // The selected notes' frame, 3 points in on every side and cut to the canvas, fitted into the
+    // visible area and centred; the refusal beeps without a selection.
+    void zoomToFitSelection(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Fits a board rectangle into the visible area and centres it. The visible area is measured at
+    // the present scale, so callers apply 1 first.
+    void scaleAndCenter(const QRectF& rect);
+
+    // Whether the scale equals scaleFactor in thousandths (halves rounded away from zero).
+    bool scaleMatchesCurrentScaleFactor(double scale) const;
+
+    // ---- Pinch and wheel zoom (TDRThoughtGroupViewZoomGestures.cpp) -------------------------------
+    // Both zoom with the limits kept and hold the board point under the pointer when it lies in the
+    // visible area.
+
+    // A touchpad pinch: begin, change and end events. A change gathers its magnification (at most
+    // doubling, at most halving) in pinchZoomFactor and applies whole hundredths of scale; the end
+    // applies what is left when it is more than 10 % away from 1. Ignored on a static preview.
+    void magnify(const QNativeGestureEvent& event);
+    void beginGesture(const QNativeGestureEvent& event);
+    void endGesture(const QNativeGestureEvent& event);
+    // Alt with the wheel zooms (by at most 0.3 an event) and never scrolls; answers false when the
+    // event is left to the scroll view instead: without Alt, or on a static preview.
+    bool scrollWheel(const QWheelEvent& event);
+
+    // ---- Random notes and the slide show (TDRThoughtGroupViewSlideShow.cpp) -----------------------
+
+    // The notes in shuffled order, each once per pass (TDRThoughtGroupViewRandomNotesManager.h).
+    class RandomNotesManager;
+    // One for the random zoom and one for the slide show; made on first use, replaceable.
+    const std::shared_ptr<RandomNotesManager>& randomZoomNotesManager();
+    void setRandomZoomNotesManager(std::shared_ptr<RandomNotesManager> manager);
+    const std::shared_ptr<RandomNotesManager>& randomSlideShowNotesManager();
+    void setRandomSlideShowNotesManager(std::shared_ptr<RandomNotesManager> manager);
+
+    // Zooms onto the next note of the random pass (refilled when empty or when the number of notes
+    // changed); the selection stays. Nothing on an empty board.
+    void zoomToRandom(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Starts or stops the slide show; nothing on an empty board.
+    void toggleSlideShow(const ValidatedUserInterfaceItem* sender = nullptr);
+    // One step of the slide show: the next note of its pass is shown and the next step scheduled
+    // 3 seconds on. A pass is refilled when it runs out or draws a note that is gone. Each call
+    // starts the one chain of steps: a step scheduled before it does nothing when it comes.
+    void playSlideShow();
+    // Selects the note alone and fits it into the view, while the show runs and the note exists.
+    void showSlide(qint64 index);
+    // Runs `step` on the main thread `delay` seconds on; the default goes through
+    // DispatchQueue::backgroundQueue. Tests put their own clock here.
+    using SlideShowScheduler = std::function<void(double delay, std::function<void()> step)>;
+    void setSlideShowScheduler(SlideShowScheduler scheduler) { m_slideShowScheduler = std::move(scheduler); }
+    static constexpr double slideShowInterval = 3.0;
 
     // ---- Selection (TDRThoughtGroupViewSelection.cpp) -------------------------------------------
 
@@ -743,10 +815,11 @@ public:
     // and the editor is put back there and sized to its text.
     void frameDidChange(QObject* sender);
 
-    // Where the canvas would follow a magnification of the scroll viewport (`sender`) itself. The
-    // scroll view shows the canvas's pixels one to one, so the canvas's scale already is what it
-    // shows: nothing changes.
-    void clipViewBoundsDidChange(QObject* sender);
+    // A bounds change of the scroll viewport (MQDraggableScrollView::viewBoundsDidChangeNotification):
+    // a magnification set on the scroll view by anything but the canvas's own scale setter, and not
+    // the scale in thousandths, becomes the scale, limits kept. Other senders, or a canvas outside
+    // a scroll view, change nothing.
+    void clipViewBoundsDidChange(const Notification& notification);
 
     // Enters drag-scroll mode in a MQDraggableScrollView (open hand, hover areas refreshed); does
     // nothing while in it or outside such a scroll view.
@@ -1066,6 +1139,10 @@ protected:
 
     // Paints the dirty area through drawBoard, the painter scaled by the zoom.
     void paintEvent(QPaintEvent* event) override;
+    // Touchpad pinches go to magnify; everything else to QWidget.
+    bool event(QEvent* event) override;
+    // scrollWheel; an event it leaves is ignored, so the scroll view scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // ---- Construction, frame follow-up and window attachment
@@ -1112,11 +1189,10 @@ private:
     double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
     double heightThroughMemo(const MeasuredText& text) const;
 
-    // Effects of the input code, done there: hover areas and cursors, the movement-mode panel and
-    // the slide show. Each does the least until that code exists.
+    // Effects of the input code, done there: hover areas and cursors and the movement-mode panel.
+    // Each does the least until that code exists.
     void updateTrackingAreas();
     void showMovementModeNotificationPane();
-    void playSlideShow();
 
     static constexpr ChangeStream<bool> isZoomingStream{0};
 
@@ -1202,10 +1278,24 @@ private:
     // parents, window activation); deleted first at teardown.
     QObject* m_frameDidChangeObserver = nullptr;
     // The scroll viewport m_frameDidChangeObserver watches, if any.
-    QPointer<QWidget> m_clipViewBoundsDidChangeObserver;
+    QPointer<QWidget> m_watchedClipView;
+    // The one registration for the bounds changes of that viewport; empty outside a scroll view.
+    NotificationCenter::Token m_clipViewBoundsDidChangeObserver;
     // Application-wide filter for presses of the other mouse buttons; it never consumes one.
     QObject* m_otherMouseDownLocalEventMonitor = nullptr;
     bool m_isShowingSlideShow = false;
+    // Zoom: scrolls the scroll view to a board rectangle; holds a board point under the pointer.
+    void scrollBoardRectToVisible(const QRectF& rect);
+    struct PointerAnchor;
+    PointerAnchor pointerAnchor(QPointF globalPosition) const;
+    void keepPointerAnchor(const PointerAnchor& anchor);
+    void applyGestureScale(double scale, QPointF globalPosition);
+    // Random notes and the slide show.
+    std::shared_ptr<RandomNotesManager> m_randomZoomNotesManager;
+    std::shared_ptr<RandomNotesManager> m_randomSlideShowNotesManager;
+    // Taken anew by every step; a scheduled step runs only while it is still the latest.
+    quint64 m_slideShowChain = 0;
+    SlideShowScheduler m_slideShowScheduler;
     bool m_showsNoteBoundariesOnMouseOver = true;
     bool m_connectionsPointToEdges = false;
 

@@ -39,9 +39,6 @@ public:
                 // of the canvas's frame: the setter reloads itself.
                 if (!m_canvas->m_isScaling)
                     m_canvas->frameDidChange(watched);
-            } else if (watched == m_canvas->m_clipViewBoundsDidChangeObserver.data()) {
-                m_canvas->frameDidChange(watched);
-                m_canvas->clipViewBoundsDidChange(watched);
             } else {
                 m_canvas->frameDidChange(watched);
             }
@@ -119,7 +116,8 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
     // may call into the canvas once this body has run: Qt deletes the children afterwards.
     delete m_frameDidChangeObserver;
     m_frameDidChangeObserver = nullptr;
-    m_clipViewBoundsDidChangeObserver.clear();
+    m_watchedClipView.clear();
+    m_clipViewBoundsDidChangeObserver.reset();
     QCoreApplication::instance()->removeEventFilter(m_otherMouseDownLocalEventMonitor);
     delete m_otherMouseDownLocalEventMonitor;
     m_otherMouseDownLocalEventMonitor = nullptr;

@@ -1,5 +1,5 @@
 // Keeping the edited note, the layout and the editor in step when the canvas, its scroll viewport
-// or its note editor changes size.
+// or its note editor changes size, and the scale in step with the scroll view's magnification.
 //
 // The canvas's widget is its board times the scale, so the editor, a child widget, has whole-pixel
 // geometry: its frame in board points is that geometry divided by the scale, and it is placed on a
@@ -69,12 +69,20 @@ void TDRThoughtGroupView::frameDidChange(QObject* sender)
     updateAccessibilityFrames();
 }
 
-void TDRThoughtGroupView::clipViewBoundsDidChange(QObject*)
+void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notification)
 {
-    // The viewport's frame over its bounds would be a magnification of the scroll view's own, for
-    // the canvas to adopt as its scale. MQDraggableScrollView shows the canvas's pixels one to one
-    // (the zoom is the canvas's own size), so that ratio is always 1 and the board already shows
-    // at the canvas's scale: there is nothing to follow.
+    // The canvas's own scale setter is changing the viewport: nothing to follow.
+    if (m_isScaling)
+        return;
+    MQDraggableScrollView* scrollView = enclosingScrollView();
+    if (!scrollView)
+        return;
+    if (notification.sender != static_cast<const void*>(static_cast<const QWidget*>(scrollView->viewport())))
+        return;
+    // The viewport's frame over its bounds is the scroll view's magnification.
+    const double scale = scrollView->magnification();
+    if (!scaleMatchesCurrentScaleFactor(scale))
+        setScaleFactor(scale, true, false);
 }
 
 std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const

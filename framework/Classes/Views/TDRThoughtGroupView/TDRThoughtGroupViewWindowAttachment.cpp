@@ -1,7 +1,10 @@
 // The canvas moved to another parent or window: an edit under way ends on a new parent, and the
-// frame watching follows the scroll viewport the canvas is now in. (Its window's activation is
-// heard by the canvas's event filter, TDRThoughtGroupViewConstruction.cpp.)
+// frame watching and the registration for the viewport's bounds changes follow the scroll
+// viewport the canvas is now in. (Its window's activation is heard by the canvas's event filter,
+// TDRThoughtGroupViewConstruction.cpp.)
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/qt/MQDraggableScrollView.h"
 
 namespace tdr {
 
@@ -16,12 +19,27 @@ void TDRThoughtGroupView::viewDidMoveToParent(QWidget* parent)
 
 void TDRThoughtGroupView::viewDidMoveToSuperview()
 {
-    QWidget* clipView = enclosingScrollView() ? parentWidget() : nullptr;
-    if (m_clipViewBoundsDidChangeObserver && m_clipViewBoundsDidChangeObserver != clipView && m_frameDidChangeObserver)
-        m_clipViewBoundsDidChangeObserver->removeEventFilter(m_frameDidChangeObserver);
-    m_clipViewBoundsDidChangeObserver = clipView;
+    MQDraggableScrollView* scrollView = enclosingScrollView();
+    QWidget* clipView = scrollView ? parentWidget() : nullptr;
+    if (m_watchedClipView && m_watchedClipView != clipView && m_frameDidChangeObserver)
+        m_watchedClipView->removeEventFilter(m_frameDidChangeObserver);
+    m_watchedClipView = clipView;
     if (clipView && m_frameDidChangeObserver)
         clipView->installEventFilter(m_frameDidChangeObserver);
+
+    // One registration, for the viewport the canvas is in now.
+    m_clipViewBoundsDidChangeObserver.reset();
+    if (!scrollView)
+        return;
+    // The canvas shows itself at its own scale, so that is the new scroll view's magnification
+    // (said before the canvas listens: it is no outside change).
+    scrollView->setMagnification(m_scaleFactor);
+    m_clipViewBoundsDidChangeObserver = NotificationCenter::defaultCenter().observe(
+        MQDraggableScrollView::viewBoundsDidChangeNotification, static_cast<const void*>(clipView),
+        [canvas = QPointer<TDRThoughtGroupView>(this)](const Notification& notification) {
+            if (canvas)
+                canvas->clipViewBoundsDidChange(notification);
+        });
 }
 
 } // namespace tdr

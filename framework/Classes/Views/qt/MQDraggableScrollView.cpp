@@ -2,12 +2,14 @@
 
 #include "Extensions/DebugDescription.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
+#include "Platform/NotificationCenter.h"
 #include "Protocols/DragScrollClient.h"
 
 #include <QEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tdr {
@@ -75,6 +77,20 @@ void MQDraggableScrollView::scrollRectToVisible(const QRectF& rect)
     verticalScrollBar()->setValue(qRound(y));
 }
 
+void MQDraggableScrollView::setMagnification(double magnification)
+{
+    if (!(magnification > 0.0) || !std::isfinite(magnification) || magnification == m_magnification)
+        return;
+    m_magnification = magnification;
+    postBoundsDidChange();
+}
+
+void MQDraggableScrollView::postBoundsDidChange()
+{
+    NotificationCenter::defaultCenter().post(viewBoundsDidChangeNotification,
+                                             static_cast<const void*>(static_cast<const QWidget*>(viewport())));
+}
+
 bool MQDraggableScrollView::canDragScroll() const
 {
     if (!m_documentView)
@@ -130,9 +146,10 @@ void MQDraggableScrollView::placeDocument()
         m_documentView->move(-scrollPosition());
 }
 
-void MQDraggableScrollView::scrollContentsBy(int dx, int dy)
+void MQDraggableScrollView::scrollContentsBy(int, int)
 {
     placeDocument();
+    postBoundsDidChange();
 }
 
 void MQDraggableScrollView::documentViewFrameDidChange()
@@ -159,8 +176,10 @@ void MQDraggableScrollView::setupViewport(QWidget* newViewport)
 
 bool MQDraggableScrollView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         tile();
+        postBoundsDidChange();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -7,9 +7,15 @@
 // is the top left of the visible area in those coordinates. The document sizes itself; the scroll
 // view follows its size changes, asking the viewport when that is a HXAutoLayoutFixedClipView
 // whether to keep the visible area inside the document.
+//
+// The viewport stands for the clip view: its bounds are the visible area in board points, that
+// is its frame divided by the magnification and moved by the scroll position. Every change of
+// them (a scroll, a resize, a new magnification) is announced on the default notification centre
+// as viewBoundsDidChangeNotification with the viewport as sender.
 #include "Classes/Views/qt/DragScrollTracker.h"
 
 #include <QAbstractScrollArea>
+#include <QLatin1String>
 #include <QPointer>
 #include <optional>
 
@@ -33,6 +39,15 @@ public:
     // Scrolls the least distance that shows the rectangle (document coordinates), as far as the
     // document reaches.
     void scrollRectToVisible(const QRectF& rect);
+
+    // The viewport's bounds changed; sender static_cast<const void*>(viewport()), no user info.
+    static constexpr QLatin1String viewBoundsDidChangeNotification{"NSViewBoundsDidChangeNotification"};
+
+    // The scale the document is shown at: document pixels per board point, 1 at first. The
+    // document applies it (a canvas sizes itself to its board times it); the scroll view keeps it
+    // and announces each change. A value that is not a positive finite number is not taken.
+    double magnification() const { return m_magnification; }
+    void setMagnification(double magnification);
 
     // Starts a drag scroll from the pressing event, at the board's zoom (1.0 = actual size). The
     // scroll view then follows the pointer until the left or another non-right button is released
@@ -75,11 +90,13 @@ private:
     void documentViewFrameDidChange();
     bool trackDragEvent(QObject* receiver, QEvent* event);
     void finishDrag();
+    void postBoundsDidChange();
 
     QPointer<QWidget> m_documentView;
     std::optional<DragScrollTracker> m_drag;
     bool m_dragEndedByOtherButton = false;
     DragEventFilter* m_dragEventFilter = nullptr; // made at the first drag
+    double m_magnification = 1.0;
 };
 
 } // namespace tdr

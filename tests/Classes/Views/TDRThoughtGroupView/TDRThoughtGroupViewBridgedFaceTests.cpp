@@ -1,5 +1,6 @@
 // The application's plain-value face of the canvas, and the direction order behind it.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
@@ -126,6 +127,7 @@ TEST(ThoughtGroupViewBridgedFace, ItemsStuckToAShapeAreASetEvenWhenThereAreNone)
 TEST(ThoughtGroupViewBridgedFace, TheBridgedScaleKeepsTheLimits)
 {
     View canvas(QRectF(0, 0, 100, 100));
+    const InScrollView zoomable(canvas);
     NotificationRecorder scaled(View::scaleDidChangeNotification, canvas);
     canvas.bridgedSetScaleFactor(9.0);
     EXPECT_EQ(canvas.scaleFactor(), canvas.maximumScaleFactor());

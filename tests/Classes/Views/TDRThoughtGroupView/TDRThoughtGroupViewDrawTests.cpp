@@ -1,4 +1,5 @@
 #include "Classes/Views/TDRThoughtGroupView/DrawingTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include "Extensions/ColorPalette.h"
 #include "Extensions/ColorUtilities.h"
@@ -307,6 +308,7 @@ TEST(ThoughtGroupViewDraw, ShadowsGrowWithTheZoomAndTheBorder)
     const View::ShadowAttributes jagged = canvas.calculateShadowAttributes(NoteBorderStyle::jagged, 1);
     EXPECT_EQ(jagged.offset, QSizeF(0, -5.0));
     EXPECT_EQ(jagged.blurRadius, 11.0);
+    const InScrollView zoomable(canvas);
     canvas.setScaleFactor(2.0);
     rounded = canvas.calculateShadowAttributes(NoteBorderStyle::rounded, 0);
     EXPECT_EQ(rounded.offset, QSizeF(0, -7.0));
@@ -431,6 +433,7 @@ TEST(ThoughtGroupViewDraw, ThePaintEventDrawsAtTheZoom)
     board->fills[0] = Color::rgb(1, 0, 0);
     canvas.setDataSource(board);
     canvas.setDelegate(board);
+    const InScrollView zoomable(canvas);
     canvas.setScaleFactor(2.0); // lays the board out again
     const QRectF note = canvas.allNoteRects().at(0);
     ASSERT_GT(note.width(), 40.0);

@@ -1,4 +1,5 @@
 #include "NoteGeometryTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,7 @@ TEST(ThoughtGroupViewGeometryQueries, TheFrameAroundNotes)
     EXPECT_EQ(canvas.rectForNotes(IndexSet{1}), QRectF(291, 191, 68, 70)) << "drawn bounds";
     items.source->answers[1].borderType = NoteBorderStyle::rounded;
 
+    const InScrollView zoomable(canvas);
     canvas.setScaleFactor(2.0);
     items.pin();
     EXPECT_EQ(canvas.rectForNotes(IndexSet{1}), QRectF(299, 194, 52, 64)) << "scaled: 1 more on every side";

@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
 #include "NoteGeometryTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -169,6 +170,7 @@ TEST(ThoughtGroupViewMarquee, TheRectangleRunsFromThePressToThePointerInBoardPoi
     board.step(QPointF(30, 20), QPointF(100, 60), IndexSet(), Type::selectCurrentOnly);
     EXPECT_EQ(board.canvas.marqueeSelectionBounds(), QRectF(30, 20, 70, 40)) << "dragged up and left";
 
+    const InScrollView zoomable(board.canvas);
     board.canvas.setScaleFactor(2.0);
     board.pin();
     board.step(QPointF(300, 260), QPointF(100, 0), IndexSet(), Type::selectCurrentOnly);

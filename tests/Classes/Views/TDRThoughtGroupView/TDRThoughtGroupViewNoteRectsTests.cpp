@@ -1,4 +1,5 @@
 #include "NoteGeometryTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/TextMeasurement.h"
@@ -250,6 +251,7 @@ TEST(ThoughtGroupViewNoteRects, TheEditedNoteFollowsItsEditor)
     // At scale 2 the editor's widget geometry is twice the board's.
     b.canvas.setUsesRightToLeftTextDirection(false);
     b.canvas.setEditedNoteIndex(0);
+    const InScrollView zoomable(b.canvas);
     b.canvas.setScaleFactor(2.0);
     editor->setGeometry(QRect(280, 120, 240, 90));
     EXPECT_EQ(b.canvas.rectForNote(0, partial, true), QRectF(100, 50, 136, 53));

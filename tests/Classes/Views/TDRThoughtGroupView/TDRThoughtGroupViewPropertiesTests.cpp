@@ -1,4 +1,5 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
@@ -267,10 +268,11 @@ TEST(ThoughtGroupViewProperties, AssigningTheSelectionOnlyStoresIt)
 TEST(ThoughtGroupViewProperties, TheScaleLimitsPullTheScaleInside)
 {
     View canvas(QRectF(0, 0, 100, 50));
+    const InScrollView zoomable(canvas);
     canvas.setScaleFactor(3.0);
     canvas.setMaximumScaleFactor(2.0);
     EXPECT_EQ(canvas.scaleFactor(), 2.0);
-    EXPECT_EQ(canvas.size(), QSize(200, 100));
+    EXPECT_EQ(canvas.size(), (canvas.boardFrame().size() * 2.0).toSize());
 
     canvas.setScaleFactor(1.5);
     canvas.setMaximumScaleFactor(1.8);
@@ -407,6 +409,7 @@ TEST(ThoughtGroupViewProperties, ZoomingIsPublishedBeforeItIsStored)
 TEST(ThoughtGroupViewProperties, AScaleOtherThanOneAndAboveZeroIsScaled)
 {
     View canvas(QRectF(0, 0, 10, 10));
+    const InScrollView zoomable(canvas);
     canvas.setMinimumScaleFactor(0.1);
     canvas.setScaleFactor(0.5);
     EXPECT_TRUE(canvas.isScaled());

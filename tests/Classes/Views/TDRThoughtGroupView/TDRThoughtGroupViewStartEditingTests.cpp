@@ -1,6 +1,7 @@
 // Starting an edit in place (the editor over a text note's text rectangle, with the focus) and
 // scrolling a note into view.
 #include "NoteGeometryTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
@@ -107,6 +108,7 @@ TEST(ThoughtGroupViewStartEditing, WithoutSelectTheSelectionStays)
 TEST(ThoughtGroupViewStartEditing, ScaledBoardPlacesTheEditorInWidgetPixels)
 {
     EditingBoard board(QRectF(0, 0, 1000, 1000));
+    const InScrollView zoomable(board.canvas);
     board.canvas.setScaleFactor(2.0, false);
     ASSERT_EQ(board.canvas.scaleFactor(), 2.0);
     const QRect expected = board.editorGeometryOver(0);
