@@ -16,13 +16,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class QInputEvent;
+class QString;
 class QWidget;
 
 namespace tdr {
 
+class AttributedString;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
@@ -142,6 +145,20 @@ public:
     // The canvas as a widget: what the coordinator gives the keyboard focus to and whose window
     // it brings forward. Null when there is no widget (tests).
     virtual QWidget* asWidget() = 0;
+
+    // ---- Auto-fit ----------------------------------------------------------------------------------
+
+    // A note's text as the editor or a caller hands it over: formatted or plain.
+    using TextValue = std::variant<AttributedString, QString>;
+    // The width a note needs for the text: its widest line plus the horizontal text padding,
+    // capped by `maxWidth` when that is above 0, never below 20.
+    virtual double widthForNote(const AttributedString& string, double maxWidth) const = 0;
+    // The note's text keeps every line at the note's laid-out width and that width is exactly the
+    // text's fitted width. False for an index without a laid-out rectangle.
+    virtual bool isSingleLineAutoFittedNote(qint64 index) const = 0;
+    // The same question for a text (a plain one in the note's text attributes) at the width the
+    // data source holds for the note.
+    virtual bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const = 0;
 
 protected:
     TDRThoughtGroupViewCoordinatorInterface() = default;

@@ -2,6 +2,7 @@
 // A canvas for coordinator tests: frames, selection, flags and the editor are whatever the test
 // sets, settings are stored, and every request is recorded. No window, no layout.
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
 #include "Platform/NSRange.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QSizeF>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -102,7 +104,7 @@ public:
 
     // ---- Flags ----
     bool isStaticPreview() const override { return false; }
-    bool autoSizesNotes() const override { return true; }
+    bool autoSizesNotes() const override { return autoSizes; }
     bool isAutoSizingNote() const override { return autoSizing; }
     void setIsAutoSizingNote(bool value) override { autoSizing = value; }
 
@@ -175,6 +177,22 @@ public:
     double defaultNewNoteHeight() const override { return newNoteHeight; }
     QWidget* asWidget() override { return widget; }
 
+    // ---- Auto-fit ----
+    // 10 points a character plus the padding, within the cap and never below 20: a rule a test
+    // can compute.
+    double widthForNote(const tdr::AttributedString& string, double maxWidth) const override
+    {
+        double width = 10.0 * double(string.length()) + 2 * padding.width();
+        if (maxWidth > 0.0)
+            width = std::min(width, maxWidth);
+        return std::max(width, 20.0);
+    }
+    bool isSingleLineAutoFittedNote(qint64 index) const override { return singleLineFitted.contains(index); }
+    bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue&, qint64 index) const override
+    {
+        return singleLineFitted.contains(index);
+    }
+
     struct SelectRequest {
         std::optional<tdr::IndexSet> indexes;
         bool extend;
@@ -196,6 +214,8 @@ public:
     tdr::IndexSet notText;        // picture notes and shapes: never in the way of a new note
     QRectF enclosing;             // what backgroundShapeRectEnclosingNotes answers
     double newNoteHeight = 22.0;
+    tdr::IndexSet singleLineFitted; // what the one-line auto-fit questions answer true for
+    bool autoSizes = true;
     QWidget* widget = nullptr;
     std::function<void()> onReload; // a test's layout, run on every reload
     qint64 editedIndex = -1;

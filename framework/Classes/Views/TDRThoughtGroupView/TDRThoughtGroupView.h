@@ -499,7 +499,7 @@ public:
     double autoFittedWidth(const AttributedString& string) const;
     // autoFittedWidth plus the horizontal padding, capped by `maxWidth` when that is above 0, and
     // never below 20.
-    double widthForNote(const AttributedString& string, double maxWidth) const;
+    double widthForNote(const AttributedString& string, double maxWidth) const override;
     // "H" in the attributes at the text width, plus the vertical padding.
     double heightForNote(const TextAttributes& attributes, double width) const;
     // The text at the note width less the horizontal padding, plus the vertical padding.
@@ -595,11 +595,53 @@ public:
     // index that names no note or outside a scroll view.
     void scrollNoteAtIndexToVisible(qint64 index) override;
 
+    // ---- Auto-fit (TDRThoughtGroupViewAutoFit.cpp, ...AutoFitPredicates.cpp) ------------------------
+    // Sizes go back through the data source (setWidth, setSize), so every fit is an undoable edit
+    // of the owner's. Text is measured as the board lays it out: padding 0, the canvas's
+    // line-height policy, the note's text attributes for plain text. A note's "fitted width" is
+    // widthForNote(text, 0); its height at a width W is the text's height at W less the
+    // horizontal padding, plus the vertical padding; its unwrapped height the same with no width
+    // limit (one line per paragraph).
+
+    // The document's undo manager, which the owner gives the canvas; the bulk fit groups its edits
+    // there and the command names them. None: no group, no name.
+    const std::shared_ptr<UndoManager>& undoManager() const { return m_undoManager; }
+    void setUndoManager(std::shared_ptr<UndoManager> undoManager) { m_undoManager = std::move(undoManager); }
+
+    // The bulk fit (TDRThoughtGroupViewInterface): text notes to their text without one trailing
+    // line feed (capped by maxWidth when above 0; a note already that wide is not asked), then,
+    // after a reload, background shapes front-most first to the rectangle enclosing their stuck
+    // items, each laid out again before the next. One undo group; reloads at the end. Pictures
+    // and indexes without a laid-out rectangle are passed over. Only the refusal beep when the
+    // board is locked, a static preview and the set is empty, all three; nothing without a data
+    // source.
+    void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) override;
+    // The "Auto Fit Notes" command: the selected notes, the step named "Auto Fit Notes". On a
+    // locked board or a static preview only the refusal beep.
+    void autoFitSelectedNotes(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Fits the note to the text about to be committed, with isAutoSizingNote raised around the
+    // width request: a one-line note (its height at its width is its unwrapped height) takes the
+    // text's fitted width; a note more than 3 points taller than its unwrapped text takes
+    // defaultNoteWidth, formatted text only when it is laid out at defaultNoteWidth and stored
+    // narrower. Nothing when autoSizesNotes is off, the board is locked or a static preview, or
+    // for an index without a laid-out rectangle. None counts as an empty plain text.
+    void autoFitNote(qint64 index, const std::optional<TextValue>& textValue);
+    // Whether that fit makes the note narrower than the width its data source holds: only for a
+    // text that keeps its lines at the note's width; a stored width of 0 always counts. False for
+    // none or an index without a laid-out rectangle.
+    bool autosizingWillShrinkNoteToFit(qint64 index, const std::optional<TextValue>& textValue) const;
+
+    // (Predicates.) A text note whose laid-out width and fitted width (text without one trailing
+    // line feed) agree once rounded down, or a background shape whose size agrees so with the
+    // rectangle enclosing its stuck items (anywhere); false for pictures, shapes carrying nothing
+    // and indexes without a laid-out rectangle.
+    bool isAutoFittedItemAtIndex(qint64 index) const override;
+    bool isSingleLineAutoFittedNote(qint64 index) const override;
+    bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
+
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
-    bool isAutoFittedItemAtIndex(qint64 index) const override;
-    void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) override;
     // Lays the board out again, redraws and posts didReloadNotification.
     void reloadData() override;
     // The unique ids the provider set below answers (the coordinator sets its store's); none
@@ -1005,6 +1047,19 @@ private:
     double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
     double heightThroughMemo(const MeasuredText& text) const;
 
+    // Auto-fit's measures (TDRThoughtGroupViewAutoFit.cpp).
+    double unwrappedNoteHeight(const AttributedString& text) const;
+    // The fitted width of plain text in the attributes, rounded up, never below 20.
+    double fittedWidth(const QString& string, const TextAttributes& attributes) const;
+    // The text without one final line feed.
+    static AttributedString droppingTrailingNewline(const AttributedString& text);
+    // Where a note laid out in `rect` stands at `newWidth`: right-aligned notes keep their right
+    // edge and centred ones their centre when the delegate lets them move; on a right-to-left
+    // board a note not moved so keeps its right edge; y never changes.
+    QPointF autoFitPosition(qint64 index, const QRectF& rect, double newWidth) const;
+    // The laid-out rectangle; none for an index without one.
+    std::optional<QRectF> laidOutRect(qint64 index) const;
+
     // Effects of the input code, done there: hover areas and cursors, the movement-mode panel and
     // the slide show. Each does the least until that code exists.
     void updateTrackingAreas();
@@ -1131,6 +1186,7 @@ private:
     // The one forwarding of selection changes to the delegate.
     NotificationCenter::Token m_selectionForwarding;
     std::function<IndexSet()> m_usedUniqueIDsProvider;
+    std::shared_ptr<UndoManager> m_undoManager;
 };
 
 } // namespace tdr
