@@ -309,8 +309,9 @@ TEST(ThoughtGroupViewAutoFit, ATallFormattedNoteGoesBackToTheDefaultWidthOnlyFro
             board.source->storedWidths[0] = *c.stored;
         board.canvas.autoFitNote(0, TextValue(board.text(0)));
         ASSERT_EQ(board.source->widthRequests.size(), c.fits ? 1u : 0u) << c.laidOutWidth;
-        if (c.fits)
+        if (c.fits) {
             EXPECT_EQ(board.source->widthRequests[0].width, 200.0); // asked for even though unchanged
+        }
     }
     // Plain text needs neither condition.
     FittingBoard board(storeWithTexts({{longText(), {100, 40}}}));
