@@ -661,9 +661,11 @@ public:
     void makeFirstResponderInWindow(QWidget* responder) override;
     void setNeedsDisplayInRect(const QRectF& rect) override;
     QWidget* asWidget() override { return this; }
-    // Stand-ins until the editing code brings the real members; each does the least that keeps
-    // its callers right (see the concern file).
+    // While a note is edited: the note's text from the data source replaces the editor's in its
+    // formatting when the characters are the same (the selection kept, the editor's undo history
+    // dropped); other characters end the edit by taking the focus. Nothing without an edit.
     void reloadNoteEditorTextFormatting() override;
+    // A stand-in until the editing code brings the real member: nothing yet.
     void setNoteEditorTextColor(const std::optional<Color>& color) override;
     // Changes the alignment of the note being edited, over its whole text (the typing format when
     // it is empty). Nothing without an alignment, an editor or an edit in progress.
