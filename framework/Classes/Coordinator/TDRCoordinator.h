@@ -32,6 +32,7 @@
 //   TDRCoordinatorFactories.cpp      new notes and background shapes with the preferred look
 //   TDRCoordinatorPlacement.cpp      free places for new notes and shapes, carrying a stack along
 //   TDRCoordinatorNewNotes.cpp       the new-note and new-shape commands, connected-note places
+//   TDRCoordinatorNoteStyles.cpp     the board's note-style list and styles applied to notes
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
 //   TDRCoordinatorDelegate.cpp       the canvas's delegate
 //   TDRCoordinatorLabels.cpp         connection labels through the data source, one label's edit,
@@ -509,6 +510,41 @@ public:
     // direction none never moves it. Changes nothing.
     ConnectedNotePosition adjustedPositionForNewConnectedNote(
         QPointF position, TDRThoughtGroupViewConstants::TextDirection direction) const;
+
+    // ===== Note styles on the board (TDRCoordinatorNoteStyles.cpp) =======================================
+    // The list operations build the whole new list and hand it to setNoteStylesWithUndo. Without a
+    // data manager nothing changes and the question answers false.
+
+    // Whether the style may be applied to the notes: false on a locked board or for no indexes;
+    // a style that fits every kind always; else every note at the indexes (indexes without one
+    // are passed over) must be of a kind it fits. No note takes a style made for pictures.
+    bool canApply(const NoteStyle& style, const IndexSet& toNotesAt) const;
+    // Appends the style; styles holding its keyboard shortcut keep their place without one.
+    void addNoteStyle(const NoteStyle& style);
+    // Replaces every style of the unique id with the new definition, at the place of the last of
+    // them (at the end when that place lies past the shortened list); the new shortcut is taken
+    // from any other style holding it. Nothing for an id no style has.
+    void redefineNoteStyle(const QString& withUniqueID, const NoteStyle& using_);
+    // Adds the styles, each with a fresh unique id (with overwriteExisting, in place of the whole
+    // list); names and shortcuts are not compared. One step named "Import Note Styles". Nothing
+    // for no styles.
+    void importNoteStyles(const std::vector<NoteStyle>& styles, bool overwriteExisting);
+    // Applies style k to the note at the k-th index when there are as many styles as indexes,
+    // else the first style to every note, as one step whose inverse gives each note back every
+    // part of its look (and its text, when texts were given). With texts (one per index; a list
+    // of another length counts as none) they replace the text notes' texts and the styles leave
+    // the text formatting alone. A one-line auto-fitted text note keeps fitted around its
+    // alignment unless the style sets a size; the note being edited has its editor reformatted,
+    // or its edit ended when the style sets a size. The board reloads, stacks follow the new
+    // heights, then notesInMainWindowDidUpdateStyleAttributesNotification ("NoteIndexes"). No
+    // action name. Nothing at all for no styles or no indexes.
+    void setStyleAttributes(const std::vector<NoteStyle>& styles,
+                            const std::optional<std::vector<AttributedString>>& attributedStrings,
+                            const IndexSet& forNotesAt);
+    // Applies the style to a note that need not be on the board, text formatting included, and
+    // fits a text note's width to its text when auto-fit is on and the style sets no size. No
+    // undo, no redraw, no notification; the position never changes.
+    void applyStyle(const NoteStyle& style, TDRNote& to);
 
     // ===== Interface switches (TDRCoordinatorToggles.cpp) ===============================================
     // Flipping one is no edit of the board: no undo, no notification.

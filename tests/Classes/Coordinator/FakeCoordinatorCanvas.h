@@ -97,7 +97,7 @@ public:
     {
         editRequests.push_back({index, select, resize});
     }
-    void reloadNoteEditorTextFormatting() override {}
+    void reloadNoteEditorTextFormatting() override { ++reformatRequests; }
     void setNoteEditorTextColor(const std::optional<tdr::Color>& color) override { editorTextColors.push_back(color); }
     void setNoteEditorAlignment(std::optional<tdr::NSTextAlignment>) override {}
     void makeFirstResponderInWindow(QWidget* responder) override { firstResponderRequests.push_back(responder); }
@@ -247,6 +247,7 @@ public:
     // What the coordinator asked.
     int reloadCount = 0;
     int reloadNoteCount = 0;
+    int reformatRequests = 0;
     std::vector<QRectF> redrawnRects;
     std::vector<SelectRequest> selectRequests;
     std::vector<QWidget*> firstResponderRequests;

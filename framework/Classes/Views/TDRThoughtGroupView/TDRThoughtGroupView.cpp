@@ -103,18 +103,6 @@ QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
     return m_allNoteRects[size_t(index)];
 }
 
-bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64) const
-{
-    // Fitting notes to their text comes with note measuring; until then nothing counts as fitted.
-    return false;
-}
-
-void TDRThoughtGroupView::autoFitNotesAtIndexes(const IndexSet&, double)
-{
-    // Fitting comes with note measuring; until then the board is only laid out again.
-    reloadData();
-}
-
 IndexSet TDRThoughtGroupView::usedUniqueIDs() const
 {
     return m_usedUniqueIDsProvider ? m_usedUniqueIDsProvider() : IndexSet();

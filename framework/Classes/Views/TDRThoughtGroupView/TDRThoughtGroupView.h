@@ -751,12 +751,53 @@ public:
     {
         return indexesOfNotes(point, ConnectionElement::label);
     }
+    // ---- Auto-fit (TDRThoughtGroupViewAutoFit.cpp, ...AutoFitPredicates.cpp) ------------------------
+    // Sizes go back through the data source (setWidth, setSize), so every fit is an undoable edit
+    // of the owner's. Text is measured as the board lays it out: padding 0, the canvas's
+    // line-height policy, the note's text attributes for plain text. A note's "fitted width" is
+    // widthForNote(text, 0); its height at a width W is the text's height at W less the
+    // horizontal padding, plus the vertical padding; its unwrapped height the same with no width
+    // limit (one line per paragraph).
+
+    // The document's undo manager, which the owner gives the canvas; the bulk fit groups its edits
+    // there and the command names them. None: no group, no name.
+    const std::shared_ptr<UndoManager>& undoManager() const { return m_undoManager; }
+    void setUndoManager(std::shared_ptr<UndoManager> undoManager) { m_undoManager = std::move(undoManager); }
+
+    // The bulk fit (TDRThoughtGroupViewInterface): text notes to their text without one trailing
+    // line feed (capped by maxWidth when above 0; a note already that wide is not asked), then,
+    // after a reload, background shapes front-most first to the rectangle enclosing their stuck
+    // items, each laid out again before the next. One undo group; reloads at the end. Pictures
+    // and indexes without a laid-out rectangle are passed over. Only the refusal beep when the
+    // board is locked, a static preview and the set is empty, all three; nothing without a data
+    // source.
+    void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) override;
+    // The "Auto Fit Notes" command: the selected notes, the step named "Auto Fit Notes". On a
+    // locked board or a static preview only the refusal beep.
+    void autoFitSelectedNotes(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Fits the note to the text about to be committed, with isAutoSizingNote raised around the
+    // width request: a one-line note (its height at its width is its unwrapped height) takes the
+    // text's fitted width; a note more than 3 points taller than its unwrapped text takes
+    // defaultNoteWidth, formatted text only when it is laid out at defaultNoteWidth and stored
+    // narrower. Nothing when autoSizesNotes is off, the board is locked or a static preview, or
+    // for an index without a laid-out rectangle. None counts as an empty plain text.
+    void autoFitNote(qint64 index, const std::optional<TextValue>& textValue);
+    // Whether that fit makes the note narrower than the width its data source holds: only for a
+    // text that keeps its lines at the note's width; a stored width of 0 always counts. False for
+    // none or an index without a laid-out rectangle.
+    bool autosizingWillShrinkNoteToFit(qint64 index, const std::optional<TextValue>& textValue) const;
+
+    // (Predicates.) A text note whose laid-out width and fitted width (text without one trailing
+    // line feed) agree once rounded down, or a background shape whose size agrees so with the
+    // rectangle enclosing its stuck items (anywhere); false for pictures, shapes carrying nothing
+    // and indexes without a laid-out rectangle.
+    bool isAutoFittedItemAtIndex(qint64 index) const override;
+    bool isSingleLineAutoFittedNote(qint64 index) const override;
+    bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
-    bool isAutoFittedItemAtIndex(qint64 index) const override;
-    void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) override;
     // Lays the board out again, redraws and posts didReloadNotification.
     void reloadData() override;
     // The unique ids the provider set below answers (the coordinator sets its store's); none
@@ -779,17 +820,17 @@ public:
     QWidget* asWidget() override { return this; }
     // Where the contextual menu opened: mapped from the screen into the widget, over the scale.
     QPointF boardPointFromGlobalPosition(QPoint globalPosition) const override;
-    // Stand-ins until the editing code brings the real members; each does the least that keeps
-    // its callers right (see the concern file).
+    // While a note is edited: the note's text from the data source replaces the editor's in its
+    // formatting when the characters are the same (the selection kept, the editor's undo history
+    // dropped); other characters end the edit by taking the focus. Nothing without an edit.
     void reloadNoteEditorTextFormatting() override;
+    // A stand-in until the editing code brings the real member: nothing yet.
     void setNoteEditorTextColor(const std::optional<Color>& color) override;
     // Changes the alignment of the note being edited, over its whole text (the typing format when
     // it is empty). Nothing without an alignment, an editor or an edit in progress.
     void setNoteEditorAlignment(std::optional<NSTextAlignment> alignment) override;
-    // Stand-ins until the fitting and editing code brings the real members: nothing counts as
-    // fitted to one line, and the editor is neither indented nor re-placed.
-    bool isSingleLineAutoFittedNote(qint64 index) const override;
-    bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
+    // Stand-ins until the editing code brings the real members: the editor is neither indented
+    // nor re-placed.
     void setNoteEditorIndent(double indent) override;
     void refreshNoteEditorFrameFromDataSourceValues() override;
 
@@ -1189,6 +1230,19 @@ private:
     double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
     double heightThroughMemo(const MeasuredText& text) const;
 
+    // Auto-fit's measures (TDRThoughtGroupViewAutoFit.cpp).
+    double unwrappedNoteHeight(const AttributedString& text) const;
+    // The fitted width of plain text in the attributes, rounded up, never below 20.
+    double fittedWidth(const QString& string, const TextAttributes& attributes) const;
+    // The text without one final line feed.
+    static AttributedString droppingTrailingNewline(const AttributedString& text);
+    // Where a note laid out in `rect` stands at `newWidth`: right-aligned notes keep their right
+    // edge and centred ones their centre when the delegate lets them move; on a right-to-left
+    // board a note not moved so keeps its right edge; y never changes.
+    QPointF autoFitPosition(qint64 index, const QRectF& rect, double newWidth) const;
+    // The laid-out rectangle; none for an index without one.
+    std::optional<QRectF> laidOutRect(qint64 index) const;
+
     // Effects of the input code, done there: hover areas and cursors and the movement-mode panel.
     // Each does the least until that code exists.
     void updateTrackingAreas();
@@ -1328,6 +1382,7 @@ private:
     // The one forwarding of selection changes to the delegate.
     NotificationCenter::Token m_selectionForwarding;
     std::function<IndexSet()> m_usedUniqueIDsProvider;
+    std::shared_ptr<UndoManager> m_undoManager;
 };
 
 } // namespace tdr

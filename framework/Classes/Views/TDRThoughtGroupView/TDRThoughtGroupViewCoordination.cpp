@@ -1,11 +1,18 @@
 // What the coordinator asks of the canvas beyond the properties, selection and editor members.
 //
-// The second half are stand-ins: the in-place editing code replaces each with the real member of
-// the same name. Until then each does the least that keeps its callers right: the edit's text is
-// not loaded or written back yet, so the editor operations have nothing to act on.
+// Then the editor's formatting following the note's, and a stand-in the in-place editing code
+// replaces with the real member of the same name; until then it does the least that keeps its
+// callers right.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Extensions/ViewHelpers.h"
+#include "Platform/AttributedString.h"
+#include "Platform/AttributedStringConversion.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+
+#include <QTextDocument>
 
 namespace tdr {
 
@@ -24,27 +31,32 @@ QPointF TDRThoughtGroupView::boardPointFromGlobalPosition(QPoint globalPosition)
     return QPointF(mapFromGlobal(globalPosition)) / m_scaleFactor;
 }
 
-// ---- Stand-ins ----------------------------------------------------------------------------------------
+// ---- The edited note's formatting ----------------------------------------------------------------------
 
 void TDRThoughtGroupView::reloadNoteEditorTextFormatting()
 {
-    // Nothing is edited in place yet, so there is nothing to reformat.
+    TDRNoteEditor* editor = m_noteEditor;
+    if (m_editedNoteIndex == -1 || !editor || !m_dataSource)
+        return;
+    const AttributedString text = m_dataSource->attributedStringValueForNoteAtIndex(*this, m_editedNoteIndex);
+    QTextDocument& document = *editor->document();
+    // Other characters than the editor's: the note changed under the edit, which ends it.
+    if (fromTextDocument(document).string() != text.string()) {
+        endEditingByTakingFocus();
+        return;
+    }
+    // The same characters in the note's new formatting; the editor's history described the old.
+    const NSRange selection = noteEditorSelectedRange(*editor);
+    setTextDocumentContent(document, text);
+    setNoteEditorSelectedRange(*editor, selection);
+    document.clearUndoRedoStacks();
 }
+
+// ---- Stand-ins ------------------------------------------------------------------------------------------
 
 void TDRThoughtGroupView::setNoteEditorTextColor(const std::optional<Color>&)
 {
     // Nothing is edited in place yet.
-}
-
-bool TDRThoughtGroupView::isSingleLineAutoFittedNote(qint64) const
-{
-    // Fitting notes to their text comes with note measuring; until then nothing counts as fitted.
-    return false;
-}
-
-bool TDRThoughtGroupView::textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue&, qint64) const
-{
-    return false;
 }
 
 void TDRThoughtGroupView::setNoteEditorIndent(double)

@@ -25,14 +25,14 @@ TEST(ThoughtGroupViewInterface, NoteFramesAreAnsweredOnlyForIndexesTheLayoutHas)
         EXPECT_EQ(model.rectOfNoteAtIndex(index), QRectF()) << index;
 }
 
-TEST(ThoughtGroupViewInterface, ReloadingAnnouncesItselfAndFittingReloads)
+TEST(ThoughtGroupViewInterface, ReloadingAnnouncesItselfAndFittingNeedsADataSource)
 {
     View canvas;
     TDRThoughtGroupViewInterface& model = canvas;
     NotificationRecorder reloads(View::didReloadNotification, canvas);
     model.reloadData();
-    model.autoFitNotesAtIndexes(IndexSet{0}, 0.0);
-    EXPECT_EQ(reloads.count(), 2);
+    model.autoFitNotesAtIndexes(IndexSet{0}, 0.0); // nothing to ask: no reload either
+    EXPECT_EQ(reloads.count(), 1);
     EXPECT_TRUE(reloads.userInfos[0].isEmpty());
     EXPECT_FALSE(model.isAutoFittedItemAtIndex(0));
 }

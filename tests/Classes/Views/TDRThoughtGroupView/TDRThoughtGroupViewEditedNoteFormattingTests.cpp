@@ -1,0 +1,90 @@
+// The note being edited takes the formatting its note was given meanwhile, or its edit ends when
+// the note's characters changed under it.
+#include "Classes/Views/TDRThoughtGroupView/AutoFitTestSupport.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
+#include "Extensions/FontUtilities.h"
+#include "Platform/AttributedStringConversion.h"
+
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+class EditableSource : public FittingSource {
+public:
+    using FittingSource::FittingSource;
+    bool shouldEditNoteAtIndex(View&, qint64) override { return true; }
+};
+
+// A board whose first note is edited, the editor holding the note's text as the edit started.
+struct EditedBoard {
+    EditedBoard() : source(std::make_shared<EditableSource>(storeWithTexts({{QStringLiteral("Edited words"), {20, 20}}})))
+    {
+        source->defaultFont = pinnedFont(12);
+        canvas.setDefaultNoteAttributes(TextAttributes{.font = pinnedFont(12)});
+        canvas.setDataSource(source);
+        canvas.setDelegate(source);
+        canvas.editNote(0, nullptr, true, false);
+        setTextDocumentContent(document(), source->attributedStringValueForNoteAtIndex(canvas, 0));
+    }
+    QTextDocument& document() const { return *canvas.noteEditor()->document(); }
+    double firstFontSize() const { return fontSize(*fromTextDocument(document()).attributes(0).font); }
+
+    std::shared_ptr<EditableSource> source;
+    TDRThoughtGroupView canvas;
+};
+
+TEST(ThoughtGroupViewEditedNoteFormatting, TheSameCharactersTakeTheNewFormattingAndKeepTheSelection)
+{
+    EditedBoard board;
+    ASSERT_EQ(board.canvas.editedNoteIndex(), 0);
+    ASSERT_EQ(board.firstFontSize(), 12.0);
+    setNoteEditorSelectedRange(*board.canvas.noteEditor(), NSRange{2, 5});
+    ASSERT_TRUE(board.document().isUndoAvailable());
+
+    board.source->store()->noteAt(0)->setFontSize(30);
+    board.canvas.reloadNoteEditorTextFormatting();
+
+    EXPECT_EQ(noteEditorString(*board.canvas.noteEditor()), QStringLiteral("Edited words"));
+    EXPECT_EQ(board.firstFontSize(), 30.0);
+    EXPECT_EQ(noteEditorSelectedRange(*board.canvas.noteEditor()), (NSRange{2, 5}));
+    EXPECT_FALSE(board.document().isUndoAvailable());
+    EXPECT_EQ(board.canvas.editedNoteIndex(), 0);
+}
+
+TEST(ThoughtGroupViewEditedNoteFormatting, OtherCharactersEndTheEditByTakingTheFocus)
+{
+    QWidget window;
+    EditedBoard board;
+    board.canvas.setParent(&window);
+    window.resize(600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    board.canvas.noteEditor()->setFocus();
+    ASSERT_EQ(window.focusWidget(), board.canvas.noteEditor());
+
+    board.source->store()->noteAt(0)->setString(QStringLiteral("Changed elsewhere"));
+    board.canvas.reloadNoteEditorTextFormatting();
+    EXPECT_EQ(window.focusWidget(), &board.canvas);
+    EXPECT_EQ(noteEditorString(*board.canvas.noteEditor()), QStringLiteral("Edited words")); // not replaced
+    board.canvas.setParent(nullptr);
+}
+
+TEST(ThoughtGroupViewEditedNoteFormatting, NothingWithoutAnEdit)
+{
+    FittingBoard board(storeWithTexts({{QStringLiteral("Not edited"), {20, 20}}}));
+    QTextDocument& document = *board.canvas.noteEditor()->document();
+    QTextCursor(&document).insertText(QStringLiteral("left alone"));
+    board.canvas.reloadNoteEditorTextFormatting();
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("left alone"));
+    EXPECT_TRUE(document.isUndoAvailable());
+}
+
+} // namespace
