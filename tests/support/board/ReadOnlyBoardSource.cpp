@@ -26,7 +26,11 @@ ReadOnlyBoardSource::~ReadOnlyBoardSource() = default;
 
 TDRNote* ReadOnlyBoardSource::noteAt(qint64 index) const
 {
-    return m_store ? m_store->noteAt(index).get() : nullptr;
+    // Straight from the store's list: every question of a drawing pass comes here, and a copied
+    // shared pointer would cost two atomic operations each time.
+    if (!m_store || index < 0 || quint64(index) >= m_store->notes().size())
+        return nullptr;
+    return m_store->notes()[size_t(index)].get();
 }
 
 // ---- Data source ---------------------------------------------------------------------------------------

@@ -20,8 +20,8 @@
 // ...FrameFollowUp.cpp, ...WindowAttachment.cpp, ...OtherMouseDown.cpp, ...BridgedFace.cpp,
 // ...NoteOrders.cpp, ...NoteEditorFormatting.cpp, ...Diagnostics.cpp, ...Coordination.cpp (what the
 // coordinator asks beyond the members above), ...DrawingPass.cpp (the pass's memo, the shapes
-// behind notes), ...NoteOutlines.cpp, ...NoteColours.cpp, ...PatternPhase.cpp, ...DrawNote.cpp (one
-// note).
+// behind notes), ...NoteOutlines.cpp, ...NoteColours.cpp, ...PatternPhase.cpp, ...Draw.cpp (the
+// board drawing pass), ...Shadows.cpp, ...Connections.cpp, ...DrawNote.cpp (one note).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -41,6 +41,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,12 +61,14 @@ class BezierPath;
 class MQDraggableScrollView;
 class MeasuredHeightMemo;
 struct MeasuredText;
+class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 class UndoManager;
+enum class ArrowStyle : std::int64_t;
 
 class TDRThoughtGroupView : public QWidget,
                             public TDRThoughtGroupViewConstants,
@@ -671,6 +674,80 @@ public:
     // none means no menu.
     std::unique_ptr<QMenu> textView(TDRNoteEditor& textView, QMenu* menu, QContextMenuEvent* event,
                                     qint64 characterIndex);
+
+    // ---- Board drawing (TDRThoughtGroupViewDraw.cpp, ...Shadows.cpp, ...Connections.cpp) ----------
+    //
+    // One pass paints the board into whatever painter it is given: the screen, printing and PDF,
+    // image export, drag images, the note-style previews and thumbnails. In order: background,
+    // help text on an empty board, shape shadows, shapes, connections, note shadows, notes (the
+    // edited note last), page guides, marquee, disabled veil. Only notes whose padded bounds meet
+    // the area drawn are visited.
+
+    // What a drawing is for. Printing draws as print output whatever the device; the other kinds
+    // raise the canvas flag of the same name (isDrawingToImage, isDrawingDragImage,
+    // isDrawingThumbnailImage) while they draw.
+    struct DrawingOptions {
+        enum class Output { screen, print, image, dragImage, thumbnail };
+        Output output = Output::screen;
+    };
+    // Paints the board area `rect` (board points) with the painter as the current graphics
+    // context. The painter's transform maps board points to its device (paintEvent scales it by
+    // the zoom). The painter's state is unchanged afterwards.
+    void drawBoard(QPainter& painter, const QRectF& rect, const DrawingOptions& options);
+    void drawBoard(QPainter& painter, const QRectF& rect) { drawBoard(painter, rect, DrawingOptions()); }
+
+    // The pass for the dirty rectangle into the current graphics context; nothing without one.
+    void draw(const QRectF& dirtyRect);
+    void drawRect(const QRectF& dirtyRect) { draw(dirtyRect); }
+
+    // How far outside the area drawn a note's bounds may lie and it (and its shadow) still be drawn.
+    static constexpr double noteDrawingPadding = 20.0;
+
+    // The shapes, or the text and image notes, among `indexes` (none: all notes) in drawing order,
+    // and the set of them (indexesInDrawingOrder for those kinds).
+    DrawingOrder backgroundShapeIndexesInDrawingOrderInfo(const std::optional<IndexSet>& indexes = std::nullopt) const;
+    DrawingOrder noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes = std::nullopt) const;
+
+    // The one shadow description shared by all notes; the shadow pass rewrites it for each note.
+    // Offset and blur radius are in base units of the device (device-independent pixels, points on
+    // paper), unflipped: a negative height is downwards.
+    struct NoteShadow {
+        Color color = Color::gray(0.0, 1.0 / 3.0);
+        QSizeF offset;
+        double blurRadius = 0;
+    };
+    const NoteShadow& noteShadow() const { return m_noteShadow; }
+    // The offset and blur of a note's shadow at the current scale.
+    struct ShadowAttributes {
+        QSizeF offset;
+        double blurRadius = 0;
+    };
+    ShadowAttributes calculateShadowAttributes(NoteBorderStyle borderType, qint64 index);
+
+    // The two passes over a list of notes in drawing order; notes failing the visibility test are
+    // skipped. The notes pass draws selection and editing outlines unless `isPrinting`.
+    void drawShadowsForNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding);
+    void drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding, bool isPrinting,
+                   const std::vector<qint64>& backgroundShapeIndexesArray);
+    // The note's bounds grown by the padding meet the area being drawn.
+    bool isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& noteRectToBeDrawn, const QRectF& noteRect,
+                                                 qint64 index, double padding);
+    void drawHelpText();
+    void drawMarquee(const QRectF& selectionBounds);
+
+    // Every connection among `indexes` once, with heads, dashes, fading, labels and, when
+    // `maskShapes`, cut out of the background shapes it joins. `drawingOffset` is subtracted from
+    // every point drawn.
+    void drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect, QPointF drawingOffset,
+                                     NoteConnectionDrawingMethod drawingConnectionType, bool maskShapes);
+    // The label of the connection from a to b along the visible middle of its line.
+    void drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawingOffset);
+
+    // Arrow length for head points `distance` apart: d / 2 - 6 within 1 to 8, rounded half away
+    // from zero.
+    static double connectionArrowLength(double distance);
+    // The angle, in degrees, a label on the line from p1 to p2 is turned by: never upside down.
+    static double connectionLabelAngle(QPointF p1, QPointF p2);
     // ---- Drawing pass -------------------------------------------------------------------------------
 
     // Brackets one drawing of the board. While one is open (on this canvas; scopes nest), the
@@ -831,6 +908,9 @@ protected:
     // it once; calling it again replaces both (the previous editor of this canvas is deleted).
     void createNoteEditor();
 
+    // Paints the dirty area through drawBoard, the painter scaled by the zoom.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     // ---- Construction, frame follow-up and window attachment
     class FrameObserver;
@@ -971,6 +1051,16 @@ private:
     bool m_showsNoteBoundariesOnMouseOver = true;
     bool m_connectionsPointToEdges = false;
 
+    // Board drawing.
+    NoteShadow m_noteShadow;
+    std::unique_ptr<ShadowPictureCache> m_shadowPictures; // made on the first shadow
+    // The view's own area in board points, which every fill is limited to.
+    QRectF drawingBounds() const { return QRectF(QPointF(0, 0), m_boardFrame.size()); }
+    // Whether the note counts as faded for its connections: by the delegate or by a faded shape.
+    bool isConnectionFaded(qint64 a, qint64 b);
+    void drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPointF headB, ArrowStyle startStyle,
+                            ArrowStyle endStyle, bool faded, const Color& color);
+    void drawPageGuides(QPainter& painter);
     // The help text of an empty shape laid out in `noteRect`, in the contrast of `color`.
     void drawShapeHelpText(const QRectF& noteRect, const Color& color);
 

@@ -1,0 +1,336 @@
+// The board drawing pass: background, help text, shapes, connections, notes with their outlines,
+// page guides, marquee and the disabled veil, for the screen and every other output.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Localization/TDRLocalize.h"
+#include "Extensions/BezierPathShapes.h"
+#include "Extensions/ColorUtilities.h"
+#include "Extensions/FontUtilities.h"
+#include "Extensions/PathUtilities.h"
+#include "Extensions/SimpleLogger.h"
+#include "Extensions/TextMeasurement.h"
+#include "Platform/AttributedString.h"
+#include "Platform/BezierPath.h"
+#include "Platform/GraphicsContext.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tdr {
+
+namespace {
+
+constexpr double pageGuideThickness = 1.0;
+constexpr double disabledVeilAlpha = 0.5;
+constexpr double helpTextAlpha = 0.75;
+constexpr double smallSystemFontSize = 11.0;
+constexpr double shapeSidePadding = 5.0;
+
+QRectF grown(const QRectF& rect, double by) { return rect.adjusted(-by, -by, by, by); }
+
+// The marquee colour, made from plain components.
+Color marqueeColor() { return Color::rgb(0.6, 0.6, 0.73, 1.0); }
+
+// The most a note's drawing reaches beyond its laid-out rectangle at the thicknesses notes keep
+// (a cloud border of 5): the spatial query allows for it before the exact test.
+constexpr double boundsAllowance = 20.0;
+
+// The entries of `order` that are in `set`, in order.
+std::vector<qint64> keeping(const std::vector<qint64>& order, const IndexSet& set)
+{
+    std::vector<qint64> kept;
+    for (qint64 index : order) {
+        if (set.contains(index))
+            kept.push_back(index);
+    }
+    return kept;
+}
+
+} // namespace
+
+// ---- Entry points ----------------------------------------------------------------------------------
+
+void TDRThoughtGroupView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+    painter.scale(scale, scale);
+    const QRectF dirty(event->rect());
+    drawBoard(painter, QRectF(dirty.topLeft() / scale, dirty.size() / scale));
+}
+
+void TDRThoughtGroupView::drawBoard(QPainter& painter, const QRectF& rect, const DrawingOptions& options)
+{
+    using Output = DrawingOptions::Output;
+    const bool wasDrawingToImage = m_isDrawingToImage;
+    const bool wasDrawingDragImage = m_isDrawingDragImage;
+    const bool wasDrawingThumbnailImage = m_isDrawingThumbnailImage;
+    m_isDrawingToImage = wasDrawingToImage || options.output == Output::image;
+    m_isDrawingDragImage = wasDrawingDragImage || options.output == Output::dragImage;
+    m_isDrawingThumbnailImage = wasDrawingThumbnailImage || options.output == Output::thumbnail;
+    painter.save();
+    // A fresh context's current colour is black.
+    painter.setBrush(Qt::black);
+    {
+        GraphicsContext::Scope scope(&painter, options.output == Output::print ? GraphicsContext::Destination::print
+                                                                               : GraphicsContext::Destination::byDevice);
+        draw(rect);
+    }
+    painter.restore();
+    m_isDrawingToImage = wasDrawingToImage;
+    m_isDrawingDragImage = wasDrawingDragImage;
+    m_isDrawingThumbnailImage = wasDrawingThumbnailImage;
+}
+
+// ---- The pass --------------------------------------------------------------------------------------
+
+void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter)
+        return;
+    const QRectF clipRect = drawingBounds().intersected(dirtyRect);
+    // The shapes behind notes and the colours behind them are found once for the whole pass.
+    DrawingPassScope pass(*this);
+
+    // The pattern phase holds until the end of the pass.
+    const bool savesPatternState = m_hasPatternImageBackground;
+    if (savesPatternState) {
+        painter->save();
+        GraphicsContext::setPatternPhase(patternPhaseForCurrentContext());
+    }
+    // The pass's scope drops the shapes it found when it ends.
+    const auto finish = [&] {
+        if (savesPatternState)
+            painter->restore();
+    };
+
+    const qint64 count = numberOfNotes();
+    if (isPrinting() && count == 0) {
+        finish();
+        return;
+    }
+    if (!(isPrinting() && !m_printsBackground)) {
+        if (m_backgroundColor.isPattern())
+            painter->fillRect(clipRect, Qt::white);
+        painter->fillRect(clipRect, GraphicsContext::brush(m_backgroundColor));
+    }
+    if (count == 0) {
+        drawHelpText();
+        finish();
+        return;
+    }
+
+    const DrawingOrder shapes = backgroundShapeIndexesInDrawingOrderInfo();
+    DrawingOrder notes = noteIndexesInDrawingOrder();
+    if (m_editedNoteIndex != -1) {
+        std::vector<qint64>& order = notes.indexesInDrawingOrder;
+        const auto edited = std::remove(order.begin(), order.end(), m_editedNoteIndex);
+        if (edited != order.end()) {
+            order.erase(edited, order.end());
+            order.push_back(m_editedNoteIndex);
+        }
+    }
+
+    // Only what lies near the area is visited; the passes still test each note exactly.
+    const IndexSet nearby = indexesOfItems(grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
+    const std::vector<qint64> shapesToDraw = keeping(shapes.indexesInDrawingOrder, nearby);
+    const std::vector<qint64> notesToDraw = keeping(notes.indexesInDrawingOrder, nearby);
+
+    if (shapes.indexesInDrawingOrder.empty()) {
+        if (!notes.foundIndexes.isEmpty())
+            drawConnectionsBetweenNotes(notes.foundIndexes, clipRect, QPointF(), NoteConnectionDrawingMethod::betweenAll,
+                                        false);
+    } else {
+        drawShadowsForNotes(shapesToDraw, clipRect, noteDrawingPadding);
+        drawNotes(shapesToDraw, clipRect, noteDrawingPadding, isPrinting(), shapes.indexesInDrawingOrder);
+        drawConnectionsBetweenNotes(allNoteIndexes(), clipRect, QPointF(), NoteConnectionDrawingMethod::betweenAll,
+                                    true);
+    }
+    if (!notes.indexesInDrawingOrder.empty()) {
+        drawShadowsForNotes(notesToDraw, clipRect, noteDrawingPadding);
+        drawNotes(notesToDraw, clipRect, noteDrawingPadding, isPrinting(), shapes.indexesInDrawingOrder);
+    }
+
+    if (m_drawsPageGuides && !isPrinting())
+        drawPageGuides(*painter);
+    if (m_marqueeSelectionBounds != QRectF() && !isPrinting() && !m_isDrawingToImage)
+        drawMarquee(m_marqueeSelectionBounds);
+    if (m_usesDisabledAppearance) {
+        painter->save();
+        if (m_backgroundColor.isPattern())
+            painter->setOpacity(painter->opacity() * disabledVeilAlpha);
+        painter->fillRect(clipRect, GraphicsContext::brush(m_backgroundColor.isPattern() ? m_backgroundColor
+                                                                               : m_backgroundColor.withAlpha(disabledVeilAlpha)));
+        painter->restore();
+    }
+    finish();
+}
+
+void TDRThoughtGroupView::drawPageGuides(QPainter& painter)
+{
+    const std::optional<Color> guide = contrastingLabelColor(m_backgroundColor).blended(0.8, m_backgroundColor);
+    if (!guide)
+        return;
+    const QColor color = guide->toQColor();
+    const QRectF bounds = drawingBounds();
+    // A paper side under one point would put guides a fraction apart (or none apart): that side
+    // gets none, so no document can make drawing hang.
+    if (m_paperSize.width() >= 1.0) {
+        for (double x = m_paperSize.width(); x < bounds.right(); x += m_paperSize.width())
+            painter.fillRect(QRectF(x, 0, pageGuideThickness, bounds.height()), color);
+    }
+    if (m_paperSize.height() >= 1.0) {
+        for (double y = m_paperSize.height(); y < bounds.bottom(); y += m_paperSize.height())
+            painter.fillRect(QRectF(0, y, bounds.width(), pageGuideThickness), color);
+    }
+}
+
+void TDRThoughtGroupView::drawMarquee(const QRectF& selectionBounds)
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter)
+        return;
+    BezierPath path = BezierPath::withRect(selectionBounds);
+    standardLineDash(path);
+    path.stroke(*painter, QBrush(marqueeColor().toQColor()));
+}
+
+void TDRThoughtGroupView::drawHelpText()
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter)
+        return;
+    const QString text = TDRLocalize::string(
+        QStringLiteral("Double-click anywhere to create a note.\nDrag notes onto one another to make connections."));
+    Color color = !hasPatternImage(m_backgroundColor) ? contrastingLabelColor(m_backgroundColor)
+        : m_backgroundColorPatternImageAverageColor   ? contrastingLabelColor(*m_backgroundColorPatternImageAverageColor)
+                                                      : Color::blackColor();
+    ParagraphStyle centred;
+    centred.alignment = NSTextAlignment::center;
+    const AttributedString help(text, TextAttributes{.font = NSFont::systemFont(smallSystemFontSize),
+                                                     .foregroundColor = color.withAlpha(helpTextAlpha),
+                                                     .paragraphStyle = centred});
+    const double width = widthForDrawing(help, false, false);
+    const double height = heightForDrawing(help, width, false, false);
+    const QRectF bounds = drawingBounds();
+    drawNoteUsingCustomLayoutManager(help,
+                                     QRectF((bounds.width() - width) / 2.0, (bounds.height() - height) / 2.0, width, height));
+    if (m_marqueeSelectionBounds != QRectF())
+        drawMarquee(m_marqueeSelectionBounds);
+}
+
+// ---- Drawing orders ------------------------------------------------------------------------------------
+
+TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::backgroundShapeIndexesInDrawingOrderInfo(
+    const std::optional<IndexSet>& indexes) const
+{
+    return indexesInDrawingOrder(indexes, NoteType::backgroundShape);
+}
+
+TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes) const
+{
+    return indexesInDrawingOrder(indexes, NoteType::text | NoteType::image);
+}
+
+// ---- The notes pass ------------------------------------------------------------------------------------
+
+bool TDRThoughtGroupView::isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& noteRectToBeDrawn,
+                                                                  const QRectF& noteRect, qint64 index,
+                                                                  double padding)
+{
+    return grown(boundsForNote(index, noteRect), padding).intersects(noteRectToBeDrawn);
+}
+
+void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding,
+                                   bool isPrinting, const std::vector<qint64>& backgroundShapeIndexesArray)
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter)
+        return;
+    const auto [selectionColor, editingNoteOuterColor] = supplementaryOuterColorsForNotesInfo(isPrinting);
+    // The painter's brush is the current colour: a missing colour leaves the one set last (by the
+    // note drawn before, which leaves its last colour there).
+    const auto use = [painter](const std::optional<Color>& color) {
+        if (color)
+            painter->setBrush(GraphicsContext::brush(*color));
+        return painter->brush();
+    };
+    const bool outlines = !isPrinting && !m_isDrawingToImage;
+
+    for (qint64 index : indexes) {
+        if (index < 0 || quint64(index) >= m_allNoteRects.size()) {
+            logger.error(QStringLiteral("Asked for note %1, but it does not exist.").arg(index));
+            return;
+        }
+        const QRectF rect = m_allNoteRects[size_t(index)];
+        if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, rect, index, padding))
+            continue;
+        const bool isImage = noteType(index) == NoteType::image;
+        const NoteBorderStyle style = isImage ? NoteBorderStyle::square
+            : m_delegate                      ? m_delegate->borderTypeForNoteAtIndex(*this, index)
+                                              : NoteBorderStyle::rounded;
+        QRectF outline = rect;
+        if (!isImage && borderTypeRequiresShapeXPadding(style))
+            outline.adjust(-shapeSidePadding, 0, shapeSidePadding, 0);
+
+        const bool isEdited = index == m_editedNoteIndex;
+        if (outlines && !isEdited && m_selectedNoteIndexes.contains(index)) {
+            const QBrush brush = use(selectionColor);
+            switch (style) {
+            case NoteBorderStyle::square:
+                painter->fillRect(grown(outline, 3.0), brush);
+                break;
+            case NoteBorderStyle::jagged: {
+                BezierPath path = pathWithZigZagRect(outline, 12.0, 4.0);
+                path.setLineWidth(6.0);
+                path.stroke(*painter, brush);
+                break;
+            }
+            case NoteBorderStyle::cloud: {
+                BezierPath path = pathWithCloudRect(outline, 10.0);
+                path.setLineWidth(6.0);
+                path.setLineJoinStyle(BezierPath::LineJoinStyle::round);
+                path.stroke(*painter, brush);
+                break;
+            }
+            default:
+                pathWithRoundedRect(grown(outline, 3.0), 14.0).fill(*painter, brush);
+                break;
+            }
+        } else if (outlines && isEdited) {
+            const std::optional<Color> white = Color::whiteColor();
+            switch (style) {
+            case NoteBorderStyle::square:
+                painter->fillRect(grown(outline, 4.0), use(editingNoteOuterColor));
+                painter->fillRect(grown(outline, 2.0), use(white));
+                break;
+            case NoteBorderStyle::jagged: {
+                BezierPath path = pathWithZigZagRect(outline, 12.0, 4.0);
+                path.setLineWidth(4.0);
+                path.stroke(*painter, use(white));
+                break;
+            }
+            case NoteBorderStyle::cloud: {
+                BezierPath path = pathWithCloudRect(outline, 10.0);
+                path.setLineWidth(4.0);
+                path.setLineJoinStyle(BezierPath::LineJoinStyle::round);
+                path.stroke(*painter, use(white));
+                break;
+            }
+            default:
+                pathWithRoundedRect(grown(outline, 4.0), 15.0).fill(*painter, use(editingNoteOuterColor));
+                pathWithRoundedRect(grown(outline, 2.0), 13.0).fill(*painter, use(white));
+                break;
+            }
+        }
+        drawNote(index, rect, true, backgroundShapeIndexesArray);
+    }
+}
+
+} // namespace tdr

@@ -1,0 +1,75 @@
+// The shadow pass: each shadowed note casts a soft shadow of its own outline. The blurred
+// pictures are kept per outline, size, scale and thickness, so a repaint only places them.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Extensions/ShadowPictures.h"
+#include "Platform/BezierPath.h"
+#include "Platform/GraphicsContext.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tdr {
+
+namespace {
+
+constexpr double shadowAlpha = 1.0 / 3.0;
+constexpr double fadedShadowAlpha = 0.1;
+constexpr double shadowOffset = 3.5;
+constexpr double shadowBlurRadius = 8.0;
+
+} // namespace
+
+TDRThoughtGroupView::ShadowAttributes TDRThoughtGroupView::calculateShadowAttributes(NoteBorderStyle borderType,
+                                                                                     qint64 index)
+{
+    const double scale = m_scaleFactor;
+    if (borderType == NoteBorderStyle::jagged || borderType == NoteBorderStyle::cloud) {
+        const double thickness = m_delegate ? double(m_delegate->borderThicknessForNoteAtIndex(*this, index)) : 0.0;
+        return {QSizeF(0.0, -(thickness / 2.0 + shadowOffset) * scale), (shadowBlurRadius + thickness) * scale};
+    }
+    return {QSizeF(0.0, -shadowOffset * scale), shadowBlurRadius * scale};
+}
+
+void TDRThoughtGroupView::drawShadowsForNotes(const std::vector<qint64>& indexes, const QRectF& clipRect,
+                                             double padding)
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter || m_isDrawingDragImage || m_isDrawingThumbnailImage || !m_delegate)
+        return;
+    for (qint64 index : indexes) {
+        if (!m_delegate->noteHasShadowAtIndex(*this, index))
+            continue;
+        // A stale index has no rectangle to cast from.
+        if (index < 0 || quint64(index) >= m_allNoteRects.size())
+            continue;
+        const QRectF noteRect = m_allNoteRects[size_t(index)];
+        if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, noteRect, index, padding))
+            continue;
+
+        const bool faded = m_delegate->fadeNoteAtIndex(*this, index);
+        const NoteBorderStyle style = noteType(index) == NoteType::image
+            ? NoteBorderStyle::square
+            : m_delegate->borderTypeForNoteAtIndex(*this, index);
+        const ShadowAttributes attributes = calculateShadowAttributes(style, index);
+        m_noteShadow = NoteShadow{Color::gray(0.0, faded ? fadedShadowAlpha : shadowAlpha), attributes.offset,
+                                  attributes.blurRadius};
+
+        const BorderInfo outline = updateNoteRectAndBorderRadius(index, noteRect, style);
+        const QRectF rect = outline.rect;
+        const double radius = outline.adjustedCornerRadius;
+        const BezierPath path = notePath(rect, radius, style);
+        if (!m_shadowPictures)
+            m_shadowPictures = std::make_unique<ShadowPictureCache>();
+        const double thickness = double(m_delegate->borderThicknessForNoteAtIndex(*this, index));
+        m_shadowPictures->drawShadow(
+            *painter, ShadowStyle{m_noteShadow.color.alpha(), m_noteShadow.offset, m_noteShadow.blurRadius}, rect,
+            std::int64_t(style), radius, thickness,
+            [&] { return notePath(QRectF(QPointF(0, 0), rect.size()), radius, style).toQPainterPath(); });
+        // The canvas colour fills the outline the shadow was cast from; the note covers it.
+        path.fill(*painter, GraphicsContext::brush(m_backgroundColor));
+    }
+}
+
+} // namespace tdr
