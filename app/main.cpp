@@ -6,6 +6,8 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/WindowController.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStringList>
 
 int main(int argc, char** argv)
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
 
     const int status = application.exec();
     documentController.closeAllDocuments();
+    // The closed windows go while the application is still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DocumentController::setShared(nullptr);
     WindowController::setApplicationResponders(nullptr);
     return status;
