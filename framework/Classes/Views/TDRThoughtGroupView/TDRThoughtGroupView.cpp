@@ -4,7 +4,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
-#include "Extensions/ShadowPictures.h"
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/FontUtilities.h"

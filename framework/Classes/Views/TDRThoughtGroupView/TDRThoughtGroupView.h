@@ -1094,7 +1094,8 @@ private:
 
     // Board drawing.
     NoteShadow m_noteShadow;
-    std::unique_ptr<ShadowPictureCache> m_shadowPictures; // made on the first shadow
+    // Made on the first shadow; shared so the canvas needs no complete type where it is destroyed.
+    std::shared_ptr<ShadowPictureCache> m_shadowPictures;
     // The view's own area in board points, which every fill is limited to.
     QRectF drawingBounds() const { return QRectF(QPointF(0, 0), m_boardFrame.size()); }
     // Whether the note counts as faded for its connections: by the delegate or by a faded shape.

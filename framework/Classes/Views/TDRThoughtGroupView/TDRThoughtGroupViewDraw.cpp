@@ -74,8 +74,9 @@ void TDRThoughtGroupView::drawBoard(QPainter& painter, const QRectF& rect, const
     m_isDrawingDragImage = wasDrawingDragImage || options.output == Output::dragImage;
     m_isDrawingThumbnailImage = wasDrawingThumbnailImage || options.output == Output::thumbnail;
     painter.save();
-    // A fresh context's current colour is black.
+    // A fresh context: black as the current colour, smooth edges, text and pictures.
     painter.setBrush(Qt::black);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     {
         GraphicsContext::Scope scope(&painter, options.output == Output::print ? GraphicsContext::Destination::print
                                                                                : GraphicsContext::Destination::byDevice);

@@ -61,7 +61,7 @@ void TDRThoughtGroupView::drawShadowsForNotes(const std::vector<qint64>& indexes
         const double radius = outline.adjustedCornerRadius;
         const BezierPath path = notePath(rect, radius, style);
         if (!m_shadowPictures)
-            m_shadowPictures = std::make_unique<ShadowPictureCache>();
+            m_shadowPictures = std::make_shared<ShadowPictureCache>();
         const double thickness = double(m_delegate->borderThicknessForNoteAtIndex(*this, index));
         m_shadowPictures->drawShadow(
             *painter, ShadowStyle{m_noteShadow.color.alpha(), m_noteShadow.offset, m_noteShadow.blurRadius}, rect,

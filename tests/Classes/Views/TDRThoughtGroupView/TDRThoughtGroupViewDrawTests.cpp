@@ -2,6 +2,7 @@
 
 #include "Extensions/ColorPalette.h"
 #include "Extensions/ColorUtilities.h"
+#include "Platform/Image.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -89,6 +90,44 @@ TEST(ThoughtGroupViewDraw, AnEmptyBoardShowsTheHelpTextCentredOnScreenAndNothing
     const QImage printed = render(canvas, QSize(600, 400), Output::print);
     EXPECT_EQ(printed.pixelColor(300, 200).alpha(), 0);
     EXPECT_EQ(printed.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST(ThoughtGroupViewDraw, PrintingShowsTheBackgroundOnlyWhenAskedTo)
+{
+    View canvas;
+    auto board = std::make_shared<StubBoard>(1);
+    board->fills[0] = Color::rgb(1, 0, 0);
+    showBoard(canvas, board, {QRectF(20, 20, 100, 40)}, QSizeF(300, 200));
+    canvas.setPrintsBackground(false);
+    QImage printed = render(canvas, QSize(300, 200), Output::print);
+    EXPECT_EQ(printed.pixelColor(250, 150).alpha(), 0);
+    EXPECT_TRUE(isPixel(printed, 70, 40, QColor(255, 0, 0)));
+    canvas.setPrintsBackground(true);
+    printed = render(canvas, QSize(300, 200), Output::print);
+    EXPECT_TRUE(isPixel(printed, 250, 150, ostrel().toQColor()));
+}
+
+TEST(ThoughtGroupViewDraw, APictureBackgroundIsTiledOverWhite)
+{
+    // Opaque red on the top half of the tile, half-transparent blue below: the white beneath shows
+    // through the blue.
+    QImage tile(4, 4, QImage::Format_ARGB32);
+    tile.fill(QColor(0, 0, 255, 128));
+    for (int x = 0; x < 4; ++x) {
+        tile.setPixelColor(x, 0, Qt::red);
+        tile.setPixelColor(x, 1, Qt::red);
+    }
+    View canvas;
+    auto board = std::make_shared<StubBoard>(0);
+    showBoard(canvas, board, {}, QSizeF(40, 40));
+    canvas.setBackgroundColor(Color::pattern(std::make_shared<const Image>(tile)));
+    const QImage image = render(canvas, QSize(40, 40));
+    EXPECT_TRUE(isPixel(image, 8, 0, QColor(255, 0, 0)));
+    EXPECT_TRUE(isPixel(image, 9, 5, QColor(255, 0, 0)));
+    const QColor mixed = image.pixelColor(8, 2);
+    EXPECT_EQ(mixed.alpha(), 255);
+    EXPECT_NEAR(mixed.blue(), 255, 1);
+    EXPECT_NEAR(mixed.red(), 127, 2);
 }
 
 TEST(ThoughtGroupViewDraw, ShapesThenLinesThenNotesWithTheEditedNoteLast)

@@ -48,7 +48,6 @@ QImage paint(TDRThoughtGroupView& canvas, const QString& name)
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
         canvas.drawBoard(painter, canvas.boardFrame());
     }
     EXPECT_TRUE(image.save(QDir(testOutputDir()).filePath(name)));
