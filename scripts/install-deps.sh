@@ -22,6 +22,44 @@ install_mime_type() {
     "${sudo[@]}" update-mime-database "$mime_dir"
 }
 
+# Registers Tandrel with the desktop: its entry (run from this build), its icon, and the default
+# program for board files. Quiet when already current.
+install_desktop_entry() {
+    local entry="$here/../packaging/tandrel.desktop" icon="$here/../packaging/tandrel.svg"
+    local build program share sudo=()
+    build=${TANDREL_BUILD_DIR:-"$here/../build"}
+    program="$(cd "$(dirname "$build")" && pwd)/$(basename "$build")/app/tandrel"
+    if [[ $(id -u) -eq 0 ]]; then
+        share=/usr/share
+    elif command -v sudo >/dev/null 2>&1; then
+        share=/usr/share
+        sudo=(sudo)
+    else
+        share="${XDG_DATA_HOME:-$HOME/.local/share}"
+    fi
+    local applications="$share/applications" icons="$share/icons/hicolor/scalable"
+    local made
+    made=$(mktemp)
+    sed -e "s|^Exec=tandrel |Exec=\"$program\" |" "$entry" > "$made"
+    if ! cmp -s "$made" "$applications/tandrel.desktop" || ! cmp -s "$icon" "$icons/apps/tandrel.svg" \
+        || ! cmp -s "$icon" "$icons/mimetypes/application-x-tandrel.svg"; then
+        echo "install-deps: registering Tandrel with the desktop in $share"
+        "${sudo[@]}" mkdir -p "$applications" "$icons/apps" "$icons/mimetypes"
+        "${sudo[@]}" install -m 644 "$made" "$applications/tandrel.desktop"
+        "${sudo[@]}" install -m 644 "$icon" "$icons/apps/tandrel.svg"
+        "${sudo[@]}" install -m 644 "$icon" "$icons/mimetypes/application-x-tandrel.svg"
+        "${sudo[@]}" update-desktop-database -q "$applications"
+        if command -v gtk-update-icon-cache >/dev/null 2>&1; then
+            "${sudo[@]}" gtk-update-icon-cache -q -t -f "$share/icons/hicolor" || true
+        fi
+    fi
+    rm -f "$made"
+    # The default belongs to the user who runs this, not to the superuser sudo speaks for.
+    if [[ $(xdg-mime query default application/x-tandrel 2>/dev/null) != "tandrel.desktop" ]]; then
+        xdg-mime default tandrel.desktop application/x-tandrel
+    fi
+}
+
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')
 
 missing=()
@@ -33,6 +71,7 @@ done
 if [[ ${#missing[@]} -eq 0 ]]; then
     echo "install-deps: all ${#wanted[@]} packages are present."
     install_mime_type
+    install_desktop_entry
     exit 0
 fi
 
@@ -57,3 +96,4 @@ if ! "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[
 fi
 echo "install-deps: done."
 install_mime_type
+install_desktop_entry

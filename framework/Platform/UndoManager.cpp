@@ -13,7 +13,7 @@ UndoManager::~UndoManager() = default;
 
 void UndoManager::registerUndo(const void* target, std::function<void()> inverse)
 {
-    if (!inverse)
+    if (!inverse || m_registrationDisabled > 0)
         return;
     bool ownStep = false;
     if (m_level == 0) {

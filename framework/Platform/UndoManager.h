@@ -38,8 +38,18 @@ public:
 
     // Records `inverse` in the open group, opening the event's group first when none is open. A
     // registration outside every group with event grouping off is a step of its own. An empty
-    // closure is ignored.
+    // closure is ignored, and so is every registration while registration is disabled.
     void registerUndo(const void* target, std::function<void()> inverse);
+
+    // Registration off and on again, nested: registration is enabled when every disable has had
+    // its enable. An enable without a disable is ignored.
+    void disableUndoRegistration() { ++m_registrationDisabled; }
+    void enableUndoRegistration()
+    {
+        if (m_registrationDisabled > 0)
+            --m_registrationDisabled;
+    }
+    bool isUndoRegistrationEnabled() const { return m_registrationDisabled == 0; }
 
     // Names the outermost open group, or else the last step; nothing when there is neither.
     void setActionName(const QString& actionName);
@@ -116,6 +126,7 @@ private:
     bool m_closeWhenBalanced = false; // the event ended while groups inside its group were open
     bool m_discardOpen = false;       // removeAllActions() ran while a group was open
     State m_state = State::idle;
+    int m_registrationDisabled = 0;
     int m_changeCount = 0;
     bool m_savedStateReachable = true;
     std::function<void()> m_changeCallback;

@@ -9,6 +9,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ArrowHeads.h"
+#include "Protocols/TDRCoordinatorUIDelegate.h"
 #include "Platform/Color.h"
 #include "Platform/NSTextAlignment.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
@@ -33,7 +34,12 @@ qint64 TDRCoordinator::willClickSelectedNoteAtIndex(TDRThoughtGroupView&, qint64
     return index; // the click acts on the note clicked
 }
 
-void TDRCoordinator::thoughtGroupViewSelectionDidChange(const Notification&) {}
+void TDRCoordinator::thoughtGroupViewSelectionDidChange(const Notification&)
+{
+    // The window's notes count shows how many notes are selected.
+    if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
+        delegate->coordinatorDidUpdateNotesCount(*this);
+}
 
 std::optional<IndexSet> TDRCoordinator::shiftClickSelectionForClickOnNoteAtIndex(TDRThoughtGroupView&, qint64)
 {

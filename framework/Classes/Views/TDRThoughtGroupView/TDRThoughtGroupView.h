@@ -599,6 +599,37 @@ public:
     // The heights remembered between layouts; none before the first measurement.
     const MeasuredHeightMemo* heightMemo() const { return m_heightMemo.get(); }
 
+    // ---- Measuring notes off screen later (TDRThoughtGroupViewTiling.cpp) ------------------------
+    // A large board shows sooner when the notes that cannot show are measured after its first
+    // frame. With this on, a layout that finds more than deferredMeasuringThreshold texts without
+    // a height measures only those of the notes that can reach into the visible area (their
+    // horizontal extent meets it and their top lies above its bottom); the others are laid out
+    // with a provisional height from their text's length until completeLayout() measures them
+    // and reloads, which the canvas runs by itself once control is back in the event loop. Off
+    // by default: every layout is then exact when it returns.
+    bool measuresOffscreenNotesLater() const { return m_measuresOffscreenNotesLater; }
+    void setMeasuresOffscreenNotesLater(bool later) { m_measuresOffscreenNotesLater = later; }
+    static constexpr size_t deferredMeasuringThreshold = 200;
+    // Some laid-out rectangles hold provisional heights.
+    bool hasProvisionalLayout() const { return m_hasProvisionalLayout; }
+    // Lays the board out exactly (measuring every text still missing) and reloads; nothing when
+    // no rectangle is provisional.
+    void completeLayout();
+
+    // Reloads asked for while a batch is open are made once, when the outermost batch closes
+    // (setting up a canvas sets many properties that each reload). Whatever needs the layout
+    // meanwhile sees the one before the batch. The canvas may go while a batch is open.
+    class ReloadBatch {
+    public:
+        explicit ReloadBatch(TDRThoughtGroupView& canvas);
+        ~ReloadBatch();
+        ReloadBatch(const ReloadBatch&) = delete;
+        ReloadBatch& operator=(const ReloadBatch&) = delete;
+
+    private:
+        QPointer<TDRThoughtGroupView> m_canvas;
+    };
+
     // ---- Connection end points and redraw areas (TDRThoughtGroupViewRedrawAreas.cpp) --------------
 
     struct ConnectingPoints {
@@ -925,6 +956,7 @@ public:
     // none means no menu.
     std::unique_ptr<QMenu> textView(TDRNoteEditor& textView, QMenu* menu, QContextMenuEvent* event,
                                     qint64 characterIndex);
+
     // ---- Board drawing (TDRThoughtGroupViewDraw.cpp, ...Shadows.cpp, ...Connections.cpp) ----------
     //
     // One pass paints the board into whatever painter it is given: the screen, printing and PDF,
@@ -1316,6 +1348,16 @@ private:
     // While tiling gathers the texts to measure as one batch.
     struct DeferredMeasurements;
     DeferredMeasurements* m_deferredMeasurements = nullptr;
+    // Measuring notes off screen later: whether the last layout holds provisional heights, and
+    // whether completeLayout() is on its way.
+    bool m_measuresOffscreenNotesLater = false;
+    bool m_hasProvisionalLayout = false;
+    bool m_layoutCompletionScheduled = false;
+    // Open reload batches, and whether one of them was asked to reload.
+    int m_reloadBatchDepth = 0;
+    bool m_reloadBatchWantsReload = false;
+    // A provisional height for a text not measured yet: its length in lines of its first font.
+    static double estimatedHeight(const MeasuredText& text);
     qint64 m_mouseOverIndex = -1;
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;

@@ -11,6 +11,7 @@
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/FontUtilities.h"
+#include "Extensions/ShadowPictures.h"
 #include "Extensions/ViewHelpers.h"
 #include "Platform/UndoManager.h"
 

@@ -4,12 +4,16 @@
 
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Extensions/FontUtilities.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Extensions/ViewHelpers.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
+#include <QTimer>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,13 +43,19 @@ double relaidOrigin(double value)
 
 } // namespace
 
-// The texts a tiling pass found no height for, and the notes that asked for them.
+// The texts a tiling pass found no height for. While `estimates` is set, each is answered with a
+// provisional height instead of none (the notes measured after the first frame).
 struct TDRThoughtGroupView::DeferredMeasurements {
     std::vector<MeasuredHeightMemo::Text> texts;
+    bool estimates = false;
 };
 
 void TDRThoughtGroupView::reloadData()
 {
+    if (m_reloadBatchDepth > 0) {
+        m_reloadBatchWantsReload = true;
+        return;
+    }
     // The whole selection goes when any of it names a note that is gone.
     const qint64 count = numberOfNotes();
     const std::optional<IndexSet::Index> highest = m_selectedNoteIndexes.last();
@@ -94,8 +104,10 @@ void TDRThoughtGroupView::tile()
     // Texts the memo does not know are gathered rather than measured one by one, then measured
     // as one batch, and their notes laid out again from the memo.
     m_heightMemo->beginPass();
+    m_hasProvisionalLayout = false;
     DeferredMeasurements deferred;
     std::vector<qint64> waiting;
+    std::vector<std::pair<size_t, size_t>> waitingTexts; // each waiting note's share of the texts
     m_deferredMeasurements = &deferred;
     for (qint64 index = 0; index < count; ++index) {
         const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
@@ -104,14 +116,46 @@ void TDRThoughtGroupView::tile()
         const size_t asked = deferred.texts.size();
         m_allNoteRects.push_back(rectForNote(index, partial, true).value_or(partial));
         partialRects.push_back(partial);
-        if (deferred.texts.size() > asked)
+        if (deferred.texts.size() > asked) {
             waiting.push_back(index);
+            waitingTexts.emplace_back(asked, deferred.texts.size());
+        }
     }
     m_deferredMeasurements = nullptr;
     if (!deferred.texts.empty()) {
-        m_heightMemo->measure(deferred.texts);
+        const bool later = m_measuresOffscreenNotesLater && deferred.texts.size() > deferredMeasuringThreshold;
+        DeferredMeasurements provisional{.texts = {}, .estimates = true};
+        if (!later) {
+            m_heightMemo->measure(deferred.texts);
+        } else {
+            // Only the notes that can reach into the visible area now: any height may, for a note
+            // whose extent meets it sideways and whose top lies above its bottom. The others are
+            // laid out with provisional heights.
+            const QRectF visible = visibleRect();
+            std::vector<MeasuredHeightMemo::Text> now;
+            for (size_t w = 0; w < waiting.size(); ++w) {
+                const QRectF& partial = partialRects[size_t(waiting[w])];
+                if (partial.left() <= visible.right() && partial.right() >= visible.left()
+                    && partial.top() <= visible.bottom())
+                    for (size_t t = waitingTexts[w].first; t < waitingTexts[w].second; ++t)
+                        now.push_back(deferred.texts[t]);
+            }
+            m_heightMemo->measure(now);
+            m_deferredMeasurements = &provisional;
+        }
         for (const qint64 index : waiting)
             m_allNoteRects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true).value_or(partialRects[size_t(index)]);
+        m_deferredMeasurements = nullptr;
+        if (!provisional.texts.empty()) {
+            m_hasProvisionalLayout = true;
+            if (!m_layoutCompletionScheduled) {
+                m_layoutCompletionScheduled = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_layoutCompletionScheduled = false;
+                    completeLayout();
+                });
+            }
+        }
     }
     m_heightMemo->endPass();
     m_noteRectIndex->rebuild(m_allNoteRects);
@@ -127,6 +171,44 @@ void TDRThoughtGroupView::tile()
     if (!m_isStaticPreview)
         setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
     updateTrackingAreas();
+}
+
+void TDRThoughtGroupView::completeLayout()
+{
+    if (!m_hasProvisionalLayout)
+        return;
+    // One exact layout: it measures every text still missing, as one batch.
+    const bool later = m_measuresOffscreenNotesLater;
+    m_measuresOffscreenNotesLater = false;
+    reloadData();
+    m_measuresOffscreenNotesLater = later;
+}
+
+TDRThoughtGroupView::ReloadBatch::ReloadBatch(TDRThoughtGroupView& canvas) : m_canvas(&canvas)
+{
+    ++canvas.m_reloadBatchDepth;
+}
+
+TDRThoughtGroupView::ReloadBatch::~ReloadBatch()
+{
+    if (!m_canvas || --m_canvas->m_reloadBatchDepth > 0 || !m_canvas->m_reloadBatchWantsReload)
+        return;
+    m_canvas->m_reloadBatchWantsReload = false;
+    m_canvas->reloadData();
+}
+
+double TDRThoughtGroupView::estimatedHeight(const MeasuredText& text)
+{
+    const QString& string = text.isPlain ? text.plainString : text.attributedString.string();
+    std::optional<QFont> font = text.isPlain ? text.attributes.font : std::nullopt;
+    if (!text.isPlain && !string.isEmpty())
+        font = text.attributedString.attributes(0).font;
+    const double size = std::clamp(font ? fontSize(*font) : 12.0, 1.0, 8192.0);
+    // About an average character's advance and a line's height for the size.
+    const double perLine = std::max(1.0, std::floor(text.width / (size * 0.55)));
+    const double paragraphs = 1.0 + double(string.count(QLatin1Char('\n')));
+    const double lines = std::min(paragraphs + std::floor(double(string.size()) / perLine), 100000.0);
+    return lines * size * 1.2;
 }
 
 void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double width)
@@ -214,9 +296,10 @@ double TDRThoughtGroupView::heightThroughMemo(const MeasuredText& text) const
     if (const std::optional<double> height = m_heightMemo->find(text))
         return *height;
     if (m_deferredMeasurements) {
-        // Measured with the rest of the pass; the note is laid out again then.
+        // Measured with the rest of the pass (the note is laid out again then), or after the
+        // first frame.
         m_deferredMeasurements->texts.push_back(text);
-        return std::numeric_limits<double>::quiet_NaN();
+        return m_deferredMeasurements->estimates ? estimatedHeight(text) : std::numeric_limits<double>::quiet_NaN();
     }
     return m_heightMemo->height(text);
 }

@@ -1,0 +1,84 @@
+#include "Document/ORLMainDocument.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/SimpleLogger.h"
+#include "MainWindow/ORLMainWindowController.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/PrintInfo.h"
+#include "Platform/UndoManager.h"
+
+#include <cmath>
+
+namespace tdr {
+
+ORLMainDocument::ORLMainDocument()
+{
+    undoManager()->disableUndoRegistration();
+    m_dataManager = TDRDataManager::create();
+    m_initialUISettings.reset();
+    undoManager()->enableUndoRegistration();
+}
+
+ORLMainDocument::~ORLMainDocument() = default;
+
+void ORLMainDocument::makeWindowControllers()
+{
+    auto controller = std::make_shared<ORLMainWindowController>();
+    m_mainWindowController = controller;
+    addWindowController(controller);
+    controller->window();
+    m_initialUISettings.reset();
+}
+
+void ORLMainDocument::removeWindowController(WindowController& controller)
+{
+    if (m_mainWindowController && &controller == m_mainWindowController.get()) {
+        NotificationCenter::defaultCenter().post(ORLMainDocumentWillCloseNotification, this);
+        m_mainWindowController.reset();
+    }
+    Document::removeWindowController(controller);
+}
+
+void ORLMainDocument::setDataManager(std::shared_ptr<TDRDataManager> dataManager)
+{
+    if (!dataManager) {
+        logger.error(QStringLiteral("A document's data manager cannot be none"));
+        return;
+    }
+    m_dataManager = std::move(dataManager);
+}
+
+std::optional<QString> ORLMainDocument::uniqueIdentifier() const { return m_dataManager->dataStore()->idString(); }
+
+const std::vector<std::shared_ptr<TDRNote>>& ORLMainDocument::notes() const { return m_dataManager->dataStore()->notes(); }
+
+bool ORLMainDocument::isEditable() const { return m_dataManager->thoughtGroupView().isEditable(); }
+
+TDRThoughtGroupView* ORLMainDocument::thoughtGroupView() const
+{
+    return m_mainWindowController ? m_mainWindowController->thoughtGroupView() : nullptr;
+}
+
+void ORLMainDocument::setPrintInfo(std::shared_ptr<PrintInfo> printInfo)
+{
+    Document::setPrintInfo(std::move(printInfo));
+    if (TDRThoughtGroupView* canvas = thoughtGroupView())
+        canvas->setPaperSize(paperSize());
+}
+
+QSizeF ORLMainDocument::paperSize() const
+{
+    const PrintInfo* info = printInfo().get();
+    QSizeF size = info ? info->paperSize() : QSizeF(612.0, 792.0);
+    const double margins = DataStore::margins();
+    size = QSizeF(size.width() - 2.0 * margins, size.height() - 2.0 * margins);
+    // A scale read from a document may be 0: dividing by it would give no usable page.
+    const double scale = info ? info->scalingFactor() : 1.0;
+    if (std::isfinite(scale) && scale > 0.0)
+        size /= scale;
+    return size;
+}
+
+} // namespace tdr

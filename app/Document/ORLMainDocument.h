@@ -1,0 +1,104 @@
+#pragma once
+// The application's document: one per open board. It owns the board's data manager for its whole
+// life, turns file bytes into a board and a board into file bytes through it, makes the board's
+// one main window controller, and keeps the board's print settings. What it does to the board it
+// leaves to the window's coordinator or the data manager; it holds no board state of its own.
+//
+// The canvas is the data manager's (dataManager()->thoughtGroupView(), the window's once it has
+// loaded), the coordinator the main window controller's.
+//
+// Files: ORLMainDocument.cpp (creation, windows, accessors, print sizes),
+// ORLMainDocumentReading.cpp (reading, writing, the clean-up before closing). Main thread only.
+#include "DocumentArchitecture/Document.h"
+
+#include <QLatin1String>
+#include <QSizeF>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tdr {
+
+class ORLMainWindowController;
+class TDRDataManager;
+class TDRNote;
+class TDRThoughtGroupView;
+
+class ORLMainDocument final : public Document {
+public:
+    // Posted with the document as sender as its main window controller is taken away.
+    static constexpr QLatin1String ORLMainDocumentWillCloseNotification{"ORLMainDocumentWillCloseNotification"};
+    // Posted with the document as sender when the board's lock against editing changes.
+    static constexpr QLatin1String ORLMainDocumentPreventEditingSettingDidChangeNotification{
+        "ORLMainDocumentPreventEditingSettingDidChangeNotification"};
+
+    // A new data manager, made with undo registration off; no initial interface settings.
+    ORLMainDocument();
+    ~ORLMainDocument() override;
+
+    // ---- Windows -----------------------------------------------------------------------------------
+
+    // One ORLMainWindowController, its window loaded at once (which restores the interface from
+    // initialUISettings), then initialUISettings dropped.
+    void makeWindowControllers() override;
+    // For the main window controller: posts ORLMainDocumentWillCloseNotification and forgets it;
+    // then, for any controller, the architecture's removal.
+    void removeWindowController(WindowController& controller) override;
+
+    const std::shared_ptr<ORLMainWindowController>& mainWindowController() const { return m_mainWindowController; }
+    // The settings read with the file (TDRDataManager::uiSettingsAsBridgedDict), kept from reading
+    // until the window has loaded; none for a new board or a dictionary without entries.
+    const std::optional<QVariantMap>& initialUISettings() const { return m_initialUISettings; }
+
+    // Made with the document and never none (setting none is refused).
+    const std::shared_ptr<TDRDataManager>& dataManager() const { return m_dataManager; }
+    void setDataManager(std::shared_ptr<TDRDataManager> dataManager);
+
+    // The board's UUID text (the data store's idString).
+    std::optional<QString> uniqueIdentifier() const override;
+    // The data store's notes.
+    const std::vector<std::shared_ptr<TDRNote>>& notes() const;
+    // The canvas's lock, reversed: the window's canvas once it has loaded.
+    bool isEditable() const;
+    // The window's canvas; null before the window has loaded.
+    TDRThoughtGroupView* thoughtGroupView() const;
+
+    // ---- Reading, writing and closing (ORLMainDocumentReading.cpp) ---------------------------------
+
+    // The bytes into the data manager. A failed read sets the error (domain "TZTandrelErrorDomain",
+    // code 1, "There was a problem loading the file." / "The XML data could not be read from
+    // disk.") and answers false. Otherwise, with undo registration off, the document takes the
+    // board's print info and keeps the settings dictionary as initialUISettings when it has
+    // entries; a document whose window exists reloads it and empties its undo stack. The type is
+    // not examined.
+    bool readFromData(const QByteArray& data, const QString& typeName, std::optional<Error>* error) override;
+    // The data manager's writer's bytes (which also rewrites the state file). None, with the error
+    // "The file could not be saved." / "There was a problem creating the XML data.", when there
+    // are none or the writer throws. The type is not examined.
+    std::optional<QByteArray> dataOfType(const QString& typeName, std::optional<Error>* error) override;
+
+    // Whether changed documents save themselves in place: not under interface tests (UITesting).
+    static bool autosavesInPlace();
+
+    // cleanUpBeforeClose, then the architecture's answer.
+    bool canCloseDocument() override;
+    // A note being edited is committed (the canvas takes the focus) and the document saved; in
+    // every case the window and interface state go to the state file.
+    void cleanUpBeforeClose();
+
+    // ---- Printing ----------------------------------------------------------------------------------
+
+    // The architecture's, then the canvas's paper size follows.
+    void setPrintInfo(std::shared_ptr<PrintInfo> printInfo) override;
+    // The printable area of one page in board points: the paper less twice the data store's
+    // margins on each axis, divided by the print scale (1 unless a positive number).
+    QSizeF paperSize() const;
+
+private:
+    std::shared_ptr<TDRDataManager> m_dataManager;
+    std::shared_ptr<ORLMainWindowController> m_mainWindowController;
+    std::optional<QVariantMap> m_initialUISettings;
+};
+
+} // namespace tdr

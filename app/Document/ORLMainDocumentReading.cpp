@@ -1,0 +1,77 @@
+// Reading a board from bytes, writing it back, and what a document does before it closes.
+#include "Document/ORLMainDocument.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/TDRDocumentWriter.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/SimpleLogger.h"
+#include "MainWindow/ORLMainWindowController.h"
+#include "Platform/UndoManager.h"
+#include "Support/AppLocalize.h"
+#include "Support/TandrelError.h"
+#include "Support/UITesting.h"
+
+#include <exception>
+
+namespace tdr {
+
+bool ORLMainDocument::readFromData(const QByteArray& data, const QString&, std::optional<Error>* error)
+{
+    m_dataManager->update(data);
+    if (m_dataManager->documentReadErrorString()) {
+        // The data manager's own message is for the log; the user gets ours.
+        if (error)
+            *error = tandrelErrorWithDescription(appLocalized("There was a problem loading the file."),
+                                                 appLocalized("The XML data could not be read from disk."));
+        return false;
+    }
+    undoManager()->disableUndoRegistration();
+    setPrintInfo(m_dataManager->dataStore()->printInfoBridged());
+    const QVariantMap settings = m_dataManager->uiSettingsAsBridgedDict();
+    if (!settings.isEmpty())
+        m_initialUISettings = settings;
+    undoManager()->enableUndoRegistration();
+    if (m_mainWindowController)
+        m_mainWindowController->reloadAllAndResetUndoManager();
+    return true;
+}
+
+std::optional<QByteArray> ORLMainDocument::dataOfType(const QString&, std::optional<Error>* error)
+{
+    std::optional<QByteArray> data;
+    try {
+        data = m_dataManager->writer()->xmlData();
+    } catch (const std::exception& exception) {
+        logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
+    } catch (...) {
+        logger.error(QStringLiteral("Saving failed"));
+    }
+    if (data)
+        return data;
+    if (error)
+        *error = tandrelErrorWithDescription(appLocalized("The file could not be saved."),
+                                             appLocalized("There was a problem creating the XML data."));
+    return std::nullopt;
+}
+
+bool ORLMainDocument::autosavesInPlace() { return !UITesting::isTesting(); }
+
+bool ORLMainDocument::canCloseDocument()
+{
+    cleanUpBeforeClose();
+    return Document::canCloseDocument();
+}
+
+void ORLMainDocument::cleanUpBeforeClose()
+{
+    TDRThoughtGroupView* canvas = thoughtGroupView();
+    if (canvas && canvas->editedNoteIndex() >= 0) {
+        // Taking the focus ends the edit, which writes the text back.
+        canvas->makeFirstResponderInWindow(canvas);
+        saveDocument();
+    }
+    m_dataManager->saveInterfaceUISettings();
+}
+
+} // namespace tdr

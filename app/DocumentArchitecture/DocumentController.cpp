@@ -1,0 +1,166 @@
+#include "DocumentArchitecture/DocumentController.h"
+
+#include "DocumentArchitecture/Document.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "DocumentArchitecture/WindowController.h"
+#include "Support/AppLocalize.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace tdr {
+
+namespace {
+
+DocumentController*& sharedController()
+{
+    static DocumentController* controller = nullptr;
+    return controller;
+}
+
+void showErrorAlert(const Error& error)
+{
+    QMessageBox alert(QMessageBox::Warning, QCoreApplication::applicationName(),
+                      error.localizedDescription.value_or(appLocalized("The operation could not be completed.")),
+                      QMessageBox::Ok, QApplication::activeWindow());
+    QStringList details;
+    if (error.localizedFailureReason && !error.localizedFailureReason->isEmpty())
+        details << *error.localizedFailureReason;
+    if (error.localizedRecoverySuggestion && !error.localizedRecoverySuggestion->isEmpty())
+        details << *error.localizedRecoverySuggestion;
+    alert.setInformativeText(details.join(QLatin1Char('\n')));
+    alert.exec();
+}
+
+QStringList runOpenDialog()
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), appLocalized("Open"), QDir::homePath(),
+                                         appLocalized("Tandrel Board (*.tand)"));
+}
+
+} // namespace
+
+DocumentController::DocumentController(DocumentFactory factory) : m_factory(std::move(factory))
+{
+    addAction(QStringLiteral("newDocument:"), [this](const CommandSender&) { openUntitledDocumentAndDisplay(); });
+    addAction(QStringLiteral("openDocument:"), [this](const CommandSender&) { openDocument(); });
+}
+
+DocumentController::~DocumentController()
+{
+    if (sharedController() == this)
+        sharedController() = nullptr;
+    for (const std::shared_ptr<Document>& document : m_documents)
+        document->setDocumentController(nullptr);
+}
+
+DocumentController* DocumentController::shared() { return sharedController(); }
+
+void DocumentController::setShared(DocumentController* controller) { sharedController() = controller; }
+
+Document* DocumentController::currentDocument() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    for (const std::shared_ptr<Document>& document : m_documents)
+        for (const std::shared_ptr<WindowController>& controller : document->windowControllers())
+            if (active && controller->windowIfLoaded() == active)
+                return document.get();
+    return m_documents.empty() ? nullptr : m_documents.front().get();
+}
+
+Document* DocumentController::documentForFile(const QString& path) const
+{
+    const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const std::shared_ptr<Document>& document : m_documents)
+        if (!document->filePath().isEmpty() && document->filePath() == wanted)
+            return document.get();
+    return nullptr;
+}
+
+std::shared_ptr<Document> DocumentController::openUntitledDocumentAndDisplay(bool display)
+{
+    std::shared_ptr<Document> document = m_factory();
+    if (!document)
+        return nullptr;
+    document->setUntitledNumber(++m_lastUntitledNumber);
+    addDocument(document);
+    document->makeWindowControllers();
+    if (display)
+        document->showWindows();
+    return document;
+}
+
+std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(const QString& path, bool display)
+{
+    if (Document* open = documentForFile(path)) {
+        if (display)
+            open->showWindows();
+        return open->shared_from_this();
+    }
+    std::shared_ptr<Document> document = m_factory();
+    if (!document)
+        return nullptr;
+    std::optional<Error> error;
+    if (!document->readFromFile(path, &error)) {
+        if (error)
+            presentError(*error);
+        return nullptr;
+    }
+    addDocument(document);
+    document->makeWindowControllers();
+    if (display)
+        document->showWindows();
+    return document;
+}
+
+void DocumentController::openDocument()
+{
+    const QStringList paths = m_openPanel ? m_openPanel() : runOpenDialog();
+    for (const QString& path : paths)
+        openDocumentWithContentsOfFile(path);
+}
+
+void DocumentController::addDocument(std::shared_ptr<Document> document)
+{
+    if (!document || std::find(m_documents.begin(), m_documents.end(), document) != m_documents.end())
+        return;
+    document->setDocumentController(this);
+    m_documents.push_back(std::move(document));
+}
+
+void DocumentController::removeDocument(Document& document)
+{
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
+                                    [&document](const auto& held) { return held.get() == &document; });
+    if (found == m_documents.end())
+        return;
+    const std::shared_ptr<Document> removed = *found;
+    m_documents.erase(found);
+    removed->setDocumentController(nullptr);
+}
+
+void DocumentController::closeAllDocuments()
+{
+    while (!m_documents.empty()) {
+        const std::shared_ptr<Document> document = m_documents.back();
+        document->close();
+        // A document that stayed (a subclass kept it) must not stop the loop.
+        if (!m_documents.empty() && m_documents.back() == document)
+            removeDocument(*document);
+    }
+}
+
+void DocumentController::presentError(const Error& error)
+{
+    if (m_errorPresenter)
+        m_errorPresenter(error);
+    else
+        showErrorAlert(error);
+}
+
+} // namespace tdr

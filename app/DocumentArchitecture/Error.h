@@ -1,0 +1,20 @@
+#pragma once
+// A failure shown to the user: a domain and a code that tell failures apart, and the three texts
+// an alert shows (what failed, why, what to do), each only when there is one.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace tdr {
+
+struct Error {
+    QString domain = QString();
+    qint64 code = 0;
+    std::optional<QString> localizedDescription = std::nullopt;
+    std::optional<QString> localizedFailureReason = std::nullopt;
+    std::optional<QString> localizedRecoverySuggestion = std::nullopt;
+
+    friend bool operator==(const Error&, const Error&) = default;
+};
+
+} // namespace tdr

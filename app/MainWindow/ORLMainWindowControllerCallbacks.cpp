@@ -1,0 +1,38 @@
+// What the coordinator tells the window and asks of it.
+#include "MainWindow/ORLMainWindowController.h"
+
+#include <QMenu>
+
+namespace tdr {
+
+std::unique_ptr<QMenu> ORLMainWindowController::contextualMenuFor(TDRCoordinator&, TDRThoughtGroupView&,
+                                                                  const IndexSet&, const QContextMenuEvent&)
+{
+    // The board's contextual menu is made here once the window's commands exist; none until then.
+    return nullptr;
+}
+
+void ORLMainWindowController::coordinatorDidUpdateNotesCount(TDRCoordinator&) { updateNotesCount(); }
+
+void ORLMainWindowController::importAndSplitFor(TDRCoordinator&, const QString&, QPointF)
+{
+    // The import-and-split sheet opens here once it exists.
+}
+
+void ORLMainWindowController::createNewNoteStyleFrom(TDRCoordinator&, const std::shared_ptr<TDRNote>&)
+{
+    // The new-note-style sheet opens here once it exists.
+}
+
+void ORLMainWindowController::redefine(TDRCoordinator&, const QVariantMap&, const std::shared_ptr<TDRNote>&)
+{
+    // The redefine-note-style sheet opens here once it exists.
+}
+
+bool ORLMainWindowController::editLabelConnectingNoteAt(TDRCoordinator&, qint64, qint64)
+{
+    // The label sheet opens here once it exists; until then nothing takes care of the label.
+    return false;
+}
+
+} // namespace tdr

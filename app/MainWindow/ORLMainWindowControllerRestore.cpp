@@ -1,0 +1,167 @@
+// Restoring a board's interface: from the settings read with its file, or, for a new board, from
+// the preferences; then the display settings go to the canvas in both cases.
+#include "MainWindow/ORLMainWindowController.h"
+
+#include "Classes/Coordinator/TDRCoordinatorConstants.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/UISettings/SavedWindowFrame.h"
+#include "Classes/Preferences/TDRPref.h"
+#include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "Extensions/Archivable.h"
+#include "Extensions/PointStrings.h"
+#include "Extensions/VariantUtilities.h"
+#include "Platform/IndexSet.h"
+#include "Platform/TextAttributes.h"
+
+#include <QPalette>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <cmath>
+
+namespace tdr {
+
+namespace {
+
+// The entry's number when it is one above 0 (and finite); none otherwise.
+std::optional<double> positiveNumber(const QVariantMap& settings, const QString& key)
+{
+    const QVariant value = settings.value(key);
+    if (!isNumber(value))
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || !(number > 0.0))
+        return std::nullopt;
+    return number;
+}
+
+bool flag(const QVariantMap& settings, const QString& key)
+{
+    const QVariant value = settings.value(key);
+    return value.metaType() == QMetaType::fromType<bool>() && value.toBool();
+}
+
+template <typename T>
+std::optional<T> valueOfType(const QVariantMap& settings, const QString& key)
+{
+    const QVariant value = settings.value(key);
+    if (value.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return value.value<T>();
+}
+
+template <typename T>
+std::optional<T> archivedPreference(TDRPref::DefaultKey key)
+{
+    const std::optional<QByteArray> data = dataForTDRKey(TDRPref::defaults(), key);
+    if (!data || data->isEmpty())
+        return std::nullopt;
+    return unarchive<T>(*data);
+}
+
+} // namespace
+
+void ORLMainWindowController::restoreUISettings(const std::optional<QVariantMap>& settings)
+{
+    TDRThoughtGroupView* canvas = m_thoughtGroupView.get();
+    if (!canvas)
+        return;
+    std::optional<Color> backgroundColor;
+    std::optional<QFont> font;
+    std::optional<Color> textColor;
+    bool rightToLeft = false;
+
+    if (settings) {
+        const QVariantMap& dictionary = *settings;
+        if (flag(dictionary, QStringLiteral("UseLegacyDrawing")))
+            canvas->setUses10_2CompatibilityTypesetterBehavior(true);
+        if (const std::optional<double> padding = positiveNumber(dictionary, QStringLiteral("NoteXPadding")))
+            canvas->setTextNotePadding(QSizeF(*padding, canvas->textNotePadding().height()));
+        if (const std::optional<double> scale = positiveNumber(dictionary, QStringLiteral("ScaleFactor"))) {
+            canvas->bridgedSetScaleFactor(*scale);
+            if (QSlider* slider = scaleSlider()) {
+                const QSignalBlocker blocker(slider);
+                slider->setValue(int(std::lround(*scale * 100.0)));
+            }
+        }
+        // "ShowInspector" and the inspector's collapse keys are restored with the inspector.
+        DocumentWindow* window = windowIfLoaded();
+        if (const std::optional<QString> text = valueOfType<QString>(dictionary, QStringLiteral("WindowFrame")))
+            if (const std::optional<QRectF> frame = savedFrame(*text); frame && window)
+                window->setGeometry(frame->toAlignedRect());
+        if (flag(dictionary, QStringLiteral("FullScreen")) && window)
+            window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+        if (const std::optional<QString> text = valueOfType<QString>(dictionary, QStringLiteral("ScrollPoint"))) {
+            m_scrollPointToRestore = pointFromString(*text);
+            // While the window loads, once the board is laid out.
+            if (!m_isLoadingWindow)
+                restoreScrollPoint();
+        }
+        if (const std::optional<IndexSet> selection = valueOfType<IndexSet>(dictionary, QStringLiteral("Selection")))
+            canvas->selectNoteIndexes(*selection, false);
+        canvas->setArrowKeysMoveNotes(flag(dictionary, QStringLiteral("MoveMode")));
+        updateMoveModeImageView();
+        // "HideFooter" is restored with the footer's show and hide commands.
+        backgroundColor = valueOfType<Color>(dictionary, TDRDataManager::ORLUISettingBackgroundColor());
+        font = valueOfType<QFont>(dictionary, TDRDataManager::ORLUISettingDefaultFont());
+        textColor = valueOfType<Color>(dictionary, TDRDataManager::ORLUISettingDefaultTextColor());
+        rightToLeft = flag(dictionary, TDRDataManager::ORLUISettingRightToLeft());
+    } else {
+        using Key = TDRPref::DefaultKey;
+        backgroundColor = archivedPreference<Color>(Key::defaultBackgroundColor);
+        font = archivedPreference<QFont>(Key::defaultFont);
+        textColor = archivedPreference<Color>(Key::defaultTextColor);
+        rightToLeft = boolForTDRKey(TDRPref::defaults(), Key::usesRightToLeftTextAndInterface);
+        // A new board's inspector opens with its note styles collapsed, and its footer follows
+        // "hideFooterInNewDocs", once the inspector and the footer's commands exist.
+    }
+
+    if (backgroundColor)
+        applyBackgroundColor(*backgroundColor);
+    if (font)
+        m_defaultFont = font;
+    if (textColor)
+        m_defaultTextColor = textColor;
+    TextAttributes attributes;
+    if (m_defaultFont)
+        attributes.font = *m_defaultFont;
+    if (m_defaultTextColor)
+        attributes.foregroundColor = *m_defaultTextColor;
+    canvas->setDefaultNoteAttributes(attributes);
+    m_usesRightToLeftTextDirection = rightToLeft;
+    canvas->setUsesRightToLeftTextDirection(rightToLeft);
+    reloadBoard();
+    NotificationCenter::defaultCenter().post(TDRCoordinatorConstants::mainWindowDidChangeDefaultFontNotificationName,
+                                             static_cast<const void*>(this));
+}
+
+void ORLMainWindowController::applyBackgroundColor(const Color& color)
+{
+    m_thoughtGroupView->setBackgroundColor(color);
+    if (m_scrollView) {
+        // What shows around a board smaller than the view.
+        QPalette palette = m_scrollView->viewport()->palette();
+        palette.setColor(QPalette::Window, color.toQColor());
+        m_scrollView->viewport()->setPalette(palette);
+        m_scrollView->viewport()->setAutoFillBackground(true);
+    }
+    // The footer's line and the window's divider take the board's colour with the window chrome.
+    NotificationCenter::defaultCenter().post(ORLMainWindowDidChangeBackgroundColorNotification,
+                                             static_cast<const void*>(this));
+}
+
+void ORLMainWindowController::restoreScrollPoint()
+{
+    if (!m_scrollPointToRestore || !m_scrollView || !m_thoughtGroupView)
+        return;
+    const double scale = m_thoughtGroupView->scaleFactor();
+    m_scrollView->horizontalScrollBar()->setValue(int(std::lround(m_scrollPointToRestore->x() * scale)));
+    m_scrollView->verticalScrollBar()->setValue(int(std::lround(m_scrollPointToRestore->y() * scale)));
+    m_restoredScrollPosition = m_scrollView->scrollPosition();
+}
+
+} // namespace tdr

@@ -1,0 +1,237 @@
+// The window's views and what the controller wires together once the window has loaded.
+#include "MainWindow/ORLMainWindowController.h"
+
+#include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/UISettings/InterfaceUISettings.h"
+#include "Classes/Preferences/TDRPref.h"
+#include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Document/ORLMainDocument.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "Extensions/SimpleLogger.h"
+#include "MainWindow/ORLFooterView.h"
+#include "MainWindow/ViewResponders.h"
+#include "Platform/UndoManager.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace tdr {
+
+namespace {
+
+// The window's size before a saved frame is restored; its narrowest with the inspector hidden.
+constexpr QSize initialWindowSize(960, 680);
+constexpr int minimumWindowWidth = 413;
+constexpr int minimumWindowHeight = 200;
+
+} // namespace
+
+void ORLMainWindowController::loadWindowContents(DocumentWindow& window)
+{
+    window.setObjectName(QStringLiteral("MainDocument"));
+    m_thoughtGroupView = std::make_shared<TDRThoughtGroupView>();
+    m_thoughtGroupView->setObjectName(QStringLiteral("thoughtGroupView"));
+
+    m_mainContentView = new QWidget(&window);
+    m_mainContentView->setObjectName(QStringLiteral("mainContentView"));
+    auto* mainLayout = new QVBoxLayout(m_mainContentView);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+
+    m_scrollViewHolder = new QWidget(m_mainContentView);
+    m_scrollViewHolder->setObjectName(QStringLiteral("scrollViewHolder"));
+    auto* holderLayout = new QVBoxLayout(m_scrollViewHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_scrollView = new MQDraggableScrollView(m_scrollViewHolder);
+    m_scrollView->setObjectName(QStringLiteral("scrollView"));
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    holderLayout->addWidget(m_scrollView);
+    m_scrollView->setDocumentView(m_thoughtGroupView.get());
+
+    m_footerView = new ORLFooterView(m_mainContentView);
+    mainLayout->addWidget(m_scrollViewHolder, 1);
+    mainLayout->addWidget(m_footerView);
+    window.setCentralWidget(m_mainContentView);
+    window.setMinimumSize(minimumWindowWidth, minimumWindowHeight);
+    window.resize(initialWindowSize);
+    // The views take their sizes now, so the first layout knows the visible area.
+    settleViewSizes();
+
+    m_canvasResponder = std::make_unique<CanvasResponder>(*m_thoughtGroupView);
+    QObject::connect(scaleSlider(), &QSlider::valueChanged, m_footerView, [this](int value) { scaleSliderMoved(value); });
+}
+
+void ORLMainWindowController::windowDidLoad()
+{
+    ORLMainDocument* main = mainDocument();
+    if (!main)
+        logger.warning(QStringLiteral("*** WARNING: -windowDidLoad is being called on ORLMainWindowController before "
+                                      "it has been added to the document."));
+    TDRThoughtGroupView& canvas = *m_thoughtGroupView;
+    // A large board shows its first frame before the notes out of view are measured, and the
+    // many settings below lay it out once.
+    canvas.setMeasuresOffscreenNotesLater(true);
+    m_isLoadingWindow = true;
+    {
+        const TDRThoughtGroupView::ReloadBatch batch(canvas);
+        if (const std::shared_ptr<TDRDataManager> manager = dataManager()) {
+            // Reading put the file's lock on the canvas held then; the window's canvas keeps it.
+            const bool editable = manager->thoughtGroupView().isEditable();
+            manager->setThoughtGroupView(m_thoughtGroupView);
+            canvas.setIsEditable(editable);
+            m_coordinator = TDRCoordinator::create(manager);
+            m_coordinator->setUndoManager(main->undoManager());
+            m_coordinator->setUiDelegate(std::static_pointer_cast<ORLMainWindowController>(shared_from_this()));
+            canvas.setDelegate(m_coordinator);
+            canvas.setDataSource(m_coordinator);
+        }
+        // Full-screen is a window state every window here can take, and there is no title bar to
+        // replace. The inspector is made when it is first shown.
+
+        // The board keeps its light look whatever the desktop's colour scheme.
+        canvas.setPalette(QApplication::style()->standardPalette());
+        // The canvas accepts drops once its drag-and-drop code exists.
+        if (QSlider* slider = scaleSlider()) {
+            canvas.setMinimumScaleFactor(slider->minimum() / 100.0);
+            canvas.setMaximumScaleFactor(slider->maximum() / 100.0);
+        }
+        updateNotesCount();
+        if (QLabel* count = notesCountTextField())
+            count->repaint();
+        restoreUISettings(main ? main->initialUISettings() : std::nullopt);
+        if (QLabel* lock = lockImageView())
+            lock->setVisible(main && !main->isEditable());
+        bindCanvasToPreferences();
+        copyDocumentSettingsToCanvas();
+        if (main)
+            canvas.setPaperSize(main->paperSize());
+        // A restored frame resized the window: the views take their sizes before the layout.
+        settleViewSizes();
+        reloadAllAndResetUndoManager();
+    }
+    m_isLoadingWindow = false;
+    // And the scroll view that of the board just laid out.
+    settleViewSizes();
+    restoreScrollPoint();
+    if (!canvas.hasProvisionalLayout()) {
+        finishLoadingWithExactLayout();
+        return;
+    }
+    // Stacks are laid out from exact heights: after the notes out of view are measured.
+    m_layoutCompletion = NotificationCenter::defaultCenter().observe(
+        TDRThoughtGroupViewConstants::didReloadNotification, static_cast<const void*>(m_thoughtGroupView.get()),
+        [this](const Notification&) {
+            if (m_thoughtGroupView && !m_thoughtGroupView->hasProvisionalLayout())
+                finishLoadingWithExactLayout();
+        });
+}
+
+void ORLMainWindowController::finishLoadingWithExactLayout()
+{
+    m_layoutCompletion.reset();
+    // The board may have grown past a scroll point it held back.
+    settleViewSizes();
+    if (m_scrollView && m_scrollView->scrollPosition() == m_restoredScrollPosition)
+        restoreScrollPoint();
+    m_scrollPointToRestore.reset();
+    if (const std::shared_ptr<DataStore> store = dataStore())
+        store->fixUpStackedAndSingleLineNotes();
+    if (const std::shared_ptr<UndoManager> manager = undoManager())
+        manager->removeAllActions();
+}
+
+void ORLMainWindowController::settleViewSizes()
+{
+    // A hidden window lays its views out when it shows, and only then do they hear of their
+    // sizes: the scroll view would scroll within a board it does not know yet, and the board
+    // would be laid out again for a viewport it already knew.
+    DocumentWindow* window = windowIfLoaded();
+    if (!window)
+        return;
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    const QList<QWidget*> views = window->findChildren<QWidget*>();
+    for (QWidget* view : views) {
+        if (!view->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        view->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(view->size(), QSize());
+        // The canvas's size comes from its own layout: in a shown window it hears of it while it
+        // lays out, and does not lay out again for it.
+        const bool isCanvas = view == m_thoughtGroupView.get();
+        const bool wasTiling = isCanvas && m_thoughtGroupView->isTiling();
+        if (isCanvas)
+            m_thoughtGroupView->setIsTiling(true);
+        QCoreApplication::sendEvent(view, &event);
+        if (isCanvas)
+            m_thoughtGroupView->setIsTiling(wasTiling);
+    }
+}
+
+void ORLMainWindowController::bindCanvasToPreferences()
+{
+    UserDefaults& defaults = TDRPref::defaults();
+    using Key = TDRPref::DefaultKey;
+    const QPointer<TDRThoughtGroupView> canvas(m_thoughtGroupView.get());
+    const auto bind = [this, &defaults](Key key, std::function<void()> apply) {
+        apply();
+        m_preferenceBindings.push_back(defaults.subscribe(rawValue(key), [apply](const QString&) { apply(); }));
+    };
+    bind(Key::defaultNoteWidth, [canvas, &defaults] {
+        if (canvas)
+            canvas->setDefaultNoteWidth(doubleForTDRKey(defaults, Key::defaultNoteWidth));
+    });
+    bind(Key::fadedOpacity, [canvas, &defaults] {
+        if (canvas)
+            canvas->setFadeFactor(doubleForTDRKey(defaults, Key::fadedOpacity));
+    });
+    bind(Key::returnEndsEditing, [canvas, &defaults] {
+        if (canvas)
+            canvas->setReturnEndsEditing(boolForTDRKey(defaults, Key::returnEndsEditing));
+    });
+    bind(Key::autoSizeNotes, [canvas, &defaults] {
+        if (canvas)
+            canvas->setAutoSizesNotes(boolForTDRKey(defaults, Key::autoSizeNotes));
+    });
+    bind(Key::useDashesForLinesWithoutArrows, [canvas, &defaults] {
+        if (canvas)
+            canvas->setUsesDashesForLinesWithoutArrows(boolForTDRKey(defaults, Key::useDashesForLinesWithoutArrows));
+    });
+}
+
+void ORLMainWindowController::copyDocumentSettingsToCanvas()
+{
+    // The lock is the canvas's own. The text-checking switches and the page guides change only
+    // through the coordinator's toggles, which copy each new value to the canvas themselves.
+    const std::shared_ptr<TDRDataManager> manager = dataManager();
+    if (!manager || !m_thoughtGroupView)
+        return;
+    const InterfaceUISettings& settings = *manager->interfaceUISettings();
+    TDRThoughtGroupView& canvas = *m_thoughtGroupView;
+    canvas.setIsContinuousSpellCheckingEnabled(settings.isContinuousSpellCheckingEnabled());
+    canvas.setIsGrammarCheckingEnabled(settings.isGrammarCheckingEnabled());
+    canvas.setAutomaticSpellingCorrectionEnabled(settings.isAutomaticSpellingCorrectionEnabled());
+    canvas.setAutomaticInsertAndDeleteEnabled(settings.isAutomaticInsertAndDeleteEnabled());
+    canvas.setAutomaticQuoteSubstitutionEnabled(settings.isAutomaticQuoteSubstitutionEnabled());
+    canvas.setAutomaticDashSubstitutionEnabled(settings.isAutomaticDashSubstitutionEnabled());
+    canvas.setAutomaticTextReplacementEnabled(settings.isAutomaticTextReplacementEnabled());
+    canvas.setDrawsPageGuides(settings.showsPageGuides());
+}
+
+void ORLMainWindowController::scaleSliderMoved(int value)
+{
+    const CommandSender sender{.kind = CommandSender::Kind::control, .tag = 0, .payload = QVariant(value / 100.0)};
+    responderChain().sendAction(QStringLiteral("changeScaleFactor:"), sender);
+}
+
+} // namespace tdr

@@ -1,0 +1,277 @@
+// The main menu as a user meets it in a board's window: its items, their states as a menu opens,
+// and the commands they send through the window's responder chain.
+#include "Application/MainMenu.h"
+
+#include "app/AppTestSupport.h"
+#include "Application/ORLApplication.h"
+#include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Document/ORLMainDocument.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "MainWindow/ORLMainWindowController.h"
+#include "Platform/MenuItem.h"
+#include "Platform/UndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    tdrtest::AppTestEnvironment app;
+
+    ~MainMenuTest() override { Document::setSavePanel(nullptr); }
+
+    ORLMainDocument* openBoard()
+    {
+        const std::shared_ptr<Document> document =
+            app.controller.openDocumentWithContentsOfFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand")), false);
+        // Opening is one event (its fitting and the reset of the undo stack); the user's edits
+        // come in later ones.
+        if (document)
+            document->undoManager()->closeEventGroup();
+        return dynamic_cast<ORLMainDocument*>(document.get());
+    }
+
+    static QMenu* menuTitled(const DocumentWindow& window, const QString& title)
+    {
+        for (QAction* action : window.menuBar()->actions())
+            if (action->menu() && action->text() == title)
+                return action->menu();
+        return nullptr;
+    }
+
+    static QAction* item(QMenu& menu, const QString& action)
+    {
+        for (QAction* candidate : menu.actions())
+            if (validatedItem(*candidate).action == action)
+                return candidate;
+        return nullptr;
+    }
+
+    // The menu as it shows: its items validated against the window's chain now.
+    static void open(QMenu& menu) { emit menu.aboutToShow(); }
+    static void close(QMenu& menu) { emit menu.aboutToHide(); }
+};
+
+} // namespace
+
+TEST_F(MainMenuTest, EveryWindowHasTheFileAndEditMenus)
+{
+    ORLMainDocument* document = openBoard();
+    ASSERT_NE(document, nullptr);
+    const DocumentWindow& window = *document->mainWindowController()->windowIfLoaded();
+    struct Row {
+        const char* menu;
+        const char* action;
+        const char* title;
+        QKeySequence::StandardKey key;
+    };
+    for (const Row& row : {Row{"File", "newDocument:", "New", QKeySequence::New},
+                           Row{"File", "openDocument:", "Open…", QKeySequence::Open},
+                           Row{"File", "performClose:", "Close", QKeySequence::Close},
+                           Row{"File", "saveDocument:", "Save", QKeySequence::Save},
+                           Row{"File", "saveDocumentAs:", "Save As…", QKeySequence::SaveAs},
+                           Row{"File", "terminate:", "Quit", QKeySequence::Quit},
+                           Row{"Edit", "undo:", "Undo", QKeySequence::Undo},
+                           Row{"Edit", "redo:", "Redo", QKeySequence::Redo}}) {
+        QMenu* menu = menuTitled(window, QString::fromUtf8(row.menu));
+        ASSERT_NE(menu, nullptr) << row.menu;
+        QAction* found = item(*menu, QString::fromUtf8(row.action));
+        ASSERT_NE(found, nullptr) << row.action;
+        EXPECT_EQ(found->text(), QString::fromUtf8(row.title));
+        EXPECT_EQ(found->shortcut(), QKeySequence(row.key)) << row.action;
+    }
+}
+
+TEST_F(MainMenuTest, UndoAndRedoAreTitledWithTheStepTheyTakeBack)
+{
+    ORLMainDocument* document = openBoard();
+    const DocumentWindow& window = *document->mainWindowController()->windowIfLoaded();
+    QMenu& edit = *menuTitled(window, QStringLiteral("Edit"));
+    QAction& undo = *item(edit, QStringLiteral("undo:"));
+    QAction& redo = *item(edit, QStringLiteral("redo:"));
+
+    open(edit);
+    EXPECT_FALSE(undo.isEnabled());
+    EXPECT_FALSE(redo.isEnabled());
+    EXPECT_EQ(undo.text(), QStringLiteral("Undo"));
+    close(edit);
+    // Shut, the items wait enabled, so their shortcuts reach the check made when they are chosen.
+    EXPECT_TRUE(undo.isEnabled());
+    EXPECT_FALSE(performMenuItem(undo, document->mainWindowController()->responderChain()));
+
+    const std::shared_ptr<TDRCoordinator> coordinator = document->mainWindowController()->coordinator();
+    const QPointF before = document->notes()[2]->position();
+    coordinator->setPositions({QPointF(400, 300)}, IndexSet{2}, true);
+    document->undoManager()->closeEventGroup();
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->mainWindowController()->windowIfLoaded()->isWindowModified());
+    open(edit);
+    EXPECT_TRUE(undo.isEnabled());
+    EXPECT_EQ(undo.text(), QStringLiteral("Undo Move Note"));
+    EXPECT_FALSE(redo.isEnabled());
+    close(edit);
+
+    undo.trigger();
+    EXPECT_EQ(document->notes()[2]->position(), before);
+    EXPECT_FALSE(document->isDocumentEdited());
+    open(edit);
+    EXPECT_FALSE(undo.isEnabled());
+    EXPECT_EQ(undo.text(), QStringLiteral("Undo"));
+    EXPECT_TRUE(redo.isEnabled());
+    EXPECT_EQ(redo.text(), QStringLiteral("Redo Move Note"));
+    close(edit);
+}
+
+// While a note is edited, Undo takes back the editor's own steps.
+TEST_F(MainMenuTest, TheFocusedNoteEditorAnswersFirst)
+{
+    ORLMainDocument* document = openBoard();
+    ORLMainWindowController& controller = *document->mainWindowController();
+    TDRNoteEditor& editor = *controller.thoughtGroupView()->noteEditor();
+    editor.show();
+    editor.setFocus();
+    ASSERT_EQ(controller.windowIfLoaded()->focusWidget(), &editor);
+    const ResponderChain chain = controller.responderChain();
+    ASSERT_GE(chain.responders().size(), 4u);
+    EXPECT_EQ(chain.targetForAction(QStringLiteral("copy:")), chain.responders().front());
+    EXPECT_EQ(chain.targetForAction(QStringLiteral("undo:")), chain.responders().front());
+    EXPECT_EQ(chain.targetForAction(QStringLiteral("saveDocument:")), static_cast<Responder*>(document));
+
+    ValidatedUserInterfaceItem undo{.action = QStringLiteral("undo:"), .title = QStringLiteral("Undo")};
+    EXPECT_FALSE(chain.validate(undo));
+    editor.insertPlainText(QStringLiteral("typed"));
+    EXPECT_TRUE(chain.validate(undo));
+    EXPECT_EQ(undo.title, QStringLiteral("Undo"));
+    chain.sendAction(QStringLiteral("undo:"));
+    EXPECT_EQ(editor.toPlainText(), QString());
+
+    // Without the focus, the editor is out of the chain.
+    controller.thoughtGroupView()->setFocus();
+    EXPECT_NE(controller.responderChain().targetForAction(QStringLiteral("undo:")), chain.responders().front());
+}
+
+TEST_F(MainMenuTest, AnItemNobodyPerformsIsDisabled)
+{
+    ORLMainDocument* document = openBoard();
+    const DocumentWindow& window = *document->mainWindowController()->windowIfLoaded();
+    QMenu& file = *menuTitled(window, QStringLiteral("File"));
+    // The tests' chain ends with the document controller: no application object answers Quit.
+    open(file);
+    EXPECT_FALSE(item(file, QStringLiteral("terminate:"))->isEnabled());
+    for (const char* action : {"newDocument:", "openDocument:", "performClose:", "saveDocument:", "saveDocumentAs:"})
+        EXPECT_TRUE(item(file, QString::fromUtf8(action))->isEnabled()) << action;
+    close(file);
+}
+
+TEST_F(MainMenuTest, NewOpensAnotherUntitledBoard)
+{
+    ORLMainDocument* document = openBoard();
+    QAction& newItem = *item(*menuTitled(*document->mainWindowController()->windowIfLoaded(), QStringLiteral("File")),
+                             QStringLiteral("newDocument:"));
+    newItem.trigger();
+    newItem.trigger();
+    ASSERT_EQ(app.controller.documents().size(), 3u);
+    EXPECT_EQ(app.controller.documents()[1]->displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(app.controller.documents()[2]->displayName(), QStringLiteral("Untitled 2"));
+    EXPECT_TRUE(app.controller.documents()[2]->windowControllers().front()->windowIfLoaded()->isVisible());
+}
+
+TEST_F(MainMenuTest, OpenTakesTheChosenFilesAndAFileOpenOnlyOnce)
+{
+    app.controller.setOpenPanel([] {
+        return QStringList{tdrtest::fixturePath(QStringLiteral("documents/board.tand")),
+                           tdrtest::fixturePath(QStringLiteral("app/spread-board.tand"))};
+    });
+    ORLMainDocument* document = openBoard();
+    document->mainWindowController()->responderChain().sendAction(QStringLiteral("openDocument:"));
+    ASSERT_EQ(app.controller.documents().size(), 2u);
+    EXPECT_EQ(app.controller.documents()[1]->displayName(), QStringLiteral("spread-board.tand"));
+    EXPECT_TRUE(app.errors.empty());
+}
+
+TEST_F(MainMenuTest, SaveAsWritesTheBoardWhereTheUserChoseAndSaveWritesItThere)
+{
+    QTemporaryDir folder;
+    const QString chosen = folder.filePath(QStringLiteral("copy"));
+    int panels = 0;
+    Document::setSavePanel([&](const Document&) {
+        ++panels;
+        return std::optional<QString>(chosen);
+    });
+    ORLMainDocument* document = dynamic_cast<ORLMainDocument*>(app.controller.openUntitledDocumentAndDisplay(false).get());
+    ORLMainWindowController& controller = *document->mainWindowController();
+    document->mainWindowController()->coordinator()->addNote(tdrtest::textNote(QStringLiteral("kept"), QPointF(10, 10), 120, 1), true);
+    document->undoManager()->closeEventGroup();
+    ASSERT_TRUE(document->isDocumentEdited());
+
+    // Save on an untitled board asks where.
+    tdrtest::captureStdout([&] { controller.responderChain().sendAction(QStringLiteral("saveDocument:")); });
+    EXPECT_EQ(panels, 1);
+    const QString path = chosen + QStringLiteral(".tand");
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(document->filePath(), path);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(controller.windowIfLoaded()->windowTitle(), QStringLiteral("copy.tand[*]"));
+    EXPECT_TRUE(app.errors.empty());
+
+    ORLMainDocument again;
+    ASSERT_TRUE(again.readFromFile(path, nullptr));
+    ASSERT_EQ(again.notes().size(), 1u);
+    EXPECT_EQ(again.notes().front()->string(), QStringLiteral("kept"));
+
+    // Now it has a file: Save asks nothing.
+    tdrtest::captureStdout([&] { controller.responderChain().sendAction(QStringLiteral("saveDocument:")); });
+    EXPECT_EQ(panels, 1);
+}
+
+TEST_F(MainMenuTest, ASaveThatFailsSaysSoAndLeavesTheDocumentChanged)
+{
+    Document::setSavePanel([](const Document&) { return std::optional<QString>(QStringLiteral("/nonexistent/folder/board.tand")); });
+    ORLMainDocument* document = dynamic_cast<ORLMainDocument*>(app.controller.openUntitledDocumentAndDisplay(false).get());
+    document->mainWindowController()->coordinator()->addNote(tdrtest::textNote(QStringLiteral("x"), QPointF(10, 10), 120, 1), true);
+    document->undoManager()->closeEventGroup();
+    bool saved = true;
+    tdrtest::captureStdout([&] { saved = document->saveDocumentAs(); });
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(app.errors.size(), 1u);
+    EXPECT_EQ(app.errors.front().localizedDescription, QStringLiteral("The document “board.tand” could not be saved."));
+    EXPECT_TRUE(document->filePath().isEmpty());
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(MainMenuTest, CloseTakesTheDocumentAndItsWindowAway)
+{
+    ORLMainDocument* document = openBoard();
+    int stateWrites = 0;
+    document->dataManager()->setInterfaceUISettingsSaver([&](TDRDataManager&) { ++stateWrites; });
+    QAction& closeItem = *item(*menuTitled(*document->mainWindowController()->windowIfLoaded(), QStringLiteral("File")),
+                               QStringLiteral("performClose:"));
+    tdrtest::captureStdout([&] { closeItem.trigger(); });
+    EXPECT_TRUE(app.controller.documents().empty());
+    EXPECT_EQ(stateWrites, 1);
+}
+
+// Quitting cleans every document up first: each writes its window's state.
+TEST_F(MainMenuTest, QuittingCleansEveryDocumentUp)
+{
+    int stateWrites = 0;
+    for (int i = 0; i < 2; ++i) {
+        auto* document = dynamic_cast<ORLMainDocument*>(app.controller.openUntitledDocumentAndDisplay(false).get());
+        document->dataManager()->setInterfaceUISettingsSaver([&](TDRDataManager&) { ++stateWrites; });
+    }
+    ORLApplication::cleanUpDocumentsBeforeQuitting(app.controller);
+    EXPECT_EQ(stateWrites, 2);
+    EXPECT_EQ(app.controller.documents().size(), 2u);
+}
