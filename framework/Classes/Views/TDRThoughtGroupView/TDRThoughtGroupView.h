@@ -1173,6 +1173,8 @@ private:
     const IndexSet& backgroundShapeIndexes() const;
     // Through the pass's memo when a pass is open.
     BackgroundShapeInfo backgroundShapeInfoForNote(qint64 index) const;
+    // The cached shapes in drawing order (indexesInDrawingOrder for them).
+    std::vector<qint64> backgroundShapesInDrawingOrder() const;
     // Each shape's place in the shapes' drawing order.
     QHash<qint64, qint64> backgroundShapeDrawingPositions() const;
     // indexesOfItemsStuckToBackgroundShape with the drawing positions found once for many shapes.

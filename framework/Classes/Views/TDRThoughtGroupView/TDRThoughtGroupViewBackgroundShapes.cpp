@@ -32,9 +32,16 @@ bool holdsFrame(const std::vector<QRectF>& rects, qint64 index)
 
 // ---- Items stuck to a shape ---------------------------------------------------------------------
 
+std::vector<qint64> TDRThoughtGroupView::backgroundShapesInDrawingOrder() const
+{
+    // Only the cached shapes are candidates: the same shapes a walk over every note would find,
+    // at the cost of the shapes rather than the board.
+    return indexesInDrawingOrder(backgroundShapeIndexes(), NoteType::backgroundShape).indexesInDrawingOrder;
+}
+
 QHash<qint64, qint64> TDRThoughtGroupView::backgroundShapeDrawingPositions() const
 {
-    const std::vector<qint64> shapes = indexesInDrawingOrder(std::nullopt, NoteType::backgroundShape).indexesInDrawingOrder;
+    const std::vector<qint64> shapes = backgroundShapesInDrawingOrder();
     QHash<qint64, qint64> positions;
     positions.reserve(qsizetype(shapes.size()));
     for (size_t position = 0; position < shapes.size(); ++position)
@@ -103,7 +110,7 @@ qint64 TDRThoughtGroupView::indexOfBackgroundShapeEnclosingNote(qint64 index) co
 {
     if (!holdsFrame(m_allNoteRects, index))
         return -1;
-    const std::vector<qint64> shapes = indexesInDrawingOrder(std::nullopt, NoteType::backgroundShape).indexesInDrawingOrder;
+    const std::vector<qint64> shapes = backgroundShapesInDrawingOrder();
     if (shapes.empty())
         return -1;
     const QRectF note = m_allNoteRects[size_t(index)];
