@@ -1080,8 +1080,8 @@ private:
     bool m_printsBackground = false;
     bool m_printIgnoresFading = true;
     bool m_printAutoFitsToOnePage = true;
-    // The background shapes' indexes, found on first use; every reload and the end of every
-    // drawing pass drop them.
+    // The background shapes' indexes, found on first use; every reload, new layout and the start
+    // and end of every drawing pass drop them.
     mutable std::optional<IndexSet> m_backgroundShapeIndicesCache;
     bool m_isRichText = true;
     bool m_usesDisabledAppearance = false;
