@@ -19,8 +19,11 @@ double roundingFactor(RoundingPrecision precision);
 // round(x * factor) / factor in binary floating point, halves away from zero.
 double preciseRound(double value, RoundingPrecision precision);
 
+// The tolerance coordinates are compared with when none is given.
+inline constexpr double defaultCoordinateTolerance = 0.00001;
+
 // True when equal, or when to - tolerance <= value <= to + tolerance; NaN anywhere gives false.
-bool isEqual(double value, double to, double tolerance);
+bool isEqual(double value, double to, double tolerance = defaultCoordinateTolerance);
 
 inline double agnosticAngle(double value) { return value; }
 

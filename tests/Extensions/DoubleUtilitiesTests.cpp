@@ -61,6 +61,15 @@ TEST(IsEqual, ToleranceBoundsCount)
     EXPECT_TRUE(isEqual(inf, inf, 0));
 }
 
+TEST(IsEqual, CoordinatesDefaultToAHundredThousandth)
+{
+    EXPECT_EQ(defaultCoordinateTolerance, 0.00001);
+    EXPECT_TRUE(isEqual(100.0, 100.000009));
+    EXPECT_TRUE(isEqual(0.0, 0.00001)) << "the bound counts";
+    EXPECT_FALSE(isEqual(100.0, 100.00002));
+    EXPECT_FALSE(isEqual(100.0, 100.5));
+}
+
 TEST(AbsoluteValue, HoldsTheAbsoluteValue)
 {
     AbsoluteValue v(-7);

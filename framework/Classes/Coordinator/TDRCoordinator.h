@@ -30,7 +30,8 @@
 //   TDRCoordinatorTexts.cpp          note texts and the stacks that follow their heights
 //   TDRCoordinatorConnections.cpp    connections and connection labels
 //   TDRCoordinatorFactories.cpp      new notes and background shapes with the preferred look
-//   TDRCoordinatorPlacement.cpp      free places for new notes and shapes, carrying a stack along
+//   TDRCoordinatorPlacement.cpp      free places for new notes and shapes, carrying a stack along,
+//                                    clusters of connected notes
 //   TDRCoordinatorNewNotes.cpp       the new-note and new-shape commands, connected-note places
 //   TDRCoordinatorNoteStyles.cpp     the board's note-style list and styles applied to notes
 //   TDRCoordinatorDataSource.cpp     the canvas's data source
@@ -461,19 +462,25 @@ public:
 
     // ===== Placement (TDRCoordinatorPlacement.cpp) =======================================================
     // Where something new goes when the user has not pointed at a place. Read from the canvas's
-    // last layout; nothing changes. Without a canvas every place is (0, 0).
+    // last layout; nothing changes. Without a canvas every place is (0, 0). These members are
+    // also the application's entries (plain values in and out), and the coordinator's own code
+    // reaches them the same way.
 
     // Centred across the area, a third of the way down (centred with centerVertically); while
-    // text notes meet the candidate, it moves to the left edge of the lowest of them and 6 points
-    // below it. The answer may lie below the area.
+    // text notes meet the candidate (pictures and shapes never block), it moves to the left edge
+    // of the lowest of them and 6 points below it. The answer may lie below the area, or left of
+    // and above an area smaller than the note. Every step moves the candidate down past a note it
+    // met, so the search ends; it stops should a canvas answer otherwise.
     QPointF positionForNewNote(QSizeF size, const QRectF& in, bool centerVertically = false) const;
     // A note of the default size in the visible part of the board.
     QPointF positionForNewNote() const;
     // A note of the default size inside the background shape at the index, centred both ways; a
-    // shape narrower than the note narrows it to the shape's width, but not below 50 points.
+    // shape narrower than the note narrows it to the shape's width, but not below 50 points (the
+    // area then widens to 50 from the shape's left edge). The narrowed width serves only the
+    // search; the caller sizes the note.
     QPointF positionForNewNoteInBackgroundShape(qint64 at) const;
     // Centred in the visible part, then 20 points right and down for as long as a background
-    // shape sits exactly there.
+    // shape's position is exactly there (notes and shapes merely overlapping do not count).
     QPointF positionForNewBackgroundNote(QSizeF size) const;
     // The same for the default shape size.
     QPointF positionForNewBackgroundShape() const;
@@ -481,6 +488,16 @@ public:
     // search) move down by the distance between the two notes' bottom edges, in one setPositions
     // call with the reload flag; nothing when none is stacked there.
     void moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload);
+
+    // ===== Clusters of connected notes (TDRCoordinatorPlacement.cpp) ======================================
+
+    // Adds to `to` every note reachable from the note at the index through connections, without
+    // passing through a note `to` already holds (so cycles end); the note itself only when a
+    // path leads back to it. Nothing for an index that names no note.
+    void addIndexes(qint64 connectedTo, IndexSet& to) const;
+    // The application's form: `to` is replaced by a new set holding the union, so whoever shares
+    // the set it held before keeps it unchanged. A null `to` counts as an empty set.
+    void addIndexes(qint64 connectedTo, std::shared_ptr<IndexSet>& to) const;
 
     // ===== New notes and background shapes (TDRCoordinatorNewNotes.cpp) ==================================
 
@@ -843,6 +860,9 @@ public:
     bool shortcutInUseByNoteStyles(const std::optional<QString>& shortcut) const;
 
 private:
+    // A note of the size in the visible part of the board (TDRCoordinatorPlacement.cpp).
+    QPointF positionForNewNote(QSizeF size) const;
+
     // Where the new-note command puts its note: `position` is none only when the anchor is a
     // note and nothing is selected (nothing is added then); a free spot at (0, 0) still counts.
     struct NewNoteGeometryInfo {

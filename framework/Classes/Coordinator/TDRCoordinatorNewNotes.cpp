@@ -22,8 +22,6 @@ namespace {
 constexpr double newNoteGap = 6.0;
 // How far a connected note moves past a note sitting in its place.
 constexpr double connectedNoteStep = 20.0;
-// Edges of connected-note candidates closer than this meet.
-constexpr double edgeTolerance = 0.00001;
 
 // The canvas's window becomes the active one and comes to the front; then the canvas takes the
 // keyboard focus, which ends an edit in place.
@@ -153,17 +151,18 @@ TDRCoordinator::ConnectedNotePosition TDRCoordinator::adjustedPositionForNewConn
     const QRectF candidate(x, y, canvas->defaultNoteWidth(), canvas->defaultNewNoteHeight());
     const qint64 count = qint64(store->notes().size());
 
-    // Whether the note's frame sits where the candidate would be after `offset`.
+    // Whether the note's frame sits where the candidate would be after `offset` (edges within the
+    // default coordinate tolerance meet).
     const auto blocks = [&](const QRectF& frame, double offset) {
         switch (direction) {
         case Direction::left:
-            return isEqual(frame.right(), candidate.right() - offset, edgeTolerance) && frame.top() == y;
+            return isEqual(frame.right(), candidate.right() - offset) && frame.top() == y;
         case Direction::right:
-            return isEqual(frame.left(), x + offset, edgeTolerance) && frame.top() == y;
+            return isEqual(frame.left(), x + offset) && frame.top() == y;
         case Direction::top:
-            return frame.left() == x && isEqual(frame.bottom(), candidate.bottom() - offset, edgeTolerance);
+            return frame.left() == x && isEqual(frame.bottom(), candidate.bottom() - offset);
         case Direction::bottom:
-            return frame.left() == x && isEqual(frame.top(), y + offset, edgeTolerance);
+            return frame.left() == x && isEqual(frame.top(), y + offset);
         case Direction::none:
             break;
         }

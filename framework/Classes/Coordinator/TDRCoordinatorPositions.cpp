@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace tdr {
 
@@ -23,6 +24,12 @@ bool samePoints(const std::vector<QPointF>& a, const std::vector<QPointF>& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), samePoint);
 }
+
+// A planned position and the note it belongs to.
+struct PositionInfo {
+    QPointF position;
+    qint64 index = -1;
+};
 
 } // namespace
 
@@ -68,9 +75,9 @@ TDRCoordinator::UpdatedPositions TDRCoordinator::updatedPositionsIncludingEnclos
         return unchanged;
     const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
 
-    // By index; the first position recorded for an index holds, so a stuck item follows the
-    // moved shape with the lowest index.
-    std::map<qint64, QPointF> planned;
+    // One record per planned move, in the order found: the given notes by ascending index, each
+    // moved shape followed by its stuck items.
+    std::vector<PositionInfo> records;
     size_t k = 0;
     for (qint64 index : indexes) {
         const std::shared_ptr<TDRNote> note = store->noteAt(index);
@@ -82,7 +89,7 @@ TDRCoordinator::UpdatedPositions TDRCoordinator::updatedPositionsIncludingEnclos
         if (samePoint(position, note->position()))
             continue;
         const QPointF offset = position - note->position();
-        planned.insert_or_assign(index, position);
+        records.push_back(PositionInfo{position, index});
         if (note->itemType() != TDRNote::NoteType::shape || !canvas)
             continue;
         const std::optional<IndexSet> stuck = canvas->indexesOfItemsStuckToBackgroundShape(index);
@@ -92,14 +99,21 @@ TDRCoordinator::UpdatedPositions TDRCoordinator::updatedPositionsIncludingEnclos
             if (indexes.contains(stuckIndex))
                 continue; // given itself: keeps its own plan
             if (const std::shared_ptr<TDRNote> item = store->noteAt(stuckIndex))
-                planned.try_emplace(stuckIndex, item->position() + offset);
+                records.push_back(PositionInfo{item->position() + offset, stuckIndex});
         }
     }
 
+    // Sorted by index, positions and indexes pair up. An item stuck to several moved shapes was
+    // recorded once per shape: the first record, from the shape with the lowest index, holds, so
+    // the two lists keep the same length.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const PositionInfo& a, const PositionInfo& b) { return a.index < b.index; });
     UpdatedPositions updated;
-    for (const auto& [index, position] : planned) {
-        updated.updatedPositions.push_back(position);
-        updated.updatedIndexes.insert(index);
+    for (const PositionInfo& record : records) {
+        if (!updated.updatedIndexes.isEmpty() && updated.updatedIndexes.last() == record.index)
+            continue;
+        updated.updatedPositions.push_back(record.position);
+        updated.updatedIndexes.insert(record.index);
     }
     return updated;
 }

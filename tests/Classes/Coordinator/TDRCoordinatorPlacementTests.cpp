@@ -1,6 +1,9 @@
-// Free places for new notes and background shapes, and the stack that follows a note placed
-// under another.
+// Free places for new notes and background shapes, the stack that follows a note placed under
+// another, and clusters of connected notes.
 #include "Classes/Coordinator/NewNoteTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -113,4 +116,172 @@ TEST(TDRCoordinatorPlacement, AStackFollowsTheNoteItIsCarriedBelow)
     layOutFromStore(alone);
     alone.coordinator->moveNotesCurrentlyStackedBelowNote(0, 1, true);
     EXPECT_FALSE(alone.undo->canUndo());
+}
+
+// ---- On a real canvas ----------------------------------------------------------------------------------
+
+namespace {
+
+// A shown 1000 × 1000 canvas (its visible part is all of it) with a coordinator over the notes.
+struct ShownBoard {
+    explicit ShownBoard(DataStore::Notes notes = {})
+    {
+        manager->setThoughtGroupView(canvas);
+        manager->dataStore()->setNotes(std::move(notes));
+        coordinator = TDRCoordinator::create(manager);
+        coordinator->setUndoManager(stepPerRegistrationUndoManager());
+        canvas->show();
+    }
+
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1000, 1000));
+    std::shared_ptr<TDRCoordinator> coordinator;
+};
+
+} // namespace
+
+TEST(TDRCoordinatorPlacement, ThreeNewShapesInARowStepAlongTheDiagonal)
+{
+    ShownBoard board;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board.canvas.get()));
+    ASSERT_EQ(board.canvas->visibleRect(), QRectF(0, 0, 1000, 1000));
+    std::vector<QPointF> placed;
+    for (int i = 0; i < 3; ++i) {
+        board.canvas->selectNoteIndexes(std::nullopt);
+        board.coordinator->addNewBackgroundShape();
+        placed.push_back(board.manager->dataStore()->notes().back()->position());
+    }
+    // The default shape is 300 × 200, centred at (350, 400).
+    EXPECT_EQ(placed, (std::vector<QPointF>{QPointF(350, 400), QPointF(370, 420), QPointF(390, 440)}));
+}
+
+TEST(TDRCoordinatorPlacement, ALongColumnIsPassedStepByStep)
+{
+    // 300 text notes stacked 6 points apart from the start of a new note down, each 150 wide at
+    // x = 450; the column runs far below the visible part.
+    DataStore::Notes notes;
+    for (qint64 i = 0; i < 300; ++i) {
+        auto note = makeNote(Kind::text, i + 1);
+        note->setWidth(150);
+        notes.push_back(note);
+    }
+    ShownBoard board(std::move(notes));
+    TDRThoughtGroupView& canvas = *board.canvas;
+    double y = 300;
+    for (qint64 i = 0; i < 300; ++i) {
+        board.manager->dataStore()->noteAt(i)->setPosition(QPointF(450, y));
+        canvas.reloadNote(i, QPointF(450, y), 150);
+        y = canvas.rectOfNoteAtIndex(i).bottom() + 6;
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    const QRectF start(board.coordinator->positionForNewNote(QSizeF(200, canvas.defaultNewNoteHeight()),
+                                                             QRectF(0, 0, 1000, 1000)),
+                       QSizeF(200, canvas.defaultNewNoteHeight()));
+    EXPECT_EQ(start.topLeft(), QPointF(450, canvas.rectOfNoteAtIndex(299).bottom() + 6));
+    EXPECT_TRUE(canvas.indexesOfNotes(start).isEmpty());
+    EXPECT_GT(start.top(), 1000.0) << "below the visible part";
+}
+
+TEST(TDRCoordinatorPlacement, AMovedStickyShapeCarriesWhatLiesOnIt)
+{
+    auto shape = makeNote(Kind::shape, 1);
+    shape->setWidth(300);
+    shape->setShapeHeight(300);
+    shape->setIsStickyShape(true);
+    shape->setPosition(QPointF(0, 0));
+    auto on = makeNote(Kind::text, 2);
+    on->setPosition(QPointF(10, 10));
+    auto off = makeNote(Kind::text, 3);
+    off->setPosition(QPointF(600, 600));
+    ShownBoard board({shape, on, off});
+    const auto updated = board.coordinator->updatedPositionsIncludingEnclosedItems({QPointF(10, 20)}, IndexSet(0));
+    EXPECT_EQ(updated.updatedIndexes, (IndexSet{0, 1}));
+    EXPECT_EQ(updated.updatedPositions, (std::vector<QPointF>{QPointF(10, 20), QPointF(20, 30)}));
+}
+
+// ---- Clusters of connected notes ---------------------------------------------------------------------
+
+namespace {
+
+// Ids 10 to 19 at indexes 0 to 9: 0-1-2-0 a triangle, 3-4 a pair, 5 joined to an id no note
+// has, 6 alone, 7-8-9 a chain.
+CoordinatedBoard connectedBoard()
+{
+    CoordinatedBoard board(textNotesWithIDs({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    const std::vector<std::pair<qint64, IndexSet>> links{
+        {0, IndexSet{11, 12}}, {1, IndexSet{10, 12}}, {2, IndexSet{10, 11}}, {3, IndexSet{14}}, {4, IndexSet{13}},
+        {5, IndexSet{99}},     {7, IndexSet{18}},     {8, IndexSet{17, 19}}, {9, IndexSet{18}}};
+    for (const auto& [index, ids] : links)
+        board.store().noteAt(index)->setConnectedNoteIDs(ids);
+    return board;
+}
+
+} // namespace
+
+TEST(TDRCoordinatorPlacement, AClusterGrowsThroughConnections)
+{
+    CoordinatedBoard board = connectedBoard();
+    struct Case {
+        const char* what;
+        qint64 from;
+        IndexSet given;
+        IndexSet expected;
+    };
+    const Case cases[] = {
+        {"a triangle: the start only through a path back", 0, IndexSet(), IndexSet{0, 1, 2}},
+        {"a pair", 3, IndexSet(), IndexSet{3, 4}},
+        {"an id no note has", 5, IndexSet(), IndexSet()},
+        {"no connections", 6, IndexSet{6}, IndexSet{6}},
+        {"a chain from its end", 9, IndexSet{9}, IndexSet{7, 8, 9}},
+        {"a held note blocks the way", 7, IndexSet{8}, IndexSet{8}},
+        {"a held note elsewhere stays", 3, IndexSet{0}, IndexSet{0, 3, 4}},
+        {"no note at the index", 42, IndexSet{1}, IndexSet{1}},
+        {"a negative index", -1, IndexSet(), IndexSet()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexSet set = c.given;
+        board.coordinator->addIndexes(c.from, set);
+        EXPECT_EQ(set, c.expected);
+    }
+    IndexSet untouched{1};
+    TDRCoordinator::create(nullptr)->addIndexes(0, untouched);
+    EXPECT_EQ(untouched, IndexSet{1}) << "without a data manager";
+}
+
+TEST(TDRCoordinatorPlacement, TheApplicationsFormHandsBackANewSet)
+{
+    CoordinatedBoard board = connectedBoard();
+    auto set = std::make_shared<IndexSet>(IndexSet{6});
+    const std::shared_ptr<IndexSet> callersOwn = set;
+    board.coordinator->addIndexes(3, set);
+    EXPECT_NE(set, callersOwn) << "a new object";
+    EXPECT_EQ(*callersOwn, IndexSet{6}) << "the caller's object is left as it was";
+    EXPECT_EQ(*set, (IndexSet{3, 4, 6}));
+
+    std::shared_ptr<IndexSet> none;
+    board.coordinator->addIndexes(0, none);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*none, (IndexSet{0, 1, 2}));
+}
+
+TEST(TDRCoordinatorPlacement, ALongChainIsWalkedWithoutRecursion)
+{
+    // 20,000 notes, each joined to the next.
+    DataStore::Notes notes;
+    const qint64 count = 20000;
+    for (qint64 i = 0; i < count; ++i) {
+        auto note = makeNote(Kind::text, i + 1);
+        IndexSet ids;
+        if (i > 0)
+            ids.insert(i);
+        if (i + 1 < count)
+            ids.insert(i + 2);
+        note->setConnectedNoteIDs(ids);
+        notes.push_back(note);
+    }
+    CoordinatedBoard board(std::move(notes));
+    IndexSet set;
+    board.coordinator->addIndexes(0, set);
+    EXPECT_EQ(set, IndexSet::fromRange(0, count - 1));
 }

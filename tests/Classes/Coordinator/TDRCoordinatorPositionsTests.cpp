@@ -168,6 +168,18 @@ TEST(TDRCoordinatorPositions, UnchangedAndGivenItemsKeepTheirOwnPlan)
     EXPECT_TRUE(none.updatedIndexes.isEmpty());
 }
 
+TEST(TDRCoordinatorPositions, StuckItemsTakeTheirPlaceByIndex)
+{
+    CoordinatedBoard board = shapesAndNotes();
+    // Shape 3 carries 1 (below it in the list) and 4; note 2 is given on its own.
+    board.canvas->stuck.insert(3, IndexSet{1, 4});
+    const auto updated = board.coordinator->updatedPositionsIncludingEnclosedItems({QPointF(25, 35), QPointF(501, 501)},
+                                                                                   IndexSet{2, 3});
+    EXPECT_EQ(updated.updatedIndexes, (IndexSet{1, 2, 3, 4}));
+    EXPECT_EQ(updated.updatedPositions,
+              (std::vector<QPointF>{QPointF(11, 11), QPointF(25, 35), QPointF(501, 501), QPointF(601, 601)}));
+}
+
 TEST(TDRCoordinatorPositions, InputThatCannotBePlannedComesBackAsItWas)
 {
     CoordinatedBoard board = shapesAndNotes();

@@ -13,7 +13,7 @@
 //
 // Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces) and one
 // TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
-// Tiling, NoteRects, GeometryQueries, PlacementQueries, Draw, DrawNote, Connections, Shadows,
+// Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
@@ -315,6 +315,7 @@ public:
     {
         m_allNoteRects = std::move(rects);
         m_noteRectIndexIsStale = true;
+        m_backgroundShapeIndicesCache.reset();
     }
 
     qint64 mouseOverIndex() const { return m_mouseOverIndex; }
@@ -678,19 +679,34 @@ public:
     DrawingOrder indexesInDrawingOrder(const std::optional<IndexSet>& from, NoteType noteType) const;
     // Every item: the background shapes' drawing order, then the text and image notes'.
     std::vector<qint64> allItemIndexesInDrawingOrder() const;
-    // The notes overlapping a sticky shape (or any shape with the flag) and the shapes lying wholly
-    // inside it and drawn after it, as the data source widens them (stacks); none for a note that
-    // is not a shape, a shape that does not stick, or a board without shapes.
+
+    // ---- Background shapes and stuck items (TDRThoughtGroupViewBackgroundShapes.cpp) --------------
+    // Read from the last layout: an index allNoteRects does not hold answers none, -1 or the empty
+    // set. A frame overlaps another when they share positive area (touching is not enough), and
+    // contains another that lies on or inside its edges.
+
+    // The notes overlapping the shape and the shapes it contains that are drawn after it, as the
+    // data source widens them (whole stacks); the empty set for a shape with nothing on it. None
+    // for an index that is not a shape, a shape that is not sticky (unless the flag treats every
+    // shape as sticky), a board without shapes, or a shape without a laid-out frame. With the flag
+    // left out this is also the application's form (none standing for nil).
     std::optional<IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index, bool treatAllShapesAsSticky = false) const override;
-    // The union of the notes' laid-out rectangles, grown by up to 10 points on each side, never
-    // past the board's left or top edge.
-    QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
-
-    // ---- What placing new notes asks (TDRThoughtGroupViewPlacementQueries.cpp) ------------------
-
-    // The background shapes whose position, as the data source reports it, equals the point
-    // exactly; none without a data source.
+    // The set with the items stuck to each of its shapes added, one level deep.
+    IndexSet indexesIncludingItemsStuckToShapes(const IndexSet& from, bool treatAllShapesAsSticky = false) const;
+    // The front-most shape (drawing order) that contains the note when the note is a shape, or
+    // overlaps it otherwise; -1 for none.
+    qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const;
+    // The shapes behind a text or picture note: those containing or overlapping it, up to the
+    // first faded one (backgroundShapeInfo); empty for a shape.
+    IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const;
+    // The shapes whose frame meets the rectangle (edges count).
+    IndexSet indexesOfBackgroundShapes(const QRectF& intersecting) const;
+    // The laid-out shapes whose position, as the data source reports it, equals the point exactly;
+    // none without a data source.
     IndexSet indexesOfBackgroundShapes(QPointF position) const override;
+    // The union of the notes' laid-out frames, grown by up to 10 points on each side, never past
+    // the board's left or top edge; the zero rectangle for no laid-out note.
+    QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
 
     // ---- Starting an edit in place (TDRThoughtGroupViewStartEditing.cpp) ------------------------
 
@@ -1075,9 +1091,11 @@ public:
     };
 
     // One answer per index, in order. A shape, or an index without a laid-out rectangle, has
-    // (empty, false). Otherwise the shapes, in ascending index order, whose rectangles meet the
-    // note's, up to and including the first one the delegate fades.
-    std::vector<BackgroundShapeInfo> backgroundShapeInfo(const std::vector<qint64>& indexes);
+    // (empty, false). Otherwise the shapes, in ascending index order, whose rectangles contain or
+    // overlap the note's, up to and including the first one the delegate fades. The shapes come
+    // from the canvas's shape cache, found on first use and dropped by every reload and at the end
+    // of every drawing pass (TDRThoughtGroupViewBackgroundShapes.cpp).
+    std::vector<BackgroundShapeInfo> backgroundShapeInfo(const std::vector<qint64>& indexes) const;
 
     // What a print, a PDF or a board image of the notes (none: all notes) has to show:
     // rectForNotes, grown by 20 on every side when any note of the board has a shadow.
@@ -1301,8 +1319,9 @@ private:
     bool m_printsBackground = false;
     bool m_printIgnoresFading = true;
     bool m_printAutoFitsToOnePage = true;
-    // Background-shape indexes kept while the board is drawn or its shapes exported.
-    std::optional<IndexSet> m_backgroundShapeIndicesCache;
+    // The background shapes' indexes, found on first use; every reload, new layout and the start
+    // and end of every drawing pass drop them.
+    mutable std::optional<IndexSet> m_backgroundShapeIndicesCache;
     bool m_isRichText = true;
     bool m_usesDisabledAppearance = false;
     bool m_usesDashesForLinesWithoutArrows = true;
@@ -1413,8 +1432,17 @@ private:
     struct DrawingPassMemo;
     std::unique_ptr<DrawingPassMemo> m_drawingPassMemo;
     int m_drawingPassDepth = 0;
-    const IndexSet& backgroundShapeIndexes();
-    BackgroundShapeInfo backgroundShapeInfoForNote(qint64 index);
+    // The cached shape indexes, found when the cache is empty.
+    const IndexSet& backgroundShapeIndexes() const;
+    // Through the pass's memo when a pass is open.
+    BackgroundShapeInfo backgroundShapeInfoForNote(qint64 index) const;
+    // The cached shapes in drawing order (indexesInDrawingOrder for them).
+    std::vector<qint64> backgroundShapesInDrawingOrder() const;
+    // Each shape's place in the shapes' drawing order.
+    QHash<qint64, qint64> backgroundShapeDrawingPositions() const;
+    // indexesOfItemsStuckToBackgroundShape with the drawing positions found once for many shapes.
+    std::optional<IndexSet> itemsStuckToBackgroundShape(qint64 index, bool treatAllShapesAsSticky,
+                                                        std::optional<QHash<qint64, qint64>>& drawingPositions) const;
     // The colour info under the pass's shape order `shapesID` (-1: none); `inProgress` holds the
     // notes whose colour waits on this one.
     NoteBackgroundColourInfo backgroundColorInfo(qint64 index, const std::vector<qint64>* inProgress, int shapesID);

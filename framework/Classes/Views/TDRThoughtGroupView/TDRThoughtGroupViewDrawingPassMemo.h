@@ -1,6 +1,7 @@
 #pragma once
-// What one drawing pass of the canvas works out once and reuses: the board's background shapes,
-// the shapes behind each note and the colour behind each note. Private to the canvas's files.
+// What one drawing pass of the canvas works out once and reuses: the shapes behind each note and
+// the colour behind each note (the board's background shapes are the canvas's shape cache).
+// Private to the canvas's files.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include <QHash>
@@ -12,8 +13,6 @@
 namespace tdr {
 
 struct TDRThoughtGroupView::DrawingPassMemo {
-    // The background shapes in ascending index order (the same as the canvas's shape cache).
-    std::vector<qint64> shapes;
     QHash<qint64, BackgroundShapeInfo> shapeInfo;
     // The distinct shape orders asked about in this pass; a colour info is kept per note and order
     // (the order's position here, -1 for none).

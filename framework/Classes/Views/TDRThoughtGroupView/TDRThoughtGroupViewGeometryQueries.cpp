@@ -1,51 +1,23 @@
 // Questions about where the laid-out notes lie: text and hover areas, the items meeting or lying
-// inside a rectangle, the frame around notes, drawing orders and the items a background shape
-// carries.
+// inside a rectangle, the frame around notes and drawing orders.
 // Rectangle questions go through the spatial index over allNoteRects, so they cost what lies near
 // the area asked about.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Platform/IndexSet.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
 namespace tdr {
 
-namespace {
-
-// Calls `visit` for each member of the set below `limit`, ascending; a set naming every index
-// there is costs no more than the limit.
-template <typename Visit>
-void forEachBelow(const IndexSet& indexes, qint64 limit, Visit&& visit)
-{
-    for (const IndexSet::Range& range : indexes.ranges()) {
-        if (range.first >= limit)
-            return;
-        for (qint64 index = std::max<qint64>(range.first, 0); index <= range.last && index < limit; ++index)
-            visit(index);
-    }
-}
-
-IndexSet fromSorted(const std::vector<qint64>& indexes)
-{
-    std::vector<IndexSet::Range> runs;
-    for (const qint64 index : indexes) {
-        if (!runs.empty() && runs.back().last + 1 == index)
-            runs.back().last = index;
-        else
-            runs.push_back(IndexSet::Range{index, index});
-    }
-    return IndexSet::fromRanges(std::move(runs));
-}
-
-} // namespace
+using canvasindexes::forEachBelow;
+using canvasindexes::fromSorted;
 
 QRectF TDRThoughtGroupView::textRect(const QRectF& noteRect) const
 {
@@ -157,58 +129,6 @@ std::vector<qint64> TDRThoughtGroupView::allItemIndexesInDrawingOrder() const
         indexesInDrawingOrder(std::nullopt, NoteType::text | NoteType::image).indexesInDrawingOrder;
     items.insert(items.end(), notes.begin(), notes.end());
     return items;
-}
-
-std::optional<IndexSet> TDRThoughtGroupView::indexesOfItemsStuckToBackgroundShape(qint64 index,
-                                                                                  bool treatAllShapesAsSticky) const
-{
-    if (noteType(index) != NoteType::backgroundShape)
-        return std::nullopt;
-    if (!treatAllShapesAsSticky && !(m_dataSource && m_dataSource->isStickyBackgroundShapeAtIndex(asked(), index)))
-        return std::nullopt;
-    // A shape the layout does not hold yet carries nothing it could name.
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
-        return std::nullopt;
-    const std::vector<qint64> shapes = indexesInDrawingOrder(std::nullopt, NoteType::backgroundShape).indexesInDrawingOrder;
-    if (shapes.empty())
-        return std::nullopt;
-    QHash<qint64, qint64> drawingPosition;
-    for (size_t position = 0; position < shapes.size(); ++position)
-        drawingPosition.insert(shapes[position], qint64(position));
-    const qint64 shapePosition = drawingPosition.value(index, -1);
-    const QRectF shape = m_allNoteRects[size_t(index)];
-
-    std::vector<qint64> stuck;
-    for (const qint64 item : noteRectIndex().intersecting(shape)) {
-        if (item == index)
-            continue;
-        const QRectF frame = m_allNoteRects[size_t(item)];
-        if (!rectsOverlap(shape, frame))
-            continue;
-        if (noteType(item) != NoteType::backgroundShape) {
-            stuck.push_back(item); // any overlap will do
-        } else if (rectContainsRect(shape, frame) && drawingPosition.value(item, -1) > shapePosition) {
-            stuck.push_back(item); // wholly inside, and drawn in front
-        }
-    }
-    IndexSet result = fromSorted(stuck);
-    if (m_dataSource)
-        result = m_dataSource->adjustedIndexesForGroupedIndexes(asked(), result);
-    return result;
-}
-
-QRectF TDRThoughtGroupView::backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const
-{
-    bool any = false;
-    QRectF enclosing;
-    forEachBelow(indexes, qint64(m_allNoteRects.size()), [&](qint64 index) {
-        enclosing = any ? unitedRect(enclosing, m_allNoteRects[size_t(index)]) : m_allNoteRects[size_t(index)];
-        any = true;
-    });
-    // Up to 10 points each side, never past the board's left or top edge.
-    const double marginX = std::max(0.0, std::min(10.0, enclosing.x()));
-    const double marginY = std::max(0.0, std::min(10.0, enclosing.y()));
-    return enclosing.adjusted(-marginX, -marginY, marginX, marginY);
 }
 
 } // namespace tdr

@@ -83,6 +83,7 @@ void TDRThoughtGroupView::tile()
     }
 
     m_allNoteRects.clear();
+    m_backgroundShapeIndicesCache.reset();
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (!m_heightMemo)

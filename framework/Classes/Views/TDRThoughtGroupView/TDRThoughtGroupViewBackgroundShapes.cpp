@@ -1,0 +1,237 @@
+// Background shapes and what lies on them: the items a shape carries, a set widened by them, the
+// shape enclosing a note, the shapes behind a note, the shapes meeting a rectangle or standing at
+// a point, and the frame a new shape needs around notes.
+// All of it reads the last layout. A frame is read only for an index allNoteRects holds, so a
+// shape or note the layout has not reached yet answers none, -1 or the empty set. Overlapping
+// needs positive area (items touching a shape's edge are not on it); containing includes equal
+// frames.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Extensions/RectRelations.h"
+#include "Extensions/SpatialRectIndex.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <algorithm>
+
+namespace tdr {
+
+using canvasindexes::forEachBelow;
+using canvasindexes::fromSorted;
+
+namespace {
+
+bool holdsFrame(const std::vector<QRectF>& rects, qint64 index)
+{
+    return index >= 0 && quint64(index) < rects.size();
+}
+
+} // namespace
+
+// ---- Items stuck to a shape ---------------------------------------------------------------------
+
+std::vector<qint64> TDRThoughtGroupView::backgroundShapesInDrawingOrder() const
+{
+    // Only the cached shapes are candidates: the same shapes a walk over every note would find,
+    // at the cost of the shapes rather than the board.
+    return indexesInDrawingOrder(backgroundShapeIndexes(), NoteType::backgroundShape).indexesInDrawingOrder;
+}
+
+QHash<qint64, qint64> TDRThoughtGroupView::backgroundShapeDrawingPositions() const
+{
+    const std::vector<qint64> shapes = backgroundShapesInDrawingOrder();
+    QHash<qint64, qint64> positions;
+    positions.reserve(qsizetype(shapes.size()));
+    for (size_t position = 0; position < shapes.size(); ++position)
+        positions.insert(shapes[position], qint64(position)); // an order naming a shape twice: the last place
+    return positions;
+}
+
+std::optional<IndexSet> TDRThoughtGroupView::indexesOfItemsStuckToBackgroundShape(qint64 index,
+                                                                                  bool treatAllShapesAsSticky) const
+{
+    std::optional<QHash<qint64, qint64>> positions;
+    return itemsStuckToBackgroundShape(index, treatAllShapesAsSticky, positions);
+}
+
+std::optional<IndexSet> TDRThoughtGroupView::itemsStuckToBackgroundShape(
+    qint64 index, bool treatAllShapesAsSticky, std::optional<QHash<qint64, qint64>>& drawingPositions) const
+{
+    if (noteType(index) != NoteType::backgroundShape)
+        return std::nullopt;
+    if (!treatAllShapesAsSticky && !(m_dataSource && m_dataSource->isStickyBackgroundShapeAtIndex(asked(), index)))
+        return std::nullopt;
+    // A shape the layout does not hold yet carries nothing it could name.
+    if (!holdsFrame(m_allNoteRects, index))
+        return std::nullopt;
+    if (!drawingPositions)
+        drawingPositions = backgroundShapeDrawingPositions();
+    if (drawingPositions->isEmpty())
+        return std::nullopt;
+    const qint64 shapePosition = drawingPositions->value(index, -1);
+    const QRectF shape = m_allNoteRects[size_t(index)];
+
+    std::vector<qint64> stuck;
+    for (const qint64 item : noteRectIndex().intersecting(shape)) {
+        if (item == index)
+            continue;
+        const QRectF frame = m_allNoteRects[size_t(item)];
+        if (!rectsOverlap(shape, frame))
+            continue;
+        if (noteType(item) != NoteType::backgroundShape) {
+            stuck.push_back(item); // any overlap will do
+        } else if (rectContainsRect(shape, frame) && drawingPositions->value(item, -1) > shapePosition) {
+            stuck.push_back(item); // wholly inside, and drawn in front
+        }
+    }
+    IndexSet result = fromSorted(stuck);
+    if (m_dataSource)
+        result = m_dataSource->adjustedIndexesForGroupedIndexes(asked(), result);
+    return result;
+}
+
+IndexSet TDRThoughtGroupView::indexesIncludingItemsStuckToShapes(const IndexSet& from, bool treatAllShapesAsSticky) const
+{
+    IndexSet result = from;
+    // One drawing order for every shape of the set; found at the first shape that needs it.
+    std::optional<QHash<qint64, qint64>> positions;
+    forEachBelow(from, qint64(m_allNoteRects.size()), [&](qint64 index) {
+        if (const std::optional<IndexSet> stuck = itemsStuckToBackgroundShape(index, treatAllShapesAsSticky, positions))
+            result.insert(*stuck);
+    });
+    return result;
+}
+
+// ---- The shapes a note lies on ------------------------------------------------------------------
+
+qint64 TDRThoughtGroupView::indexOfBackgroundShapeEnclosingNote(qint64 index) const
+{
+    if (!holdsFrame(m_allNoteRects, index))
+        return -1;
+    const std::vector<qint64> shapes = backgroundShapesInDrawingOrder();
+    if (shapes.empty())
+        return -1;
+    const QRectF note = m_allNoteRects[size_t(index)];
+    const bool noteIsShape = noteType(index) == NoteType::backgroundShape;
+    // Front-most first: a shape needs a shape that holds all of it, a note one it overlaps.
+    for (auto shape = shapes.rbegin(); shape != shapes.rend(); ++shape) {
+        if (*shape == index || !holdsFrame(m_allNoteRects, *shape) || noteType(*shape) != NoteType::backgroundShape)
+            continue;
+        const QRectF& frame = m_allNoteRects[size_t(*shape)];
+        if (noteIsShape ? rectContainsRect(frame, note) : rectsOverlap(frame, note))
+            return *shape;
+    }
+    return -1;
+}
+
+IndexSet TDRThoughtGroupView::indexesOfBackgroundShapesBehindNote(qint64 index) const
+{
+    return backgroundShapeInfoForNote(index).indexesOfBackgroundShapes;
+}
+
+const IndexSet& TDRThoughtGroupView::backgroundShapeIndexes() const
+{
+    if (!m_backgroundShapeIndicesCache) {
+        std::vector<qint64> shapes;
+        if (m_dataSource) {
+            for (qint64 index = 0; index < qint64(m_allNoteRects.size()); ++index) {
+                if (m_dataSource->isBackgroundShapeAtIndex(asked(), index))
+                    shapes.push_back(index);
+            }
+        }
+        m_backgroundShapeIndicesCache = fromSorted(shapes);
+    }
+    return *m_backgroundShapeIndicesCache;
+}
+
+TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInfoForNote(qint64 index) const
+{
+    // Inside a drawing pass each note's answer is worked out once.
+    if (m_drawingPassMemo) {
+        if (const auto found = m_drawingPassMemo->shapeInfo.constFind(index); found != m_drawingPassMemo->shapeInfo.cend())
+            return *found;
+    }
+
+    BackgroundShapeInfo info;
+    // A note without a laid-out rectangle, and a shape, lie on nothing.
+    if (holdsFrame(m_allNoteRects, index)) {
+        const IndexSet& shapes = backgroundShapeIndexes();
+        if (!shapes.isEmpty() && !shapes.contains(index)) {
+            const QRectF& noteRect = m_allNoteRects[size_t(index)];
+            // What holds or overlaps the note also meets it, so the spatial index narrows the walk
+            // to what lies near; it answers in ascending order, the order the fading rule reads.
+            for (const qint64 shape : noteRectIndex().intersecting(noteRect)) {
+                if (shape == index || !shapes.contains(shape))
+                    continue;
+                const QRectF& shapeRect = m_allNoteRects[size_t(shape)];
+                if (!rectContainsRect(shapeRect, noteRect) && !rectsOverlap(shapeRect, noteRect))
+                    continue;
+                info.indexesOfBackgroundShapes.insert(shape);
+                if (m_delegate && m_delegate->fadeNoteAtIndex(asked(), shape)) {
+                    info.isFaded = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (m_drawingPassMemo)
+        m_drawingPassMemo->shapeInfo.insert(index, info);
+    return info;
+}
+
+std::vector<TDRThoughtGroupView::BackgroundShapeInfo> TDRThoughtGroupView::backgroundShapeInfo(
+    const std::vector<qint64>& indexes) const
+{
+    std::vector<BackgroundShapeInfo> result;
+    result.reserve(indexes.size());
+    for (const qint64 index : indexes)
+        result.push_back(backgroundShapeInfoForNote(index));
+    return result;
+}
+
+// ---- Shapes by rectangle and by position --------------------------------------------------------
+
+IndexSet TDRThoughtGroupView::indexesOfBackgroundShapes(const QRectF& intersecting) const
+{
+    return indexesOfItems(intersecting, NoteType::backgroundShape, false);
+}
+
+IndexSet TDRThoughtGroupView::indexesOfBackgroundShapes(QPointF position) const
+{
+    std::vector<qint64> shapes;
+    if (!m_dataSource)
+        return IndexSet();
+    const qint64 limit = std::min(numberOfNotes(), qint64(m_allNoteRects.size()));
+    for (qint64 index = 0; index < limit; ++index) {
+        if (!m_dataSource->isBackgroundShapeAtIndex(asked(), index))
+            continue;
+        // Exactly equal: QPointF's == forgives small differences.
+        const QPointF shapePosition = m_dataSource->positionOfNoteAtIndex(asked(), index);
+        if (shapePosition.x() == position.x() && shapePosition.y() == position.y())
+            shapes.push_back(index);
+    }
+    return fromSorted(shapes);
+}
+
+// ---- A new shape around notes -------------------------------------------------------------------
+
+QRectF TDRThoughtGroupView::backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const
+{
+    // The plain union of the laid-out frames: auto-fitting a shape compares against this same
+    // rectangle.
+    bool any = false;
+    QRectF enclosing;
+    forEachBelow(indexes, qint64(m_allNoteRects.size()), [&](qint64 index) {
+        enclosing = any ? unitedRect(enclosing, m_allNoteRects[size_t(index)]) : m_allNoteRects[size_t(index)];
+        any = true;
+    });
+    // Up to 10 points each side, never past the board's left or top edge (and never a negative
+    // margin that would leave notes outside).
+    const double marginX = std::max(0.0, std::min(10.0, enclosing.x()));
+    const double marginY = std::max(0.0, std::min(10.0, enclosing.y()));
+    return enclosing.adjusted(-marginX, -marginY, marginX, marginY);
+}
+
+} // namespace tdr

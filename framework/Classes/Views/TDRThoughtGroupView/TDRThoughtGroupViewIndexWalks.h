@@ -1,0 +1,37 @@
+#pragma once
+// Walking index sets against the layout, shared by the canvas's query files. Private to them.
+#include "Platform/IndexSet.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace tdr::canvasindexes {
+
+// Calls `visit` for each member of the set below `limit`, ascending; a set naming every index
+// there is costs no more than the limit.
+template <typename Visit>
+void forEachBelow(const IndexSet& indexes, qint64 limit, Visit&& visit)
+{
+    for (const IndexSet::Range& range : indexes.ranges()) {
+        if (range.first >= limit)
+            return;
+        for (qint64 index = std::max<qint64>(range.first, 0); index <= range.last && index < limit; ++index)
+            visit(index);
+    }
+}
+
+// The set of ascending, distinct indexes, built run by run.
+inline IndexSet fromSorted(const std::vector<qint64>& indexes)
+{
+    std::vector<IndexSet::Range> runs;
+    for (const qint64 index : indexes) {
+        if (!runs.empty() && runs.back().last + 1 == index)
+            runs.back().last = index;
+        else
+            runs.push_back(IndexSet::Range{index, index});
+    }
+    return IndexSet::fromRanges(std::move(runs));
+}
+
+} // namespace tdr::canvasindexes
