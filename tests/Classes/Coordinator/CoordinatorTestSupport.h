@@ -75,23 +75,35 @@ inline std::vector<qint64> idsInOrder(const tdr::DataStore& store)
     return ids;
 }
 
-struct CoordinatedBoard {
-    explicit CoordinatedBoard(tdr::DataStore::Notes notes = {},
-                              std::shared_ptr<FakeCoordinatorCanvas> fake = std::make_shared<FakeCoordinatorCanvas>())
-        : canvas(std::move(fake))
+// A data manager showing the notes on `shown`, with a coordinator over it that registers with
+// `undoManager` (none: the coordinator is given no undo manager).
+template <class Canvas>
+struct BoardOnCanvas {
+    BoardOnCanvas(tdr::DataStore::Notes notes, std::shared_ptr<Canvas> shown,
+                  std::shared_ptr<tdr::UndoManager> undoManager)
+        : canvas(std::move(shown)), undo(std::move(undoManager))
     {
         manager->setThoughtGroupView(canvas);
         manager->dataStore()->setNotes(std::move(notes));
         coordinator = tdr::TDRCoordinator::create(manager);
-        coordinator->setUndoManager(undo);
+        if (undo)
+            coordinator->setUndoManager(undo);
     }
 
     tdr::DataStore& store() const { return *manager->dataStore(); }
 
     std::shared_ptr<tdr::TDRDataManager> manager = tdr::TDRDataManager::create();
-    std::shared_ptr<FakeCoordinatorCanvas> canvas;
-    std::shared_ptr<tdr::UndoManager> undo = stepPerRegistrationUndoManager();
+    std::shared_ptr<Canvas> canvas;
+    std::shared_ptr<tdr::UndoManager> undo;
     std::shared_ptr<tdr::TDRCoordinator> coordinator;
+};
+
+struct CoordinatedBoard : BoardOnCanvas<FakeCoordinatorCanvas> {
+    explicit CoordinatedBoard(tdr::DataStore::Notes notes = {},
+                              std::shared_ptr<FakeCoordinatorCanvas> fake = std::make_shared<FakeCoordinatorCanvas>())
+        : BoardOnCanvas(std::move(notes), std::move(fake), stepPerRegistrationUndoManager())
+    {
+    }
 };
 
 } // namespace tdrtest

@@ -1,7 +1,7 @@
 // The coordinator's answers as the data source and delegate of a real canvas: the notes as the
 // store holds them, the asking canvas's defaults for what a note lacks, and fixed answers for
 // indexes without a note.
-#include "Classes/Coordinator/CoordinatorTestSupport.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -22,18 +22,13 @@ using namespace tdrtest;
 
 namespace {
 
-struct CanvasBoard {
-    explicit CanvasBoard(DataStore::Notes notes = {})
+// Without an undo manager unless one is given.
+struct CanvasBoard : RealCanvasBoard {
+    explicit CanvasBoard(DataStore::Notes notes = {}, std::shared_ptr<UndoManager> undoManager = nullptr)
+        : RealCanvasBoard(std::move(notes), std::move(undoManager))
     {
-        manager->setThoughtGroupView(canvas);
-        manager->dataStore()->setNotes(std::move(notes));
-        coordinator = TDRCoordinator::create(manager);
     }
     TDRCoordinator& source() const { return *coordinator; }
-
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>();
-    std::shared_ptr<TDRCoordinator> coordinator;
 };
 
 std::optional<Color> colorOfFirstCharacter(const AttributedString& text)
@@ -285,14 +280,14 @@ namespace {
 
 // Notes 0 and 1 (text) and a shape 2, with an undo manager and the canvas's reloads counted.
 struct EditedCanvasBoard : CanvasBoard {
-    EditedCanvasBoard() : CanvasBoard({makeNote(Kind::text, 0), makeNote(Kind::text, 1), makeNote(Kind::shape, 2)})
+    EditedCanvasBoard()
+        : CanvasBoard({makeNote(Kind::text, 0), makeNote(Kind::text, 1), makeNote(Kind::shape, 2)},
+                      stepPerRegistrationUndoManager())
     {
-        coordinator->setUndoManager(undo);
         reloads = NotificationCenter::defaultCenter().observe(TDRThoughtGroupView::didReloadNotification,
                                                               static_cast<const void*>(canvas.get()),
                                                               [this](const Notification&) { ++reloadCount; });
     }
-    std::shared_ptr<UndoManager> undo = stepPerRegistrationUndoManager();
     int reloadCount = 0;
     NotificationCenter::Token reloads;
 };

@@ -1,6 +1,6 @@
 // The coordinator's per-note answers as the canvas's delegate: colours by the asking view, the
 // room to indent, arrow heads, fading, editability, and where the contextual menu opened.
-#include "Classes/Coordinator/CoordinatorTestSupport.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
@@ -22,20 +22,9 @@ using namespace tdrtest;
 namespace {
 
 // The coordinator of a document whose canvas is a real one.
-struct CanvasBoard {
-    explicit CanvasBoard(DataStore::Notes notes = {})
-    {
-        manager->setThoughtGroupView(canvas);
-        manager->dataStore()->setNotes(std::move(notes));
-        coordinator = TDRCoordinator::create(manager);
-        coordinator->setUndoManager(undo);
-    }
+struct CanvasBoard : RealCanvasBoard {
+    using RealCanvasBoard::RealCanvasBoard;
     TDRCoordinator& delegate() const { return *coordinator; }
-
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>();
-    std::shared_ptr<UndoManager> undo = stepPerRegistrationUndoManager();
-    std::shared_ptr<TDRCoordinator> coordinator;
 };
 
 // Answers a menu and remembers what it was asked with.

@@ -1,7 +1,7 @@
 // Connection labels through the coordinator: the label text styled for drawing, a double click on
 // a label, the labels of a set of notes, label updates and one label's edit, and stacks regrouped
 // to read from top to bottom.
-#include "Classes/Coordinator/CoordinatorTestSupport.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -21,21 +21,7 @@ using namespace tdrtest;
 
 namespace {
 
-struct CanvasBoard {
-    explicit CanvasBoard(DataStore::Notes notes = {})
-    {
-        manager->setThoughtGroupView(canvas);
-        manager->dataStore()->setNotes(std::move(notes));
-        coordinator = TDRCoordinator::create(manager);
-        coordinator->setUndoManager(undo);
-    }
-    DataStore& store() const { return *manager->dataStore(); }
-
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>();
-    std::shared_ptr<UndoManager> undo = stepPerRegistrationUndoManager();
-    std::shared_ptr<TDRCoordinator> coordinator;
-};
+using CanvasBoard = RealCanvasBoard;
 
 Label label(const QString& text, qint64 a, qint64 b) { return Label(text, IndexSet{a, b}); }
 
