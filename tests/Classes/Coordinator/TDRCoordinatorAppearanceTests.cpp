@@ -1,6 +1,7 @@
 // Text and fill colours as undoable steps: pairing, the kinds of note each reaches, the editor of
 // the note edited in place, names, redraw and notification.
 #include "Classes/Coordinator/CoordinatorTestSupport.h"
+#include "Classes/Coordinator/HeardNotifications.h"
 
 #include "Platform/Color.h"
 #include "Platform/NotificationCenter.h"
@@ -35,18 +36,6 @@ Colors fillsOf(const DataStore& store)
         colors.push_back(note->fillColor());
     return colors;
 }
-
-struct StyleNotifications {
-    explicit StyleNotifications(const TDRCoordinator& coordinator)
-        : token(NotificationCenter::defaultCenter().observe(
-              TDRCoordinator::notesInMainWindowDidUpdateStyleAttributesNotificationName,
-              static_cast<const void*>(&coordinator),
-              [this](const Notification& notification) { received.push_back(notification.userInfo); }))
-    {
-    }
-    std::vector<QVariantMap> received;
-    NotificationCenter::Token token;
-};
 
 DataStore::Notes textNotes(int count)
 {

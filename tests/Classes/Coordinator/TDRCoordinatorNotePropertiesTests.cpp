@@ -1,6 +1,7 @@
 // The per-note property setters: the family of flags and border thickness (pairing, clamping,
 // names, redraw, notification, the empty set) and the indent levels of text notes.
 #include "Classes/Coordinator/FontLaidOutCanvas.h"
+#include "Classes/Coordinator/HeardNotifications.h"
 
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Platform/NotificationCenter.h"
@@ -13,19 +14,6 @@ using namespace tdr;
 using namespace tdrtest;
 
 namespace {
-
-// The style notifications, with their user information.
-struct StyleNotifications {
-    explicit StyleNotifications(const TDRCoordinator& coordinator)
-        : token(NotificationCenter::defaultCenter().observe(
-              TDRCoordinator::notesInMainWindowDidUpdateStyleAttributesNotificationName,
-              static_cast<const void*>(&coordinator),
-              [this](const Notification& notification) { received.push_back(notification.userInfo); }))
-    {
-    }
-    std::vector<QVariantMap> received;
-    NotificationCenter::Token token;
-};
 
 QVariantMap noteIndexes(const IndexSet& indexes)
 {

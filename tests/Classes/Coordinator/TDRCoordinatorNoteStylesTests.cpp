@@ -1,5 +1,6 @@
 // Note styles on the board: which notes a style fits, the board's style list as undoable steps,
 // and styles applied to notes with their widths, stacks, undo and notification.
+#include "Classes/Coordinator/HeardNotifications.h"
 #include "Classes/Coordinator/StoreLaidOutCanvas.h"
 
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
@@ -31,17 +32,7 @@ NoteStyle style(const QString& name, Parts parts = {}, Values values = {}, const
 // A style of the font part alone: it fits text notes and leaves the alignment as it is.
 NoteStyle fontSizeStyle(double size) { return style(QStringLiteral("size"), Parts{true, false, false, false}, Values{.fontSize = size}); }
 
-// Observes one of the coordinator's notifications, keeping the user information of each.
-struct Heard {
-    Heard(const TDRCoordinator& coordinator, QLatin1String name)
-        : token(NotificationCenter::defaultCenter().observe(
-              name, static_cast<const void*>(&coordinator),
-              [this](const Notification& notification) { userInfos.push_back(notification.userInfo); }))
-    {
-    }
-    std::vector<QVariantMap> userInfos;
-    NotificationCenter::Token token;
-};
+using Heard = HeardNotifications;
 
 QStringList names(const DataStore& store)
 {
@@ -111,7 +102,7 @@ TEST(TDRCoordinatorNoteStyles, AddingAppendsAndTakesTheShortcutFromOtherStyles)
     board.coordinator->addNoteStyle(style(QStringLiteral("C"), {}, {}, QStringLiteral("3")));
     EXPECT_EQ(names(board.store()), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(shortcuts(board.store()), (QStringList{"", "4", "3"}));
-    EXPECT_EQ(changes.userInfos.size(), 1u);
+    EXPECT_EQ(changes.received.size(), 1u);
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Note Styles"));
 
     // No shortcut: every other shortcut stays; a name already there is added all the same.
@@ -137,14 +128,14 @@ TEST(TDRCoordinatorNoteStyles, RedefiningKeepsThePlaceOfTheStyle)
     board.coordinator->redefineNoteStyle(QStringLiteral("no such id"), style(QStringLiteral("X")));
     EXPECT_EQ(names(board.store()), (QStringList{"A", "B", "C"}));
     EXPECT_FALSE(board.undo->canUndo());
-    EXPECT_TRUE(changes.userInfos.empty());
+    EXPECT_TRUE(changes.received.empty());
 
     NoteStyle redefined = style(QStringLiteral("B2"), {}, {}, QStringLiteral("1"));
     board.coordinator->redefineNoteStyle(b.uniqueID(), redefined);
     EXPECT_EQ(names(board.store()), (QStringList{"A", "B2", "C"}));
     EXPECT_EQ(shortcuts(board.store()), (QStringList{"", "1", ""}));
     EXPECT_EQ(board.store().noteStyles()[1].uniqueID(), redefined.uniqueID()); // taken as given
-    EXPECT_EQ(changes.userInfos.size(), 1u);
+    EXPECT_EQ(changes.received.size(), 1u);
     board.undo->undo();
     EXPECT_EQ(names(board.store()), (QStringList{"A", "B", "C"}));
 }
@@ -200,7 +191,7 @@ TEST(TDRCoordinatorNoteStyles, ImportingGivesEveryStyleAFreshIdAndIsOneNamedStep
 
     board.coordinator->importNoteStyles(file, true);
     EXPECT_EQ(names(board.store()), (QStringList{"One", "Two"}));
-    EXPECT_EQ(changes.userInfos.size(), 3u);
+    EXPECT_EQ(changes.received.size(), 3u);
     board.undo->undo();
     EXPECT_EQ(names(board.store()), (QStringList{"Mine", "One", "Two", "One", "Two"}));
     EXPECT_EQ(board.undo->redoActionName(), QStringLiteral("Import Note Styles"));
@@ -214,12 +205,12 @@ TEST(TDRCoordinatorNoteStyles, ReplacingTheListIsAStepEvenWithoutAList)
 
     board.coordinator->setNoteStylesWithUndo(std::nullopt);
     EXPECT_EQ(names(board.store()), (QStringList{"A"}));
-    EXPECT_TRUE(changes.userInfos.empty());
+    EXPECT_TRUE(changes.received.empty());
     EXPECT_TRUE(board.undo->canUndo());
 
     board.coordinator->setNoteStylesWithUndo(std::vector<NoteStyle>{style(QStringLiteral("B"))});
-    ASSERT_EQ(changes.userInfos.size(), 1u);
-    EXPECT_TRUE(changes.userInfos[0].isEmpty());
+    ASSERT_EQ(changes.received.size(), 1u);
+    EXPECT_TRUE(changes.received[0].isEmpty());
     board.undo->undo();
     EXPECT_EQ(names(board.store()), (QStringList{"A"}));
     board.undo->redo();
@@ -248,7 +239,7 @@ TEST(TDRCoordinatorNoteStyles, NoStylesOrNoIndexesChangeNothing)
     const int reloads = board.canvas->reloadCount;
     board.coordinator->setStyleAttributes({}, std::nullopt, IndexSet{0});
     board.coordinator->setStyleAttributes({fontSizeStyle(30)}, std::nullopt, IndexSet());
-    EXPECT_TRUE(styled.userInfos.empty());
+    EXPECT_TRUE(styled.received.empty());
     EXPECT_FALSE(board.undo->canUndo());
     EXPECT_EQ(board.canvas->reloadCount, reloads);
     EXPECT_NE(board.store().noteAt(0)->fontSize(), 30.0);
@@ -275,8 +266,8 @@ TEST(TDRCoordinatorNoteStyles, UndoGivesEachNoteBackItsWholeLookIncludingSizes)
     EXPECT_EQ(first->width(), 250.0);
     EXPECT_EQ(shape->shapeHeight(), 90.0);
     EXPECT_EQ(second->fontSize(), 40.0);
-    ASSERT_EQ(styled.userInfos.size(), 1u);
-    EXPECT_EQ(styled.userInfos[0].value(QStringLiteral("NoteIndexes")).value<IndexSet>(), (IndexSet{0, 1, 2, 9}));
+    ASSERT_EQ(styled.received.size(), 1u);
+    EXPECT_EQ(styled.received[0].value(QStringLiteral("NoteIndexes")).value<IndexSet>(), (IndexSet{0, 1, 2, 9}));
     EXPECT_EQ(board.undo->undoActionName(), QString()); // the commands name it
 
     board.undo->undo();
@@ -419,7 +410,7 @@ TEST(TDRCoordinatorNoteStyles, ApplyingToOneNoteFitsItsWidthWithoutUndoOrNotific
     EXPECT_EQ(sample->width(), 56.0);
     EXPECT_EQ(sample->position(), QPointF(30, 40));
     EXPECT_FALSE(board.undo->canUndo());
-    EXPECT_TRUE(styled.userInfos.empty());
+    EXPECT_TRUE(styled.received.empty());
 
     NoteStyle sized = fontSizeStyle(12);
     sized.includedAttributes().sizeSetting = true;

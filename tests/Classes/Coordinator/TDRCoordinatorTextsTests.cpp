@@ -1,6 +1,7 @@
 // Note texts as undoable steps, their notification, and the stacks that follow the laid-out
 // height of an edited note.
 #include "Classes/Coordinator/StoreLaidOutCanvas.h"
+#include "Classes/Coordinator/HeardNotifications.h"
 
 #include "Platform/AttributedString.h"
 #include "Platform/NotificationCenter.h"
@@ -22,16 +23,11 @@ QString stringAt(const DataStore& store, qint64 index)
 }
 
 // The coordinator's text notifications, with their user information.
-struct TextNotifications {
+struct TextNotifications : HeardNotifications {
     explicit TextNotifications(const TDRCoordinator& coordinator)
-        : token(NotificationCenter::defaultCenter().observe(
-              TDRCoordinator::noteInMainWindowDidUpdateAttributedStringNotificationName,
-              static_cast<const void*>(&coordinator),
-              [this](const Notification& notification) { received.push_back(notification.userInfo); }))
+        : HeardNotifications(coordinator, TDRCoordinator::noteInMainWindowDidUpdateAttributedStringNotificationName)
     {
     }
-    std::vector<QVariantMap> received;
-    NotificationCenter::Token token;
 };
 
 } // namespace
