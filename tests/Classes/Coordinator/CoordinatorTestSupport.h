@@ -66,6 +66,15 @@ inline tdr::DataStore::Notes textNotesWithIDs(std::initializer_list<qint64> ids)
     return notes;
 }
 
+// `count` text notes, ids 0 to count - 1.
+inline tdr::DataStore::Notes textNotes(int count)
+{
+    tdr::DataStore::Notes notes;
+    for (int i = 0; i < count; ++i)
+        notes.push_back(makeNote(Kind::text, i));
+    return notes;
+}
+
 // The unique ids of the board's notes in drawing order.
 inline std::vector<qint64> idsInOrder(const tdr::DataStore& store)
 {

@@ -37,14 +37,6 @@ Colors fillsOf(const DataStore& store)
     return colors;
 }
 
-DataStore::Notes textNotes(int count)
-{
-    DataStore::Notes notes;
-    for (int i = 0; i < count; ++i)
-        notes.push_back(makeNote(Kind::text, i));
-    return notes;
-}
-
 } // namespace
 
 TEST(TDRCoordinatorAppearance, TextColoursPairWithTheIndexesOrTakeTheFirst)

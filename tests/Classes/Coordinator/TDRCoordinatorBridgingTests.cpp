@@ -11,18 +11,6 @@
 using namespace tdr;
 using namespace tdrtest;
 
-namespace {
-
-DataStore::Notes textNotes(int count)
-{
-    DataStore::Notes notes;
-    for (int i = 0; i < count; ++i)
-        notes.push_back(makeNote(Kind::text, i));
-    return notes;
-}
-
-} // namespace
-
 TEST(TDRCoordinatorBridging, NumbersAreTakenAndAnythingElseIsLeftOut)
 {
     CoordinatedBoard board(textNotes(3));
