@@ -36,6 +36,21 @@ void bringCanvasForward(TDRCoordinator& coordinator, TDRThoughtGroupViewCoordina
     coordinator.agnosticMakeFirstResponder(widget);
 }
 
+// Whether a new note or shape may go on the board: there is a canvas and a store, and the canvas
+// takes edits (else the command is refused). When it may, the canvas is brought forward first.
+bool readyForNewItem(TDRCoordinator& coordinator, TDRThoughtGroupViewCoordinatorInterface* canvas,
+                     const DataStore* store)
+{
+    if (!canvas || !store)
+        return false;
+    if (!canvas->isEditable()) {
+        Agnostic::refuseToComply();
+        return false;
+    }
+    bringCanvasForward(coordinator, *canvas);
+    return true;
+}
+
 } // namespace
 
 TDRCoordinator::NewNoteGeometryInfo TDRCoordinator::newNoteGeometryInfo() const
@@ -73,13 +88,8 @@ void TDRCoordinator::addNewNote(const void*)
 {
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
     const std::shared_ptr<DataStore> store = dataStore();
-    if (!canvas || !store)
+    if (!readyForNewItem(*this, canvas, store.get()))
         return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
-    bringCanvasForward(*this, *canvas);
 
     const NewNoteGeometryInfo info = newNoteGeometryInfo();
     if (!info.position)
@@ -106,13 +116,8 @@ void TDRCoordinator::addNewBackgroundShape(const void*)
 {
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
     const std::shared_ptr<DataStore> store = dataStore();
-    if (!canvas || !store)
+    if (!readyForNewItem(*this, canvas, store.get()))
         return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
-    bringCanvasForward(*this, *canvas);
 
     const IndexSet selection = canvas->selectedNoteIndexes();
     QPointF position;
