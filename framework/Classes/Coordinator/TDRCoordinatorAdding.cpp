@@ -107,12 +107,7 @@ void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes,
             }
         }
     }
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    std::optional<SelectionSaver> saver;
-    if (canvas) {
-        saver.emplace(std::nullopt, *canvas, *store);
-        saver->storeThoughtGroupNoteSelection();
-    }
+    const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store);
 
     const std::shared_ptr<UndoManager> undo = undoManager();
     registerUndo(undo, [indexes](TDRCoordinator& coordinator) { coordinator.removeNotes(indexes, true); });

@@ -54,12 +54,7 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store || indexes.isEmpty())
         return;
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    std::optional<SelectionSaver> saver;
-    if (canvas) {
-        saver.emplace(std::nullopt, *canvas, *store);
-        saver->storeThoughtGroupNoteSelection();
-    }
+    const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store);
 
     const std::optional<Notes> copies = copiesOfNotes(*store, indexes);
     if (!copies) {
@@ -145,12 +140,7 @@ void TDRCoordinator::moveNotes(const IndexSet& indexes, const IndexSet& toIndexe
     if (target > qint64(notes.size()))
         return;
 
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    std::optional<SelectionSaver> saver;
-    if (canvas) {
-        saver.emplace(std::nullopt, *canvas, *store);
-        saver->storeThoughtGroupNoteSelection();
-    }
+    const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store);
     // Registered only for a reorder that takes place; the inverse finds the run where it went.
     const IndexSet run = IndexSet::fromRange(target, target + qint64(copies->size()) - 1);
     registerUndo(undoManager(),

@@ -113,6 +113,18 @@ bool TDRCoordinator::canAddConnectedNote() const
 
 // ---- The selection saver ------------------------------------------------------------------------------
 
+std::optional<TDRCoordinator::SelectionSaver>
+TDRCoordinator::SelectionSaver::storingSelection(TDRThoughtGroupViewCoordinatorInterface* thoughtGroupView,
+                                                 const DataStore& dataStore)
+{
+    std::optional<SelectionSaver> saver;
+    if (thoughtGroupView) {
+        saver.emplace(std::nullopt, *thoughtGroupView, dataStore);
+        saver->storeThoughtGroupNoteSelection();
+    }
+    return saver;
+}
+
 void TDRCoordinator::SelectionSaver::storeThoughtGroupNoteSelection()
 {
     const IndexSet selection = m_thoughtGroupView.selectedNoteIndexes();

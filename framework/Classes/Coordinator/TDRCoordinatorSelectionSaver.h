@@ -14,6 +14,10 @@ public:
     {
     }
 
+    // A saver that has stored the canvas's selection; none without a canvas.
+    static std::optional<SelectionSaver> storingSelection(TDRThoughtGroupViewCoordinatorInterface* thoughtGroupView,
+                                                          const DataStore& dataStore);
+
     // The kept selection as unique ids; none when nothing was selected or nothing stored yet.
     const std::optional<IndexSet>& selectedNoteIDs() const { return m_selectedNoteIDs; }
 
