@@ -4,10 +4,7 @@
 // - the bulk fit of every note through a source that ignores the requests, so only the canvas's
 //   own work is timed: measuring, anchoring and its two reloads.
 #include "BenchMain.h"
-#include "BoardGenerator.h"
-
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "support/board/ReadOnlyBoardSource.h"
+#include "LaidOutBoard.h"
 
 #include <memory>
 
@@ -15,22 +12,7 @@ using namespace tdr;
 
 namespace {
 
-const tdrbench::GeneratedBoard& board()
-{
-    static const tdrbench::GeneratedBoard generated = tdrbench::generateBoard();
-    return generated;
-}
-
-struct LaidOutBoard {
-    LaidOutBoard() : source(std::make_shared<tdrtest::ReadOnlyBoardSource>(board().store))
-    {
-        source->defaultFont = tdrbench::BoardGeneratorOptions().font;
-        canvas.setDelegate(source);
-        canvas.setDataSource(source);
-    }
-    std::shared_ptr<tdrtest::ReadOnlyBoardSource> source;
-    TDRThoughtGroupView canvas{QRectF(0, 0, 1200, 800)};
-};
+using tdrbench::LaidOutBoard;
 
 void BM_AutoFitRecordsOfTheWholeBoard(benchmark::State& state)
 {

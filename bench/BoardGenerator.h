@@ -191,4 +191,11 @@ inline GeneratedBoard generateBoard(const BoardGeneratorOptions& options = {})
     return board;
 }
 
+// The board of the default options, generated once per program and shared by its benchmarks.
+inline const GeneratedBoard& sharedBoard()
+{
+    static const GeneratedBoard generated = generateBoard();
+    return generated;
+}
+
 } // namespace tdrbench

@@ -28,11 +28,7 @@ using namespace tdr;
 
 namespace {
 
-const tdrbench::GeneratedBoard& board()
-{
-    static const tdrbench::GeneratedBoard generated = tdrbench::generateBoard();
-    return generated;
-}
+using tdrbench::sharedBoard;
 
 // The read-only source with the board's labels filed by note pair.
 class IndexedLabelsSource : public tdrtest::ReadOnlyBoardSource {
@@ -77,19 +73,19 @@ TDRThoughtGroupView& canvasOver(const std::shared_ptr<tdrtest::ReadOnlyBoardSour
 // One laid-out canvas over the board for every benchmark, and one asking the data store for labels.
 TDRThoughtGroupView& canvas()
 {
-    static TDRThoughtGroupView& view = canvasOver(std::make_shared<IndexedLabelsSource>(board().store));
+    static TDRThoughtGroupView& view = canvasOver(std::make_shared<IndexedLabelsSource>(sharedBoard().store));
     return view;
 }
 
 TDRThoughtGroupView& canvasAskingTheStoreForLabels()
 {
-    static TDRThoughtGroupView& view = canvasOver(std::make_shared<tdrtest::ReadOnlyBoardSource>(board().store));
+    static TDRThoughtGroupView& view = canvasOver(std::make_shared<tdrtest::ReadOnlyBoardSource>(sharedBoard().store));
     return view;
 }
 
 void setShadows(bool shadows)
 {
-    for (const std::shared_ptr<TDRNote>& note : board().store->notes())
+    for (const std::shared_ptr<TDRNote>& note : sharedBoard().store->notes())
         note->setHasShadow(shadows);
 }
 
@@ -108,8 +104,8 @@ void paintRepeatedly(benchmark::State& state, const QRectF& area, TDRThoughtGrou
         paint(view, image, area);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["notes"] = double(board().store->notes().size());
-    state.counters["connections"] = board().connections;
+    state.counters["notes"] = double(sharedBoard().store->notes().size());
+    state.counters["connections"] = sharedBoard().connections;
 }
 
 void BM_PaintViewportTopLeft(benchmark::State& state)
@@ -137,7 +133,7 @@ BENCHMARK(BM_PaintViewportTopLeftWithShadows)->Unit(benchmark::kMillisecond)->Us
 void BM_PaintOneNoteArea(benchmark::State& state)
 {
     setShadows(false);
-    const QRectF note = canvas().allNoteRects().at(size_t(board().shapes) + 5000);
+    const QRectF note = canvas().allNoteRects().at(size_t(sharedBoard().shapes) + 5000);
     paintRepeatedly(state, note.adjusted(-20, -20, 20, 20));
 }
 BENCHMARK(BM_PaintOneNoteArea)->Unit(benchmark::kMillisecond)->UseRealTime();

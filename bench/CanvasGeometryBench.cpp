@@ -6,7 +6,7 @@
 // - the note under a point (a point-sized rectangle query, as hit testing asks it);
 // - one note laid out again at a new width (an interactive resize step).
 #include "BenchMain.h"
-#include "BoardGenerator.h"
+#include "LaidOutBoard.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/MeasuredHeightMemo.h"
@@ -20,37 +20,28 @@ using namespace tdr;
 
 namespace {
 
-const tdrbench::GeneratedBoard& board()
-{
-    static const tdrbench::GeneratedBoard generated = tdrbench::generateBoard();
-    return generated;
-}
-
-std::shared_ptr<tdrtest::ReadOnlyBoardSource> boardSource()
-{
-    auto source = std::make_shared<tdrtest::ReadOnlyBoardSource>(board().store);
-    source->defaultFont = tdrbench::BoardGeneratorOptions().font;
-    return source;
-}
+using tdrbench::LaidOutBoard;
+using tdrbench::sharedBoard;
+using tdrbench::sharedBoardSource;
 
 void forgetDisplayStrings()
 {
-    for (const std::shared_ptr<TDRNote>& note : board().store->notes())
+    for (const std::shared_ptr<TDRNote>& note : sharedBoard().store->notes())
         note->setFontSize(note->fontSize()); // drops the note's display string
 }
 
 void addBoardCounters(benchmark::State& state)
 {
-    state.counters["notes"] = double(board().store->notes().size());
-    state.counters["texts"] = board().textNotes;
-    state.counters["shapes"] = board().shapes;
-    state.counters["connections"] = board().connections;
-    state.counters["stacks"] = board().stacks;
+    state.counters["notes"] = double(sharedBoard().store->notes().size());
+    state.counters["texts"] = sharedBoard().textNotes;
+    state.counters["shapes"] = sharedBoard().shapes;
+    state.counters["connections"] = sharedBoard().connections;
+    state.counters["stacks"] = sharedBoard().stacks;
 }
 
 void fullReloadOnANewCanvas(benchmark::State& state, bool displayStringsBuilt)
 {
-    const auto source = boardSource();
+    const auto source = sharedBoardSource();
     for (auto _ : state) {
         state.PauseTiming();
         if (!displayStringsBuilt)
@@ -89,16 +80,6 @@ void BM_FullReloadColdCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_FullReloadColdCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct LaidOutBoard {
-    LaidOutBoard() : source(boardSource())
-    {
-        canvas.setDelegate(source);
-        canvas.setDataSource(source);
-    }
-    std::shared_ptr<tdrtest::ReadOnlyBoardSource> source;
-    TDRThoughtGroupView canvas{QRectF(0, 0, 1200, 800)};
-};
-
 void BM_FullReloadNoTextChanged(benchmark::State& state)
 {
     LaidOutBoard laidOut;
@@ -134,7 +115,7 @@ BENCHMARK(BM_NoteUnderAPoint)->Unit(benchmark::kMicrosecond);
 void BM_ReLayOneNoteAtANewWidth(benchmark::State& state)
 {
     LaidOutBoard laidOut;
-    const qint64 index = board().shapes + 500;
+    const qint64 index = sharedBoard().shapes + 500;
     const QPointF position = laidOut.canvas.rectOfNote(index).topLeft();
     // A new width every step, as a resize drag gives: the text is measured each time.
     std::int64_t step = 0;

@@ -4,7 +4,7 @@
 // - the connection line and the connection label under a point: random points (most hit nothing,
 //   so every note's connections are walked) and points on labels (the walk stops at the hit).
 #include "BenchMain.h"
-#include "BoardGenerator.h"
+#include "LaidOutBoard.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/AttributedString.h"
@@ -18,19 +18,10 @@ using namespace tdr;
 
 namespace {
 
-const tdrbench::GeneratedBoard& board()
-{
-    static const tdrbench::GeneratedBoard generated = tdrbench::generateBoard();
-    return generated;
-}
+using tdrbench::sharedBoard;
 
-struct LaidOutBoard {
-    LaidOutBoard() : source(std::make_shared<tdrtest::ReadOnlyBoardSource>(board().store))
-    {
-        source->defaultFont = tdrbench::BoardGeneratorOptions().font;
-        canvas.setDelegate(source);
-        canvas.setDataSource(source);
-    }
+// The laid-out board, with points to ask about.
+struct LaidOutBoard : tdrbench::LaidOutBoard {
 
     std::vector<QPointF> randomPoints(int count) const
     {
@@ -69,9 +60,6 @@ struct LaidOutBoard {
         }
         return points;
     }
-
-    std::shared_ptr<tdrtest::ReadOnlyBoardSource> source;
-    TDRThoughtGroupView canvas{QRectF(0, 0, 1200, 800)};
 };
 
 void BM_NoteUnderAPoint(benchmark::State& state)
@@ -124,7 +112,7 @@ void connectionUnderAPoint(benchmark::State& state, TDRThoughtGroupView::Connect
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit share"] = double(hits) / double(state.iterations());
-    state.counters["connections"] = board().connections;
+    state.counters["connections"] = sharedBoard().connections;
 }
 
 void BM_ConnectionLineAtRandomPoints(benchmark::State& state)

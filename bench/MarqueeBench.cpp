@@ -20,11 +20,7 @@ using namespace tdr;
 
 namespace {
 
-const tdrbench::GeneratedBoard& board()
-{
-    static const tdrbench::GeneratedBoard generated = tdrbench::generateBoard();
-    return generated;
-}
+using tdrbench::sharedBoard;
 
 // Answers the selection's font as the coordinator does: one while something is selected.
 class FontAnsweringSource : public tdrtest::ReadOnlyBoardSource {
@@ -37,7 +33,7 @@ public:
 };
 
 struct ShownBoard {
-    ShownBoard() : source(std::make_shared<FontAnsweringSource>(board().store))
+    ShownBoard() : source(std::make_shared<FontAnsweringSource>(sharedBoard().store))
     {
         source->defaultFont = tdrbench::BoardGeneratorOptions().font;
         scrollView.resize(1200, 800);
@@ -80,7 +76,7 @@ void run(benchmark::State& state, ShownBoard& shown, const std::vector<QPointF>&
         state.ResumeTiming();
     }
     shown.canvas->endMarqueeSelection(atPress);
-    state.counters["notes"] = double(board().store->notes().size());
+    state.counters["notes"] = double(sharedBoard().store->notes().size());
     state.counters["selected per step"] = double(selected) / double(state.iterations());
     state.counters["share changing the selection"] = double(changes) / double(state.iterations());
 }
