@@ -2,26 +2,18 @@
 #include "Platform/PDFRasterizer.h"
 
 #include "Platform/Image.h"
+#include "support/AllocationLimitGuard.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <gtest/gtest.h>
 
 using namespace tdr;
+using tdrtest::AllocationLimitGuard;
 
 namespace {
 
 QByteArray fixture(const QString& name) { return tdrtest::fixtureData(QStringLiteral("images/") + name); }
-
-struct AllocationLimitGuard {
-    explicit AllocationLimitGuard(int megabytes) : saved(QImageReader::allocationLimit())
-    {
-        QImageReader::setAllocationLimit(megabytes);
-    }
-    ~AllocationLimitGuard() { QImageReader::setAllocationLimit(saved); }
-    int saved;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "Platform/SVGRasterizer.h"
 
 #include "Platform/Image.h"
+#include "support/AllocationLimitGuard.h"
 #include "support/OutsideFileWatch.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace tdr;
+using tdrtest::AllocationLimitGuard;
 using tdrtest::OutsideFileWatch;
 
 namespace {
@@ -24,15 +26,6 @@ QByteArray svgAround(const QByteArray& content, const QByteArray& size = "8")
 }
 
 QByteArray dataURL(const QByteArray& mime, const QByteArray& bytes) { return "data:" + mime + ";base64," + bytes.toBase64(); }
-
-struct AllocationLimitGuard {
-    explicit AllocationLimitGuard(int megabytes) : saved(QImageReader::allocationLimit())
-    {
-        QImageReader::setAllocationLimit(megabytes);
-    }
-    ~AllocationLimitGuard() { QImageReader::setAllocationLimit(saved); }
-    int saved;
-};
 
 } // namespace
 
