@@ -83,6 +83,19 @@ public:
     std::function<std::optional<std::vector<qint64>>(const tdr::IndexSet&)> drawingOrder;
     int connectionsRequests = 0;
 
+    // The first `count` notes as items of a test board (storeWithShapes): pictures 10 × 10 at
+    // `pictures`, text notes (neither shape nor picture) at indexes in neither set, and shapes, as
+    // stored, at `shapes`.
+    void answerAsItems(qint64 count, const tdr::IndexSet& shapes, const tdr::IndexSet& pictures = tdr::IndexSet())
+    {
+        for (qint64 i = 0; i < count; ++i) {
+            if (pictures.contains(i))
+                answers[i] = Answers{.isShape = false, .isImage = true, .image = pictureOfSize(10, 10)};
+            else if (!shapes.contains(i))
+                answers[i] = Answers{.isShape = false, .isImage = false};
+        }
+    }
+
     tdr::IndexSet adjustedIndexesForGroupedIndexes(View& view, const tdr::IndexSet& indexes) override
     {
         return adjustGroup ? adjustGroup(indexes) : ReadOnlyBoardSource::adjustedIndexesForGroupedIndexes(view, indexes);

@@ -16,7 +16,6 @@ using namespace tdrtest;
 namespace {
 
 using View = TDRThoughtGroupView;
-using Answers = ScriptedBoardSource::Answers;
 
 // Counts the shape questions, so a test can tell the cache from a fresh look.
 class CountingSource : public ScriptedBoardSource {
@@ -36,12 +35,7 @@ struct Items {
     Items(const std::vector<QRectF>& rects, const IndexSet& shapes, const IndexSet& pictures = IndexSet())
         : source(std::make_shared<CountingSource>(storeWithShapes(rects))), rects(rects)
     {
-        for (qint64 i = 0; i < qint64(rects.size()); ++i) {
-            if (pictures.contains(i))
-                source->answers[i] = Answers{.isShape = false, .isImage = true, .image = pictureOfSize(10, 10)};
-            else if (!shapes.contains(i))
-                source->answers[i] = Answers{.isShape = false, .isImage = false};
-        }
+        source->answerAsItems(qint64(rects.size()), shapes, pictures);
         canvas.setDataSource(source);
         canvas.setDelegate(source);
         canvas.setAllNoteRects(rects);

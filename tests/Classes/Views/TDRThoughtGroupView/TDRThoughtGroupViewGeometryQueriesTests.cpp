@@ -20,9 +20,7 @@ struct Items {
     Items(const std::vector<QRectF>& rects, const IndexSet& shapes)
         : source(std::make_shared<ScriptedBoardSource>(storeWithShapes(rects))), rects(rects)
     {
-        for (qint64 i = 0; i < qint64(rects.size()); ++i)
-            if (!shapes.contains(i))
-                source->answers[i] = Answers{.isShape = false, .isImage = false};
+        source->answerAsItems(qint64(rects.size()), shapes);
         canvas.setDataSource(source);
         canvas.setDelegate(source);
         pin();

@@ -12,7 +12,6 @@ using namespace tdrtest;
 namespace {
 
 using View = TDRThoughtGroupView;
-using Answers = ScriptedBoardSource::Answers;
 
 // Items of exact rectangles: shapes where `shapes` says so, pictures where `pictures` does, text
 // notes elsewhere; the rectangles pinned in the layout cache.
@@ -20,12 +19,7 @@ struct Items {
     Items(const std::vector<QRectF>& rects, const IndexSet& shapes, const IndexSet& pictures = IndexSet())
         : source(std::make_shared<ScriptedBoardSource>(storeWithShapes(rects)))
     {
-        for (qint64 i = 0; i < qint64(rects.size()); ++i) {
-            if (pictures.contains(i))
-                source->answers[i] = Answers{.isShape = false, .isImage = true, .image = pictureOfSize(10, 10)};
-            else if (!shapes.contains(i))
-                source->answers[i] = Answers{.isShape = false, .isImage = false};
-        }
+        source->answerAsItems(qint64(rects.size()), shapes, pictures);
         canvas.setDataSource(source);
         canvas.setAllNoteRects(rects);
     }
