@@ -8,6 +8,8 @@
 #include "support/board/ReadOnlyBoardSource.h"
 
 #include <QFont>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QVariantMap>
 
 #include <memory>
@@ -77,6 +79,16 @@ public:
     bool multiple = false;
     int fontRequests = 0;
     std::vector<bool> flagsAsked;
+};
+
+// A canvas that records what it is asked to repaint instead of painting.
+class PaintRecordingCanvas : public tdr::TDRThoughtGroupView {
+public:
+    using tdr::TDRThoughtGroupView::TDRThoughtGroupView;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override { painted += event->region(); }
 };
 
 // The notifications of one name that one canvas posts, with a copy of the canvas's state at the

@@ -15,15 +15,7 @@ namespace {
 using View = TDRThoughtGroupView;
 using Type = View::SelectionType;
 
-// Records what it is asked to repaint.
-class RecordingCanvas : public View {
-public:
-    using View::View;
-    QRegion painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override { painted += event->region(); }
-};
+using RecordingCanvas = PaintRecordingCanvas;
 
 // A canvas over items of exact rectangles: shapes where `shapes` says so, text notes elsewhere.
 struct Board {

@@ -18,15 +18,7 @@ namespace {
 
 using View = TDRThoughtGroupView;
 
-// Records what it is asked to repaint.
-class RecordingCanvas : public View {
-public:
-    using View::View;
-    QRegion painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override { painted += event->region(); }
-};
+using RecordingCanvas = PaintRecordingCanvas;
 
 class SelectionTest : public testing::Test {
 protected:

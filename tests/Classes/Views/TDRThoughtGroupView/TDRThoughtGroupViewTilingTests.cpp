@@ -31,14 +31,12 @@ void makeViewportExactly(MQDraggableScrollView& scrollView, QSize size)
 }
 
 // Records what it is asked to repaint and whether tiling was under way when it was resized.
-class RecordingCanvas : public View {
+class RecordingCanvas : public PaintRecordingCanvas {
 public:
-    using View::View;
-    QRegion painted;
+    using PaintRecordingCanvas::PaintRecordingCanvas;
     std::vector<bool> tilingAtResize;
 
 protected:
-    void paintEvent(QPaintEvent* event) override { painted += event->region(); }
     void resizeEvent(QResizeEvent* event) override
     {
         tilingAtResize.push_back(isTiling());
