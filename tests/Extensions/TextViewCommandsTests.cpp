@@ -1,6 +1,7 @@
 #include "Extensions/TextViewCommands.h"
 
 #include "Extensions/FakeTextEditingView.h"
+#include "Extensions/IndentedParagraphStyle.h"
 #include "support/BeepCounter.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,9 @@
 using namespace tdr;
 using tdrtest::BeepCounter;
 using tdrtest::FakeTextEditingView;
+using tdrtest::indented;
 
 namespace {
-
-ParagraphStyle indented(double first, double head, NSTextAlignment alignment = NSTextAlignment::natural)
-{
-    ParagraphStyle style;
-    style.firstLineHeadIndent = first;
-    style.headIndent = head;
-    style.alignment = alignment;
-    return style;
-}
 
 // "One\nTwo\nThree", each paragraph with its own indents.
 AttributedString threeParagraphs()

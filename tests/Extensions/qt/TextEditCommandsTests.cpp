@@ -1,6 +1,7 @@
 #include "Extensions/qt/TextEditCommands.h"
 
 #include "Extensions/FontUtilities.h"
+#include "Extensions/IndentedParagraphStyle.h"
 #include "Extensions/RTF/RTFReader.h"
 #include "Extensions/TextViewCommands.h"
 #include "Extensions/qt/LinkOpening.h"
@@ -19,6 +20,7 @@
 
 using namespace tdr;
 using tdrtest::BeepCounter;
+using tdrtest::indented;
 
 namespace {
 
@@ -39,15 +41,6 @@ void select(QTextEdit& edit, int location, int length)
 AttributedString contents(const QTextEdit& edit)
 {
     return fromTextDocument(*edit.document());
-}
-
-ParagraphStyle indented(double first, double head, NSTextAlignment alignment = NSTextAlignment::natural)
-{
-    ParagraphStyle style;
-    style.firstLineHeadIndent = first;
-    style.headIndent = head;
-    style.alignment = alignment;
-    return style;
 }
 
 TextAttributes linkedTo(const QString& address)
