@@ -49,7 +49,7 @@ double firstFontSize(const AttributedString& text)
 struct AnyNotification {
     explicit AnyNotification(const TDRCoordinator& coordinator)
     {
-        for (const QString name : {QString(TDRCoordinator::notesInMainWindowDidUpdateStyleAttributesNotification),
+        for (const QString& name : {QString(TDRCoordinator::notesInMainWindowDidUpdateStyleAttributesNotification),
                                    QString(TDRCoordinator::noteInMainWindowDidUpdateAttributedStringNotification)})
             tokens.push_back(NotificationCenter::defaultCenter().observe(
                 name, static_cast<const void*>(&coordinator), [this](const Notification&) { ++count; }));

@@ -79,8 +79,9 @@ TEST(ThoughtGroupViewSampleBoard, ABoardWithAShapeNotesAPictureAndLabelledArrows
     EXPECT_TRUE(isNear(at(image, QPointF(first.left() + 6, first.center().y())), QColor::fromRgbF(1.0f, 1.0f, 0.5f)));
     // The connection between the two stacked notes shows in the gap between them as line ink.
     const QPointF gap((first.center().x() + second.center().x()) / 2, (first.bottom() + second.top()) / 2);
-    if (second.top() - first.bottom() >= 3)
+    if (second.top() - first.bottom() >= 3) {
         EXPECT_LT(qGray(at(image, gap).rgb()), 160);
+    }
 }
 
 TEST(ThoughtGroupViewSampleBoard, ABoardWithShadowsFadingAndAJaggedNote)
