@@ -166,17 +166,26 @@ std::optional<IndexSet> TDRThoughtGroupView::indexesOfItemsStuckToBackgroundShap
         return std::nullopt;
     if (!treatAllShapesAsSticky && !(m_dataSource && m_dataSource->isStickyBackgroundShapeAtIndex(asked(), index)))
         return std::nullopt;
-    // A shape the layout does not hold yet carries nothing it could name.
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+    // A shape the layout does not hold yet, or past the notes, carries nothing it could name.
+    if (index < 0 || quint64(index) >= m_allNoteRects.size() || index >= numberOfNotes())
         return std::nullopt;
-    const std::vector<qint64> shapes = indexesInDrawingOrder(std::nullopt, NoteType::backgroundShape).indexesInDrawingOrder;
-    if (shapes.empty())
-        return std::nullopt;
-    QHash<qint64, qint64> drawingPosition;
-    for (size_t position = 0; position < shapes.size(); ++position)
-        drawingPosition.insert(shapes[position], qint64(position));
-    const qint64 shapePosition = drawingPosition.value(index, -1);
     const QRectF shape = m_allNoteRects[size_t(index)];
+
+    // The shapes' drawing order walks the whole board: worked out only for a shape lying inside
+    // this one, so asking every shape (a save's record) does not walk the board once per shape.
+    std::optional<QHash<qint64, qint64>> drawingPosition;
+    qint64 shapePosition = -1;
+    const auto isDrawnInFront = [&](qint64 item) {
+        if (!drawingPosition) {
+            drawingPosition.emplace();
+            const std::vector<qint64> shapes =
+                indexesInDrawingOrder(std::nullopt, NoteType::backgroundShape).indexesInDrawingOrder;
+            for (size_t position = 0; position < shapes.size(); ++position)
+                drawingPosition->insert(shapes[position], qint64(position));
+            shapePosition = drawingPosition->value(index, -1);
+        }
+        return drawingPosition->value(item, -1) > shapePosition;
+    };
 
     std::vector<qint64> stuck;
     for (const qint64 item : noteRectIndex().intersecting(shape)) {
@@ -187,7 +196,7 @@ std::optional<IndexSet> TDRThoughtGroupView::indexesOfItemsStuckToBackgroundShap
             continue;
         if (noteType(item) != NoteType::backgroundShape) {
             stuck.push_back(item); // any overlap will do
-        } else if (rectContainsRect(shape, frame) && drawingPosition.value(item, -1) > shapePosition) {
+        } else if (rectContainsRect(shape, frame) && isDrawnInFront(item)) {
             stuck.push_back(item); // wholly inside, and drawn in front
         }
     }

@@ -238,4 +238,48 @@ TEST(ThoughtGroupViewAutoFitPredicates, ANewDefaultFontMeasuresTheRecordsAgain)
     EXPECT_EQ(after, before) << "these notes name their font";
 }
 
+// A source that counts the kind questions the canvas asks.
+class KindCountingSource : public FittingSource {
+public:
+    using FittingSource::FittingSource;
+    int kindQuestions = 0;
+    bool isBackgroundShapeAtIndex(View& view, qint64 index) override
+    {
+        ++kindQuestions;
+        return FittingSource::isBackgroundShapeAtIndex(view, index);
+    }
+};
+
+TEST(ThoughtGroupViewAutoFitPredicates, RecordingEveryShapeDoesNotWalkTheBoardForEachShape)
+{
+    // 40 shapes side by side, each carrying one note.
+    std::vector<QRectF> rects;
+    for (int i = 0; i < 40; ++i)
+        rects.push_back(QRectF(300.0 * i, 0, 260, 100));
+    auto store = storeWithShapes(rects);
+    DataStore::Notes notes = store->notes();
+    for (int i = 0; i < 40; ++i) {
+        auto note = std::make_shared<TDRNote>(std::optional<QString>(QStringLiteral("carried")));
+        note->setUniqueID(100 + i);
+        note->setPosition(QPointF(300.0 * i + 20, 20));
+        note->setWidth(100);
+        notes.push_back(note);
+    }
+    store->setNotes(std::move(notes));
+    auto source = std::make_shared<KindCountingSource>(store);
+    source->defaultFont = pinnedFont(12);
+    View canvas;
+    canvas.setDefaultNoteAttributes(TextAttributes{.font = pinnedFont(12)});
+    canvas.setDataSource(source);
+    canvas.setDelegate(source);
+    canvas.reloadData();
+
+    source->kindQuestions = 0;
+    const std::vector<bool> answers = records(canvas);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), true), 0);
+    // Each note's own kind, each shape's again, and its one item's: a few per note, not a walk of
+    // all 80 per shape.
+    EXPECT_LE(source->kindQuestions, 4 * 80);
+}
+
 } // namespace
