@@ -21,11 +21,14 @@
 // Every timed step includes tidying up the memory it freed (timedWithItsCleanUp).
 #include "BenchCanvas.h"
 #include "BenchMain.h"
+#include "BoardGenerator.h"
 #include "LibXml2Baseline.h"
+#include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -227,6 +230,67 @@ static void BM_Save(benchmark::State& state)
     state.counters["MB"] = double(b.bytes.size()) / 1e6;
 }
 BENCHMARK(BM_Save)->Apply(sizes);
+
+namespace {
+
+// The generated board in a data manager, shown on a real canvas through its coordinator and laid
+// out in the board's font.
+struct ShownBoard {
+    ShownBoard()
+    {
+        manager->setDataStore(tdrbench::generateBoard().store);
+        manager->setThoughtGroupView(canvas);
+        coordinator = TDRCoordinator::create(manager); // wires the canvas and reloads it
+        coordinator->setDefaultFont(tdrbench::BoardGeneratorOptions().font);
+        canvas->reloadData();
+    }
+
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
+    std::shared_ptr<TDRCoordinator> coordinator;
+};
+
+} // namespace
+
+static void BM_SaveWithCanvas(benchmark::State& state)
+{
+    ShownBoard b;
+    DataStore& store = *b.manager->dataStore();
+    std::optional<DataStore::Snapshot> taken;
+    const double firstSnapshot = timedWithItsCleanUp([&] { taken = store.snapshot(*b.manager); });
+    const std::optional<QByteArray> bytes = taken ? DataStore::asXml(*taken) : std::nullopt;
+    taken.reset();
+    if (!bytes) {
+        state.SkipWithError("the board could not be written");
+        return;
+    }
+    xmlDocPtr parsed = parsedRaw(*bytes);
+    double snapshot = 0, write = 0, serialise = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.canvas->reloadData();
+        state.ResumeTiming();
+        snapshot += timedWithItsCleanUp([&] { taken = store.snapshot(*b.manager); });
+        write += timedWithItsCleanUp([&] {
+            benchmark::DoNotOptimize(DataStore::asXml(*taken));
+            taken.reset();
+        });
+        serialise += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(serialisedWithLibXml2(parsed)); });
+    }
+    xmlFreeDoc(parsed);
+    const double n = double(state.iterations());
+    const double noteCount = double(store.notes().size());
+    state.counters["notes"] = noteCount;
+    state.counters["first_snapshot_ms"] = firstSnapshot;
+    state.counters["first_save_ratio"] = (firstSnapshot + write / n) / (serialise / n);
+    state.counters["snapshot_ms"] = snapshot / n;
+    state.counters["asXml_ms"] = write / n;
+    state.counters["libxml2_serialise_ms"] = serialise / n;
+    state.counters["save_ratio"] = (snapshot + write) / serialise;
+    state.counters["save_us_per_note"] = (snapshot + write) / n * 1000.0 / noteCount;
+    state.counters["MB"] = double(bytes->size()) / 1e6;
+}
+BENCHMARK(BM_SaveWithCanvas)->Unit(benchmark::kMillisecond);
 
 // ---- Opening ---------------------------------------------------------------------------------
 

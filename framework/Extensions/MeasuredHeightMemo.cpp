@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <unordered_set>
 
 namespace tdr {
 
@@ -15,6 +16,17 @@ namespace {
 // Entries allowed between two passes before the memo starts afresh: a resize that lays one note
 // out at a new width on every mouse move must not grow it without bound.
 constexpr size_t leastBound = 4096;
+
+const QString& charactersOf(const MeasuredText& text)
+{
+    return text.isPlain ? text.plainString : text.attributedString.string();
+}
+
+// Whether a line feed is left out: only when the text ends with one.
+bool dropsNewline(const MeasuredText& text)
+{
+    return text.withoutFinalNewline && charactersOf(text).endsWith(u'\n');
+}
 
 } // namespace
 
@@ -42,7 +54,15 @@ MeasuredText MeasuredText::plain(const QString& string, const TextAttributes& at
 
 AttributedString MeasuredText::measuredString() const
 {
-    return isPlain ? AttributedString(plainString, attributes) : attributedString;
+    if (!dropsNewline(*this))
+        return isPlain ? AttributedString(plainString, attributes) : attributedString;
+    return isPlain ? AttributedString(plainString.first(plainString.size() - 1), attributes)
+                   : attributedString.attributedSubstring(NSRange{0, attributedString.length() - 1});
+}
+
+qsizetype MeasuredText::measuredLength() const
+{
+    return charactersOf(*this).size() - (dropsNewline(*this) ? 1 : 0);
 }
 
 MeasuredHeightMemo::MeasuredHeightMemo() = default;
@@ -53,19 +73,30 @@ size_t MeasuredHeightMemo::SlotHash::operator()(const Slot& slot) const
     size_t hash = std::hash<const void*>()(slot.characters);
     hash ^= std::hash<qsizetype>()(slot.length) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
     hash ^= std::hash<std::uint64_t>()(slot.widthBits) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
-    return hash ^ (size_t(slot.compatibility) << 1) ^ size_t(slot.isPlain);
+    return hash ^ (size_t(slot.compatibility) << 1) ^ size_t(slot.isPlain) ^ (size_t(slot.withoutFinalNewline) << 2)
+        ^ (size_t(slot.measure) << 3);
 }
 
-MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Text& text)
+MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Text& text, Measure measure)
 {
-    const QString& characters = text.isPlain ? text.plainString : text.attributedString.string();
-    return Slot{characters.constData(), characters.size(), std::bit_cast<std::uint64_t>(text.width),
-                text.compatibility, text.isPlain};
+    const std::uint64_t widthBits = measure == Measure::height ? std::bit_cast<std::uint64_t>(text.width) : 0;
+    // Every empty text is the same text: no characters, so no attributes either.
+    if (text.measuredLength() == 0)
+        return Slot{nullptr, 0, widthBits, text.compatibility, false, false, measure};
+    const QString& characters = charactersOf(text);
+    return Slot{characters.constData(), characters.size(), widthBits, text.compatibility, text.isPlain,
+                dropsNewline(text), measure};
 }
 
 bool MeasuredHeightMemo::sameText(const Text& a, const Text& b)
 {
-    if (a.isPlain != b.isPlain || a.compatibility != b.compatibility)
+    if (a.compatibility != b.compatibility)
+        return false;
+    const bool aIsEmpty = a.measuredLength() == 0;
+    const bool bIsEmpty = b.measuredLength() == 0;
+    if (aIsEmpty || bIsEmpty)
+        return aIsEmpty && bIsEmpty;
+    if (a.isPlain != b.isPlain || dropsNewline(a) != dropsNewline(b))
         return false;
     if (!a.isPlain)
         return a.attributedString.isSharedWith(b.attributedString);
@@ -85,40 +116,62 @@ void MeasuredHeightMemo::checkDefaultFont()
 
 std::optional<double> MeasuredHeightMemo::find(const Text& text)
 {
+    return find(text, Measure::height);
+}
+
+std::optional<double> MeasuredHeightMemo::findDrawingWidth(const Text& text)
+{
+    return find(text, Measure::drawingWidth);
+}
+
+std::optional<double> MeasuredHeightMemo::find(const Text& text, Measure measure)
+{
     if (m_pass % 2 == 0) // outside a pass: the default font may have changed since
         checkDefaultFont();
-    // A width that is not a number never equals itself, so nothing is remembered for it.
-    if (text.width != text.width)
+    // A width that is not a number never equals itself, so no height is remembered for it.
+    if (measure == Measure::height && text.width != text.width)
         return std::nullopt;
-    const auto slot = m_entries.find(slotOf(text));
+    const auto slot = m_entries.find(slotOf(text, measure));
     if (slot == m_entries.end())
         return std::nullopt;
     for (Entry& entry : slot->second) {
         if (sameText(entry.text, text)) {
             entry.pass = m_pass;
-            return entry.height;
+            return entry.value;
         }
     }
     return std::nullopt;
 }
 
-void MeasuredHeightMemo::remember(const Text& text, double height)
+void MeasuredHeightMemo::remember(const Text& text, Measure measure, double value)
 {
-    if (text.width != text.width)
+    if (measure == Measure::height && text.width != text.width)
         return;
     if (m_pass % 2 == 0 && m_count >= std::max(leastBound, 4 * m_lastPassCount))
         clear();
-    m_entries[slotOf(text)].push_back(Entry{text, height, m_pass});
+    m_entries[slotOf(text, measure)].push_back(Entry{text, value, m_pass});
     ++m_count;
+    if (measure == Measure::drawingWidth)
+        ++m_drawingWidthCount;
 }
 
 double MeasuredHeightMemo::height(const Text& text)
 {
-    if (const std::optional<double> remembered = find(text))
+    if (const std::optional<double> remembered = find(text, Measure::height))
         return *remembered;
     const double measured = heightForDrawing(text.measuredString(), text.width, false, text.compatibility);
     ++m_measuredCount;
-    remember(text, measured);
+    remember(text, Measure::height, measured);
+    return measured;
+}
+
+double MeasuredHeightMemo::drawingWidth(const Text& text)
+{
+    if (const std::optional<double> remembered = find(text, Measure::drawingWidth))
+        return *remembered;
+    const double measured = widthForDrawing(text.measuredString(), false, text.compatibility);
+    ++m_measuredCount;
+    remember(text, Measure::drawingWidth, measured);
     return measured;
 }
 
@@ -129,9 +182,9 @@ void MeasuredHeightMemo::measure(const std::vector<Text>& texts)
     // A text asked for twice in one batch (every empty note's "H") is measured once.
     std::unordered_map<Slot, std::vector<const Text*>, SlotHash> asked;
     for (const Text& text : texts) {
-        if (find(text))
+        if (find(text, Measure::height))
             continue;
-        std::vector<const Text*>& same = asked[slotOf(text)];
+        std::vector<const Text*>& same = asked[slotOf(text, Measure::height)];
         if (std::any_of(same.begin(), same.end(), [&text](const Text* other) { return sameText(*other, text); }))
             continue;
         same.push_back(&text);
@@ -141,7 +194,7 @@ void MeasuredHeightMemo::measure(const std::vector<Text>& texts)
     const std::vector<double> heights = heightsForDrawing(requests);
     m_measuredCount += heights.size();
     for (size_t index = 0; index < missing.size(); ++index)
-        remember(*missing[index], heights[index]);
+        remember(*missing[index], Measure::height, heights[index]);
 }
 
 void MeasuredHeightMemo::beginPass()
@@ -156,21 +209,50 @@ void MeasuredHeightMemo::endPass()
 {
     if (m_pass % 2 == 0)
         return;
-    for (auto slot = m_entries.begin(); slot != m_entries.end();) {
-        std::erase_if(slot->second, [this](const Entry& entry) { return entry.pass != m_pass; });
-        slot = slot->second.empty() ? m_entries.erase(slot) : std::next(slot);
-    }
-    m_count = 0;
-    for (const auto& slot : m_entries)
-        m_count += slot.second.size();
+    forgetWhatThePassLeft();
     m_lastPassCount = m_count;
     ++m_pass;
+}
+
+void MeasuredHeightMemo::forgetWhatThePassLeft()
+{
+    // A width stays while its text is on the board: the layout asks every text's height, not its
+    // width. The texts laid out are known by their slots without the measure and the width. The
+    // empty text, one entry for every empty note, stays too (the layout measures "H" for them).
+    const auto textOf = [](const Slot& slot) {
+        return Slot{slot.characters, slot.length, 0, slot.compatibility, slot.isPlain, false, Measure::height};
+    };
+    const auto usedInThePass = [this](const Entry& entry) { return entry.pass == m_pass; };
+    std::unordered_set<Slot, SlotHash> laidOut;
+    if (m_drawingWidthCount > 0) {
+        for (const auto& [slot, entries] : m_entries) {
+            if (slot.measure == Measure::height && std::any_of(entries.begin(), entries.end(), usedInThePass))
+                laidOut.insert(textOf(slot));
+        }
+    }
+    m_count = 0;
+    m_drawingWidthCount = 0;
+    for (auto slot = m_entries.begin(); slot != m_entries.end();) {
+        const bool kept = slot->first.measure == Measure::drawingWidth
+            && (slot->first.length == 0 || laidOut.contains(textOf(slot->first)));
+        if (!kept)
+            std::erase_if(slot->second, [&](const Entry& entry) { return !usedInThePass(entry); });
+        if (slot->second.empty()) {
+            slot = m_entries.erase(slot);
+            continue;
+        }
+        m_count += slot->second.size();
+        if (slot->first.measure == Measure::drawingWidth)
+            m_drawingWidthCount += slot->second.size();
+        ++slot;
+    }
 }
 
 void MeasuredHeightMemo::clear()
 {
     m_entries.clear();
     m_count = 0;
+    m_drawingWidthCount = 0;
 }
 
 } // namespace tdr

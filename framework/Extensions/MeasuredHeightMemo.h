@@ -1,22 +1,25 @@
 #pragma once
-// Heights already measured for the texts of a board, so laying the board out again measures only
-// the texts that changed. A height is heightForDrawing's (TextMeasurement.h) with line padding
-// off, and is remembered under what decides it:
+// Heights and widths already measured for the texts of a board, so laying the board out again
+// measures only the texts that changed, and so does asking every note whether it is fitted to its
+// text. A height is heightForDrawing's, a width widthForDrawing's (TextMeasurement.h), both with
+// line padding off, remembered under what decides them:
 // - the text by identity: an AttributedString sharing one unchanged copy of the data
 //   (isSharedWith; a note's display string stays shared while the note and its settings do not
 //   change), or a plain QString by its character buffer and length together with the attributes
-//   every character takes;
-// - the width, exactly;
+//   every character takes; every empty text is one and the same (it has no attributes);
+// - whether the line feed that ends the text is left out;
+// - for a height, the width, exactly (a width is the widest line without a width limit);
 // - the line-height policy (the compatibility flag);
 // - the default font, in which characters without a font attribute show: the memo forgets
 //   everything when it changes.
 // An entry holds a copy of its text, so its identity cannot be reused by another text while it is
-// remembered. The answers are the very heights heightForDrawing gives.
+// remembered. The answers are the very values heightForDrawing and widthForDrawing give.
 //
-// Passes: a full layout runs between beginPass() and endPass(); endPass() forgets what the pass
-// did not use, so the memo holds about one entry per note. Between passes (one note laid out
-// again while it is resized) entries only accumulate, up to a bound after which the memo starts
-// afresh. Main thread only, like the text system it measures in.
+// Passes: a full layout runs between beginPass() and endPass(); endPass() forgets the heights the
+// pass did not use, and the widths of texts it neither used nor laid out, so the memo holds about
+// one height and one width per note. Between passes (one note laid out again while it is resized)
+// entries only accumulate, up to a bound after which the memo starts afresh. Main thread only,
+// like the text system it measures in.
 #include "Platform/AttributedString.h"
 #include "Platform/TextAttributes.h"
 
@@ -31,7 +34,7 @@
 namespace tdr {
 
 // What is measured: an attributed text, or a plain text whose characters all take the same
-// attributes, at a width under a line-height policy.
+// attributes, at a width (for a height) under a line-height policy.
 struct MeasuredText {
     static MeasuredText attributed(const AttributedString& string, double width, bool compatibility);
     static MeasuredText plain(const QString& string, const TextAttributes& attributes, double width, bool compatibility);
@@ -42,9 +45,13 @@ struct MeasuredText {
     TextAttributes attributes;         // when plain
     double width = 0;
     bool compatibility = false;
+    // Measured without the line feed that ends it, if it ends with one.
+    bool withoutFinalNewline = false;
 
     // The text as the text system takes it.
     AttributedString measuredString() const;
+    // The length of measuredString().
+    qsizetype measuredLength() const;
 };
 
 class MeasuredHeightMemo {
@@ -64,21 +71,31 @@ public:
     // among free threads when large), and remembers them.
     void measure(const std::vector<Text>& texts);
 
+    // The remembered width of the widest line without a width limit (the text's width is not
+    // looked at); none when it was not measured (or was forgotten).
+    std::optional<double> findDrawingWidth(const Text& text);
+    // That width, measured now when it is not remembered.
+    double drawingWidth(const Text& text);
+
     void beginPass();
     void endPass();
     void clear();
 
+    // Heights and widths remembered.
     size_t count() const { return m_count; }
-    // Texts measured since the memo was made (tests and benchmarks watch it).
+    // Heights and widths measured since the memo was made (tests and benchmarks watch it).
     std::uint64_t measuredCount() const { return m_measuredCount; }
 
 private:
+    enum class Measure : std::uint8_t { height, drawingWidth };
     struct Slot {
         const void* characters = nullptr;
         qsizetype length = 0;
         std::uint64_t widthBits = 0;
         bool compatibility = false;
         bool isPlain = false;
+        bool withoutFinalNewline = false;
+        Measure measure = Measure::height;
         friend bool operator==(const Slot&, const Slot&) = default;
     };
     struct SlotHash {
@@ -86,14 +103,16 @@ private:
     };
     struct Entry {
         Text text;
-        double height = 0;
+        double value = 0;
         std::uint64_t pass = 0;
     };
 
-    static Slot slotOf(const Text& text);
+    static Slot slotOf(const Text& text, Measure measure);
     static bool sameText(const Text& a, const Text& b);
+    std::optional<double> find(const Text& text, Measure measure);
     void checkDefaultFont();
-    void remember(const Text& text, double height);
+    void remember(const Text& text, Measure measure, double value);
+    void forgetWhatThePassLeft();
 
     std::unordered_map<Slot, std::vector<Entry>, SlotHash> m_entries;
     size_t m_count = 0;
@@ -101,6 +120,7 @@ private:
     size_t m_lastPassCount = 0;
     std::optional<QFont> m_defaultFont;
     std::uint64_t m_measuredCount = 0;
+    size_t m_drawingWidthCount = 0;
 };
 
 } // namespace tdr

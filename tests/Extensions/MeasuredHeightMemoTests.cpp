@@ -159,3 +159,131 @@ TEST(MeasuredHeightMemo, ANewDefaultFontForgetsEverything)
         << "characters without a font show in the default font at 12";
     EXPECT_NE(after, before);
 }
+
+// ---- Widths without a width limit ------------------------------------------------------------
+
+TEST(MeasuredHeightMemo, RemembersDrawingWidthsApartFromHeights)
+{
+    const QString twoParagraphs = QStringLiteral("First paragraph\nand a longer second one\n");
+    const AttributedString formatted = note(twoParagraphs);
+    const TextAttributes large{.font = pinned(19), .paragraphStyle = ParagraphStyle{.firstLineHeadIndent = 18}};
+    struct Case {
+        const char* name;
+        Text text;
+        AttributedString measured; // built anew, as measuring afresh takes it
+    };
+    auto withoutNewline = [](Text text) {
+        text.withoutFinalNewline = true;
+        return text;
+    };
+    const std::vector<Case> cases = {
+        {"formatted", Text::attributed(formatted, 0, false), note(twoParagraphs)},
+        {"whole-point lines", Text::attributed(formatted, 0, true), note(twoParagraphs)},
+        {"without the final line feed", withoutNewline(Text::attributed(formatted, 0, false)),
+         note(twoParagraphs.chopped(1))},
+        {"plain", Text::plain(twoParagraphs, large, 0, false), AttributedString(twoParagraphs, large)},
+        {"plain without the final line feed", withoutNewline(Text::plain(twoParagraphs, large, 0, false)),
+         AttributedString(twoParagraphs.chopped(1), large)},
+        {"no final line feed to leave out", withoutNewline(Text::attributed(note(), 0, false)), note()},
+    };
+    MeasuredHeightMemo memo;
+    for (const Case& c : cases) {
+        const double fresh = widthForDrawing(c.measured, false, c.text.compatibility);
+        EXPECT_EQ(c.text.measuredString(), c.measured) << c.name;
+        EXPECT_FALSE(memo.findDrawingWidth(c.text)) << c.name;
+        const std::uint64_t before = memo.measuredCount();
+        EXPECT_EQ(memo.drawingWidth(c.text), fresh) << c.name;
+        EXPECT_EQ(memo.measuredCount(), before + 1) << c.name;
+        // Remembered bit for bit, whatever width the question carries; a height is another measure.
+        Text again = c.text;
+        again.width = 75;
+        EXPECT_EQ(memo.drawingWidth(again), fresh) << c.name;
+        EXPECT_EQ(memo.findDrawingWidth(again), fresh) << c.name;
+        EXPECT_FALSE(memo.find(again)) << c.name;
+        EXPECT_EQ(memo.measuredCount(), before + 1) << c.name;
+    }
+
+    // A changed text is another text.
+    AttributedString edited = formatted;
+    edited.addAttributes(TextAttributes{.font = pinned(30)}, NSRange{0, 5});
+    EXPECT_FALSE(memo.findDrawingWidth(Text::attributed(edited, 0, false)));
+    EXPECT_EQ(memo.drawingWidth(Text::attributed(edited, 0, false)), widthForDrawing(edited, false, false));
+}
+
+TEST(MeasuredHeightMemo, EveryEmptyTextIsOneText)
+{
+    MeasuredHeightMemo memo;
+    const double fresh = widthForDrawing(AttributedString(), false, false);
+    Text lineFeed = Text::plain(QStringLiteral("\n"), TextAttributes{.font = pinned(20)}, 0, false);
+    lineFeed.withoutFinalNewline = true;
+    for (const Text& text : {Text::attributed(AttributedString(), 0, false), Text::attributed(AttributedString(), 0, false),
+                             Text::plain(QString(), TextAttributes{.font = pinned(30)}, 0, false), lineFeed})
+        EXPECT_EQ(memo.drawingWidth(text), fresh);
+    EXPECT_EQ(memo.measuredCount(), 1u);
+    EXPECT_EQ(memo.count(), 1u) << "empty notes asked on every save do not fill the memo";
+}
+
+TEST(MeasuredHeightMemo, APassKeepsTheWidthsOfTheTextsItLaysOut)
+{
+    MeasuredHeightMemo memo;
+    const AttributedString shown = note("shown\n");
+    const AttributedString removed = note("removed");
+    const AttributedString askedInThePass = note("asked while laying out");
+    Text shownFitted = Text::attributed(shown, 0, false);
+    shownFitted.withoutFinalNewline = true;
+    memo.drawingWidth(Text::attributed(shown, 0, false));
+    memo.drawingWidth(shownFitted);
+    memo.drawingWidth(Text::attributed(removed, 0, false));
+    memo.drawingWidth(Text::attributed(shown, 0, true)); // under the other line-height policy
+    memo.drawingWidth(Text::attributed(AttributedString(), 0, false)); // every empty note's
+
+    // The layout asks heights only: of the shown text at its width.
+    memo.beginPass();
+    memo.height(Text::attributed(shown, 184, false));
+    memo.drawingWidth(Text::attributed(askedInThePass, 0, false));
+    memo.endPass();
+
+    EXPECT_TRUE(memo.findDrawingWidth(Text::attributed(shown, 0, false)));
+    EXPECT_TRUE(memo.findDrawingWidth(shownFitted));
+    EXPECT_TRUE(memo.findDrawingWidth(Text::attributed(askedInThePass, 0, false)));
+    EXPECT_FALSE(memo.findDrawingWidth(Text::attributed(removed, 0, false)));
+    EXPECT_FALSE(memo.findDrawingWidth(Text::attributed(shown, 0, true)));
+    EXPECT_TRUE(memo.findDrawingWidth(Text::attributed(AttributedString(), 0, false)));
+    EXPECT_EQ(memo.count(), 5u);
+
+    // A pass that lays the text out no more forgets its widths.
+    memo.beginPass();
+    memo.endPass();
+    EXPECT_FALSE(memo.findDrawingWidth(Text::attributed(shown, 0, false)));
+    EXPECT_EQ(memo.count(), 1u) << "the empty text's width";
+}
+
+TEST(MeasuredHeightMemo, WidthsCountTowardsTheBoundBetweenPasses)
+{
+    MeasuredHeightMemo memo;
+    std::vector<AttributedString> texts; // alive, so no two share a buffer
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(note(QString::number(i)));
+    for (const AttributedString& text : texts)
+        memo.drawingWidth(Text::attributed(text, 0, false));
+    EXPECT_LE(memo.count(), 4096u);
+    EXPECT_EQ(memo.findDrawingWidth(Text::attributed(texts.back(), 0, false)), widthForDrawing(texts.back(), false, false));
+}
+
+TEST(MeasuredHeightMemo, ANewDefaultFontForgetsTheWidths)
+{
+    MeasuredHeightMemo memo;
+    const AttributedString withoutFont(sentence);
+    const double before = memo.drawingWidth(Text::attributed(withoutFont, 0, false));
+
+    const std::optional<QFont> saved = NSFont::userFont();
+    const QFont bold = NSFont::traitApply(pinned(24), NSFont::Trait::bold);
+    NSFont::setUserFont(bold);
+    EXPECT_FALSE(memo.findDrawingWidth(Text::attributed(withoutFont, 0, false)));
+    const double after = memo.drawingWidth(Text::attributed(withoutFont, 0, false));
+    const double fresh = widthForDrawing(AttributedString(sentence, TextAttributes{.font = fontWithSize(bold, 12)}), false, false);
+    NSFont::setUserFont(saved);
+    EXPECT_EQ(after, fresh) << "characters without a font show in the default font at 12";
+    EXPECT_NE(after, before);
+    EXPECT_EQ(memo.measuredCount(), 2u);
+}

@@ -32,7 +32,11 @@ public:
     void setTextNotePadding(const QSizeF& padding) override { m_textNotePadding = padding; }
 
     QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
-    bool isAutoFittedItemAtIndex(qint64 index) const override { return autoFitted.contains(index); }
+    bool isAutoFittedItemAtIndex(qint64 index) const override
+    {
+        autoFitQuestions.push_back(index);
+        return autoFitted.contains(index);
+    }
 
     void autoFitNotesAtIndexes(const tdr::IndexSet& indexes, double maxWidth) override
     {
@@ -69,6 +73,8 @@ public:
     std::vector<AutoFitRequest> autoFitRequests;
     int reloadCount = 0;
     mutable int usedUniqueIDsRequests = 0;
+    // The indexes isAutoFittedItemAtIndex was asked about, in order.
+    mutable std::vector<qint64> autoFitQuestions;
 
 private:
     QUuid m_id;

@@ -569,7 +569,8 @@ public:
     // The height the note would have at the width, its position and stored width unchanged.
     double heightForNote(qint64 index, double newWidth) const;
     // The widest line of the text laid out without a width limit, plus the first-line head indent
-    // of its first character's paragraph style, rounded up to a whole point.
+    // of its first character's paragraph style, rounded up to a whole point. The widths are
+    // remembered with the heights (heightMemo()).
     double autoFittedWidth(const AttributedString& string) const;
     // autoFittedWidth plus the horizontal padding, capped by `maxWidth` when that is above 0, and
     // never below 20.
@@ -597,7 +598,7 @@ public:
     void reloadNote(qint64 index, QPointF newPosition, double width) override;
     // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
     void increaseFrame(const QRectF& rect);
-    // The heights remembered between layouts; none before the first measurement.
+    // The heights and fitted widths remembered between layouts; none before the first measurement.
     const MeasuredHeightMemo* heightMemo() const { return m_heightMemo.get(); }
 
     // ---- Measuring notes off screen later (TDRThoughtGroupViewTiling.cpp) ------------------------
@@ -1279,13 +1280,23 @@ private:
     double measuredHeight(const AttributedString& string, double width) const;
     double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
     double heightThroughMemo(const MeasuredText& text) const;
+    // The widest line of the text without a width limit (padding off), through the same memo.
+    double drawingWidthThroughMemo(const MeasuredText& text) const;
+    // Formatted text as the canvas measures it (its line-height policy; no width yet).
+    MeasuredText measuredText(const AttributedString& string) const;
+    // autoFittedWidth and widthForNote of text as the canvas measures it.
+    double autoFittedTextWidth(const MeasuredText& text) const;
+    double widthForNoteText(const MeasuredText& text, double maxWidth) const;
 
     // Auto-fit's measures (TDRThoughtGroupViewAutoFit.cpp).
     double unwrappedNoteHeight(const AttributedString& text) const;
+    double unwrappedNoteHeight(const MeasuredText& text) const;
     // The fitted width of plain text in the attributes, rounded up, never below 20.
     double fittedWidth(const QString& string, const TextAttributes& attributes) const;
-    // The text without one final line feed.
-    static AttributedString droppingTrailingNewline(const AttributedString& text);
+    // A note's text as the fit measures it: formatted on a rich-text canvas, else plain in the
+    // note's attributes, without the line feed it ends with; empty without a data source. A note
+    // whose text did not change gives the same text, so its measures are remembered.
+    MeasuredText fittedNoteText(qint64 index) const;
     // Where a note laid out in `rect` stands at `newWidth`: right-aligned notes keep their right
     // edge and centred ones their centre when the delegate lets them move; on a right-to-left
     // board a note not moved so keeps its right edge; y never changes.

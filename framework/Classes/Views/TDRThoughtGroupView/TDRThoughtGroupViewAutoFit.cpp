@@ -3,7 +3,7 @@
 // edit.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Extensions/TextMeasurement.h"
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Agnostic.h"
 #include "Platform/AttributedString.h"
 #include "Platform/TDRLocalize.h"
@@ -46,21 +46,38 @@ private:
 
 double TDRThoughtGroupView::unwrappedNoteHeight(const AttributedString& text) const
 {
-    return measuredHeight(text, unlimitedWidth) + 2 * m_textNotePadding.height();
+    return unwrappedNoteHeight(measuredText(text));
+}
+
+double TDRThoughtGroupView::unwrappedNoteHeight(const MeasuredText& text) const
+{
+    MeasuredText unwrapped = text;
+    unwrapped.width = unlimitedWidth;
+    return heightThroughMemo(unwrapped) + 2 * m_textNotePadding.height();
 }
 
 double TDRThoughtGroupView::fittedWidth(const QString& string, const TextAttributes& attributes) const
 {
-    const double width = widthForDrawing(AttributedString(string, attributes), false,
-                                         m_uses10_2CompatibilityTypesetterBehavior);
+    const double width = drawingWidthThroughMemo(
+        MeasuredText::plain(string, attributes, 0.0, m_uses10_2CompatibilityTypesetterBehavior));
     return std::ceil(std::max(smallestFittedWidth, width + 2 * m_textNotePadding.width()));
 }
 
-AttributedString TDRThoughtGroupView::droppingTrailingNewline(const AttributedString& text)
+MeasuredText TDRThoughtGroupView::fittedNoteText(qint64 index) const
 {
-    if (!text.string().endsWith(u'\n'))
-        return text;
-    return text.attributedSubstring(NSRange{0, text.length() - 1});
+    MeasuredText text;
+    if (m_dataSource) {
+        // Plain text is measured in the note's attributes, as it is laid out; without them a note
+        // in another size would fit the wrong width.
+        const bool compatibility = m_uses10_2CompatibilityTypesetterBehavior;
+        text = m_isRichText ? measuredText(m_dataSource->attributedStringValueForNoteAtIndex(asked(), index))
+                            : MeasuredText::plain(m_dataSource->stringValueForNoteAtIndex(asked(), index),
+                                                  attributesForNote(index), 0.0, compatibility);
+    } else {
+        text = measuredText(AttributedString());
+    }
+    text.withoutFinalNewline = true;
+    return text;
 }
 
 std::optional<QRectF> TDRThoughtGroupView::laidOutRect(qint64 index) const
@@ -125,12 +142,9 @@ void TDRThoughtGroupView::autoFitNotesAtIndexes(const IndexSet& indexes, double 
         const std::optional<QRectF> rect = laidOutRect(index);
         if (!rect)
             continue;
-        // Plain text is measured in the note's attributes, as it is laid out and as the
-        // predicates measure it; without them a note in another size would fit the wrong width.
-        const AttributedString text = droppingTrailingNewline(
-            m_isRichText ? source->attributedStringValueForNoteAtIndex(asked(), index)
-                         : AttributedString(source->stringValueForNoteAtIndex(asked(), index), attributesForNote(index)));
-        double newWidth = widthForNote(text, 0.0);
+        // Measured as the predicates measure it.
+        const MeasuredText text = fittedNoteText(index);
+        double newWidth = widthForNoteText(text, 0.0);
         if (maxWidth > 0.0)
             newWidth = std::min(maxWidth, newWidth);
         if (newWidth == rect->width())
@@ -225,8 +239,15 @@ void TDRThoughtGroupView::autoFitNote(qint64 index, const std::optional<TextValu
 
     const AutoSizingScope scope(*this);
     double newWidth = m_defaultNoteWidth;
-    if (*wrapness == Wrapness::notWrapped)
-        newWidth = isAttributed ? widthForNote(droppingTrailingNewline(text), 0.0) : fittedWidth(plain, attributes);
+    if (*wrapness == Wrapness::notWrapped) {
+        if (isAttributed) {
+            MeasuredText fitted = measuredText(text);
+            fitted.withoutFinalNewline = true;
+            newWidth = widthForNoteText(fitted, 0.0);
+        } else {
+            newWidth = fittedWidth(plain, attributes);
+        }
+    }
     const QPointF position = autoFitPosition(index, *rect, newWidth);
     // The same width again is still asked for: the owner decides what a request changes.
     if (const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource)

@@ -3,6 +3,7 @@
 // one-line notes fitted. Nothing here changes anything.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/AttributedString.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
@@ -25,15 +26,9 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
         return std::floor(enclosing.width()) == std::floor(rect->width())
             && std::floor(enclosing.height()) == std::floor(rect->height());
     }
-    case NoteType::text: {
-        AttributedString text;
-        if (m_dataSource) {
-            text = m_isRichText ? m_dataSource->attributedStringValueForNoteAtIndex(asked(), index)
-                                : AttributedString(m_dataSource->stringValueForNoteAtIndex(asked(), index),
-                                                   attributesForNote(index));
-        }
-        return std::floor(widthForNote(droppingTrailingNewline(text), 0.0)) == std::floor(rect->width());
-    }
+    case NoteType::text:
+        // Remembered while the text stays as it is: every save asks every note.
+        return std::floor(widthForNoteText(fittedNoteText(index), 0.0)) == std::floor(rect->width());
     default:
         return false;
     }

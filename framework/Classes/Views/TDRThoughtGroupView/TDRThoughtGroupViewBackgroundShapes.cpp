@@ -66,12 +66,16 @@ std::optional<IndexSet> TDRThoughtGroupView::itemsStuckToBackgroundShape(
     // A shape the layout does not hold yet carries nothing it could name.
     if (!holdsFrame(m_allNoteRects, index))
         return std::nullopt;
-    if (!drawingPositions)
-        drawingPositions = backgroundShapeDrawingPositions();
-    if (drawingPositions->isEmpty())
+    if (backgroundShapeIndexes().isEmpty())
         return std::nullopt;
-    const qint64 shapePosition = drawingPositions->value(index, -1);
     const QRectF shape = m_allNoteRects[size_t(index)];
+    // The shapes' drawing order is worked out only for a shape lying inside this one, so asking
+    // every shape in turn (a save's record) does not walk the shapes once per shape.
+    const auto isDrawnInFront = [&](qint64 item) {
+        if (!drawingPositions)
+            drawingPositions = backgroundShapeDrawingPositions();
+        return drawingPositions->value(item, -1) > drawingPositions->value(index, -1);
+    };
 
     std::vector<qint64> stuck;
     for (const qint64 item : noteRectIndex().intersecting(shape)) {
@@ -82,7 +86,7 @@ std::optional<IndexSet> TDRThoughtGroupView::itemsStuckToBackgroundShape(
             continue;
         if (noteType(item) != NoteType::backgroundShape) {
             stuck.push_back(item); // any overlap will do
-        } else if (rectContainsRect(shape, frame) && drawingPositions->value(item, -1) > shapePosition) {
+        } else if (rectContainsRect(shape, frame) && isDrawnInFront(item)) {
             stuck.push_back(item); // wholly inside, and drawn in front
         }
     }

@@ -3,7 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
-#include "Extensions/TextMeasurement.h"
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -191,9 +191,18 @@ double TDRThoughtGroupView::heightForNote(qint64 index, double newWidth) const
 
 double TDRThoughtGroupView::autoFittedWidth(const AttributedString& string) const
 {
-    const double width = widthForDrawing(string, false, m_uses10_2CompatibilityTypesetterBehavior);
-    if (!string.isEmpty()) {
-        if (const std::optional<ParagraphStyle> style = string.attribute(AttributeName::paragraphStyle, 0).paragraphStyle)
+    return autoFittedTextWidth(measuredText(string));
+}
+
+double TDRThoughtGroupView::autoFittedTextWidth(const MeasuredText& text) const
+{
+    const double width = drawingWidthThroughMemo(text);
+    if (text.measuredLength() > 0) {
+        // The first character's style: the measured text starts where the whole one does.
+        const std::optional<ParagraphStyle> style =
+            text.isPlain ? text.attributes.paragraphStyle
+                         : text.attributedString.attribute(AttributeName::paragraphStyle, 0).paragraphStyle;
+        if (style)
             return std::ceil(width + style->firstLineHeadIndent);
     }
     return std::ceil(width);
@@ -201,7 +210,12 @@ double TDRThoughtGroupView::autoFittedWidth(const AttributedString& string) cons
 
 double TDRThoughtGroupView::widthForNote(const AttributedString& string, double maxWidth) const
 {
-    double width = autoFittedWidth(string) + 2 * m_textNotePadding.width();
+    return widthForNoteText(measuredText(string), maxWidth);
+}
+
+double TDRThoughtGroupView::widthForNoteText(const MeasuredText& text, double maxWidth) const
+{
+    double width = autoFittedTextWidth(text) + 2 * m_textNotePadding.width();
     if (maxWidth > 0.0)
         width = std::min(width, maxWidth);
     return std::max(width, 20.0);

@@ -305,4 +305,17 @@ double TDRThoughtGroupView::heightThroughMemo(const MeasuredText& text) const
     return m_heightMemo->height(text);
 }
 
+double TDRThoughtGroupView::drawingWidthThroughMemo(const MeasuredText& text) const
+{
+    auto& self = asked();
+    if (!self.m_heightMemo)
+        self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
+    return m_heightMemo->drawingWidth(text);
+}
+
+MeasuredText TDRThoughtGroupView::measuredText(const AttributedString& string) const
+{
+    return MeasuredText::attributed(string, 0.0, m_uses10_2CompatibilityTypesetterBehavior);
+}
+
 } // namespace tdr

@@ -2,6 +2,7 @@
 // while the board changes, also when its bytes are built on another thread.
 #include "Classes/DataManager/DocumentWriterTestSupport.h"
 
+#include "Classes/DataManager/TDRDocumentWriter.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Extensions/XMLDocument.h"
 #include "Platform/PrintInfo.h"
@@ -108,6 +109,22 @@ TEST(DataStoreSnapshot, AnEmptyBoardHasNoNotesStacksOrFittedNotes)
     EXPECT_TRUE(snapshot.stackIDs().empty());
     EXPECT_TRUE(snapshot.autoFittedIDs().isEmpty());
     EXPECT_TRUE(snapshot.isEditable());
+}
+
+TEST(DataStoreSnapshot, AsksTheCanvasOnceForEachTextNoteAndShape)
+{
+    // Fitting questions measure text on a real canvas: one save asks each note once at most.
+    BoardToSave board;
+    board.store.setNotes({textNote(2, QStringLiteral("One")), pictureNote(3), nullptr,
+                          noteWithID(4, {}, TDRNote::NoteType::shape), textNote(5, QStringLiteral("Two"))});
+    taken(board);
+    EXPECT_EQ(board.canvas().autoFitQuestions, (std::vector<qint64>{0, 3, 4}));
+
+    board.canvas().autoFitQuestions.clear();
+    std::optional<QByteArray> bytes;
+    captureStdout([&] { bytes = board.manager->writer()->xmlData(); });
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(board.canvas().autoFitQuestions, (std::vector<qint64>{0, 3, 4})) << "a whole save";
 }
 
 TEST(DataStoreSnapshot, PicturesAreNeverRecordedAsFitted)

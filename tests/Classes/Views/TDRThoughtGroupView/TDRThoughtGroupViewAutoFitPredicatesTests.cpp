@@ -2,6 +2,8 @@
 // records, exact widths for the one-line questions.
 #include "Classes/Views/TDRThoughtGroupView/AutoFitTestSupport.h"
 
+#include "Extensions/MeasuredHeightMemo.h"
+
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -117,6 +119,167 @@ TEST(ThoughtGroupViewAutoFitPredicates, PlainTextIsMeasuredInTheNotesAttributes)
     // A plain-text board records notes fitted in their own size.
     board.canvas.setIsRichText(false);
     EXPECT_TRUE(board.canvas.isAutoFittedItemAtIndex(0));
+}
+
+// ---- Records remembered between saves --------------------------------------------------------
+
+// Every note's record, as a save asks it.
+std::vector<bool> records(const View& canvas)
+{
+    std::vector<bool> answers;
+    for (qint64 index = 0; index < canvas.numberOfNotes(); ++index)
+        answers.push_back(canvas.isAutoFittedItemAtIndex(index));
+    return answers;
+}
+
+std::uint64_t measuredSoFar(const View& canvas)
+{
+    return canvas.heightMemo() ? canvas.heightMemo()->measuredCount() : 0;
+}
+
+// The texts a fit measures, in a board's note order: every kind the record treats apart.
+std::shared_ptr<DataStore> storeOfFittedTexts()
+{
+    auto store = storeWithTexts({{QStringLiteral("Fitted note"), {10, 10}},
+                                 {QStringLiteral("Ends a line\n"), {10, 60}},
+                                 {QString(), {10, 110}},
+                                 {QStringLiteral("First paragraph\nand a longer second one"), {10, 160}},
+                                 {QStringLiteral("Larger and indented"), {10, 220}},
+                                 {QStringLiteral("\n"), {10, 280}}});
+    store->noteAt(4)->setFontSize(17);
+    store->noteAt(4)->setIndentLevel(1);
+    return store;
+}
+
+// The note's text as the record measures it, built anew, so nothing remembered can answer for it.
+AttributedString fittedTextBuiltAnew(FittingBoard& board, qint64 index)
+{
+    const AttributedString shown =
+        board.canvas.isRichText()
+            ? board.text(index)
+            : AttributedString(board.source->stringValueForNoteAtIndex(board.canvas, index), board.canvas.attributesForNote(index));
+    const bool endsALine = shown.string().endsWith(u'\n');
+    return shown.attributedSubstring(NSRange{0, shown.length() - (endsALine ? 1 : 0)});
+}
+
+TEST(ThoughtGroupViewAutoFitPredicates, RecordsOfUnchangedTextsAreRememberedAndEqualFreshOnes)
+{
+    for (const bool richText : {true, false}) {
+        SCOPED_TRACE(richText ? "formatted text" : "plain text");
+        FittingBoard board(storeOfFittedTexts());
+        board.canvas.setIsRichText(richText);
+        // Fitted notes and notes a point wider in turn.
+        std::vector<bool> expected;
+        for (qint64 index = 0; index < board.canvas.numberOfNotes(); ++index) {
+            const double fitted = board.fitted(fittedTextBuiltAnew(board, index));
+            board.note(index).setWidth(index % 2 == 0 ? fitted : fitted + 1);
+            expected.push_back(index % 2 == 0);
+        }
+        board.canvas.reloadData();
+
+        EXPECT_EQ(records(board.canvas), expected);
+        const std::uint64_t measured = measuredSoFar(board.canvas);
+        // The next save, after an edit elsewhere laid the board out again.
+        board.canvas.reloadData();
+        EXPECT_EQ(records(board.canvas), expected);
+        EXPECT_EQ(measuredSoFar(board.canvas), measured) << "nothing is measured again";
+
+        // Remembered widths are the measured ones, bit for bit.
+        FittingBoard fresh(board.source->store());
+        fresh.canvas.setIsRichText(richText);
+        fresh.canvas.reloadData();
+        for (qint64 index = 0; index < board.canvas.numberOfNotes(); ++index) {
+            EXPECT_EQ(board.canvas.widthForNote(board.text(index), 0.0), fresh.fitted(board.text(index))) << index;
+            EXPECT_EQ(board.canvas.rectOfNoteAtIndex(index).width(), fresh.canvas.rectOfNoteAtIndex(index).width()) << index;
+        }
+        EXPECT_EQ(records(fresh.canvas), expected);
+    }
+}
+
+TEST(ThoughtGroupViewAutoFitPredicates, ARecordFollowsItsNotesText)
+{
+    FittingBoard board(storeWithTexts({{QStringLiteral("Fitted note"), {10, 10}}, {QStringLiteral("Another"), {10, 60}}}));
+    board.setWidth(0, board.fitted(board.text(0)));
+    ASSERT_TRUE(board.canvas.isAutoFittedItemAtIndex(0));
+    board.canvas.isAutoFittedItemAtIndex(1);
+    const std::uint64_t measured = measuredSoFar(board.canvas);
+
+    board.note(0).setString(QStringLiteral("Fitted note, and then some"));
+    board.canvas.reloadData();
+    const std::uint64_t laidOut = measuredSoFar(board.canvas);
+    EXPECT_GT(laidOut, measured) << "the new text's height";
+    EXPECT_FALSE(board.canvas.isAutoFittedItemAtIndex(0)) << "the width was the old text's";
+    board.canvas.isAutoFittedItemAtIndex(1);
+    EXPECT_EQ(measuredSoFar(board.canvas), laidOut + 1) << "only the changed text's width";
+
+    board.setWidth(0, board.fitted(fittedTextBuiltAnew(board, 0)));
+    EXPECT_TRUE(board.canvas.isAutoFittedItemAtIndex(0));
+}
+
+TEST(ThoughtGroupViewAutoFitPredicates, ANewDefaultFontMeasuresTheRecordsAgain)
+{
+    FittingBoard board(storeOfFittedTexts());
+    const std::vector<bool> before = records(board.canvas);
+    std::uint64_t measured = measuredSoFar(board.canvas);
+    records(board.canvas);
+    ASSERT_EQ(measuredSoFar(board.canvas), measured);
+
+    const std::optional<QFont> saved = NSFont::userFont();
+    NSFont::setUserFont(NSFont::traitApply(pinnedFont(24), NSFont::Trait::bold));
+    measured = measuredSoFar(board.canvas);
+    const std::vector<bool> after = records(board.canvas);
+    const std::uint64_t measuredAfter = measuredSoFar(board.canvas);
+    FittingBoard fresh(board.source->store());
+    const std::vector<bool> freshAfter = records(fresh.canvas);
+    NSFont::setUserFont(saved);
+
+    EXPECT_GT(measuredAfter, measured) << "the memo forgot what it measured in the old font";
+    EXPECT_EQ(after, freshAfter);
+    EXPECT_EQ(after, before) << "these notes name their font";
+}
+
+// A source that counts the kind questions the canvas asks.
+class KindCountingSource : public FittingSource {
+public:
+    using FittingSource::FittingSource;
+    int kindQuestions = 0;
+    bool isBackgroundShapeAtIndex(View& view, qint64 index) override
+    {
+        ++kindQuestions;
+        return FittingSource::isBackgroundShapeAtIndex(view, index);
+    }
+};
+
+TEST(ThoughtGroupViewAutoFitPredicates, RecordingEveryShapeDoesNotWalkTheBoardForEachShape)
+{
+    // 40 shapes side by side, each carrying one note.
+    std::vector<QRectF> rects;
+    for (int i = 0; i < 40; ++i)
+        rects.push_back(QRectF(300.0 * i, 0, 260, 100));
+    auto store = storeWithShapes(rects);
+    DataStore::Notes notes = store->notes();
+    for (int i = 0; i < 40; ++i) {
+        auto note = std::make_shared<TDRNote>(std::optional<QString>(QStringLiteral("carried")));
+        note->setUniqueID(100 + i);
+        note->setPosition(QPointF(300.0 * i + 20, 20));
+        note->setWidth(100);
+        notes.push_back(note);
+    }
+    store->setNotes(std::move(notes));
+    auto source = std::make_shared<KindCountingSource>(store);
+    source->defaultFont = pinnedFont(12);
+    View canvas;
+    canvas.setDefaultNoteAttributes(TextAttributes{.font = pinnedFont(12)});
+    canvas.setDataSource(source);
+    canvas.setDelegate(source);
+    canvas.reloadData();
+
+    source->kindQuestions = 0;
+    const std::vector<bool> answers = records(canvas);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), true), 0);
+    // Each note's own kind, each shape's again, and its one item's: a few per note, not a walk of
+    // all 80 per shape.
+    EXPECT_LE(source->kindQuestions, 4 * 80);
 }
 
 } // namespace
