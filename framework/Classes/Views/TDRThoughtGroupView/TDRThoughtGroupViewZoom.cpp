@@ -2,6 +2,7 @@
 // (board frame times scale) and maps board points to widget pixels.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
 #include <algorithm>
@@ -28,6 +29,9 @@ void TDRThoughtGroupView::setScaleFactor(double scale, bool maintainLimits, bool
         endEditingByTakingFocus();
 
     m_scaleFactor = scale;
+    // The editor shows its text at the zoom, over the same board points.
+    if (m_noteEditor)
+        m_noteEditor->setDisplayScale(scale);
     const bool wasScaling = m_isScaling;
     m_isScaling = true;
     sizeToBoardFrame();

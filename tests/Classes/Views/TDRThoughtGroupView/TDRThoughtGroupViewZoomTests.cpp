@@ -129,6 +129,7 @@ TEST(ThoughtGroupViewZoom, ZoomingEndsAnEditInProgress)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     canvas->setEditedNoteIndex(0);
+    canvas->noteEditor()->setParent(canvas);
     canvas->noteEditor()->show();
     canvas->noteEditor()->setFocus();
     ASSERT_EQ(window.focusWidget(), canvas->noteEditor());
