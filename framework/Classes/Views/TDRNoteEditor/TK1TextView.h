@@ -7,9 +7,11 @@
 // points on the canvas) and draws its content at a display scale (the canvas's zoom): the widget
 // covers the frame times the scale in whole pixels, and the text is painted scaled from the
 // frame's exact origin. Mouse, drag and input-method positions are mapped the same way, so the
-// text stays in the container's coordinates whatever the scale. The widget never scrolls its
-// content: the view grows vertically with its text instead (sizeToFit), never horizontally unless
-// told. A frame set through QWidget's geometry is that geometry over the scale.
+// text stays in the container's coordinates whatever the scale (QTextEdit's own position API,
+// cursorRect and cursorForPosition, works in them too: characterIndexForPoint takes widget
+// points). The widget never scrolls its content: the view grows vertically with its text instead
+// (sizeToFit), never horizontally unless told. A frame set through QWidget's geometry is that
+// geometry over the scale.
 //
 // Colours: the text colour of text without a colour of its own and the caret are the palette's
 // Text colour (the insertion point colour); selected text is drawn in its Highlight and

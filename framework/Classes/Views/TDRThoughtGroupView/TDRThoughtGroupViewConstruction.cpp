@@ -130,9 +130,12 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
 void TDRThoughtGroupView::watchNoteEditorFrame(QWidget*)
 {
     QObject::disconnect(m_noteEditorFrameWatch);
+    // An editor outside the widget tree (between edits) lies in no view: its frame concerns none.
     if (TDRNoteEditor* editor = m_noteEditor)
-        m_noteEditorFrameWatch = connect(editor, &TK1TextView::frameDidChange, this,
-                                         [this, editor]() { frameDidChange(editor); });
+        m_noteEditorFrameWatch = connect(editor, &TK1TextView::frameDidChange, this, [this, editor]() {
+            if (editor->parentWidget())
+                frameDidChange(editor);
+        });
 }
 
 // ---- Coded form ------------------------------------------------------------------------------------

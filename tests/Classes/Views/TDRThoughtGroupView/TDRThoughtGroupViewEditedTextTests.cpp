@@ -4,7 +4,9 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/ColorUtilities.h"
+#include "Extensions/TextMeasurement.h"
 #include "Platform/AttributedStringConversion.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -272,4 +274,46 @@ TEST(ThoughtGroupViewEditedText, AdjustMeasuresTheFirstParagraphOnly)
                          0, changed);
     EXPECT_EQ(nearEdge.x(), edge - 122);
     EXPECT_EQ(nearEdge.right() + 8, edge);
+}
+
+TEST(ThoughtGroupViewEditedText, TypingANewLineGrowsTheNoteByOneLine)
+{
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        class HeightRecorder : public EditingSource {
+        public:
+            using EditingSource::EditingSource;
+            void noteEditorDidChangeHeightAtIndex(TDRThoughtGroupView&, qint64 index, double change) override
+            {
+                reports.emplace_back(index, change);
+            }
+            std::vector<std::pair<qint64, double>> reports;
+        };
+        auto source = std::make_shared<HeightRecorder>(storeWithTexts({{QStringLiteral("One line"), QPointF(50, 40)}}));
+        source->defaultFont = pinnedFont(12);
+        TDRThoughtGroupView canvas(QRectF(0, 0, 600, 400));
+        canvas.setDefaultNoteAttributes(TextAttributes{.font = pinnedFont(12)});
+        canvas.setDataSource(source);
+        canvas.setDelegate(source);
+        canvas.setScaleFactor(scale, false);
+        int reloads = 0;
+        const NotificationCenter::Token token = NotificationCenter::defaultCenter().observe(
+            TDRThoughtGroupView::didReloadNotification, &canvas, [&reloads](const Notification&) { ++reloads; });
+        canvas.editNote(0, nullptr, false, false);
+        EXPECT_EQ(reloads, 1) << "one reload starts the edit";
+        EXPECT_TRUE(source->reports.empty()) << "the note keeps its height";
+        const QRectF before = canvas.rectOfNoteAtIndex(0);
+
+        TDRNoteEditor& editor = *canvas.noteEditor();
+        editor.moveCursor(QTextCursor::End);
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QTest::keyClicks(&editor, QStringLiteral("two"));
+        const double line = heightForDrawing(AttributedString(QStringLiteral("x"), TextAttributes{.font = pinnedFont(12)}),
+                                             100, false, false);
+        ASSERT_EQ(source->reports.size(), 1u);
+        EXPECT_EQ(source->reports[0], (std::pair<qint64, double>{0, line}));
+        const QRectF after = canvas.rectOfNoteAtIndex(0);
+        EXPECT_EQ(after.height(), before.height() + line);
+        EXPECT_EQ(editor.frame(), canvas.textRect(after));
+    }
 }
