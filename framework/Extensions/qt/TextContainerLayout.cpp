@@ -229,10 +229,17 @@ void TextContainerLayout::draw(QPainter* painter, const PaintContext& context)
             continue;
         painter->setPen(textColor);
         layout->draw(painter, QPointF(0, 0), selectionsIn(block, context.selections), clip);
-        const int position = context.cursorPosition - block.position();
+        // The caret in the Text colour itself (Qt's own caret inverts what lies under it).
+        int position = context.cursorPosition - block.position();
         if (context.cursorPosition >= 0 && position >= 0 && position < block.length()) {
-            painter->setPen(textColor);
-            layout->drawCursor(painter, QPointF(0, 0), position, ok ? caretWidth : 1);
+            const QTextLine line = layout->lineForTextPosition(position);
+            if (line.isValid()) {
+                const double x = line.cursorToX(&position);
+                const QPointF origin = layout->position();
+                painter->fillRect(QRectF(origin.x() + x, origin.y() + line.y(), ok ? caretWidth : 1,
+                                         line.ascent() + line.descent()),
+                                  textColor);
+            }
         }
     }
     painter->restore();

@@ -38,8 +38,8 @@ public:
     double widestLine() const { return m_widestLine; }
 
     // Paints the blocks meeting the context's clip, the context's selections over them, and the
-    // caret at the context's cursor position (pen: the palette's Text colour). Text without a
-    // colour of its own is drawn in the palette's Text colour.
+    // caret at the context's cursor position, filled with the palette's Text colour. Text without
+    // a colour of its own is drawn in the palette's Text colour.
     void draw(QPainter* painter, const PaintContext& context) override;
     // FuzzyHit: the nearest cursor position (the nearer edge of the character under the point;
     // above the text the first line, below it the last). ExactHit: the character under the point,

@@ -1001,7 +1001,7 @@ private:
     // The canvas has a new parent widget, or none when it was only removed: a new parent ends an
     // edit in progress, then the viewport watch follows.
     void viewDidMoveToParent(QWidget* parent);
-    // Watches the current note editor's resizes instead of the previous editor's.
+    // Follows the current note editor's frame changes instead of the previous editor's.
     void watchNoteEditorFrame(QWidget* previousEditor);
     void otherMouseDown(const QMouseEvent& event, const QWindow* eventWindow);
     // The edited note's rectangle when allNoteRects has one.

@@ -7,6 +7,7 @@
 #include "Extensions/qt/TextContainerLayout.h"
 #include "Platform/AttributedString.h"
 #include "Platform/AttributedStringConversion.h"
+#include "Platform/Color.h"
 #include "support/TestSupport.h"
 
 #include <QScrollBar>
@@ -197,3 +198,37 @@ TEST(TK1TextView, ItNeverScrollsItsText)
 }
 
 } // namespace
+
+namespace {
+
+int pixelsOf(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(TK1TextView, TheCaretShowsInTheInsertionPointColourWhileTheViewHasTheFocus)
+{
+    QWidget window;
+    auto* view = new TK1TextView(QRectF(), true, &window);
+    view->setFrame(QRectF(10, 10, 200, 60));
+    view->setDisplayScale(2.0);
+    view->setInsertionPointColor(Color::rgb(1, 0, 0));
+    EXPECT_EQ(view->insertionPointColor(), QColor(255, 0, 0));
+    view->setBackgroundColor(Color::gray(1.0));
+    EXPECT_EQ(view->backgroundColor(), QColor(255, 255, 255));
+    window.resize(600, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    // A caret one point wide at twice the size: two columns of red the height of a line.
+    EXPECT_GE(pixelsOf(view->grab().toImage(), QColor(255, 0, 0)), 2 * 20);
+    window.setFocus();
+    EXPECT_EQ(pixelsOf(view->grab().toImage(), QColor(255, 0, 0)), 0) << "no caret without the focus";
+}

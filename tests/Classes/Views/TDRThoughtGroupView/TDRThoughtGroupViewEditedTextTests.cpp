@@ -4,6 +4,7 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/ColorUtilities.h"
+#include "Extensions/FontUtilities.h"
 #include "Extensions/TextMeasurement.h"
 #include "Platform/AttributedStringConversion.h"
 #include "Platform/NotificationCenter.h"
@@ -316,4 +317,20 @@ TEST(ThoughtGroupViewEditedText, TypingANewLineGrowsTheNoteByOneLine)
         EXPECT_EQ(after.height(), before.height() + line);
         EXPECT_EQ(editor.frame(), canvas.textRect(after));
     }
+}
+
+TEST(ThoughtGroupViewEditedText, AFractionalSizeShowsWholeAndComesBackExact)
+{
+    std::shared_ptr<DataStore> store = storeWithTexts({{QStringLiteral("Half a point"), QPointF(40, 40)}});
+    store->noteAt(0)->setFontSize(13.5);
+    const auto board = std::make_unique<Board>(store);
+    board->canvas.editNote(0, nullptr, false, false);
+    const QTextCharFormat shownFormat = board->editor().document()->begin().begin().fragment().charFormat();
+    EXPECT_EQ(shownFormat.font().pixelSize(), 14) << "Qt shows whole pixels";
+    EXPECT_EQ(fontSize(*board->shown().attributes(0).font), 13.5);
+    board->editor().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&board->editor(), QStringLiteral("s"));
+    const AttributedString typed = board->shown();
+    EXPECT_EQ(typed.string(), QStringLiteral("Half a points"));
+    EXPECT_EQ(fontSize(*typed.attributes(typed.length() - 1).font), 13.5);
 }
