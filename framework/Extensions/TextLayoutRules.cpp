@@ -92,14 +92,13 @@ QList<QTextLayout::FormatRange> scaledFormats(QList<QTextLayout::FormatRange> fo
     return formats;
 }
 
-// In points.
+} // namespace
+
 double lineHeight(const QTextLine& line, LineHeightPolicy policy, double scale)
 {
     const double exact = (line.ascent() + line.descent() + std::max(line.leading(), 0.0)) / scale;
     return policy == LineHeightPolicy::wholePoints ? std::ceil(exact) : exact;
 }
-
-} // namespace
 
 ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph& paragraph,
                                       const TextContainer& container, double top)

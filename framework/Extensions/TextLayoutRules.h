@@ -12,6 +12,7 @@
 class QPainter;
 class QPointF;
 class QTextLayout;
+class QTextLine;
 
 namespace tdr {
 
@@ -33,6 +34,9 @@ constexpr LineHeightPolicy lineHeightPolicy(bool usesCompatibilityTypesetterBeha
 {
     return usesCompatibilityTypesetterBehavior ? LineHeightPolicy::wholePoints : LineHeightPolicy::exact;
 }
+
+// The height in points of a laid-out line under the policy, at `scale` layout units per point.
+double lineHeight(const QTextLine& line, LineHeightPolicy policy, double scale = 1);
 
 // The blank inset at each end of every line when line padding is asked for.
 inline constexpr double standardLineFragmentPadding = 2.0;

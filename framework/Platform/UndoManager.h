@@ -19,6 +19,9 @@
 // undo and redo (a new edit after undoing past it, or the stacks emptied away from it), the
 // document stays edited until the next markSaved().
 //
+// Every public operation may be overridden: an undo manager over another undo stack (the note
+// editor's text document) offers the same interface.
+//
 // Main thread only (or one thread with an event loop); not thread-safe.
 #include <QString>
 #include <functional>
@@ -34,12 +37,12 @@ public:
     UndoManager();
     UndoManager(const UndoManager&) = delete;
     UndoManager& operator=(const UndoManager&) = delete;
-    ~UndoManager();
+    virtual ~UndoManager();
 
     // Records `inverse` in the open group, opening the event's group first when none is open. A
     // registration outside every group with event grouping off is a step of its own. An empty
     // closure is ignored, and so is every registration while registration is disabled.
-    void registerUndo(const void* target, std::function<void()> inverse);
+    virtual void registerUndo(const void* target, std::function<void()> inverse);
 
     // Registration off and on again, nested: registration is enabled when every disable has had
     // its enable. An enable without a disable is ignored.
@@ -52,32 +55,32 @@ public:
     bool isUndoRegistrationEnabled() const { return m_registrationDisabled == 0; }
 
     // Names the outermost open group, or else the last step; nothing when there is neither.
-    void setActionName(const QString& actionName);
+    virtual void setActionName(const QString& actionName);
 
-    void beginUndoGrouping();
+    virtual void beginUndoGrouping();
     // Closes the innermost group; the outermost one becomes a step. Unmatched calls do nothing.
-    void endUndoGrouping();
+    virtual void endUndoGrouping();
     // Open groups, the event's group included.
-    int groupingLevel() const { return m_level; }
+    virtual int groupingLevel() const { return m_level; }
 
     // Whether the first registration outside a group opens a group for the current event.
     bool groupsByEvent() const { return m_groupsByEvent; }
     void setGroupsByEvent(bool groupsByEvent) { m_groupsByEvent = groupsByEvent; }
     // Closes the event's group now, as the return to the event loop would. While groups opened
     // inside it are still open, it closes once they are.
-    void closeEventGroup();
+    virtual void closeEventGroup();
 
     // The event's open group counts: undo() closes it first. Both do nothing while undoing,
     // redoing or inside a group opened with beginUndoGrouping().
-    bool canUndo() const;
-    bool canRedo() const;
-    void undo();
-    void redo();
-    bool isUndoing() const { return m_state == State::undoing; }
-    bool isRedoing() const { return m_state == State::redoing; }
+    virtual bool canUndo() const;
+    virtual bool canRedo() const;
+    virtual void undo();
+    virtual void redo();
+    virtual bool isUndoing() const { return m_state == State::undoing; }
+    virtual bool isRedoing() const { return m_state == State::redoing; }
 
-    QString undoActionName() const;
-    QString redoActionName() const;
+    virtual QString undoActionName() const;
+    virtual QString redoActionName() const;
     // "Undo <name>" and "Redo <name>", or plain "Undo" and "Redo" for an unnamed step.
     QString undoMenuItemTitle() const { return undoMenuTitle(undoActionName()); }
     QString redoMenuItemTitle() const { return redoMenuTitle(redoActionName()); }
@@ -85,19 +88,19 @@ public:
     static QString redoMenuTitle(const QString& actionName);
 
     // Empties both stacks; a group that is open is dropped whole, also what it collects afterwards.
-    void removeAllActions();
+    virtual void removeAllActions();
     // Drops the registrations made with `target` from every step; steps left empty go.
-    void removeAllActions(const void* target);
+    virtual void removeAllActions(const void* target);
 
     // Steps away from the saved state (negative after undoing past it).
-    int changeCount() const { return m_changeCount; }
+    virtual int changeCount() const { return m_changeCount; }
     // True unless the document is at the state last marked saved.
-    bool isEdited() const { return !m_savedStateReachable || m_changeCount != 0; }
-    void markSaved();
+    virtual bool isEdited() const { return !m_savedStateReachable || m_changeCount != 0; }
+    virtual void markSaved();
 
     // Called after anything that the Edit menu or the edited state shows has changed (not during
     // undo or redo, but once at their end).
-    void setChangeCallback(std::function<void()> callback) { m_changeCallback = std::move(callback); }
+    virtual void setChangeCallback(std::function<void()> callback) { m_changeCallback = std::move(callback); }
 
 private:
     struct Action {

@@ -99,8 +99,10 @@ QTextEditTextView::~QTextEditTextView()
 {
     if (!m_blockOpen)
         return;
+    // A step of its own keeps a place for a name even when the command gives none, so it can be
+    // named afterwards (UndoManager::setActionName on the note's history).
     const bool changed = m_document.availableUndoSteps() != m_blockStart;
-    if (changed && !m_actionName.isEmpty())
+    if (changed && (!m_actionName.isEmpty() || !m_joinedPrevious))
         TextUndoActionNames::nameStep(m_document, m_blockStart, m_actionName);
     QTextCursor(&m_document).endEditBlock();
     TextUndoActionNames::stepClosed(m_document);
@@ -111,6 +113,7 @@ void QTextEditTextView::openBlock(bool joinPrevious)
     if (m_blockOpen)
         return;
     m_blockStart = m_document.availableUndoSteps();
+    m_joinedPrevious = joinPrevious;
     QTextCursor cursor(&m_document);
     if (joinPrevious)
         cursor.joinPreviousEditBlock();

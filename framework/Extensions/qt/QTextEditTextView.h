@@ -73,6 +73,7 @@ private:
     QTextEdit& m_edit;
     QTextDocument& m_document;
     bool m_blockOpen = false;
+    bool m_joinedPrevious = false;
     int m_blockStart = 0;
     QString m_actionName;
 };

@@ -60,6 +60,20 @@ void TextUndoActionNames::stepClosed(QTextDocument& document)
     names->m_open = nullptr;
 }
 
+void TextUndoActionNames::nameLastStep(QTextDocument& document, const QString& name)
+{
+    auto* names = document.findChild<TextUndoActionNames*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!names || !document.isUndoAvailable())
+        return;
+    const int end = document.availableUndoSteps();
+    for (auto it = names->m_markers.rbegin(); it != names->m_markers.rend(); ++it) {
+        if ((*it) != names->m_open && (*it)->end == end) {
+            (*it)->name = name;
+            return;
+        }
+    }
+}
+
 QString TextUndoActionNames::nameOfStep(int position, bool ending) const
 {
     for (auto it = m_markers.rbegin(); it != m_markers.rend(); ++it) {

@@ -26,6 +26,10 @@ public:
     static void nameStep(QTextDocument& document, int stepStart, const QString& name);
     // Records where the named step ends, once its block has closed.
     static void stepClosed(QTextDocument& document);
+    // Names (renames) the last step on the stack after the fact. Only a step that keeps a place for
+    // a name has one: those of the commands and of UndoManager groups; Qt's own steps (typing)
+    // stay unnamed.
+    static void nameLastStep(QTextDocument& document, const QString& name);
 
     static QString undoActionName(const QTextDocument& document);
     static QString redoActionName(const QTextDocument& document);

@@ -140,6 +140,7 @@ TEST_F(MainMenuTest, TheFocusedNoteEditorAnswersFirst)
     ORLMainDocument* document = openBoard();
     ORLMainWindowController& controller = *document->mainWindowController();
     TDRNoteEditor& editor = *controller.thoughtGroupView()->noteEditor();
+    editor.setParent(controller.thoughtGroupView()); // an edit puts the editor on the canvas
     editor.show();
     editor.setFocus();
     ASSERT_EQ(controller.windowIfLoaded()->focusWidget(), &editor);

@@ -1,22 +1,31 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/qt/TextContainerLayout.h"
 #include "Platform/SpellChecker.h"
 
 #include <QTextDocument>
 
 namespace tdr {
 
-TDRNoteEditor::TDRNoteEditor(QWidget* parent) : QTextEdit(parent)
+TDRNoteEditor::TDRNoteEditor(const QRectF& frame, bool useTextKit1, QWidget* parent)
+    : TK1TextView(frame, useTextKit1, parent)
+{
+    setUp();
+}
+
+TDRNoteEditor::TDRNoteEditor(const QRectF& frame, QTextDocument* textContainer, QWidget* parent)
+    : TK1TextView(frame, textContainer, parent)
+{
+    setUp();
+}
+
+void TDRNoteEditor::setUp()
 {
     hide();
-    setGeometry(0, 0, 0, 0);
     setAcceptRichText(true);
-    setFrameShape(QFrame::NoFrame);
     document()->setUseDesignMetrics(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMinimumSize(1, 50);
 }
 
 TDRNoteEditor::~TDRNoteEditor()
@@ -47,6 +56,23 @@ void TDRNoteEditor::setLineFragmentPadding(double padding)
     text->setUndoRedoEnabled(false);
     text->setDocumentMargin(padding);
     text->setUndoRedoEnabled(undo);
+}
+
+TDRThoughtGroupView* TDRNoteEditor::delegate() const
+{
+    return static_cast<TDRThoughtGroupView*>(m_delegate.data());
+}
+
+void TDRNoteEditor::setDelegate(TDRThoughtGroupView* delegate)
+{
+    m_delegate = delegate;
+}
+
+void TDRNoteEditor::setTypesetterBehavior(TypesetterBehavior behavior)
+{
+    m_typesetterBehavior = behavior;
+    if (TextContainerLayout* layout = layoutMachinery().layoutManager)
+        layout->setLineHeightPolicy(lineHeightPolicy(behavior == TypesetterBehavior::compatibility));
 }
 
 } // namespace tdr

@@ -1,33 +1,37 @@
 #pragma once
-// The canvas's in-place text view for editing one note. Each canvas makes one, hidden, when it is
-// set up, places it over a note while that note is edited and takes it away afterwards.
+// The canvas's in-place text view for editing one note, a TK1TextView on its own text stack, so
+// it lays the note's text out as the board does (TextContainerLayout). Each canvas makes one when
+// it is set up and keeps it outside the widget tree between edits; an edit puts it over the note
+// (a child of the canvas, on the note's text rectangle at the canvas's zoom) and takes it away
+// afterwards. The canvas is its delegate.
 //
-// The editor keeps the switches the canvas gives it: rich text and the font panel, editable, the
-// seven text-checking switches and the typesetter behaviour. Continuous spell checking underlines
-// misspelt words (SpellChecker) with layout-only formats, never in the text. Grammar checking,
-// automatic spelling correction, automatic text replacement and smart insert and delete have no
-// service here: their switches are kept and do nothing. Its document uses design metrics, as the
-// text layout of the board does, so lines break where the board breaks them; its margin is 0 (no
-// line fragment padding).
+// The editor keeps the switches the canvas gives it: rich text and the font panel, the ruler and
+// graphics imports (kept only), editable, the seven text-checking switches and the typesetter
+// behaviour, which chooses its line heights (exact, or whole points for the compatibility
+// behaviour). Continuous spell checking underlines misspelt words (SpellChecker) with layout-only
+// formats, never in the text. Grammar checking, automatic spelling correction, automatic text
+// replacement and smart insert and delete have no service here: their switches are kept and do
+// nothing. Its document uses design metrics, as the text layout of the board does; its margin is
+// the line fragment padding.
 //
 // Its commands (TDRNoteEditorCommands.cpp, ...TextCommands.cpp; validation in ...Validation.cpp)
-// work with the canvas it lies on, its parent: paste and drop recolour the whole note, Tab and
-// Shift-Tab indent the whole note, Alt-Tab indents too, Alt-Return does what Return does not, a
-// spelling guess replaces the selection, the date and time can be inserted, Bold and Italic
-// toggle by the typing font. Each change is one named step of the document's undo stack, which is
-// the note's undo history while it is edited.
+// work with its delegate canvas: paste and drop recolour the whole note, Tab and Shift-Tab indent
+// the whole note, Alt-Tab indents too, Alt-Return does what Return does not, a spelling guess
+// replaces the selection, the date and time can be inserted, Bold and Italic toggle by the typing
+// font. Each change is one named step of the document's undo stack, which is the note's undo
+// history while it is edited (the canvas's noteUndoManager offers it as an UndoManager).
 //
 // Spelling, look-up, speech and sharing: ...Spelling.cpp (and the highlighter in
 // NoteEditorSpellingHighlighter.cpp), ...LookUp.cpp, ...Speech.cpp, ...Sharing.cpp, with positions
 // and ranges as TDRNoteEditorText.h counts them. The contextual menu: ...ContextMenu.cpp (the
 // event; the canvas builds the menu of TDRNoteEditorMenu.h, whose actions are the catalogue in
 // ...Actions.cpp).
+#include "Classes/Views/TDRNoteEditor/TK1TextView.h"
 #include "Platform/NSRange.h"
 #include "Platform/ValidatedUserInterfaceItem.h"
 
 #include <QList>
 #include <QPointer>
-#include <QTextEdit>
 #include <optional>
 
 class QKeyEvent;
@@ -38,7 +42,7 @@ namespace tdr {
 
 class TDRThoughtGroupView;
 
-class TDRNoteEditor : public QTextEdit {
+class TDRNoteEditor : public TK1TextView {
     Q_OBJECT
 public:
     // The layout manager's choice of typesetter, with the platform's numbers.
@@ -47,16 +51,28 @@ public:
         compatibility = 1, // the older behaviour: every line rounded up to a whole point
     };
 
-    // Hidden, with a zero frame, editable, rich text on, the latest typesetter behaviour, and the
-    // sizing of a view that grows downwards with its text: minimum 1 by 50, no scroll bars.
-    explicit TDRNoteEditor(QWidget* parent = nullptr);
+    // Hidden, not pasting, editable, rich text on, the latest typesetter behaviour; on its own
+    // text stack with `useTextKit1` (as the canvas makes it: a zero frame, minimum 1 by 50, growing
+    // downwards with its text), see TK1TextView.
+    explicit TDRNoteEditor(const QRectF& frame = QRectF(), bool useTextKit1 = true, QWidget* parent = nullptr);
+    // Shows `textContainer`'s document; see TK1TextView.
+    TDRNoteEditor(const QRectF& frame, QTextDocument* textContainer, QWidget* parent = nullptr);
     ~TDRNoteEditor() override;
+
+    // The canvas the editor serves: its commands ask it and tell it. Not owned.
+    TDRThoughtGroupView* delegate() const;
+    void setDelegate(TDRThoughtGroupView* delegate);
 
     bool isRichText() const { return acceptRichText(); }
     void setRichText(bool richText) { setAcceptRichText(richText); }
 
     bool usesFontPanel() const { return m_usesFontPanel; }
     void setUsesFontPanel(bool uses) { m_usesFontPanel = uses; }
+    // Kept only: there is no ruler, and pasted pictures never become part of a note's text.
+    bool usesRuler() const { return m_usesRuler; }
+    void setUsesRuler(bool uses) { m_usesRuler = uses; }
+    bool importsGraphics() const { return m_importsGraphics; }
+    void setImportsGraphics(bool imports) { m_importsGraphics = imports; }
 
     bool isEditable() const { return !isReadOnly(); }
     void setEditable(bool editable) { setReadOnly(!editable); }
@@ -68,8 +84,10 @@ public:
     double lineFragmentPadding() const;
     void setLineFragmentPadding(double padding);
 
+    // The compatibility behaviour stacks lines of whole points, the latest one lines of the fonts'
+    // exact heights, as the board measures them.
     TypesetterBehavior typesetterBehavior() const { return m_typesetterBehavior; }
-    void setTypesetterBehavior(TypesetterBehavior behavior) { m_typesetterBehavior = behavior; }
+    void setTypesetterBehavior(TypesetterBehavior behavior);
 
     bool isContinuousSpellCheckingEnabled() const { return m_continuousSpellChecking; }
     void setContinuousSpellCheckingEnabled(bool enabled);
@@ -197,23 +215,27 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // The canvas the editor lies on, or null.
-    TDRThoughtGroupView* canvas() const;
+    void setUp();
+    // The delegate canvas, or null.
+    TDRThoughtGroupView* canvas() const { return delegate(); }
     void changeIndentInNoteEditor(bool increase);
     void didReadSelectionFromPasteboard();
     void addFontTrait(qint64 trait);
-    // The editor's width in board points.
-    double frameWidth() const;
+    // The editor's width in board points (its frame's).
+    double frameWidth() const { return frame().width(); }
     // The text view's own validation of the actions the editor's table leaves to it.
     bool validateTextViewItem(const ValidatedUserInterfaceItem& item) const;
     // Marks the paragraphs from `from` to `to` again for spelling.
     void recheckSpelling(int from, int to);
 
     bool m_isPasting = false;
+    QPointer<QWidget> m_delegate; // a TDRThoughtGroupView
     QPointer<class NoteEditorSpellingHighlighter> m_spellingHighlighter;
     qint64 m_spellCheckerDocumentTag = 0;
 
     bool m_usesFontPanel = true;
+    bool m_usesRuler = true;
+    bool m_importsGraphics = true;
     TypesetterBehavior m_typesetterBehavior = TypesetterBehavior::latest;
     bool m_continuousSpellChecking = false;
     bool m_grammarChecking = false;

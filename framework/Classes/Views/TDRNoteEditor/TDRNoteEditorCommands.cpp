@@ -40,18 +40,6 @@ void cancelOperationStandIn(TDRThoughtGroupView& canvas)
 
 } // namespace
 
-TDRThoughtGroupView* TDRNoteEditor::canvas() const
-{
-    return qobject_cast<TDRThoughtGroupView*>(parentWidget());
-}
-
-double TDRNoteEditor::frameWidth() const
-{
-    const TDRThoughtGroupView* board = canvas();
-    const double scale = board && board->scaleFactor() > 0.0 ? board->scaleFactor() : 1.0;
-    return width() / scale;
-}
-
 // ---- Paste and drop ----
 
 void TDRNoteEditor::insertFromMimeData(const QMimeData* source)

@@ -12,12 +12,12 @@ namespace tdr {
 
 void TDRNoteEditor::contextMenuEvent(QContextMenuEvent* event)
 {
-    auto* canvas = qobject_cast<TDRThoughtGroupView*>(parentWidget());
+    TDRThoughtGroupView* canvas = this->canvas();
     if (!canvas) {
-        QTextEdit::contextMenuEvent(event);
+        TK1TextView::contextMenuEvent(event);
         return;
     }
-    const qsizetype index = cursorForPosition(event->pos()).position();
+    const qsizetype index = characterIndexForPoint(QPointF(event->pos()));
     if (event->reason() == QContextMenuEvent::Mouse)
         selectForContextMenu(index);
     if (std::unique_ptr<QMenu> menu = canvas->textView(*this, nullptr, event, index)) {

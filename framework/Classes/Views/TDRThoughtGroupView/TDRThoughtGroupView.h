@@ -108,8 +108,9 @@ public:
     qint64 firstSelectedNoteIndex() const override { return m_firstSelectedNoteIndex; }
     void setFirstSelectedNoteIndex(qint64 index) { m_firstSelectedNoteIndex = index; }
 
-    // The single in-place editor, made hidden with the canvas. Assigning only stores; the canvas
-    // does not take ownership of an editor given here.
+    // The single in-place editor, made with the canvas and kept outside the widget tree between
+    // edits (an edit makes it a child of the canvas). Assigning only stores; the canvas does not
+    // take ownership of an editor given here.
     TDRNoteEditor* noteEditor() const override;
     void setNoteEditor(TDRNoteEditor* editor);
 
@@ -284,7 +285,8 @@ public:
         m_accessibilityElements = std::move(elements);
     }
 
-    // The editor's own undo stack, made with it.
+    // The editor's own undo history, made with it: the editor document's undo stack offered as an
+    // UndoManager (TextDocumentUndoManager), emptied when an edit ends.
     UndoManager* noteUndoManager() const { return m_noteUndoManager.get(); }
 
     bool isScaling() const { return m_isScaling; }
@@ -709,17 +711,46 @@ public:
     // the board's left or top edge; the zero rectangle for no laid-out note.
     QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
 
-    // ---- Starting an edit in place (TDRThoughtGroupViewStartEditing.cpp) ------------------------
+    // ---- Starting an edit in place (TDRThoughtGroupViewStartEditing.cpp, ...EditedText.cpp,
+    //      ...Scrolling.cpp) ------------------------------------------------------------------------
 
-    // Puts the editor over a text note: nothing on a static preview, during a quick zoom, or for
-    // an index that names no text note. With `select` the note becomes the selection first. The
-    // delegate may refuse (no delegate refuses): editedNoteIndex is then -1. Otherwise the note
-    // becomes editedNoteIndex and the editor is shown on its text rectangle, editable as the
-    // canvas is, and takes the keyboard focus. `event` and `resize` are not used yet.
+    // Puts the editor over a text note with the note's text and gives it the keyboard focus:
+    // nothing on a static preview, during a quick zoom, or for an index that names no laid-out text
+    // note. A running edit is ended first (the canvas takes the focus, which commits it); should
+    // that change the number of notes, the index may name another note and nothing more happens.
+    // With `select` the note becomes the selection, then the delegate may refuse (no delegate
+    // refuses): editedNoteIndex is then -1. Otherwise the note becomes editedNoteIndex, scrolls
+    // into view when wholly out of it, and the editor is loaded with attributedStringForNoteBeingEdited,
+    // coloured, placed on the note's text rectangle (widened when `resize` allows, see adjust) at
+    // the zoom, editable as the canvas is, with all its text selected, a child of the canvas sized
+    // to its text, and takes the focus; the board reloads. A mouse `event` puts the caret at the
+    // nearest character edge to where it happened instead of selecting all. The note's history in
+    // the editor starts empty.
     void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
+    // The text the editor starts from: a copy of the data source's text (rich text), or its string
+    // in defaultNoteAttributes (plain text), coloured adjustedForegroundColorForNoteBeingEdited
+    // all over when its first character has no colour. Without a data source a line goes to
+    // standard output and the text is empty.
+    AttributedString attributedStringForNoteBeingEdited(qint64 index) const;
+    // The contrasting label colour (black or white) of the edited note's fill, else of the pattern
+    // background's average colour (black without one), else of the background colour.
+    Color adjustedForegroundColorForNoteBeingEdited() const;
+    // Widens the text rectangle of a note showing one line of `string` to defaultNoteWidth (less
+    // the padding), at most to one padding short of the canvas's right edge, and raises
+    // `changedWidth`; a right-aligned note keeps its right edge and a centred one its centre when
+    // the delegate lets auto-sizing move it sideways; a rectangle that would start left of the
+    // board ends where it did and starts one padding in. A note of more lines keeps its width.
+    void adjust(QRectF& textRect, const AttributedString& string, qint64 index, bool& changedWidth) const;
+    // Scrolls the note into view only when it lies wholly outside the visible area.
+    void scrollNoteAtIndexToVisibleIfNeeded(qint64 index);
     // Scrolls the enclosing scroll view so the note's laid-out rectangle shows; nothing for an
     // index that names no note or outside a scroll view.
     void scrollNoteAtIndexToVisible(qint64 index) override;
+    // The viewport in board points, with visibleRect(): scrolls the least that shows the rectangle
+    // (answers whether anything moved), or puts the point at the visible area's top left, as far
+    // as the board reaches. Nothing outside a scroll view.
+    bool scrollRectToVisible(const QRectF& rect);
+    void scrollPoint(QPointF point);
 
     // ---- Orders of notes (TDRThoughtGroupViewNoteOrders.cpp) --------------------------------------
     // Read from rectOfNoteAtIndex: a note not laid out yet counts as the zero rectangle at the
@@ -1246,14 +1277,11 @@ private:
     // The canvas has a new parent widget, or none when it was only removed: a new parent ends an
     // edit in progress, then the viewport watch follows.
     void viewDidMoveToParent(QWidget* parent);
-    // Watches the current note editor's resizes instead of the previous editor's.
+    // Follows the current note editor's frame changes instead of the previous editor's.
     void watchNoteEditorFrame(QWidget* previousEditor);
     void otherMouseDown(const QMouseEvent& event, const QWindow* eventWindow);
     // The edited note's rectangle when allNoteRects has one.
     std::optional<QRectF> editedNoteRect() const;
-    // The widget geometry that puts the editor on a rectangle of board points (the whole pixels
-    // covering it).
-    QRect noteEditorGeometry(const QRectF& boardRect) const;
     // Refreshes the accessibility elements' frames after a layout change (done by the
     // accessibility code).
     void updateAccessibilityFrames();
@@ -1263,6 +1291,14 @@ private:
     QWidget* hostWindow() const;
     // The editor is shown over the canvas (an edit is under way).
     bool isNoteEditorPlaced() const;
+    // Teardown: deletes the editor the canvas made, and leaves an editor given from outside to its
+    // owner.
+    void releaseNoteEditor();
+    // Starting an edit (...StartEditing.cpp, ...EditedText.cpp).
+    void loadNoteEditor(TDRNoteEditor& editor, qint64 index, const AttributedString& text, const QRectF& frame);
+    void colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text);
+    void colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index);
+    void placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event);
     void endEditingByTakingFocus();
     void sizeToBoardFrame();
     void updateFadedPatternColor();
@@ -1317,6 +1353,8 @@ private:
     std::optional<Color> m_selectedFadedPatternColor;
     qint64 m_firstSelectedNoteIndex = -1;
     QPointer<TDRNoteEditor> m_noteEditor;
+    QPointer<TDRNoteEditor> m_madeNoteEditor; // the editor createNoteEditor made, owned here
+    QMetaObject::Connection m_noteEditorFrameWatch;
     bool m_returnEndsEditing = false;
     bool m_isQuickZooming = false;
     bool m_isZooming = false;

@@ -1,9 +1,9 @@
 // How a canvas comes into being, what it watches for its whole life and how it lets go.
 //
 // Every constructor ends in initThoughtGroupView(). The canvas watches resizes through one event
-// filter on the three widgets that matter to it (itself, its scroll viewport, its note editor),
-// never through an application-wide frame observer; presses of the other mouse buttons through an
-// application-wide filter that always passes the event on.
+// filter on the two widgets that matter to it (itself, its scroll viewport) and the frame changes
+// its note editor announces, never through an application-wide frame observer; presses of the
+// other mouse buttons through an application-wide filter that always passes the event on.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -25,8 +25,8 @@
 
 namespace tdr {
 
-// Resizes of the canvas, its viewport and its editor; the canvas's moves between parents and the
-// activation of its window. Never consumes an event.
+// Resizes of the canvas and its viewport; the canvas's moves between parents and the activation of
+// its window. Never consumes an event. (The editor announces its own frame changes.)
 class TDRThoughtGroupView::FrameObserver : public QObject {
 public:
     explicit FrameObserver(TDRThoughtGroupView* canvas) : QObject(canvas), m_canvas(canvas) {}
@@ -123,17 +123,20 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
     delete m_otherMouseDownLocalEventMonitor;
     m_otherMouseDownLocalEventMonitor = nullptr;
     m_selectionForwarding.reset();
+    QObject::disconnect(m_noteEditorFrameWatch);
+    releaseNoteEditor();
     // Delayed calls made with the canvas as their context are cancelled by QObject itself.
 }
 
-void TDRThoughtGroupView::watchNoteEditorFrame(QWidget* previousEditor)
+void TDRThoughtGroupView::watchNoteEditorFrame(QWidget*)
 {
-    if (!m_frameDidChangeObserver)
-        return;
-    if (previousEditor && previousEditor != m_noteEditor)
-        previousEditor->removeEventFilter(m_frameDidChangeObserver);
-    if (m_noteEditor)
-        m_noteEditor->installEventFilter(m_frameDidChangeObserver);
+    QObject::disconnect(m_noteEditorFrameWatch);
+    // An editor outside the widget tree (between edits) lies in no view: its frame concerns none.
+    if (TDRNoteEditor* editor = m_noteEditor)
+        m_noteEditorFrameWatch = connect(editor, &TK1TextView::frameDidChange, this, [this, editor]() {
+            if (editor->parentWidget())
+                frameDidChange(editor);
+        });
 }
 
 // ---- Coded form ------------------------------------------------------------------------------------

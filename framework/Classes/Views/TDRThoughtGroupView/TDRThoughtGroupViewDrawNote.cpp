@@ -188,6 +188,9 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     } else if (kind == NoteType::backgroundShape) {
         if (onScreen && shapeShouldDrawHelpText(index, backgroundShapeIndexesArray))
             drawShapeHelpText(noteRect, workingColor);
+    } else if (onScreen && index == m_editedNoteIndex && isNoteEditorPlaced()) {
+        // The editor over the note shows its text as it is being edited; the note's stored text
+        // under it would show through wherever the two differ.
     } else {
         const QRectF textArea = textRect(noteRect);
         if (m_isRichText) {

@@ -1,20 +1,14 @@
 // Keeping the edited note, the layout and the editor in step when the canvas, its scroll viewport
 // or its note editor changes size, and the scale in step with the scroll view's magnification.
 //
-// The canvas's widget is its board times the scale, so the editor, a child widget, has whole-pixel
-// geometry: its frame in board points is that geometry divided by the scale, and it is placed on a
-// rectangle of board points by the whole pixels that cover it. The test whether it already sits on
-// its note compares those pixels exactly.
+// The editor's frame is in board points (TK1TextView::frame): its widget covers the frame times
+// the scale in whole pixels and shows the text from the frame's exact origin. The test whether it
+// already sits on its note compares frames exactly.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
-
-#include <QTextDocument>
-
-#include <algorithm>
-#include <cmath>
 
 namespace tdr {
 
@@ -45,23 +39,19 @@ void TDRThoughtGroupView::frameDidChange(QObject* sender)
     bool reload = true;
     if (fromEditor && isNoteEditorPlaced()) {
         if (const std::optional<QRectF> noteRect = editedNoteRect())
-            reload = editor->geometry() != noteEditorGeometry(textRect(*noteRect));
+            reload = editor->frame() != textRect(*noteRect);
     }
     if (reload)
         reloadData();
 
-    // Back on the note's (new) text rectangle; the editor's own resizes meanwhile are ignored.
+    // Back on the note's (new) text rectangle; the editor's own frame changes meanwhile are ignored.
     editor = m_noteEditor;
     if (editor && isNoteEditorPlaced()) {
         if (const std::optional<QRectF> noteRect = editedNoteRect()) {
             const bool wasTiling = m_isTiling;
             m_isTiling = true;
-            editor->setGeometry(noteEditorGeometry(textRect(*noteRect)));
-            // Sized to its text: the width stays, the height follows the laid-out text.
-            QTextDocument* document = editor->document();
-            document->setTextWidth(editor->width());
-            const int height = int(std::ceil(document->size().height()));
-            editor->resize(editor->width(), std::max(height, editor->minimumHeight()));
+            editor->setFrame(textRect(*noteRect));
+            editor->sizeToFit();
             m_isTiling = wasTiling;
         }
     }
@@ -90,11 +80,6 @@ std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
     if (m_editedNoteIndex < 0 || quint64(m_editedNoteIndex) >= m_allNoteRects.size())
         return std::nullopt;
     return m_allNoteRects[size_t(m_editedNoteIndex)];
-}
-
-QRect TDRThoughtGroupView::noteEditorGeometry(const QRectF& boardRect) const
-{
-    return QRectF(boardRect.topLeft() * m_scaleFactor, boardRect.size() * m_scaleFactor).toAlignedRect();
 }
 
 void TDRThoughtGroupView::updateAccessibilityFrames()

@@ -1,8 +1,10 @@
-// The canvas's single in-place editor: made once, hidden, with the canvas.
+// The canvas's single in-place editor and its undo manager: made once, with the canvas, and kept
+// outside the widget tree between edits.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
-#include "Platform/UndoManager.h"
+#include "Extensions/SimpleLogger.h"
+#include "Extensions/qt/TextDocumentUndoManager.h"
 
 namespace tdr {
 
@@ -17,18 +19,31 @@ void TDRThoughtGroupView::setNoteEditor(TDRNoteEditor* editor)
 
 void TDRThoughtGroupView::createNoteEditor()
 {
-    m_noteUndoManager = std::make_unique<UndoManager>();
+    // The editor's own history is its document's undo stack; the manager offers it as ours.
+    auto undoManager = std::make_unique<TextDocumentUndoManager>();
+    TextDocumentUndoManager* noteHistory = undoManager.get();
+    m_noteUndoManager = std::move(undoManager);
+
     QPointer<TDRNoteEditor> previous = m_noteEditor;
-    if (m_noteEditor && m_noteEditor->parent() == this)
-        delete m_noteEditor.data();
-    auto* editor = new TDRNoteEditor(this);
+    delete m_madeNoteEditor.data();
+    auto* editor = new TDRNoteEditor(QRectF(), true);
+    m_madeNoteEditor = editor;
     m_noteEditor = editor;
     watchNoteEditorFrame(previous);
+    if (!m_noteEditor) {
+        logger.error(QStringLiteral("Could not initialise note editor"));
+        return;
+    }
+    noteHistory->setTextEdit(editor);
 
     editor->setRichText(m_isRichText);
+    editor->setUsesRuler(false);
     editor->setUndoRedoEnabled(true);
     editor->setUsesFontPanel(m_isRichText);
-    editor->setMinimumSize(10, 12);
+    editor->setImportsGraphics(false);
+    editor->setMinSize(QSizeF(10, 12));
+    editor->setAutoresizingMask(TK1TextView::notSizable);
+    editor->setDelegate(this);
     editor->setDrawsBackground(false);
     editor->setLineFragmentPadding(0.0);
     if (m_uses10_2CompatibilityTypesetterBehavior)
@@ -41,6 +56,14 @@ void TDRThoughtGroupView::createNoteEditor()
     editor->setAutomaticQuoteSubstitutionEnabled(m_automaticQuoteSubstitutionEnabled);
     editor->setAutomaticDashSubstitutionEnabled(m_automaticDashSubstitutionEnabled);
     editor->setAutomaticTextReplacementEnabled(m_automaticTextReplacementEnabled);
+}
+
+void TDRThoughtGroupView::releaseNoteEditor()
+{
+    // An editor given from outside is its owner's to delete, wherever it stands now.
+    if (m_noteEditor && m_noteEditor != m_madeNoteEditor && m_noteEditor->parent() == this)
+        m_noteEditor->setParent(nullptr);
+    delete m_madeNoteEditor.data();
 }
 
 const std::function<bool()>& TDRThoughtGroupView::isNoteEditorEditing()

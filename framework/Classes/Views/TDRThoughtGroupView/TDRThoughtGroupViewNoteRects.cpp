@@ -233,14 +233,9 @@ bool TDRThoughtGroupView::borderTypeRequiresShapeXPadding(NoteBorderStyle border
 
 QRectF TDRThoughtGroupView::noteEditorFrame() const
 {
-    if (!m_noteEditor)
-        return QRectF();
-    // The editor is a child widget, placed in the canvas's widget coordinates: board points
-    // times the scale.
-    const QRectF frame(m_noteEditor->geometry());
-    if (!(m_scaleFactor > 0.0))
-        return frame;
-    return QRectF(frame.topLeft() / m_scaleFactor, frame.size() / m_scaleFactor);
+    // In board points, as the canvas placed it (or its widget geometry over the zoom, when moved
+    // as a widget).
+    return m_noteEditor ? m_noteEditor->frame() : QRectF();
 }
 
 } // namespace tdr

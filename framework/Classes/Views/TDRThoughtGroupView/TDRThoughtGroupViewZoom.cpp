@@ -3,6 +3,7 @@
 // enclosing scroll view's magnification.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Platform/Agnostic.h"
 
@@ -46,6 +47,9 @@ void TDRThoughtGroupView::setScaleFactor(double scale, bool maintainLimits, bool
         endEditingByTakingFocus();
 
     m_scaleFactor = scale;
+    // The editor shows its text at the zoom, over the same board points.
+    if (m_noteEditor)
+        m_noteEditor->setDisplayScale(scale);
     const bool wasScaling = m_isScaling;
     m_isScaling = true;
     scrollView->setMagnification(scale);

@@ -1,6 +1,6 @@
 #pragma once
-// A canvas whose editor is placed for editing note 0, with a delegate that answers an indent
-// interval of 18 and counts the paste notices it hears.
+// A canvas whose editor is placed for editing note 0 (in the canvas, as an edit puts it), with a
+// delegate that answers an indent interval of 18 and counts the paste notices it hears.
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -33,6 +33,7 @@ struct EditingCanvas {
     {
         canvas.setDelegate(delegate);
         canvas.setEditedNoteIndex(0);
+        editor().setParent(&canvas);
         editor().resize(100, 50);
     }
 

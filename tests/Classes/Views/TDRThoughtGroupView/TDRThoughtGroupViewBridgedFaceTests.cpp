@@ -156,6 +156,7 @@ TEST(ThoughtGroupViewBridgedFace, TheEditedNoteTakesTheAlignmentOverItsWholeText
     EXPECT_EQ(blockAlignments(*editor->document()), untouched);
 
     canvas.setEditedNoteIndex(0);
+    editor->setParent(&canvas);
     editor->show();
     canvas.setNoteEditorAlignment(std::nullopt);
     EXPECT_EQ(blockAlignments(*editor->document()), untouched);

@@ -17,11 +17,12 @@ namespace {
 
 using View = TDRThoughtGroupView;
 
-// Every way of making a canvas ends in the same set-up: a hidden editor of its own, the paper colour.
+// Every way of making a canvas ends in the same set-up: a hidden editor of its own, outside the
+// widget tree, the paper colour.
 void expectCommonSetUp(const View& canvas)
 {
     ASSERT_NE(canvas.noteEditor(), nullptr);
-    EXPECT_EQ(canvas.noteEditor()->parentWidget(), &canvas);
+    EXPECT_EQ(canvas.noteEditor()->parentWidget(), nullptr);
     EXPECT_TRUE(canvas.noteEditor()->isHidden());
     EXPECT_NE(canvas.noteUndoManager(), nullptr);
     EXPECT_EQ(canvas.backgroundColor(), ostrel());

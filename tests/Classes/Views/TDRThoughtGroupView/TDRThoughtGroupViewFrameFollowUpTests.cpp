@@ -47,6 +47,7 @@ struct EditingWindow {
         editor = canvas->noteEditor();
         editor->setPlainText(QStringLiteral("Note 0"));
         canvas->setEditedNoteIndex(editedIndex);
+        editor->setParent(canvas);
         editor->setGeometry(editorRectOnNote(*canvas, 0));
         editor->show();
         window.show();
@@ -135,8 +136,9 @@ TEST(ThoughtGroupViewFrameFollowUp, AnEditorAlreadyOnItsNoteCausesNoReload)
     canvas->setIsTiling(false);
     NotificationRecorder reloads(View::didReloadNotification, *canvas);
 
+    // On its note means on the note's text rectangle exactly, in board points.
     const QRect onNote = editorRectOnNote(*canvas, 0);
-    editor->setGeometry(onNote);
+    editor->setFrame(canvas->textRect(canvas->allNoteRects()[0]));
 
     EXPECT_EQ(reloads.count(), 0);
     // It is still put back and fitted to its text.

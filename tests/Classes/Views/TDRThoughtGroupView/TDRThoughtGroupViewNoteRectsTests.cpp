@@ -224,6 +224,7 @@ TEST(ThoughtGroupViewNoteRects, TheEditedNoteFollowsItsEditor)
     BoardCanvas b = board(2);
     TDRNoteEditor* editor = b.canvas.noteEditor();
     ASSERT_TRUE(editor);
+    editor->setParent(&b.canvas);
     editor->setGeometry(QRect(140, 60, 120, 45));
     editor->show();
     b.canvas.setEditedNoteIndex(0);

@@ -335,6 +335,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         canvas->setEditedNoteIndex(0);
+        canvas->noteEditor()->setParent(canvas);
         canvas->noteEditor()->setGeometry(10, 10, 100, 40);
         canvas->noteEditor()->show();
         canvas->noteEditor()->setFocus();

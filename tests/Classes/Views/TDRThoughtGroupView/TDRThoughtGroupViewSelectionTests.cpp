@@ -281,6 +281,7 @@ TEST(ThoughtGroupViewSelection, DeselectAllEndsTheEditFirst)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     canvas->selectNoteIndexes(IndexSet{0, 1});
     canvas->setEditedNoteIndex(0);
+    canvas->noteEditor()->setParent(canvas);
     canvas->noteEditor()->show();
     canvas->noteEditor()->setFocus();
     ASSERT_EQ(window.focusWidget(), canvas->noteEditor());

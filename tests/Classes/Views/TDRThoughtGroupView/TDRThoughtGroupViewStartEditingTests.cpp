@@ -5,9 +5,15 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/CanvasWindowTestSupport.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Extensions/ViewHelpers.h"
+#include "Platform/AttributedStringConversion.h"
+#include "Platform/UndoManager.h"
 
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -112,18 +118,140 @@ TEST(ThoughtGroupViewStartEditing, ScaledBoardPlacesTheEditorInWidgetPixels)
     board.canvas.setScaleFactor(2.0, false);
     ASSERT_EQ(board.canvas.scaleFactor(), 2.0);
     const QRect expected = board.editorGeometryOver(0);
+    const QRectF textArea = board.canvas.textRect(board.canvas.rectOfNoteAtIndex(0));
     board.canvas.editNote(0, nullptr, true, false);
     EXPECT_EQ(board.editor().geometry(), expected);
-    EXPECT_EQ(expected.width(), int(std::ceil(board.canvas.textRect(board.canvas.rectOfNoteAtIndex(0)).width() * 2)));
+    EXPECT_EQ(expected.width(), int(std::ceil(textArea.width() * 2)));
+    // In board points the editor is the text rectangle, and lays its text out that wide.
+    EXPECT_EQ(board.editor().frame(), textArea);
+    EXPECT_EQ(board.editor().displayScale(), 2.0);
+    EXPECT_EQ(board.editor().layoutMachinery().textContainer()->width, textArea.width());
+}
+
+TEST(ThoughtGroupViewStartEditing, TheEditedNoteKeepsItsHeightWhateverTheLineHeights)
+{
+    for (const bool wholePoints : {false, true}) {
+        SCOPED_TRACE(wholePoints ? "whole points" : "exact");
+        std::shared_ptr<DataStore> store = storeWithTexts(
+            {{QStringLiteral("Several lines of text, more than one note width can hold on one line, in 13 points"),
+              QPointF(20, 20)}});
+        store->noteAt(0)->setFontSize(13);
+        EditingBoard board;
+        board.source = std::make_shared<EditingSource>(store);
+        board.source->defaultFont = pinnedFont(12);
+        board.canvas.setUses10_2CompatibilityTypesetterBehavior(wholePoints);
+        board.canvas.setDataSource(board.source);
+        board.canvas.setDelegate(board.source);
+        const QRectF before = board.canvas.rectOfNoteAtIndex(0);
+        board.canvas.editNote(0, nullptr, false, false);
+        EXPECT_EQ(board.canvas.rectOfNoteAtIndex(0), before);
+        EXPECT_EQ(board.editor().frame(), board.canvas.textRect(before));
+    }
+}
+
+TEST(ThoughtGroupViewStartEditing, TheEditorStartsFromACopyOfTheNotesTextWithNothingToUndo)
+{
+    EditingBoard board;
+    const AttributedString stored(QStringLiteral("Stored text"), TextAttributes{.font = pinnedFont(12)});
+    board.source->answers[1] = ScriptedBoardSource::Answers{.attributedString = stored};
+    board.canvas.reloadData();
+    board.canvas.editNote(1, nullptr, false, false);
+
+    const AttributedString shown = fromTextDocument(*board.editor().document());
+    EXPECT_EQ(shown.string(), stored.string());
+    EXPECT_EQ(shown.attributes(0).font, stored.attributes(0).font);
+    EXPECT_TRUE(shown.attributes(0).foregroundColor.has_value()) << "coloured in the editor";
+    EXPECT_FALSE(board.source->answers[1].attributedString->attributes(0).foregroundColor) << "not in the source";
+    EXPECT_EQ(board.editor().textCursor().selectedText(), stored.string()) << "all selected";
+    EXPECT_FALSE(board.editor().document()->isUndoAvailable());
+    ASSERT_NE(board.canvas.noteUndoManager(), nullptr);
+    EXPECT_FALSE(board.canvas.noteUndoManager()->canUndo());
+    EXPECT_FALSE(board.canvas.noteEditorFontSizeDidChangeWhileEditing());
+
+    // What the user does next is the note's history, offered as an undo manager.
+    QTest::keyClicks(&board.editor(), QStringLiteral("x"));
+    EXPECT_TRUE(board.canvas.noteUndoManager()->canUndo());
+    board.canvas.noteUndoManager()->undo();
+    EXPECT_EQ(board.editor().toPlainText(), stored.string());
+    board.canvas.noteUndoManager()->removeAllActions();
+    EXPECT_FALSE(board.editor().document()->isRedoAvailable());
+}
+
+TEST(ThoughtGroupViewStartEditing, WithoutADataSourceTheTextIsEmptyAndSaysSo)
+{
+    View canvas;
+    AttributedString text(QStringLiteral("x"));
+    const QStringList lines = captureLogLines([&] { text = canvas.attributedStringForNoteBeingEdited(0); });
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(lines, QStringList{QStringLiteral("attributedStringForNoteBeingEdited(at:) There is no datasource")});
+}
+
+TEST(ThoughtGroupViewStartEditing, WithoutAnEditorTheStartStopsAfterTheEditedIndex)
+{
+    EditingBoard board;
+    board.canvas.setNoteEditor(nullptr);
+    const QStringList lines = captureLogLines([&] { board.canvas.editNote(1, nullptr, true, false); });
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Error: noteEditor is nil")});
+    EXPECT_EQ(board.canvas.editedNoteIndex(), 1);
+    EXPECT_EQ(board.canvas.selectedNoteIndexes(), IndexSet{1});
+}
+
+TEST(ThoughtGroupViewStartEditing, ARunningEditEndsBeforeTheEditorMovesOn)
+{
+    QWidget window;
+    EditingBoard board;
+    board.canvas.setParent(&window);
+    window.resize(700, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    board.canvas.editNote(0, nullptr, false, false);
+    ASSERT_EQ(window.focusWidget(), &board.editor());
+    EventCounter canvasFocus(&board.canvas, QEvent::FocusIn);
+
+    board.canvas.editNote(1, nullptr, false, false);
+    EXPECT_EQ(canvasFocus.count, 1) << "the canvas took the focus, which ends the running edit";
+    EXPECT_EQ(board.canvas.editedNoteIndex(), 1);
+    EXPECT_EQ(board.editor().toPlainText(), QStringLiteral("Second"));
+    EXPECT_EQ(window.focusWidget(), &board.editor());
+
+    // Ending an edit may remove its note (an emptied one): the index then names another note, and
+    // nothing more happens.
+    struct RemoveOnFocusOut : QObject {
+        EditingBoard* board = nullptr;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusOut) {
+                DataStore::Notes notes = board->source->store()->notes();
+                notes.erase(notes.begin() + 1);
+                board->source->store()->setNotes(std::move(notes));
+                board->canvas.reloadData();
+            }
+            return false;
+        }
+    } remover;
+    remover.board = &board;
+    board.editor().installEventFilter(&remover);
+    board.source->asked.clear();
+    board.canvas.editNote(0, nullptr, false, false);
+    EXPECT_TRUE(board.source->asked.empty());
+    EXPECT_EQ(board.editor().toPlainText(), QStringLiteral("Second"));
+    board.editor().removeEventFilter(&remover);
+    board.canvas.setParent(nullptr);
 }
 
 TEST(ThoughtGroupViewStartEditing, ALockedBoardOpensTheEditorReadOnly)
 {
     EditingBoard board;
     board.canvas.setIsEditable(false);
-    board.canvas.editNote(0, nullptr, true, false);
+    const QRectF before = board.canvas.rectOfNoteAtIndex(0);
+    board.canvas.editNote(0, nullptr, true, true);
     EXPECT_EQ(board.canvas.editedNoteIndex(), 0);
     EXPECT_FALSE(board.editor().isEditable());
+    EXPECT_EQ(board.canvas.rectOfNoteAtIndex(0).width(), before.width()) << "a one-line note, not widened";
+    // The text can be selected and copied, not changed.
+    QTest::keyClicks(&board.editor(), QStringLiteral("typed"));
+    EXPECT_EQ(board.editor().toPlainText(), QStringLiteral("First"));
+    EXPECT_EQ(board.editor().textCursor().selectedText(), QStringLiteral("First"));
 }
 
 TEST(ThoughtGroupViewStartEditing, ARefusalStillSelectsButEditsNothing)
@@ -206,4 +334,53 @@ TEST(ThoughtGroupViewStartEditing, ScrollingANoteIntoView)
     View loose;
     loose.setDataSource(std::make_shared<ReadOnlyBoardSource>(store));
     loose.scrollNoteAtIndexToVisible(1); // outside a scroll view: nothing to scroll, nothing fails
+    EXPECT_FALSE(loose.scrollRectToVisible(QRectF(1500, 1200, 10, 10)));
+    loose.scrollPoint(QPointF(100, 100));
+}
+
+TEST(ThoughtGroupViewStartEditing, OnlyANoteWhollyOutOfViewIsScrolledToAndEditingScrollsToIt)
+{
+    MQDraggableScrollView scrollView;
+    scrollView.resize(200, 200);
+    auto* canvas = new View(QRectF(0, 0, 1000, 1000));
+    // Note 0 pokes out of the view's right edge; note 1 is far away.
+    auto source = std::make_shared<EditingSource>(storeWithTexts(
+        {{QStringLiteral("Partly"), QPointF(150, 20)}, {QStringLiteral("Far"), QPointF(1500, 1200)}}));
+    canvas->setDataSource(source);
+    canvas->setDelegate(source);
+    scrollView.setDocumentView(canvas);
+    scrollView.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollView));
+    ASSERT_TRUE(canvas->visibleRect().intersects(canvas->rectOfNoteAtIndex(0)));
+
+    canvas->scrollNoteAtIndexToVisibleIfNeeded(0);
+    EXPECT_EQ(scrollView.scrollPosition(), QPoint(0, 0));
+    canvas->scrollNoteAtIndexToVisibleIfNeeded(-1);
+    canvas->scrollNoteAtIndexToVisibleIfNeeded(7);
+    EXPECT_EQ(scrollView.scrollPosition(), QPoint(0, 0));
+
+    canvas->editNote(1, nullptr, false, false);
+    EXPECT_TRUE(canvas->visibleRect().intersects(canvas->rectOfNoteAtIndex(1)));
+
+    // The viewport in board points: a point goes to the visible area's top left, a rectangle into view.
+    canvas->setScaleFactor(2.0, false);
+    canvas->scrollPoint(QPointF(100, 150));
+    EXPECT_EQ(canvas->visibleRect().topLeft(), QPointF(100, 150));
+    EXPECT_FALSE(canvas->scrollRectToVisible(QRectF(120, 160, 10, 10))) << "already in view";
+    EXPECT_TRUE(canvas->scrollRectToVisible(QRectF(10, 10, 10, 10)));
+    EXPECT_EQ(canvas->visibleRect().topLeft(), QPointF(10, 10));
+}
+
+TEST(ThoughtGroupViewStartEditing, ACanvasOutOfItsWindowCountsAsEditing)
+{
+    QWidget window;
+    auto* canvas = new View(QRectF(0, 0, 300, 200), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    canvas->setFocus();
+    const std::function<bool()>& isEditing = canvas->isNoteEditorEditing();
+    EXPECT_FALSE(isEditing());
+    canvas->setParent(nullptr);
+    EXPECT_TRUE(isEditing()) << "no window, so no first responder that is the canvas";
+    delete canvas;
 }

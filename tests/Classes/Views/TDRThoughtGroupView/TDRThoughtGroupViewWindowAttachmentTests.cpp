@@ -39,6 +39,7 @@ struct EditingCanvas {
         if (!activate(window))
             return false;
         canvas->setEditedNoteIndex(0);
+        canvas->noteEditor()->setParent(canvas);
         canvas->noteEditor()->show();
         canvas->noteEditor()->setFocus();
         return QApplication::focusWidget() == canvas->noteEditor();

@@ -176,6 +176,7 @@ TEST(ThoughtGroupViewZoom, ZoomingEndsAnEditInProgressFirst)
     ASSERT_TRUE(scrolled.ready());
     View* canvas = scrolled.canvas;
     canvas->setEditedNoteIndex(0);
+    canvas->noteEditor()->setParent(canvas);
     canvas->noteEditor()->show();
     canvas->noteEditor()->setFocus();
     ASSERT_EQ(scrolled.window.focusWidget(), canvas->noteEditor());

@@ -1,0 +1,79 @@
+// The text an edit starts from and the colours the editor shows it in.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Extensions/AttributedStringUtilities.h"
+#include "Extensions/ColorUtilities.h"
+#include "Extensions/FontUtilities.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <cstdio>
+
+namespace tdr {
+
+AttributedString TDRThoughtGroupView::attributedStringForNoteBeingEdited(qint64 index) const
+{
+    if (!m_dataSource) {
+        std::fputs("attributedStringForNoteBeingEdited(at:) There is no datasource\n", stdout);
+        std::fflush(stdout);
+        return AttributedString();
+    }
+    // A copy of whatever the data source answers: recolouring it never reaches the source's own
+    // text, and no kind of answer leaves the editor empty.
+    AttributedString text = m_isRichText
+        ? m_dataSource->attributedStringValueForNoteAtIndex(asked(), index)
+        : AttributedString(m_dataSource->stringValueForNoteAtIndex(asked(), index), m_defaultNoteAttributes);
+    if (!text.isEmpty() && !text.attributes(0).foregroundColor)
+        setForegroundColor(text, adjustedForegroundColorForNoteBeingEdited());
+    return text;
+}
+
+Color TDRThoughtGroupView::adjustedForegroundColorForNoteBeingEdited() const
+{
+    std::optional<Color> base =
+        m_delegate ? m_delegate->fillColorForNoteAtIndex(asked(), m_editedNoteIndex) : std::nullopt;
+    if (!base) {
+        base = m_hasPatternImageBackground ? m_backgroundColorPatternImageAverageColor.value_or(Color::blackColor())
+                                           : m_backgroundColor;
+    }
+    return contrastingLabelColor(*base);
+}
+
+void TDRThoughtGroupView::colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text)
+{
+    const TextAttributes base = text.isEmpty() ? attributesForNote(index) : text.attributes(0);
+    Color colour;
+    if (base.foregroundColor) {
+        colour = *base.foregroundColor;
+    } else {
+        const std::optional<Color> fill =
+            m_delegate ? m_delegate->fillColorForNoteAtIndex(*this, m_editedNoteIndex) : std::nullopt;
+        colour = contrastingLabelColor(fill.value_or(m_backgroundColor));
+    }
+    if (text.isEmpty()) {
+        TextAttributes typing = base;
+        typing.foregroundColor = colour;
+        editor.setTypingAttributes(typing);
+    }
+    editor.setInsertionPointColor(colour);
+    // The system's colours for selected text, with black text where they would not show on white.
+    const QPalette system = QGuiApplication::palette();
+    editor.setSelectedTextColors(system.color(QPalette::Active, QPalette::Highlight),
+                                 contrastsWithWhite(colour) ? system.color(QPalette::Active, QPalette::HighlightedText)
+                                                            : QColor(Qt::black));
+}
+
+void TDRThoughtGroupView::colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index)
+{
+    const TextAttributes attributes = attributesForNote(index);
+    const Color colour = attributes.foregroundColor.value_or(defaultTextColorForNote(index));
+    editor.setTextFont(attributes.font.value_or(NSFont::defaultFont(0)));
+    editor.setTextColor(colour);
+    editor.setInsertionPointColor(colour);
+}
+
+} // namespace tdr

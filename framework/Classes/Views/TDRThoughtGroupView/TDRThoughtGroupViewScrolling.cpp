@@ -1,0 +1,51 @@
+// Scrolling notes into view, through one viewport helper in board points (visibleRect,
+// scrollRectToVisible, scrollPoint).
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Extensions/RectRelations.h"
+
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace tdr {
+
+void TDRThoughtGroupView::scrollNoteAtIndexToVisibleIfNeeded(qint64 index)
+{
+    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+        return;
+    // A note partly in view stays where it is.
+    if (!rectsOverlap(visibleRect(), m_allNoteRects[size_t(index)]))
+        scrollNoteAtIndexToVisible(index);
+}
+
+void TDRThoughtGroupView::scrollNoteAtIndexToVisible(qint64 index)
+{
+    if (index < 0 || index >= numberOfNotes() || quint64(index) >= m_allNoteRects.size())
+        return;
+    scrollRectToVisible(m_allNoteRects[size_t(index)]);
+}
+
+bool TDRThoughtGroupView::scrollRectToVisible(const QRectF& rect)
+{
+    MQDraggableScrollView* scrollView = enclosingScrollView();
+    if (!scrollView || !(m_scaleFactor > 0.0))
+        return false;
+    const QPoint before = scrollView->scrollPosition();
+    scrollView->scrollRectToVisible(QRectF(rect.topLeft() * m_scaleFactor, rect.size() * m_scaleFactor));
+    return scrollView->scrollPosition() != before;
+}
+
+void TDRThoughtGroupView::scrollPoint(QPointF point)
+{
+    MQDraggableScrollView* scrollView = enclosingScrollView();
+    if (!scrollView || !(m_scaleFactor > 0.0) || !std::isfinite(point.x()) || !std::isfinite(point.y()))
+        return;
+    const QPointF origin = point * m_scaleFactor;
+    const double limit = QWIDGETSIZE_MAX;
+    scrollView->horizontalScrollBar()->setValue(int(std::lround(std::clamp(origin.x(), -limit, limit))));
+    scrollView->verticalScrollBar()->setValue(int(std::lround(std::clamp(origin.y(), -limit, limit))));
+}
+
+} // namespace tdr
