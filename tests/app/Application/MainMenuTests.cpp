@@ -275,3 +275,30 @@ TEST_F(MainMenuTest, QuittingCleansEveryDocumentUp)
     EXPECT_EQ(stateWrites, 2);
     EXPECT_EQ(app.controller.documents().size(), 2u);
 }
+
+TEST_F(MainMenuTest, TheViewMenuNamesWhatItsTogglesWillDo)
+{
+    ORLMainDocument* document = openBoard();
+    ORLMainWindowController& controller = *document->mainWindowController();
+    QMenu* view = menuTitled(*controller.windowIfLoaded(), QStringLiteral("View"));
+    ASSERT_NE(view, nullptr);
+    QAction& footer = *item(*view, QStringLiteral("toggleFooterView:"));
+    QAction& inspector = *item(*view, QStringLiteral("toggleInspector:"));
+    open(*view);
+    EXPECT_EQ(footer.text(), QStringLiteral("Hide Footer Bar"));
+    EXPECT_EQ(inspector.text(), QStringLiteral("Show Inspector"));
+    EXPECT_TRUE(footer.isEnabled());
+    EXPECT_TRUE(inspector.isEnabled());
+    close(*view);
+
+    inspector.trigger();
+    footer.trigger();
+    EXPECT_TRUE(controller.isInspectorVisible());
+    EXPECT_FALSE(controller.showsFooterView());
+    open(*view);
+    EXPECT_EQ(footer.text(), QStringLiteral("Show Footer Bar"));
+    EXPECT_EQ(inspector.text(), QStringLiteral("Hide Inspector"));
+    close(*view);
+    footer.trigger();
+    EXPECT_TRUE(controller.showsFooterView());
+}
