@@ -66,7 +66,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainMenuTest, EveryWindowHasTheFileAndEditMenus)
+TEST_F(MainMenuTest, EveryWindowHasItsMenus)
 {
     ORLMainDocument* document = openBoard();
     ASSERT_NE(document, nullptr);
@@ -84,7 +84,10 @@ TEST_F(MainMenuTest, EveryWindowHasTheFileAndEditMenus)
                            Row{"File", "saveDocumentAs:", "Save As…", QKeySequence::SaveAs},
                            Row{"File", "terminate:", "Quit", QKeySequence::Quit},
                            Row{"Edit", "undo:", "Undo", QKeySequence::Undo},
-                           Row{"Edit", "redo:", "Redo", QKeySequence::Redo}}) {
+                           Row{"Edit", "redo:", "Redo", QKeySequence::Redo},
+                           Row{"View", "toggleFooterView:", "Hide Footer Bar", QKeySequence::UnknownKey},
+                           Row{"View", "toggleInspector:", "Show Inspector", QKeySequence::UnknownKey},
+                           Row{"Help", "showAboutPanel:", "About Tandrel", QKeySequence::UnknownKey}}) {
         QMenu* menu = menuTitled(window, QString::fromUtf8(row.menu));
         ASSERT_NE(menu, nullptr) << row.menu;
         QAction* found = item(*menu, QString::fromUtf8(row.action));
