@@ -1,6 +1,7 @@
 #pragma once
-// The one window of a board (ORLMainDocument): the canvas in its drag-scroll view, and below it
-// the footer with the zoom slider, the notes count and the lock and movement-mode indicators.
+// The one window of a board (ORLMainDocument): the canvas in its drag-scroll view, below it the
+// footer with the zoom slider, the notes count and the lock and movement-mode indicators, and
+// beside it, when shown, the inspector pane.
 // When the window has loaded it wires the document's data manager, the canvas and a new
 // coordinator together, restores the board's interface settings, and keeps the canvas in step
 // with the preferences and the document.
