@@ -15,11 +15,12 @@ int main(int argc, char** argv)
     using namespace tdr;
     ORLApplication application(argc, argv);
     ORLAppDelegate::initialize();
+    ORLAppDelegate appDelegate;
 
     ORLDocumentController documentController;
     DocumentController::setShared(&documentController);
-    WindowController::setApplicationResponders([&application, &documentController] {
-        return std::vector<Responder*>{&application, &documentController};
+    WindowController::setApplicationResponders([&application, &documentController, &appDelegate] {
+        return std::vector<Responder*>{&application, &documentController, &appDelegate};
     });
 
     const QStringList files = application.arguments().mid(1);

@@ -40,6 +40,17 @@ const std::vector<MainMenuDefinition>& mainMenuDefinitions()
              {QStringLiteral("undo:"), QStringLiteral("Undo"), QKeySequence::Undo},
              {QStringLiteral("redo:"), QStringLiteral("Redo"), QKeySequence::Redo},
          }},
+        // Window layout: the footer and the inspector beside the board (titled as they validate).
+        {QStringLiteral("View"),
+         {
+             {QStringLiteral("toggleFooterView:"), QStringLiteral("Hide Footer Bar")},
+             {QStringLiteral("toggleInspector:"), QStringLiteral("Show Inspector")},
+         }},
+        // The about panel.
+        {QStringLiteral("Help"),
+         {
+             {QStringLiteral("showAboutPanel:"), QStringLiteral("About Tandrel")},
+         }},
     };
     return definitions;
 }

@@ -24,7 +24,8 @@ struct MainMenuDefinition {
     std::vector<MainMenuEntry> entries;
 };
 
-// File (New, Open…, Close, Save, Save As…, Quit) and Edit (Undo, Redo).
+// File (New, Open…, Close, Save, Save As…, Quit), Edit (Undo, Redo), View (the footer and
+// inspector toggles) and Help (About Tandrel).
 const std::vector<MainMenuDefinition>& mainMenuDefinitions();
 
 // Gives the window a menu bar of the catalogue's menus, their items sent through the chains the

@@ -1,11 +1,14 @@
 #include "MainWindow/ORLFooterView.h"
 
+#include "MainWindow/ORLFooterDivider.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSlider>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <tuple>
@@ -59,6 +62,7 @@ void drawFourArrows(QPainter& painter)
 
 ORLFooterView::ORLFooterView(QWidget* parent)
     : QWidget(parent),
+      m_dividerView(new ORLFooterDivider(this)),
       m_scaleSlider(new QSlider(Qt::Horizontal, this)),
       m_notesCountTextField(new QLabel(this)),
       m_lockImageView(new QLabel(this)),
@@ -78,7 +82,12 @@ ORLFooterView::ORLFooterView(QWidget* parent)
     m_moveModeImageView->setPixmap(iconPixmap(*this, drawFourArrows));
     m_moveModeImageView->hide();
 
-    auto* layout = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_dividerView);
+    auto* layout = new QHBoxLayout;
+    column->addLayout(layout);
     layout->setContentsMargins(8, 2, 8, 2);
     layout->setSpacing(6);
     layout->addWidget(m_lockImageView);
@@ -87,5 +96,9 @@ ORLFooterView::ORLFooterView(QWidget* parent)
     layout->addStretch(1);
     layout->addWidget(m_scaleSlider);
 }
+
+const Color& ORLFooterView::boardBackgroundColor() const { return m_dividerView->boardBackgroundColor(); }
+
+void ORLFooterView::setBoardBackgroundColor(const Color& color) { m_dividerView->setBoardBackgroundColor(color); }
 
 } // namespace tdr

@@ -1,12 +1,16 @@
 #pragma once
 // The bar below the board: the lock and movement-mode indicators, the notes count and the zoom
-// slider. It only holds and lays out its controls; the window controller fills and follows them.
+// slider, under a one-point line in a shade of the board's colour (ORLFooterDivider). It only
+// holds and lays out its controls; the window controller fills and follows them.
 #include <QWidget>
 
 class QLabel;
 class QSlider;
 
 namespace tdr {
+
+class Color;
+class ORLFooterDivider;
 
 class ORLFooterView final : public QWidget {
     Q_OBJECT
@@ -21,7 +25,13 @@ public:
     // Four arrows, shown while the arrow keys move notes.
     QLabel* moveModeImageView() const { return m_moveModeImageView; }
 
+    // The line along the top, and the board colour it is a shade of.
+    ORLFooterDivider* dividerView() const { return m_dividerView; }
+    const Color& boardBackgroundColor() const;
+    void setBoardBackgroundColor(const Color& color);
+
 private:
+    ORLFooterDivider* m_dividerView;
     QSlider* m_scaleSlider;
     QLabel* m_notesCountTextField;
     QLabel* m_lockImageView;

@@ -8,7 +8,9 @@
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentWindow.h"
+#include "Inspector/ORLInspectorViewController.h"
 #include "MainWindow/ORLFooterView.h"
+#include "MainWindow/TZContentView.h"
 #include "MainWindow/ViewResponders.h"
 #include "Platform/UndoManager.h"
 #include "Support/AppLocalize.h"
@@ -37,12 +39,15 @@ ORLMainWindowController::ORLMainWindowController()
     observe(TDRThoughtGroupViewConstants::didChangeArrowKeysBehaviorNotification,
             &ORLMainWindowController::moveModeDidChange);
     observe(HXColorWellWillActivateNotification, &ORLMainWindowController::colorWellWillActivate);
+    addLayoutActions();
 }
 
 ORLMainWindowController::~ORLMainWindowController()
 {
     m_observations.clear();
     m_layoutCompletion.reset();
+    if (m_inspectorViewController)
+        m_inspectorViewController->setMainWindowController(nullptr);
     if (m_thoughtGroupView) {
         m_thoughtGroupView->setDelegate(nullptr);
         m_thoughtGroupView->setDataSource(nullptr);
@@ -65,6 +70,8 @@ ORLMainWindowController::~ORLMainWindowController()
 // ---- Views ---------------------------------------------------------------------------------------------
 
 MQDraggableScrollView* ORLMainWindowController::scrollView() const { return m_scrollView; }
+
+TZContentView* ORLMainWindowController::contentView() const { return m_contentView; }
 
 QWidget* ORLMainWindowController::mainContentView() const { return m_mainContentView; }
 

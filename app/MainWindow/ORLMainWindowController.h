@@ -1,6 +1,7 @@
 #pragma once
-// The one window of a board (ORLMainDocument): the canvas in its drag-scroll view, and below it
-// the footer with the zoom slider, the notes count and the lock and movement-mode indicators.
+// The one window of a board (ORLMainDocument): the canvas in its drag-scroll view, below it the
+// footer with the zoom slider, the notes count and the lock and movement-mode indicators, and
+// beside it, when shown, the inspector pane.
 // When the window has loaded it wires the document's data manager, the canvas and a new
 // coordinator together, restores the board's interface settings, and keeps the canvas in step
 // with the preferences and the document.
@@ -13,7 +14,9 @@
 // Files: ORLMainWindowController.cpp (creation, teardown, accessors, reloading, the notes count,
 // the notification handlers, the responder chain), ...Window.cpp (the window's views and the
 // wiring when it has loaded), ...Restore.cpp (restoring the interface settings),
-// ...Callbacks.cpp (the coordinator's UI delegate). Main thread only.
+// ...Callbacks.cpp (the coordinator's UI delegate), ...Layout.cpp (the footer and the inspector
+// shown and hidden, their commands), ...DisplaySettings.cpp (the board's colours, font and
+// direction). Main thread only.
 #include "DocumentArchitecture/WindowController.h"
 #include "Platform/Color.h"
 #include "Platform/NotificationCenter.h"
@@ -38,6 +41,8 @@ namespace tdr {
 
 class CanvasResponder;
 class DataStore;
+class ORLInspectorViewController;
+class TZContentView;
 class MQDraggableScrollView;
 class NoteEditorResponder;
 class ORLFooterView;
@@ -54,6 +59,9 @@ public:
     // Posted with the controller as sender when the board's background colour is set.
     static constexpr QLatin1String ORLMainWindowDidChangeBackgroundColorNotification{
         "ORLMainWindowDidChangeBackgroundColorNotification"};
+    // Posted with the controller as sender when the board's default text colour is set.
+    static constexpr QLatin1String ORLMainWindowDidChangeDefaultTextColorNotification{
+        "ORLMainWindowDidChangeDefaultTextColorNotification"};
 
     // Observes the canvas's zoom and movement-mode notifications, the document's lock
     // notification and the colour wells' activation, from any sender.
@@ -86,10 +94,57 @@ public:
     std::shared_ptr<UndoManager> undoManager() const;
     qint64 notesCount() const;
 
-    // The display settings as last restored.
-    const std::optional<QFont>& defaultFont() const { return m_defaultFont; }
-    const std::optional<Color>& defaultTextColor() const { return m_defaultTextColor; }
-    bool usesRightToLeftTextDirection() const { return m_usesRightToLeftTextDirection; }
+    // The board's right-to-left flag as the last restore left it (the text alignment items read it).
+    bool usesRightToLeftTextDirectionAsRestored() const { return m_usesRightToLeftTextDirection; }
+
+    // ---- Window layout (ORLMainWindowControllerLayout.cpp) ------------------------------------------
+    // The window's content view holds the board's area (mainContentView: the scroll view's holder
+    // and the footer below it) and, while it shows, the inspector pane to its right: 236 points
+    // wide after a one-point line. Commands: "toggleInspector:" ("Hide Inspector" / "Show
+    // Inspector") and "toggleFooterView:" ("Hide Footer Bar" / "Show Footer Bar"), always enabled.
+
+    TZContentView* contentView() const;
+    // Made when the window loads; laid out only while shown.
+    ORLInspectorViewController* inspectorViewController() const { return m_inspectorViewController.get(); }
+
+    // The opposite of the interface settings' hideFooter.
+    bool showsFooterView() const;
+    // Stores the choice in the interface settings; shows or hides the footer below the board when
+    // it is not so already. The keyboard focus stays where it was.
+    void setShowsFooterView(bool shows);
+
+    bool isInspectorVisible() const { return m_inspectorVisible; }
+    // Nothing when the pane already is so. Else stores the choice in the interface settings, lays
+    // the pane out or takes it away and, when allowed and the window does not span the screen's
+    // available width (within 10 points on each side), widens the window by 237 points (no further
+    // than the screen's right edge) or narrows it by as much. The window's minimum width is 650
+    // with the pane, 413 without; the canvas takes the focus.
+    void setInspectorVisible(bool visible, bool allowWindowResize = true);
+
+    // Ends an edit in place, then shows or hides the inspector, the window resized.
+    void toggleInspector();
+    // Shows or hides the footer, and new boards follow ("ORLHideFooterInNewDocs").
+    void toggleFooterView();
+
+    // ---- Display settings (ORLMainWindowControllerDisplaySettings.cpp) ----------------------------
+    // The getters are the coordinator's (the document's settings); before the window has loaded
+    // they answer the defaults of a coordinator without a board.
+
+    Color backgroundColor() const;
+    // An undoable edit ("Change Background Color"; the undo itself is not named): the coordinator,
+    // the canvas, its scroll view, the footer's line and the divider take the colour, then
+    // ORLMainWindowDidChangeBackgroundColorNotification.
+    void setBackgroundColor(const Color& color);
+    QFont defaultFont() const;
+    // Passed to the coordinator; none is the user's default font at the default size.
+    void setDefaultFont(const std::optional<QFont>& font);
+    std::optional<Color> defaultTextColor() const;
+    // An undoable edit ("Change Default Text Color"; the redo is not named): the coordinator and the
+    // canvas's default note attributes take it (none removes it), then
+    // ORLMainWindowDidChangeDefaultTextColorNotification.
+    void setDefaultTextColor(const std::optional<Color>& color);
+    // The document's settings.
+    bool usesRightToLeftTextDirection() const;
 
     // ---- Restoring and reloading --------------------------------------------------------------------
 
@@ -145,19 +200,28 @@ private:
     void finishLoadingWithExactLayout();
     // Lays out the window's views and tells each its size now, as showing the window would.
     void settleViewSizes();
-    // The background colour on the canvas and its scroll view, announced.
+    // The background colour on the canvas, its scroll view, the footer and the content view,
+    // announced.
     void applyBackgroundColor(const Color& color);
+    // The colour around a board smaller than the view, the footer's line and the divider.
+    void applyBackgroundColorToChrome(const Color& color);
+    // The two layout commands in the controller's action table.
+    void addLayoutActions();
     // The zoom slider sends its value through the window's responder chain.
     void scaleSliderMoved(int value);
 
     std::shared_ptr<TDRThoughtGroupView> m_thoughtGroupView;
     QPointer<MQDraggableScrollView> m_scrollView;
+    QPointer<TZContentView> m_contentView;
     QPointer<QWidget> m_mainContentView;
     QPointer<QWidget> m_scrollViewHolder;
     QPointer<ORLFooterView> m_footerView;
     std::shared_ptr<TDRCoordinator> m_coordinator;
     std::unique_ptr<CanvasResponder> m_canvasResponder;
     std::unique_ptr<NoteEditorResponder> m_noteEditorResponder;
+
+    std::unique_ptr<ORLInspectorViewController> m_inspectorViewController;
+    bool m_inspectorVisible = false;
 
     std::optional<QFont> m_defaultFont;
     std::optional<Color> m_defaultTextColor;

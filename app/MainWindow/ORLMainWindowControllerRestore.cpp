@@ -13,6 +13,9 @@
 #include "Extensions/Archivable.h"
 #include "Extensions/PointStrings.h"
 #include "Extensions/VariantUtilities.h"
+#include "Inspector/ORLInspectorViewController.h"
+#include "MainWindow/ORLFooterView.h"
+#include "MainWindow/TZContentView.h"
 #include "Platform/IndexSet.h"
 #include "Platform/TextAttributes.h"
 
@@ -88,7 +91,16 @@ void ORLMainWindowController::restoreUISettings(const std::optional<QVariantMap>
                 slider->setValue(int(std::lround(*scale * 100.0)));
             }
         }
-        // "ShowInspector" and the inspector's collapse keys are restored with the inspector.
+        if (const std::optional<bool> show = valueOfType<bool>(dictionary, QStringLiteral("ShowInspector")))
+            setInspectorVisible(*show, false);
+        if (ORLInspectorViewController* inspector = m_inspectorViewController.get()) {
+            if (const std::optional<bool> collapse = valueOfType<bool>(dictionary, QStringLiteral("CollapseNoteFormatOptions")))
+                inspector->setNoteFormatOptionsCollapsed(*collapse);
+            if (const std::optional<bool> collapse = valueOfType<bool>(dictionary, QStringLiteral("CollapseNoteStyles")))
+                inspector->setNoteStylesCollapsed(*collapse);
+            if (const std::optional<bool> collapse = valueOfType<bool>(dictionary, QStringLiteral("CollapseDocumentSettings")))
+                inspector->setDocumentSettingsCollapsed(*collapse);
+        }
         DocumentWindow* window = windowIfLoaded();
         if (const std::optional<QString> text = valueOfType<QString>(dictionary, QStringLiteral("WindowFrame")))
             if (const std::optional<QRectF> frame = savedFrame(*text); frame && window)
@@ -105,7 +117,7 @@ void ORLMainWindowController::restoreUISettings(const std::optional<QVariantMap>
             canvas->selectNoteIndexes(*selection, false);
         canvas->setArrowKeysMoveNotes(flag(dictionary, QStringLiteral("MoveMode")));
         updateMoveModeImageView();
-        // "HideFooter" is restored with the footer's show and hide commands.
+        setShowsFooterView(!flag(dictionary, QStringLiteral("HideFooter")));
         backgroundColor = valueOfType<Color>(dictionary, TDRDataManager::ORLUISettingBackgroundColor());
         font = valueOfType<QFont>(dictionary, TDRDataManager::ORLUISettingDefaultFont());
         textColor = valueOfType<Color>(dictionary, TDRDataManager::ORLUISettingDefaultTextColor());
@@ -116,8 +128,9 @@ void ORLMainWindowController::restoreUISettings(const std::optional<QVariantMap>
         font = archivedPreference<QFont>(Key::defaultFont);
         textColor = archivedPreference<Color>(Key::defaultTextColor);
         rightToLeft = boolForTDRKey(TDRPref::defaults(), Key::usesRightToLeftTextAndInterface);
-        // A new board's inspector opens with its note styles collapsed, and its footer follows
-        // "hideFooterInNewDocs", once the inspector and the footer's commands exist.
+        if (m_inspectorViewController)
+            m_inspectorViewController->setNoteStylesCollapsed(true);
+        setShowsFooterView(!boolForTDRKey(TDRPref::defaults(), Key::hideFooterInNewDocs));
     }
 
     if (backgroundColor)
@@ -142,6 +155,13 @@ void ORLMainWindowController::restoreUISettings(const std::optional<QVariantMap>
 void ORLMainWindowController::applyBackgroundColor(const Color& color)
 {
     m_thoughtGroupView->setBackgroundColor(color);
+    applyBackgroundColorToChrome(color);
+    NotificationCenter::defaultCenter().post(ORLMainWindowDidChangeBackgroundColorNotification,
+                                             static_cast<const void*>(this));
+}
+
+void ORLMainWindowController::applyBackgroundColorToChrome(const Color& color)
+{
     if (m_scrollView) {
         // What shows around a board smaller than the view.
         QPalette palette = m_scrollView->viewport()->palette();
@@ -149,9 +169,10 @@ void ORLMainWindowController::applyBackgroundColor(const Color& color)
         m_scrollView->viewport()->setPalette(palette);
         m_scrollView->viewport()->setAutoFillBackground(true);
     }
-    // The footer's line and the window's divider take the board's colour with the window chrome.
-    NotificationCenter::defaultCenter().post(ORLMainWindowDidChangeBackgroundColorNotification,
-                                             static_cast<const void*>(this));
+    if (m_footerView)
+        m_footerView->setBoardBackgroundColor(color);
+    if (m_contentView)
+        m_contentView->setBoardBackgroundColor(color);
 }
 
 void ORLMainWindowController::restoreScrollPoint()

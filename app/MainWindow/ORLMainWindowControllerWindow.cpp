@@ -12,7 +12,9 @@
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "Extensions/SimpleLogger.h"
+#include "Inspector/ORLInspectorViewController.h"
 #include "MainWindow/ORLFooterView.h"
+#include "MainWindow/TZContentView.h"
 #include "MainWindow/ViewResponders.h"
 #include "Platform/UndoManager.h"
 
@@ -21,6 +23,7 @@
 #include <QResizeEvent>
 #include <QLabel>
 #include <QSlider>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -42,7 +45,12 @@ void ORLMainWindowController::loadWindowContents(DocumentWindow& window)
     m_thoughtGroupView = std::make_shared<TDRThoughtGroupView>();
     m_thoughtGroupView->setObjectName(QStringLiteral("thoughtGroupView"));
 
-    m_mainContentView = new QWidget(&window);
+    m_contentView = new TZContentView(&window);
+    auto* contentLayout = new QHBoxLayout(m_contentView);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+
+    m_mainContentView = new QWidget(m_contentView);
     m_mainContentView->setObjectName(QStringLiteral("mainContentView"));
     auto* mainLayout = new QVBoxLayout(m_mainContentView);
     mainLayout->setContentsMargins(0, 0, 0, 0);
@@ -61,11 +69,15 @@ void ORLMainWindowController::loadWindowContents(DocumentWindow& window)
     m_footerView = new ORLFooterView(m_mainContentView);
     mainLayout->addWidget(m_scrollViewHolder, 1);
     mainLayout->addWidget(m_footerView);
-    window.setCentralWidget(m_mainContentView);
+    contentLayout->addWidget(m_mainContentView);
+    window.setCentralWidget(m_contentView);
     window.setMinimumSize(minimumWindowWidth, minimumWindowHeight);
     window.resize(initialWindowSize);
     // The views take their sizes now, so the first layout knows the visible area.
     settleViewSizes();
+
+    // The chrome's lines are shades of the board's colour from the start.
+    applyBackgroundColorToChrome(m_thoughtGroupView->backgroundColor());
 
     m_canvasResponder = std::make_unique<CanvasResponder>(*m_thoughtGroupView);
     QObject::connect(scaleSlider(), &QSlider::valueChanged, m_footerView, [this](int value) { scaleSliderMoved(value); });
@@ -96,7 +108,8 @@ void ORLMainWindowController::windowDidLoad()
             canvas.setDataSource(m_coordinator);
         }
         // Full-screen is a window state every window here can take, and there is no title bar to
-        // replace. The inspector is made when it is first shown.
+        // replace (the window manager draws it). The inspector's pane is laid out when it shows.
+        m_inspectorViewController = std::make_unique<ORLInspectorViewController>(this);
 
         // The board keeps its light look whatever the desktop's colour scheme.
         canvas.setPalette(QApplication::style()->standardPalette());
@@ -160,8 +173,13 @@ void ORLMainWindowController::settleViewSizes()
         return;
     if (QLayout* layout = window->layout())
         layout->activate();
+    // Parents come before their children: each view's layout places its children before they
+    // are told their sizes. A layout changed since it last ran (a pane added or taken away) runs
+    // again here, also in a window of unchanged size.
     const QList<QWidget*> views = window->findChildren<QWidget*>();
     for (QWidget* view : views) {
+        if (QLayout* own = view->layout())
+            own->activate();
         if (!view->testAttribute(Qt::WA_PendingResizeEvent))
             continue;
         view->setAttribute(Qt::WA_PendingResizeEvent, false);

@@ -66,7 +66,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainMenuTest, EveryWindowHasTheFileAndEditMenus)
+TEST_F(MainMenuTest, EveryWindowHasItsMenus)
 {
     ORLMainDocument* document = openBoard();
     ASSERT_NE(document, nullptr);
@@ -84,7 +84,10 @@ TEST_F(MainMenuTest, EveryWindowHasTheFileAndEditMenus)
                            Row{"File", "saveDocumentAs:", "Save As…", QKeySequence::SaveAs},
                            Row{"File", "terminate:", "Quit", QKeySequence::Quit},
                            Row{"Edit", "undo:", "Undo", QKeySequence::Undo},
-                           Row{"Edit", "redo:", "Redo", QKeySequence::Redo}}) {
+                           Row{"Edit", "redo:", "Redo", QKeySequence::Redo},
+                           Row{"View", "toggleFooterView:", "Hide Footer Bar", QKeySequence::UnknownKey},
+                           Row{"View", "toggleInspector:", "Show Inspector", QKeySequence::UnknownKey},
+                           Row{"Help", "showAboutPanel:", "About Tandrel", QKeySequence::UnknownKey}}) {
         QMenu* menu = menuTitled(window, QString::fromUtf8(row.menu));
         ASSERT_NE(menu, nullptr) << row.menu;
         QAction* found = item(*menu, QString::fromUtf8(row.action));
@@ -275,4 +278,31 @@ TEST_F(MainMenuTest, QuittingCleansEveryDocumentUp)
     ORLApplication::cleanUpDocumentsBeforeQuitting(app.controller);
     EXPECT_EQ(stateWrites, 2);
     EXPECT_EQ(app.controller.documents().size(), 2u);
+}
+
+TEST_F(MainMenuTest, TheViewMenuNamesWhatItsTogglesWillDo)
+{
+    ORLMainDocument* document = openBoard();
+    ORLMainWindowController& controller = *document->mainWindowController();
+    QMenu* view = menuTitled(*controller.windowIfLoaded(), QStringLiteral("View"));
+    ASSERT_NE(view, nullptr);
+    QAction& footer = *item(*view, QStringLiteral("toggleFooterView:"));
+    QAction& inspector = *item(*view, QStringLiteral("toggleInspector:"));
+    open(*view);
+    EXPECT_EQ(footer.text(), QStringLiteral("Hide Footer Bar"));
+    EXPECT_EQ(inspector.text(), QStringLiteral("Show Inspector"));
+    EXPECT_TRUE(footer.isEnabled());
+    EXPECT_TRUE(inspector.isEnabled());
+    close(*view);
+
+    inspector.trigger();
+    footer.trigger();
+    EXPECT_TRUE(controller.isInspectorVisible());
+    EXPECT_FALSE(controller.showsFooterView());
+    open(*view);
+    EXPECT_EQ(footer.text(), QStringLiteral("Show Footer Bar"));
+    EXPECT_EQ(inspector.text(), QStringLiteral("Hide Inspector"));
+    close(*view);
+    footer.trigger();
+    EXPECT_TRUE(controller.showsFooterView());
 }
