@@ -831,6 +831,30 @@ public:
         return indexesOfNotes(point, ConnectionElement::label);
     }
     // ---- Auto-fit (TDRThoughtGroupViewAutoFit.cpp, ...AutoFitPredicates.cpp) ------------------------
+
+    // ---- Double click and interactive resize (TDRThoughtGroupViewDoubleClick.cpp, ...Resizing.cpp) ----
+    // The mouse-down's dispatch calls these; points are board points.
+
+    // The second click of an undragged double click, over the press's state: the note hit (-1 for
+    // the empty board), whether the plain frame test hit a shape, the press event (its keys) and
+    // location, and the release event. On the empty board or a shape of an editable canvas the data
+    // source makes a note (joined to the selection with Ctrl or Alt held, else into the line under
+    // the press, once a label there was offered to it), which is selected alone and opened with its
+    // text selected; a selected text note under the press opens with the caret at the release.
+    // Nothing during a quick zoom.
+    void doubleClickNote(qint64 clickedIndex, bool clickedShape, const QInputEvent& pressEvent,
+                         QPointF pressLocation, const QInputEvent* currentEvent);
+    // One dragged event of a resize by the handle: the new width (or a shape's size) and position
+    // worked out from the data source's stored values and the pointer, written once and the one
+    // note laid out again; an unchanged result writes nothing. The editor goes back on its note.
+    void resizeNote(qint64 index, const QMouseEvent& event, ResizeType resizeType);
+    // The resize gesture's steps: a press on a handle of an editable canvas starts it (the delegate
+    // is told; answers whether it started), each drag resizes, the release ends it (the delegate
+    // is told).
+    bool beginResizingNote(qint64 index, ResizeType resizeType);
+    void continueResizingNote(const QMouseEvent& event);
+    void endResizingNote();
+    qint64 resizingNoteIndex() const { return m_resizingNoteIndex; }
     // Sizes go back through the data source (setWidth, setSize), so every fit is an undoable edit
     // of the owner's. Text is measured as the board lays it out: padding 0, the canvas's
     // line-height policy, the note's text attributes for plain text. A note's "fitted width" is
@@ -1378,6 +1402,9 @@ private:
     std::optional<Color> m_backgroundColorPatternImageAverageColor;
     qint64 m_editedNoteIndex = -1;
     bool m_isEditable = true;
+    // The resize gesture under way: its note (-1 for none) and handle.
+    qint64 m_resizingNoteIndex = -1;
+    ResizeType m_resizingType = ResizeType::none;
     std::shared_ptr<TDRThoughtGroupViewDelegate> m_delegate;
     std::shared_ptr<TDRThoughtGroupViewDataSource> m_dataSource;
     bool m_uses10_2CompatibilityTypesetterBehavior = false;
