@@ -283,6 +283,14 @@ TEST(ThoughtGroupViewResizing, APictureNoteWithoutAFrameHeightOrAPictureSendsNot
         board.drag(2, Resize::bottom, QPointF(450, 200));
         EXPECT_EQ(board.requests(), 0u);
     }
+    for (const QSizeF side : {QSizeF(0, 100), QSizeF(200, 0)}) {
+        ResizeBoard board;
+        board.source->answers[2].image = std::optional<Image>(Image(pictureOfSize(2, 2).bitmap(), side));
+        ASSERT_EQ(board.source->imageForNoteAtIndex(board.canvas, 2, nullptr)->size(), side);
+        board.drag(2, Resize::top, QPointF(450, 50));
+        board.drag(2, Resize::bottom, QPointF(450, 200));
+        EXPECT_EQ(board.requests(), 0u) << "a picture with a side of 0 gives no aspect";
+    }
 }
 
 TEST(ThoughtGroupViewResizing, TheEditorFollowsTheResizedNote)
