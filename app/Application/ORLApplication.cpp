@@ -22,10 +22,9 @@ ORLApplication::~ORLApplication() = default;
 
 void ORLApplication::terminate()
 {
-    if (DocumentController* controller = DocumentController::shared()) {
-        cleanUpDocumentsBeforeQuitting(*controller);
-        controller->closeAllDocuments();
-    }
+    if (DocumentController* controller = DocumentController::shared())
+        if (!closeDocumentsForQuitting(*controller))
+            return;
     quit();
 }
 
@@ -36,6 +35,26 @@ void ORLApplication::cleanUpDocumentsBeforeQuitting(DocumentController& controll
     for (const std::shared_ptr<Document>& document : documents)
         if (auto* main = dynamic_cast<ORLMainDocument*>(document.get()))
             main->cleanUpBeforeClose();
+}
+
+bool ORLApplication::closeDocumentsForQuitting(DocumentController& controller)
+{
+    const std::vector<std::shared_ptr<Document>> documents = controller.documents();
+    for (const std::shared_ptr<Document>& document : documents) {
+        if (document->isInSynchronousWaitingActivity()) {
+            document->showWindows();
+            QApplication::beep();
+            return false;
+        }
+    }
+    cleanUpDocumentsBeforeQuitting(controller);
+    for (const std::shared_ptr<Document>& document : documents)
+        if (!document->preserveChangesBeforeQuitting())
+            return false;
+    controller.saveSessionState();
+    controller.setSessionStateFrozen(true);
+    controller.closeAllDocuments();
+    return true;
 }
 
 } // namespace tdr

@@ -1,7 +1,10 @@
 #pragma once
 // The application object. Quitting ("terminate:") first cleans up every open document (a note
 // being edited is committed and its document saved; every document's window state is written),
-// then closes the documents and leaves the event loop.
+// then keeps every document's changes (each saved to its file, an untitled board to its autosave
+// file, asking only where that fails), freezes the list of the session's windows, closes the
+// documents and leaves the event loop. A quit is refused while a sheet is open on a document's
+// window, and cancelled when the user cancels a question.
 #include "Platform/Responder.h"
 
 #include <QApplication>
@@ -21,6 +24,10 @@ public:
     // The clean-up before quitting: cleanUpBeforeClose for each main document of the controller,
     // in its order.
     static void cleanUpDocumentsBeforeQuitting(DocumentController& controller);
+    // What terminate does before leaving the event loop: the clean-up, every document's changes
+    // kept, the session frozen and every document closed. False, with every document still open,
+    // when a sheet is open or the user cancels.
+    static bool closeDocumentsForQuitting(DocumentController& controller);
 };
 
 } // namespace tdr

@@ -78,13 +78,25 @@ public:
     // are none or the writer throws. The type is not examined.
     std::optional<QByteArray> dataOfType(const QString& typeName, std::optional<Error>* error) override;
 
+    // The save's snapshot taken now, on the main thread (the writer rewrites the state file and
+    // freezes the board); the work answered turns it into bytes on any thread, with the error of
+    // dataOfType when there are none.
+    DataMaker dataMakerOfType(const QString& typeName) override;
+    // Always: the bytes come from the snapshot alone.
+    bool canAsynchronouslyWriteToFile(const QString& path, const QString& typeName,
+                                      SaveOperation operation) const override;
+
     // Whether changed documents save themselves in place: not under interface tests (UITesting).
     static bool autosavesInPlace();
+    bool documentAutosavesInPlace() const override { return autosavesInPlace(); }
 
-    // cleanUpBeforeClose, then the architecture's answer.
+    // cleanUpBeforeClose, then the architecture's answer (which saves a changed board or asks).
+    // While a sheet is open nothing is done and the answer is no.
     bool canCloseDocument() override;
-    // A note being edited is committed (the canvas takes the focus) and the document saved; in
-    // every case the window and interface state go to the state file.
+    // A note being edited is committed (the window controller's commitEditing) and the document
+    // saved, when it has a file (an untitled board is saved by the question of closing or, on
+    // quitting, to its autosave file, rather than through the save panel here); in every case the
+    // window and interface state go to the state file.
     void cleanUpBeforeClose();
 
     // ---- Printing ----------------------------------------------------------------------------------

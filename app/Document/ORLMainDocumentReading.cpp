@@ -55,11 +55,44 @@ std::optional<QByteArray> ORLMainDocument::dataOfType(const QString&, std::optio
     return std::nullopt;
 }
 
+Document::DataMaker ORLMainDocument::dataMakerOfType(const QString&)
+{
+    const QString description = appLocalized("The file could not be saved.");
+    const QString suggestion = appLocalized("There was a problem creating the XML data.");
+    const std::shared_ptr<TDRDocumentWriter> writer = m_dataManager->writer();
+    bool taken = false;
+    try {
+        taken = writer->takeSnapshot();
+    } catch (const std::exception& exception) {
+        logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
+    } catch (...) {
+        logger.error(QStringLiteral("Saving failed"));
+    }
+    return [writer, taken, description, suggestion](std::optional<Error>* error) {
+        std::optional<QByteArray> data;
+        if (taken) {
+            try {
+                data = writer->xmlData();
+            } catch (const std::exception& exception) {
+                logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
+            } catch (...) {
+                logger.error(QStringLiteral("Saving failed"));
+            }
+        }
+        if (!data && error)
+            *error = tandrelErrorWithDescription(description, suggestion);
+        return data;
+    };
+}
+
+bool ORLMainDocument::canAsynchronouslyWriteToFile(const QString&, const QString&, SaveOperation) const { return true; }
+
 bool ORLMainDocument::autosavesInPlace() { return !UITesting::isTesting(); }
 
 bool ORLMainDocument::canCloseDocument()
 {
-    cleanUpBeforeClose();
+    if (!isInSynchronousWaitingActivity())
+        cleanUpBeforeClose();
     return Document::canCloseDocument();
 }
 
@@ -67,9 +100,9 @@ void ORLMainDocument::cleanUpBeforeClose()
 {
     TDRThoughtGroupView* canvas = thoughtGroupView();
     if (canvas && canvas->editedNoteIndex() >= 0) {
-        // Taking the focus ends the edit, which writes the text back.
-        canvas->makeFirstResponderInWindow(canvas);
-        saveDocument();
+        m_mainWindowController->commitEditing();
+        if (!filePath().isEmpty())
+            saveDocument();
     }
     m_dataManager->saveInterfaceUISettings();
 }

@@ -5,33 +5,66 @@
 // makes its windows (makeWindowControllers); this class reads and writes the files around them.
 // Saving is atomic (writeDocumentFile): a save that fails leaves the file on disk as it was.
 //
+// Saving (DocumentSaving.cpp): what a save needs is taken on the main thread (dataMakerOfType);
+// turning it into bytes and writing them runs on a QThreadPool thread for an autosave the
+// document allows it for (canAsynchronouslyWriteToFile), and the result comes back to the main
+// thread. Saves the user asks for, and those of closing, quitting and reverting, run where they
+// are asked and are finished before they answer. Saves of one document never overlap: each
+// waits for the one under way.
+//
+// Autosave (a document that documentAutosavesInPlace()): a change not yet saved is saved at most
+// autosaveDelay after it was made: a document with a file to that file, an untitled one to a file
+// of its own in the per-user "Autosave" folder (AutosavedContents.h), which the next launch
+// reopens and which goes once the document is saved under a name or its changes are discarded.
+// A failed autosave is shown once (until a save succeeds again) and the document stays changed.
+// No save starts while the document is in a synchronous-waiting activity (a sheet is open on its
+// window): an autosave due meanwhile starts when the last activity ends.
+//
+// Closing (DocumentClosing.cpp): an unchanged document closes; a changed one with a file that
+// autosaves is saved; any other changed one asks to save or discard (HXRunAlertPanel), as does
+// one whose save failed. Quitting keeps an untitled board's changes in its autosave file instead
+// of asking. Nothing changed is dropped without the user's answer.
+//
 // Ownership: the document controller holds its documents (std::shared_ptr); a document holds its
 // window controllers, each of which holds its document by pointer only.
 //
-// Commands (a responder after its window controllers): "saveDocument:" and "saveDocumentAs:".
-// Main thread only.
+// Commands (a responder after its window controllers): "saveDocument:", "saveDocumentAs:" and
+// "revertDocumentToSaved:". Main thread only.
 #include "DocumentArchitecture/Error.h"
 #include "Platform/Responder.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QByteArray;
+class QTimer;
 
 namespace tdr {
 
+class AutosaveClaim;
 class DocumentController;
 class PrintInfo;
 class UndoManager;
 class WindowController;
+struct SaveJob;
 
 class Document : public ActionTable, public std::enable_shared_from_this<Document> {
 public:
     // The type name handed to readFromData and dataOfType: the board document's MIME type.
     static inline const QString boardDocumentType = QStringLiteral("application/x-tandrel");
+    // How long a change waits, at most, before an autosave takes it.
+    static constexpr std::chrono::milliseconds autosaveDelay{3000};
+
+    enum class SaveOperation {
+        save,              // to the document's file, as the user asked
+        saveAs,            // to a file the user chose, which becomes the document's
+        autosaveInPlace,   // to the document's file, unasked
+        autosaveElsewhere, // an untitled document's autosave file
+    };
 
     Document();
     ~Document() override;
@@ -51,7 +84,8 @@ public:
 
     // Never null.
     const std::shared_ptr<UndoManager>& undoManager() const { return m_undoManager; }
-    // Changed since it was read or last saved, as the undo manager counts.
+    // Changed since it was read or last saved, as the undo manager counts; an untitled board
+    // brought back from its autosave file counts as changed until it is saved or discarded.
     bool isDocumentEdited() const;
 
     // ---- Print settings --------------------------------------------------------------------------
@@ -77,14 +111,35 @@ public:
     // Makes the document's window controllers (addWindowController).
     virtual void makeWindowControllers() = 0;
 
-    // ---- Files ---------------------------------------------------------------------------------------
+    // ---- Writing, supplied by the subclass (DocumentSaving.cpp) ----------------------------------
+
+    // Makes the bytes of one save: called on the main thread, it takes what the save needs now;
+    // the work it answers may run on any thread and answers the bytes, or none with `error` set.
+    // Here the bytes are made at once (dataOfType).
+    using DataMaker = std::function<std::optional<QByteArray>(std::optional<Error>* error)>;
+    virtual DataMaker dataMakerOfType(const QString& typeName);
+    // Whether the bytes may be made and written off the main thread. Not here.
+    virtual bool canAsynchronouslyWriteToFile(const QString& path, const QString& typeName,
+                                              SaveOperation operation) const;
+    // Whether the document saves its changes by itself (see Autosave above). Not here.
+    virtual bool documentAutosavesInPlace() const { return false; }
+
+    // ---- Files (DocumentSaving.cpp) ------------------------------------------------------------------
 
     // The file's bytes through readFromData; on success the document takes the path. A file that
     // cannot be read sets an error with the system's reason.
     bool readFromFile(const QString& path, std::optional<Error>* error);
-    // The document's bytes into the file, atomically; on success the document takes the path and
-    // counts as saved. A failure sets an error and leaves any earlier file whole.
+    // The document's bytes into the file, atomically, finished before it answers; on success the
+    // document takes the path and counts as saved. A failure sets an error and leaves any earlier
+    // file whole. Refused (false, no error) while a sheet is open.
     bool writeToFile(const QString& path, std::optional<Error>* error);
+    // Reads the untitled board kept in an autosave file: the document stays untitled, counts as
+    // changed, and keeps autosaving to that file, which the claim holds.
+    bool readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, std::optional<Error>* error);
+    // Reads the file again in place of the contents: the undo stack is emptied and the document
+    // counts as saved; a pending autosave is dropped. False, with `error` set, when the file
+    // cannot be read.
+    bool revertToContentsOfFile(const QString& path, std::optional<Error>* error);
 
     // ---- Windows -------------------------------------------------------------------------------------
 
@@ -96,7 +151,7 @@ public:
     // The window titles follow the name and the edited state.
     void updateWindowTitles();
 
-    // ---- Saving and closing --------------------------------------------------------------------------
+    // ---- Saving (DocumentSaving.cpp) -----------------------------------------------------------------
 
     // To the document's file; a document without one asks for a file first (saveDocumentAs).
     // Answers whether the document was saved; a failure is shown to the user.
@@ -107,10 +162,54 @@ public:
     // panel puts back the file dialog.
     using SavePanel = std::function<std::optional<QString>(const Document&)>;
     static void setSavePanel(SavePanel panel);
+    // Asks, then reverts to the document's file; false when there is none, the user declines or
+    // reading fails (the error is shown).
+    bool revertDocumentToSaved();
 
-    // Whether the document may close now. Subclasses clean up first.
+    // ---- Autosave (DocumentSaving.cpp) ---------------------------------------------------------------
+
+    // Changed since the last save or autosave.
+    bool hasUnautosavedChanges() const;
+    // The autosave timer runs.
+    bool isAutosaveScheduled() const;
+    // What the timer does when it runs out: an autosave of the changes, begun now and finished
+    // later, unless a sheet is open (it starts when the last one ends) or a save is under way (it
+    // follows that one). Nothing when the document does not autosave or has nothing to save.
+    void autosaveDocument();
+    // The same, finished before it answers; true when nothing was left to save.
+    bool autosaveDocumentAndWait(std::optional<Error>* error);
+    // A save runs off the main thread, or an autosave waits for one or for a sheet.
+    bool hasUnfinishedSave() const;
+    // Waits for the save under way and takes its result.
+    void finishRunningSave();
+    // The autosave file of an untitled document; empty without one.
+    QString autosavedContentsPath() const;
+
+    // ---- Sheets --------------------------------------------------------------------------------------
+
+    // A sheet opened on the document's window (SynchronousSheets.h) holds an activity from its
+    // start to its end; activities nest.
+    void beginSynchronousWaitingActivity();
+    void endSynchronousWaitingActivity();
+    bool isInSynchronousWaitingActivity() const { return m_synchronousWaitingActivities > 0; }
+
+    // ---- Closing and quitting (DocumentClosing.cpp) ------------------------------------------------
+
+    // What closing the document now takes.
+    enum class CloseStep {
+        close,       // nothing to save
+        saveInPlace, // saved to its file, unasked
+        ask,         // save or discard, as the user answers
+    };
+    CloseStep closeStep() const;
+    // Whether the document may close now, saving or asking as closeStep() says; false while a
+    // sheet is open or when the user cancels. Subclasses clean up first.
     virtual bool canCloseDocument();
-    // Takes away every window controller and leaves the document controller.
+    // Before the application quits: changes are kept (saved to the file, or to the autosave file
+    // of an untitled board) and only a failure asks. False when the user cancels the quit.
+    bool preserveChangesBeforeQuitting();
+    // Finishes any save under way, takes away every window controller and leaves the document
+    // controller; an autosave file it kept stays on disk, free for the next launch.
     void close();
 
     // ---- The controller ------------------------------------------------------------------------------
@@ -121,12 +220,37 @@ public:
     void presentError(const Error& error) const;
 
 private:
+    // The save machinery (DocumentSaving.cpp). Only an autosave begun by the timer may run
+    // elsewhere: every other save answers with its result.
+    std::shared_ptr<SaveJob> startSave(const QString& path, SaveOperation operation, bool mayRunElsewhere);
+    bool saveAndWait(const QString& path, SaveOperation operation, std::optional<Error>* error);
+    void finishSave(const std::shared_ptr<SaveJob>& job);
+    void undoManagerDidChange();
+    void scheduleAutosave();
+    void cancelAutosave();
+    bool ensureAutosaveClaim();
+    void discardAutosavedContents();
+    // The question of closing (DocumentClosing.cpp): true when the document may go.
+    bool askToSaveChanges(const std::optional<Error>& failure);
+
     QString m_filePath;
     int m_untitledNumber = 1;
     std::shared_ptr<UndoManager> m_undoManager;
     std::shared_ptr<PrintInfo> m_printInfo;
     std::vector<std::shared_ptr<WindowController>> m_windowControllers;
     DocumentController* m_documentController = nullptr;
+
+    // Counts the steps of the undo manager's change count; saves remember the count they took.
+    quint64 m_changeGeneration = 0;
+    int m_lastChangeCount = 0;
+    quint64 m_autosavedGeneration = 0;
+    bool m_restoredUnsavedContents = false;
+    std::unique_ptr<AutosaveClaim> m_autosaveClaim;
+    std::unique_ptr<QTimer> m_autosaveTimer;
+    std::shared_ptr<SaveJob> m_runningSave;
+    bool m_autosaveWaiting = false; // for a sheet or the save under way
+    bool m_autosaveFailureShown = false;
+    int m_synchronousWaitingActivities = 0;
 };
 
 } // namespace tdr

@@ -49,6 +49,11 @@ DocumentController::DocumentController(DocumentFactory factory) : m_factory(std:
 {
     addAction(QStringLiteral("newDocument:"), [this](const CommandSender&) { openUntitledDocumentAndDisplay(); });
     addAction(QStringLiteral("openDocument:"), [this](const CommandSender&) { openDocument(); });
+    addAction(QStringLiteral("openRecentDocument:"),
+              [this](const CommandSender& sender) { openRecentDocument(sender.payload.toString()); });
+    addAction(
+        QStringLiteral("clearRecentDocuments:"), [this](const CommandSender&) { clearRecentDocuments(); },
+        [this](ValidatedUserInterfaceItem&) { return !recentDocumentPaths().isEmpty(); });
 }
 
 DocumentController::~DocumentController()
@@ -112,6 +117,7 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
         return nullptr;
     }
     addDocument(document);
+    noteNewRecentDocumentPath(document->filePath());
     document->makeWindowControllers();
     if (display)
         document->showWindows();
@@ -131,6 +137,7 @@ void DocumentController::addDocument(std::shared_ptr<Document> document)
         return;
     document->setDocumentController(this);
     m_documents.push_back(std::move(document));
+    saveSessionState();
 }
 
 void DocumentController::removeDocument(Document& document)
@@ -142,6 +149,7 @@ void DocumentController::removeDocument(Document& document)
     const std::shared_ptr<Document> removed = *found;
     m_documents.erase(found);
     removed->setDocumentController(nullptr);
+    saveSessionState();
 }
 
 void DocumentController::closeAllDocuments()

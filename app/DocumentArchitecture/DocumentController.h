@@ -4,6 +4,13 @@
 // open brings its window to the front instead of opening twice. A file that cannot be read shows
 // its error and opens no window.
 //
+// It also keeps, in the program's settings (QSettings, "Tandrel/Documents"), the boards opened or
+// saved last (Open Recent: "openRecentDocument:" with the path as the sender's payload,
+// "clearRecentDocuments:") and the files of the open documents, written as they open and close,
+// so the next launch can reopen the last session's windows (after a crash too); a quit freezes
+// that list before it closes the documents. Untitled boards kept in the "Autosave" folder come
+// back through reopenAutosavedDocuments. See DocumentControllerSession.cpp.
+//
 // One per application (shared()); tests make their own. Main thread only.
 #include "DocumentArchitecture/Error.h"
 #include "Platform/Responder.h"
@@ -51,6 +58,32 @@ public:
     // Closes every document, asking none.
     void closeAllDocuments();
 
+    // ---- Open Recent and the session (DocumentControllerSession.cpp) --------------------------------
+
+    static constexpr int maximumRecentDocumentCount = 10;
+    // The board files opened or saved last, the latest first, whether or not they still exist.
+    QStringList recentDocumentPaths() const;
+    // Puts the file first in the recent list (absolute, clean path), the oldest falling off.
+    void noteNewRecentDocumentPath(const QString& path);
+    void clearRecentDocuments();
+    // Opens the file from the recent list; a file that is gone is reported and leaves the list.
+    std::shared_ptr<Document> openRecentDocument(const QString& path);
+
+    // The files of the documents open when the list was last written, in their order.
+    QStringList lastSessionDocumentPaths() const;
+    // Writes the files of the open documents as the last session; nothing while frozen.
+    void saveSessionState();
+    // A quit freezes the list before closing the documents, so it names the windows it closed.
+    void setSessionStateFrozen(bool frozen) { m_sessionStateFrozen = frozen; }
+    // Opens the files of the last session that still exist, each in its windows, shown.
+    void reopenLastSession();
+    // Opens, as untitled boards with their changes, the files in the "Autosave" folder that no
+    // running process holds (AutosavedContents.h); a file that cannot be read is left there.
+    std::vector<std::shared_ptr<Document>> reopenAutosavedDocuments(bool display = true);
+
+    // A document's file changed (Save As): the recent list and the session follow.
+    void documentFileDidChange(Document& document);
+
     // Shows the error to the user (an alert), or hands it to the presenter set.
     void presentError(const Error& error);
     using ErrorPresenter = std::function<void(const Error&)>;
@@ -63,6 +96,7 @@ private:
     DocumentFactory m_factory;
     std::vector<std::shared_ptr<Document>> m_documents;
     int m_lastUntitledNumber = 0;
+    bool m_sessionStateFrozen = false;
     ErrorPresenter m_errorPresenter;
     OpenPanel m_openPanel;
 };

@@ -67,6 +67,14 @@ ORLMainWindowController::~ORLMainWindowController()
     }
 }
 
+// ---- Ending an edit before a save -----------------------------------------------------------------------
+
+void ORLMainWindowController::commitEditing()
+{
+    if (m_thoughtGroupView)
+        m_thoughtGroupView->makeFirstResponderInWindow(m_thoughtGroupView.get());
+}
+
 // ---- Views ---------------------------------------------------------------------------------------------
 
 MQDraggableScrollView* ORLMainWindowController::scrollView() const { return m_scrollView; }

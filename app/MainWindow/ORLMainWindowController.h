@@ -169,6 +169,13 @@ public:
     // The colour panel no longer edits a note colour.
     void colorWellWillActivate(const Notification& notification);
 
+    // ---- Ending an edit before a save (saving and closing) -----------------------------------------
+
+    // Ends an edit in progress so its text is in the board: the canvas takes the focus from the
+    // note editor, and the canvas's end of an edit writes the text back. The one place the
+    // document's clean-up reaches the editor through.
+    void commitEditing();
+
     // ---- Responder chain ------------------------------------------------------------------------
 
     // The note editor while it has the focus, then the canvas.

@@ -256,6 +256,12 @@ void UndoManager::markSaved()
     changed();
 }
 
+void UndoManager::markSavedStateUnreachable()
+{
+    m_savedStateReachable = false;
+    changed();
+}
+
 void UndoManager::changed()
 {
     if (m_state != State::idle || !m_changeCallback)

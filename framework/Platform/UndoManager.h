@@ -97,6 +97,9 @@ public:
     // True unless the document is at the state last marked saved.
     virtual bool isEdited() const { return !m_savedStateReachable || m_changeCount != 0; }
     virtual void markSaved();
+    // The saved state is no longer one that undo and redo reach (a save wrote a state the
+    // document has since moved on from): edited until the next markSaved().
+    virtual void markSavedStateUnreachable();
 
     // Called after anything that the Edit menu or the edited state shows has changed (not during
     // undo or redo, but once at their end).

@@ -394,6 +394,27 @@ TEST(UndoManager, ASavedStateLostToANewEditStaysEdited)
     EXPECT_TRUE(undo.isEdited());
 }
 
+// A save that wrote a state the document has moved on from: no undo or redo gets back to it.
+TEST(UndoManager, ASavedStateMarkedUnreachableStaysEditedUntilTheNextSave)
+{
+    UndoManager undo;
+    Value a{undo, QStringLiteral("A")};
+    a.set(1);
+    undo.closeEventGroup();
+    undo.markSaved();
+    a.set(2);
+    undo.closeEventGroup();
+    int changes = 0;
+    undo.setChangeCallback([&] { ++changes; });
+    undo.markSavedStateUnreachable();
+    EXPECT_EQ(changes, 1);
+    undo.undo();
+    EXPECT_EQ(undo.changeCount(), 0);
+    EXPECT_TRUE(undo.isEdited());
+    undo.markSaved();
+    EXPECT_FALSE(undo.isEdited());
+}
+
 TEST(UndoManager, ChangeCallbackRunsOnceAfterEachVisibleChange)
 {
     UndoManager undo;

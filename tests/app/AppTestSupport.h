@@ -7,6 +7,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/WindowController.h"
+#include "Support/HXRunAlertPanel.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -14,21 +15,30 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace tdrtest {
 
 // The application's set-up for one test: the factory preferences, a document controller whose
-// errors are kept in `errors`, the controller as the end of every window's responder chain, and
-// the program's per-user folder emptied before and after.
+// errors are kept in `errors`, alerts answered with `alertAnswer` and kept in `alerts` (none is
+// shown), the controller as the end of every window's responder chain, and the program's
+// per-user folder and its lists of recent and last-session documents emptied before and after.
 class AppTestEnvironment {
 public:
     AppTestEnvironment()
     {
         clearPerUserFolder();
+        controller.clearRecentDocuments();
+        controller.saveSessionState();
         tdr::ORLAppDelegate::initialize();
+        tdr::setAlertPanelResponder([this](const tdr::AlertPanelRequest& request) {
+            alerts.push_back(request);
+            return tdr::AlertPanelAnswer{.returnCode = alertAnswer, .suppressed = false};
+        });
         controller.setErrorPresenter([this](const tdr::Error& error) { errors.push_back(error); });
         tdr::DocumentController::setShared(&controller);
         tdr::WindowController::setApplicationResponders([this] { return std::vector<tdr::Responder*>{&controller}; });
@@ -36,6 +46,8 @@ public:
     ~AppTestEnvironment()
     {
         controller.closeAllDocuments();
+        controller.clearRecentDocuments();
+        tdr::setAlertPanelResponder(nullptr);
         tdr::WindowController::setApplicationResponders(nullptr);
         tdr::DocumentController::setShared(nullptr);
         // Windows of closed documents go when control returns to the event loop.
@@ -47,6 +59,9 @@ public:
 
     tdr::ORLDocumentController controller;
     std::vector<tdr::Error> errors;
+    std::vector<tdr::AlertPanelRequest> alerts;
+    // Cancel, unless a test answers otherwise.
+    int alertAnswer = tdr::NSAlertSecondButtonReturn;
 
 private:
     static void clearPerUserFolder()
@@ -83,6 +98,32 @@ inline void installStateFile(const QString& fixture, const QString& documentID)
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// A copy of a fixture in the folder, under the name, that its owner may write; its path.
+inline QString copyOfFixture(const QString& folder, const QString& fixture, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(fixturePath(fixture), path)) << path.toStdString();
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+// The board in a file, as a new document reads it: its note texts in drawing order (empty for
+// notes without text); none when the file does not read.
+inline std::optional<QStringList> noteTextsInFile(const QString& path)
+{
+    tdr::ORLMainDocument document;
+    std::optional<QStringList> texts;
+    captureStdout([&] {
+        if (!document.readFromFile(path, nullptr))
+            return;
+        texts.emplace();
+        for (const std::shared_ptr<tdr::TDRNote>& note : document.notes())
+            texts->append(note->string().value_or(QString()));
+    });
+    return texts;
+}
+
 // A text note at the position, of the width, with the id (none for -1).
 inline std::shared_ptr<tdr::TDRNote> textNote(const QString& text, QPointF position, double width, qint64 id = -1)
 {
@@ -92,5 +133,9 @@ inline std::shared_ptr<tdr::TDRNote> textNote(const QString& text, QPointF posit
         note->setUniqueID(id);
     return note;
 }
+
+// One edit by the user: a text note added through the window's coordinator, as its own step (the
+// event it came in has ended).
+void addNoteAsTheUserWould(tdr::ORLMainDocument& document, const QString& text);
 
 } // namespace tdrtest

@@ -82,16 +82,28 @@ TDRDocumentWriter::TDRDocumentWriter(std::weak_ptr<TDRDataManager> dataManager)
 
 std::optional<QByteArray> TDRDocumentWriter::xmlData()
 {
+    if (!m_snapshotTaken)
+        takeSnapshot();
+    if (!m_snapshot)
+        return std::nullopt;
+    return DataStore::asXml(*m_snapshot);
+}
+
+bool TDRDocumentWriter::takeSnapshot()
+{
+    m_snapshotTaken = true;
+    m_snapshot.reset();
     const std::shared_ptr<TDRDataManager> dataManager = m_dataManager.lock();
     if (!dataManager) {
         logger.error(QStringLiteral("When trying to save snapshot, no data manager found"));
-        return std::nullopt;
+        return false;
     }
     dataManager->saveInterfaceUISettings();
-    const std::optional<DataStore::Snapshot> snapshot = dataManager->dataStore()->snapshot(*dataManager);
+    std::optional<DataStore::Snapshot> snapshot = dataManager->dataStore()->snapshot(*dataManager);
     if (!snapshot)
-        return std::nullopt;
-    return DataStore::asXml(*snapshot);
+        return false;
+    m_snapshot = std::make_shared<const DataStore::Snapshot>(std::move(*snapshot));
+    return true;
 }
 
 void TDRDocumentWriter::writeDocument(const DataStoreSnapshot& snapshot, XMLWriter& writer)

@@ -31,8 +31,15 @@ public:
 
     // The document file's bytes, pretty-printed XML; none when the save fails: the data manager
     // is gone (error line "When trying to save snapshot, no data manager found"), the notes
-    // cannot be copied, or two notes share a unique id (see DataStore::asXml).
+    // cannot be copied, or two notes share a unique id (see DataStore::asXml). After
+    // takeSnapshot() only step 3 is left: it runs on any thread and never reaches the data
+    // manager again.
     std::optional<QByteArray> xmlData();
+
+    // Steps 1 and 2 now, on the main thread, for an xmlData() that may follow on another thread.
+    // False when the data manager is gone or the notes cannot be copied; xmlData() then gives
+    // none. Throws what the snapshot throws.
+    bool takeSnapshot();
 
     // The document's elements for a snapshot, written through the writer: what DataStore::asXml
     // writes into the file's bytes (after its duplicate check), or into a tree.
@@ -40,6 +47,8 @@ public:
 
 private:
     std::weak_ptr<TDRDataManager> m_dataManager;
+    bool m_snapshotTaken = false;
+    std::shared_ptr<const DataStoreSnapshot> m_snapshot; // null when taking it failed
 };
 
 } // namespace tdr

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -256,6 +257,45 @@ TEST(TDRDocumentWriter, AWriterDoesNotKeepItsDocumentAlive)
     const QStringList lines = captureLogLines([&] { bytes = writer->xmlData(); });
     EXPECT_FALSE(bytes);
     EXPECT_EQ(lines, QStringList{"Error: When trying to save snapshot, no data manager found"});
+}
+
+// The board frozen on this thread, its bytes made on another while the board changes and even
+// after the document has gone.
+TEST(TDRDocumentWriter, ATakenSnapshotIsWrittenOnAnotherThreadAsTheBoardWas)
+{
+    auto board = std::make_unique<BoardToSave>();
+    board->store.setNotes({textNote(1, QStringLiteral("as it was"))});
+    int stateFileWrites = 0;
+    board->manager->setInterfaceUISettingsSaver([&](TDRDataManager&) { ++stateFileWrites; });
+    const std::shared_ptr<TDRDocumentWriter> writer = board->manager->writer();
+    bool taken = false;
+    captureStdout([&] { taken = writer->takeSnapshot(); });
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(stateFileWrites, 1);
+    const QByteArray expected = written(*board);
+    board->store.notes()[0]->setString(QStringLiteral("changed afterwards"));
+    board.reset();
+
+    std::optional<QByteArray> bytes;
+    std::thread([&] { bytes = writer->xmlData(); }).join();
+    EXPECT_EQ(stateFileWrites, 1);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, expected);
+    EXPECT_TRUE(bytes->contains("<String>as it was</String>"));
+}
+
+TEST(TDRDocumentWriter, ASnapshotThatCouldNotBeTakenGivesNoBytes)
+{
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    const std::shared_ptr<TDRDocumentWriter> writer = manager->writer();
+    manager.reset();
+    bool taken = true;
+    const QStringList lines = captureLogLines([&] { taken = writer->takeSnapshot(); });
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(lines, QStringList{"Error: When trying to save snapshot, no data manager found"});
+    std::optional<QByteArray> bytes = QByteArray("unset");
+    EXPECT_TRUE(captureLogLines([&] { bytes = writer->xmlData(); }).isEmpty());
+    EXPECT_FALSE(bytes);
 }
 
 TEST(TDRDocumentWriter, EverySaveTakesANewWriter)

@@ -82,6 +82,7 @@ TEST_F(MainMenuTest, EveryWindowHasItsMenus)
                            Row{"File", "performClose:", "Close", QKeySequence::Close},
                            Row{"File", "saveDocument:", "Save", QKeySequence::Save},
                            Row{"File", "saveDocumentAs:", "Save As…", QKeySequence::SaveAs},
+                           Row{"File", "revertDocumentToSaved:", "Revert to Saved", QKeySequence::UnknownKey},
                            Row{"File", "terminate:", "Quit", QKeySequence::Quit},
                            Row{"Edit", "undo:", "Undo", QKeySequence::Undo},
                            Row{"Edit", "redo:", "Redo", QKeySequence::Redo},
@@ -305,4 +306,47 @@ TEST_F(MainMenuTest, TheViewMenuNamesWhatItsTogglesWillDo)
     close(*view);
     footer.trigger();
     EXPECT_TRUE(controller.showsFooterView());
+}
+
+// Open Recent lists the boards opened last that are still there, opens the one chosen, and can
+// be cleared.
+TEST_F(MainMenuTest, OpenRecentListsTheLastBoardsAndOpensTheOneChosen)
+{
+    QTemporaryDir folder;
+    const QString first = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("first.tand"));
+    const QString second = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("second.tand"));
+    app.controller.noteNewRecentDocumentPath(first);
+    app.controller.noteNewRecentDocumentPath(folder.filePath(QStringLiteral("gone.tand")));
+    app.controller.noteNewRecentDocumentPath(second);
+    ORLMainDocument* document = openBoard();
+    const DocumentWindow& window = *document->mainWindowController()->windowIfLoaded();
+    QMenu& file = *menuTitled(window, QStringLiteral("File"));
+    QMenu* recent = nullptr;
+    for (QAction* action : file.actions())
+        if (action->menu() && action->text() == QStringLiteral("Open Recent"))
+            recent = action->menu();
+    ASSERT_NE(recent, nullptr);
+
+    open(*recent);
+    // The fixture the window came from is the latest.
+    QStringList titles;
+    for (QAction* action : recent->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{"board.tand", "second.tand", "first.tand", "-", "Clear Menu"}));
+    QAction& choice = *recent->actions()[2];
+    EXPECT_EQ(choice.data().toString(), first);
+    EXPECT_TRUE(item(*recent, QStringLiteral("clearRecentDocuments:"))->isEnabled());
+    close(*recent);
+    tdrtest::captureStdout([&] { choice.trigger(); });
+    ASSERT_EQ(app.controller.documents().size(), 2u);
+    EXPECT_EQ(app.controller.documents()[1]->filePath(), first);
+
+    open(*recent);
+    item(*recent, QStringLiteral("clearRecentDocuments:"))->trigger();
+    close(*recent);
+    EXPECT_TRUE(app.controller.recentDocumentPaths().isEmpty());
+    open(*recent);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_FALSE(recent->actions().front()->isEnabled());
+    close(*recent);
 }

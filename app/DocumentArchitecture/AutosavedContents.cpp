@@ -1,0 +1,110 @@
+#include "DocumentArchitecture/AutosavedContents.h"
+
+#include "Classes/DataManager/PerUserFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tdr {
+
+namespace {
+
+QString lockPath(const QString& path) { return path + QStringLiteral(".lock"); }
+
+QString safeName(const QString& identifier)
+{
+    QString name;
+    for (const QChar character : identifier)
+        if (character.isLetterOrNumber() || character == QLatin1Char('-'))
+            name += character;
+    return name.left(64);
+}
+
+} // namespace
+
+AutosaveClaim::AutosaveClaim(QString path, int descriptor) : m_path(std::move(path)), m_descriptor(descriptor) {}
+
+AutosaveClaim::~AutosaveClaim()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+std::unique_ptr<AutosaveClaim> AutosaveClaim::claim(const QString& path)
+{
+    const QByteArray lock = QFile::encodeName(lockPath(path));
+    const int descriptor = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::unique_ptr<AutosaveClaim>(new AutosaveClaim(path, descriptor));
+}
+
+void AutosaveClaim::removeFile()
+{
+    QFile::remove(m_path);
+    QFile::remove(lockPath(m_path));
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+}
+
+namespace AutosavedContents {
+
+std::optional<QString> folder()
+{
+    const std::optional<QString> programFolder = PerUserFolders::processFolder();
+    if (!programFolder)
+        return std::nullopt;
+    return QDir(*programFolder).filePath(QString::fromLatin1(folderName));
+}
+
+std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier)
+{
+    const std::optional<QString> where = folder();
+    if (!where)
+        return nullptr;
+    // The lock is made beside the file, so the folder must be there.
+    if (PerUserFolders::makeFolderPath(*where))
+        return nullptr;
+    QString name = identifier ? safeName(*identifier) : QString();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (name.isEmpty() || attempt > 0)
+            name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString path = QDir(*where).filePath(name + QStringLiteral(".tand"));
+        // A file left by an earlier run belongs to that run's board: never written over.
+        if (QFileInfo::exists(path))
+            continue;
+        if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(path))
+            return claimed;
+    }
+    return nullptr;
+}
+
+std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles()
+{
+    std::vector<std::unique_ptr<AutosaveClaim>> claims;
+    const std::optional<QString> where = folder();
+    if (!where)
+        return claims;
+    const QFileInfoList files =
+        QDir(*where).entryInfoList({QStringLiteral("*.tand")}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo& file : files)
+        if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(file.absoluteFilePath()))
+            claims.push_back(std::move(claimed));
+    return claims;
+}
+
+} // namespace AutosavedContents
+
+} // namespace tdr

@@ -1,0 +1,110 @@
+// Closing a document and keeping its changes when the application quits: what each takes, and
+// the question of saving or discarding.
+#include "DocumentArchitecture/Document.h"
+
+#include "DocumentArchitecture/AutosavedContents.h"
+#include "DocumentArchitecture/DocumentController.h"
+#include "DocumentArchitecture/WindowController.h"
+#include "Support/AppLocalize.h"
+#include "Support/HXRunAlertPanel.h"
+
+#include <QApplication>
+
+namespace tdr {
+
+Document::CloseStep Document::closeStep() const
+{
+    if (!isDocumentEdited())
+        return CloseStep::close;
+    if (!m_filePath.isEmpty() && documentAutosavesInPlace())
+        return CloseStep::saveInPlace;
+    return CloseStep::ask;
+}
+
+bool Document::canCloseDocument()
+{
+    // The sheet belongs to this document's window, and its end may still change the board.
+    if (isInSynchronousWaitingActivity()) {
+        QApplication::beep();
+        return false;
+    }
+    switch (closeStep()) {
+    case CloseStep::close:
+        discardAutosavedContents();
+        return true;
+    case CloseStep::saveInPlace: {
+        std::optional<Error> error;
+        if (saveAndWait(m_filePath, SaveOperation::autosaveInPlace, &error))
+            return true;
+        return askToSaveChanges(error);
+    }
+    case CloseStep::ask:
+        break;
+    }
+    return askToSaveChanges(std::nullopt);
+}
+
+bool Document::preserveChangesBeforeQuitting()
+{
+    if (isInSynchronousWaitingActivity())
+        return false;
+    if (!isDocumentEdited()) {
+        discardAutosavedContents();
+        return true;
+    }
+    if (!documentAutosavesInPlace())
+        return askToSaveChanges(std::nullopt);
+    std::optional<Error> error;
+    if (autosaveDocumentAndWait(&error))
+        return true;
+    return askToSaveChanges(error);
+}
+
+bool Document::askToSaveChanges(const std::optional<Error>& failure)
+{
+    // A failed save is offered a new place; an untitled board needs one anyway.
+    const bool choosesFile = failure || m_filePath.isEmpty();
+    QString title;
+    QString message;
+    if (failure) {
+        title = failure->localizedDescription.value_or(appLocalized("The document “%1” could not be saved.").arg(displayName()));
+        if (failure->localizedFailureReason && !failure->localizedFailureReason->isEmpty())
+            message = *failure->localizedFailureReason + QStringLiteral("\n\n");
+        if (failure->localizedRecoverySuggestion && !failure->localizedRecoverySuggestion->isEmpty())
+            message += *failure->localizedRecoverySuggestion + QStringLiteral("\n\n");
+        message += appLocalized("Your changes will be lost if you close the document without saving them elsewhere.");
+    } else {
+        title = appLocalized("Do you want to save the changes made to the document “%1”?").arg(displayName());
+        message = appLocalized("Your changes will be lost if you don't save them.");
+    }
+    const int answer = HXRunAlertPanel(title, message, choosesFile ? appLocalized("Save As…") : appLocalized("Save"),
+                                       appLocalized("Cancel"), appLocalized("Don't Save"));
+    switch (answer) {
+    case NSAlertFirstButtonReturn:
+        if (!(choosesFile ? saveDocumentAs() : saveDocument()))
+            return false;
+        discardAutosavedContents();
+        return true;
+    case NSAlertThirdButtonReturn:
+        discardAutosavedContents();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Document::close()
+{
+    const std::shared_ptr<Document> keepAlive = shared_from_this();
+    finishRunningSave();
+    cancelAutosave();
+    // A closed document saves nothing more: its autosave file, if it kept one, is free for the
+    // next launch.
+    m_autosaveClaim.reset();
+    while (!m_windowControllers.empty())
+        removeWindowController(*m_windowControllers.back());
+    if (m_documentController)
+        m_documentController->removeDocument(*this);
+}
+
+} // namespace tdr

@@ -1,0 +1,442 @@
+// Reading and writing a document's files: the saves the user asks for, autosaves, reverting, and
+// the save jobs under them.
+#include "DocumentArchitecture/Document.h"
+
+#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Classes/DataManager/PerUserFolders.h"
+#include "DocumentArchitecture/AutosavedContents.h"
+#include "DocumentArchitecture/DocumentController.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "DocumentArchitecture/SaveJob.h"
+#include "DocumentArchitecture/WindowController.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/UndoManager.h"
+#include "Support/AppLocalize.h"
+#include "Support/HXRunAlertPanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace tdr {
+
+namespace {
+
+Document::SavePanel& savePanel()
+{
+    static Document::SavePanel panel;
+    return panel;
+}
+
+std::optional<QString> runSaveDialog(const Document& document)
+{
+    QWidget* parent = nullptr;
+    if (!document.windowControllers().empty())
+        parent = document.windowControllers().front()->windowIfLoaded();
+    const QString folder = document.filePath().isEmpty() ? QDir::homePath() : QFileInfo(document.filePath()).absolutePath();
+    const QString proposed = QDir(folder).filePath(QFileInfo(document.displayName()).completeBaseName() +
+                                                   QStringLiteral(".tand"));
+    const QString path = QFileDialog::getSaveFileName(parent, appLocalized("Save As"), proposed,
+                                                      appLocalized("Tandrel Board (*.tand)"));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+// The board extension on a chosen name that has none.
+QString withBoardExtension(const QString& path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".tand") : path;
+}
+
+void setError(std::optional<Error>* slot, Error error)
+{
+    if (slot)
+        *slot = std::move(error);
+}
+
+std::optional<QByteArray> readBytes(const QString& path, std::optional<Error>* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, Error{.domain = QStringLiteral("QFileDevice"),
+                              .code = qint64(file.error()),
+                              .localizedDescription = appLocalized("The file “%1” could not be opened.")
+                                                          .arg(QFileInfo(path).fileName()),
+                              .localizedFailureReason = file.errorString()});
+        return std::nullopt;
+    }
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, Error{.domain = QStringLiteral("QFileDevice"),
+                              .code = qint64(file.error()),
+                              .localizedDescription = appLocalized("The file “%1” could not be read.")
+                                                          .arg(QFileInfo(path).fileName()),
+                              .localizedFailureReason = file.errorString()});
+        return std::nullopt;
+    }
+    return data;
+}
+
+} // namespace
+
+// ---- The save job ------------------------------------------------------------------------------------
+
+void SaveJob::run()
+{
+    std::optional<Error> failure;
+    std::optional<QByteArray> data;
+    try {
+        data = maker(&failure);
+    } catch (const std::exception& exception) {
+        logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
+        data.reset();
+    } catch (...) {
+        logger.error(QStringLiteral("Saving failed"));
+        data.reset();
+    }
+    bool written = false;
+    if (data) {
+        QString reason;
+        // The autosave folder may have gone since the document claimed its file there.
+        if (operation == Document::SaveOperation::autosaveElsewhere)
+            PerUserFolders::makeFolderPath(QFileInfo(path).absolutePath());
+        written = writeDocumentFile(path, *data, &reason);
+        if (!written)
+            failure = Error{.domain = QStringLiteral("QFileDevice"),
+                            .code = 0,
+                            .localizedDescription = writeFailureDescription,
+                            .localizedFailureReason = reason};
+    } else if (!failure) {
+        failure = Error{.domain = QStringLiteral("QFileDevice"), .localizedDescription = writeFailureDescription};
+    }
+    const std::lock_guard lock(m_mutex);
+    succeeded = written;
+    error = std::move(failure);
+    m_finished = true;
+    m_done.notify_all();
+}
+
+void SaveJob::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_finished; });
+}
+
+// ---- Reading ---------------------------------------------------------------------------------------------
+
+bool Document::readFromFile(const QString& path, std::optional<Error>* error)
+{
+    const std::optional<QByteArray> data = readBytes(path, error);
+    if (!data || !readFromData(*data, boardDocumentType, error))
+        return false;
+    setFilePath(path);
+    return true;
+}
+
+bool Document::readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, std::optional<Error>* error)
+{
+    if (!claim)
+        return false;
+    const std::optional<QByteArray> data = readBytes(claim->path(), error);
+    if (!data || !readFromData(*data, boardDocumentType, error))
+        return false;
+    m_autosaveClaim = std::move(claim);
+    m_restoredUnsavedContents = true;
+    m_autosavedGeneration = m_changeGeneration;
+    updateWindowTitles();
+    return true;
+}
+
+bool Document::revertToContentsOfFile(const QString& path, std::optional<Error>* error)
+{
+    if (isInSynchronousWaitingActivity())
+        return false;
+    finishRunningSave();
+    cancelAutosave();
+    const std::optional<QByteArray> data = readBytes(path, error);
+    if (!data || !readFromData(*data, boardDocumentType, error))
+        return false;
+    m_undoManager->removeAllActions();
+    m_restoredUnsavedContents = false;
+    m_undoManager->markSaved();
+    m_autosavedGeneration = m_changeGeneration;
+    cancelAutosave();
+    updateWindowTitles();
+    return true;
+}
+
+bool Document::revertDocumentToSaved()
+{
+    if (m_filePath.isEmpty())
+        return false;
+    const int answer = HXRunAlertPanel(
+        appLocalized("Do you want to revert to the most recently saved version of the document “%1”?").arg(displayName()),
+        appLocalized("Your current changes will be lost."), appLocalized("Revert"), appLocalized("Cancel"));
+    if (answer != NSAlertFirstButtonReturn)
+        return false;
+    std::optional<Error> error;
+    if (revertToContentsOfFile(m_filePath, &error))
+        return true;
+    if (error)
+        presentError(*error);
+    return false;
+}
+
+// ---- Writing ---------------------------------------------------------------------------------------------
+
+Document::DataMaker Document::dataMakerOfType(const QString& typeName)
+{
+    std::optional<Error> error;
+    std::optional<QByteArray> data = dataOfType(typeName, &error);
+    return [data = std::move(data), error = std::move(error)](std::optional<Error>* slot) {
+        if (!data && slot)
+            *slot = error;
+        return data;
+    };
+}
+
+bool Document::canAsynchronouslyWriteToFile(const QString&, const QString&, SaveOperation) const { return false; }
+
+std::shared_ptr<SaveJob> Document::startSave(const QString& path, SaveOperation operation, bool mayRunElsewhere)
+{
+    auto job = std::make_shared<SaveJob>();
+    job->path = path;
+    job->operation = operation;
+    const QString name = operation == SaveOperation::autosaveElsewhere ? displayName() : QFileInfo(path).fileName();
+    job->writeFailureDescription = appLocalized("The document “%1” could not be saved.").arg(name);
+    job->generation = m_changeGeneration;
+    try {
+        job->maker = dataMakerOfType(boardDocumentType);
+    } catch (...) {
+        logger.error(QStringLiteral("Saving failed"));
+        job->maker = [](std::optional<Error>*) { return std::optional<QByteArray>(); };
+    }
+    job->runsElsewhere = mayRunElsewhere && canAsynchronouslyWriteToFile(path, boardDocumentType, operation)
+                         && QCoreApplication::instance();
+    if (!job->runsElsewhere) {
+        job->run();
+        return job;
+    }
+    m_runningSave = job;
+    const std::weak_ptr<Document> weakSelf = weak_from_this();
+    QThreadPool::globalInstance()->start([job, weakSelf] {
+        job->run();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [job, weakSelf] {
+                if (const std::shared_ptr<Document> self = weakSelf.lock())
+                    self->finishSave(job);
+            },
+            Qt::QueuedConnection);
+    });
+    return job;
+}
+
+void Document::finishSave(const std::shared_ptr<SaveJob>& job)
+{
+    if (!job || job->taken)
+        return;
+    job->wait();
+    job->taken = true;
+    if (m_runningSave == job)
+        m_runningSave.reset();
+
+    if (job->succeeded) {
+        m_autosaveFailureShown = false;
+        if (job->operation == SaveOperation::autosaveElsewhere) {
+            m_autosavedGeneration = job->generation;
+        } else {
+            m_restoredUnsavedContents = false;
+            if (job->operation == SaveOperation::saveAs)
+                setFilePath(job->path);
+            if (m_changeGeneration == job->generation) {
+                m_undoManager->markSaved();
+                m_autosavedGeneration = m_changeGeneration;
+            } else {
+                // The file holds a state the document has moved on from; no undo gets back to it.
+                m_autosavedGeneration = job->generation;
+                m_undoManager->markSavedStateUnreachable();
+            }
+            // Saved under a name: the untitled board's autosave file has done its work.
+            if (job->operation == SaveOperation::saveAs)
+                discardAutosavedContents();
+        }
+        updateWindowTitles();
+    } else if (job->runsElsewhere && job->error && !m_autosaveFailureShown) {
+        // Shown once: the next autosaves of the same trouble would say it again every few seconds.
+        m_autosaveFailureShown = true;
+        presentError(*job->error);
+    }
+
+    if (m_autosaveWaiting && !isInSynchronousWaitingActivity()) {
+        m_autosaveWaiting = false;
+        autosaveDocument();
+    } else if (job->succeeded) {
+        scheduleAutosave();
+    }
+}
+
+bool Document::saveAndWait(const QString& path, SaveOperation operation, std::optional<Error>* error)
+{
+    if (isInSynchronousWaitingActivity())
+        return false;
+    finishRunningSave();
+    cancelAutosave();
+    const std::shared_ptr<SaveJob> job = startSave(path, operation, false);
+    finishSave(job);
+    if (!job->succeeded && error)
+        *error = job->error;
+    return job->succeeded;
+}
+
+void Document::finishRunningSave()
+{
+    if (const std::shared_ptr<SaveJob> running = m_runningSave)
+        finishSave(running);
+}
+
+bool Document::hasUnfinishedSave() const { return m_runningSave != nullptr || m_autosaveWaiting; }
+
+bool Document::writeToFile(const QString& path, std::optional<Error>* error)
+{
+    const SaveOperation operation = !m_filePath.isEmpty() && path == m_filePath ? SaveOperation::save : SaveOperation::saveAs;
+    const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return saveAndWait(target, operation, error);
+}
+
+bool Document::saveDocument()
+{
+    if (m_filePath.isEmpty())
+        return saveDocumentAs();
+    std::optional<Error> error;
+    if (saveAndWait(m_filePath, SaveOperation::save, &error))
+        return true;
+    if (error)
+        presentError(*error);
+    return false;
+}
+
+bool Document::saveDocumentAs()
+{
+    const std::optional<QString> path = savePanel() ? savePanel()(*this) : runSaveDialog(*this);
+    if (!path || path->isEmpty())
+        return false;
+    std::optional<Error> error;
+    const QString target = QDir::cleanPath(QFileInfo(withBoardExtension(*path)).absoluteFilePath());
+    if (saveAndWait(target, SaveOperation::saveAs, &error))
+        return true;
+    if (error)
+        presentError(*error);
+    return false;
+}
+
+void Document::setSavePanel(SavePanel panel) { savePanel() = std::move(panel); }
+
+// ---- Autosave --------------------------------------------------------------------------------------------
+
+bool Document::hasUnautosavedChanges() const { return isDocumentEdited() && m_changeGeneration != m_autosavedGeneration; }
+
+bool Document::isAutosaveScheduled() const { return m_autosaveTimer && m_autosaveTimer->isActive(); }
+
+QString Document::autosavedContentsPath() const { return m_autosaveClaim ? m_autosaveClaim->path() : QString(); }
+
+void Document::undoManagerDidChange()
+{
+    // Every step done, undone or redone moves the count; names, emptied stacks and a save's own
+    // marks leave the board as it was.
+    if (m_undoManager->changeCount() != m_lastChangeCount) {
+        m_lastChangeCount = m_undoManager->changeCount();
+        ++m_changeGeneration;
+    }
+    updateWindowTitles();
+    scheduleAutosave();
+}
+
+void Document::scheduleAutosave()
+{
+    if (!documentAutosavesInPlace() || !hasUnautosavedChanges() || m_autosaveWaiting || isAutosaveScheduled())
+        return;
+    if (!m_autosaveTimer) {
+        m_autosaveTimer = std::make_unique<QTimer>();
+        m_autosaveTimer->setSingleShot(true);
+        QObject::connect(m_autosaveTimer.get(), &QTimer::timeout, [this] { autosaveDocument(); });
+    }
+    // Not restarted by later changes: no change waits longer than the delay.
+    m_autosaveTimer->start(autosaveDelay);
+}
+
+void Document::cancelAutosave()
+{
+    if (m_autosaveTimer)
+        m_autosaveTimer->stop();
+    m_autosaveWaiting = false;
+}
+
+bool Document::ensureAutosaveClaim()
+{
+    if (!m_autosaveClaim)
+        m_autosaveClaim = AutosavedContents::claimNewFile(uniqueIdentifier());
+    return m_autosaveClaim != nullptr;
+}
+
+void Document::autosaveDocument()
+{
+    if (m_autosaveTimer)
+        m_autosaveTimer->stop();
+    if (!documentAutosavesInPlace() || !hasUnautosavedChanges())
+        return;
+    if (isInSynchronousWaitingActivity() || m_runningSave) {
+        m_autosaveWaiting = true;
+        return;
+    }
+    m_autosaveWaiting = false;
+    if (m_filePath.isEmpty() && !ensureAutosaveClaim()) {
+        if (!m_autosaveFailureShown) {
+            m_autosaveFailureShown = true;
+            presentError(Error{.domain = QStringLiteral("QFileDevice"),
+                               .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
+                               .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")});
+        }
+        return;
+    }
+    const std::shared_ptr<SaveJob> job =
+        m_filePath.isEmpty() ? startSave(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, true)
+                             : startSave(m_filePath, SaveOperation::autosaveInPlace, true);
+    if (!job->runsElsewhere)
+        finishSave(job);
+}
+
+bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
+{
+    if (!documentAutosavesInPlace())
+        return !isDocumentEdited();
+    if (!m_filePath.isEmpty())
+        return !isDocumentEdited() || saveAndWait(m_filePath, SaveOperation::autosaveInPlace, error);
+    finishRunningSave();
+    if (!hasUnautosavedChanges() && (m_autosaveClaim || !isDocumentEdited()))
+        return true;
+    if (!ensureAutosaveClaim()) {
+        if (error)
+            *error = Error{.domain = QStringLiteral("QFileDevice"),
+                           .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
+                           .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")};
+        return false;
+    }
+    return saveAndWait(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, error);
+}
+
+void Document::discardAutosavedContents()
+{
+    finishRunningSave();
+    if (!m_autosaveClaim)
+        return;
+    m_autosaveClaim->removeFile();
+    m_autosaveClaim.reset();
+}
+
+} // namespace tdr

@@ -1,0 +1,38 @@
+#pragma once
+// One save of a document (Document's own machinery): made on the main thread with what it needs,
+// run once (on the main thread or a QThreadPool thread), its result taken back on the main thread.
+#include "DocumentArchitecture/Document.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace tdr {
+
+struct SaveJob {
+    // Set on the main thread before the job runs.
+    QString path;
+    Document::SaveOperation operation = Document::SaveOperation::save;
+    // "The document “…” could not be saved.", for a write that fails.
+    QString writeFailureDescription;
+    quint64 generation = 0; // the document's change count when the save took its contents
+    Document::DataMaker maker;
+    bool runsElsewhere = false;
+
+    // Makes the bytes and writes them; then the result below is set and waiters wake.
+    void run();
+    // Until run() has finished.
+    void wait();
+
+    // The result, read after wait().
+    bool succeeded = false;
+    std::optional<Error> error;
+    // Main thread: the document has taken the result.
+    bool taken = false;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+};
+
+} // namespace tdr

@@ -1,0 +1,223 @@
+// The program as a process of its own (the test program: `tandrel` with a test option that makes
+// edits): killed between edits, it loses no edit older than the autosave delay, and an untitled
+// board comes back at the next launch; under interface tests nothing autosaves.
+#include "app/AppTestSupport.h"
+#include "DocumentArchitecture/Document.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+using namespace tdr;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 nowMs()
+{
+    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+}
+
+// Edits come this often; the test kills the program half way between two of them.
+constexpr int editInterval = 150;
+// How long an autosave may take from its timer to its file in place, on a busy machine.
+constexpr qint64 writeAllowance = 1000;
+
+struct Edit {
+    int number = 0;
+    qint64 madeAt = 0; // ms, steady clock
+};
+
+// One run of the test program with folders of its own for settings and per-user files.
+class ProgramRun {
+public:
+    ProgramRun(const QString& home, const QStringList& arguments, bool underInterfaceTests = false)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("UITest"));
+        if (underInterfaceTests)
+            environment.insert(QStringLiteral("UITest"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral(TANDREL_TEST_PROGRAM), arguments);
+    }
+    ~ProgramRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool started() { return m_process.waitForStarted(10000); }
+
+    // The next line the program prints; none when it ends or says nothing for 20 seconds.
+    std::optional<QString> nextLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(20000)) {
+                if (m_process.canReadLine())
+                    break;
+                return std::nullopt;
+            }
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+    // Reads until the next edit; the lines between are kept.
+    std::optional<Edit> nextEdit()
+    {
+        while (const std::optional<QString> line = nextLine()) {
+            const QStringList fields = line->split(QLatin1Char(' '));
+            if (fields.size() == 3 && fields[0] == QStringLiteral("edit"))
+                return Edit{fields[1].toInt(), fields[2].toLongLong()};
+            lines << *line;
+        }
+        return std::nullopt;
+    }
+
+    // Kills the program outright, as a crash or a power cut would; when it was killed (ms).
+    qint64 kill()
+    {
+        const qint64 at = nowMs();
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(10000);
+        return at;
+    }
+
+    bool finishedNormally(int timeout = 20000)
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeout))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    QStringList remainingLines()
+    {
+        QStringList rest = lines;
+        while (const std::optional<QString> line = nextLine())
+            rest << *line;
+        return rest;
+    }
+
+    QStringList lines;
+
+private:
+    QProcess m_process;
+};
+
+// Edits for a while past the autosave delay, then kills the program half way between two edits.
+// The edits made, and when it was killed.
+std::pair<std::vector<Edit>, qint64> editThenKill(ProgramRun& run)
+{
+    std::vector<Edit> edits;
+    while (const std::optional<Edit> edit = run.nextEdit()) {
+        edits.push_back(*edit);
+        if (edit->madeAt - edits.front().madeAt > Document::autosaveDelay.count() + 2 * writeAllowance) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(editInterval / 2));
+            return {edits, run.kill()};
+        }
+    }
+    ADD_FAILURE() << "the program stopped editing: " << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+    return {edits, 0};
+}
+
+QStringList editTexts(const std::vector<Edit>& edits, qint64 madeBy)
+{
+    QStringList texts;
+    for (const Edit& edit : edits)
+        if (edit.madeAt <= madeBy)
+            texts << QStringLiteral("edit %1").arg(edit.number);
+    return texts;
+}
+
+} // namespace
+
+TEST(TandrelProcess, AKilledProgramLeavesEveryEditOlderThanTheAutosaveDelayInTheFile)
+{
+    QTemporaryDir home;
+    const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    const std::optional<QStringList> original = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(original);
+
+    ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), path});
+    ASSERT_TRUE(run.started());
+    const auto [edits, killedAt] = editThenKill(run);
+    ASSERT_GT(killedAt, 0);
+
+    // The file reads, holds the board as it was opened, and then the edits in the order made.
+    const std::optional<QStringList> texts = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(texts) << "the file no longer reads";
+    ASSERT_GE(texts->size(), original->size());
+    EXPECT_EQ(texts->mid(0, original->size()), *original);
+    const QStringList saved = texts->mid(original->size());
+    EXPECT_EQ(saved, editTexts(edits, edits.back().madeAt).mid(0, saved.size()));
+    const QStringList due = editTexts(edits, killedAt - Document::autosaveDelay.count() - writeAllowance);
+    EXPECT_FALSE(due.isEmpty());
+    EXPECT_EQ(saved.mid(0, due.size()), due) << "edits made: " << edits.size() << ", in the file: " << saved.size();
+    // No temporary file of a save is left beside it.
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"board.tand"});
+}
+
+TEST(TandrelProcess, AKilledUntitledBoardComesBackAtTheNextLaunch)
+{
+    QTemporaryDir home;
+    std::vector<Edit> edits;
+    qint64 killedAt = 0;
+    {
+        ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval)});
+        ASSERT_TRUE(run.started());
+        std::tie(edits, killedAt) = editThenKill(run);
+        ASSERT_GT(killedAt, 0);
+    }
+
+    ProgramRun next(home.path(), {QStringLiteral("--list-documents")});
+    ASSERT_TRUE(next.started());
+    QStringList listed;
+    while (const std::optional<QString> line = next.nextLine())
+        if (line->startsWith(QStringLiteral("document ")))
+            listed << line->mid(9);
+    EXPECT_TRUE(next.finishedNormally());
+    ASSERT_EQ(listed.size(), 1) << listed.join(QLatin1Char('\n')).toStdString();
+    const QStringList fields = listed.front().split(QLatin1Char('|'));
+    EXPECT_EQ(fields.value(0), QStringLiteral("Untitled"));
+    EXPECT_EQ(fields.value(1), QStringLiteral("1")); // changed: it was never saved under a name
+    const QStringList saved = fields.mid(2);
+    const QStringList due = editTexts(edits, killedAt - Document::autosaveDelay.count() - writeAllowance);
+    EXPECT_FALSE(due.isEmpty());
+    EXPECT_EQ(saved.mid(0, due.size()), due) << "edits made: " << edits.size() << ", back: " << saved.size();
+
+    // Quitting kept it for the launch after.
+    const QDir autosaves(QDir(home.path()).filePath(QStringLiteral("data/Tandrel/Autosave")));
+    EXPECT_EQ(autosaves.entryList({QStringLiteral("*.tand")}, QDir::Files).size(), 1);
+}
+
+// A board with a file, and (in a home of its own, so no last session reopens) an untitled one.
+TEST(TandrelProcess, UnderInterfaceTestsNothingAutosaves)
+{
+    QTemporaryDir withFile;
+    QTemporaryDir untitled;
+    const QString path = tdrtest::copyOfFixture(withFile.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    const QByteArray before = tdrtest::readFile(path);
+    for (const auto& [home, files] : {std::pair{withFile.path(), QStringList{path}}, std::pair{untitled.path(), QStringList{}}}) {
+        ProgramRun run(home, QStringList{QStringLiteral("--edit-every=%1").arg(editInterval)} + files, true);
+        ASSERT_TRUE(run.started());
+        const auto [edits, killedAt] = editThenKill(run);
+        ASSERT_GT(killedAt, 0);
+        EXPECT_GT(edits.size(), 10u);
+        EXPECT_FALSE(QDir(QDir(home).filePath(QStringLiteral("data/Tandrel/Autosave"))).exists());
+    }
+    EXPECT_EQ(tdrtest::readFile(path), before);
+}

@@ -1,0 +1,171 @@
+// What the document controller remembers across launches: Open Recent, the last session's windows
+// and the untitled boards in the autosave folder.
+#include "DocumentArchitecture/DocumentController.h"
+
+#include "app/AppTestSupport.h"
+#include "DocumentArchitecture/AutosavedContents.h"
+#include "DocumentArchitecture/Document.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "MainWindow/ORLMainWindowController.h"
+#include "Platform/UndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+class DocumentControllerSessionTest : public ::testing::Test {
+protected:
+    QString boardFile(const QString& name)
+    {
+        return tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), name);
+    }
+    std::shared_ptr<Document> open(DocumentController& controller, const QString& path)
+    {
+        std::shared_ptr<Document> document;
+        tdrtest::captureStdout([&] { document = controller.openDocumentWithContentsOfFile(path, false); });
+        return document;
+    }
+
+    tdrtest::AppTestEnvironment app;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(DocumentControllerSessionTest, OpeningAndSavingPutBoardsFirstInTheRecentList)
+{
+    const QString a = boardFile(QStringLiteral("a.tand"));
+    const QString b = boardFile(QStringLiteral("b.tand"));
+    EXPECT_TRUE(app.controller.recentDocumentPaths().isEmpty());
+    open(app.controller, a);
+    open(app.controller, b);
+    EXPECT_EQ(app.controller.recentDocumentPaths(), (QStringList{b, a}));
+
+    // Save As names a new file.
+    const QString c = folder.filePath(QStringLiteral("c.tand"));
+    const std::shared_ptr<Document> untitled = app.controller.openUntitledDocumentAndDisplay(false);
+    Document::setSavePanel([&](const Document&) { return std::optional<QString>(c); });
+    tdrtest::captureStdout([&] { untitled->saveDocumentAs(); });
+    Document::setSavePanel(nullptr);
+    EXPECT_EQ(app.controller.recentDocumentPaths(), (QStringList{c, b, a}));
+
+    // Opened again, a file moves to the top; the list keeps the latest ten.
+    app.controller.noteNewRecentDocumentPath(a);
+    EXPECT_EQ(app.controller.recentDocumentPaths(), (QStringList{a, c, b}));
+    for (int index = 0; index < 12; ++index)
+        app.controller.noteNewRecentDocumentPath(folder.filePath(QStringLiteral("%1.tand").arg(index)));
+    EXPECT_EQ(app.controller.recentDocumentPaths().size(), DocumentController::maximumRecentDocumentCount);
+    EXPECT_EQ(app.controller.recentDocumentPaths().front(), folder.filePath(QStringLiteral("11.tand")));
+
+    // The list is the program's, not the controller's.
+    ORLDocumentController another;
+    EXPECT_EQ(another.recentDocumentPaths(), app.controller.recentDocumentPaths());
+    app.controller.clearRecentDocuments();
+    EXPECT_TRUE(another.recentDocumentPaths().isEmpty());
+}
+
+TEST_F(DocumentControllerSessionTest, ARecentFileThatIsGoneIsReportedAndLeavesTheList)
+{
+    const QString gone = folder.filePath(QStringLiteral("gone.tand"));
+    const QString kept = boardFile(QStringLiteral("kept.tand"));
+    app.controller.noteNewRecentDocumentPath(kept);
+    app.controller.noteNewRecentDocumentPath(gone);
+    tdrtest::captureStdout([&] {
+        app.controller.performAction(QStringLiteral("openRecentDocument:"), CommandSender{.payload = gone});
+    });
+    EXPECT_TRUE(app.controller.documents().empty());
+    EXPECT_EQ(app.errors.size(), 1u);
+    EXPECT_EQ(app.controller.recentDocumentPaths(), QStringList{kept});
+
+    tdrtest::captureStdout([&] {
+        app.controller.performAction(QStringLiteral("openRecentDocument:"), CommandSender{.payload = kept});
+    });
+    ASSERT_EQ(app.controller.documents().size(), 1u);
+    EXPECT_EQ(app.controller.documents().front()->filePath(), kept);
+}
+
+// The list follows the windows as they open and close, so even a crash leaves it right; a quit
+// freezes it before closing them.
+TEST_F(DocumentControllerSessionTest, TheLastSessionIsTheBoardsOpenWithAFile)
+{
+    const QString a = boardFile(QStringLiteral("a.tand"));
+    const QString b = boardFile(QStringLiteral("b.tand"));
+    open(app.controller, a);
+    const std::shared_ptr<Document> second = open(app.controller, b);
+    app.controller.openUntitledDocumentAndDisplay(false);
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), (QStringList{a, b}));
+    second->close();
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), QStringList{a});
+
+    app.controller.setSessionStateFrozen(true);
+    app.controller.closeAllDocuments();
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), QStringList{a});
+
+    // The next launch reopens what is still there.
+    ORLDocumentController nextLaunch;
+    tdrtest::captureStdout([&] { nextLaunch.reopenLastSession(); });
+    ASSERT_EQ(nextLaunch.documents().size(), 1u);
+    EXPECT_EQ(nextLaunch.documents().front()->filePath(), a);
+    nextLaunch.closeAllDocuments();
+    app.controller.setSessionStateFrozen(false);
+}
+
+// An untitled board left by a run that ended without quitting (killed, crashed) comes back as it
+// was last autosaved, once nobody holds it; closing it with "Don't Save" is what drops it.
+TEST_F(DocumentControllerSessionTest, AnUntitledBoardLeftInTheAutosaveFolderComesBack)
+{
+    const std::shared_ptr<Document> document = app.controller.openUntitledDocumentAndDisplay(false);
+    auto* board = dynamic_cast<ORLMainDocument*>(document.get());
+    tdrtest::addNoteAsTheUserWould(*board, QStringLiteral("left behind"));
+    tdrtest::captureStdout([&] {
+        board->autosaveDocument();
+        board->finishRunningSave();
+    });
+    const QString copy = board->autosavedContentsPath();
+    ASSERT_TRUE(QFile::exists(copy));
+
+    ORLDocumentController nextLaunch;
+    EXPECT_TRUE(nextLaunch.reopenAutosavedDocuments(false).empty()); // still held here
+    app.controller.closeAllDocuments();
+    EXPECT_TRUE(QFile::exists(copy));
+
+    std::vector<std::shared_ptr<Document>> reopened;
+    tdrtest::captureStdout([&] { reopened = nextLaunch.reopenAutosavedDocuments(false); });
+    ASSERT_EQ(reopened.size(), 1u);
+    auto* back = dynamic_cast<ORLMainDocument*>(reopened.front().get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->autosavedContentsPath(), copy);
+    EXPECT_TRUE(back->isDocumentEdited());
+    EXPECT_FALSE(back->hasUnautosavedChanges());
+    EXPECT_TRUE(back->mainWindowController()->windowIfLoaded()->isWindowModified());
+    ASSERT_EQ(back->notes().size(), 1u);
+    EXPECT_EQ(back->notes().front()->string(), QStringLiteral("left behind"));
+
+    app.alertAnswer = NSAlertThirdButtonReturn;
+    bool closes = false;
+    tdrtest::captureStdout([&] { closes = back->canCloseDocument(); });
+    EXPECT_TRUE(closes);
+    EXPECT_EQ(app.alerts.size(), 1u);
+    EXPECT_FALSE(QFile::exists(copy));
+    nextLaunch.closeAllDocuments();
+}
+
+TEST_F(DocumentControllerSessionTest, AnAutosavedFileThatDoesNotReadIsLeftWhereItIs)
+{
+    const QString where = *AutosavedContents::folder();
+    QDir().mkpath(where);
+    const QString damaged = QDir(where).filePath(QStringLiteral("damaged.tand"));
+    tdrtest::writeFile(damaged, "<TandrelDocument");
+    std::vector<std::shared_ptr<Document>> reopened;
+    const QString log = tdrtest::captureStdout([&] { reopened = app.controller.reopenAutosavedDocuments(false); });
+    EXPECT_TRUE(reopened.empty());
+    EXPECT_TRUE(app.controller.documents().empty());
+    EXPECT_TRUE(QFile::exists(damaged));
+    EXPECT_TRUE(log.contains(QStringLiteral("An autosaved board could not be read: ") + damaged)) << log.toStdString();
+}

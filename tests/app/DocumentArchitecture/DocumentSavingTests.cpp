@@ -1,0 +1,374 @@
+// Saving a document: where each part of a save runs, autosaves of boards with and without a file,
+// saves that fail, and reverting to the file.
+#include "DocumentArchitecture/Document.h"
+
+#include "app/AppTestSupport.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "DocumentArchitecture/AutosavedContents.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "MainWindow/ORLMainWindowController.h"
+#include "Platform/UndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <linux/capability.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace tdr;
+
+namespace {
+
+// A document of plain bytes that autosaves, noting on which thread each part of a save ran.
+class ThreadNotingDocument final : public Document {
+public:
+    bool readFromData(const QByteArray& data, const QString&, std::optional<Error>*) override
+    {
+        bytes = data;
+        return true;
+    }
+    std::optional<QByteArray> dataOfType(const QString&, std::optional<Error>*) override { return bytes; }
+    void makeWindowControllers() override {}
+    DataMaker dataMakerOfType(const QString&) override
+    {
+        snapshotThreads.push_back(QThread::currentThread());
+        return [taken = bytes, threads = writerThreads](std::optional<Error>*) {
+            const std::lock_guard lock(threads->mutex);
+            threads->list.push_back(QThread::currentThread());
+            return std::optional<QByteArray>(taken);
+        };
+    }
+    bool canAsynchronouslyWriteToFile(const QString&, const QString&, SaveOperation) const override { return true; }
+    bool documentAutosavesInPlace() const override { return true; }
+
+    // One user action: a step of its own.
+    void edit(const QByteArray& newBytes)
+    {
+        bytes = newBytes;
+        undoManager()->setGroupsByEvent(false);
+        undoManager()->registerUndo(this, [] {});
+    }
+
+    struct Threads {
+        std::mutex mutex;
+        std::vector<QThread*> list;
+    };
+    QByteArray bytes;
+    std::vector<QThread*> snapshotThreads;
+    std::shared_ptr<Threads> writerThreads = std::make_shared<Threads>();
+};
+
+// Files past `bytes` cannot be written by this process (any thread) while it lives; writing
+// fails with "File too large" instead of ending the process.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// For a child process: the calling thread no longer passes over file permissions as the
+// superuser does, so a read-only folder is read-only to it too.
+bool dropFileAccessOverride()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+class DocumentSavingTest : public ::testing::Test {
+protected:
+    ORLMainDocument* open(const QString& path)
+    {
+        std::shared_ptr<Document> document;
+        tdrtest::captureStdout([&] { document = app.controller.openDocumentWithContentsOfFile(path, false); });
+        if (document)
+            document->undoManager()->closeEventGroup();
+        return dynamic_cast<ORLMainDocument*>(document.get());
+    }
+    ORLMainDocument* openUntitled()
+    {
+        const std::shared_ptr<Document> document = app.controller.openUntitledDocumentAndDisplay(false);
+        document->undoManager()->closeEventGroup();
+        return dynamic_cast<ORLMainDocument*>(document.get());
+    }
+    static void autosaveAndFinish(Document& document)
+    {
+        tdrtest::captureStdout([&] {
+            document.autosaveDocument();
+            document.finishRunningSave();
+        });
+    }
+
+    tdrtest::AppTestEnvironment app;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(DocumentSavingTest, AnAutosaveTakesItsSnapshotOnTheMainThreadAndWritesElsewhere)
+{
+    const QString path = folder.filePath(QStringLiteral("plain.tand"));
+    tdrtest::writeFile(path, "earlier");
+    auto document = std::make_shared<ThreadNotingDocument>();
+    ASSERT_TRUE(document->readFromFile(path, nullptr));
+    EXPECT_FALSE(document->isAutosaveScheduled());
+
+    document->edit("later");
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->hasUnautosavedChanges());
+    EXPECT_TRUE(document->isAutosaveScheduled());
+
+    document->autosaveDocument();
+    EXPECT_FALSE(document->isAutosaveScheduled());
+    EXPECT_TRUE(document->hasUnfinishedSave());
+    document->finishRunningSave();
+    EXPECT_FALSE(document->hasUnfinishedSave());
+    EXPECT_EQ(tdrtest::readFile(path), QByteArray("later"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    ASSERT_EQ(document->snapshotThreads.size(), 1u);
+    EXPECT_EQ(document->snapshotThreads.front(), QThread::currentThread());
+    ASSERT_EQ(document->writerThreads->list.size(), 1u);
+    EXPECT_NE(document->writerThreads->list.front(), QThread::currentThread());
+
+    // A save the user asks for answers with its result, so it runs where it is asked.
+    document->edit("latest");
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_EQ(tdrtest::readFile(path), QByteArray("latest"));
+    EXPECT_EQ(document->writerThreads->list.back(), QThread::currentThread());
+}
+
+// The file holds the board as the snapshot took it; what came after stays to be saved, and undo
+// cannot make the document look saved again.
+TEST_F(DocumentSavingTest, ChangesMadeWhileAnAutosaveRunsStayToBeSaved)
+{
+    const QString path = folder.filePath(QStringLiteral("plain.tand"));
+    tdrtest::writeFile(path, "earlier");
+    auto document = std::make_shared<ThreadNotingDocument>();
+    ASSERT_TRUE(document->readFromFile(path, nullptr));
+    document->edit("snapshot");
+    document->autosaveDocument();
+    document->edit("afterwards");
+    document->finishRunningSave();
+    EXPECT_EQ(tdrtest::readFile(path), QByteArray("snapshot"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->hasUnautosavedChanges());
+    EXPECT_TRUE(document->isAutosaveScheduled());
+
+    document->undoManager()->undo();
+    EXPECT_TRUE(document->isDocumentEdited());
+    // An autosave due while one runs follows it.
+    document->edit("again");
+    document->autosaveDocument();
+    document->autosaveDocument();
+    EXPECT_TRUE(document->hasUnfinishedSave());
+    document->finishRunningSave();
+    EXPECT_EQ(tdrtest::readFile(path), QByteArray("again"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(document->writerThreads->list.size(), 2u);
+}
+
+// The board's own writer: the state file is rewritten on the main thread, the file holds the
+// board, and the window shows it saved.
+TEST_F(DocumentSavingTest, AChangedBoardIsAutosavedToItsOwnFile)
+{
+    const QString path = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    ORLMainDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    std::vector<QThread*> stateWriters;
+    document->dataManager()->setInterfaceUISettingsSaver([&](TDRDataManager&) { stateWriters.push_back(QThread::currentThread()); });
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("kept by the autosave"));
+    EXPECT_TRUE(document->isAutosaveScheduled());
+    EXPECT_TRUE(document->mainWindowController()->windowIfLoaded()->isWindowModified());
+
+    autosaveAndFinish(*document);
+    EXPECT_EQ(stateWriters, std::vector<QThread*>{QThread::currentThread()});
+    const std::optional<QStringList> texts = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(texts);
+    EXPECT_TRUE(texts->contains(QStringLiteral("kept by the autosave")));
+    EXPECT_EQ(texts->size(), 5);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->mainWindowController()->windowIfLoaded()->isWindowModified());
+    EXPECT_TRUE(app.errors.empty());
+    EXPECT_TRUE(document->autosavedContentsPath().isEmpty());
+}
+
+TEST_F(DocumentSavingTest, AFailedAutosaveIsShownOnceAndLeavesTheFileAndTheChangedState)
+{
+    const QString path = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    const QByteArray before = tdrtest::readFile(path);
+    ORLMainDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    document->dataManager()->setInterfaceUISettingsSaver([](TDRDataManager&) {});
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("first"));
+    {
+        // Smaller than the board: no file of it can be written, by any thread.
+        const ScopedFileSizeLimit limit(1024);
+        document->autosaveDocument();
+        document->finishRunningSave();
+        tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("second"));
+        document->autosaveDocument();
+        document->finishRunningSave();
+    }
+    EXPECT_EQ(tdrtest::readFile(path), before);
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_EQ(app.errors.size(), 1u);
+    EXPECT_EQ(app.errors.front().localizedDescription, QStringLiteral("The document “board.tand” could not be saved."));
+    EXPECT_EQ(app.errors.front().localizedFailureReason, QStringLiteral("File too large"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"board.tand"});
+
+    // Once a save works again, the changes are in the file.
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("third"));
+    autosaveAndFinish(*document);
+    EXPECT_FALSE(document->isDocumentEdited());
+    const std::optional<QStringList> texts = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(texts);
+    EXPECT_TRUE(texts->contains(QStringLiteral("first")) && texts->contains(QStringLiteral("third")));
+    EXPECT_EQ(app.errors.size(), 1u);
+}
+
+// A folder made read-only: the save says why, the file stays as it was, the board stays changed,
+// and closing it asks rather than dropping the changes.
+TEST_F(DocumentSavingTest, ASaveIntoAReadOnlyFolderIsReportedAndLeavesTheFile)
+{
+    const QString path = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    const QByteArray before = tdrtest::readFile(path);
+    ORLMainDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("not written"));
+    ASSERT_TRUE(QFile(folder.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    // In a child process: it may give up the superuser's way past file permissions.
+    const std::optional<QByteArray> outcome = tdrtest::runInChildProcess([&] {
+        if (!dropFileAccessOverride())
+            return QByteArray("skip: the permission override cannot be given up");
+        QFile probe(folder.filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly))
+            return QByteArray("skip: the folder stays writable");
+        QStringList report;
+        bool saved = true;
+        tdrtest::captureStdout([&] { saved = document->saveDocument(); });
+        report << (saved ? QStringLiteral("saved") : QStringLiteral("not saved"));
+        for (const Error& error : app.errors)
+            report << error.localizedDescription.value_or(QString()) + QStringLiteral(" / ")
+                          + error.localizedFailureReason.value_or(QString());
+        report << (document->isDocumentEdited() ? QStringLiteral("edited") : QStringLiteral("saved state"));
+        bool closes = true;
+        tdrtest::captureStdout([&] { closes = document->canCloseDocument(); });
+        report << (closes ? QStringLiteral("closes") : QStringLiteral("stays"));
+        for (const AlertPanelRequest& alert : app.alerts)
+            report << alert.title + QStringLiteral(" / ") + alert.buttons.join(QLatin1Char(','));
+        return report.join(QLatin1Char('\n')).toUtf8();
+    });
+    QFile(folder.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(outcome.has_value());
+    if (outcome->startsWith("skip: "))
+        GTEST_SKIP() << outcome->constData();
+    const QStringList lines = QString::fromUtf8(*outcome).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("not saved"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("The document “board.tand” could not be saved. / Permission denied"));
+    EXPECT_EQ(lines.value(2), QStringLiteral("edited"));
+    // Closing tried again, failed again, and asked: the answer (Cancel) keeps the window.
+    EXPECT_EQ(lines.value(3), QStringLiteral("stays"));
+    EXPECT_EQ(lines.value(4), QStringLiteral("The document “board.tand” could not be saved. / Save As…,Cancel,Don't Save"));
+    EXPECT_EQ(lines.size(), 5) << outcome->constData();
+    EXPECT_EQ(tdrtest::readFile(path), before);
+}
+
+// An untitled board keeps its changes in a file of its own, held by this process, until it is
+// saved under a name.
+TEST_F(DocumentSavingTest, AnUntitledBoardIsAutosavedToTheAutosaveFolderUntilItHasAName)
+{
+    ORLMainDocument* document = openUntitled();
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("untitled work"));
+    EXPECT_TRUE(document->isAutosaveScheduled());
+    autosaveAndFinish(*document);
+    const QString copy = document->autosavedContentsPath();
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), *AutosavedContents::folder());
+    EXPECT_EQ(QFileInfo(copy).fileName(), *document->uniqueIdentifier() + QStringLiteral(".tand"));
+    EXPECT_EQ(tdrtest::noteTextsInFile(copy), QStringList{"untitled work"});
+    // Still untitled and unsaved, but nothing is left for the autosave.
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_FALSE(document->hasUnautosavedChanges());
+    EXPECT_FALSE(document->isAutosaveScheduled());
+    EXPECT_TRUE(document->filePath().isEmpty());
+    // Another launch would not take it while this one holds it.
+    EXPECT_TRUE(AutosavedContents::claimLeftFiles().empty());
+
+    const QString chosen = folder.filePath(QStringLiteral("named.tand"));
+    Document::setSavePanel([&](const Document&) { return std::optional<QString>(chosen); });
+    bool saved = false;
+    tdrtest::captureStdout([&] { saved = document->saveDocumentAs(); });
+    Document::setSavePanel(nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".lock")));
+    EXPECT_TRUE(document->autosavedContentsPath().isEmpty());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(tdrtest::noteTextsInFile(chosen), QStringList{"untitled work"});
+}
+
+TEST_F(DocumentSavingTest, RevertReadsTheFileAgainAndEmptiesTheUndoStack)
+{
+    const QString path = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    ORLMainDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    const ResponderChain chain = document->mainWindowController()->responderChain();
+    ValidatedUserInterfaceItem revert{.action = QStringLiteral("revertDocumentToSaved:")};
+    EXPECT_FALSE(chain.validate(revert));
+
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("to be dropped"));
+    ASSERT_EQ(document->notes().size(), 5u);
+    EXPECT_TRUE(chain.validate(revert));
+
+    // Asked first; Cancel keeps the changes.
+    tdrtest::captureStdout([&] { chain.sendAction(QStringLiteral("revertDocumentToSaved:")); });
+    ASSERT_EQ(app.alerts.size(), 1u);
+    EXPECT_EQ(app.alerts.front().title,
+              QStringLiteral("Do you want to revert to the most recently saved version of the document “board.tand”?"));
+    EXPECT_EQ(app.alerts.front().buttons, (QStringList{"Revert", "Cancel"}));
+    EXPECT_EQ(document->notes().size(), 5u);
+
+    app.alertAnswer = NSAlertFirstButtonReturn;
+    tdrtest::captureStdout([&] { chain.sendAction(QStringLiteral("revertDocumentToSaved:")); });
+    EXPECT_EQ(document->notes().size(), 4u);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->isAutosaveScheduled());
+    EXPECT_EQ(document->mainWindowController()->thoughtGroupView()->allNoteRects().size(), 4u);
+    EXPECT_TRUE(app.errors.empty());
+
+    // An untitled board has nothing to go back to.
+    ORLMainDocument* untitled = openUntitled();
+    tdrtest::addNoteAsTheUserWould(*untitled, QStringLiteral("x"));
+    EXPECT_FALSE(untitled->mainWindowController()->responderChain().validate(revert));
+}

@@ -1,0 +1,92 @@
+// Sheets: window-modal dialogs during which no save of their document starts.
+#include "Support/SynchronousSheets.h"
+
+#include "app/AppTestSupport.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "MainWindow/ORLMainWindowController.h"
+#include "Platform/UndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+class SynchronousSheetsTest : public ::testing::Test {
+protected:
+    SynchronousSheetsTest()
+    {
+        path = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+        std::shared_ptr<Document> opened;
+        tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, false); });
+        document = dynamic_cast<ORLMainDocument*>(opened.get());
+        document->undoManager()->closeEventGroup();
+    }
+    bool fileHas(const QString& text) const
+    {
+        const std::optional<QStringList> texts = tdrtest::noteTextsInFile(path);
+        return texts && texts->contains(text);
+    }
+    DocumentWindow& window() const { return *document->mainWindowController()->windowIfLoaded(); }
+
+    tdrtest::AppTestEnvironment app;
+    QTemporaryDir folder;
+    QString path;
+    ORLMainDocument* document = nullptr;
+};
+
+} // namespace
+
+TEST_F(SynchronousSheetsTest, ASheetHeldOpenDelaysAnAutosaveUntilItCloses)
+{
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("after the sheet"));
+    QDialog sheet;
+    std::vector<int> ends;
+    beginSheetWithSynchronousWaiting(sheet, window(), document, [&](int code) { ends.push_back(code); });
+    EXPECT_EQ(sheet.parentWidget(), &window());
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(document->isInSynchronousWaitingActivity());
+
+    // The timer runs out: the autosave waits.
+    document->autosaveDocument();
+    EXPECT_TRUE(document->hasUnfinishedSave());
+    bool saved = true;
+    tdrtest::captureStdout([&] { saved = document->saveDocument(); });
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(fileHas(QStringLiteral("after the sheet")));
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    sheet.done(7);
+    EXPECT_EQ(ends, std::vector<int>{7});
+    EXPECT_FALSE(document->isInSynchronousWaitingActivity());
+    tdrtest::captureStdout([&] { document->finishRunningSave(); });
+    EXPECT_FALSE(document->hasUnfinishedSave());
+    EXPECT_TRUE(fileHas(QStringLiteral("after the sheet")));
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // Shown again later, the dialog belongs to no sheet any more.
+    sheet.open();
+    sheet.done(1);
+    EXPECT_EQ(ends, std::vector<int>{7});
+}
+
+// The panel form; a sheet that goes without finishing ends the activity all the same.
+TEST_F(SynchronousSheetsTest, APanelSheetEndsItsActivityHoweverItGoes)
+{
+    auto* panel = new QDialog;
+    int ends = 0;
+    beginSheet(*panel, window(), document, [&](int) { ++ends; });
+    EXPECT_TRUE(document->isInSynchronousWaitingActivity());
+    // Two sheets at once: the activity lasts until both have ended.
+    QDialog other;
+    beginSheetWithSynchronousWaiting(other, window(), document, nullptr);
+    delete panel;
+    EXPECT_TRUE(document->isInSynchronousWaitingActivity());
+    other.reject();
+    EXPECT_FALSE(document->isInSynchronousWaitingActivity());
+    EXPECT_EQ(ends, 0);
+}
