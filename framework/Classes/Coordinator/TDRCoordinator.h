@@ -41,7 +41,8 @@
 //   TDRCoordinatorDoubleClickNote.cpp  a new note at a double click, joined to other notes
 //   TDRCoordinatorFontSizes.cpp      font-size steps and explicit font sizes
 //   TDRCoordinatorNoteProperties.cpp fade, shadow, magnetic, border-thickness and indent setters
-//   TDRCoordinatorAppearance.cpp     text colours and fill colours
+//   TDRCoordinatorAppearance.cpp     text colours, fill colours and alignments
+//   TDRCoordinatorBorders.cpp        border styles, border colours, thicknesses with colours
 //   TDRCoordinatorNoteStyleList.cpp  the note-style list as a whole, and shortcut queries
 //   TDRCoordinatorBridging.cpp       the application's forms of these with plain values
 // Main thread only.
@@ -799,7 +800,7 @@ public:
     // reload; stacks follow height changes; no notification. No levels or no indexes: nothing.
     void setIndentLevels(const std::vector<qint64>& levels, const IndexSet& indexes, bool reload);
 
-    // ===== Text and fill colours (TDRCoordinatorAppearance.cpp) ============================================
+    // ===== Text and fill colours, alignments (TDRCoordinatorAppearance.cpp) ==============================
     // Colour k for the k-th smallest index, else the first colour; none or an empty list gives no
     // colour. Redraws when asked, and posts notesInMainWindowDidUpdateStyleAttributesNotification
     // with "NoteIndexes".
@@ -817,6 +818,33 @@ public:
                        bool reload);
     // One fill for every note of the set; none takes the fill away.
     void setFillColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+    // Text notes only: alignment k for the k-th note found (every kind counts, an index without a
+    // note does not), else the first; the note edited in place gets it in its editor too. One
+    // step "Change Text Alignment" (not localised, full test) whose inverse gives back every
+    // found note's old alignment. With reload a board reload; then, whatever reload says, the
+    // stacks below the notes follow their height changes. No alignments or no indexes: nothing at
+    // all.
+    void setAlignments(const std::vector<NSTextAlignment>& alignments, const IndexSet& indexes, bool reload);
+
+    // ===== Borders (TDRCoordinatorBorders.cpp) ===========================================================
+    // Every kind of note. Value k for the k-th smallest index on the board, else the first; the
+    // old values of the notes at the indexes (of the whole board for an empty set) go to the
+    // inverse. Names are localised, singular for exactly one index, else plural, under the full
+    // test. Redraws when asked, and posts notesInMainWindowDidUpdateStyleAttributesNotification
+    // with "NoteIndexes".
+
+    // Rounded for an empty list. "Change Border Style" / "Change Border Styles".
+    void setBorderTypes(const std::vector<NoteBorderStyle>& styles, const IndexSet& indexes, bool reload);
+    // None or an empty list clears the colours; a colour given to a note of thickness 0 gives it
+    // thickness 1. The inverse is setBorderThicknesses with the old thicknesses and colours.
+    // "Change Border" / "Change Borders".
+    void setBorderColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                         bool reload);
+    // Thickness k (0 for an empty list) kept within 0 to 5, also when an undo brings it; colour k
+    // (none or an empty list clears). Its own inverse. "Change Border" / "Change Borders".
+    void setBorderThicknesses(const std::vector<qint64>& thicknesses,
+                              const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                              bool reload);
 
     // ===== The note-style list (TDRCoordinatorNoteStyleList.cpp) ============================================
 
