@@ -44,7 +44,7 @@
 //   TDRCoordinatorAppearance.cpp     text colours, fill colours and alignments
 //   TDRCoordinatorBorders.cpp        border styles, border colours, thicknesses with colours
 //   TDRCoordinatorNoteStyleList.cpp  the note-style list as a whole, and shortcut queries
-//   TDRCoordinatorBridging.cpp       the application's forms of these with plain values
+//   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
 #include "Classes/DataManager/DataStore/DataStore.h" // DataStore::HeightInfoElement
@@ -865,11 +865,15 @@ public:
     static std::vector<DataStore::NoteStyle>
     removeShortCutFromStyles(const QString& shortcut, const std::vector<DataStore::NoteStyle>& styles);
 
-    // ===== The application's forms with plain values (TDRCoordinatorBridging.cpp) =========================
-    // Each converts and calls the operation named. A missing list or index set counts as empty.
-    // Elements that are no number (a Boolean counts as 1 or 0) are left out, so the list can come
-    // out shorter; numbers become integers by dropping the fraction, within ±2^53.
+    // ===== The application's forms with plain values (Classes/qt/TDRCoordinatorBridging*.cpp) ==============
+    // Each converts plain Qt values and calls the operation named; nothing of their own is undone,
+    // named, redrawn or posted. A missing index set, dictionary or text counts as empty. Forms whose
+    // argument lists would make a braced list ambiguous beside the typed operation are named
+    // bridged....
 
+    // Lists of numbers (TDRCoordinatorBridging.cpp). A missing list counts as empty. Elements that
+    // are no number (a Boolean counts as 1 or 0) are left out, so the list can come out shorter;
+    // numbers become integers by dropping the fraction, within ±2^53.
     void bridgedSetFontSizes(const std::optional<QVariantList>& sizes, const std::optional<IndexSet>& indexes,
                              bool reload);
     // A flag is any number but 0.
@@ -883,9 +887,86 @@ public:
                                      const std::optional<IndexSet>& indexes, bool reload);
     void bridgedSetIndentLevels(const std::optional<QVariantList>& levels, const std::optional<IndexSet>& indexes,
                                 bool reload);
+
+    // Appearance (TDRCoordinatorBridging.cpp). A colour list holds Color or valid QColor values;
+    // a missing list, or one with any other element, is no list, which clears the colours.
+    void bridgedSetTextColors(const std::optional<QVariantList>& colors, const std::optional<IndexSet>& indexes,
+                              bool reload);
+    // Each element that is a number (not a Boolean) is the alignment of its integer value, in
+    // order; anything else is left out.
+    void bridgedSetAlignments(const std::optional<QVariantList>& alignments, const std::optional<IndexSet>& indexes,
+                              bool reload);
+    // Every element must be an integer (a number without a fraction, not a Boolean): 0 to 4 as
+    // they are, any other rounded. A missing list or any other element logs one information line
+    // and changes nothing.
+    void bridgedSetBorderTypes(const std::optional<QVariantList>& types, const std::optional<IndexSet>& indexes,
+                               bool reload);
+    void bridgedSetBorderColors(const std::optional<QVariantList>& colors, const std::optional<IndexSet>& indexes,
+                                bool reload);
+    void bridgedSetFillColors(const std::optional<QVariantList>& colors, const std::optional<IndexSet>& indexes,
+                              bool reload);
+
+    // Note styles (TDRCoordinatorBridgingStyles.cpp). A style dictionary is read by
+    // NoteStyle(QVariantMap) and never fails; a flat attributes dictionary gives both the flags
+    // (NoteStyle::IncludedAttributes::from) and the values (NoteStyle::Attributes::from) of a new
+    // style. A nested dictionary may be a QVariantMap or a QVariantHash.
+
+    // canApply over the canvas's selection (none without a canvas).
+    bool canApplyNoteStyleAttributesToCurrentSelectionWithStyleAttribs(
+        const std::optional<QVariantMap>& styleAttribs) const;
+    bool canApplyNoteStyleAttributes(const std::optional<QVariantMap>& styleAttribs,
+                                     const std::optional<IndexSet>& toNotesAt) const;
+    // A new style with the name and the shortcut (none: empty); nothing without attributes or a
+    // name.
+    void addNoteStyleAttributes(const std::optional<QVariantMap>& attributes, const std::optional<QString>& name,
+                                const std::optional<QString>& shortcut);
+    // The styles of the unique id are replaced by a new style (a new unique id of its own) with
+    // the name and shortcut; nothing without attributes.
+    void redefineNoteStyleAttributesWithUniqueID(const std::optional<QString>& uniqueID,
+                                                 const std::optional<QVariantMap>& newAttributes,
+                                                 const std::optional<QString>& newName,
+                                                 const std::optional<QString>& shortcut);
+    // The elements that hold NoteStyle values (QVariant::fromValue, as the application carries
+    // what TDRDataManager::noteStyles reads) are imported in order; every other element is passed
+    // over. Nothing for a missing or empty list.
+    void bridgedImportNoteStyles(const std::optional<QVariantList>& styles, bool overwriteExisting);
+    // Each element that is a dictionary is read as a style dictionary, in order; others are
+    // passed over. Nothing for a missing list.
+    void bridgedSetStyleAttributes(const std::optional<QVariantList>& styles,
+                                   const std::optional<std::vector<AttributedString>>& attributedStrings,
+                                   const std::optional<IndexSet>& forNotesAt);
+    void bridgedSetStyleAttributes(const std::optional<QVariantList>& styles, const std::optional<IndexSet>& forNotesAt);
+    // The dictionary under "Attributes" gives the values of a new style, whose parts stay a new
+    // style's whatever flags the dictionary holds. Nothing without it or without a note.
+    void bridgedApplyStyle(const std::optional<QVariantMap>& style, const std::shared_ptr<TDRNote>& to);
+    // The raw border style named by the text under "BorderStyle" (any letter case); 0 (rounded)
+    // when there is no text there.
+    static qint64 borderStyleIntegerFrom(const std::optional<QVariantMap>& attributes);
     // A missing text counts as the empty text.
     void deleteNoteStyleWithUniqueID(const std::optional<QString>& uniqueID);
     bool shortcutInUseByNoteStyles(const std::optional<QString>& shortcut) const;
+
+    // Notes, labels and positions (TDRCoordinatorBridgingNotes.cpp). A label dictionary maps
+    // "id,id" keys to label texts (entries whose value is no text are left out); none or an empty
+    // one gives no labels.
+    void bridgedInsertNotes(const Notes& notes, const std::optional<IndexSet>& indexes, bool fixBackLinks,
+                            const std::optional<IndexSet>& pointFromNoteIDs, const std::optional<QVariantMap>& labels,
+                            bool reload);
+    void bridgedSetLabels(const std::optional<QVariantMap>& labels, bool reload);
+    void bridgedSetConnections(const std::vector<IndexSet>& connections,
+                               const std::vector<IndexSet>& directionalConnections,
+                               const std::optional<IndexSet>& indexes, const std::optional<QVariantMap>& labels,
+                               bool reload);
+    // The direction's number 0 to 3 (any other: none). The new position; the flag, when given,
+    // receives whether it moved.
+    QPointF adjustedPositionForNewConnectedNoteWithPosition(QPointF position, qint64 direction,
+                                                            bool* didChangePosition) const;
+    // Points are QPointF or QPoint elements. None, with the out-set left alone, for a missing or
+    // unreadable list or a missing index set; else the positions as QPointF elements, and the
+    // out-set, when given, receives the updated indexes.
+    std::optional<QVariantList> updatedPositionsIncludingEnclosedItemsFromPositions(
+        const std::optional<QVariantList>& positions, const std::optional<IndexSet>& indexes,
+        IndexSet* updatedIndexes) const;
 
 private:
     // A note of the size in the visible part of the board (TDRCoordinatorPlacement.cpp).
