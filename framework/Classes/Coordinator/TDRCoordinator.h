@@ -44,6 +44,7 @@
 //   TDRCoordinatorAppearance.cpp     text colours, fill colours and alignments
 //   TDRCoordinatorBorders.cpp        border styles, border colours, thicknesses with colours
 //   TDRCoordinatorNoteStyleList.cpp  the note-style list as a whole, and shortcut queries
+//   TDRCoordinatorStyleDragAndDrop.cpp  the note-styles table's drag and drop
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -68,6 +69,7 @@
 
 class QJsonObject;
 class QJsonValue;
+class QMimeData;
 class QSizeF;
 class QWidget;
 
@@ -864,6 +866,40 @@ public:
     // The styles, in order, with the shortcut taken away from those that had exactly `shortcut`.
     static std::vector<DataStore::NoteStyle>
     removeShortCutFromStyles(const QString& shortcut, const std::vector<DataStore::NoteStyle>& styles);
+
+    // ===== The note-styles table's drag and drop (TDRCoordinatorStyleDragAndDrop.cpp) =====================
+    // The table's row 0 is the default style, row r the document's style r - 1. A style dragged out
+    // carries a TDRNotesTransportItem under both PasteboardTypeIdentifier::TDRNoteStyle and
+    // ::TDRNotes (as MIME types, Extensions/TypeIdentifiers.h); a board's note drag carries one
+    // under TDRNotes only. Each call reads the data afresh; nothing is kept between them.
+
+    // The table as a drag over it or a drop on it sees it. Validation may retarget the drop to the
+    // whole table, writing row -1 and `on` back into the record.
+    struct NoteStylesTableDrop {
+        enum class Operation { on, above };
+        bool sourceIsThisTable = false; // the drag came out of this very table
+        qint64 row = -1;
+        Operation operation = Operation::on;
+        friend bool operator==(const NoteStylesTableDrop&, const NoteStylesTableDrop&) = default;
+    };
+    enum class DragOperation : qint64 { none = 0, copy = 1, generic = 4 };
+
+    // Puts the style at the index (none for -1 or any index outside the list) on `to`, replacing
+    // what it held: a new default text note dressed in the style, from this canvas, dragged at 0,
+    // from the styles table, with the style. False, with `to` left empty, when the payload cannot
+    // be encoded (logged); true otherwise.
+    bool writeStyle(qint64 from, QMimeData& to);
+    // A style from another table: copy, on the whole table. A note drag of exactly one note that
+    // names the note under the pointer: generic on a style row, else copy on the whole table (a
+    // drop between rows or on the default row). Everything else, a style from this table and a
+    // drag of several notes included, none. Unreadable payloads are logged.
+    DragOperation dragOperation(NoteStylesTableDrop& table, const QMimeData& info);
+    // A dragged style is added to the end of the list (one step; a fresh unique id when the
+    // document already holds its id). A note asks the UI delegate for a new style (on the whole
+    // table, the default row or between rows) or to redefine the style of the row it fell on,
+    // and answers true, with or without a delegate. False, logged when unreadable, for anything
+    // else.
+    bool acceptDrop(const NoteStylesTableDrop& table, const QMimeData& info);
 
     // ===== The application's forms with plain values (Classes/qt/TDRCoordinatorBridging*.cpp) ==============
     // Each converts plain Qt values and calls the operation named; nothing of their own is undone,
