@@ -971,7 +971,8 @@ public:
     void bridgedSetStyleAttributes(const std::optional<QVariantList>& styles,
                                    const std::optional<std::vector<AttributedString>>& attributedStrings,
                                    const std::optional<IndexSet>& forNotesAt);
-    void bridgedSetStyleAttributes(const std::optional<QVariantList>& styles, const std::optional<IndexSet>& forNotesAt);
+    void bridgedSetStyleAttributes(const std::optional<QVariantList>& styles,
+                                   const std::optional<IndexSet>& forNotesAt);
     // The dictionary under "Attributes" gives the values of a new style, whose parts stay a new
     // style's whatever flags the dictionary holds. Nothing without it or without a note.
     void bridgedApplyStyle(const std::optional<QVariantMap>& style, const std::shared_ptr<TDRNote>& to);

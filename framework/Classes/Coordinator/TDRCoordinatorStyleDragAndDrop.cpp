@@ -145,7 +145,8 @@ bool TDRCoordinator::acceptDrop(const NoteStylesTableDrop& table, const QMimeDat
             return false;
         if (std::optional<NoteStyle> style = item->style) {
             // Dropped twice, or back into the document it came from, it is a style of its own.
-            if (const std::shared_ptr<DataStore> store = dataStore(); store && holdsStyleID(store->noteStyles(), *style))
+            const std::shared_ptr<DataStore> store = dataStore();
+            if (store && holdsStyleID(store->noteStyles(), *style))
                 style->resetID();
             addNoteStyle(*style);
             return true;

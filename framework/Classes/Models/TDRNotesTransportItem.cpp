@@ -85,7 +85,8 @@ TDRNotesTransportItem TDRNotesTransportItem::decode(const QJsonValue& value)
         item.labels.push_back(Label::decode(label));
     item.draggedNoteIndex = ifPresent(object, Key::draggedNoteIndex, integerFrom);
     item.isDraggingFromStyles = boolFrom(required(object, Key::isDraggingFromStyles), Key::isDraggingFromStyles);
-    item.style = ifPresent(object, Key::style, [](const QJsonValue& style, const char*) { return NoteStyle::decode(style); });
+    item.style = ifPresent(object, Key::style,
+                           [](const QJsonValue& style, const char*) { return NoteStyle::decode(style); });
     item.centerOffset = sizeFrom(required(object, Key::centerOffset), Key::centerOffset);
     item.mouseOffset = sizeFrom(required(object, Key::mouseOffset), Key::mouseOffset);
     return item;

@@ -99,6 +99,8 @@ std::vector<NSTextAlignment> alignments(const std::optional<QVariantList>& value
 {
     std::vector<NSTextAlignment> result;
     for (const QVariant& value : values.value_or(QVariantList())) {
+        if (isFloatingPoint(value) && std::isnan(value.toDouble()))
+            continue;
         if (const std::optional<qint64> number = truncatedIntegerValue(value)) {
             const qint64 held = std::clamp<qint64>(*number, std::numeric_limits<int>::min(),
                                                    std::numeric_limits<int>::max());

@@ -28,9 +28,9 @@ std::vector<qint64> integers(const std::optional<QVariantList>& values);
 
 // ---- Alignments and border styles ----
 
-// Each element that is a number (never a Boolean) as the alignment of its integer value (the
-// fraction dropped, held within the range of the alignment's integer), in order; anything else is
-// left out.
+// Each element that is a number (never a Boolean, not NaN) as the alignment of its integer value
+// (the fraction dropped, held within the range of the alignment's integer), in order; anything
+// else is left out.
 std::vector<NSTextAlignment> alignments(const std::optional<QVariantList>& values);
 // 0 to 4 as they are, any other integer rounded.
 NoteBorderStyle borderStyle(qint64 value);

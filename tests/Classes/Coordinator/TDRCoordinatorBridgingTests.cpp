@@ -125,7 +125,8 @@ TEST(TDRCoordinatorBridging, OnlyNumbersBecomeAlignments)
 {
     CoordinatedBoard board(textNotes(3));
     TDRCoordinator& coordinator = *board.coordinator;
-    coordinator.bridgedSetAlignments(QVariantList{2, QStringLiteral("3"), true, 1.9}, IndexSet::fromRange(0, 2), false);
+    coordinator.bridgedSetAlignments(QVariantList{2, QStringLiteral("3"), true, std::numeric_limits<double>::quiet_NaN(), 1.9},
+                                     IndexSet::fromRange(0, 2), false);
     EXPECT_EQ(board.store().noteAt(0)->alignment(), NSTextAlignment::center);
     EXPECT_EQ(board.store().noteAt(1)->alignment(), NSTextAlignment::right) << "1.9 is 1";
     EXPECT_EQ(board.store().noteAt(2)->alignment(), NSTextAlignment::center) << "two values: the first again";
