@@ -7,7 +7,7 @@ namespace tdr {
 
 namespace {
 // The identifiers the program names, with the MIME type of each.
-constexpr std::array<std::pair<const char*, const char*>, 18> identifierTable{{
+constexpr std::array<std::pair<const char*, const char*>, 20> identifierTable{{
     {"public.data", "application/octet-stream"},
     {"public.text", "text/plain"},
     {"public.plain-text", "text/plain"},
@@ -26,6 +26,8 @@ constexpr std::array<std::pair<const char*, const char*>, 18> identifierTable{{
     {"com.microsoft.bmp", "image/bmp"},
     {"public.svg-image", "image/svg+xml"},
     {"com.merrowquay.tandrel.tand", "application/x-tandrel"},
+    {"com.tandrel.notes.pboardType", "application/x-tandrel-notes"},
+    {"com.tandrel.note-style.pboardType", "application/x-tandrel-note-style"},
 }};
 } // namespace
 

@@ -13,6 +13,11 @@ struct PasteboardTypeIdentifier {
     static inline const QString string = QStringLiteral("public.utf8-plain-text");
     static inline const QString rtf = QStringLiteral("public.rtf");
     static inline const QString rtfd = QStringLiteral("com.apple.flat-rtfd");
+
+    // Our own: the transport item of note drags and copies, and of a note style dragged out of
+    // the styles table (which puts it under both).
+    static inline const QString TDRNotes = QStringLiteral("com.tandrel.notes.pboardType");
+    static inline const QString TDRNoteStyle = QStringLiteral("com.tandrel.note-style.pboardType");
 };
 
 // The MIME type name an identifier stands for; any other text is taken as a MIME type name itself.

@@ -59,4 +59,20 @@ std::optional<qint64> truncatedIntegerValue(const QVariant& value)
     return qint64(number);
 }
 
+std::optional<qint64> exactIntegerValue(const QVariant& value)
+{
+    if (!isNumber(value))
+        return std::nullopt;
+    if (!isFloatingPoint(value)) {
+        if ((value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
+            && value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return value.toLongLong();
+    }
+    const double number = value.toDouble();
+    if (!(number >= -integerLimit && number < integerLimit) || std::trunc(number) != number)
+        return std::nullopt;
+    return qint64(number);
+}
+
 } // namespace tdr

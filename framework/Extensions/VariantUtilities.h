@@ -13,4 +13,8 @@ bool isFloatingPoint(const QVariant& value);
 // not-a-number 0. None for anything that is no number.
 std::optional<qint64> truncatedIntegerValue(const QVariant& value);
 
+// A number that is a whole number within the 64-bit range (2.0 is one, 2.5 is not); none for
+// anything else.
+std::optional<qint64> exactIntegerValue(const QVariant& value);
+
 } // namespace tdr

@@ -41,9 +41,11 @@
 //   TDRCoordinatorDoubleClickNote.cpp  a new note at a double click, joined to other notes
 //   TDRCoordinatorFontSizes.cpp      font-size steps and explicit font sizes
 //   TDRCoordinatorNoteProperties.cpp fade, shadow, magnetic, border-thickness and indent setters
-//   TDRCoordinatorAppearance.cpp     text colours and fill colours
+//   TDRCoordinatorAppearance.cpp     text colours, fill colours and alignments
+//   TDRCoordinatorBorders.cpp        border styles, border colours, thicknesses with colours
 //   TDRCoordinatorNoteStyleList.cpp  the note-style list as a whole, and shortcut queries
-//   TDRCoordinatorBridging.cpp       the application's forms of these with plain values
+//   TDRCoordinatorStyleDragAndDrop.cpp  the note-styles table's drag and drop
+//   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
 #include "Classes/DataManager/DataStore/DataStore.h" // DataStore::HeightInfoElement
@@ -67,6 +69,7 @@
 
 class QJsonObject;
 class QJsonValue;
+class QMimeData;
 class QSizeF;
 class QWidget;
 
@@ -799,7 +802,7 @@ public:
     // reload; stacks follow height changes; no notification. No levels or no indexes: nothing.
     void setIndentLevels(const std::vector<qint64>& levels, const IndexSet& indexes, bool reload);
 
-    // ===== Text and fill colours (TDRCoordinatorAppearance.cpp) ============================================
+    // ===== Text and fill colours, alignments (TDRCoordinatorAppearance.cpp) ==============================
     // Colour k for the k-th smallest index, else the first colour; none or an empty list gives no
     // colour. Redraws when asked, and posts notesInMainWindowDidUpdateStyleAttributesNotification
     // with "NoteIndexes".
@@ -817,6 +820,33 @@ public:
                        bool reload);
     // One fill for every note of the set; none takes the fill away.
     void setFillColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+    // Text notes only: alignment k for the k-th note found (every kind counts, an index without a
+    // note does not), else the first; the note edited in place gets it in its editor too. One
+    // step "Change Text Alignment" (not localised, full test) whose inverse gives back every
+    // found note's old alignment. With reload a board reload; then, whatever reload says, the
+    // stacks below the notes follow their height changes. No alignments or no indexes: nothing at
+    // all.
+    void setAlignments(const std::vector<NSTextAlignment>& alignments, const IndexSet& indexes, bool reload);
+
+    // ===== Borders (TDRCoordinatorBorders.cpp) ===========================================================
+    // Every kind of note. Value k for the k-th smallest index on the board, else the first; the
+    // old values of the notes at the indexes (of the whole board for an empty set) go to the
+    // inverse. Names are localised, singular for exactly one index, else plural, under the full
+    // test. Redraws when asked, and posts notesInMainWindowDidUpdateStyleAttributesNotification
+    // with "NoteIndexes".
+
+    // Rounded for an empty list. "Change Border Style" / "Change Border Styles".
+    void setBorderTypes(const std::vector<NoteBorderStyle>& styles, const IndexSet& indexes, bool reload);
+    // None or an empty list clears the colours; a colour given to a note of thickness 0 gives it
+    // thickness 1. The inverse is setBorderThicknesses with the old thicknesses and colours.
+    // "Change Border" / "Change Borders".
+    void setBorderColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                         bool reload);
+    // Thickness k (0 for an empty list) kept within 0 to 5, also when an undo brings it; colour k
+    // (none or an empty list clears). Its own inverse. "Change Border" / "Change Borders".
+    void setBorderThicknesses(const std::vector<qint64>& thicknesses,
+                              const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                              bool reload);
 
     // ===== The note-style list (TDRCoordinatorNoteStyleList.cpp) ============================================
 
@@ -837,11 +867,49 @@ public:
     static std::vector<DataStore::NoteStyle>
     removeShortCutFromStyles(const QString& shortcut, const std::vector<DataStore::NoteStyle>& styles);
 
-    // ===== The application's forms with plain values (TDRCoordinatorBridging.cpp) =========================
-    // Each converts and calls the operation named. A missing list or index set counts as empty.
-    // Elements that are no number (a Boolean counts as 1 or 0) are left out, so the list can come
-    // out shorter; numbers become integers by dropping the fraction, within ±2^53.
+    // ===== The note-styles table's drag and drop (TDRCoordinatorStyleDragAndDrop.cpp) =====================
+    // The table's row 0 is the default style, row r the document's style r - 1. A style dragged out
+    // carries a TDRNotesTransportItem under both PasteboardTypeIdentifier::TDRNoteStyle and
+    // ::TDRNotes (as MIME types, Extensions/TypeIdentifiers.h); a board's note drag carries one
+    // under TDRNotes only. Each call reads the data afresh; nothing is kept between them.
 
+    // The table as a drag over it or a drop on it sees it. Validation may retarget the drop to the
+    // whole table, writing row -1 and `on` back into the record.
+    struct NoteStylesTableDrop {
+        enum class Operation { on, above };
+        bool sourceIsThisTable = false; // the drag came out of this very table
+        qint64 row = -1;
+        Operation operation = Operation::on;
+        friend bool operator==(const NoteStylesTableDrop&, const NoteStylesTableDrop&) = default;
+    };
+    enum class DragOperation : qint64 { none = 0, copy = 1, generic = 4 };
+
+    // Puts the style at the index (none for -1 or any index outside the list) on `to`, replacing
+    // what it held: a new default text note dressed in the style, from this canvas, dragged at 0,
+    // from the styles table, with the style. False, with `to` left empty, when the payload cannot
+    // be encoded (logged); true otherwise.
+    bool writeStyle(qint64 from, QMimeData& to);
+    // A style from another table: copy, on the whole table. A note drag of exactly one note that
+    // names the note under the pointer: generic on a style row, else copy on the whole table (a
+    // drop between rows or on the default row). Everything else, a style from this table and a
+    // drag of several notes included, none. Unreadable payloads are logged.
+    DragOperation dragOperation(NoteStylesTableDrop& table, const QMimeData& info);
+    // A dragged style is added to the end of the list (one step; a fresh unique id when the
+    // document already holds its id). A note asks the UI delegate for a new style (on the whole
+    // table, the default row or between rows) or to redefine the style of the row it fell on,
+    // and answers true, with or without a delegate. False, logged when unreadable, for anything
+    // else.
+    bool acceptDrop(const NoteStylesTableDrop& table, const QMimeData& info);
+
+    // ===== The application's forms with plain values (Classes/qt/TDRCoordinatorBridging*.cpp) ==============
+    // Each converts plain Qt values and calls the operation named; nothing of their own is undone,
+    // named, redrawn or posted. A missing index set, dictionary or text counts as empty. Forms whose
+    // argument lists would make a braced list ambiguous beside the typed operation are named
+    // bridged....
+
+    // Lists of numbers (TDRCoordinatorBridging.cpp). A missing list counts as empty. Elements that
+    // are no number (a Boolean counts as 1 or 0) are left out, so the list can come out shorter;
+    // numbers become integers by dropping the fraction, within ±2^53.
     void bridgedSetFontSizes(const std::optional<QVariantList>& sizes, const std::optional<IndexSet>& indexes,
                              bool reload);
     // A flag is any number but 0.
@@ -855,9 +923,87 @@ public:
                                      const std::optional<IndexSet>& indexes, bool reload);
     void bridgedSetIndentLevels(const std::optional<QVariantList>& levels, const std::optional<IndexSet>& indexes,
                                 bool reload);
+
+    // Appearance (TDRCoordinatorBridging.cpp). A colour list holds Color or valid QColor values;
+    // a missing list, or one with any other element, is no list, which clears the colours.
+    void bridgedSetTextColors(const std::optional<QVariantList>& colors, const std::optional<IndexSet>& indexes,
+                              bool reload);
+    // Each element that is a number (not a Boolean) is the alignment of its integer value, in
+    // order; anything else is left out.
+    void bridgedSetAlignments(const std::optional<QVariantList>& alignments, const std::optional<IndexSet>& indexes,
+                              bool reload);
+    // Every element must be an integer (a number without a fraction, not a Boolean): 0 to 4 as
+    // they are, any other rounded. A missing list or any other element logs one information line
+    // and changes nothing.
+    void bridgedSetBorderTypes(const std::optional<QVariantList>& types, const std::optional<IndexSet>& indexes,
+                               bool reload);
+    void bridgedSetBorderColors(const std::optional<QVariantList>& colors, const std::optional<IndexSet>& indexes,
+                                bool reload);
+    void bridgedSetFillColors(const std::optional<QVariantList>& colors, const std::optional<IndexSet>& indexes,
+                              bool reload);
+
+    // Note styles (TDRCoordinatorBridgingStyles.cpp). A style dictionary is read by
+    // NoteStyle(QVariantMap) and never fails; a flat attributes dictionary gives both the flags
+    // (NoteStyle::IncludedAttributes::from) and the values (NoteStyle::Attributes::from) of a new
+    // style. A nested dictionary may be a QVariantMap or a QVariantHash.
+
+    // canApply over the canvas's selection (none without a canvas).
+    bool canApplyNoteStyleAttributesToCurrentSelectionWithStyleAttribs(
+        const std::optional<QVariantMap>& styleAttribs) const;
+    bool canApplyNoteStyleAttributes(const std::optional<QVariantMap>& styleAttribs,
+                                     const std::optional<IndexSet>& toNotesAt) const;
+    // A new style with the name and the shortcut (none: empty); nothing without attributes or a
+    // name.
+    void addNoteStyleAttributes(const std::optional<QVariantMap>& attributes, const std::optional<QString>& name,
+                                const std::optional<QString>& shortcut);
+    // The styles of the unique id are replaced by a new style (a new unique id of its own) with
+    // the name and shortcut; nothing without attributes.
+    void redefineNoteStyleAttributesWithUniqueID(const std::optional<QString>& uniqueID,
+                                                 const std::optional<QVariantMap>& newAttributes,
+                                                 const std::optional<QString>& newName,
+                                                 const std::optional<QString>& shortcut);
+    // The elements that hold NoteStyle values (QVariant::fromValue, as the application carries
+    // what TDRDataManager::noteStyles reads) are imported in order; every other element is passed
+    // over. Nothing for a missing or empty list.
+    void bridgedImportNoteStyles(const std::optional<QVariantList>& styles, bool overwriteExisting);
+    // Each element that is a dictionary is read as a style dictionary, in order; others are
+    // passed over. Nothing for a missing list.
+    void bridgedSetStyleAttributes(const std::optional<QVariantList>& styles,
+                                   const std::optional<std::vector<AttributedString>>& attributedStrings,
+                                   const std::optional<IndexSet>& forNotesAt);
+    void bridgedSetStyleAttributes(const std::optional<QVariantList>& styles,
+                                   const std::optional<IndexSet>& forNotesAt);
+    // The dictionary under "Attributes" gives the values of a new style, whose parts stay a new
+    // style's whatever flags the dictionary holds. Nothing without it or without a note.
+    void bridgedApplyStyle(const std::optional<QVariantMap>& style, const std::shared_ptr<TDRNote>& to);
+    // The raw border style named by the text under "BorderStyle" (any letter case); 0 (rounded)
+    // when there is no text there.
+    static qint64 borderStyleIntegerFrom(const std::optional<QVariantMap>& attributes);
     // A missing text counts as the empty text.
     void deleteNoteStyleWithUniqueID(const std::optional<QString>& uniqueID);
     bool shortcutInUseByNoteStyles(const std::optional<QString>& shortcut) const;
+
+    // Notes, labels and positions (TDRCoordinatorBridgingNotes.cpp). A label dictionary maps
+    // "id,id" keys to label texts (entries whose value is no text are left out); none or an empty
+    // one gives no labels.
+    void bridgedInsertNotes(const Notes& notes, const std::optional<IndexSet>& indexes, bool fixBackLinks,
+                            const std::optional<IndexSet>& pointFromNoteIDs, const std::optional<QVariantMap>& labels,
+                            bool reload);
+    void bridgedSetLabels(const std::optional<QVariantMap>& labels, bool reload);
+    void bridgedSetConnections(const std::vector<IndexSet>& connections,
+                               const std::vector<IndexSet>& directionalConnections,
+                               const std::optional<IndexSet>& indexes, const std::optional<QVariantMap>& labels,
+                               bool reload);
+    // The direction's number 0 to 3 (any other: none). The new position; the flag, when given,
+    // receives whether it moved.
+    QPointF adjustedPositionForNewConnectedNoteWithPosition(QPointF position, qint64 direction,
+                                                            bool* didChangePosition) const;
+    // Points are QPointF or QPoint elements. None, with the out-set left alone, for a missing or
+    // unreadable list or a missing index set; else the positions as QPointF elements, and the
+    // out-set, when given, receives the updated indexes.
+    std::optional<QVariantList> updatedPositionsIncludingEnclosedItemsFromPositions(
+        const std::optional<QVariantList>& positions, const std::optional<IndexSet>& indexes,
+        IndexSet* updatedIndexes) const;
 
 private:
     // A note of the size in the visible part of the board (TDRCoordinatorPlacement.cpp).

@@ -1,6 +1,8 @@
-// How notes look: the undoable text-colour and fill-colour setters. Text colours reach text notes
-// only; fills reach every kind of note.
+// How notes look: the undoable text-colour, fill-colour and alignment setters. Text colours and
+// alignments reach text notes only; fills reach every kind of note. Borders are in
+// TDRCoordinatorBorders.cpp.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorAppearanceValues.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Platform/TDRLocalize.h"
@@ -13,26 +15,10 @@ namespace tdr {
 
 namespace {
 
-using Colors = std::optional<std::vector<std::optional<Color>>>;
-
-bool isTextNote(const TDRNote& note) { return note.itemType() == TDRNote::NoteType::item && !note.image(); }
-
-// Only indexes that can hold a note are walked, so a huge set costs no more than the board;
-// indexes past the board come last in the set, so every other keeps its position.
-IndexSet indexesOnBoard(const DataStore& store, const IndexSet& indexes)
-{
-    const qint64 count = qint64(store.notes().size());
-    return count > 0 ? indexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
-}
-
-// Colour k, else the first; none without a list or for an empty one.
-std::optional<Color> colorForPosition(const Colors& colors, size_t position)
-{
-    if (!colors)
-        return std::nullopt;
-    const std::optional<Color>* value = TDRCoordinator::valueForPosition(*colors, position);
-    return value ? *value : std::nullopt;
-}
+using appearance::Colors;
+using appearance::colorForPosition;
+using appearance::indexesOnBoard;
+using appearance::isTextNote;
 
 Colors listOrNone(std::vector<std::optional<Color>> colors)
 {
@@ -121,6 +107,47 @@ void TDRCoordinator::setFillColor(const std::optional<Color>& color, const Index
         setFillColors(std::vector<std::optional<Color>>{color}, indexes, reload);
     else
         setFillColors(std::nullopt, indexes, reload);
+}
+
+void TDRCoordinator::setAlignments(const std::vector<NSTextAlignment>& alignments, const IndexSet& indexes,
+                                   bool reload)
+{
+    if (alignments.empty() || indexes.isEmpty())
+        return;
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const IndexSet onBoard = indexesOnBoard(*store, indexes);
+    const std::vector<DataStore::HeightInfoElement> heights = store->heightInfoOfNotes(onBoard);
+    const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(onBoard);
+
+    // One old alignment per note found, every kind: the same counting as the writes below.
+    registerUndo(undo, [old = store->arrayOfNoteProperties(&TDRNote::alignment, indexes),
+                        indexes](TDRCoordinator& coordinator) { coordinator.setAlignments(old, indexes, true); });
+    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Text Alignment")); // not localised
+
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    const qint64 editedIndex = canvas ? canvas->editedNoteIndex() : -1;
+    size_t position = 0;
+    for (qint64 index : onBoard) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        if (!note)
+            continue;
+        const size_t at = position++;
+        if (!isTextNote(*note))
+            continue;
+        const NSTextAlignment alignment = *valueForPosition(alignments, at);
+        note->setAlignment(alignment);
+        if (index == editedIndex)
+            canvas->setNoteEditorAlignment(alignment);
+    }
+    if (reload)
+        reloadBoard();
+    // Also without a reload: the stacks follow whatever frames the canvas has.
+    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    post(notesInMainWindowDidUpdateStyleAttributesNotification,
+         {{QString(noteIndexesKey), QVariant::fromValue(indexes)}});
 }
 
 } // namespace tdr

@@ -99,7 +99,10 @@ public:
     }
     void reloadNoteEditorTextFormatting() override { ++reformatRequests; }
     void setNoteEditorTextColor(const std::optional<tdr::Color>& color) override { editorTextColors.push_back(color); }
-    void setNoteEditorAlignment(std::optional<tdr::NSTextAlignment>) override {}
+    void setNoteEditorAlignment(std::optional<tdr::NSTextAlignment> alignment) override
+    {
+        editorAlignments.push_back(alignment);
+    }
     void makeFirstResponderInWindow(QWidget* responder) override { firstResponderRequests.push_back(responder); }
 
     // ---- Flags ----
@@ -252,6 +255,7 @@ public:
     std::vector<SelectRequest> selectRequests;
     std::vector<QWidget*> firstResponderRequests;
     std::vector<std::optional<tdr::Color>> editorTextColors;
+    std::vector<std::optional<tdr::NSTextAlignment>> editorAlignments;
     std::vector<EditRequest> editRequests;
     std::vector<qint64> scrollRequests;
     int selectedFontUpdates = 0;

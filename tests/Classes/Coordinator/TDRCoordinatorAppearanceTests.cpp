@@ -1,7 +1,9 @@
-// Text and fill colours as undoable steps: pairing, the kinds of note each reaches, the editor of
-// the note edited in place, names, redraw and notification.
+// Text colours, fill colours and alignments as undoable steps: pairing, the kinds of note each
+// reaches, the editor of the note edited in place, names, redraw or reload, notification, and the
+// stacks that follow a changed height.
 #include "Classes/Coordinator/CoordinatorTestSupport.h"
 #include "Classes/Coordinator/HeardNotifications.h"
+#include "Classes/Coordinator/LaidOutCanvas.h"
 
 #include "Platform/Color.h"
 #include "Platform/NotificationCenter.h"
@@ -138,4 +140,92 @@ TEST(TDRCoordinatorAppearance, AnEmptySetOfFillsIsAStepThatUndoesNothing)
     EXPECT_EQ(notifications.received.size(), 1u);
     board.undo->undo();
     EXPECT_EQ(fillsOf(board.store()), (Colors{blue, std::nullopt}));
+}
+
+namespace {
+
+using Alignments = std::vector<NSTextAlignment>;
+
+Alignments alignmentsOf(const DataStore& store)
+{
+    Alignments alignments;
+    for (const auto& note : store.notes())
+        alignments.push_back(note->alignment());
+    return alignments;
+}
+
+// A layout in which centred text is taller (35 points) than any other (20 points).
+class AlignmentLaidOutCanvas : public LaidOutCanvas<AlignmentLaidOutCanvas> {
+public:
+    static double textHeight(const TDRNote& note) { return note.alignment() == NSTextAlignment::center ? 35.0 : 20.0; }
+};
+
+} // namespace
+
+TEST(TDRCoordinatorAppearance, AlignmentsCountEveryNoteFoundButReachTextNotesOnly)
+{
+    CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::image, 1), makeNote(Kind::shape, 2),
+                            makeNote(Kind::text, 3), makeNote(Kind::text, 4)});
+    StyleNotifications notifications(*board.coordinator);
+    const int reloads = board.canvas->reloadCount;
+    board.coordinator->setAlignments({NSTextAlignment::right, NSTextAlignment::center, NSTextAlignment::justified,
+                                      NSTextAlignment::center},
+                                     IndexSet{0, 1, 2, 3, 4, 40}, false);
+    // The picture and the shape use up the second and third values; the fifth note takes the first.
+    EXPECT_EQ(alignmentsOf(board.store()), (Alignments{NSTextAlignment::right, NSTextAlignment::natural,
+                                                       NSTextAlignment::natural, NSTextAlignment::center,
+                                                       NSTextAlignment::right}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Text Alignment"));
+    EXPECT_EQ(board.canvas->reloadCount, reloads);
+    EXPECT_EQ(notifications.received.size(), 1u);
+
+    board.coordinator->setAlignments({NSTextAlignment::center}, IndexSet{1, 2}, true);
+    EXPECT_EQ(alignmentsOf(board.store())[1], NSTextAlignment::natural) << "a picture keeps its alignment";
+    EXPECT_TRUE(board.undo->canUndo());
+    EXPECT_EQ(notifications.received.size(), 2u);
+    EXPECT_EQ(board.canvas->reloadCount, reloads + 1) << "a board reload, not a redraw";
+    EXPECT_TRUE(board.canvas->redrawnRects.empty());
+
+    board.undo->undo();
+    board.undo->undo();
+    EXPECT_EQ(alignmentsOf(board.store()), Alignments(5, NSTextAlignment::natural));
+}
+
+TEST(TDRCoordinatorAppearance, NoAlignmentsOrNoIndexesDoNothingAtAll)
+{
+    CoordinatedBoard board(textNotes(2));
+    StyleNotifications notifications(*board.coordinator);
+    board.coordinator->setAlignments({}, IndexSet{0, 1}, true);
+    board.coordinator->setAlignments({NSTextAlignment::center}, IndexSet(), true);
+    EXPECT_FALSE(board.undo->canUndo());
+    EXPECT_TRUE(notifications.received.empty());
+    EXPECT_EQ(alignmentsOf(board.store()), Alignments(2, NSTextAlignment::natural));
+}
+
+TEST(TDRCoordinatorAppearance, TheEditedNoteTakesItsAlignmentInTheEditorToo)
+{
+    CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::image, 1)});
+    board.canvas->editedIndex = 0;
+    board.coordinator->setAlignments({NSTextAlignment::center}, IndexSet{0, 1}, false);
+    EXPECT_EQ(board.canvas->editorAlignments, std::vector<std::optional<NSTextAlignment>>{NSTextAlignment::center});
+    board.canvas->editedIndex = 1; // not a text note: nothing reaches an editor
+    board.coordinator->setAlignments({NSTextAlignment::right}, IndexSet{1}, false);
+    EXPECT_EQ(board.canvas->editorAlignments.size(), 1u);
+}
+
+TEST(TDRCoordinatorAppearance, StacksFollowTheHeightAnAlignmentGives)
+{
+    for (const bool reload : {false, true}) {
+        SCOPED_TRACE(reload);
+        // Notes 20 high, 26 apart: one stack of three.
+        LaidOutBoardOver<AlignmentLaidOutCanvas> board(textColumn(3, 26.0));
+        board.coordinator->setAlignments({NSTextAlignment::center}, IndexSet(0), reload);
+        // Without a reload the frames have not changed yet, so nothing moves.
+        EXPECT_EQ(board.y(1), reload ? 51.0 : 36.0);
+        EXPECT_EQ(board.y(2), reload ? 77.0 : 62.0);
+    }
+    // A note whose height does not change leaves its stack where it is.
+    LaidOutBoardOver<AlignmentLaidOutCanvas> board(textColumn(3, 26.0));
+    board.coordinator->setAlignments({NSTextAlignment::right}, IndexSet(0), true);
+    EXPECT_EQ(board.y(1), 36.0);
 }

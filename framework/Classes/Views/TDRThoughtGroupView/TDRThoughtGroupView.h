@@ -927,7 +927,10 @@ public:
     // formatting when the characters are the same (the selection kept, the editor's undo history
     // dropped); other characters end the edit by taking the focus. Nothing without an edit.
     void reloadNoteEditorTextFormatting() override;
-    // A stand-in until the editing code brings the real member: nothing yet.
+    // Gives the whole text of the note being edited the colour (none takes the colour away) as
+    // one step of the editor's own history, and the typing format too, so the next characters
+    // typed carry it. Nothing without an editor or an edit in progress
+    // (TDRThoughtGroupViewNoteEditorFormatting.cpp).
     void setNoteEditorTextColor(const std::optional<Color>& color) override;
     // Changes the alignment of the note being edited, over its whole text (the typing format when
     // it is empty). Nothing without an alignment, an editor or an edit in progress.

@@ -54,11 +54,6 @@ void TDRThoughtGroupView::reloadNoteEditorTextFormatting()
 
 // ---- Stand-ins ------------------------------------------------------------------------------------------
 
-void TDRThoughtGroupView::setNoteEditorTextColor(const std::optional<Color>&)
-{
-    // Nothing is edited in place yet.
-}
-
 void TDRThoughtGroupView::setNoteEditorIndent(double)
 {
     // The edit's text is not loaded into the editor yet, so there is nothing to indent.

@@ -3,7 +3,9 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/AttributedStringConversion.h"
+#include "Platform/TextAttributes.h"
 
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -21,6 +23,25 @@ void TDRThoughtGroupView::setNoteEditorAlignment(std::optional<NSTextAlignment> 
     QTextBlockFormat format;
     format.setAlignment(toQtAlignment(*alignment));
     cursor.mergeBlockFormat(format);
+}
+
+void TDRThoughtGroupView::setNoteEditorTextColor(const std::optional<Color>& color)
+{
+    TDRNoteEditor* editor = m_noteEditor;
+    if (!editor || m_editedNoteIndex == -1 || !isNoteEditorPlaced())
+        return;
+    // One adapter: the text and the typing format change in one step of the editor's history.
+    QTextEditTextView view(*editor);
+    const NSRange whole{0, view.length()};
+    if (whole.length > 0 && view.shouldChangeText(whole, std::nullopt)) {
+        if (color)
+            view.addAttributes(TextAttributes{.foregroundColor = color}, whole);
+        else
+            view.removeAttribute(AttributeName::foregroundColor, whole);
+    }
+    TextAttributes typing = view.typingAttributes();
+    typing.foregroundColor = color;
+    view.setTypingAttributes(typing);
 }
 
 } // namespace tdr

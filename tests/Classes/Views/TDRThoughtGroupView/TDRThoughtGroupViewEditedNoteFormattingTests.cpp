@@ -1,11 +1,13 @@
 // The note being edited takes the formatting its note was given meanwhile, or its edit ends when
-// the note's characters changed under it.
+// the note's characters changed under it; a new text colour reaches its whole text at once.
 #include "Classes/Views/TDRThoughtGroupView/AutoFitTestSupport.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Extensions/FontUtilities.h"
+#include "Platform/AttributedString.h"
 #include "Platform/AttributedStringConversion.h"
+#include "Platform/Color.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -85,6 +87,58 @@ TEST(ThoughtGroupViewEditedNoteFormatting, NothingWithoutAnEdit)
     board.canvas.reloadNoteEditorTextFormatting();
     EXPECT_EQ(document.toPlainText(), QStringLiteral("left alone"));
     EXPECT_TRUE(document.isUndoAvailable());
+}
+
+// The foreground colour of every character of the editor's text.
+std::vector<std::optional<Color>> characterColors(const QTextDocument& document)
+{
+    const AttributedString text = fromTextDocument(document);
+    std::vector<std::optional<Color>> colors;
+    for (qsizetype index = 0; index < text.length(); ++index)
+        colors.push_back(text.attributes(index).foregroundColor);
+    return colors;
+}
+
+TEST(ThoughtGroupViewEditedNoteFormatting, ATextColourReachesTheWholeTextAsOneStep)
+{
+    EditedBoard board;
+    board.canvas.noteEditor()->show();
+    const Color red = Color::rgb(1, 0, 0);
+    const qsizetype length = QStringLiteral("Edited words").size();
+    board.document().clearUndoRedoStacks();
+
+    board.canvas.setNoteEditorTextColor(red);
+    EXPECT_EQ(characterColors(board.document()), std::vector<std::optional<Color>>(size_t(length), red));
+    const QColor typed = board.canvas.noteEditor()->currentCharFormat().foreground().color();
+    EXPECT_EQ(typed, red.toQColor()) << "the next characters typed carry it";
+    EXPECT_EQ(board.document().availableUndoSteps(), 1);
+
+    // None takes the colour away; undo in the editor brings it back in one step.
+    board.canvas.setNoteEditorTextColor(std::nullopt);
+    EXPECT_EQ(characterColors(board.document()), std::vector<std::optional<Color>>(size_t(length)));
+    EXPECT_FALSE(board.canvas.noteEditor()->currentCharFormat().hasProperty(QTextFormat::ForegroundBrush));
+    board.document().undo();
+    EXPECT_EQ(characterColors(board.document()), std::vector<std::optional<Color>>(size_t(length), red));
+}
+
+TEST(ThoughtGroupViewEditedNoteFormatting, AnEmptyNoteTakesTheTextColourForWhatIsTyped)
+{
+    EditedBoard board;
+    board.canvas.noteEditor()->show();
+    board.canvas.noteEditor()->clear();
+    const Color blue = Color::rgb(0, 0, 1);
+    board.canvas.setNoteEditorTextColor(blue);
+    board.canvas.noteEditor()->insertPlainText(QStringLiteral("typed"));
+    EXPECT_EQ(characterColors(board.document()), std::vector<std::optional<Color>>(5, blue));
+}
+
+TEST(ThoughtGroupViewEditedNoteFormatting, NoTextColourWithoutAnEdit)
+{
+    FittingBoard board(storeWithTexts({{QStringLiteral("Not edited"), {20, 20}}}));
+    QTextDocument& document = *board.canvas.noteEditor()->document();
+    QTextCursor(&document).insertText(QStringLiteral("left alone"));
+    board.canvas.setNoteEditorTextColor(Color::rgb(1, 0, 0));
+    EXPECT_EQ(characterColors(document), std::vector<std::optional<Color>>(10));
 }
 
 } // namespace

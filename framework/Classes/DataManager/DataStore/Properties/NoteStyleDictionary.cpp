@@ -8,9 +8,6 @@
 
 #include <QSize>
 
-#include <cmath>
-#include <limits>
-
 namespace tdr {
 
 namespace {
@@ -19,9 +16,6 @@ namespace Key = NoteStyleKey;
 
 // ---- Reading the application's values -------------------------------------------------------
 // A key that is missing, null or of another kind answers none.
-
-// 2^63: the first double beyond the 64-bit integers.
-constexpr double integerLimit = 9223372036854775808.0;
 
 std::optional<QString> stringValue(const QVariantMap& dictionary, const char* key)
 {
@@ -55,19 +49,7 @@ std::optional<qint64> truncatedIntegerValue(const QVariantMap& dictionary, const
 // Only a number that is a whole number within the 64-bit range (2.5 is not taken, 2.0 is).
 std::optional<qint64> exactIntegerValue(const QVariantMap& dictionary, const char* key)
 {
-    const QVariant value = dictionary.value(QLatin1StringView(key));
-    if (!isNumber(value))
-        return std::nullopt;
-    if (!isFloatingPoint(value)) {
-        if ((value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
-            && value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return value.toLongLong();
-    }
-    const double number = value.toDouble();
-    if (!(number >= -integerLimit && number < integerLimit) || std::trunc(number) != number)
-        return std::nullopt;
-    return qint64(number);
+    return tdr::exactIntegerValue(dictionary.value(QLatin1StringView(key)));
 }
 
 std::optional<QSizeF> sizeValue(const QVariantMap& dictionary, const char* key)
