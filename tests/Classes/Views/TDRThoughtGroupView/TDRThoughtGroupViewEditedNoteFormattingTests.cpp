@@ -111,7 +111,13 @@ TEST(ThoughtGroupViewEditedNoteFormatting, ATextColourReachesTheWholeTextAsOneSt
     EXPECT_EQ(characterColors(board.document()), std::vector<std::optional<Color>>(size_t(length), red));
     const QColor typed = board.canvas.noteEditor()->currentCharFormat().foreground().color();
     EXPECT_EQ(typed, red.toQColor()) << "the next characters typed carry it";
-    EXPECT_EQ(board.document().availableUndoSteps(), 1);
+    // One step: one undo takes it all back and leaves nothing more to undo (the document counts
+    // commands, not steps, so its count says nothing here).
+    board.document().undo();
+    EXPECT_EQ(characterColors(board.document()), std::vector<std::optional<Color>>(size_t(length)));
+    EXPECT_FALSE(board.document().isUndoAvailable());
+    board.document().redo();
+    EXPECT_EQ(characterColors(board.document()), std::vector<std::optional<Color>>(size_t(length), red));
 
     // None takes the colour away; undo in the editor brings it back in one step.
     board.canvas.setNoteEditorTextColor(std::nullopt);
