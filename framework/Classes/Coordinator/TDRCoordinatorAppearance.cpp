@@ -112,42 +112,15 @@ void TDRCoordinator::setFillColor(const std::optional<Color>& color, const Index
 void TDRCoordinator::setAlignments(const std::vector<NSTextAlignment>& alignments, const IndexSet& indexes,
                                    bool reload)
 {
-    if (alignments.empty() || indexes.isEmpty())
-        return;
-    const std::shared_ptr<DataStore> store = dataStore();
-    if (!store)
-        return;
-    const std::shared_ptr<UndoManager> undo = undoManager();
-    const IndexSet onBoard = indexesOnBoard(*store, indexes);
-    const std::vector<DataStore::HeightInfoElement> heights = store->heightInfoOfNotes(onBoard);
-    const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(onBoard);
-
-    // One old alignment per note found, every kind: the same counting as the writes below.
-    registerUndo(undo, [old = store->arrayOfNoteProperties(&TDRNote::alignment, indexes),
-                        indexes](TDRCoordinator& coordinator) { coordinator.setAlignments(old, indexes, true); });
-    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Text Alignment")); // not localised
-
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    const qint64 editedIndex = canvas ? canvas->editedNoteIndex() : -1;
-    size_t position = 0;
-    for (qint64 index : onBoard) {
-        const std::shared_ptr<TDRNote> note = store->noteAt(index);
-        if (!note)
-            continue;
-        const size_t at = position++;
-        if (!isTextNote(*note))
-            continue;
-        const NSTextAlignment alignment = *valueForPosition(alignments, at);
-        note->setAlignment(alignment);
-        if (index == editedIndex)
-            canvas->setNoteEditorAlignment(alignment);
-    }
-    if (reload)
-        reloadBoard();
-    // Also without a reload: the stacks follow whatever frames the canvas has.
-    adjustVerticalPositionsOfStackedNotes(stacks, heights);
-    post(notesInMainWindowDidUpdateStyleAttributesNotification,
-         {{QString(noteIndexesKey), QVariant::fromValue(indexes)}});
+    const bool ran = appearance::setTextNoteValues(
+        *this, alignments, indexes, reload, &TDRNote::alignment, &TDRNote::setAlignment, &TDRCoordinator::setAlignments,
+        QStringLiteral("Change Text Alignment"), // not localised
+        [](TDRThoughtGroupViewCoordinatorInterface& canvas, NSTextAlignment alignment) {
+            canvas.setNoteEditorAlignment(alignment);
+        });
+    if (ran)
+        post(notesInMainWindowDidUpdateStyleAttributesNotification,
+             {{QString(noteIndexesKey), QVariant::fromValue(indexes)}});
 }
 
 } // namespace tdr

@@ -1,6 +1,7 @@
 // One appearance property for a set of notes as one step: the faded, shadow and magnetic flags,
 // the border thickness and the indent level.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorAppearanceValues.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -60,8 +61,6 @@ void setFamilyValues(TDRCoordinator& coordinator, const FamilySetter<Value>& set
                      {{QString(TDRCoordinator::noteIndexesKey), QVariant::fromValue(indexes)}});
 }
 
-bool isTextNote(const TDRNote& note) { return note.itemType() == TDRNote::NoteType::item && !note.image(); }
-
 } // namespace
 
 void TDRCoordinator::setFadeValues(const std::vector<bool>& values, const IndexSet& indexes, bool reload)
@@ -97,40 +96,13 @@ void TDRCoordinator::setBorderThicknesses(const std::vector<qint64>& thicknesses
 
 void TDRCoordinator::setIndentLevels(const std::vector<qint64>& levels, const IndexSet& indexes, bool reload)
 {
-    if (levels.empty() || indexes.isEmpty())
-        return;
-    const std::shared_ptr<DataStore> store = dataStore();
-    if (!store)
-        return;
-    const std::shared_ptr<UndoManager> undo = undoManager();
-    const qint64 count = qint64(store->notes().size());
-    const IndexSet onBoard = count > 0 ? indexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
-    const std::vector<DataStore::HeightInfoElement> heights = store->heightInfoOfNotes(onBoard);
-    const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(onBoard);
-
-    // One old level per note found, every kind: the same counting as the writes below.
-    registerUndo(undo, [old = store->arrayOfNoteProperties(&TDRNote::indentLevel, indexes),
-                        indexes](TDRCoordinator& coordinator) { coordinator.setIndentLevels(old, indexes, true); });
-    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Indent Level")); // not localised
-
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    const qint64 editedIndex = canvas ? canvas->editedNoteIndex() : -1;
-    size_t position = 0;
-    for (qint64 index : onBoard) {
-        const std::shared_ptr<TDRNote> note = store->noteAt(index);
-        if (!note)
-            continue;
-        const size_t at = position++;
-        if (!isTextNote(*note))
-            continue;
-        const qint64 level = at < levels.size() ? levels[at] : levels.front();
-        note->setIndentLevel(level);
-        if (index == editedIndex)
-            canvas->setNoteEditorIndent(double(level) * double(TDRDataManager::defaultIndentLevel()));
-    }
-    if (reload)
-        reloadBoard();
-    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    appearance::setTextNoteValues(*this, levels, indexes, reload, &TDRNote::indentLevel, &TDRNote::setIndentLevel,
+                                  &TDRCoordinator::setIndentLevels,
+                                  QStringLiteral("Change Indent Level"), // not localised
+                                  [](TDRThoughtGroupViewCoordinatorInterface& canvas, qint64 level) {
+                                      canvas.setNoteEditorIndent(double(level) *
+                                                                 double(TDRDataManager::defaultIndentLevel()));
+                                  });
 }
 
 } // namespace tdr
