@@ -3,6 +3,7 @@
 // panels are recorded instead of shown, and the per-user files a board opens with.
 #include "Application/ORLAppDelegate.h"
 #include "Application/ORLDocumentController.h"
+#include "Classes/DataManager/PerUserFilesTestSupport.h" // writeFile, readFile
 #include "Classes/DataManager/PerUserFolders.h"
 #include "Classes/Models/TDRNote.h"
 #include "Document/ORLMainDocument.h"
@@ -70,20 +71,6 @@ private:
             QDir(*folder).removeRecursively();
     }
 };
-
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Puts a fixture state file (tests/fixtures/app) in place as the state file of the document with
 // that id (its upper-case UUID text).
