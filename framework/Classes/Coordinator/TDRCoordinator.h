@@ -621,6 +621,7 @@ public:
     void setStringValues(TDRThoughtGroupView& view, const QStringList& strings, const IndexSet& indexes) override;
     AttributedString attributedStringValueForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void setAttributedStringValue(TDRThoughtGroupView& view, const AttributedString& string, qint64 index) override;
+    void removeNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
     void setAttributedStringValues(TDRThoughtGroupView& view, const std::vector<AttributedString>& strings,
                                    const IndexSet& indexes) override;
     bool isBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index) override;

@@ -210,6 +210,9 @@ protected:
     // Reads pasted or dropped data with isPasting raised, then recolours the note.
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Losing the focus ends the edit, except to a popup or another window (the editor's menu, a
+    // colour or font panel).
+    void focusOutEvent(QFocusEvent* event) override;
 
     // The canvas that the editor serves builds the menu; an editor outside a canvas shows QTextEdit's.
     void contextMenuEvent(QContextMenuEvent* event) override;

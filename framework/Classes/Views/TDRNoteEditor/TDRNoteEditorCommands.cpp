@@ -9,6 +9,8 @@
 #include "Platform/Agnostic.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -159,6 +161,15 @@ std::optional<TDRNoteEditor::KeyCommand> TDRNoteEditor::keyCommand(const QKeyEve
 void TDRNoteEditor::keyPressEvent(QKeyEvent* event)
 {
     const std::optional<KeyCommand> command = keyCommand(*event);
+    const bool newline = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!command && newline && canvas()) {
+        const bool keypad = event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier);
+        if (canvas()->noteEditorInsertNewlineEndsEditing(this, keypad)) {
+            event->accept();
+            return;
+        }
+    }
     if (!command) {
         QTextEdit::keyPressEvent(event);
         return;
@@ -170,6 +181,20 @@ void TDRNoteEditor::keyPressEvent(QKeyEvent* event)
     case KeyCommand::insertTabIgnoringFieldEditor: insertTabIgnoringFieldEditor(); break;
     case KeyCommand::insertNewlineIgnoringFieldEditor: insertNewlineIgnoringFieldEditor(); break;
     }
+}
+
+void TDRNoteEditor::focusOutEvent(QFocusEvent* event)
+{
+    TK1TextView::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    // Focus moved nowhere (the canvas reparented, the editor hidden) ends nothing; the canvas ends
+    // its edit itself where it must.
+    QWidget* newFocus = QApplication::focusWidget();
+    if (!newFocus || newFocus == this)
+        return;
+    if (TDRThoughtGroupView* view = canvas())
+        view->textDidEndEditing(this, newFocus);
 }
 
 } // namespace tdr
