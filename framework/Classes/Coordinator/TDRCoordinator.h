@@ -640,6 +640,8 @@ public:
                      bool affectSelection) override;
     void setSize(TDRThoughtGroupView& view, QSizeF size, qint64 index, QPointF newPosition) override;
     double fontSizeOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    void increaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
+    void decreaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
     std::optional<IndexSet> connectionsForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     IndexSet adjustedIndexesForGroupedIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
 

@@ -159,6 +159,16 @@ void TDRCoordinator::setSize(TDRThoughtGroupView&, QSizeF size, qint64 index, QP
     setSize(size, newPosition, index, false);
 }
 
+void TDRCoordinator::increaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView&, const IndexSet& indexes)
+{
+    increaseFontSizeOfNotes(indexes, true);
+}
+
+void TDRCoordinator::decreaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView&, const IndexSet& indexes)
+{
+    decreaseFontSizeOfNotes(indexes, true);
+}
+
 double TDRCoordinator::fontSizeOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
     const std::shared_ptr<TDRNote> note = noteAt(index);

@@ -728,6 +728,22 @@ public:
     // the editor starts empty.
     void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
 
+    // ---- Font sizes of the selection (TDRThoughtGroupViewFontSizes.cpp) ----------------------------
+
+    enum class TZRelativeSize { bigger, smaller };
+    // One font step on the selected notes as one undo group of the document: with auto-sizing,
+    // pictures 10 points wider or narrower (never below 20), notes fitted to one line recorded
+    // before the data source's step and re-fitted after it (growing for bigger, shrinking for
+    // smaller, anchored by their alignment); the editor brought to the note's new size (a size of
+    // 0 ends the edit) and put on the new text rectangle; one reload, then updateSelectedFont.
+    // Nothing on a locked board, a static preview or without a data source.
+    void changeFontToSize(TZRelativeSize size);
+    void makeFontBigger(const ValidatedUserInterfaceItem* sender = nullptr);
+    void makeFontSmaller(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Every run of the edited text at `size` (one step of the editor's history); an empty text
+    // gets it for typing. Raises noteEditorFontSizeDidChangeWhileEditing; nothing without an edit.
+    void updateNoteEditorFontToHaveSize(double size);
+
     // ---- Ending an edit (TDRThoughtGroupViewEndEditing.cpp) ----------------------------------------
 
     // The editor lost the focus to `newFocus` (may be null). Ignored for another editor, without a
