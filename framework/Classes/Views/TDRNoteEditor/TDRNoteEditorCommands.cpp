@@ -7,11 +7,13 @@
 #include "Extensions/ViewHelpers.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/Agnostic.h"
+#include "Platform/AttributedStringConversion.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace tdr {
@@ -195,6 +197,35 @@ void TDRNoteEditor::focusOutEvent(QFocusEvent* event)
         return;
     if (TDRThoughtGroupView* view = canvas())
         view->textDidEndEditing(this, newFocus);
+}
+
+void TDRNoteEditor::mousePressEvent(QMouseEvent* event)
+{
+    const bool plain = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    m_plainPressPosition = plain ? event->position() : QPointF(-1, -1);
+    TK1TextView::mousePressEvent(event);
+}
+
+void TDRNoteEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF press = m_plainPressPosition;
+    m_plainPressPosition = QPointF(-1, -1);
+    TK1TextView::mouseReleaseEvent(event);
+    TDRThoughtGroupView* view = canvas();
+    if (!view || press.x() < 0 || event->button() != Qt::LeftButton || textCursor().hasSelection()
+        || (event->position() - press).manhattanLength() > QApplication::startDragDistance())
+        return;
+    // The character under the click: the one after the nearest edge, else the one before it.
+    const AttributedString text = fromTextDocument(*document());
+    const qsizetype edge = characterIndexForPoint(event->position());
+    for (qsizetype index : {edge, edge - 1}) {
+        if (index < 0 || index >= text.length())
+            continue;
+        if (const std::optional<TextLink> link = text.attributes(index).link) {
+            view->clickedOnLink(this, *link);
+            return;
+        }
+    }
 }
 
 } // namespace tdr

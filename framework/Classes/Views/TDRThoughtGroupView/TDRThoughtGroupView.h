@@ -759,6 +759,10 @@ public:
     void setMousePressBeingHandled(std::optional<QPointF> point) { m_mousePressBeingHandled = point; }
     // The editor's undo manager: noteUndoManager for the canvas's editor, none for another.
     UndoManager* undoManagerFor(const QWidget* textView) const;
+    // A plain click on a link in the edited text: a web link opens (LinkOpening: asking first for
+    // schemes other than http, https and mailto), answering whether it opened; a link given as text
+    // is left to the editor (false).
+    bool clickedOnLink(const QWidget* textView, const TextLink& link);
     // Return (keypad = false) or keypad Enter in the editor: true when it ended the edit instead of
     // breaking the line (Return only with returnEndsEditing).
     bool noteEditorInsertNewlineEndsEditing(const QWidget* textView, bool keypad);

@@ -7,6 +7,7 @@
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/ViewHelpers.h"
+#include "Extensions/qt/LinkOpening.h"
 #include "Platform/AttributedStringConversion.h"
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -170,6 +171,12 @@ void TDRThoughtGroupView::writeBackEditedText(TDRNoteEditor& editor, qint64 inde
 UndoManager* TDRThoughtGroupView::undoManagerFor(const QWidget* textView) const
 {
     return textView && textView == m_noteEditor ? m_noteUndoManager.get() : nullptr;
+}
+
+bool TDRThoughtGroupView::clickedOnLink(const QWidget*, const TextLink& link)
+{
+    const QUrl* url = std::get_if<QUrl>(&link);
+    return url && LinkOpening::open(*url);
 }
 
 bool TDRThoughtGroupView::noteEditorInsertNewlineEndsEditing(const QWidget* textView, bool keypad)

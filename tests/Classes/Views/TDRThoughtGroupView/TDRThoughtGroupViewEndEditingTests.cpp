@@ -6,6 +6,9 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
+#include "Extensions/qt/LinkOpening.h"
+#include "Platform/AttributedStringConversion.h"
 #include "Platform/UndoManager.h"
 
 #include <QApplication>
@@ -216,4 +219,32 @@ TEST(ThoughtGroupViewEndEditing, FocusOnAnotherWidgetEndsAndAPopupKeeps)
     EXPECT_EQ(board.canvas->editedNoteIndex(), -1);
     EXPECT_EQ(board.store().noteAt(0)->string().value_or(QString()), QStringLiteral("Typed First"));
     board.canvas->setParent(nullptr);
+}
+
+TEST(ThoughtGroupViewEndEditing, APlainClickOnALinkOpensIt)
+{
+    EditedNote edit;
+    AttributedString text(QStringLiteral("see example here"));
+    text.addAttributes(TextAttributes{.link = TextLink(QUrl(QStringLiteral("https://example.org/")))}, NSRange{4, 7});
+    text.addAttributes(TextAttributes{.link = TextLink(QStringLiteral("a text link"))}, NSRange{12, 4});
+    setTextDocumentContent(*edit.editor().document(), text);
+    std::vector<QUrl> opened;
+    LinkOpening::setOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const auto pointInside = [&](int index) {
+        QTextCursor cursor(edit.editor().document());
+        cursor.setPosition(index);
+        const QRect rect = edit.editor().cursorRect(cursor);
+        return QPoint(rect.x() + 2, rect.center().y());
+    };
+
+    QTest::mouseClick(edit.editor().viewport(), Qt::LeftButton, Qt::NoModifier, pointInside(6));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+    QTest::mouseClick(edit.editor().viewport(), Qt::LeftButton, Qt::ShiftModifier, pointInside(6));
+    QTest::mouseClick(edit.editor().viewport(), Qt::LeftButton, Qt::NoModifier, pointInside(1));
+    QTest::mouseClick(edit.editor().viewport(), Qt::LeftButton, Qt::NoModifier, pointInside(13));
+    EXPECT_EQ(opened.size(), 1u) << "a modified click, plain text and a text link open nothing";
+    LinkOpening::setOpener({});
 }
