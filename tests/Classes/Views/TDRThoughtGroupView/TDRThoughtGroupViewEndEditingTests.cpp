@@ -215,6 +215,22 @@ TEST(ThoughtGroupViewEndEditing, FocusOnAnotherWidgetEndsAndAPopupKeeps)
     editor.setFocus();
     ASSERT_EQ(board.canvas->editedNoteIndex(), 0);
 
+    // Another window coming forward (a colour or font panel) keeps the edit too.
+    QWidget panel;
+    auto* panelField = new QLineEdit(&panel);
+    panel.resize(120, 40);
+    panel.show();
+    panel.activateWindow();
+    if (QTest::qWaitForWindowActive(&panel)) {
+        panelField->setFocus();
+        EXPECT_EQ(board.canvas->editedNoteIndex(), 0) << "a panel keeps the edit";
+    }
+    panel.hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    editor.setFocus();
+    ASSERT_EQ(board.canvas->editedNoteIndex(), 0);
+
     QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_EQ(board.canvas->editedNoteIndex(), -1);
     EXPECT_EQ(board.store().noteAt(0)->string().value_or(QString()), QStringLiteral("Typed First"));
