@@ -59,6 +59,8 @@ ORLMainWindowController::~ORLMainWindowController()
         m_coordinator->setUiDelegate({});
         m_coordinator->setUndoManager(nullptr);
     }
+    if (m_thoughtGroupView)
+        m_thoughtGroupView->setUndoManager(nullptr);
     m_coordinator.reset();
     // The data manager keeps the canvas; the window must not delete it with its other views.
     if (m_thoughtGroupView && m_thoughtGroupView->parentWidget()) {

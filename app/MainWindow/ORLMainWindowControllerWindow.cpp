@@ -103,6 +103,8 @@ void ORLMainWindowController::windowDidLoad()
             canvas.setIsEditable(editable);
             m_coordinator = TDRCoordinator::create(manager);
             m_coordinator->setUndoManager(main->undoManager());
+            // The canvas groups its own multi-step edits (ending an edit, font steps) there too.
+            canvas.setUndoManager(main->undoManager());
             m_coordinator->setUiDelegate(std::static_pointer_cast<ORLMainWindowController>(shared_from_this()));
             canvas.setDelegate(m_coordinator);
             canvas.setDataSource(m_coordinator);

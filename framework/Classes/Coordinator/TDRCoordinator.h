@@ -624,6 +624,7 @@ public:
     void setStringValues(TDRThoughtGroupView& view, const QStringList& strings, const IndexSet& indexes) override;
     AttributedString attributedStringValueForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void setAttributedStringValue(TDRThoughtGroupView& view, const AttributedString& string, qint64 index) override;
+    void removeNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
     void setAttributedStringValues(TDRThoughtGroupView& view, const std::vector<AttributedString>& strings,
                                    const IndexSet& indexes) override;
     bool isBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index) override;
@@ -642,6 +643,8 @@ public:
                      bool affectSelection) override;
     void setSize(TDRThoughtGroupView& view, QSizeF size, qint64 index, QPointF newPosition) override;
     double fontSizeOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
+    void increaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
+    void decreaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
     std::optional<IndexSet> connectionsForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     IndexSet adjustedIndexesForGroupedIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
 

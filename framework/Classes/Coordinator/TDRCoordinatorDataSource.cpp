@@ -38,7 +38,21 @@ QString TDRCoordinator::stringValueForNoteAtIndex(TDRThoughtGroupView&, qint64 i
     return note ? note->string().value_or(QString()) : QString();
 }
 
-void TDRCoordinator::setStringValue(TDRThoughtGroupView&, const QString&, qint64) {}
+void TDRCoordinator::setStringValue(TDRThoughtGroupView&, const QString& string, qint64 index)
+{
+    // The note's own attributes over the new characters: a plain-text board stores characters only.
+    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
+    if (!note || !manager) {
+        setAttributedString(AttributedString(string), index, true);
+        return;
+    }
+    const AttributedString old = note->attributedString(defaultFont(), std::nullopt,
+                                                        manager->thoughtGroupView().backgroundColor(),
+                                                        usesRightToLeftTextDirection());
+    setAttributedString(AttributedString(string, old.length() > 0 ? old.attributes(0) : TextAttributes()),
+                        index, true);
+}
 
 void TDRCoordinator::setStringValues(TDRThoughtGroupView&, const QStringList&, const IndexSet&) {}
 
@@ -58,7 +72,15 @@ AttributedString TDRCoordinator::attributedStringValueForNoteAtIndex(TDRThoughtG
                                   usesRightToLeftTextDirection());
 }
 
-void TDRCoordinator::setAttributedStringValue(TDRThoughtGroupView&, const AttributedString&, qint64) {}
+void TDRCoordinator::setAttributedStringValue(TDRThoughtGroupView&, const AttributedString& string, qint64 index)
+{
+    setAttributedString(string, index, true);
+}
+
+void TDRCoordinator::removeNotesAtIndexes(TDRThoughtGroupView&, const IndexSet& indexes)
+{
+    removeNotes(indexes, true);
+}
 
 void TDRCoordinator::setAttributedStringValues(TDRThoughtGroupView&, const std::vector<AttributedString>&,
                                                const IndexSet&)
@@ -135,6 +157,16 @@ QPointF TDRCoordinator::setWidth(TDRThoughtGroupView& view, double width, qint64
 void TDRCoordinator::setSize(TDRThoughtGroupView&, QSizeF size, qint64 index, QPointF newPosition)
 {
     setSize(size, newPosition, index, false);
+}
+
+void TDRCoordinator::increaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView&, const IndexSet& indexes)
+{
+    increaseFontSizeOfNotes(indexes, true);
+}
+
+void TDRCoordinator::decreaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView&, const IndexSet& indexes)
+{
+    decreaseFontSizeOfNotes(indexes, true);
 }
 
 double TDRCoordinator::fontSizeOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)

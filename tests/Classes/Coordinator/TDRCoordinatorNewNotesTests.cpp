@@ -277,6 +277,8 @@ TEST(TDRCoordinatorNewNotes, OnARealCanvasTheNewNoteIsSelectedAndEdited)
     ASSERT_NE(canvas->noteEditor(), nullptr);
     EXPECT_FALSE(canvas->noteEditor()->isHidden());
     // A second new note goes under the first, the selected one.
+    // Typed into, so ending its edit keeps it.
+    canvas->noteEditor()->setPlainText(QStringLiteral("First"));
     const QRectF first = canvas->rectOfNoteAtIndex(0);
     coordinator->addNewNote();
     ASSERT_EQ(manager->dataStore()->notes().size(), 2u);

@@ -210,6 +210,12 @@ protected:
     // Reads pasted or dropped data with isPasting raised, then recolours the note.
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Losing the focus ends the edit, except to a popup or another window (the editor's menu, a
+    // colour or font panel).
+    void focusOutEvent(QFocusEvent* event) override;
+    // A plain click (no modifier, no drag, nothing selected) on a link asks the canvas to open it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
     // The canvas that the editor serves builds the menu; an editor outside a canvas shows QTextEdit's.
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -229,6 +235,7 @@ private:
     void recheckSpelling(int from, int to);
 
     bool m_isPasting = false;
+    QPointF m_plainPressPosition{-1, -1};
     QPointer<QWidget> m_delegate; // a TDRThoughtGroupView
     QPointer<class NoteEditorSpellingHighlighter> m_spellingHighlighter;
     qint64 m_spellCheckerDocumentTag = 0;

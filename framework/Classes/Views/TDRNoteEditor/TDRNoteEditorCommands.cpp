@@ -7,9 +7,13 @@
 #include "Extensions/ViewHelpers.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/Agnostic.h"
+#include "Platform/AttributedStringConversion.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace tdr {
@@ -159,6 +163,15 @@ std::optional<TDRNoteEditor::KeyCommand> TDRNoteEditor::keyCommand(const QKeyEve
 void TDRNoteEditor::keyPressEvent(QKeyEvent* event)
 {
     const std::optional<KeyCommand> command = keyCommand(*event);
+    const bool newline = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!command && newline && canvas()) {
+        const bool keypad = event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier);
+        if (canvas()->noteEditorInsertNewlineEndsEditing(this, keypad)) {
+            event->accept();
+            return;
+        }
+    }
     if (!command) {
         QTextEdit::keyPressEvent(event);
         return;
@@ -169,6 +182,49 @@ void TDRNoteEditor::keyPressEvent(QKeyEvent* event)
     case KeyCommand::insertBacktab: insertBacktab(); break;
     case KeyCommand::insertTabIgnoringFieldEditor: insertTabIgnoringFieldEditor(); break;
     case KeyCommand::insertNewlineIgnoringFieldEditor: insertNewlineIgnoringFieldEditor(); break;
+    }
+}
+
+void TDRNoteEditor::focusOutEvent(QFocusEvent* event)
+{
+    TK1TextView::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    // Focus moved nowhere (the canvas reparented, the editor hidden) ends nothing; the canvas ends
+    // its edit itself where it must.
+    QWidget* newFocus = QApplication::focusWidget();
+    if (!newFocus || newFocus == this)
+        return;
+    if (TDRThoughtGroupView* view = canvas())
+        view->textDidEndEditing(this, newFocus);
+}
+
+void TDRNoteEditor::mousePressEvent(QMouseEvent* event)
+{
+    const bool plain = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    m_plainPressPosition = plain ? event->position() : QPointF(-1, -1);
+    TK1TextView::mousePressEvent(event);
+}
+
+void TDRNoteEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF press = m_plainPressPosition;
+    m_plainPressPosition = QPointF(-1, -1);
+    TK1TextView::mouseReleaseEvent(event);
+    TDRThoughtGroupView* view = canvas();
+    if (!view || press.x() < 0 || event->button() != Qt::LeftButton || textCursor().hasSelection()
+        || (event->position() - press).manhattanLength() > QApplication::startDragDistance())
+        return;
+    // The character under the click: the one after the nearest edge, else the one before it.
+    const AttributedString text = fromTextDocument(*document());
+    const qsizetype edge = characterIndexForPoint(event->position());
+    for (qsizetype index : {edge, edge - 1}) {
+        if (index < 0 || index >= text.length())
+            continue;
+        if (const std::optional<TextLink> link = text.attributes(index).link) {
+            view->clickedOnLink(this, *link);
+            return;
+        }
     }
 }
 

@@ -727,6 +727,45 @@ public:
     // nearest character edge to where it happened instead of selecting all. The note's history in
     // the editor starts empty.
     void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
+
+    // ---- Font sizes of the selection (TDRThoughtGroupViewFontSizes.cpp) ----------------------------
+
+    enum class TZRelativeSize { bigger, smaller };
+    // One font step on the selected notes as one undo group of the document: with auto-sizing,
+    // pictures 10 points wider or narrower (never below 20), notes fitted to one line recorded
+    // before the data source's step and re-fitted after it (growing for bigger, shrinking for
+    // smaller, anchored by their alignment); the editor brought to the note's new size (a size of
+    // 0 ends the edit) and put on the new text rectangle; one reload, then updateSelectedFont.
+    // Nothing on a locked board, a static preview or without a data source.
+    void changeFontToSize(TZRelativeSize size);
+    void makeFontBigger(const ValidatedUserInterfaceItem* sender = nullptr);
+    void makeFontSmaller(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Every run of the edited text at `size` (one step of the editor's history); an empty text
+    // gets it for typing. Raises noteEditorFontSizeDidChangeWhileEditing; nothing without an edit.
+    void updateNoteEditorFontToHaveSize(double size);
+
+    // ---- Ending an edit (TDRThoughtGroupViewEndEditing.cpp) ----------------------------------------
+
+    // The editor lost the focus to `newFocus` (may be null). Ignored for another editor, without a
+    // data source, or for an edited index without a laid-out rectangle, and while the focus went to a
+    // popup window other than the canvas's (the edit goes on). Otherwise the text is written back
+    // through the data source as one undo step of the document (an emptied note removed, after the
+    // delegate hears of it; nothing stored on a locked board), the note fitted to it, the editor
+    // taken away and emptied, editedNoteIndex -1, the canvas focused, the note undo stack emptied
+    // and the board reloaded. A press on the edited note's left or right resize handle (the press
+    // being handled) commits the laid-out frame instead of fitting.
+    void textDidEndEditing(TDRNoteEditor* editor, QWidget* newFocus);
+    // The board point of the mouse press the canvas is handling, none outside one.
+    void setMousePressBeingHandled(std::optional<QPointF> point) { m_mousePressBeingHandled = point; }
+    // The editor's undo manager: noteUndoManager for the canvas's editor, none for another.
+    UndoManager* undoManagerFor(const QWidget* textView) const;
+    // A plain click on a link in the edited text: a web link opens (LinkOpening: asking first for
+    // schemes other than http, https and mailto), answering whether it opened; a link given as text
+    // is left to the editor (false).
+    bool clickedOnLink(const QWidget* textView, const TextLink& link);
+    // Return (keypad = false) or keypad Enter in the editor: true when it ended the edit instead of
+    // breaking the line (Return only with returnEndsEditing).
+    bool noteEditorInsertNewlineEndsEditing(const QWidget* textView, bool keypad);
     // The text the editor starts from: a copy of the data source's text (rich text), or its string
     // in defaultNoteAttributes (plain text), coloured adjustedForegroundColorForNoteBeingEdited
     // all over when its first character has no colour. Without a data source a line goes to
@@ -1327,6 +1366,8 @@ private:
     void colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index);
     void placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event);
     void endEditingByTakingFocus();
+    void writeBackEditedText(TDRNoteEditor& editor, qint64 index, bool handleClick, bool& noteRemoved);
+    bool endsAtResizeHandle(qint64 index) const;
     void sizeToBoardFrame();
     void updateFadedPatternColor();
     // The spatial index over allNoteRects, filed again when the rectangles were replaced.
@@ -1464,6 +1505,8 @@ private:
     bool m_isInMacOSMarqueeSelection = false;
     QRectF m_marqueeSelectionBounds;
     QHash<QString, qint64> m_toolTipInfo;
+    std::optional<QPointF> m_mousePressBeingHandled;
+    bool m_isEndingEdit = false; // hiding the editor moves the focus again
     bool m_noteEditorFontSizeDidChangeWhileEditing = false;
     QSizeF m_dragImagePointOffset{20.0, 20.0};
     qint64 m_draggedNoteIndex = -1;

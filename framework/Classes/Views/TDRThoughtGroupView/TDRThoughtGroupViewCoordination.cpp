@@ -1,18 +1,22 @@
 // What the coordinator asks of the canvas beyond the properties, selection and editor members.
 //
-// Then the editor's formatting following the note's, and a stand-in the in-place editing code
-// replaces with the real member of the same name; until then it does the least that keeps its
-// callers right.
+// Then the editor's formatting and frame following the note's while it is edited.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
+#include "Extensions/TextMeasurement.h"
 #include "Extensions/ViewHelpers.h"
+#include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/AttributedString.h"
 #include "Platform/AttributedStringConversion.h"
+#include "Platform/TDRLocalize.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tdr {
 
@@ -36,7 +40,7 @@ QPointF TDRThoughtGroupView::boardPointFromGlobalPosition(QPoint globalPosition)
 void TDRThoughtGroupView::reloadNoteEditorTextFormatting()
 {
     TDRNoteEditor* editor = m_noteEditor;
-    if (m_editedNoteIndex == -1 || !editor || !m_dataSource)
+    if (m_editedNoteIndex == -1 || !m_isRichText || !editor || !m_dataSource)
         return;
     const AttributedString text = m_dataSource->attributedStringValueForNoteAtIndex(*this, m_editedNoteIndex);
     QTextDocument& document = *editor->document();
@@ -52,16 +56,46 @@ void TDRThoughtGroupView::reloadNoteEditorTextFormatting()
     document.clearUndoRedoStacks();
 }
 
-// ---- Stand-ins ------------------------------------------------------------------------------------------
-
-void TDRThoughtGroupView::setNoteEditorIndent(double)
+void TDRThoughtGroupView::setNoteEditorIndent(double indent)
 {
-    // The edit's text is not loaded into the editor yet, so there is nothing to indent.
+    TDRNoteEditor* editor = m_noteEditor;
+    if (!editor)
+        return;
+    QTextEditTextView view(*editor);
+    TextAttributes typing = view.typingAttributes();
+    ParagraphStyle style = typing.paragraphStyle.value_or(ParagraphStyle());
+    style.headIndent = indent;
+    style.firstLineHeadIndent = indent;
+    if (view.length() == 0) {
+        typing.paragraphStyle = style;
+        view.setTypingAttributes(typing);
+    } else {
+        view.addAttributes(TextAttributes{.paragraphStyle = style}, NSRange{0, view.length()});
+    }
 }
 
 void TDRThoughtGroupView::refreshNoteEditorFrameFromDataSourceValues()
 {
-    // The editor is placed when an edit starts; following later changes comes with in-place editing.
+    const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource;
+    if (m_editedNoteIndex == -1 || !source)
+        return;
+    const qint64 index = m_editedNoteIndex;
+    const QPointF position = source->positionOfNoteAtIndex(*this, index);
+    double width = source->widthOfNoteAtIndex(*this, index);
+    if (width == 0)
+        width = m_defaultNoteWidth;
+    const QSizeF pad = m_textNotePadding;
+    // std::round takes halves away from zero.
+    const double x = std::max(pad.width(), std::round(position.x() + pad.width()));
+    const double y = std::max(pad.height(), std::round(position.y() + pad.height()));
+    const double textWidth = width - 2 * pad.width();
+    const double height = m_isRichText
+        ? heightForDrawing(source->attributedStringValueForNoteAtIndex(*this, index), textWidth, false,
+                           m_uses10_2CompatibilityTypesetterBehavior)
+        : heightForDrawing(source->stringValueForNoteAtIndex(*this, index), textWidth, false,
+                           m_uses10_2CompatibilityTypesetterBehavior, attributesForNote(index));
+    if (TDRNoteEditor* editor = m_noteEditor)
+        editor->setFrame(QRectF(x, y, textWidth, height));
 }
 
 } // namespace tdr

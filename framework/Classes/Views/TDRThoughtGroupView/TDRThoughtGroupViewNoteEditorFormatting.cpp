@@ -2,6 +2,8 @@
 // text being typed shows it at once. The model is never written here.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Platform/TDRLocalize.h"
+
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/AttributedStringConversion.h"
@@ -38,10 +40,14 @@ void TDRThoughtGroupView::setNoteEditorTextColor(const std::optional<Color>& col
             view.addAttributes(TextAttributes{.foregroundColor = color}, whole);
         else
             view.removeAttribute(AttributeName::foregroundColor, whole);
+        view.setUndoActionName(TDRLocalize::string(QStringLiteral("Change Text Color")));
     }
     TextAttributes typing = view.typingAttributes();
     typing.foregroundColor = color;
     view.setTypingAttributes(typing);
+    // Also after a refusal: the caret shows the colour the note now has.
+    if (color)
+        editor->setInsertionPointColor(*color);
 }
 
 } // namespace tdr

@@ -21,8 +21,11 @@ bool TDRThoughtGroupView::isNoteEditorPlaced() const
 
 void TDRThoughtGroupView::endEditingByTakingFocus()
 {
-    // The editor losing the focus ends and commits the edit.
+    // The editor losing the focus ends and commits the edit; a window that is not active moves no
+    // focus, so the edit is then ended here.
     agnosticMakeFirstResponder(this, this);
+    if (m_editedNoteIndex != -1 && isNoteEditorPlaced())
+        textDidEndEditing(m_noteEditor, this);
 }
 
 void TDRThoughtGroupView::setIsRichText(bool richText)
@@ -53,9 +56,10 @@ void TDRThoughtGroupView::setEditedNoteIndex(qint64 index)
 
 void TDRThoughtGroupView::setIsEditable(bool editable)
 {
-    m_isEditable = editable;
+    // Locking ends a running edit while still editable, so the typed text is kept.
     if (!editable && m_editedNoteIndex != -1)
         endEditingByTakingFocus();
+    m_isEditable = editable;
     if (m_noteEditor)
         m_noteEditor->setEditable(editable);
     updateTrackingAreas();

@@ -69,13 +69,16 @@ TEST(ThoughtGroupViewEditedNoteFormatting, OtherCharactersEndTheEditByTakingTheF
     window.resize(600, 400);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Moving to the window ended the first edit.
+    board.canvas.editNote(0, nullptr, true, false);
     board.canvas.noteEditor()->setFocus();
     ASSERT_EQ(window.focusWidget(), board.canvas.noteEditor());
 
     board.source->store()->noteAt(0)->setString(QStringLiteral("Changed elsewhere"));
     board.canvas.reloadNoteEditorTextFormatting();
     EXPECT_EQ(window.focusWidget(), &board.canvas);
-    EXPECT_EQ(noteEditorString(*board.canvas.noteEditor()), QStringLiteral("Edited words")); // not replaced
+    EXPECT_EQ(board.canvas.editedNoteIndex(), -1);
+    EXPECT_EQ(noteEditorString(*board.canvas.noteEditor()), QString()) << "ended, not replaced";
     board.canvas.setParent(nullptr);
 }
 

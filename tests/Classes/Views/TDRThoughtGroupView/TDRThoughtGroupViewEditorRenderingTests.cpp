@@ -145,7 +145,7 @@ TEST(ThoughtGroupViewEditorRendering, TheEditorShowsTheTextAsTheBoardDrawsIt)
         QTextCursor cursor = editor.textCursor();
         cursor.setPosition(0);
         editor.setTextCursor(cursor);
-        agnosticMakeFirstResponder(&canvas, &canvas);
+        editor.clearFocus(); // the focus moving on to the canvas would end the edit
         EXPECT_EQ(canvas.textRect(canvas.rectOfNoteAtIndex(0)), textArea) << "the edited note keeps its place and size";
         const QImage editing = canvas.grab().toImage();
         const QImage editorAlone = editor.grab().toImage();

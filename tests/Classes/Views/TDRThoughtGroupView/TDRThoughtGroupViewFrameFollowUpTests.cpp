@@ -170,6 +170,10 @@ TEST(ThoughtGroupViewFrameFollowUp, TheHeightReportNeedsAnEditableCanvasADelegat
         editing.editor->resize(editing.editor->width(), editing.editor->height() + 20);
 
         EXPECT_EQ(editing.source->reports.size(), c.reports);
+        if (!c.editable) {
+            EXPECT_EQ(editing.canvas->editedNoteIndex(), -1) << "locking ends the edit";
+            continue;
+        }
         EXPECT_EQ(reloads.count(), 1);
         EXPECT_EQ(editing.editor->height() != fittedHeight(*editing.editor), !c.placedBack);
     }

@@ -254,6 +254,10 @@ TEST(ThoughtGroupViewNoteRects, TheEditedNoteFollowsItsEditor)
     b.canvas.setEditedNoteIndex(0);
     const InScrollView zoomable(b.canvas);
     b.canvas.setScaleFactor(2.0);
+    // The move into the scroll view and the zoom ended the edit; the editor goes back over the note.
+    editor->setParent(&b.canvas);
+    editor->show();
+    b.canvas.setEditedNoteIndex(0);
     editor->setGeometry(QRect(280, 120, 240, 90));
     EXPECT_EQ(b.canvas.rectForNote(0, partial, true), QRectF(100, 50, 136, 53));
 

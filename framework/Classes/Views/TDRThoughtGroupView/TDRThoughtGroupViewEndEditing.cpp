@@ -1,0 +1,192 @@
+// Ending an edit in place: the editor's text written back through the data source, the note fitted
+// to it, the editor taken away; and the editor's questions to its delegate canvas (its undo manager,
+// whether Return ends the edit).
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Extensions/AttributedStringUtilities.h"
+#include "Extensions/FontUtilities.h"
+#include "Extensions/ViewHelpers.h"
+#include "Extensions/qt/LinkOpening.h"
+#include "Platform/AttributedStringConversion.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QScopedValueRollback>
+#include <QTextDocument>
+#include <QWindow>
+
+namespace tdr {
+
+namespace {
+
+// The focus went to a popup window of its own (the editor's menu, a panel's popup): the edit goes on.
+bool focusWentToPopup(const QWidget* canvas, const QWidget* newFocus)
+{
+    if (!newFocus)
+        return false;
+    const QWidget* window = newFocus->window();
+    return window && window != canvas->window() && (window->windowFlags() & Qt::Popup) == Qt::Popup;
+}
+
+// The editor's text, without the empty paragraph QTextDocument always keeps.
+AttributedString editorText(const TDRNoteEditor& editor)
+{
+    return fromTextDocument(*editor.document());
+}
+
+} // namespace
+
+bool TDRThoughtGroupView::endsAtResizeHandle(qint64 index) const
+{
+    if (!m_autoSizesNotes || !m_mousePressBeingHandled)
+        return false;
+    const QPointF point = *m_mousePressBeingHandled;
+    return resizingHandleRectForNote(ResizeType::right, index).contains(point)
+        || resizingHandleRectForNote(ResizeType::left, index).contains(point);
+}
+
+void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newFocus)
+{
+    if (!m_noteEditor || !editor || editor != m_noteEditor)
+        return;
+    const qint64 index = m_editedNoteIndex;
+    if (index < 0 || index >= qint64(m_allNoteRects.size()))
+        return;
+    const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource;
+    if (!source)
+        return;
+    if (focusWentToPopup(this, newFocus) || m_isEndingEdit)
+        return;
+    const QScopedValueRollback<bool> ending(m_isEndingEdit, true);
+
+    const bool handleClick = endsAtResizeHandle(index);
+    // Storing, removing and fitting are one step of the document's history.
+    const std::shared_ptr<UndoManager> undo = m_undoManager;
+    if (undo)
+        undo->beginUndoGrouping();
+
+    if (handleClick) {
+        const QRectF rect = m_allNoteRects[size_t(index)];
+        if (source->widthOfNoteAtIndex(*this, index) != rect.width()
+            || source->positionOfNoteAtIndex(*this, index) != rect.topLeft())
+            source->setWidth(*this, rect.width(), index, rect.topLeft(), 0, false);
+    }
+
+    bool noteRemoved = false;
+    if (m_isEditable)
+        writeBackEditedText(*editor, index, handleClick, noteRemoved);
+
+    // Taken away first, so nothing below sees it as the focus or draws it.
+    if (editor->parentWidget() == this) {
+        editor->hide();
+        editor->setParent(nullptr);
+    }
+    editor->setPlainText(QString());
+
+    if (m_isEditable && !noteRemoved && m_autoSizesNotes && handleClick
+        && index < qint64(m_allNoteRects.size())) {
+        const QRectF rect = m_allNoteRects[size_t(index)];
+        if (source->widthOfNoteAtIndex(*this, index) != rect.width())
+            source->setWidth(*this, rect.width(), index, rect.topLeft(), 0, false);
+        if (m_delegate)
+            m_delegate->didEndEditingNoteAtIndex(*this, index);
+    }
+    if (undo)
+        undo->endUndoGrouping();
+
+    setEditedNoteIndex(-1);
+    agnosticMakeFirstResponder(this, this);
+    if (m_noteUndoManager)
+        m_noteUndoManager->removeAllActions();
+    reloadData();
+}
+
+void TDRThoughtGroupView::writeBackEditedText(TDRNoteEditor& editor, qint64 index, bool handleClick,
+                                              bool& noteRemoved)
+{
+    const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource;
+    // Only no characters at all is empty: a space or a line break keeps the note.
+    if (editor.document()->isEmpty() || editor.toPlainText().isEmpty()) {
+        if (m_delegate)
+            m_delegate->didEndEditingNoteAtIndex(*this, index);
+        source->removeNotesAtIndexes(*this, IndexSet{index});
+        selectNoteIndexes(std::nullopt, false);
+        setEditedNoteIndex(-1);
+        noteRemoved = true;
+        return;
+    }
+
+    // A growing text is fitted before it is stored, a shrinking one after.
+    const auto store = [&](const TextValue& value, const auto& write) {
+        const bool willShrink = autosizingWillShrinkNoteToFit(index, value);
+        const bool fits = m_autoSizesNotes && !handleClick;
+        if (fits && !willShrink)
+            autoFitNote(index, value);
+        write();
+        if (fits && willShrink)
+            autoFitNote(index, value);
+    };
+    const auto fitAfterFontSizeChange = [&](const TextValue& value) {
+        if (!m_noteEditorFontSizeDidChangeWhileEditing)
+            return;
+        if (m_autoSizesNotes)
+            autoFitNote(index, value);
+        m_noteEditorFontSizeDidChangeWhileEditing = false;
+    };
+
+    if (m_isRichText) {
+        const AttributedString stored = source->attributedStringValueForNoteAtIndex(*this, index);
+        const QFont font = m_defaultNoteAttributes.font ? *m_defaultNoteAttributes.font : NSFont::defaultFont(0);
+        AttributedString text = consolidatingFontsToFamily(editorText(editor), font);
+        // The contrasting colour the edit started with is the editor's, not the note's: a note
+        // without a colour of its own stays without one.
+        if (stored.isEmpty() || !stored.attributes(0).foregroundColor) {
+            const Color added = adjustedForegroundColorForNoteBeingEdited();
+            std::vector<NSRange> ranges;
+            text.enumerateAttribute(AttributeName::foregroundColor, text.wholeRange(),
+                                    [&](const TextAttributes& value, NSRange range, bool&) {
+                                        if (value.foregroundColor == added)
+                                            ranges.push_back(range);
+                                    });
+            for (const NSRange& range : ranges)
+                text.removeAttribute(AttributeName::foregroundColor, range);
+        }
+        if (!(text == stored))
+            store(text, [&] { source->setAttributedStringValue(*this, text, index); });
+        else
+            fitAfterFontSizeChange(text);
+        updateSelectedFont();
+    } else {
+        const QString stored = source->stringValueForNoteAtIndex(*this, index);
+        const QString text = editor.toPlainText();
+        if (text != stored)
+            store(text, [&] { source->setStringValue(*this, text, index); });
+        else
+            fitAfterFontSizeChange(text);
+    }
+}
+
+UndoManager* TDRThoughtGroupView::undoManagerFor(const QWidget* textView) const
+{
+    return textView && textView == m_noteEditor ? m_noteUndoManager.get() : nullptr;
+}
+
+bool TDRThoughtGroupView::clickedOnLink(const QWidget*, const TextLink& link)
+{
+    const QUrl* url = std::get_if<QUrl>(&link);
+    return url && LinkOpening::open(*url);
+}
+
+bool TDRThoughtGroupView::noteEditorInsertNewlineEndsEditing(const QWidget* textView, bool keypad)
+{
+    if (!textView || textView != m_noteEditor || m_editedNoteIndex == -1)
+        return false;
+    if (!m_returnEndsEditing && !keypad)
+        return false;
+    endEditingByTakingFocus();
+    return true;
+}
+
+} // namespace tdr
