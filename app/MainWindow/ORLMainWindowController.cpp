@@ -74,7 +74,7 @@ ORLMainWindowController::~ORLMainWindowController()
 void ORLMainWindowController::commitEditing()
 {
     if (m_thoughtGroupView)
-        m_thoughtGroupView->makeFirstResponderInWindow(m_thoughtGroupView.get());
+        m_thoughtGroupView->endEditingByTakingFocus();
 }
 
 // ---- Views ---------------------------------------------------------------------------------------------

@@ -153,8 +153,7 @@ TEST_F(DocumentClosingTest, ClosingAChangedUntitledBoardAsksToSaveOrDiscard)
     EXPECT_TRUE(app.errors.empty());
 }
 
-// The window's clean-up commits the edit and saves before it closes. The text itself reaches the
-// board once the canvas writes an ended edit back; until then that part is skipped.
+// The window's clean-up commits the edit and saves before it closes: the typed text is in the file.
 TEST_F(DocumentClosingTest, ClosingWithANoteInEditingCommitsTheTextAndSaves)
 {
     ORLMainDocument* document = openCopy(QStringLiteral("board.tand"));
@@ -179,8 +178,7 @@ TEST_F(DocumentClosingTest, ClosingWithANoteInEditingCommitsTheTextAndSaves)
     EXPECT_TRUE(app.alerts.empty());
     const std::optional<QStringList> texts = tdrtest::noteTextsInFile(path);
     ASSERT_TRUE(texts);
-    if (!texts->contains(QStringLiteral("typed before closing")))
-        GTEST_SKIP() << "the canvas does not write an ended edit back yet";
+    EXPECT_TRUE(texts->contains(QStringLiteral("typed before closing"))) << texts->join(QLatin1Char('|')).toStdString();
 }
 
 // Quitting keeps every board's changes without a question: a board with a file is saved to it, an

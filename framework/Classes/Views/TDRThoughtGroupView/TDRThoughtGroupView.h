@@ -727,6 +727,9 @@ public:
     // nearest character edge to where it happened instead of selecting all. The note's history in
     // the editor starts empty.
     void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
+    // Ends an edit under way, its text written back, by giving the canvas the focus; when the focus
+    // cannot move (an inactive window) the edit ends all the same. Nothing without an edit.
+    void endEditingByTakingFocus();
 
     // ---- Font sizes of the selection (TDRThoughtGroupViewFontSizes.cpp) ----------------------------
 
@@ -1365,7 +1368,6 @@ private:
     void colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text);
     void colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index);
     void placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event);
-    void endEditingByTakingFocus();
     void writeBackEditedText(TDRNoteEditor& editor, qint64 index, bool handleClick, bool& noteRemoved);
     bool endsAtResizeHandle(qint64 index) const;
     void sizeToBoardFrame();
