@@ -39,6 +39,8 @@
 //   TDRCoordinatorLabels.cpp         connection labels through the data source, one label's edit,
 //                                    the reading order of stacks
 //   TDRCoordinatorDoubleClickNote.cpp  a new note at a double click, joined to other notes
+//   TDRCoordinatorImages.cpp         picture notes
+//   TDRCoordinatorStacking.cpp       stacking notes under a note
 //   TDRCoordinatorFontSizes.cpp      font-size steps and explicit font sizes
 //   TDRCoordinatorNoteProperties.cpp fade, shadow, magnetic, border-thickness and indent setters
 //   TDRCoordinatorAppearance.cpp     text colours, fill colours and alignments
@@ -728,6 +730,14 @@ public:
     // also when nothing matched.
     void updateLabels(TDRThoughtGroupView& view, const std::vector<Label>& labels) override;
 
+    // The text of the label between the two selected notes; with other than two selected, the
+    // refusal beep and none.
+    std::optional<QString> labelForSelectedNotes() const;
+    // The text of the label between the two notes, none without one. No beep.
+    std::optional<QString> label(qint64 index, qint64 secondIndex) const;
+    // editedLabelNoteIndexes becomes the selection when it holds two notes; else the refusal
+    // beep, and the kept pair stays.
+    void storeEditedLabelNoteIndexesForSelectedNotes();
     // True when the indexes differ; nothing else is checked.
     static bool canEditLabelConnectingNote(qint64 index, qint64 otherIndex) { return index != otherIndex; }
     // editedLabelNoteIndexes becomes the set of the two (one index when they are equal).
@@ -736,11 +746,21 @@ public:
     // either order: the label there leaves the list and the new one goes at its end. One step,
     // "Change Connection Label" (full test, not localised), whose inverse sets the old text (none
     // without a label); then the board reloads. A missing note logs the error "Could not
-    // determine note IDs" and changes no label (the step stays registered).
+    // determine note IDs" and changes nothing: no step is registered.
     void setLabel(const std::optional<QString>& text, qint64 index, qint64 otherIndex);
     // Takes the last label joining the two unique ids (either order) out of the store's list;
     // labels without ids never match. No undo, no reload.
     void removeLabel(qint64 uniqueID, qint64 otherUniqueID);
+
+    // ===== Picture notes (TDRCoordinatorImages.cpp) ==========================================================
+
+    // Gives the picture note at the index the picture, position and width as one step with no
+    // action name, whose inverse holds a copy of the old picture with the old position and width
+    // (reload true). No notification. A missing note or one without a picture logs an empty error
+    // line and changes nothing, registering nothing.
+    void setImage(const Image& image, QPointF position, double width, qint64 index, bool reload);
+    // The indexes of the set whose notes hold a picture; none for none.
+    std::optional<IndexSet> indexesOfImages(const std::optional<IndexSet>& inNote) const;
 
     // ===== A new note at a double click (TDRCoordinatorDoubleClickNote.cpp) ====================================
 

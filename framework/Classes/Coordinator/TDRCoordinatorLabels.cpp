@@ -10,12 +10,14 @@
 #include "Extensions/Archivable.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/Agnostic.h"
 #include "Platform/AttributedString.h"
 #include "Platform/KeyedArchive.h"
 #include "Platform/ParagraphStyle.h"
 #include "Platform/TextAttributes.h"
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,23 +173,55 @@ void TDRCoordinator::storeEditLabelNoteIndexes(qint64 firstIndex, qint64 secondI
     setEditedLabelNoteIndexes(std::move(pair));
 }
 
+std::optional<QString> TDRCoordinator::labelForSelectedNotes() const
+{
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    const IndexSet selected = canvas ? canvas->selectedNoteIndexes() : IndexSet();
+    if (selected.count() != 2) {
+        Agnostic::refuseToComply();
+        return std::nullopt;
+    }
+    return label(*selected.first(), *selected.last());
+}
+
+std::optional<QString> TDRCoordinator::label(qint64 index, qint64 secondIndex) const
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return std::nullopt;
+    const std::optional<Label> found = store->label(index, secondIndex);
+    return found ? std::optional<QString>(found->string()) : std::nullopt;
+}
+
+void TDRCoordinator::storeEditedLabelNoteIndexesForSelectedNotes()
+{
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    const IndexSet selected = canvas ? canvas->selectedNoteIndexes() : IndexSet();
+    if (selected.count() != 2) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    setEditedLabelNoteIndexes(selected);
+}
+
 void TDRCoordinator::setLabel(const std::optional<QString>& text, qint64 index, qint64 otherIndex)
 {
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
-    const std::shared_ptr<UndoManager> undo = undoManager();
-    const std::optional<Label> old = store->label(index, otherIndex);
-    registerUndo(undo, [oldText = old ? std::optional<QString>(old->string()) : std::nullopt, index,
-                        otherIndex](TDRCoordinator& coordinator) { coordinator.setLabel(oldText, index, otherIndex); });
-    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Connection Label")); // not localised
-
+    // Both notes are looked up first, so a label for a missing note leaves no step behind.
     const std::shared_ptr<TDRNote> note = store->noteAt(index);
     const std::shared_ptr<TDRNote> otherNote = store->noteAt(otherIndex);
     if (!note || !otherNote) {
         logger.error(QStringLiteral("Could not determine note IDs"));
         return;
     }
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    const std::optional<Label> old = store->label(index, otherIndex);
+    registerUndo(undo, [oldText = old ? std::optional<QString>(old->string()) : std::nullopt, index,
+                        otherIndex](TDRCoordinator& coordinator) { coordinator.setLabel(oldText, index, otherIndex); });
+    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Connection Label")); // not localised
+
     removeLabel(note->uniqueID(), otherNote->uniqueID());
     if (text && !text->isEmpty()) {
         IndexSet ids;
@@ -196,7 +230,11 @@ void TDRCoordinator::setLabel(const std::optional<QString>& text, qint64 index, 
         std::vector<Label> labels = store->labels();
         labels.emplace_back(*text, std::move(ids));
         store->setLabels(std::move(labels));
-        logger.info(QStringLiteral("setLabel(_:betweenNotesAt:_:) data store state is ") + store->tdrDebugDescription());
+        // The ids and the length only: the whole store on every label change would flood the log.
+        logger.info(QStringLiteral("setLabel(_:betweenNotesAt:_:) label between notes %1 and %2, %3 characters")
+                        .arg(note->uniqueID())
+                        .arg(otherNote->uniqueID())
+                        .arg(text->size()));
     }
     reloadBoard();
 }

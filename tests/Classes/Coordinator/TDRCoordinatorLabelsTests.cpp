@@ -12,6 +12,7 @@
 #include "Platform/TextAttributes.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/BeepCounter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -269,10 +270,74 @@ TEST(TDRCoordinatorLabels, OneLabelIsSetOrClearedAsOneStep)
         EXPECT_EQ(described(board.store().labels()), QStringList({QStringLiteral("keep:10,11")}));
     }
 
-    // A missing note changes no label and says so; the step stays.
+    // A missing note changes no label and says so, and leaves no step behind.
+    board.undo->removeAllActions();
     const QStringList lines = captureLogLines([&] { coordinator.setLabel(QStringLiteral("lost"), 0, 40); });
     EXPECT_TRUE(lines.contains(QStringLiteral("Error: Could not determine note IDs")));
     EXPECT_EQ(described(board.store().labels()), QStringList({QStringLiteral("keep:10,11")}));
+    EXPECT_FALSE(board.undo->canUndo());
+}
+
+TEST(TDRCoordinatorLabels, ReplacingALabelMovesItToTheEndAndUndoPutsTheOldTextThereToo)
+{
+    CoordinatedBoard board(textNotesWithIDs({10, 11, 12}));
+    TDRCoordinator& coordinator = *board.coordinator;
+    board.store().setLabels({label(QStringLiteral("old"), 10, 11), label(QStringLiteral("other"), 11, 12)});
+
+    coordinator.setLabel(QStringLiteral("new"), 0, 1);
+    EXPECT_EQ(described(board.store().labels()),
+              QStringList({QStringLiteral("other:11,12"), QStringLiteral("new:10,11")}));
+    board.undo->undo();
+    EXPECT_EQ(described(board.store().labels()),
+              QStringList({QStringLiteral("other:11,12"), QStringLiteral("old:10,11")}));
+    board.undo->redo();
+    EXPECT_EQ(described(board.store().labels()),
+              QStringList({QStringLiteral("other:11,12"), QStringLiteral("new:10,11")}));
+
+    // The info line names the two ids and the length, not the whole store.
+    const QStringList lines = captureLogLines([&] { coordinator.setLabel(QStringLiteral("four"), 2, 1); });
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("12 and 11, 4 characters"))) << lines.front().toStdString();
+}
+
+TEST(TDRCoordinatorLabels, TheLabelOfTheSelectionNeedsExactlyTwoSelectedNotes)
+{
+    CoordinatedBoard board(textNotesWithIDs({10, 11, 12, 13}));
+    TDRCoordinator& coordinator = *board.coordinator;
+    board.store().setLabels({label(QStringLiteral("why"), 11, 13)});
+    coordinator.setEditedLabelNoteIndexes(IndexSet{0, 2});
+
+    struct Case {
+        const char* name;
+        IndexSet selection;
+        std::optional<QString> text;
+        int beeps;
+        IndexSet kept;
+    };
+    const Case cases[] = {
+        {"two with a label", IndexSet{1, 3}, QStringLiteral("why"), 0, IndexSet{1, 3}},
+        {"two without a label", IndexSet{0, 1}, std::nullopt, 0, IndexSet{0, 1}},
+        {"one", IndexSet{1}, std::nullopt, 1, IndexSet{0, 1}},
+        {"three", IndexSet{0, 1, 3}, std::nullopt, 1, IndexSet{0, 1}},
+        {"none", IndexSet{}, std::nullopt, 1, IndexSet{0, 1}},
+    };
+    for (const Case& c : cases) {
+        board.canvas->selection = c.selection;
+        BeepCounter beeps;
+        EXPECT_EQ(coordinator.labelForSelectedNotes(), c.text) << c.name;
+        EXPECT_EQ(beeps.count(), c.beeps) << c.name;
+        coordinator.storeEditedLabelNoteIndexesForSelectedNotes();
+        EXPECT_EQ(beeps.count(), 2 * c.beeps) << c.name;
+        EXPECT_EQ(coordinator.editedLabelNoteIndexes(), c.kept) << c.name;
+    }
+
+    // The pair's label in either order, without a beep.
+    BeepCounter beeps;
+    EXPECT_EQ(coordinator.label(3, 1), QStringLiteral("why"));
+    EXPECT_EQ(coordinator.label(1, 3), QStringLiteral("why"));
+    EXPECT_EQ(coordinator.label(0, 1), std::nullopt);
+    EXPECT_EQ(coordinator.label(0, 40), std::nullopt);
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 TEST(TDRCoordinatorLabels, RemovingByIdsTakesOnlyTheLastLabelOfThePair)
