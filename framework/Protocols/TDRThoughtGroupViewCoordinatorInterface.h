@@ -8,6 +8,7 @@
 // The canvas (TDRThoughtGroupView) implements it; the coordinator reaches its canvas only
 // through it, so coordinator tests run against a fake with fixed frames, selection and flags.
 // Note indexes are positions in the data store's note list. Main thread only.
+#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <QPoint>
@@ -116,6 +117,16 @@ public:
     // The note of the set whose top edge is lowest (of two, the one further along the writing
     // direction, then the higher index); NSNotFound for an empty set.
     virtual qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const = 0;
+
+    // ---- Orders of notes (stacking) ------------------------------------------------------------
+
+    // The notes of the set in the order of the direction (bottom: reading order, top to bottom).
+    virtual std::vector<qint64> indexArray(const IndexSet& indexes,
+                                           TDRThoughtGroupViewConstants::TextDirection direction) const = 0;
+    // The note of the set whose top edge is highest; NSNotFound for an empty set.
+    virtual qint64 topMostNoteIndex(const IndexSet& fromNotesAt) const = 0;
+    // The notes of the set other than the one at `orderedByProximityToNoteAt`, nearest first.
+    virtual std::vector<qint64> noteIndexes(const IndexSet& indexes, qint64 orderedByProximityToNoteAt) const = 0;
 
     // ---- Scrolling -------------------------------------------------------------------------------
 

@@ -30,7 +30,7 @@
 //   TDRCoordinatorTexts.cpp          note texts and the stacks that follow their heights
 //   TDRCoordinatorConnections.cpp    connections and connection labels
 //   TDRCoordinatorFactories.cpp      new notes and background shapes with the preferred look
-//   TDRCoordinatorPlacement.cpp      free places for new notes and shapes, carrying a stack along,
+//   TDRCoordinatorPlacement.cpp      free places for new notes and shapes,
 //                                    clusters of connected notes
 //   TDRCoordinatorNewNotes.cpp       the new-note and new-shape commands, connected-note places
 //   TDRCoordinatorNoteStyles.cpp     the board's note-style list and styles applied to notes
@@ -40,7 +40,7 @@
 //                                    the reading order of stacks
 //   TDRCoordinatorDoubleClickNote.cpp  a new note at a double click, joined to other notes
 //   TDRCoordinatorImages.cpp         picture notes
-//   TDRCoordinatorStacking.cpp       stacking notes under a note
+//   TDRCoordinatorStacking.cpp       stacking notes under a note, carrying a stack along
 //   TDRCoordinatorFontSizes.cpp      font-size steps and explicit font sizes
 //   TDRCoordinatorNoteProperties.cpp fade, shadow, magnetic, border-thickness and indent setters
 //   TDRCoordinatorAppearance.cpp     text colours, fill colours and alignments
@@ -320,6 +320,23 @@ public:
                                                     const std::optional<std::vector<QPointF>>& newPositions,
                                                     bool reload);
 
+    // ===== Stacking notes (TDRCoordinatorStacking.cpp) ===================================================
+
+    // Lays the notes out as a column under the note at belowNoteAt (-1: the top-most of them):
+    // each keeps its width, its left edge on the target's (its right edge on a right-to-left
+    // board), 6 points below the one above. The order is `ordered` when it names exactly the
+    // notes, else nearest to the target first; the target's old stack continues below them, top
+    // to bottom. An edit in place ends first; the gaps the notes leave are closed. One step
+    // "Stack Notes" (localised, named unless undoing), or part of the caller's open group; then
+    // a reload, no notification. A locked board: nothing, silently. Fewer than two notes or a
+    // background shape among them: the refusal beep, nothing else.
+    void stackNotes(const IndexSet& notes, qint64 belowNoteAt, const std::vector<qint64>& ordered = {});
+    // The notes stacked below (above) the note at `at`, the note at the destination left out of
+    // the search, move by the distance between the two notes' bottom (top) edges, in one
+    // setPositions call with the reload flag; nothing when none is stacked there.
+    void moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload);
+    void moveNotesCurrentlyStackedAboveNote(qint64 at, qint64 toAboveNoteAt, bool reload);
+
     // ===== Adding and inserting notes (TDRCoordinatorAdding.cpp) ==========================================
     // Each is one step whose inverse removes the same indexes (removeNotes, reload true); action
     // names under the full test; no notification.
@@ -489,10 +506,6 @@ public:
     QPointF positionForNewBackgroundNote(QSizeF size) const;
     // The same for the default shape size.
     QPointF positionForNewBackgroundShape() const;
-    // The notes stacked below the note at `at` (the note at `toBelowNoteAt` left out of the
-    // search) move down by the distance between the two notes' bottom edges, in one setPositions
-    // call with the reload flag; nothing when none is stacked there.
-    void moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload);
 
     // ===== Clusters of connected notes (TDRCoordinatorPlacement.cpp) ======================================
 
@@ -1029,6 +1042,8 @@ public:
         IndexSet* updatedIndexes) const;
 
 private:
+    // The two carrying moves' common form (TDRCoordinatorStacking.cpp).
+    void moveNotesCurrentlyStackedNearNote(qint64 at, qint64 to, DataStore::NoteStackDirection direction, bool reload);
     // A note of the size in the visible part of the board (TDRCoordinatorPlacement.cpp).
     QPointF positionForNewNote(QSizeF size) const;
 

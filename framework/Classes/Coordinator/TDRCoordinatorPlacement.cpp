@@ -96,25 +96,6 @@ QPointF TDRCoordinator::positionForNewBackgroundShape() const
     return positionForNewBackgroundNote(canvas->defaultBackgroundShapeSize());
 }
 
-void TDRCoordinator::moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload)
-{
-    const std::shared_ptr<DataStore> store = dataStore();
-    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!store || !canvas)
-        return;
-    const IndexSet stacked = store->indexesOfNotesStackedBelowNote(at, IndexSet(toBelowNoteAt));
-    if (stacked.isEmpty())
-        return;
-    const double shift = canvas->rectOfNoteAtIndex(toBelowNoteAt).bottom() - canvas->rectOfNoteAtIndex(at).bottom();
-    std::vector<QPointF> positions;
-    positions.reserve(size_t(stacked.count()));
-    for (qint64 index : stacked) {
-        const QRectF frame = canvas->rectOfNoteAtIndex(index);
-        positions.emplace_back(frame.left(), frame.top() + shift);
-    }
-    setPositions(positions, stacked, reload);
-}
-
 void TDRCoordinator::addIndexes(qint64 connectedTo, IndexSet& to) const
 {
     const std::shared_ptr<DataStore> store = dataStore();

@@ -131,9 +131,10 @@ void TDRCoordinator::adjustStackedPositionsForNotesBeingRemoved(const IndexSet& 
     if (count == 0)
         return;
 
-    // Planned y by index; the shifts of several removed notes above one note add up.
-    std::map<qint64, double> plannedY;
-    // Indexes past the last note come last, so the running position is each index's place.
+    // Planned positions by index; the gaps of several leaving notes above one note add up.
+    std::map<qint64, QPointF> planned;
+    // Indexes past the last note come last, so the running position is each index's place. A
+    // position missing from a short list counts as no new position.
     size_t position = 0;
     for (qint64 index : indexes.intersected(IndexSet::fromRange(0, count - 1))) {
         const size_t k = position++;
@@ -142,23 +143,22 @@ void TDRCoordinator::adjustStackedPositionsForNotesBeingRemoved(const IndexSet& 
             continue;
         const QRectF frame = canvas.rectOfNoteAtIndex(index);
         if (newPositions && k < newPositions->size() && QRectF((*newPositions)[k], frame.size()).intersects(frame))
-            continue; // the note stays where its gap is
+            continue; // the note does not leave its place
         for (qint64 stacked : below) {
             if (indexes.contains(stacked))
                 continue;
-            const auto found = plannedY.find(stacked);
-            const double y = found != plannedY.end() ? found->second : canvas.rectOfNoteAtIndex(stacked).y();
-            plannedY[stacked] = y - (frame.height() + 6.0);
+            const auto found = planned.find(stacked);
+            const QPointF from = found != planned.end() ? found->second : canvas.rectOfNoteAtIndex(stacked).topLeft();
+            planned[stacked] = from - QPointF(0.0, frame.height() + 6.0);
         }
     }
-    if (plannedY.empty())
+    if (planned.empty())
         return;
 
     std::vector<QPointF> positions;
     IndexSet moved;
-    for (const auto& [index, y] : plannedY) {
-        const std::shared_ptr<TDRNote> note = store->noteAt(index);
-        positions.push_back(QPointF(note ? note->position().x() : canvas.rectOfNoteAtIndex(index).x(), y));
+    for (const auto& [index, point] : planned) {
+        positions.push_back(point);
         moved.insert(index);
     }
     setPositions(positions, moved, reload);

@@ -156,6 +156,46 @@ public:
         }
         return found;
     }
+    // Bottom: top edges ascending, then left edges; any other direction keeps index order.
+    std::vector<qint64> indexArray(const tdr::IndexSet& indexes,
+                                   tdr::TDRThoughtGroupViewConstants::TextDirection direction) const override
+    {
+        std::vector<qint64> ordered(indexes.begin(), indexes.end());
+        if (direction == tdr::TDRThoughtGroupViewConstants::TextDirection::bottom) {
+            std::stable_sort(ordered.begin(), ordered.end(), [this](qint64 a, qint64 b) {
+                const QRectF fa = frames.value(a), fb = frames.value(b);
+                return fa.top() != fb.top() ? fa.top() < fb.top() : fa.left() < fb.left();
+            });
+        }
+        return ordered;
+    }
+    // The lowest top edge wins, the lowest index among equals.
+    qint64 topMostNoteIndex(const tdr::IndexSet& indexes) const override
+    {
+        qint64 found = tdr::NSNotFound;
+        for (qint64 index : indexes) {
+            if (found == tdr::NSNotFound || frames.value(index).top() < frames.value(found).top())
+                found = index;
+        }
+        return found;
+    }
+    // Nearest top-left corner first; ties keep index order.
+    std::vector<qint64> noteIndexes(const tdr::IndexSet& indexes, qint64 to) const override
+    {
+        std::vector<qint64> ordered;
+        for (qint64 index : indexes) {
+            if (index != to)
+                ordered.push_back(index);
+        }
+        const QPointF origin = frames.value(to).topLeft();
+        const auto distance = [&](qint64 index) {
+            const QPointF d = frames.value(index).topLeft() - origin;
+            return d.x() * d.x() + d.y() * d.y();
+        };
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [&](qint64 a, qint64 b) { return distance(a) < distance(b); });
+        return ordered;
+    }
     void scrollNoteAtIndexToVisible(qint64 index) override { scrollRequests.push_back(index); }
 
     // ---- Where the contextual menu opened ----

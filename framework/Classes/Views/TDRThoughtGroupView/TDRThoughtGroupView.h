@@ -806,16 +806,16 @@ public:
     // X ascending, then top descending; top: top descending, then right descending (right to
     // left: left ascending); bottom (reading order): top ascending, then left ascending (right
     // to left: right descending); none keeps index order. Ties keep index order.
-    std::vector<qint64> indexArray(const IndexSet& indexes, TextDirection direction) const;
+    std::vector<qint64> indexArray(const IndexSet& indexes, TextDirection direction) const override;
     // The last note of that order, NSNotFound for none; and its four named forms.
     qint64 furthestNoteIndex(TextDirection direction, const IndexSet& within) const;
     qint64 leftMostNoteIndex(const IndexSet& fromNotesAt) const;
     qint64 rightMostNoteIndex(const IndexSet& fromNotesAt) const;
-    qint64 topMostNoteIndex(const IndexSet& fromNotesAt) const;
+    qint64 topMostNoteIndex(const IndexSet& fromNotesAt) const override;
     qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
     // The notes other than `orderedByProximityToNoteAt`, nearest first by the distance between
     // top-left corners; equal distances keep index order.
-    std::vector<qint64> noteIndexes(const IndexSet& indexes, qint64 orderedByProximityToNoteAt) const;
+    std::vector<qint64> noteIndexes(const IndexSet& indexes, qint64 orderedByProximityToNoteAt) const override;
     // The data source's connections of the note; none without a data source or an answer.
     std::optional<IndexSet> indexesOfNotesConnectedToNote(qint64 index) const;
     // The notes in reading order, each followed by its connected notes among them, nearest
