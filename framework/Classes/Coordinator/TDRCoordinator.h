@@ -1041,6 +1041,16 @@ public:
         const std::optional<QVariantList>& positions, const std::optional<IndexSet>& indexes,
         IndexSet* updatedIndexes) const;
 
+    // Stacking (TDRCoordinatorBridgingStacking.cpp). The order is a list of numbers (elements that
+    // are no number are left out, so such an order falls back to the nearest-first order); new
+    // positions are QPointF or QPoint elements, and a missing list, or one with any other element,
+    // is no new positions.
+    void bridgedStackNotes(const std::optional<IndexSet>& notes, qint64 belowNoteAt,
+                           const std::optional<QVariantList>& ordered);
+    void bridgedAdjustStackedPositionsForNotesBeingRemoved(const std::optional<IndexSet>& indexes,
+                                                           const std::optional<QVariantList>& newPositions,
+                                                           bool reload);
+
 private:
     // The two carrying moves' common form (TDRCoordinatorStacking.cpp).
     void moveNotesCurrentlyStackedNearNote(qint64 at, qint64 to, DataStore::NoteStackDirection direction, bool reload);

@@ -260,3 +260,30 @@ TEST(TDRCoordinatorStacking, AVerticalShiftSkipsIndexesWithoutANote)
     board.coordinator->adjustVerticalPositionsOfNotes(std::vector<IndexSet>{}, std::vector<double>{});
     EXPECT_EQ(board.canvas->reloadCount, reloads + 1) << "empty lists still reload once";
 }
+
+TEST(TDRCoordinatorStacking, TheApplicationsFormsConvertTheirLists)
+{
+    CoordinatedBoard board = targetAndThree();
+    board.coordinator->bridgedStackNotes(IndexSet{1, 2, 3}, 0, QVariantList{3, 1, 2});
+    EXPECT_EQ(at(board, 3), QPointF(100, 96));
+    EXPECT_EQ(at(board, 1), QPointF(100, 132));
+    EXPECT_EQ(at(board, 2), QPointF(100, 168));
+
+    CoordinatedBoard unreadable = targetAndThree();
+    unreadable.coordinator->bridgedStackNotes(IndexSet{1, 2, 3}, 0, QVariantList{3, QStringLiteral("x"), 2});
+    EXPECT_EQ(at(unreadable, 1), QPointF(100, 96)) << "an order short of a note: nearest first";
+
+    CoordinatedBoard missing = targetAndThree();
+    missing.coordinator->bridgedStackNotes(std::nullopt, 0, std::nullopt);
+    EXPECT_FALSE(missing.undo->canUndo());
+
+    // 0 heads a stack of 1; a new place overlapping 0's frame keeps the gap, none closes it.
+    CoordinatedBoard stack({placedNote(Kind::text, 0, QRectF(10, 10, 100, 30)),
+                            placedNote(Kind::text, 1, QRectF(10, 46, 100, 30))});
+    layOutWithHeights(stack, {{0, 30}, {1, 30}});
+    stack.coordinator->bridgedAdjustStackedPositionsForNotesBeingRemoved(IndexSet(0), QVariantList{QPoint(12, 12)},
+                                                                         true);
+    EXPECT_EQ(at(stack, 1), QPointF(10, 46));
+    stack.coordinator->bridgedAdjustStackedPositionsForNotesBeingRemoved(IndexSet(0), std::nullopt, true);
+    EXPECT_EQ(at(stack, 1), QPointF(10, 10));
+}
