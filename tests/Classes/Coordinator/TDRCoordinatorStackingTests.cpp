@@ -1,11 +1,17 @@
 // Stacking notes into a column under a note, closing the gaps leaving notes open in their stacks,
 // and carrying a stack along to another note.
 #include "Classes/Coordinator/NewNoteTestSupport.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
 #include "Platform/UndoManager.h"
 
 #include "support/BeepCounter.h"
 
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -286,4 +292,34 @@ TEST(TDRCoordinatorStacking, TheApplicationsFormsConvertTheirLists)
     EXPECT_EQ(at(stack, 1), QPointF(10, 46));
     stack.coordinator->bridgedAdjustStackedPositionsForNotesBeingRemoved(IndexSet(0), std::nullopt, true);
     EXPECT_EQ(at(stack, 1), QPointF(10, 10));
+}
+
+TEST(TDRCoordinatorStacking, OnARealCanvasTheEditEndsWithItsTypedTextBeforeTheNotesMove)
+{
+    DataStore::Notes notes = textNotes(3);
+    for (qint64 i = 0; i < 3; ++i) {
+        notes[size_t(i)]->setString(QStringLiteral("note %1").arg(i));
+        notes[size_t(i)]->setPosition(QPointF(20 + 200 * i, 20 + 100 * i));
+    }
+    RealCanvasBoard board(notes);
+    board.canvas->setUndoManager(board.undo);
+    board.canvas->resize(900, 700);
+    board.canvas->show();
+    board.canvas->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board.canvas.get()));
+    board.canvas->reloadData();
+    board.canvas->editNote(2, nullptr, true, false);
+    ASSERT_EQ(board.canvas->editedNoteIndex(), 2);
+    QTextCursor cursor(board.canvas->noteEditor()->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(QStringLiteral("typed while stacking"));
+
+    board.coordinator->stackNotes(IndexSet{0, 1, 2}, 0);
+    EXPECT_EQ(board.canvas->editedNoteIndex(), -1);
+    EXPECT_EQ(board.store().noteAt(2)->string(), QStringLiteral("typed while stacking"));
+    const QRectF target = board.canvas->rectOfNoteAtIndex(0);
+    // The canvas lays frames out on whole points.
+    EXPECT_NEAR(board.canvas->rectOfNoteAtIndex(1).top(), target.bottom() + 6.0, 0.5);
+    EXPECT_NEAR(board.canvas->rectOfNoteAtIndex(2).top(), board.canvas->rectOfNoteAtIndex(1).bottom() + 6.0, 0.5);
+    EXPECT_EQ(board.canvas->rectOfNoteAtIndex(2).left(), target.left());
 }
