@@ -1,9 +1,9 @@
 #include "Support/AppLocalize.h"
 
-#include <QCoreApplication>
+#include "Platform/TDRLocalize.h"
 
 namespace tdr {
 
-QString appLocalized(const char* english) { return QCoreApplication::translate("Tandrel/Localizable", english); }
+QString appLocalized(const char* english) { return TDRLocalize::mainTableString(english); }
 
 } // namespace tdr

@@ -14,4 +14,9 @@ QString TDRLocalize::string(const QString& key, const QString& tableName, const 
     return QCoreApplication::translate(context.constData(), source.constData());
 }
 
+QString TDRLocalize::mainTableString(const char* english)
+{
+    return QCoreApplication::translate("Tandrel/Localizable", english);
+}
+
 } // namespace tdr

@@ -13,6 +13,10 @@ struct TDRLocalize {
 
     static QString string(const QString& key, const QString& tableName = localizedStringsTable,
                           const QString& comment = QString());
+
+    // A text of the application's main table (undo names such as "Send To Front"), which the
+    // framework shares with the application rather than keeping a copy of its own.
+    static QString mainTableString(const char* english);
 };
 
 } // namespace tdr
