@@ -47,6 +47,9 @@
 //   TDRCoordinatorBorders.cpp        border styles, border colours, thicknesses with colours
 //   TDRCoordinatorNoteStyleList.cpp  the note-style list as a whole, and shortcut queries
 //   TDRCoordinatorStyleDragAndDrop.cpp  the note-styles table's drag and drop
+//   TDRCoordinatorResizingReports.cpp  widths spread over the selection, the resize bracket,
+//                                    the edited note's growth
+//   TDRCoordinatorNavigation.cpp     Shift-click in a stack, the next note for an arrow key
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -630,7 +633,9 @@ public:
 
     // ===== Data source (TDRCoordinatorDataSource.cpp) ===================================================
     // Read from the store at the moment of the call; an index without a note gets a fixed answer.
-    // The writes answer neutrally until their operations exist.
+    // The writes go to the undoable edits: one text, a deletion (deleteNotesAdjustingStackPositions),
+    // one note's width and a shape's size without a reload; several texts, positions and font-size
+    // steps with one. The plain-text writes do nothing (the board is always rich text).
 
     qint64 numberOfNotesInThoughtGroupView(TDRThoughtGroupView& view) override;
     QPointF positionOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
@@ -650,13 +655,19 @@ public:
     BridgedImageFileType imageTypeForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     double widthOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     double heightOfBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index) override;
-    // Widths and shape sizes: a request that concerns the one note (affectSelection false, a
-    // selection of fewer than two notes or without it, a background shape) is setWidth with
-    // reload false and answers newPosition; one spread over the selection is not made yet and
-    // answers newPosition unchanged. setSize is the coordinator's setSize with reload false.
+    // Widths and shape sizes (TDRCoordinatorResizingReports.cpp): a request that concerns the one
+    // note (affectSelection false, a selection of fewer than two notes or without it, a background
+    // shape) is setWidth with reload false and answers newPosition. Otherwise every selected note
+    // changes by the dragged note's width and x change (a width under 20 becomes 20, moved left
+    // by the difference when x changed), each with its change of laid-out height, in one
+    // setWidths with reload; the answer is the dragged note's position afterwards (newPosition
+    // when no note is there, nothing changed). setSize is the coordinator's setSize, no reload.
     QPointF setWidth(TDRThoughtGroupView& view, double width, qint64 index, QPointF newPosition, double baselineChange,
                      bool affectSelection) override;
     void setSize(TDRThoughtGroupView& view, QSizeF size, qint64 index, QPointF newPosition) override;
+    // The coordinator's setPositions with reload.
+    void setPositions(TDRThoughtGroupView& view, const std::vector<QPointF>& positions,
+                      const IndexSet& indexes) override;
     double fontSizeOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void increaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
     void decreaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
@@ -665,8 +676,29 @@ public:
 
     // ===== Delegate (TDRCoordinatorDelegate.cpp) =======================================================
     // The per-note style and edit questions come from the store (an index without a note gets a
-    // fixed answer); the contextual-menu request keeps its location. The reports and the selection
-    // questions take the canvas's answer for a missing delegate until their operations exist.
+    // fixed answer); the contextual-menu request keeps its location.
+    //
+    // Selection and keys: a click acts on the note clicked; every selection change tells the UI
+    // delegate the notes count changed. The selected font is the first selected note's first font
+    // on the own canvas with a selection (none otherwise; isMultiple is never written). Return on
+    // an editable canvas: addNewNote when "ORLReturnCreatesNewNotes" is on (read at every press),
+    // else the first selected note is edited alone, or the refusal beep with nothing selected.
+    // Tab and Backtab: the refusal beep for pictures and shapes only; else every found note's
+    // level ±1 (at least 0) through setIndentLevels with reload, a step also when nothing changes.
+    //
+    // Stacks and rows (TDRCoordinatorNavigation.cpp): Shift-click on a stacked note with selected
+    // notes of its stack selects the run from the nearest selected note to it (upwards first); on
+    // a note already selected the selected run at the top of that side is dropped. Up and Down
+    // walk the stack from the selection's top-most or bottom-most note; Left and Right go to the
+    // lowest index whose frame stands exactly 35 points beside the selection's left-most or
+    // right-most frame. Anything else: none or -1.
+    //
+    // Resizing (TDRCoordinatorResizingReports.cpp): the edited note's growth in board points moves
+    // the notes stacked below it on the own canvas (no undo, no reload). A resize's start records
+    // the widths and positions of the note and its stack, or of the selection and each selected
+    // note's stack when the note is selected; its end registers one step putting them all back
+    // ("Change Note Width" or "Change Note Widths", not localised, full test) and always clears the
+    // record; an end without a record registers nothing.
 
     qint64 willClickSelectedNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void thoughtGroupViewSelectionDidChange(const Notification& notification) override;

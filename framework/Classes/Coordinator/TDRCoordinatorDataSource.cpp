@@ -2,11 +2,13 @@
 // the store at the moment of the call, by note index. An index that names no note gets a fixed
 // answer and is never an error. The asking canvas need not be the coordinator's own.
 //
-// The queries change nothing, register no undo, post and log nothing. The text writes do nothing
-// yet: they become the undoable text edits. One note's width and a shape's size go to the
-// coordinator's setters without a reload (the canvas lays itself out). Connection labels and the
-// reading order of stacks are answered in TDRCoordinatorLabels.cpp, a new note at a double click
-// in TDRCoordinatorDoubleClickNote.cpp.
+// The queries change nothing, register no undo, post and log nothing. The writes the canvas
+// reports go to the coordinator's undoable edits: what the canvas lays out itself afterwards (a
+// text written back, one note's width, a shape's size, a deletion) without a reload, what changes
+// several notes at once (texts, positions, font-size steps) with one. The board is always rich
+// text, so the plain-text writes do nothing. A width spread over the selection is in
+// TDRCoordinatorResizingReports.cpp, connection labels and the reading order of stacks in
+// TDRCoordinatorLabels.cpp, a new note at a double click in TDRCoordinatorDoubleClickNote.cpp.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -38,21 +40,7 @@ QString TDRCoordinator::stringValueForNoteAtIndex(TDRThoughtGroupView&, qint64 i
     return note ? note->string().value_or(QString()) : QString();
 }
 
-void TDRCoordinator::setStringValue(TDRThoughtGroupView&, const QString& string, qint64 index)
-{
-    // The note's own attributes over the new characters: a plain-text board stores characters only.
-    const std::shared_ptr<TDRNote> note = noteAt(index);
-    const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
-    if (!note || !manager) {
-        setAttributedString(AttributedString(string), index, true);
-        return;
-    }
-    const AttributedString old = note->attributedString(defaultFont(), std::nullopt,
-                                                        manager->thoughtGroupView().backgroundColor(),
-                                                        usesRightToLeftTextDirection());
-    setAttributedString(AttributedString(string, old.length() > 0 ? old.attributes(0) : TextAttributes()),
-                        index, true);
-}
+void TDRCoordinator::setStringValue(TDRThoughtGroupView&, const QString&, qint64) {}
 
 void TDRCoordinator::setStringValues(TDRThoughtGroupView&, const QStringList&, const IndexSet&) {}
 
@@ -74,17 +62,23 @@ AttributedString TDRCoordinator::attributedStringValueForNoteAtIndex(TDRThoughtG
 
 void TDRCoordinator::setAttributedStringValue(TDRThoughtGroupView&, const AttributedString& string, qint64 index)
 {
-    setAttributedString(string, index, true);
+    setAttributedString(string, index, false);
 }
 
 void TDRCoordinator::removeNotesAtIndexes(TDRThoughtGroupView&, const IndexSet& indexes)
 {
-    removeNotes(indexes, true);
+    deleteNotesAdjustingStackPositions(indexes, false);
 }
 
-void TDRCoordinator::setAttributedStringValues(TDRThoughtGroupView&, const std::vector<AttributedString>&,
-                                               const IndexSet&)
+void TDRCoordinator::setAttributedStringValues(TDRThoughtGroupView&, const std::vector<AttributedString>& strings,
+                                               const IndexSet& indexes)
 {
+    setAttributedStrings(strings, indexes, true);
+}
+
+void TDRCoordinator::setPositions(TDRThoughtGroupView&, const std::vector<QPointF>& positions, const IndexSet& indexes)
+{
+    setPositions(positions, indexes, true);
 }
 
 bool TDRCoordinator::removeTextColorWhenExportingNoteAtIndex(TDRThoughtGroupView&, qint64 index)
@@ -141,17 +135,6 @@ double TDRCoordinator::heightOfBackgroundShapeAtIndex(TDRThoughtGroupView& view,
 {
     const std::shared_ptr<TDRNote> note = noteAt(index);
     return note && note->shapeHeight() > 0.0 ? note->shapeHeight() : view.defaultBackgroundShapeSize().height();
-}
-
-QPointF TDRCoordinator::setWidth(TDRThoughtGroupView& view, double width, qint64 index, QPointF newPosition,
-                                 double baselineChange, bool affectSelection)
-{
-    const IndexSet selection = view.selectedNoteIndexes();
-    const bool oneNote = !affectSelection || selection.count() < 2 || !selection.contains(index) ||
-                         isBackgroundShapeAtIndex(view, index);
-    if (oneNote)
-        setWidth(width, newPosition, index, baselineChange, false);
-    return newPosition;
 }
 
 void TDRCoordinator::setSize(TDRThoughtGroupView&, QSizeF size, qint64 index, QPointF newPosition)

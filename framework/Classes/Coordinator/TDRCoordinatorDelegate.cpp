@@ -1,15 +1,17 @@
 // The coordinator as the canvas's delegate: each note's look and whether it may be edited or
 // indented, read from the store at the moment of the call (an index without a note gets a fixed
-// answer, never an error), the arrow heads of connections, and the contextual-menu request. The
-// reports and the selection questions answer as a canvas without delegate does until their
-// operations are written here.
+// answer, never an error), the arrow heads of connections, the contextual-menu request, the
+// selection's font, and the Return and Tab keys. Shift-click and the arrow keys are answered in
+// TDRCoordinatorNavigation.cpp, the resize and editor-height reports in
+// TDRCoordinatorResizingReports.cpp.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
+#include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ArrowHeads.h"
-#include "Protocols/TDRCoordinatorUIDelegate.h"
+#include "Platform/Agnostic.h"
 #include "Platform/Color.h"
 #include "Platform/NSTextAlignment.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
@@ -17,6 +19,8 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace tdr {
 
@@ -41,26 +45,16 @@ void TDRCoordinator::thoughtGroupViewSelectionDidChange(const Notification&)
         delegate->coordinatorDidUpdateNotesCount(*this);
 }
 
-std::optional<IndexSet> TDRCoordinator::shiftClickSelectionForClickOnNoteAtIndex(TDRThoughtGroupView&, qint64)
+std::optional<QFont> TDRCoordinator::thoughtGroupViewShouldChangeSelectedFont(TDRThoughtGroupView& view, bool&)
 {
-    return std::nullopt;
+    // The first selected note's first font, whatever its kind; the panel always shows one font.
+    if (!isOwnCanvas(view) || view.selectedNoteIndexes().isEmpty())
+        return std::nullopt;
+    const std::shared_ptr<TDRNote> note = noteAt(view.firstSelectedNoteIndex());
+    if (!note)
+        return std::nullopt;
+    return note->firstFont(defaultFont());
 }
-
-qint64 TDRCoordinator::nextNoteToSelectInDirection(TDRThoughtGroupView&, TDRThoughtGroupViewConstants::TextDirection)
-{
-    return -1; // the canvas searches from the selection itself
-}
-
-void TDRCoordinator::noteEditorDidChangeHeightAtIndex(TDRThoughtGroupView&, qint64, double) {}
-
-std::optional<QFont> TDRCoordinator::thoughtGroupViewShouldChangeSelectedFont(TDRThoughtGroupView&, bool&)
-{
-    return std::nullopt;
-}
-
-void TDRCoordinator::willStartResizingNoteAtIndex(TDRThoughtGroupView&, qint64) {}
-
-void TDRCoordinator::didEndResizingNoteAtIndex(TDRThoughtGroupView&, qint64) {}
 
 std::optional<Color> TDRCoordinator::textColorForNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
 {
@@ -191,8 +185,44 @@ void TDRCoordinator::didEndEditingNoteAtIndex(TDRThoughtGroupView&, qint64) {}
 
 void TDRCoordinator::noteEditorDidReadSelectionFromPasteboard(TDRThoughtGroupView&, TDRNoteEditor&) {}
 
-void TDRCoordinator::thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView&, Qt::KeyboardModifiers) {}
+void TDRCoordinator::thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView& view, Qt::KeyboardModifiers)
+{
+    // Every modifier combination is plain Return here.
+    if (!view.isEditable())
+        return;
+    // Read at every press, so a change in the preferences counts at once.
+    if (boolForTDRKey(TDRPref::defaults(), TDRPref::DefaultKey::returnCreatesNewNotes)) {
+        addNewNote(nullptr);
+        return;
+    }
+    if (view.selectedNoteIndexes().isEmpty()) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    view.editNote(view.firstSelectedNoteIndex(), nullptr, true, true);
+}
 
-void TDRCoordinator::didReceiveTabKeyEvent(TDRThoughtGroupView&, bool, const IndexSet&) {}
+void TDRCoordinator::didReceiveTabKeyEvent(TDRThoughtGroupView&, bool isBackTab, const IndexSet& indexes)
+{
+    if (notesContainOnlyImagesAndBackgroundShapes(indexes)) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    // One level per note found; the setter changes the text notes only. How deep Tab may go is
+    // canIndentNotesAtIndexes' question, asked by the canvas before it reports.
+    std::vector<qint64> levels;
+    const qint64 count = qint64(store->notes().size());
+    if (count > 0) {
+        for (qint64 index : indexes.intersected(IndexSet::fromRange(0, count - 1))) {
+            if (const std::shared_ptr<TDRNote> note = store->noteAt(index))
+                levels.push_back(std::max<qint64>(0, note->indentLevel() + (isBackTab ? -1 : 1)));
+        }
+    }
+    // Also when no level changes: Backtab at level 0 is still a step.
+    setIndentLevels(levels, indexes, true);
+}
 
 } // namespace tdr

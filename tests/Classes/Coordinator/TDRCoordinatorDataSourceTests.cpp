@@ -322,14 +322,77 @@ TEST(TDRCoordinatorDataSource, ARequestForOneNotesWidthSetsItWithoutAReload)
     }
 }
 
-TEST(TDRCoordinatorDataSource, AWidthSpreadOverTheSelectionIsNotMadeYet)
+TEST(TDRCoordinatorDataSource, TextsWrittenBackAreAttributedOnly)
 {
     EditedCanvasBoard board;
-    board.canvas->selectNoteIndexes(IndexSet{0, 1});
-    const double width = board.manager->dataStore()->noteAt(0)->width();
-    EXPECT_EQ(board.source().setWidth(*board.canvas, 150, 0, QPointF(4, 5), 0, true), QPointF(4, 5));
-    EXPECT_EQ(board.manager->dataStore()->noteAt(0)->width(), width);
+    DataStore& store = *board.manager->dataStore();
+    store.noteAt(0)->setString(QStringLiteral("zero"));
+    store.noteAt(1)->setString(QStringLiteral("one"));
+
+    // The board is rich text: the plain forms change nothing.
+    board.source().setStringValue(*board.canvas, QStringLiteral("plain"), 0);
+    board.source().setStringValues(*board.canvas, {QStringLiteral("a"), QStringLiteral("b")}, IndexSet{0, 1});
+    EXPECT_EQ(store.noteAt(0)->string(), QStringLiteral("zero"));
     EXPECT_FALSE(board.undo->canUndo());
+
+    // One text, as the end of an edit writes it: the canvas lays itself out.
+    board.source().setAttributedStringValue(*board.canvas, AttributedString(QStringLiteral("edited")), 0);
+    EXPECT_EQ(store.noteAt(0)->string(), QStringLiteral("edited"));
+    EXPECT_EQ(board.reloadCount, 0);
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Note Text"));
+
+    // Several texts, as find and replace writes them: one step and a reload.
+    board.source().setAttributedStringValues(
+        *board.canvas, {AttributedString(QStringLiteral("A")), AttributedString(QStringLiteral("B"))}, IndexSet{0, 1});
+    EXPECT_EQ(store.noteAt(0)->string(), QStringLiteral("A"));
+    EXPECT_EQ(store.noteAt(1)->string(), QStringLiteral("B"));
+    EXPECT_GT(board.reloadCount, 0);
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Text"));
+}
+
+TEST(TDRCoordinatorDataSource, PositionsMoveTheNotesAsOneStepWithAReload)
+{
+    EditedCanvasBoard board;
+    DataStore& store = *board.manager->dataStore();
+    const QPointF old = store.noteAt(1)->position();
+    board.source().setPositions(*board.canvas, {QPointF(5, 6), QPointF(70, 80)}, IndexSet{0, 1});
+    EXPECT_EQ(store.noteAt(0)->position(), QPointF(5, 6));
+    EXPECT_EQ(store.noteAt(1)->position(), QPointF(70, 80));
+    EXPECT_GT(board.reloadCount, 0);
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Move Notes"));
+    board.undo->undo();
+    EXPECT_EQ(store.noteAt(1)->position(), old);
+}
+
+TEST(TDRCoordinatorDataSource, ADeletionClosesTheStackGapInOneStepAndEmptiesTheSelection)
+{
+    // 0 over 1 over 2, 6 points apart at their laid-out heights.
+    CanvasBoard board({makeNote(Kind::text, 0), makeNote(Kind::text, 1), makeNote(Kind::text, 2)},
+                      stepPerRegistrationUndoManager());
+    DataStore& store = *board.manager->dataStore();
+    board.canvas->reloadData();
+    for (qint64 index : {1, 2}) {
+        const QRectF above = board.canvas->rectOfNote(index - 1);
+        store.noteAt(index)->setPosition(QPointF(above.left(), above.bottom() + 6.0));
+        board.canvas->reloadData();
+    }
+    const QPointF topPosition = store.noteAt(0)->position();
+    const QPointF secondPosition = store.noteAt(1)->position();
+    board.canvas->selectNoteIndexes(IndexSet{0, 2});
+
+    board.source().removeNotesAtIndexes(*board.canvas, IndexSet(0));
+    ASSERT_EQ(store.notes().size(), 2u);
+    EXPECT_EQ(store.noteAt(0)->uniqueID(), 1);
+    // The gap closes by the removed note's laid-out height, as the canvas measured it.
+    EXPECT_EQ(store.noteAt(0)->position().x(), topPosition.x());
+    EXPECT_NEAR(store.noteAt(0)->position().y(), topPosition.y(), 0.5) << "the note below took the removed note's place";
+    EXPECT_TRUE(board.canvas->selectedNoteIndexes().isEmpty());
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Remove Note"));
+
+    board.undo->undo();
+    EXPECT_FALSE(board.undo->canUndo()) << "one step";
+    ASSERT_EQ(store.notes().size(), 3u);
+    EXPECT_EQ(store.noteAt(1)->position(), secondPosition);
 }
 
 TEST(TDRCoordinatorDataSource, AShapesSizeIsSetWithoutAReload)

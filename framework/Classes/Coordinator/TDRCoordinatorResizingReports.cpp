@@ -1,0 +1,140 @@
+// What the canvas reports while notes change size: a width request that spreads over the
+// selection, the growth of the note being edited in place, and the start and end of an
+// interactive resize, which make the whole drag one undo step.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Platform/UndoManager.h"
+
+namespace tdr {
+
+namespace {
+
+// The narrowest a note becomes when a resize of another selected note narrows it.
+constexpr double leastSpreadWidth = 20.0;
+
+} // namespace
+
+QPointF TDRCoordinator::setWidth(TDRThoughtGroupView& view, double width, qint64 index, QPointF newPosition,
+                                 double baselineChange, bool affectSelection)
+{
+    const IndexSet selection = view.selectedNoteIndexes();
+    const bool oneNote = !affectSelection || selection.count() < 2 || !selection.contains(index) ||
+                         isBackgroundShapeAtIndex(view, index);
+    if (oneNote) {
+        setWidth(width, newPosition, index, baselineChange, false);
+        return newPosition;
+    }
+    const std::shared_ptr<TDRNote> dragged = noteAt(index);
+    if (!dragged)
+        return newPosition;
+
+    // The other selected notes change by as much as the dragged one, sideways too; a change of
+    // its y is its own.
+    const double widthChange = width - dragged->width();
+    const double xChange = newPosition.x() - dragged->position().x();
+    std::vector<double> widths;
+    std::vector<QPointF> positions;
+    std::vector<double> baselineChanges;
+    for (qint64 selected : selection) {
+        if (selected == index) {
+            widths.push_back(width);
+            positions.push_back(newPosition);
+            baselineChanges.push_back(baselineChange);
+            continue;
+        }
+        const std::shared_ptr<TDRNote> note = noteAt(selected);
+        if (!note) {
+            // setWidths passes over an index without a note; nothing is stacked under it.
+            widths.push_back(0.0);
+            positions.push_back(QPointF());
+            baselineChanges.push_back(0.0);
+            continue;
+        }
+        double newWidth = note->width() + widthChange;
+        QPointF position(note->position().x() + xChange, note->position().y());
+        if (newWidth < leastSpreadWidth) {
+            // A note dragged by its left edge keeps the right edge the unclamped width gives it.
+            if (xChange != 0.0)
+                position.rx() -= leastSpreadWidth - newWidth;
+            newWidth = leastSpreadWidth;
+        }
+        widths.push_back(newWidth);
+        positions.push_back(position);
+        baselineChanges.push_back(view.heightForNote(selected, newWidth) - view.rectOfNote(selected).height());
+    }
+    setWidths(widths, positions, selection, baselineChanges, true);
+    return dragged->position();
+}
+
+void TDRCoordinator::noteEditorDidChangeHeightAtIndex(TDRThoughtGroupView& view, qint64 index, double baselineChange)
+{
+    if (!isOwnCanvas(view))
+        return;
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    // The stack keeps closed while the user types; the edit's end makes the step.
+    adjustVerticalPositionsOfNotes(store->indexesOfNotesStackedBelowNote(index), baselineChange, false);
+}
+
+void TDRCoordinator::willStartResizingNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    const IndexSet selection = view.selectedNoteIndexes();
+    IndexSet affected;
+    if (selection.isEmpty() || !selection.contains(index)) {
+        affected = IndexSet(index).united(store->indexesOfNotesStackedBelowNote(index));
+    } else {
+        affected = selection;
+        for (const IndexSet& stacked : store->indexesOfNotesStackedBelowNotes(selection, IndexSet()))
+            affected = affected.united(stacked);
+    }
+
+    // Only notes on the board are recorded, so the three lists always pair up.
+    ResizingUndoInfo info;
+    const qint64 count = qint64(store->notes().size());
+    if (count > 0) {
+        for (qint64 affectedIndex : affected.intersected(IndexSet::fromRange(0, count - 1))) {
+            if (const std::shared_ptr<TDRNote> note = store->noteAt(affectedIndex)) {
+                info.indexesAffectedByResizing.insert(affectedIndex);
+                info.widths.push_back(note->width());
+                info.positions.push_back(note->position());
+            }
+        }
+    }
+    m_resizingUndoInfo = std::move(info);
+}
+
+void TDRCoordinator::didEndResizingNoteAtIndex(TDRThoughtGroupView&, qint64)
+{
+    // Taken out first: the setters the step sends register nothing while a record is kept.
+    const ResizingUndoInfo info = std::exchange(m_resizingUndoInfo, ResizingUndoInfo());
+    if (info.isEmpty())
+        return;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    if (!undo)
+        return;
+    const IndexSet& indexes = info.indexesAffectedByResizing;
+    if (indexes.count() == 1) {
+        const double width = info.widths.front();
+        const QPointF position = info.positions.front();
+        const qint64 index = *indexes.first();
+        registerUndo(undo, [width, position, index](TDRCoordinator& coordinator) {
+            coordinator.setWidth(width, position, index, 0.0, true);
+        });
+    } else {
+        registerUndo(undo, [info](TDRCoordinator& coordinator) {
+            coordinator.setWidths(info.widths, info.positions, info.indexesAffectedByResizing, {}, true);
+        });
+    }
+    // Set as they stand, without a lookup.
+    setActionName(undo, ActionNameTest::full,
+                  indexes.count() == 1 ? QStringLiteral("Change Note Width") : QStringLiteral("Change Note Widths"));
+}
+
+} // namespace tdr
