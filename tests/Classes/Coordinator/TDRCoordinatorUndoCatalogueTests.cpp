@@ -6,6 +6,7 @@
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/Image.h"
@@ -171,6 +172,47 @@ std::vector<Row> catalogue()
         {"a new connection label", [](C& c) { c.setLabel(QStringLiteral("and"), 1, 5); },
          QStringLiteral("Change Connection Label")},
         {"stacking", [](C& c) { c.stackNotes(IndexSet{2, 5}, 0); }, QStringLiteral("Stack Notes")},
+        // ---- The canvas's reports (resizing, widths over the selection, Tab) --------------------------
+        // The reporting canvas is a real one of its own; the stacks are the board's.
+        {"a width spread over the selection",
+         [](C& c) {
+             TDRThoughtGroupView asking;
+             asking.setDataSource(c.shared_from_this());
+             asking.setSelectedNoteIndexes(IndexSet{0, 2, 5});
+             c.setWidth(asking, 60, 0, QPointF(50, 10), 2.0, true);
+         },
+         QStringLiteral("Change Note Widths")},
+        {"a resize of a lone note",
+         [](C& c) {
+             TDRThoughtGroupView asking;
+             c.willStartResizingNoteAtIndex(asking, 5);
+             c.setWidth(160, QPointF(480, 500), 5, 0.0, false);
+             c.setWidth(170, QPointF(470, 500), 5, 0.0, false);
+             c.didEndResizingNoteAtIndex(asking, 5);
+         },
+         QStringLiteral("Change Note Width")},
+        {"a resize of a note with its stack",
+         [](C& c) {
+             TDRThoughtGroupView asking;
+             c.willStartResizingNoteAtIndex(asking, 0);
+             c.setWidth(160, QPointF(10, 10), 0, 5.0, false);
+             c.didEndResizingNoteAtIndex(asking, 0);
+         },
+         QStringLiteral("Change Note Widths")},
+        {"a resize of a selection",
+         [](C& c) {
+             TDRThoughtGroupView asking;
+             asking.setSelectedNoteIndexes(IndexSet{0, 2});
+             c.willStartResizingNoteAtIndex(asking, 2);
+             c.setWidths({150, 170}, {QPointF(10, 10), QPointF(280, 10)}, IndexSet{0, 2}, {4.0, 0.0}, false);
+             c.didEndResizingNoteAtIndex(asking, 2);
+         },
+         QStringLiteral("Change Note Widths")},
+        {"Tab", [](C& c) {
+             TDRThoughtGroupView asking;
+             c.didReceiveTabKeyEvent(asking, false, IndexSet{0, 3, 5});
+         },
+         QStringLiteral("Change Indent Level")},
     };
 }
 
