@@ -12,12 +12,11 @@ void TDRThoughtGroupView::setIsStaticPreview(bool preview)
     setFocusPolicy(acceptsFirstResponder() ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void TDRThoughtGroupView::focusInEvent(QFocusEvent* event)
+void TDRThoughtGroupView::focusInEvent(QFocusEvent*)
 {
-    if (m_isStaticPreview) {
-        QWidget::focusInEvent(event);
+    // A preview given the focus anyway stays as it is (QWidget's own would redraw it).
+    if (m_isStaticPreview)
         return;
-    }
     // The selection's look depends on the focus.
     update();
     updateSelectedFont();
