@@ -41,6 +41,8 @@
 #include <vector>
 
 class QContextMenuEvent;
+class QFocusEvent;
+class QInputEvent;
 class QJsonObject;
 class QJsonValue;
 class QMenu;
@@ -92,7 +94,8 @@ public:
     // A canvas that only displays notes (the note-style previews): no edited-note notification,
     // no selection, no zoom.
     bool isStaticPreview() const override { return m_isStaticPreview; }
-    void setIsStaticPreview(bool preview) { m_isStaticPreview = preview; }
+    // A preview takes no focus (TDRThoughtGroupViewFocus.cpp).
+    void setIsStaticPreview(bool preview);
 
     // id(): a random id made with the canvas, never changed (TDRThoughtGroupViewInterface).
     QUuid id() const override { return m_id; }
@@ -1324,6 +1327,41 @@ public:
     void drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
                                           bool useStringDrawingCompatibility = false);
 
+    // ---- The mouse: presses, click selection, focus and the contextual menu
+    //      (TDRThoughtGroupViewMouseDown.cpp, ...ClickSelection.cpp, ...Focus.cpp, ...ContextMenu.cpp) ----
+    // A press of the left button is followed through Qt's press (or double-click), move and release
+    // events, without a loop of its own: a marquee, a resize by a handle, or the start of a note
+    // drag; an undragged release is a click or the second click of a double click. Positions are
+    // canvas pixels over the scale, board points.
+
+    // A single click ended: `event` is the release (its keys decide), `clickedIndex` the note under
+    // the press (-1 for the empty board). The delegate may redirect the click; a plain click selects
+    // the note alone (clears on the empty board), or opens the only selected text note with the
+    // caret at the click; Shift takes the delegate's set (with Alt widened by what lies on its
+    // shapes) or toggles, Ctrl toggles, Alt on a shape takes what lies on it along. A Shift click on
+    // the empty board that the delegate answers with no set changes nothing.
+    void handleMouseSelectionWithEvent(const QInputEvent& event, qint64 clickedIndex);
+
+    // Whether the canvas takes the keyboard focus: not a static preview (its focus policy follows).
+    bool acceptsFirstResponder() const { return !m_isStaticPreview; }
+
+    // The contextual menu of a right click: unless on a static preview, a note under the click that
+    // is not selected becomes the selection alone (the empty board keeps the selection); then the
+    // delegate's menu for the selection, none without a delegate or an answer.
+    std::unique_ptr<QMenu> menuForEvent(const QContextMenuEvent& event);
+
+    // Hands the drag of `indexes` (the note under the pointer `draggedNoteIndex`) over to the
+    // drag-and-drop code, with the press event and location. Does nothing until that code exists;
+    // tests record it.
+    virtual void setUpDragForNote(const IndexSet& indexes, qint64 draggedNoteIndex, const QMouseEvent& event,
+                                  QPointF mouseLocation);
+
+    // The pointer moved with no button held (hover); stands in for the hover code until it comes.
+    void mouseMoved(QMouseEvent* event);
+
+    // A left-button press is being followed (from its press to its release or its drag's start).
+    bool isTrackingMousePress() const { return m_mousePress != nullptr; }
+
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
     // it once; calling it again replaces both (the previous editor of this canvas is deleted).
@@ -1335,6 +1373,17 @@ protected:
     bool event(QEvent* event) override;
     // scrollWheel; an event it leaves is ignored, so the scroll view scrolls.
     void wheelEvent(QWheelEvent* event) override;
+
+    // The mouse and the focus (TDRThoughtGroupViewMouseDown.cpp, ...Focus.cpp, ...ContextMenu.cpp).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Shows the contextual menu at the screen position until it closes; tests record it instead.
+    virtual void popUpContextMenu(QMenu& menu, QPoint globalPosition);
 
 private:
     // ---- Construction, frame follow-up and window attachment
@@ -1577,6 +1626,18 @@ private:
     NotificationCenter::Token m_selectionForwarding;
     std::function<IndexSet()> m_usedUniqueIDsProvider;
     std::shared_ptr<UndoManager> m_undoManager;
+
+    // ---- The mouse press under way (TDRThoughtGroupViewMouseDown.cpp)
+    struct MousePress;
+    // Null outside a press; shared so the canvas needs no complete type where it is destroyed.
+    std::shared_ptr<MousePress> m_mousePress;
+    void beginMousePress(const QMouseEvent& event, int clickCount);
+    void trackMousePress(const QMouseEvent& event);
+    void finishMousePress(const QMouseEvent& currentEvent);
+    // Scrolls the scroll view by as much as the pointer lies outside its visible area.
+    void autoscroll(const QMouseEvent& event);
+    // Passes a press, move or release on to the editor's text (canvas pixels mapped into it).
+    void forwardToNoteEditor(const QMouseEvent& event, QWidget* target);
 };
 
 } // namespace tdr

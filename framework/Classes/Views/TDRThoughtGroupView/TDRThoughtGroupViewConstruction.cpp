@@ -99,6 +99,8 @@ TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent) :
 
 void TDRThoughtGroupView::initThoughtGroupView()
 {
+    // The canvas handles keys itself, so it takes the focus (a static preview gives it up).
+    setFocusPolicy(Qt::StrongFocus);
     m_frameDidChangeObserver = new FrameObserver(this);
     installEventFilter(m_frameDidChangeObserver);
     // A canvas made straight into a scroll view's viewport watches it from the start.

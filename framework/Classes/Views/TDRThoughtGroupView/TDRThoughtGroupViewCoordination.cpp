@@ -98,4 +98,16 @@ void TDRThoughtGroupView::refreshNoteEditorFrameFromDataSourceValues()
         editor->setFrame(QRectF(x, y, textWidth, height));
 }
 
+// ---- Stand-ins for the mouse code's neighbours ------------------------------------------------------
+
+void TDRThoughtGroupView::mouseMoved(QMouseEvent*)
+{
+    // The hover tracking replaces this: the note under the pointer, its outline and the cursor.
+}
+
+void TDRThoughtGroupView::setUpDragForNote(const IndexSet&, qint64, const QMouseEvent&, QPointF)
+{
+    // The drag-and-drop code replaces this: the notes to the drag's data, its image, the drag.
+}
+
 } // namespace tdr

@@ -1,0 +1,295 @@
+// A press of the left button, followed through Qt's events: the press (or the double-click event,
+// which is the press of a second click) decides what it is, each move drags a marquee, resizes a
+// note or waits for a note drag to pass the threshold, and the release (or the drag's start)
+// finishes it. Nothing here changes the model: resizing goes through the delegate's bracket and
+// the data source, a note drag to the drag-and-drop code, a click to the selection.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Extensions/MQKeyPress.h"
+#include "Extensions/RectRelations.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace tdr {
+
+namespace {
+
+// A note drag starts once the pointer is more than this far from the press along either axis; a
+// release within it along both counts as a click.
+constexpr double dragThreshold = 2.0;
+
+bool beyondThreshold(QPointF a, QPointF b)
+{
+    return std::abs(a.x() - b.x()) > dragThreshold || std::abs(a.y() - b.y()) > dragThreshold;
+}
+
+} // namespace
+
+struct TDRThoughtGroupView::MousePress {
+    std::unique_ptr<QMouseEvent> pressEvent;
+    QPointF location;
+    qint64 clickedIndex = -1;
+    int clickCount = 1;
+    bool clickedShape = false;
+    TDRThoughtGroupDragType dragType = TDRThoughtGroupDragType::marqueeSelect;
+    ResizeType resizeType = ResizeType::none;
+    SelectionType selectionType = SelectionType::addToSelection;
+    bool didDrag = false;
+    IndexSet selectionAtPress;
+    std::optional<IndexSet> lineNotes;
+    // A press into the edited text: its moves and release go to the editor as well.
+    QPointer<QWidget> editorTarget;
+};
+
+void TDRThoughtGroupView::mousePressEvent(QMouseEvent* event)
+{
+    // The right button's menu comes as a contextual-menu event; other buttons go to the monitor; a
+    // static preview passes presses on.
+    if (event->button() != Qt::LeftButton || m_mousePress || m_isStaticPreview) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    beginMousePress(*event, 1);
+}
+
+void TDRThoughtGroupView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt sends this instead of the second click's press.
+    if (event->button() != Qt::LeftButton || m_mousePress || m_isStaticPreview) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    beginMousePress(*event, 2);
+}
+
+void TDRThoughtGroupView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_mousePress) {
+        // A release the canvas never saw (the grab went elsewhere) ends the press here.
+        if (!(event->buttons() & Qt::LeftButton))
+            finishMousePress(*event);
+        else
+            trackMousePress(*event);
+        return;
+    }
+    // Moves with a button held belong to a press handled elsewhere (a drag scroll, a handed-over
+    // drag); only free moves hover.
+    if (event->buttons() == Qt::NoButton)
+        mouseMoved(event);
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void TDRThoughtGroupView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_mousePress || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    finishMousePress(*event);
+}
+
+void TDRThoughtGroupView::beginMousePress(const QMouseEvent& event, int clickCount)
+{
+    if (m_isDragScrolling) {
+        if (MQDraggableScrollView* scrollView = enclosingScrollView()) {
+            scrollView->dragDocument(&event, m_scaleFactor);
+            return;
+        }
+    }
+
+    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+    auto press = std::make_shared<MousePress>();
+    press->pressEvent.reset(static_cast<QMouseEvent*>(event.clone()));
+    press->location = event.position() / scale;
+    press->clickedIndex = indexOfNoteAtPoint(press->location);
+    press->clickCount = clickCount;
+
+    // Into the text being edited: the editor places its caret or selection itself.
+    if (m_editedNoteIndex >= 0 && m_editedNoteIndex == press->clickedIndex
+        && quint64(m_editedNoteIndex) < m_allNoteRects.size()
+        && rectContainsPoint(textRect(m_allNoteRects[size_t(m_editedNoteIndex)]), press->location)) {
+        TDRNoteEditor* editor = m_noteEditor;
+        if (editor && editor->parentWidget() == this && editor->hasFocus()) {
+            press->editorTarget = editor->viewport();
+            m_mousePress = press;
+            forwardToNoteEditor(event, press->editorTarget);
+        }
+        return;
+    }
+
+    // Taking the focus ends an edit in progress; the press on a handle lets that edit keep the
+    // note's laid-out width.
+    const qint64 notesBefore = numberOfNotes();
+    const bool wasEditing = m_editedNoteIndex != -1;
+    m_mousePressBeingHandled = press->location;
+    endEditingByTakingFocus();
+    m_mousePressBeingHandled.reset();
+    // An editor that would not give the edit up keeps the press.
+    if (m_editedNoteIndex != -1)
+        return;
+    // The edit removed its emptied note: the indexes moved, so the note under the press is found again.
+    if (wasEditing && numberOfNotes() != notesBefore)
+        press->clickedIndex = indexOfNoteAtPoint(press->location);
+
+    const MQKeyPress keys(&event);
+    press->clickedShape =
+        m_dataSource ? m_dataSource->isBackgroundShapeAtIndex(asked(), press->clickedIndex) : false;
+
+    if (m_isEditable) {
+        const qint64 handleOwner = indexOfNote(press->location, true);
+        if (handleOwner >= 0) {
+            press->resizeType = resizingTypeForNote(handleOwner, press->location);
+            if (press->resizeType != ResizeType::none)
+                press->dragType = TDRThoughtGroupDragType::resizeNote;
+            press->clickedIndex = handleOwner;
+        }
+    }
+
+    // Ctrl on a shape stays a marquee, so the notes lying on it can be rubber-banded.
+    if (press->clickedIndex >= 0 && press->dragType != TDRThoughtGroupDragType::resizeNote
+        && !(press->clickedShape && keys.didPressCommand()))
+        press->dragType = TDRThoughtGroupDragType::dragNotes;
+
+    if (keys.didPressShift() && !keys.didPressOption())
+        press->selectionType = SelectionType::addToSelection;
+    else if (keys.didPressOption() && !keys.didPressShift())
+        press->selectionType = SelectionType::subtractFromSelection;
+    else
+        press->selectionType = SelectionType::selectCurrentOnly;
+
+    press->selectionAtPress = m_selectedNoteIndexes;
+    m_mousePress = press;
+    if (press->dragType == TDRThoughtGroupDragType::resizeNote)
+        beginResizingNote(press->clickedIndex, press->resizeType);
+    else if (press->dragType == TDRThoughtGroupDragType::marqueeSelect)
+        beginMarqueeSelection();
+}
+
+void TDRThoughtGroupView::trackMousePress(const QMouseEvent& event)
+{
+    const std::shared_ptr<MousePress> press = m_mousePress;
+    if (press->editorTarget) {
+        forwardToNoteEditor(event, press->editorTarget);
+        return;
+    }
+    autoscroll(event);
+    if (m_mousePress != press)
+        return;
+
+    // The empty board just beside a connection line: the first move drags the line's two notes.
+    if (!press->didDrag && press->clickedIndex == -1 && press->dragType == TDRThoughtGroupDragType::marqueeSelect) {
+        const ConnectionHit line = indexesOfNotesForConnectingLineClicked(press->location);
+        if (line.connectedNoteIndexes && !line.connectedNoteIndexes->isEmpty()) {
+            press->lineNotes = line.connectedNoteIndexes;
+            press->dragType = TDRThoughtGroupDragType::dragNotes;
+            press->clickedIndex = line.connectedNoteIndexes->first().value_or(-1);
+        }
+    }
+    press->didDrag = true;
+
+    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+    switch (press->dragType) {
+    case TDRThoughtGroupDragType::marqueeSelect:
+        marqueeSelection(event, press->location, press->selectionAtPress, press->selectionType);
+        break;
+    case TDRThoughtGroupDragType::resizeNote:
+        continueResizingNote(event);
+        break;
+    case TDRThoughtGroupDragType::dragNotes:
+        if (beyondThreshold(event.position() / scale, press->location))
+            finishMousePress(event);
+        break;
+    }
+}
+
+void TDRThoughtGroupView::finishMousePress(const QMouseEvent& currentEvent)
+{
+    const std::shared_ptr<MousePress> press = std::move(m_mousePress);
+    m_mousePress.reset();
+    if (!press)
+        return;
+    if (press->editorTarget) {
+        forwardToNoteEditor(currentEvent, press->editorTarget);
+        return;
+    }
+
+    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+    // A press that moved a little and came back is a click.
+    if (press->didDrag && !beyondThreshold(currentEvent.position() / scale, press->location))
+        press->didDrag = false;
+
+    switch (press->dragType) {
+    case TDRThoughtGroupDragType::resizeNote:
+        endResizingNote();
+        reloadData();
+        break;
+    case TDRThoughtGroupDragType::marqueeSelect:
+        // Redraws what the marquee covered and announces a changed selection once.
+        endMarqueeSelection(press->selectionAtPress);
+        break;
+    case TDRThoughtGroupDragType::dragNotes:
+        break;
+    }
+    if (press->dragType != TDRThoughtGroupDragType::marqueeSelect) {
+        // A line pickup turned a marquee press into a note drag: it leaves no marquee behind.
+        if (m_isInMacOSMarqueeSelection)
+            setNeedsDisplayInBoardRect(marqueeRedrawArea(m_marqueeSelectionBounds));
+        m_marqueeSelectionBounds = QRectF();
+        m_isInMacOSMarqueeSelection = false;
+    }
+
+    if (press->dragType == TDRThoughtGroupDragType::dragNotes && press->didDrag) {
+        IndexSet dragged;
+        if (press->lineNotes) {
+            dragged = *press->lineNotes;
+        } else {
+            // An unselected note is dragged alone and the selection stays as it is.
+            dragged = m_selectedNoteIndexes.contains(press->clickedIndex) ? m_selectedNoteIndexes
+                                                                            : IndexSet(press->clickedIndex);
+            dragged = indexesIncludingItemsStuckToShapes(dragged);
+        }
+        setUpDragForNote(dragged, press->clickedIndex, *press->pressEvent, press->location);
+        return;
+    }
+    if (press->didDrag)
+        return;
+
+    const MQKeyPress keys(press->pressEvent.get());
+    if (press->clickCount == 2 && !m_isQuickZooming) {
+        doubleClickNote(press->clickedIndex, press->clickedShape, *press->pressEvent, press->location, &currentEvent);
+    } else if (press->clickCount == 1
+               && (press->clickedIndex >= 0 || !(keys.didPressOption() || keys.didPressCommand()))) {
+        handleMouseSelectionWithEvent(currentEvent, press->clickedIndex);
+    }
+}
+
+void TDRThoughtGroupView::autoscroll(const QMouseEvent& event)
+{
+    MQDraggableScrollView* scrollView = enclosingScrollView();
+    if (!scrollView)
+        return;
+    const QPointF pointer = event.position();
+    if (rectContainsPoint(scrollView->documentVisibleRect(), pointer))
+        return;
+    // The least scroll that brings the pointer's pixel into view: the overshoot.
+    scrollView->scrollRectToVisible(QRectF(pointer, QSizeF(1.0, 1.0)));
+}
+
+void TDRThoughtGroupView::forwardToNoteEditor(const QMouseEvent& event, QWidget* target)
+{
+    if (!target)
+        return;
+    const QPointF local = target->mapFrom(this, event.position());
+    QMouseEvent forwarded(event.type(), local, event.scenePosition(), event.globalPosition(), event.button(),
+                          event.buttons(), event.modifiers(), event.pointingDevice());
+    QCoreApplication::sendEvent(target, &forwarded);
+}
+
+} // namespace tdr
