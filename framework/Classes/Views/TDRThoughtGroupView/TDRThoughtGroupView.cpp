@@ -150,11 +150,6 @@ void TDRThoughtGroupView::endDragScroll()
 
 // ---- Input effects done elsewhere ----------------------------------------------------------------------
 
-void TDRThoughtGroupView::updateTrackingAreas()
-{
-    // The hover areas and cursors of the notes are rebuilt here by the hover-tracking code.
-}
-
 void TDRThoughtGroupView::showMovementModeNotificationPane()
 {
     // The heads-up panel shows "Movement Mode" or "Selection Mode" here once it exists.

@@ -356,9 +356,19 @@ public:
     qint64 dropOnIndex() const { return m_dropOnIndex; }
     void setDropOnIndex(qint64 index) { m_dropOnIndex = index; }
 
-    // Qt's diagonal resize cursors.
-    QCursor resizeTopLeftBottomRightCursor() const { return QCursor(Qt::SizeFDiagCursor); }
-    QCursor resizeTopRightBottomLeftCursor() const { return QCursor(Qt::SizeBDiagCursor); }
+    // The diagonal resize cursors, made on first use from the framework's pictures
+    // "tl_brResizeCursor" and "tr_blResizeCursor" (TDRThoughtGroupViewCursor.cpp); none when the
+    // picture is missing. The outcome is kept: each picture is looked up once per canvas.
+    std::optional<QCursor> resizeTopLeftBottomRightCursor() const;
+    std::optional<QCursor> resizeTopRightBottomLeftCursor() const;
+    void setResizeTopLeftBottomRightCursor(std::optional<QCursor> cursor)
+    {
+        m_resizeTopLeftBottomRightCursor.emplace(std::move(cursor));
+    }
+    void setResizeTopRightBottomLeftCursor(std::optional<QCursor> cursor)
+    {
+        m_resizeTopRightBottomLeftCursor.emplace(std::move(cursor));
+    }
 
     // Drawing goes to a printer, a PDF writer or an image marked as print output.
     bool isPrinting() const;
@@ -1356,11 +1366,74 @@ public:
     virtual void setUpDragForNote(const IndexSet& indexes, qint64 draggedNoteIndex, const QMouseEvent& event,
                                   QPointF mouseLocation);
 
-    // The pointer moved with no button held (hover); stands in for the hover code until it comes.
-    void mouseMoved(QMouseEvent* event);
-
     // A left-button press is being followed (from its press to its release or its drag's start).
     bool isTrackingMousePress() const { return m_mousePress != nullptr; }
+    // ---- Hover, cursor, tracking areas and tool tips (TDRThoughtGroupViewHover.cpp, ...Cursor.cpp,
+    //      ...TrackingAreas.cpp, ...ToolTips.cpp) -------------------------------------------------
+    // Points are board points. Qt sends mouse moves only with mouse tracking on, which the canvas
+    // switches on when it is made.
+
+    // A move of the pointer with no button pressed: the cursor first, then the hover note.
+    void mouseMoved(QMouseEvent* event);
+    // In the active window, off a static preview and while note boundaries show on mouse-over:
+    // the note whose mouse area holds the event's point becomes the hover note; a change of hover
+    // note redraws the canvas, anything else draws nothing.
+    void updateMouseOverNote(QMouseEvent* event);
+    // The note's mouse area (trackingAreaForNote); the zero rectangle without a laid-out frame.
+    QRectF mouseTrackingAreaForNote(qint64 index) const { return trackingAreaForNote(index); }
+    // The resize cursor of the handle zone under the point, else the arrow: a side zone of the
+    // lowest-indexed note wins at once, otherwise the corner of the highest-indexed note. Leaves
+    // the cursor as it is on a static preview, while drag scrolling and on a locked board.
+    void updateMouseCursor(QPointF point);
+    // A picture of the framework's resources as a cursor with its hot spot at its centre; none,
+    // logged as "Could not initialise cursor image", when the picture is missing.
+    static std::optional<QCursor> resizeCursorFromImage(const QString& imageName);
+
+    // The areas the last rebuild laid down: one per note over its mouse area, then one over the
+    // whole canvas that delivers mouse moves. Kept as records so they can be inspected; the
+    // canvas's mouse tracking does the delivering.
+    enum class TrackingAreaOption {
+        mouseEnteredAndExited = 0x01,
+        mouseMoved = 0x02,
+        activeInKeyWindow = 0x10,
+        assumeInside = 0x100,
+    };
+    Q_DECLARE_FLAGS(TrackingAreaOptions, TrackingAreaOption)
+    struct TrackingArea {
+        QRectF rect;
+        TrackingAreaOptions options;
+        friend bool operator==(const TrackingArea&, const TrackingArea&) = default;
+    };
+    const std::vector<TrackingArea>& trackingAreas() const { return m_trackingAreas; }
+
+    // Tool tips over notes. Built, but nothing switches them on: the canvas shows no tool tips.
+    // The rebuild gives each note meeting the visible area a tool-tip rectangle (their
+    // intersection) and maps the rectangle's tag to the note; nothing on a static preview.
+    void resetToolTipRects();
+    struct ToolTipRect {
+        QRectF rect;
+        qint64 tag = 0;
+        friend bool operator==(const ToolTipRect&, const ToolTipRect&) = default;
+    };
+    const std::vector<ToolTipRect>& toolTipRects() const { return m_toolTipRects; }
+    // The text of a tool-tip tag: the delegate's tool tip of the mapped note; empty on a static
+    // preview, for an unknown tag, without a delegate or when it answers none.
+    QString stringForToolTip(qint64 tag, QPointF point) const;
+
+    // ---- Accessibility (TDRThoughtGroupViewAccessibility.cpp, qt/TDRAccessibilityElement.cpp) ----
+    // Assistive software sees the canvas through its own QAccessibleInterface (installed by a
+    // factory) with one TDRAccessibilityElement per note as its children.
+
+    // Localised "notes view", or "empty notes view" on a board without notes.
+    std::optional<QString> accessibilityTitle() const;
+    // "thoughtGroup".
+    QString accessibilityIdentifier() const { return QStringLiteral("thoughtGroup"); }
+    // The elements of the laid-out notes, made on the first request after a layout.
+    const AccessibilityElements& accessibilityChildren();
+    // The selected elements of the present list; empty while there is none (nothing is made).
+    AccessibilityElements accessibilitySelectedChildren() const;
+    // Installs the accessibility factory of the canvas once per process.
+    static void installAccessibilityFactory();
 
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
@@ -1459,9 +1532,10 @@ private:
     // The laid-out rectangle; none for an index without one.
     std::optional<QRectF> laidOutRect(qint64 index) const;
 
-    // Effects of the input code, done there: hover areas and cursors and the movement-mode panel.
-    // Each does the least until that code exists.
+    // Rebuilds the tracking areas and brings the hover note up to date with the pointer
+    // (TDRThoughtGroupViewTrackingAreas.cpp).
     void updateTrackingAreas();
+    // The movement-mode panel, shown by the input code; does the least until that code exists.
     void showMovementModeNotificationPane();
 
     static constexpr ChangeStream<bool> isZoomingStream{0};
@@ -1585,6 +1659,14 @@ private:
     quint64 m_slideShowChain = 0;
     SlideShowScheduler m_slideShowScheduler;
     bool m_showsNoteBoundariesOnMouseOver = true;
+    // Hover, cursor, tracking areas and tool tips.
+    mutable std::optional<std::optional<QCursor>> m_resizeTopLeftBottomRightCursor;
+    mutable std::optional<std::optional<QCursor>> m_resizeTopRightBottomLeftCursor;
+    std::vector<TrackingArea> m_trackingAreas;
+    std::vector<ToolTipRect> m_toolTipRects;
+    qint64 m_nextToolTipTag = 1;
+    // The pointer in board points: where the window last saw it, or the window point (0, 0).
+    QPointF pointerLocation() const;
     bool m_connectionsPointToEdges = false;
 
     // Board drawing.
@@ -1639,5 +1721,7 @@ private:
     // Passes a press, move or release on to the editor's text (canvas pixels mapped into it).
     void forwardToNoteEditor(const QMouseEvent& event, QWidget* target);
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDRThoughtGroupView::TrackingAreaOptions)
 
 } // namespace tdr

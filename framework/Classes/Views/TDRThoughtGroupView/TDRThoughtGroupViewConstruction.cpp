@@ -111,6 +111,10 @@ void TDRThoughtGroupView::initThoughtGroupView()
 
     createNoteEditor();
     setBackgroundColor(ostrel());
+
+    // Moves without a button pressed reach the canvas: they drive the cursor and the hover note.
+    setMouseTracking(true);
+    installAccessibilityFactory();
 }
 
 TDRThoughtGroupView::~TDRThoughtGroupView()

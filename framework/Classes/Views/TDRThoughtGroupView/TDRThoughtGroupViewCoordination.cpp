@@ -98,12 +98,7 @@ void TDRThoughtGroupView::refreshNoteEditorFrameFromDataSourceValues()
         editor->setFrame(QRectF(x, y, textWidth, height));
 }
 
-// ---- Stand-ins for the mouse code's neighbours ------------------------------------------------------
-
-void TDRThoughtGroupView::mouseMoved(QMouseEvent*)
-{
-    // The hover tracking replaces this: the note under the pointer, its outline and the cursor.
-}
+// ---- Stand-in for the mouse code's neighbour -------------------------------------------------------
 
 void TDRThoughtGroupView::setUpDragForNote(const IndexSet&, qint64, const QMouseEvent&, QPointF)
 {

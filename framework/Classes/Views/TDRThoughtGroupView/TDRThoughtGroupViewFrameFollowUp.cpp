@@ -82,9 +82,4 @@ std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
     return m_allNoteRects[size_t(m_editedNoteIndex)];
 }
 
-void TDRThoughtGroupView::updateAccessibilityFrames()
-{
-    // The accessibility elements of the notes refresh their frames here once they exist.
-}
-
 } // namespace tdr

@@ -100,8 +100,10 @@ TEST(ThoughtGroupViewProperties, ANewCanvasHasItsInitialValues)
     EXPECT_EQ(canvas.dragImagePointOffset(), QSizeF(20, 20));
     EXPECT_EQ(canvas.draggedNoteIndex(), -1);
     EXPECT_EQ(canvas.dropOnIndex(), -1);
-    EXPECT_EQ(canvas.resizeTopLeftBottomRightCursor().shape(), Qt::SizeFDiagCursor);
-    EXPECT_EQ(canvas.resizeTopRightBottomLeftCursor().shape(), Qt::SizeBDiagCursor);
+    ASSERT_TRUE(canvas.resizeTopLeftBottomRightCursor().has_value());
+    EXPECT_EQ(canvas.resizeTopLeftBottomRightCursor()->shape(), Qt::BitmapCursor);
+    ASSERT_TRUE(canvas.resizeTopRightBottomLeftCursor().has_value());
+    EXPECT_EQ(canvas.resizeTopRightBottomLeftCursor()->shape(), Qt::BitmapCursor);
     EXPECT_FALSE(canvas.isPrinting());
     EXPECT_FALSE(canvas.isShowingSlideShow());
     EXPECT_EQ(canvas.canvasColor(), ostrel());
