@@ -377,11 +377,13 @@ public:
     // The user's delete: closes the stack gaps and removes the notes as one step named "Remove
     // Note" or "Remove Notes", then clears the selection.
     void deleteNotesAdjustingStackPositions(const IndexSet& indexesToDelete, bool reload);
-    // Moves copies of the notes, in their order, to one run starting at the smallest of toIndexes
-    // (an index into the list without them). The inverse moves that run back to the smallest of
-    // the source indexes; no action name (the commands name it). With reload, the selection
-    // follows its notes. Nothing for an empty set, an index without a note, a target past the end
-    // or notes that cannot be copied.
+    // Moves copies of the notes, in their order, so that the i-th lands on the i-th of toIndexes,
+    // the other notes keeping their order around them. A toIndexes of another count, or reaching
+    // past the last note, puts them as one run starting at its smallest (an index into the list
+    // without them). The inverse moves them from where they went back to the source indexes; no
+    // action name (the commands name it). With reload, the selection follows its notes. Nothing
+    // for an empty set, an index without a note, a run past the end or notes that cannot be
+    // copied.
     void moveNotes(const IndexSet& indexes, const IndexSet& toIndexes, bool reload);
 
     // ===== Note widths and shape sizes (TDRCoordinatorWidths.cpp) ==========================================
