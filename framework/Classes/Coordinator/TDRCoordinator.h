@@ -50,6 +50,9 @@
 //   TDRCoordinatorResizingReports.cpp  widths spread over the selection, the resize bracket,
 //                                    the edited note's growth
 //   TDRCoordinatorNavigation.cpp     Shift-click in a stack, the next note for an arrow key
+//   TDRCoordinatorConnectionCommands.cpp  connecting and disconnecting the selected notes
+//   TDRCoordinatorSelectionCommands.cpp   growing the selection: stacks, connections, shapes, clusters
+//   TDRCoordinatorDrawingOrder.cpp        bringing the selected notes to the front or the back
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -377,11 +380,13 @@ public:
     // The user's delete: closes the stack gaps and removes the notes as one step named "Remove
     // Note" or "Remove Notes", then clears the selection.
     void deleteNotesAdjustingStackPositions(const IndexSet& indexesToDelete, bool reload);
-    // Moves copies of the notes, in their order, to one run starting at the smallest of toIndexes
-    // (an index into the list without them). The inverse moves that run back to the smallest of
-    // the source indexes; no action name (the commands name it). With reload, the selection
-    // follows its notes. Nothing for an empty set, an index without a note, a target past the end
-    // or notes that cannot be copied.
+    // Moves copies of the notes, in their order, so that the i-th lands on the i-th of toIndexes,
+    // the other notes keeping their order around them. A toIndexes of another count, or reaching
+    // past the last note, puts them as one run starting at its smallest (an index into the list
+    // without them). The inverse moves them from where they went back to the source indexes; no
+    // action name (the commands name it). With reload, the selection follows its notes. Nothing
+    // for an empty set, an index without a note, a run past the end or notes that cannot be
+    // copied.
     void moveNotes(const IndexSet& indexes, const IndexSet& toIndexes, bool reload);
 
     // ===== Note widths and shape sizes (TDRCoordinatorWidths.cpp) ==========================================
@@ -1083,6 +1088,58 @@ public:
                                                            const std::optional<QVariantList>& newPositions,
                                                            bool reload);
 
+    // ===== Connection commands (TDRCoordinatorConnectionCommands.cpp) ======================================
+    // Menu commands; the sender is ignored. Each starts alike: a locked board gets the refusal beep
+    // (an edit in place goes on); otherwise an edit in place ends before the selection is read,
+    // then a selection too small for the command gets the beep. Each builds the complete new
+    // connection and arrow sets of the notes it touches and hands them to one setConnections
+    // call with reload, so it is one "Change Connections" step, or none when nothing changes.
+    // The kind of a note plays no part.
+
+    // A line from the first selected note to each other selected note (two or more selected; the
+    // first selected note must be one of them); each other note keeps its lines; no arrow stays
+    // between selected notes. Links to notes outside the selection stay.
+    void connectSelectedNotes(const void* sender = nullptr);
+    // The same, with an arrow from the first selected note to each of the others.
+    void connectSelectedNotesWithArrow(const void* sender = nullptr);
+    // A plain line between every two selected notes (two or more).
+    void connectAllSelectedNotes(const void* sender = nullptr);
+    // Arrows between selected notes become plain lines (two or more).
+    void removeArrowsFromSelectedNotes(const void* sender = nullptr);
+    // One selected note loses every line and arrow, to unselected notes too, and the notes joined
+    // to it lose theirs towards it; two or more lose only the lines and arrows among them (nothing
+    // when an index holds no note). Labels of removed lines go with them.
+    void disconnectSelectedNotes(const void* sender = nullptr);
+
+    // ===== Selection commands (TDRCoordinatorSelectionCommands.cpp) ===========================================
+    // Menu commands; the sender is ignored. They end an edit in place, then add what they find to
+    // the canvas's selection (extending it), also on a locked board; nothing is undoable. An
+    // empty selection gets the refusal beep.
+
+    // The notes stacked below the selected notes; the beep when a background shape is selected.
+    void selectNotesStackedBelow(const void* sender = nullptr);
+    // The notes directly connected to the selected notes (one step of connections).
+    void selectConnectedNotes(const void* sender = nullptr);
+    // What lies in the selected background shapes, each shape taken as magnetic; the beep when a
+    // selected note is not a background shape.
+    void selectShapesAndEnclosedNotes(const void* sender = nullptr);
+    // Every note connected to a selected note, however indirectly, then the stacks below all of
+    // them (whose own connections are not followed).
+    void selectCurrentCluster(const void* sender = nullptr);
+
+    // ===== Drawing order (TDRCoordinatorDrawingOrder.cpp) ===================================================
+
+    // Which end of the drawing order the selected notes go to.
+    enum class Presentation { front, back };
+
+    // Menu commands; the sender is ignored. The selected notes move, in their order, to the end
+    // (front: drawn last) or the start (back) of the drawing order through moveNotes with reload,
+    // as one step named "Send To Front" or "Send To Back" (main table); the same notes stay
+    // selected. A locked board or an empty selection: the refusal beep. An edit in place ends
+    // first. Background shapes still draw beneath every other note.
+    void bringToFront(const void* sender = nullptr);
+    void sendToBack(const void* sender = nullptr);
+
 private:
     // The two carrying moves' common form (TDRCoordinatorStacking.cpp).
     void moveNotesCurrentlyStackedNearNote(qint64 at, qint64 to, DataStore::NoteStackDirection direction, bool reload);
@@ -1115,6 +1172,10 @@ private:
     bool isOwnCanvas(const TDRThoughtGroupView& view) const;
     // Logs, once per coordinator, that an operation found no data manager or no canvas to drive.
     void reportUnusable(const char* what) const;
+    // The two connect commands' work (TDRCoordinatorConnectionCommands.cpp).
+    void connectSelectedNotes(bool withArrow);
+    // Both drawing-order commands (TDRCoordinatorDrawingOrder.cpp).
+    void bringOrSendTo(Presentation presentation);
 
     std::weak_ptr<TDRDataManager> m_dataManager;
     bool m_isCreatingDragInfo = false;

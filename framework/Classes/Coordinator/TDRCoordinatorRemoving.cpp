@@ -135,18 +135,33 @@ void TDRCoordinator::moveNotes(const IndexSet& indexes, const IndexSet& toIndexe
     const std::optional<Notes> copies = copiesOfNotes(*store, indexes);
     if (!copies)
         return;
-    DataStore::Notes notes = withoutIndexes(store->notes(), indexes);
-    const qint64 target = *toIndexes.first();
-    if (target > qint64(notes.size()))
-        return;
+    const DataStore::Notes others = withoutIndexes(store->notes(), indexes);
+    const qint64 noteCount = qint64(store->notes().size());
+    // One target per note lands each note on its own index, so a move out of scattered places
+    // is undone by the move back to them; otherwise the notes go as one run from the smallest.
+    IndexSet placedAt;
+    if (toIndexes.count() == qint64(copies->size()) && *toIndexes.last() < noteCount) {
+        placedAt = toIndexes;
+    } else {
+        const qint64 target = *toIndexes.first();
+        if (target > qint64(others.size()))
+            return;
+        placedAt = IndexSet::fromRange(target, target + qint64(copies->size()) - 1);
+    }
 
     const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store);
-    // Registered only for a reorder that takes place; the inverse finds the run where it went.
-    const IndexSet run = IndexSet::fromRange(target, target + qint64(copies->size()) - 1);
-    registerUndo(undoManager(),
-                 [run, indexes](TDRCoordinator& coordinator) { coordinator.moveNotes(run, indexes, true); });
+    // Registered only for a reorder that takes place; the inverse takes the notes from where they
+    // went back to where they were.
+    registerUndo(undoManager(), [placedAt, indexes](TDRCoordinator& coordinator) {
+        coordinator.moveNotes(placedAt, indexes, true);
+    });
 
-    notes.insert(notes.begin() + target, copies->begin(), copies->end());
+    DataStore::Notes notes;
+    notes.reserve(size_t(noteCount));
+    auto moved = copies->begin();
+    auto other = others.begin();
+    for (qint64 index = 0; index < noteCount; ++index)
+        notes.push_back(placedAt.contains(index) ? *moved++ : *other++);
     store->setNotes(std::move(notes));
     if (reload) {
         reloadBoard();

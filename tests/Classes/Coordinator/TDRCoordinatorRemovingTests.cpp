@@ -124,7 +124,7 @@ TEST(TDRCoordinatorRemoving, WithoutAnUndoManagerNotesAreStillRemoved)
 
 // ---- Reordering ---------------------------------------------------------------------------------------
 
-TEST(TDRCoordinatorReordering, NotesMoveAsOneRunAndComeBackAsOne)
+TEST(TDRCoordinatorReordering, NotesMoveToTheirTargetsAndUndoPutsEachBackInItsPlace)
 {
     struct Case {
         const char* move;
@@ -135,8 +135,11 @@ TEST(TDRCoordinatorReordering, NotesMoveAsOneRunAndComeBackAsOne)
     };
     // a b c d e are ids 0 to 4.
     const Case cases[] = {
-        {"1 and 3 to the front", IndexSet{1, 3}, IndexSet{3, 4}, {0, 2, 4, 1, 3}, {0, 1, 3, 2, 4}},
+        {"1 and 3 to the front", IndexSet{1, 3}, IndexSet{3, 4}, {0, 2, 4, 1, 3}, {0, 1, 2, 3, 4}},
         {"3 and 4 to the back", IndexSet{3, 4}, IndexSet{0, 1}, {3, 4, 0, 1, 2}, {0, 1, 2, 3, 4}},
+        {"1 and 4 to scattered places", IndexSet{1, 4}, IndexSet{2, 3}, {0, 2, 1, 4, 3}, {0, 1, 2, 3, 4}},
+        // A target set of another count still takes the notes as one run from its smallest.
+        {"one target for two notes", IndexSet{1, 2}, IndexSet(3), {0, 3, 4, 1, 2}, {0, 1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);

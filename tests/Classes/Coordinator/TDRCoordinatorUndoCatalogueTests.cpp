@@ -213,6 +213,13 @@ std::vector<Row> catalogue()
              c.didReceiveTabKeyEvent(asking, false, IndexSet{0, 3, 5});
          },
          QStringLiteral("Change Indent Level")},
+        // Connection and drawing-order commands, on the selection (0 and 2, joined with a label).
+        {"connect the selection with arrows", [](C& c) { c.connectSelectedNotesWithArrow(); },
+         QStringLiteral("Change Connections")},
+        {"disconnect the selection", [](C& c) { c.disconnectSelectedNotes(); }, QStringLiteral("Change Connections")},
+        {"bring to front", [](C& c) { c.bringToFront(); }, QStringLiteral("Send To Front")},
+        {"send to back", [](C& c) { c.sendToBack(); }, QStringLiteral("Send To Back")},
+        {"move to scattered places", [](C& c) { c.moveNotes(IndexSet{0, 3}, IndexSet{1, 5}, true); }, QString()},
     };
 }
 
