@@ -189,8 +189,6 @@ bool TDRCoordinator::shouldEditNoteAtIndex(TDRThoughtGroupView& view, qint64 ind
 
 void TDRCoordinator::didEndEditingNoteAtIndex(TDRThoughtGroupView&, qint64) {}
 
-void TDRCoordinator::noteEditorDidReadSelectionFromPasteboard(TDRThoughtGroupView&, TDRNoteEditor&) {}
-
 void TDRCoordinator::thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView&, Qt::KeyboardModifiers) {}
 
 void TDRCoordinator::didReceiveTabKeyEvent(TDRThoughtGroupView&, bool, const IndexSet&) {}
