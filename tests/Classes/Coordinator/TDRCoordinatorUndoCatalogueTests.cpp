@@ -171,6 +171,13 @@ std::vector<Row> catalogue()
         {"a new connection label", [](C& c) { c.setLabel(QStringLiteral("and"), 1, 5); },
          QStringLiteral("Change Connection Label")},
         {"stacking", [](C& c) { c.stackNotes(IndexSet{2, 5}, 0); }, QStringLiteral("Stack Notes")},
+        // Merge, text attributes, alignment and indent commands on the selection (0 and 2).
+        {"merge", [](C& c) { c.mergeSelectedNotes(); }, QStringLiteral("Merge Notes"), false},
+        {"underline", [](C& c) { c.underline(); }, QStringLiteral("Underline")},
+        {"strikethrough", [](C& c) { c.strikethrough(); }, QStringLiteral("Strikethrough")},
+        {"centre text", [](C& c) { c.alignNotesTextCenter(); }, QStringLiteral("Center Text")},
+        {"justify text", [](C& c) { c.alignNotesTextJustified(); }, QStringLiteral("Justify Text")},
+        {"increase indent", [](C& c) { c.increaseIndentLevel(); }, QStringLiteral("Change Indent Level")},
     };
 }
 
