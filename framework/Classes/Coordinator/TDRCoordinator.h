@@ -47,6 +47,9 @@
 //   TDRCoordinatorBorders.cpp        border styles, border colours, thicknesses with colours
 //   TDRCoordinatorNoteStyleList.cpp  the note-style list as a whole, and shortcut queries
 //   TDRCoordinatorStyleDragAndDrop.cpp  the note-styles table's drag and drop
+//   TDRCoordinatorSplitMerge.cpp     splitting the edited note at its caret, merging notes
+//   TDRCoordinatorPastedText.cpp     text pasted into the note editor brought into the note's shape
+//   TDRCoordinatorTextAttributeCommands.cpp  underline, strikethrough, alignment and indent commands
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
