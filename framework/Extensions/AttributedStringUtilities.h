@@ -28,6 +28,15 @@ void setAlignment(AttributedString& string, NSTextAlignment alignment);
 // and strikethrough colours and links stay.
 void removeAllAttributes(AttributedString& string);
 
+// ---- Toggling a line over a range (AttributedStringToggles.cpp) ----
+
+// The strikethrough leaves the range when the range's first character carries one (any value, 0
+// included), else the whole range gets a single line. An empty range, or one outside the text,
+// changes nothing.
+void toggleStrikethrough(AttributedString& string, NSRange range);
+// The same rule for the underline.
+void toggleUnderline(AttributedString& string, NSRange range);
+
 // ---- Restyling ----
 
 // A copy in which every font of another family than `baseFont`'s becomes `baseFont` itself (its own

@@ -53,6 +53,9 @@
 //   TDRCoordinatorConnectionCommands.cpp  connecting and disconnecting the selected notes
 //   TDRCoordinatorSelectionCommands.cpp   growing the selection: stacks, connections, shapes, clusters
 //   TDRCoordinatorDrawingOrder.cpp        bringing the selected notes to the front or the back
+//   TDRCoordinatorSplitMerge.cpp     splitting the edited note at its caret, merging notes
+//   TDRCoordinatorPastedText.cpp     text pasted into the note editor brought into the note's shape
+//   TDRCoordinatorTextAttributeCommands.cpp  underline, strikethrough, alignment and indent commands
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -973,6 +976,44 @@ public:
     // and answers true, with or without a delegate. False, logged when unreadable, for anything
     // else.
     bool acceptDrop(const NoteStylesTableDrop& table, const QMimeData& info);
+
+    // ===== Split and merge, pasted text, text attributes, alignment and indent ===========================
+    // (TDRCoordinatorSplitMerge.cpp, TDRCoordinatorPastedText.cpp, TDRCoordinatorTextAttributeCommands.cpp)
+    // Menu commands; the sender is ignored. A command that cannot apply plays the refusal beep
+    // and changes nothing.
+
+    // Cuts the note edited in place at the caret: the text after it (without its leading
+    // whitespace), or the selected text, becomes a new note 6 points under the edited one, as
+    // wide and with its look, which opens for editing; the old stack continues below it. The
+    // cut itself is the editor's; the board's step "Split Note" (main table) holds the
+    // shortened text, the new note and the moved stack. Refused on a locked board, without an
+    // edit, or with the caret or selection at either end of the text. The edited note is never
+    // emptied: blanks before the caret stay when nothing else precedes them.
+    void splitNote(const void* sender = nullptr);
+    // Joins the selected text notes into the lowest selected one: its text, then the others'
+    // (nearest first, empty ones left out) a line each; the lines to outside notes pass to it,
+    // the others are removed and their stack gaps closed. One step "Merge Notes" (main table);
+    // the survivor is selected alone. An edit in place ends first, even when refused. Refused
+    // on a locked board, with fewer than two notes or with a picture or shape among them.
+    void mergeSelectedNotes(const void* sender = nullptr);
+
+    // With a caret in the note editor, the editor's own command. Else each selected text note's
+    // whole text toggles on its own (by its first character), the editor's selection too while
+    // editing, as one step "Underline" / "Strikethrough" (main table, named unless undoing),
+    // then a reload. Refused on a locked board or with nothing selected.
+    void underline(const void* sender = nullptr);
+    void strikethrough(const void* sender = nullptr);
+    // setAlignments with the one alignment over the selection, named "Align Text Left", "Center
+    // Text", "Justify Text" or "Align Text Right" (main table) without a test.
+    void alignNotesTextLeft(const void* sender = nullptr);
+    void alignNotesTextCenter(const void* sender = nullptr);
+    void alignNotesTextJustified(const void* sender = nullptr);
+    void alignNotesTextRight(const void* sender = nullptr);
+    // setIndentLevels over the selection: each note one level more, one level less (never below
+    // 0, still a step), or all at 0.
+    void increaseIndentLevel(const void* sender = nullptr);
+    void decreaseIndentLevel(const void* sender = nullptr);
+    void removeIndents(const void* sender = nullptr);
 
     // ===== The application's forms with plain values (Classes/qt/TDRCoordinatorBridging*.cpp) ==============
     // Each converts plain Qt values and calls the operation named; nothing of their own is undone,

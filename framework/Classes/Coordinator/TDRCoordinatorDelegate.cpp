@@ -183,8 +183,6 @@ bool TDRCoordinator::shouldEditNoteAtIndex(TDRThoughtGroupView& view, qint64 ind
 
 void TDRCoordinator::didEndEditingNoteAtIndex(TDRThoughtGroupView&, qint64) {}
 
-void TDRCoordinator::noteEditorDidReadSelectionFromPasteboard(TDRThoughtGroupView&, TDRNoteEditor&) {}
-
 void TDRCoordinator::thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView& view, Qt::KeyboardModifiers)
 {
     // Every modifier combination is plain Return here.

@@ -220,6 +220,13 @@ std::vector<Row> catalogue()
         {"bring to front", [](C& c) { c.bringToFront(); }, QStringLiteral("Send To Front")},
         {"send to back", [](C& c) { c.sendToBack(); }, QStringLiteral("Send To Back")},
         {"move to scattered places", [](C& c) { c.moveNotes(IndexSet{0, 3}, IndexSet{1, 5}, true); }, QString()},
+        // Merge, text attributes, alignment and indent commands on the selection (0 and 2).
+        {"merge", [](C& c) { c.mergeSelectedNotes(); }, QStringLiteral("Merge Notes"), false},
+        {"underline", [](C& c) { c.underline(); }, QStringLiteral("Underline")},
+        {"strikethrough", [](C& c) { c.strikethrough(); }, QStringLiteral("Strikethrough")},
+        {"centre text", [](C& c) { c.alignNotesTextCenter(); }, QStringLiteral("Center Text")},
+        {"justify text", [](C& c) { c.alignNotesTextJustified(); }, QStringLiteral("Justify Text")},
+        {"increase indent", [](C& c) { c.increaseIndentLevel(); }, QStringLiteral("Change Indent Level")},
     };
 }
 

@@ -1,0 +1,230 @@
+// Splitting the note edited in place at the caret, and merging the selected notes into one.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Extensions/AttributedStringTrimming.h"
+#include "Extensions/TextViewCommands.h"
+#include "Extensions/qt/QTextEditTextView.h"
+#include "Platform/Agnostic.h"
+#include "Platform/AttributedString.h"
+#include "Platform/TDRLocalize.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
+
+#include <vector>
+
+namespace tdr {
+
+namespace {
+
+// The gap between a split note and the new note under it.
+constexpr double splitGap = 6.0;
+
+AttributedString displayText(const TDRCoordinator& coordinator, TDRNote& note)
+{
+    return note.attributedString(coordinator.defaultFont(), coordinator.defaultTextColor(),
+                                 coordinator.backgroundColor(), coordinator.usesRightToLeftTextDirection());
+}
+
+// What an outside note's connections become once the merged-away notes are gone: one line to
+// the survivor in place of its lines to them, with an arrow when it pointed to the first of
+// them it meets (or already to the survivor). None when it had no line to them.
+struct NewConnections {
+    IndexSet links;
+    IndexSet arrows;
+};
+
+std::optional<NewConnections> connectionsRedirected(const TDRNote& outside, const IndexSet& othersIDs,
+                                                    qint64 survivorID)
+{
+    NewConnections result{IndexSet(), outside.pointsToNoteIDs()};
+    bool replaced = false;
+    for (qint64 id : outside.connectedNoteIDs()) {
+        if (!othersIDs.contains(id)) {
+            result.links.insert(id);
+            continue;
+        }
+        if (!replaced)
+            result.links.insert(survivorID);
+        if (result.arrows.contains(id)) {
+            result.arrows.remove(id);
+            if (!replaced)
+                result.arrows.insert(survivorID);
+        }
+        replaced = true;
+    }
+    if (!replaced)
+        return std::nullopt;
+    return result;
+}
+
+} // namespace
+
+void TDRCoordinator::splitNote(const void*)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!store || !canvas)
+        return;
+    TDRNoteEditor* editor = canvas->noteEditor();
+    const qint64 edited = canvas->editedNoteIndex();
+    if (!canvas->isEditable() || !editor || edited == -1) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    QTextEditTextView view(*editor);
+    const qsizetype length = view.length();
+    const NSRange selected = view.selectedRange();
+    if (length < 1 || selected.location <= 0 || selected.location + selected.length >= length) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const std::shared_ptr<TDRNote> editedNote = store->noteAt(edited);
+    if (!editedNote) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const qint64 editedID = editedNote->uniqueID();
+
+    const AttributedString text = view.attributedSubstring(NSRange{0, length});
+    const bool caret = selected.length == 0;
+    const NSRange moved = caret ? NSRange{selected.location, length - selected.location} : selected;
+    const AttributedString newText = caret ? attributedStringByTrimmingLeadingWhitespace(text.attributedSubstring(moved))
+                                           : text.attributedSubstring(moved);
+    NSRange removed = moved;
+    if (caret) {
+        // The first part loses its trailing blanks, but is never emptied: blanks with nothing
+        // before them stay.
+        const NSRange widened = rangeIncludingPrecedingWhitespace(text, moved);
+        if (widened.location > 0)
+            removed = widened;
+    }
+    // The cut is the editor's own change, on its own history.
+    if (!undoableReplaceText(view, removed, std::nullopt)) {
+        Agnostic::refuseToComply();
+        return;
+    }
+
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    // The canvas taking the focus ends the edit and stores the shortened text in this group.
+    agnosticMakeFirstResponder(canvas->asWidget());
+    const std::shared_ptr<TDRNote> first = store->noteAt(edited);
+    if (!first || first->uniqueID() != editedID) {
+        if (undo)
+            undo->endUndoGrouping();
+        Agnostic::refuseToComply();
+        return;
+    }
+    const QRectF frame = canvas->rectOfNoteAtIndex(edited);
+    if (const std::shared_ptr<TDRNote> note = textNote(QPointF(frame.left(), frame.bottom() + splitGap), frame.width())) {
+        note->setStringAndAttributesInfo(newText);
+        note->applySettings(first.get());
+        addNote(note, true);
+        if (const std::optional<qint64> added = store->index(*note)) {
+            moveNotesCurrentlyStackedBelowNote(edited, *added, true);
+            canvas->editNote(*added, nullptr, true, true);
+        }
+    }
+    if (undo) {
+        undo->endUndoGrouping();
+        undo->setActionName(TDRLocalize::mainTableString("Split Note"));
+    }
+}
+
+void TDRCoordinator::mergeSelectedNotes(const void*)
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!store || !canvas)
+        return;
+    if (!canvas->isEditable()) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    // The edited text is stored before anything is read, also when the merge is then refused.
+    if (canvas->editedNoteIndex() >= 0)
+        agnosticMakeFirstResponder(canvas->asWidget());
+    const IndexSet selection = canvas->selectedNoteIndexes();
+    if (selection.count() < 2 || selectedNotesContainAnyImagesOrBackgroundShapes()) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const qint64 survivorIndex = *selection.first();
+    const std::shared_ptr<TDRNote> survivor = store->noteAt(survivorIndex);
+    if (!survivor)
+        return;
+    const qint64 survivorID = survivor->uniqueID();
+    IndexSet others = selection;
+    others.remove(survivorIndex);
+    const IndexSet othersIDs = store->uniqueIDsOfNotes(others);
+
+    // The text, nearest first, and every line and arrow of the merged notes.
+    AttributedString gathered = displayText(*this, *survivor);
+    IndexSet links = survivor->connectedNoteIDs();
+    IndexSet arrows = survivor->pointsToNoteIDs();
+    for (qint64 index : canvas->noteIndexes(others, survivorIndex)) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        if (!note)
+            continue;
+        const AttributedString text = displayText(*this, *note);
+        if (!text.isEmpty()) {
+            // The line feed takes the formatting of the character before it.
+            if (!gathered.isEmpty())
+                gathered.replaceCharacters(NSRange{gathered.length(), 0}, QStringLiteral("\n"));
+            gathered.append(text);
+        }
+        links.insert(note->connectedNoteIDs());
+        arrows.insert(note->pointsToNoteIDs());
+    }
+    for (IndexSet* set : {&links, &arrows}) {
+        set->remove(survivorID);
+        set->remove(othersIDs);
+    }
+
+    IndexSet updated;
+    std::vector<IndexSet> newLinks;
+    std::vector<IndexSet> newArrows;
+    IndexSet visited = store->indexesOfNotes(links);
+    visited.insert(survivorIndex);
+    for (qint64 index : visited) {
+        if (index == survivorIndex) {
+            updated.insert(index);
+            newLinks.push_back(links);
+            newArrows.push_back(arrows);
+            continue;
+        }
+        const std::shared_ptr<TDRNote> outside = store->noteAt(index);
+        if (!outside)
+            continue;
+        if (outside->connectedNoteIDs().isEmpty()) {
+            updated.insert(index);
+            newLinks.push_back(IndexSet(survivorID));
+            newArrows.push_back(IndexSet());
+        } else if (const std::optional<NewConnections> redirected =
+                       connectionsRedirected(*outside, othersIDs, survivorID)) {
+            updated.insert(index);
+            newLinks.push_back(redirected->links);
+            newArrows.push_back(redirected->arrows);
+        }
+    }
+
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    setAttributedString(gathered, survivorIndex, true);
+    setConnections(newLinks, newArrows, updated, true);
+    adjustStackedPositionsForNotesBeingRemoved(others, std::nullopt, false);
+    removeNotes(others, true);
+    if (undo) {
+        undo->endUndoGrouping();
+        undo->setActionName(TDRLocalize::mainTableString("Merge Notes"));
+    }
+    if (const std::optional<qint64> index = store->index(*survivor))
+        canvas->selectNoteIndexes(IndexSet(*index), false);
+}
+
+} // namespace tdr
