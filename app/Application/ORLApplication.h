@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QVariantMap>
+#include <functional>
 
 namespace tdr {
 
@@ -35,6 +36,8 @@ public:
     // An exception thrown by an event handler is reported (reportException) and the program goes
     // on; signals and slots outside event delivery are not covered.
     bool notify(QObject* receiver, QEvent* event) override;
+    // What notify does around the delivery: its answer, or false after reporting what it threw.
+    static bool deliverReportingExceptions(const std::function<bool()>& deliver);
     // Logs it, then shows the exception reporter (none for an exception it ignores); anything
     // thrown while reporting is dropped.
     static void reportException(const ReportedException& exception);

@@ -8,8 +8,13 @@ namespace tdr {
 
 bool ORLApplication::notify(QObject* receiver, QEvent* event)
 {
+    return deliverReportingExceptions([&] { return QApplication::notify(receiver, event); });
+}
+
+bool ORLApplication::deliverReportingExceptions(const std::function<bool()>& deliver)
+{
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (...) {
         reportException(ReportedException::current());
         return false;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -213,12 +214,14 @@ void ORLPreferencesPanelController::updateWindowSizeWithSelectedTabViewItem(int 
     // Hidden while the window changes, so the old pane never shows at the new size.
     if (animate)
         m_tabView->setUpdatesEnabled(false);
-    const int difference = height - m_tabView->height();
+    // The window grows or shrinks by the pane's difference, downwards from the same top edge.
     m_tabView->setFixedHeight(height);
-    // Growing downwards from the same top edge.
+    m_window->layout()->invalidate();
+    m_window->layout()->activate();
+    const int windowHeight = m_window->layout()->minimumSize().height();
     QRect frame = m_window->geometry();
-    frame.setHeight(frame.height() + difference);
-    m_window->setFixedHeight(frame.height());
+    frame.setHeight(windowHeight);
+    m_window->setFixedHeight(windowHeight);
     m_window->setGeometry(frame);
     if (animate)
         m_tabView->setUpdatesEnabled(true);

@@ -72,7 +72,7 @@ public:
 
     // ---- Colours (ORLPreferencesPanelControllerColors.cpp) ---------------------------------------
     // The sender: tag -1 opens the shared colour panel on the stored colour (the panel then sends
-    // the same action back); otherwise the payload's QColor is the chosen colour (none: the red
+    // the same action back); otherwise the payload (a Color, or the panel's QColor) is the chosen colour (none: the red
     // fill for fills, no colour for borders). A sender from the panel also updates the picker.
     void changeDefaultFillColor(const CommandSender& sender);
     void changeDefaultBorderColor(const CommandSender& sender);

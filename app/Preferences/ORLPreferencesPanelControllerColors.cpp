@@ -31,7 +31,7 @@ CommandSender pickerSender(const HXColorPickerButton& picker, int tag)
     CommandSender sender{.kind = CommandSender::Kind::control, .tag = tag, .payload = QVariant()};
     if (tag != colorPanelEntryTag)
         if (const std::optional<Color> color = picker.color())
-            sender.payload = QVariant(color->toQColor());
+            sender.payload = QVariant::fromValue(*color); // kept exactly, colour space and all
     return sender;
 }
 
@@ -94,7 +94,9 @@ void ORLPreferencesPanelController::changeColor(const CommandSender& sender, con
         return;
     }
     std::optional<Color> color;
-    if (sender.payload.canConvert<QColor>() && sender.payload.value<QColor>().isValid())
+    if (sender.payload.metaType() == QMetaType::fromType<Color>())
+        color = sender.payload.value<Color>();
+    else if (sender.payload.metaType() == QMetaType::fromType<QColor>() && sender.payload.value<QColor>().isValid())
         color = Color::fromQColor(sender.payload.value<QColor>());
     if (!color && !isBorder)
         color = redFillColor();
