@@ -286,10 +286,9 @@ void ORLPreferencesPanelController::windowDidUpdate()
 
 void ORLPreferencesPanelController::windowDidResignKey()
 {
-    ColorPanel& panel = ColorPanel::shared();
-    if (panel.target() == this) {
-        panel.setTarget(nullptr);
-        panel.setAction(QString());
+    if (ColorPanel::sharedExists() && ColorPanel::shared().target() == this) {
+        ColorPanel::shared().setTarget(nullptr);
+        ColorPanel::shared().setAction(QString());
     }
     // Ends any editing in the window (the text field writes what was typed).
     if (QWidget* focused = m_window ? m_window->focusWidget() : nullptr)

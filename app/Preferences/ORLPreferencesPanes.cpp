@@ -40,6 +40,7 @@ QComboBox* makeThicknessPopUp(const QString& key, std::vector<UserDefaults::Subs
 {
     auto* popUp = new QComboBox();
     popUp->setMinimumWidth(128);
+    popUp->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     popUp->addItem(appLocalized("None"), QVariant(qint64(0)));
     for (const qint64 thickness : {1, 2, 3, 4, 5, 6, 8})
         popUp->addItem(QString::number(thickness), QVariant(thickness));
@@ -231,7 +232,9 @@ void ORLPreferencesPanelController::setUpUpdateControls()
 
 void ORLPreferencesPanelController::drawThicknessItemsAsLines(QComboBox& popUp)
 {
-    const QSizeF size(std::max(popUp.width(), popUp.minimumWidth()) - 40, 16);
+    // The pop-up's own width less room for its arrow (the width it is made with: it is not laid
+    // out yet).
+    const QSizeF size(popUp.minimumWidth() - 40, 16);
     popUp.setIconSize(size.toSize());
     for (int index = 0; index < popUp.count(); ++index) {
         const qint64 thickness = popUp.itemData(index).toLongLong();
