@@ -4,8 +4,10 @@
 #include "Application/ORLApplication.h"
 #include "Application/ORLDocumentController.h"
 #include "DocumentArchitecture/Document.h"
+#include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/ColorPanel.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -40,6 +42,14 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     WindowController::setApplicationResponders([&application, &documentController, &appDelegate] {
         return std::vector<Responder*>{&application, &documentController, &appDelegate};
     });
+    // The colour panel's "changeColor:" goes to the board window that was active before it.
+    ColorPanel::setResponderChainProvider([&documentController](QWidget* window) {
+        for (const std::shared_ptr<Document>& document : documentController.documents())
+            for (const std::shared_ptr<WindowController>& controller : document->windowControllers())
+                if (window && controller->windowIfLoaded() == window)
+                    return controller->responderChain();
+        return ResponderChain();
+    });
 
     documentController.reopenAutosavedDocuments();
     if (files.isEmpty()) {
@@ -64,6 +74,7 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DocumentController::setShared(nullptr);
     WindowController::setApplicationResponders(nullptr);
+    ColorPanel::setResponderChainProvider(nullptr);
     return status;
 }
 

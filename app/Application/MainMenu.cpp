@@ -26,6 +26,12 @@ MainMenuEntry separator() { return MainMenuEntry{}; }
 const std::vector<MainMenuDefinition>& mainMenuDefinitions()
 {
     static const std::vector<MainMenuDefinition> definitions = {
+        // Preferences: the application menu.
+        {QStringLiteral("Tandrel"),
+         {
+             {QStringLiteral("showPreferencesPanel:"), QStringLiteral("Preferences…"),
+              QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+         }},
         {QStringLiteral("File"),
          {
              {QStringLiteral("newDocument:"), QStringLiteral("New"), QKeySequence::New},

@@ -1,6 +1,7 @@
 #include "Application/ORLAppDelegate.h"
 
 #include "Classes/Preferences/TDRPref.h"
+#include "Preferences/ORLPreferencesPanelController.h"
 #include "Support/AppLocalize.h"
 
 #include <QUrl>
@@ -31,11 +32,19 @@ AttributedString toolkitAcknowledgement(const TextAttributes& paragraph)
 ORLAppDelegate::ORLAppDelegate()
 {
     addAction(QStringLiteral("showAboutPanel:"), [this](const CommandSender&) { showAboutPanel(); });
+    addAction(QStringLiteral("showPreferencesPanel:"), [this](const CommandSender&) { showPreferencesPanel(); });
 }
 
 ORLAppDelegate::~ORLAppDelegate() = default;
 
-void ORLAppDelegate::initialize() { TDRPref::initializeDefaultPreferences(); }
+void ORLAppDelegate::initialize() { ORLPreferencesPanelController::initializeDefaultPreferences(); }
+
+void ORLAppDelegate::showPreferencesPanel()
+{
+    if (!m_preferencesPanelController)
+        m_preferencesPanelController = std::make_unique<ORLPreferencesPanelController>(m_softwareUpdateController);
+    m_preferencesPanelController->showWindow();
+}
 
 void ORLAppDelegate::showAboutPanel()
 {

@@ -4,10 +4,13 @@
 // chain), whose credits it completes.
 #include "Panels/DFWAboutPanelController.h"
 #include "Platform/Responder.h"
+#include "Support/SoftwareUpdater.h"
 
 #include <memory>
 
 namespace tdr {
+
+class ORLPreferencesPanelController;
 
 class ORLAppDelegate final : public ActionTable, public DFWAboutPanelControllerDelegate {
 public:
@@ -30,8 +33,17 @@ public:
     AttributedString attributedStringForCredits(DFWAboutPanelController& controller,
                                                const AttributedString& credits) override;
 
+    // ---- Preferences ----------------------------------------------------------------------------
+    // "showPreferencesPanel:": the preferences window, made on the first call, shown in front.
+    void showPreferencesPanel();
+    ORLPreferencesPanelController* preferencesPanelController() const { return m_preferencesPanelController.get(); }
+    // The update settings (no self-update is built: SoftwareUpdater.h).
+    SoftwareUpdater& softwareUpdateController() { return m_softwareUpdateController; }
+
 private:
     std::unique_ptr<DFWAboutPanelController> m_aboutPanelController;
+    SoftwareUpdater m_softwareUpdateController;
+    std::unique_ptr<ORLPreferencesPanelController> m_preferencesPanelController;
 };
 
 } // namespace tdr

@@ -8,10 +8,13 @@
 #include "Platform/Responder.h"
 
 #include <QApplication>
+#include <QVariantMap>
+#include <functional>
 
 namespace tdr {
 
 class DocumentController;
+struct ReportedException;
 
 class ORLApplication final : public QApplication, public ActionTable {
     Q_OBJECT
@@ -28,6 +31,19 @@ public:
     // kept, the session frozen and every document closed. False, with every document still open,
     // when a sheet is open or the user cancels.
     static bool closeDocumentsForQuitting(DocumentController& controller);
+
+    // ---- Exceptions (ORLApplicationExceptions.cpp) ----------------------------------------------
+    // An exception thrown by an event handler is reported (reportException) and the program goes
+    // on; signals and slots outside event delivery are not covered.
+    bool notify(QObject* receiver, QEvent* event) override;
+    // What notify does around the delivery: its answer, or false after reporting what it threw.
+    static bool deliverReportingExceptions(const std::function<bool()>& deliver);
+    // Logs it, then shows the exception reporter (none for an exception it ignores); anything
+    // thrown while reporting is dropped.
+    static void reportException(const ReportedException& exception);
+    // "EmailAddress" (the support address) and "AppBuildNumber" (empty without one), both fixed
+    // when the program is built.
+    static QVariantMap applicationInformation();
 };
 
 } // namespace tdr

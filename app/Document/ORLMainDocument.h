@@ -107,6 +107,15 @@ public:
     // margins on each axis, divided by the print scale (1 unless a positive number).
     QSizeF paperSize() const;
 
+    // ---- Default note styles (ORLMainDocumentDefaultStyles.cpp) --------------------------------------
+
+    // Writes this board's note styles as the user's default note styles; false when they could
+    // not be written (logged) or there were none.
+    bool saveNoteStylesAsDefaultToApplicationSupportFolder() const;
+    // With a default note styles file: asks "Reset note styles to defaults?" and, on OK, removes
+    // it (the stock styles apply again); a file that cannot be removed is reported in an alert.
+    static void resetDefaultNoteStyles();
+
 private:
     std::shared_ptr<TDRDataManager> m_dataManager;
     std::shared_ptr<ORLMainWindowController> m_mainWindowController;

@@ -22,6 +22,7 @@ struct CommandSender {
         menuItem, // a menu item, chosen or through its shortcut
         control,  // a control in a window (a slider, a button); its value is the payload
         program,  // code sending a command of its own
+        colorPanel, // the shared colour panel (Platform/ColorPanel.h); its colour is the payload
     };
     Kind kind = Kind::program;
     qint64 tag = 0;

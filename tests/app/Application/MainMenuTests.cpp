@@ -96,6 +96,13 @@ TEST_F(MainMenuTest, EveryWindowHasItsMenus)
         EXPECT_EQ(found->text(), QString::fromUtf8(row.title));
         EXPECT_EQ(found->shortcut(), QKeySequence(row.key)) << row.action;
     }
+    // Preferences: the application menu.
+    QMenu* application = menuTitled(window, QStringLiteral("Tandrel"));
+    ASSERT_NE(application, nullptr);
+    QAction* preferences = item(*application, QStringLiteral("showPreferencesPanel:"));
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->text(), QStringLiteral("Preferences…"));
+    EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
 }
 
 TEST_F(MainMenuTest, UndoAndRedoAreTitledWithTheStepTheyTakeBack)
