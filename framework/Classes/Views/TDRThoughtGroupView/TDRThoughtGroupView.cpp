@@ -155,9 +155,4 @@ void TDRThoughtGroupView::updateTrackingAreas()
     // The hover areas and cursors of the notes are rebuilt here by the hover-tracking code.
 }
 
-void TDRThoughtGroupView::showMovementModeNotificationPane()
-{
-    // The heads-up panel shows "Movement Mode" or "Selection Mode" here once it exists.
-}
-
 } // namespace tdr
