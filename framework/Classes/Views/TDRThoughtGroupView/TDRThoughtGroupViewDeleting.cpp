@@ -17,8 +17,10 @@ void TDRThoughtGroupView::delete_(const ValidatedUserInterfaceItem*)
     removeNotes(m_selectedNoteIndexes);
 }
 
-void TDRThoughtGroupView::removeNotes(const IndexSet& indexes)
+void TDRThoughtGroupView::removeNotes(const IndexSet& requested)
 {
+    // A copy: the set may be the selection itself, which changes below.
+    const IndexSet indexes = requested;
     if (!m_isEditable || indexes.isEmpty())
         return;
     // The edit ends first and its text is written back, even when its note stays.
