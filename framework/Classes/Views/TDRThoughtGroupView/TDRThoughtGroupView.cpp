@@ -148,11 +148,4 @@ void TDRThoughtGroupView::endDragScroll()
         scrollView->setDocumentCursor(Qt::ArrowCursor);
 }
 
-// ---- Input effects done elsewhere ----------------------------------------------------------------------
-
-void TDRThoughtGroupView::showMovementModeNotificationPane()
-{
-    // The heads-up panel shows "Movement Mode" or "Selection Mode" here once it exists.
-}
-
 } // namespace tdr

@@ -57,6 +57,7 @@ namespace tdr {
 class AttributedString;
 class BezierPath;
 class MQDraggableScrollView;
+class MQNotificationPanel;
 class MeasuredHeightMemo;
 struct MeasuredText;
 class ShadowPictureCache;
@@ -67,6 +68,7 @@ class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 class UndoManager;
 enum class ArrowStyle : std::int64_t;
+enum class MQNotificationPanelVerticalAlignment : int;
 struct ValidatedUserInterfaceItem;
 
 // The selection commands of the Edit menu.
@@ -953,6 +955,60 @@ public:
     bool isSingleLineAutoFittedNote(qint64 index) const override;
     bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 
+    // ---- Movement mode, keyboard moves and deleting (TDRThoughtGroupViewMovementMode.cpp,
+    //      ...KeyboardMoves.cpp, ...Deleting.cpp) -----------------------------------------------------
+
+    // Flips arrowKeysMoveNotes (its setter shows the mode panel and posts the change).
+    void toggleMovementMode(const ValidatedUserInterfaceItem* sender = nullptr);
+    // The heads-up panel that names the mode: 300 × 80 with one centred label in the light system
+    // font of 26 points. Made on first read and kept; a panel set here replaces it (none: the
+    // next read makes a new one).
+    const std::shared_ptr<MQNotificationPanel>& moveModeNotificationPanel();
+    void setMoveModeNotificationPanel(std::shared_ptr<MQNotificationPanel> panel);
+    // Writes "Movement Mode" or "Selection Mode" into the panel's label, in the label's own font
+    // and colour, and shows the panel over the window for 1 second. Nothing without a window, or
+    // when the panel's first subview is not a label.
+    void showMovementModeNotificationPane(QWidget* window, MQNotificationPanelVerticalAlignment alignment);
+    static constexpr double movementModePanelSeconds = 1.0;
+
+    // One arrow press (`modifyingSelection`: with Shift). Nothing on a static preview; the refusal
+    // beep on an empty board. In movement mode on an editable board the selection moves 1 point (10
+    // with Shift). Otherwise a note is selected (added to the selection with Shift) and scrolled
+    // into view: the delegate's choice, else the note after the furthest selected one in the
+    // direction's order (that note itself when it is last), else with nothing selected the note
+    // furthest against the arrow.
+    void move(TextDirection direction, bool modifyingSelection = false);
+    // The widget's own move (placing it in its parent) stays beside the arrow press.
+    using QWidget::move;
+    // Moves the selection and the items stuck to its shapes through the data source's setPositions,
+    // as one step. Nothing on a static preview or for no direction; with nothing selected the
+    // canvas scrolls instead (moveCanvas). Left and up start from the data source's positions, a
+    // long step shrunk to the smallest positive coordinate among the items, and refuse the whole
+    // move (silently) when any item would pass 0; right and down start from the laid-out frames'
+    // origins and have no limit. The item leading in the direction is scrolled into view after.
+    void moveSelectedNotes(TextDirection direction, double distance);
+    void moveSelectedNotesUp(double distance) { moveSelectedNotes(TextDirection::top, distance); }
+    void moveSelectedNotesDown(double distance) { moveSelectedNotes(TextDirection::bottom, distance); }
+    void moveSelectedNotesLeft(double distance) { moveSelectedNotes(TextDirection::left, distance); }
+    void moveSelectedNotesRight(double distance) { moveSelectedNotes(TextDirection::right, distance); }
+    // Scrolls the visible area 10 points, whatever the distance; a left or up step that would pass
+    // the board's origin is not made at all. Nothing outside a scroll view.
+    void moveCanvas(TextDirection direction, double distance);
+    static constexpr double canvasScrollStep = 10.0;
+
+    // The delete action ("delete:"; `delete` is a C++ keyword): removes the selected notes, or the
+    // refusal beep with no selection, on a locked board or on a static preview.
+    void delete_(const ValidatedUserInterfaceItem* sender = nullptr);
+    // Nothing on a locked board or for an empty set. Ends an edit in progress first (its text
+    // committed, whether or not its note is removed); when every index of the set is selected the
+    // selection keeps only the others; then the data source removes the notes and the board
+    // reloads (also without a data source).
+    void removeNotes(const IndexSet& indexes);
+    // Ends an edit in progress by taking the focus, its text committed; removes nothing.
+    void tempEndEditing();
+    // The find menu items' action: the sender goes unchanged to the shared find panel.
+    void performThoughtGroupFindPanelAction(const ValidatedUserInterfaceItem* sender);
+
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
@@ -1535,8 +1591,6 @@ private:
     // Rebuilds the tracking areas and brings the hover note up to date with the pointer
     // (TDRThoughtGroupViewTrackingAreas.cpp).
     void updateTrackingAreas();
-    // The movement-mode panel, shown by the input code; does the least until that code exists.
-    void showMovementModeNotificationPane();
 
     static constexpr ChangeStream<bool> isZoomingStream{0};
 
@@ -1720,6 +1774,9 @@ private:
     void autoscroll(const QMouseEvent& event);
     // Passes a press, move or release on to the editor's text (canvas pixels mapped into it).
     void forwardToNoteEditor(const QMouseEvent& event, QWidget* target);
+
+    // Movement mode: the panel that names the mode, made on first use.
+    std::shared_ptr<MQNotificationPanel> m_moveModeNotificationPanel;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDRThoughtGroupView::TrackingAreaOptions)

@@ -1,6 +1,7 @@
 // What assigning each property of the canvas does beyond storing it.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/NotificationPanel/qt/MQNotificationPanel.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/ViewHelpers.h"
 #include "Platform/UserDefaults.h"
@@ -127,7 +128,7 @@ void TDRThoughtGroupView::setArrowKeysMoveNotes(bool moves)
     m_arrowKeysMoveNotes = moves;
     if (!changed)
         return;
-    showMovementModeNotificationPane();
+    showMovementModeNotificationPane(hostWindow(), MQNotificationPanelVerticalAlignment::topCenter);
     post(didChangeArrowKeysBehaviorNotification);
 }
 
