@@ -213,6 +213,14 @@ std::vector<Row> catalogue()
              c.didReceiveTabKeyEvent(asking, false, IndexSet{0, 3, 5});
          },
          QStringLiteral("Change Indent Level")},
+        // ---- Connected notes ----------------------------------------------------------------------------
+        // Left of note 0 at x = 10: the whole board shifts right; lines and arrows from 0 and 2.
+        {"a connected note", [](C& c) { c.addConnectedNote(TDRThoughtGroupViewConstants::TextDirection::left, true); },
+         QStringLiteral("Add Note")},
+        {"a connected note below a stack", [](C& c) {
+             c.addConnectedNote(TDRThoughtGroupViewConstants::TextDirection::bottom);
+         },
+         QStringLiteral("Add Note")},
     };
 }
 
