@@ -161,6 +161,8 @@ public:
 
     // The height of a new one-line note in the default note attributes, padding included.
     virtual double defaultNewNoteHeight() const = 0;
+    // The same at a font size (12 for 0 or less); none when no height can be measured.
+    virtual std::optional<double> defaultNewNoteHeight(double fontSize) const = 0;
     // The canvas as a widget: what the coordinator gives the keyboard focus to and whose window
     // it brings forward. Null when there is no widget (tests).
     virtual QWidget* asWidget() = 0;

@@ -56,6 +56,8 @@
 //   TDRCoordinatorSplitMerge.cpp     splitting the edited note at its caret, merging notes
 //   TDRCoordinatorPastedText.cpp     text pasted into the note editor brought into the note's shape
 //   TDRCoordinatorTextAttributeCommands.cpp  underline, strikethrough, alignment and indent commands
+//   TDRCoordinatorAddConnectedNote.cpp  a new note joined beside the selection
+//   TDRCoordinatorEndOfEditGap.cpp   the gap of a connected note restored when its edit ends
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -88,6 +90,7 @@ namespace tdr {
 
 class AttributedString;
 class Color;
+struct CommandSender;
 class DataStore;
 class Image;
 class InterfaceUISettings;
@@ -1180,6 +1183,39 @@ public:
     // first. Background shapes still draw beneath every other note.
     void bringToFront(const void* sender = nullptr);
     void sendToBack(const void* sender = nullptr);
+    // ===== Connected notes and the gap kept after their edit (TDRCoordinatorAddConnectedNote.cpp,
+    // TDRCoordinatorEndOfEditGap.cpp) ===================================================================
+
+    enum class ConnectedNoteDirection { left, right, above, below };
+
+    // The menu command: the sender's tag 0 to 3 adds a note left of, right of, above or below the
+    // selection, 4 to 7 the same with arrows from the selected notes to it. Another tag, or no
+    // sender (a sender without a tag), logs the error "Tag out of bounds" and changes nothing.
+    void addConnectedNote(const CommandSender* sender);
+    // A new text note 35 points beside the selection on that side, at the top or left edge of the
+    // reference note (the selection's outermost note on that side, the lower index on a tie),
+    // pushed further out past notes already hanging there; a note that would cross the board's top
+    // or left edge shifts the whole board so that it lands 20 points inside. Every selected note
+    // gets a line to it (and an arrow when asked); with one selected note that is no shape and
+    // "ORLUseSelectedNoteStyleForNewNotes" on, it takes that note's look at the default width. The
+    // stack above (below) the reference note moves along with a note added above (below) that was
+    // not pushed. One step "Add Note" (the application's table, named unless undoing); the note is
+    // then selected and edited. With the canvas auto-sizing notes, a note added left, right or
+    // above leaves its side, the reference frame and its unique id pending for the end of its
+    // edit. A locked board or an empty selection: the refusal beep only.
+    void addConnectedNote(TDRThoughtGroupViewConstants::TextDirection to, bool shouldBePointedTo = false);
+    // The pending note's unique id; none when nothing is pending.
+    std::optional<qint64> newConnectedNoteUniqueID() const { return m_newConnectedNoteUniqueID; }
+    // The end of an edit reported by the canvas (didEndEditingNoteAtIndex): a pending connected
+    // note is moved back to 35 points from its reference note where auto-fit narrowed it (left or
+    // right; only below the default width) or grew it towards the note (above; the whole board
+    // moves down when its top would leave the board, to land at 20), as one setPositions without
+    // reload; then the pair is consumed (side none, zero frame). A report naming another note
+    // consumes the pair and moves nothing; one for an index without a note, or with nothing
+    // pending, changes nothing.
+
+private:
+    std::optional<qint64> m_newConnectedNoteUniqueID;
 
 private:
     // The two carrying moves' common form (TDRCoordinatorStacking.cpp).

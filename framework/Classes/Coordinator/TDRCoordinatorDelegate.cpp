@@ -181,7 +181,6 @@ bool TDRCoordinator::shouldEditNoteAtIndex(TDRThoughtGroupView& view, qint64 ind
     return !isImageNoteAtIndex(view, index) && !isBackgroundShapeAtIndex(view, index);
 }
 
-void TDRCoordinator::didEndEditingNoteAtIndex(TDRThoughtGroupView&, qint64) {}
 
 void TDRCoordinator::thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView& view, Qt::KeyboardModifiers)
 {

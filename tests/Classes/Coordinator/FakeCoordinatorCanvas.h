@@ -224,6 +224,10 @@ public:
 
     // ---- New notes and placement ----
     double defaultNewNoteHeight() const override { return newNoteHeight; }
+    std::optional<double> defaultNewNoteHeight(double fontSize) const override
+    {
+        return newNoteHeightForFontSize ? newNoteHeightForFontSize(fontSize) : std::nullopt;
+    }
     QWidget* asWidget() override { return widget; }
 
     // ---- Auto-fit ----
@@ -268,6 +272,7 @@ public:
     tdr::IndexSet notText;        // picture notes and shapes: never in the way of a new note
     QRectF enclosing;             // what backgroundShapeRectEnclosingNotes answers
     double newNoteHeight = 22.0;
+    std::function<std::optional<double>(double)> newNoteHeightForFontSize; // none: no answer
     tdr::IndexSet singleLineFitted; // what the one-line auto-fit questions answer true for
     bool autoSizes = true;
     QWidget* widget = nullptr;

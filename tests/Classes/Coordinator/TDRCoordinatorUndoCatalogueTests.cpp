@@ -227,6 +227,14 @@ std::vector<Row> catalogue()
         {"centre text", [](C& c) { c.alignNotesTextCenter(); }, QStringLiteral("Center Text")},
         {"justify text", [](C& c) { c.alignNotesTextJustified(); }, QStringLiteral("Justify Text")},
         {"increase indent", [](C& c) { c.increaseIndentLevel(); }, QStringLiteral("Change Indent Level")},
+        // ---- Connected notes ----------------------------------------------------------------------------
+        // Left of note 0 at x = 10: the whole board shifts right; lines and arrows from 0 and 2.
+        {"a connected note", [](C& c) { c.addConnectedNote(TDRThoughtGroupViewConstants::TextDirection::left, true); },
+         QStringLiteral("Add Note")},
+        {"a connected note below a stack", [](C& c) {
+             c.addConnectedNote(TDRThoughtGroupViewConstants::TextDirection::bottom);
+         },
+         QStringLiteral("Add Note")},
     };
 }
 

@@ -552,7 +552,7 @@ public:
     // The full height of a new one-line note ("H" plus the vertical padding) in the default
     // attributes at the size (12 for 0 or less), at the default note's text width; none when no
     // font can be made.
-    std::optional<double> defaultNewNoteHeight(double fontSize) const;
+    std::optional<double> defaultNewNoteHeight(double fontSize) const override;
     // The same in the default attributes as they are.
     double defaultNewNoteHeight() const override;
 
