@@ -257,14 +257,16 @@ TEST(TDRCoordinatorUndoCatalogue, EachEditIsUndoneToTheSameBoardAndRedoneToTheEd
 
         board->undo->undo();
         EXPECT_EQ(QString::fromUtf8(written(*board)), QString::fromUtf8(before));
-        if (row.keepsSelection)
+        if (row.keepsSelection) {
             EXPECT_EQ(board->canvas->selection, selectionBefore);
+        }
         EXPECT_FALSE(board->undo->canUndo()) << "one step";
 
         board->undo->redo();
         EXPECT_EQ(QString::fromUtf8(written(*board)), QString::fromUtf8(edited));
-        if (row.keepsSelection)
+        if (row.keepsSelection) {
             EXPECT_EQ(board->canvas->selection, selectionEdited);
+        }
     }
 }
 

@@ -155,8 +155,9 @@ TEST(ThoughtGroupViewEndEditing, ReturnEndsTheEditOnlyWhenAskedAndKeypadEnterAlw
         QTest::keyClick(&edit.editor(), c.key, c.modifiers);
         EXPECT_EQ(edit.board.canvas->editedNoteIndex(), c.ends ? -1 : 0);
         EXPECT_EQ(edit.stored(0), c.ends ? QStringLiteral("First") : QStringLiteral("First"));
-        if (!c.ends)
+        if (!c.ends) {
             EXPECT_EQ(edit.editor().toPlainText(), QStringLiteral("First\n"));
+        }
     }
     // No edit: the canvas does not take Return.
     EditedNote idle;
