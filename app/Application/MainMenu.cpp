@@ -1,5 +1,8 @@
 #include "Application/MainMenu.h"
 
+#include "Application/MainMenuDefinitions.h"
+#include "Application/NoteStyleMenus.h"
+
 #include "DocumentArchitecture/DocumentController.h"
 #include "Platform/MenuItem.h"
 
@@ -19,48 +22,95 @@ QString localizedTitle(const QString& english)
     return QCoreApplication::translate("Tandrel/MainMenu", english.toUtf8().constData());
 }
 
-MainMenuEntry separator() { return MainMenuEntry{}; }
+using mainmenu::separator;
+
+void addEntries(QMenu& menu, const std::vector<MainMenuEntry>& entries, const ResponderChainProvider& provider);
+
+QMenu* addSubmenu(QMenu& menu, const MainMenuEntry& entry, const ResponderChainProvider& provider)
+{
+    QMenu* submenu = menu.addMenu(localizedTitle(entry.title));
+    if (entry.fillSubmenu) {
+        // Filled before its items are validated: the connections run in this order.
+        QObject::connect(submenu, &QMenu::aboutToShow, submenu,
+                         [submenu, fill = entry.fillSubmenu] { fill(*submenu); });
+    }
+    if (!entry.objectName.isEmpty())
+        submenu->setObjectName(entry.objectName);
+    addEntries(*submenu, entry.submenu, provider);
+    attachMenuToResponderChain(*submenu, provider);
+    return submenu;
+}
+
+void addEntries(QMenu& menu, const std::vector<MainMenuEntry>& entries, const ResponderChainProvider& provider)
+{
+    for (const MainMenuEntry& entry : entries) {
+        if (entry.fillSubmenu || !entry.submenu.empty() || !entry.objectName.isEmpty()) {
+            addSubmenu(menu, entry, provider);
+            continue;
+        }
+        if (entry.action.isEmpty()) {
+            menu.addSeparator();
+            continue;
+        }
+        const QString title = localizedTitle(entry.title);
+        auto* item = new QAction(menuItemText(title), &menu);
+        setMenuItemAction(*item, entry.action);
+        setMenuItemTag(*item, entry.tag);
+        setMenuItemTitle(*item, title);
+        item->setShortcut(entry.shortcut);
+        item->setCheckable(entry.hasCheckMark);
+        menu.addAction(item);
+    }
+}
+
+MainMenuDefinition tandrelMenuDefinition()
+{
+    // Preferences: the application menu.
+    return {QStringLiteral("Tandrel"),
+            {
+                {QStringLiteral("showPreferencesPanel:"), QStringLiteral("Preferences…"),
+                 QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+            }};
+}
+
+MainMenuDefinition fileMenuDefinition()
+{
+    using mainmenu::item;
+    using mainmenu::submenu;
+    return {QStringLiteral("File"),
+            {
+                {QStringLiteral("newDocument:"), QStringLiteral("New"), QKeySequence::New},
+                {QStringLiteral("openDocument:"), QStringLiteral("Open…"), QKeySequence::Open},
+                {QString(), QStringLiteral("Open Recent"), QKeySequence(), false, fillOpenRecentMenu},
+                separator(),
+                {QStringLiteral("performClose:"), QStringLiteral("Close"), QKeySequence::Close},
+                {QStringLiteral("saveDocument:"), QStringLiteral("Save"), QKeySequence::Save},
+                {QStringLiteral("saveDocumentAs:"), QStringLiteral("Save As…"), QKeySequence::SaveAs},
+                {QStringLiteral("revertDocumentToSaved:"), QStringLiteral("Revert to Saved")},
+                // Export and print (the document's commands).
+                separator(),
+                submenu("Export",
+                        {
+                            item("exportToPDF:", "PDF…"),
+                            item("exportToPNG:", "PNG Image…"),
+                            item("exportToTextFile:", "Text…"),
+                            separator(),
+                            item("exportImages:", "Images…"),
+                        }),
+                item("printContent:", "Print…", QKeySequence::Print),
+                separator(),
+                {QStringLiteral("terminate:"), QStringLiteral("Quit"), QKeySequence::Quit},
+            }};
+}
 
 } // namespace
 
 const std::vector<MainMenuDefinition>& mainMenuDefinitions()
 {
     static const std::vector<MainMenuDefinition> definitions = {
-        // Preferences: the application menu.
-        {QStringLiteral("Tandrel"),
-         {
-             {QStringLiteral("showPreferencesPanel:"), QStringLiteral("Preferences…"),
-              QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-         }},
-        {QStringLiteral("File"),
-         {
-             {QStringLiteral("newDocument:"), QStringLiteral("New"), QKeySequence::New},
-             {QStringLiteral("openDocument:"), QStringLiteral("Open…"), QKeySequence::Open},
-             {QString(), QStringLiteral("Open Recent"), QKeySequence(), false, fillOpenRecentMenu},
-             separator(),
-             {QStringLiteral("performClose:"), QStringLiteral("Close"), QKeySequence::Close},
-             {QStringLiteral("saveDocument:"), QStringLiteral("Save"), QKeySequence::Save},
-             {QStringLiteral("saveDocumentAs:"), QStringLiteral("Save As…"), QKeySequence::SaveAs},
-             {QStringLiteral("revertDocumentToSaved:"), QStringLiteral("Revert to Saved")},
-             separator(),
-             {QStringLiteral("terminate:"), QStringLiteral("Quit"), QKeySequence::Quit},
-         }},
-        {QStringLiteral("Edit"),
-         {
-             {QStringLiteral("undo:"), QStringLiteral("Undo"), QKeySequence::Undo},
-             {QStringLiteral("redo:"), QStringLiteral("Redo"), QKeySequence::Redo},
-         }},
-        // Window layout: the footer and the inspector beside the board (titled as they validate).
-        {QStringLiteral("View"),
-         {
-             {QStringLiteral("toggleFooterView:"), QStringLiteral("Hide Footer Bar")},
-             {QStringLiteral("toggleInspector:"), QStringLiteral("Show Inspector")},
-         }},
-        // The about panel.
-        {QStringLiteral("Help"),
-         {
-             {QStringLiteral("showAboutPanel:"), QStringLiteral("About Tandrel")},
-         }},
+        tandrelMenuDefinition(),           fileMenuDefinition(),           mainmenu::editMenuDefinition(),
+        mainmenu::noteMenuDefinition(),    mainmenu::formatMenuDefinition(), mainmenu::viewMenuDefinition(),
+        mainmenu::helpMenuDefinition(),
     };
     return definitions;
 }
@@ -70,29 +120,11 @@ void installMainMenu(QMainWindow& window, ResponderChainProvider provider)
     QMenuBar* bar = window.menuBar();
     for (const MainMenuDefinition& definition : mainMenuDefinitions()) {
         QMenu* menu = bar->addMenu(localizedTitle(definition.title));
-        for (const MainMenuEntry& entry : definition.entries) {
-            if (entry.fillSubmenu) {
-                QMenu* submenu = menu->addMenu(localizedTitle(entry.title));
-                // Filled before its items are validated: the connections run in this order.
-                QObject::connect(submenu, &QMenu::aboutToShow, submenu,
-                                 [submenu, fill = entry.fillSubmenu] { fill(*submenu); });
-                attachMenuToResponderChain(*submenu, provider);
-                continue;
-            }
-            if (entry.action.isEmpty()) {
-                menu->addSeparator();
-                continue;
-            }
-            const QString title = localizedTitle(entry.title);
-            auto* item = new QAction(menuItemText(title), menu);
-            setMenuItemAction(*item, entry.action);
-            setMenuItemTitle(*item, title);
-            item->setShortcut(entry.shortcut);
-            item->setCheckable(entry.hasCheckMark);
-            menu->addAction(item);
-        }
+        addEntries(*menu, definition.entries, provider);
         attachMenuToResponderChain(*menu, provider);
     }
+    // The note styles of no document until the application's delegate fills them.
+    updateNoteStyleMenus(*bar, std::nullopt);
 }
 
 // ---- Open Recent (saving and recent boards) --------------------------------------------------------

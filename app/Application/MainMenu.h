@@ -21,6 +21,12 @@ struct MainMenuEntry {
     bool hasCheckMark = false;
     // A submenu titled `title`, filled afresh each time it is about to show.
     std::function<void(QMenu&)> fillSubmenu = nullptr;
+    // Tells items of one action apart (a border thickness, a find command, a side).
+    qint64 tag = 0;
+    // A submenu titled `title` of these entries.
+    std::vector<MainMenuEntry> submenu = {};
+    // A submenu titled `title`, empty, with this object name: code fills it (the note styles).
+    QString objectName = QString();
 };
 
 struct MainMenuDefinition {
@@ -28,8 +34,11 @@ struct MainMenuDefinition {
     std::vector<MainMenuEntry> entries;
 };
 
-// File (New, Open…, Open Recent, Close, Save, Save As…, Revert to Saved, Quit), Edit (Undo, Redo),
-// View (the footer and inspector toggles) and Help (About Tandrel).
+// Tandrel (Preferences…), File (the documents, export, print, quit), Edit (undo, the clipboard,
+// selection, find, spelling, substitutions, speech), Note (new notes and shapes, connections,
+// split and merge, order, arrangement), Format (font, text, colours, border, look, note styles),
+// View (zoom, slide show, movement mode, page guides, lock, footer and inspector) and Help (about,
+// the guides, the web pages). Command keys are Ctrl.
 const std::vector<MainMenuDefinition>& mainMenuDefinitions();
 
 // Gives the window a menu bar of the catalogue's menus, their items sent through the chains the

@@ -4,6 +4,7 @@
 #include "Preferences/ORLPreferencesPanelController.h"
 #include "Support/AppLocalize.h"
 
+#include <QObject>
 #include <QUrl>
 
 namespace tdr {
@@ -33,6 +34,9 @@ ORLAppDelegate::ORLAppDelegate()
 {
     addAction(QStringLiteral("showAboutPanel:"), [this](const CommandSender&) { showAboutPanel(); });
     addAction(QStringLiteral("showPreferencesPanel:"), [this](const CommandSender&) { showPreferencesPanel(); });
+    // Note-style submenus, guides and web pages.
+    addHelpActions();
+    observeForNoteStylesMenu();
 }
 
 ORLAppDelegate::~ORLAppDelegate() = default;

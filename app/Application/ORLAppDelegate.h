@@ -3,10 +3,18 @@
 // preferences), and the about panel ("showAboutPanel:", at the end of every window's responder
 // chain), whose credits it completes.
 #include "Panels/DFWAboutPanelController.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/Responder.h"
 #include "Support/SoftwareUpdater.h"
 
+#include <QVariantList>
+
+#include <functional>
 #include <memory>
+#include <optional>
+
+class QObject;
+class QUrl;
 
 namespace tdr {
 
@@ -40,10 +48,42 @@ public:
     // The update settings (no self-update is built: SoftwareUpdater.h).
     SoftwareUpdater& softwareUpdateController() { return m_softwareUpdateController; }
 
+    // ---- Note-style submenus, guides and web pages (ORLAppDelegateMenus.cpp) -------------------
+    // The note-style submenus of every window's menu bar, filled from the frontmost board's styles.
+    // Run when the application becomes active, when a window becomes the active one and when a
+    // coordinator posts that note styles changed.
+    void updateNoteStylesMenu();
+    // The frontmost board's style dictionaries, by the current document, else the first one; none
+    // without a document.
+    static std::optional<QVariantList> frontmostDocumentNoteStyles();
+
+    // "showUserGuide:" and "showQuickStartGuide:": the installed PDF guides.
+    void showUserGuide();
+    void showQuickStartGuide();
+    // Opens the installed file of that name with the desktop's handler; false (nothing reported)
+    // when it is missing or cannot be opened.
+    static bool openBundledPDFGuideWithFilename(const QString& filename);
+    // The folder of the files installed with the program: "../share/tandrel" from the program's.
+    static QString resourcesFolder();
+
+    // The four web-page commands, and the address each opens ("goToHomePage:" …). With no site of
+    // our own they all name the installed README as a local file.
+    static QUrl webPageAddress(const QString& action);
+    static bool goToWebPage(const QString& action);
+
+    // Replaces how files and addresses are opened (tests); null restores the desktop's handler.
+    static void setUrlOpener(std::function<bool(const QUrl&)> opener);
+
 private:
+    // The observations that rebuild the note-style submenus.
+    void observeForNoteStylesMenu();
+    void addHelpActions();
+
     std::unique_ptr<DFWAboutPanelController> m_aboutPanelController;
     SoftwareUpdater m_softwareUpdateController;
     std::unique_ptr<ORLPreferencesPanelController> m_preferencesPanelController;
+    NotificationCenter::Token m_noteStylesObservation;
+    std::unique_ptr<QObject> m_applicationObservations;
 };
 
 } // namespace tdr

@@ -2,6 +2,11 @@
 // and the commands they send through the window's responder chain.
 #include "Application/MainMenu.h"
 
+#include "Application/ORLAppDelegate.h"
+#include "Classes/Coordinator/TDRCoordinatorConstants.h"
+#include "Platform/NotificationCenter.h"
+#include <map>
+
 #include "app/AppTestSupport.h"
 #include "Application/ORLApplication.h"
 #include "Classes/Coordinator/TDRCoordinator.h"
@@ -356,4 +361,56 @@ TEST_F(MainMenuTest, OpenRecentListsTheLastBoardsAndOpensTheOneChosen)
     ASSERT_EQ(recent->actions().size(), 1);
     EXPECT_FALSE(recent->actions().front()->isEnabled());
     close(*recent);
+}
+
+// ---- The full menu and the note-style submenus ------------------------------------------------------
+
+namespace {
+
+void collectShortcuts(const QMenu& menu, std::map<QString, QString>& owners, std::vector<std::string>& clashes)
+{
+    for (const QAction* action : menu.actions()) {
+        if (action->menu()) {
+            collectShortcuts(*action->menu(), owners, clashes);
+            continue;
+        }
+        if (action->shortcut().isEmpty())
+            continue;
+        const QString key = action->shortcut().toString();
+        const QString who = validatedItem(*action).action + QLatin1Char('/') + action->text();
+        if (!owners.emplace(key, who).second)
+            clashes.push_back((key + QStringLiteral(": ") + owners[key] + QStringLiteral(" and ") + who).toStdString());
+    }
+}
+
+} // namespace
+
+TEST_F(MainMenuTest, NoTwoItemsShareAKeyAndTheNoteStyleMenusFollowTheBoard)
+{
+    ORLMainDocument* document = openBoard();
+    ASSERT_NE(document, nullptr);
+    const DocumentWindow& window = *document->mainWindowController()->windowIfLoaded();
+    std::map<QString, QString> owners;
+    std::vector<std::string> clashes;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->menu())
+            collectShortcuts(*action->menu(), owners, clashes);
+    EXPECT_TRUE(clashes.empty()) << clashes.front();
+    EXPECT_EQ(owners.count(QStringLiteral("Ctrl+Alt+0")), 1u);
+
+    QMenu* format = menuTitled(window, QStringLiteral("Format"));
+    ASSERT_NE(format, nullptr);
+    QMenu* apply = format->findChild<QMenu*>(QStringLiteral("applyNoteStyleMenu"));
+    ASSERT_NE(apply, nullptr);
+    // The board's styles, once the delegate rebuilds the menus.
+    ORLAppDelegate delegate;
+    delegate.updateNoteStylesMenu();
+    const std::optional<QVariantList> styles = ORLAppDelegate::frontmostDocumentNoteStyles();
+    ASSERT_TRUE(styles.has_value());
+    const qsizetype expectedItems = styles->isEmpty() ? 1 : 2 + styles->size();
+    EXPECT_EQ(apply->actions().size(), expectedItems);
+    // A change of styles posted by a coordinator rebuilds them too.
+    apply->clear();
+    NotificationCenter::defaultCenter().post(QString(TDRCoordinatorConstants::noteStylesDidChangeNotificationName));
+    EXPECT_EQ(apply->actions().size(), expectedItems);
 }

@@ -1,0 +1,168 @@
+// The application delegate's menus: the note-style submenus kept in step with the frontmost
+// board, the two guides and the web pages.
+#include "Application/ORLAppDelegate.h"
+
+#include "Application/NoteStyleMenus.h"
+#include "Classes/Coordinator/TDRCoordinatorConstants.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Document/ORLMainDocument.h"
+#include "DocumentArchitecture/DocumentController.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "MainWindow/ORLMainWindowController.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QUrl>
+#include <QWindow>
+
+namespace tdr {
+
+namespace {
+
+std::function<bool(const QUrl&)>& urlOpener()
+{
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+bool openUrl(const QUrl& url)
+{
+    if (urlOpener())
+        return urlOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+// The web pages of the Help menu. With no site of our own each names the installed README, so
+// none is ever a dead address; a page of our own replaces its README here.
+struct WebPage {
+    const char* action;
+    const char* installedFile;
+};
+constexpr WebPage webPages[] = {
+    {"goToSupportPage:", "README.md"},
+    {"goToUserForums:", "README.md"},
+    {"goToHomePage:", "README.md"},
+    {"goToTandrelWebPage:", "README.md"},
+};
+
+bool isDocumentWindow(const QWindow* window)
+{
+    const DocumentController* controller = DocumentController::shared();
+    if (!controller)
+        return false;
+    for (const std::shared_ptr<Document>& document : controller->documents())
+        for (const std::shared_ptr<WindowController>& windowController : document->windowControllers())
+            if (const DocumentWindow* loaded = windowController->windowIfLoaded(); loaded && loaded->windowHandle() == window)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// ---- Note-style submenus ---------------------------------------------------------------------------
+
+std::optional<QVariantList> ORLAppDelegate::frontmostDocumentNoteStyles()
+{
+    const DocumentController* controller = DocumentController::shared();
+    const auto* document = controller ? dynamic_cast<const ORLMainDocument*>(controller->currentDocument()) : nullptr;
+    if (!document || !document->mainWindowController())
+        return std::nullopt;
+    const std::shared_ptr<DataStore> dataStore = document->mainWindowController()->dataStore();
+    if (!dataStore)
+        return std::nullopt;
+    QVariantList styles;
+    for (const DataStore::NoteStyle& style : dataStore->noteStyles())
+        styles.append(style.asBridgedDict());
+    return styles;
+}
+
+void ORLAppDelegate::updateNoteStylesMenu()
+{
+    const DocumentController* controller = DocumentController::shared();
+    if (!controller)
+        return;
+    const std::optional<QVariantList> styles = frontmostDocumentNoteStyles();
+    for (const std::shared_ptr<Document>& document : controller->documents())
+        for (const std::shared_ptr<WindowController>& windowController : document->windowControllers())
+            if (DocumentWindow* window = windowController->windowIfLoaded())
+                updateNoteStyleMenus(*window->menuBar(), styles);
+}
+
+void ORLAppDelegate::observeForNoteStylesMenu()
+{
+    m_noteStylesObservation = NotificationCenter::defaultCenter().observe(
+        TDRCoordinatorConstants::noteStylesDidChangeNotificationName, nullptr,
+        [this](const Notification&) { updateNoteStylesMenu(); });
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return;
+    m_applicationObservations = std::make_unique<QObject>();
+    QObject::connect(application, &QGuiApplication::applicationStateChanged, m_applicationObservations.get(),
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             updateNoteStylesMenu();
+                     });
+    // A board's window that becomes the focus window is the main one now (a menu or a panel that
+    // takes the focus is not).
+    QObject::connect(application, &QGuiApplication::focusWindowChanged, m_applicationObservations.get(),
+                     [this](QWindow* window) {
+                         if (window && isDocumentWindow(window))
+                             updateNoteStylesMenu();
+                     });
+}
+
+// ---- Guides and web pages ----------------------------------------------------------------------------
+
+void ORLAppDelegate::addHelpActions()
+{
+    addAction(QStringLiteral("showUserGuide:"), [this](const CommandSender&) { showUserGuide(); });
+    addAction(QStringLiteral("showQuickStartGuide:"), [this](const CommandSender&) { showQuickStartGuide(); });
+    for (const WebPage& page : webPages) {
+        const QString action = QString::fromLatin1(page.action);
+        addAction(action, [action](const CommandSender&) { goToWebPage(action); });
+    }
+}
+
+QString ORLAppDelegate::resourcesFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tandrel"));
+}
+
+bool ORLAppDelegate::openBundledPDFGuideWithFilename(const QString& filename)
+{
+    const QString path = QDir(resourcesFolder()).filePath(filename);
+    if (!QFileInfo(path).isFile())
+        return false;
+    return openUrl(QUrl::fromLocalFile(path));
+}
+
+void ORLAppDelegate::showUserGuide() { openBundledPDFGuideWithFilename(QStringLiteral("Tandrel User Manual.pdf")); }
+
+void ORLAppDelegate::showQuickStartGuide()
+{
+    openBundledPDFGuideWithFilename(QStringLiteral("Tandrel Quick Start Guide.pdf"));
+}
+
+QUrl ORLAppDelegate::webPageAddress(const QString& action)
+{
+    for (const WebPage& page : webPages)
+        if (action == QLatin1String(page.action))
+            return QUrl::fromLocalFile(QDir(resourcesFolder()).filePath(QString::fromLatin1(page.installedFile)));
+    return {};
+}
+
+bool ORLAppDelegate::goToWebPage(const QString& action)
+{
+    const QUrl address = webPageAddress(action);
+    if (address.isEmpty() || (address.isLocalFile() && !QFileInfo(address.toLocalFile()).isFile()))
+        return false;
+    return openUrl(address);
+}
+
+void ORLAppDelegate::setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener() = std::move(opener); }
+
+} // namespace tdr
