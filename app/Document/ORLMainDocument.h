@@ -13,6 +13,7 @@
 
 #include <QLatin1String>
 #include <QSizeF>
+#include <QVariantList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 
 namespace tdr {
 
+class NoteStyle;
 class ORLMainWindowController;
 class TDRDataManager;
 class TDRNote;
@@ -115,6 +117,25 @@ public:
     // With a default note styles file: asks "Reset note styles to defaults?" and, on OK, removes
     // it (the stock styles apply again); a file that cannot be removed is reported in an alert.
     static void resetDefaultNoteStyles();
+
+    // ---- Note styles (ORLMainDocumentNoteStyles.cpp) -------------------------------------------------
+    // Forwarded to the main window's coordinator; without a window nothing changes and the
+    // questions answer false.
+
+    // The data store's style dictionaries, in order.
+    QVariantList noteStyles() const;
+    // A new style of the flat attributes dictionary, with the name and the shortcut (none: none).
+    void addNoteStyleAttributes(const QVariantMap& attributes, const QString& name,
+                                const std::optional<QString>& shortcut);
+    void deleteNoteStyleWithUniqueID(const QString& uniqueID);
+    void redefineNoteStyleAttributesWithUniqueID(const QString& uniqueID, const QVariantMap& newAttributes,
+                                                 const QString& newName, const std::optional<QString>& shortcut);
+    // Whether a style of the board has exactly that shortcut.
+    bool shortcutInUseByNoteStyles(const QString& shortcut) const;
+    void importNoteStyles(const std::vector<NoteStyle>& styles, bool overwriteExisting);
+    // The attributes dictionaries the "Default Note Style" applies to notes and to shapes.
+    static QVariantMap defaultNoteStyleAttributes();
+    static QVariantMap defaultBackgroundShapeStyleAttributes();
 
 private:
     std::shared_ptr<TDRDataManager> m_dataManager;

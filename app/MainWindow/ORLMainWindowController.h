@@ -28,20 +28,29 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QCheckBox;
+class QDialog;
+class QFileDialog;
 class QLabel;
 class QSlider;
 class QWidget;
 
 namespace tdr {
 
+class AttributedString;
 class CanvasResponder;
 class DataStore;
+class ORLImportAndSplitSheet;
 class ORLInspectorViewController;
+class ORLLabelSheet;
+class ORLNoteStyleSheet;
 class TZContentView;
 class MQDraggableScrollView;
 class NoteEditorResponder;
@@ -242,6 +251,105 @@ private:
 
     std::vector<NotificationCenter::Token> m_observations;
     std::vector<UserDefaults::Subscription> m_preferenceBindings;
+    // ==== Sheets: connection labels, note styles and style import, import and split ===============
+    // ORLMainWindowControllerSheets.cpp (the label sheet, the sheets' commands in the action
+    // table), ...NoteStyles.cpp (the note-style sheet, applying, deleting and importing styles),
+    // ...ImportText.cpp (the import-and-split sheet). The sheets are made with the window's first
+    // need of them, as window-modal dialogs; the note-style sheet, the import panel and the
+    // import-and-split sheet run inside the document's synchronous waiting, so no save starts
+    // while one is open. Tests answer a sheet through its accessor (its fields and buttons).
+public:
+    // The label of the two selected notes (or the empty text) in the label sheet, which opens;
+    // the coordinator remembers the pair.
+    void addOrEditLabelForSelectedNotes();
+    // Tag 1 (OK): the remembered pair (else the selection) of exactly two notes gets the text as
+    // its label in one undo group, connected first when neither lists the other; an empty text
+    // clears the label without connecting. In every case the remembered pair is forgotten and
+    // the sheet ends.
+    void closeLabelSheet(int tag);
+
+    // With an editable board and one selected note, the new-style sheet for it; else the beep.
+    void newNoteStyleFromSelection();
+    // The sheet "New Note Style" for the note: the text boxes only for a text note, body style
+    // and magnetic on (magnetic enabled for a shape only), no shortcut. OK adds the style.
+    void createNewNoteStyleFromNote(const std::shared_ptr<TDRNote>& note);
+    // Tag 1 with an empty name beeps and keeps the sheet open; else the sheet ends with the tag.
+    void closeNewNoteStyleSheet(int tag);
+    // The sender's represented style dictionary, with one selected note on an editable board.
+    void redefineNoteStyleFromSelection(const CommandSender& sender);
+    // The sheet "Redefine Note Style" filled from the style; OK redefines it from the note.
+    void redefineNoteStyle(const QVariantMap& style, const std::shared_ptr<TDRNote>& note);
+
+    // One item of a shortcut menu: "None" (tag 0), then Ctrl+Alt+digit (tag = the digit), marked
+    // " (in Use)" when another style than the current shortcut's has the digit.
+    struct ShortcutMenuItem {
+        QString title;
+        int tag = 0;
+        bool ticked = false;
+    };
+    std::vector<ShortcutMenuItem> shortcutsMenuItems(const std::optional<QString>& currentShortcut,
+                                                     bool tickSelectedItem) const;
+    // The sheet's pop-up rebuilt from shortcutsMenuItems (nothing ticked).
+    void updateShortcutsPopUpWithCurrentShortcut(const std::optional<QString>& currentShortcut);
+    // The pop-up's choice: a digit another style holds asks whether to reassign it ("Don't
+    // Change" selects "None"). The choice applies only when the sheet ends with OK.
+    void updateStyleKeyboardShortcut();
+    // The shortcuts the board's styles have, in order.
+    QStringList noteStyleShortcutsInUse() const;
+    // The name of the first style with exactly that shortcut.
+    std::optional<QString> nameOfNoteStyleUsingShortcut(const QString& shortcut) const;
+
+    // The default style of each selected note's kind (shape or not) applied to the selection.
+    void applyDefaultNoteStyle();
+    // The sender's represented style dictionary applied to the selection.
+    void applyNoteStyle(const CommandSender& sender);
+    // The sender's represented style deleted from the board.
+    void deleteNoteStyle(const CommandSender& sender);
+    bool canApplyNoteStyleToCurrentSelection(const QVariantMap& style) const;
+    bool canApplyNoteStyle(const QVariantMap& style, const IndexSet& indexes) const;
+    bool canApplyNoteStyleAttributesToCurrentSelection(const QVariantMap& attributes) const;
+
+    // Asks for a board file (".tand") and imports its note styles (importNoteStylesFromFile).
+    void importNoteStyles();
+    // The styles of the document at the path (root "TandrelDocument" or "OstrelDocument",
+    // styles under "NoteStyles"), added to the board, or replacing its styles when the
+    // overwrite box was on and the user confirms. Failures are reported in alerts.
+    void importNoteStylesFromFile(const QString& path, bool overwriteExisting);
+
+    // The separator view follows the split box: its text colour, editability and symbols.
+    void toggleImportAndSplit(bool on);
+    // Ends the import-and-split sheet with the tag (1 imports).
+    void endImportAndSplitSheet(int tag);
+    // The file read as attributed text (Extensions/TextImport.h); none when it cannot be read.
+    static std::optional<AttributedString> attributedStringFromFile(const QString& path);
+
+    // The sheets, made on first use (with a window).
+    ORLLabelSheet* labelSheet();
+    ORLNoteStyleSheet* newNoteStylePanel();
+    ORLImportAndSplitSheet* importAndSplitSheet();
+    // The open panel while it runs; null otherwise.
+    QFileDialog* importNoteStylesPanel() const;
+    QCheckBox* importStylesOverwritesExistingButton() const;
+    const std::optional<QString>& keyboardShortcutOfRedefinedStyle() const { return m_keyboardShortcutOfRedefinedStyle; }
+
+private:
+    void addSheetActions();
+    bool beginSynchronousSheet(QDialog& sheet, std::function<void(int)> didEnd);
+    void newNoteStyleSheetDidEnd(int returnCode, const std::shared_ptr<TDRNote>& note);
+    void redefineNoteStyleSheetDidEnd(int returnCode, const QString& styleID, const std::shared_ptr<TDRNote>& note);
+    // The note's style attributes with the sheet's seven include flags; the shortcut chosen.
+    QVariantMap styleAttributesFromSheet(TDRNote& note) const;
+    std::optional<QString> shortcutFromSheet() const;
+    void setIncludeBoxesForNote(const TDRNote& note, const std::optional<QVariantMap>& attributes);
+    void importAndSplitSheetDidEnd(int returnCode, const QString& path, QPointF position);
+    void importText(const AttributedString& text, bool split, const QString& separator, QPointF position);
+
+    QPointer<ORLLabelSheet> m_labelSheet;
+    QPointer<ORLNoteStyleSheet> m_newNoteStylePanel;
+    QPointer<ORLImportAndSplitSheet> m_importAndSplitSheet;
+    QPointer<QFileDialog> m_importNoteStylesPanel;
+    QPointer<QCheckBox> m_importStylesOverwritesExistingButton;
+    std::optional<QString> m_keyboardShortcutOfRedefinedStyle;
 };
 
 } // namespace tdr

@@ -14,25 +14,6 @@ std::unique_ptr<QMenu> ORLMainWindowController::contextualMenuFor(TDRCoordinator
 
 void ORLMainWindowController::coordinatorDidUpdateNotesCount(TDRCoordinator&) { updateNotesCount(); }
 
-void ORLMainWindowController::importAndSplitFor(TDRCoordinator&, const QString&, QPointF)
-{
-    // The import-and-split sheet opens here once it exists.
-}
-
-void ORLMainWindowController::createNewNoteStyleFrom(TDRCoordinator&, const std::shared_ptr<TDRNote>&)
-{
-    // The new-note-style sheet opens here once it exists.
-}
-
-void ORLMainWindowController::redefine(TDRCoordinator&, const QVariantMap&, const std::shared_ptr<TDRNote>&)
-{
-    // The redefine-note-style sheet opens here once it exists.
-}
-
-bool ORLMainWindowController::editLabelConnectingNoteAt(TDRCoordinator&, qint64, qint64)
-{
-    // The label sheet opens here once it exists; until then nothing takes care of the label.
-    return false;
-}
+// The sheets' callbacks are in ORLMainWindowControllerSheets.cpp, ...NoteStyles.cpp and ...ImportText.cpp.
 
 } // namespace tdr
