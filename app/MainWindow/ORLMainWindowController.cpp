@@ -40,6 +40,7 @@ ORLMainWindowController::ORLMainWindowController()
             &ORLMainWindowController::moveModeDidChange);
     observe(HXColorWellWillActivateNotification, &ORLMainWindowController::colorWellWillActivate);
     addLayoutActions();
+    addCommandActions();
 }
 
 ORLMainWindowController::~ORLMainWindowController()

@@ -1,6 +1,9 @@
 // What the coordinator tells the window and asks of it.
 #include "MainWindow/ORLMainWindowController.h"
 
+#include "MainWindow/ORLContextualMenu.h"
+#include "Platform/MenuCommands.h"
+
 #include <QMenu>
 
 namespace tdr {
@@ -8,8 +11,16 @@ namespace tdr {
 std::unique_ptr<QMenu> ORLMainWindowController::contextualMenuFor(TDRCoordinator&, TDRThoughtGroupView&,
                                                                   const IndexSet&, const QContextMenuEvent&)
 {
-    // The board's contextual menu is made here once the window's commands exist; none until then.
-    return nullptr;
+    std::unique_ptr<QMenu> menu = makeContextualMenu(*this);
+    if (!menu)
+        return nullptr;
+    // Its items validate and perform through this window's chain, as long as the window lives.
+    const std::weak_ptr<WindowController> weakSelf = weak_from_this();
+    attachMenuToResponderChain(*menu, [weakSelf] {
+        const std::shared_ptr<WindowController> self = weakSelf.lock();
+        return self ? self->responderChain() : ResponderChain();
+    });
+    return menu;
 }
 
 void ORLMainWindowController::coordinatorDidUpdateNotesCount(TDRCoordinator&) { updateNotesCount(); }
