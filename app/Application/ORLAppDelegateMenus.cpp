@@ -71,13 +71,7 @@ std::optional<QVariantList> ORLAppDelegate::frontmostDocumentNoteStyles()
     const auto* document = controller ? dynamic_cast<const ORLMainDocument*>(controller->currentDocument()) : nullptr;
     if (!document || !document->mainWindowController())
         return std::nullopt;
-    const std::shared_ptr<DataStore> dataStore = document->mainWindowController()->dataStore();
-    if (!dataStore)
-        return std::nullopt;
-    QVariantList styles;
-    for (const DataStore::NoteStyle& style : dataStore->noteStyles())
-        styles.append(style.asBridgedDict());
-    return styles;
+    return document->noteStyles();
 }
 
 void ORLAppDelegate::updateNoteStylesMenu()

@@ -19,6 +19,7 @@ ORLMainDocument::ORLMainDocument()
     m_dataManager = TDRDataManager::create();
     m_initialUISettings.reset();
     undoManager()->enableUndoRegistration();
+    addCommandActions();
 }
 
 ORLMainDocument::~ORLMainDocument() = default;

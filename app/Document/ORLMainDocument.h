@@ -22,6 +22,7 @@
 namespace tdr {
 
 class NoteStyle;
+class IndexSet;
 class ORLMainWindowController;
 class TDRDataManager;
 class TDRNote;
@@ -137,7 +138,26 @@ public:
     static QVariantMap defaultNoteStyleAttributes();
     static QVariantMap defaultBackgroundShapeStyleAttributes();
 
+    // ---- Document commands (ORLMainDocumentCommands.cpp) ---------------------------------------------
+    // "toggleMainDocumentEditable:" locks or unlocks the board; the text-checking toggles and
+    // "toggleShowsPageGuides:" flip the board's interface settings through the coordinator. Their
+    // menu items are ticked while the lock is on or the setting is. The export items are enabled
+    // while the board has notes ("exportImages:": image notes).
+
+    // Reverses the canvas's lock (not stored with the board, the undo stack untouched), then
+    // posts ORLMainDocumentPreventEditingSettingDidChangeNotification.
+    void toggleMainDocumentEditable();
+    // Those of the indexes whose notes are image notes; none without a window.
+    std::optional<IndexSet> indexesOfImagesInNoteIndexes(const std::optional<IndexSet>& indexes) const;
+    // The table's answer, then the document's rule for the action.
+    bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item) override;
+    // Whether an item of the action may be chosen, its check mark set; true for actions the
+    // document has no rule for.
+    bool validateCommand(ValidatedUserInterfaceItem& item) const;
+
 private:
+    // The lock and the toggles in the document's action table.
+    void addCommandActions();
     std::shared_ptr<TDRDataManager> m_dataManager;
     std::shared_ptr<ORLMainWindowController> m_mainWindowController;
     std::optional<QVariantMap> m_initialUISettings;

@@ -41,6 +41,7 @@ ORLMainWindowController::ORLMainWindowController()
     observe(HXColorWellWillActivateNotification, &ORLMainWindowController::colorWellWillActivate);
     addLayoutActions();
     addSheetActions();
+    addCommandActions();
 }
 
 ORLMainWindowController::~ORLMainWindowController()

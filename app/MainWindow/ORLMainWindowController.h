@@ -19,6 +19,7 @@
 // direction). Main thread only.
 #include "DocumentArchitecture/WindowController.h"
 #include "Platform/Color.h"
+#include "Platform/NSTextAlignment.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
@@ -29,6 +30,8 @@
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
+#include <QRectF>
+#include <QSizeF>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -46,6 +49,10 @@ namespace tdr {
 
 class AttributedString;
 class CanvasResponder;
+class Image;
+class Label;
+class NoteStyle;
+enum class NoteBorderStyle : std::int64_t;
 class DataStore;
 class ORLImportAndSplitSheet;
 class ORLInspectorViewController;
@@ -200,6 +207,153 @@ public:
     void redefine(TDRCoordinator& coordinator, const QVariantMap& style, const std::shared_ptr<TDRNote>& from) override;
     bool editLabelConnectingNoteAt(TDRCoordinator& coordinator, qint64 index, qint64 otherIndex) override;
 
+
+    // ==== Window commands (ORLMainWindowControllerCommands.cpp, ...ColorCommands.cpp,
+    // ...Validation.cpp, ...Board.cpp) ======================================================
+    // Menu commands reach the controller through the window's responder chain. Most are the
+    // coordinator's commands under the same action; those the coordinator does not offer are not
+    // in the controller's table, so their items stay disabled. Whoever adds an action to the
+    // table later without a rule of its own gets the window's rule for it (validateCommand).
+
+    // The table's answer, then the window's rule for the action.
+    bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item) override;
+    // "changeFont:" only while notes are selected and not all are pictures or shapes, so a font
+    // change goes past a board it cannot apply to.
+    bool respondsToAction(const QString& action) const override;
+    // Whether an item of the action may be chosen on this board now, with its title and check
+    // mark set; true for actions it has no rule for.
+    bool validateCommand(ValidatedUserInterfaceItem& item);
+
+    // The selection without its background shapes (the empty selection as it is).
+    IndexSet selectedNoteIndexesExcludingBackgroundShapes() const;
+
+    // Colour commands: the shared colour panel edits the selected notes' text, fill or border
+    // colour. Choosing the command again while the panel edits that colour closes the panel
+    // (a sender tagged -1 reopens it instead); without a selection the command only closes it.
+    void changeTextColor(const CommandSender& sender);
+    void changeFillColor(const CommandSender& sender);
+    void changeBorderColor(const CommandSender& sender);
+    // The colour panel no longer edits a note colour.
+    static void resetColorChangeMode();
+
+    // Connection-label keys: "smaller id,larger id" of the two notes; none for one note twice or
+    // a missing note.
+    std::optional<QString> labelKeyForConnectionBetweenNotes(qint64 index, qint64 otherIndex) const;
+    static QString labelKeyForConnectionBetweenNoteIDs(qint64 uniqueID, qint64 otherUniqueID);
+    // The two ids of a key; none unless it has exactly two parts that are integers.
+    static std::optional<IndexSet> noteIDsForLabelKey(const QString& key);
+
+    // Placement queries, the coordinator's.
+    QPointF positionForNewNote() const;
+    QPointF positionForNewNote(QSizeF size, const QRectF& in, bool centerVertically) const;
+    // In the canvas's visible rectangle, not centred vertically.
+    QPointF positionForNewNoteWithSize(QSizeF size) const;
+    QPointF positionForNewNoteInBackgroundShape(qint64 at) const;
+    QPointF positionForNewBackgroundNote(QSizeF size) const;
+    QPointF positionForNewBackgroundShape() const;
+    QPointF adjustedPositionForNewConnectedNote(QPointF position, qint64 direction,
+                                                bool* didChangePosition) const;
+    bool selectedNotesContainOnlyImages() const;
+    bool selectedNotesContainOnlyBackgroundShapes() const;
+    bool selectedNotesContainAnyBackgroundShapes() const;
+    bool selectedNotesContainOnlyImagesAndBackgroundShapes() const;
+    bool selectedNotesContainAnyImagesOrBackgroundShapes() const;
+    bool canAddConnectedNote() const;
+    bool notesContainOnlyImagesAndBackgroundShapes(const IndexSet& indexes) const;
+
+    // ---- The board for the inspector and the application (ORLMainWindowControllerBoard.cpp) ----
+    // Thin forwards to the data store and the coordinator; without a board they find nothing and
+    // change nothing. The edits that add or remove notes update the notes count after.
+
+    std::shared_ptr<TDRNote> noteAtIndex(qint64 index) const;
+    std::vector<std::shared_ptr<TDRNote>> notesAtIndexes(const IndexSet& indexes) const;
+    // -1 for a note not on the board.
+    qint64 indexOfNote(const TDRNote& note) const;
+    IndexSet indexesOfNotes(const std::vector<std::shared_ptr<TDRNote>>& notes) const;
+    std::vector<IndexSet> allStackIDs() const;
+    std::vector<IndexSet> indexArrayOfNotesStackedBelowNote(qint64 at, const IndexSet& indexesToIgnore) const;
+    IndexSet indexesOfNotesStackedBelowNote(qint64 at, const IndexSet& indexesToIgnore) const;
+    std::vector<IndexSet> indexArrayOfNotesStackedBelowNotes(const IndexSet& at) const;
+    IndexSet indexesOfNotesStackedAboveNote(qint64 at, const IndexSet& indexesToIgnore) const;
+    IndexSet indexesIncludingStacksFromIndexes(const IndexSet& indexes) const;
+    bool isStackedNoteAtIndex(qint64 at) const;
+
+    IndexSet indexesOfConnectedNotesForNote(const TDRNote& note) const;
+    bool notesContainBackgroundShapesAtIndexes(const IndexSet& indexes) const;
+    void moveNotesAtIndexes(const IndexSet& indexes, const IndexSet& toIndexes, bool reload);
+    void setLabel(const std::optional<QString>& text, qint64 index, qint64 otherIndex);
+    void setLabels(const std::optional<std::vector<Label>>& labels, bool reload);
+    void setWidth(double width, QPointF position, qint64 index, double baselineChange, bool reload);
+    void setWidths(const std::vector<double>& widths, const std::vector<QPointF>& positions, const IndexSet& indexes,
+                   const std::vector<double>& baselineChanges, bool reload);
+    void setSize(QSizeF size, QPointF position, qint64 shapeIndex, bool reload);
+    void setPositions(const std::vector<QPointF>& positions, const IndexSet& indexes, bool reload);
+    void setConnections(const std::vector<IndexSet>& connections, const std::vector<IndexSet>& directionalConnections,
+                        const IndexSet& indexes, const std::optional<std::vector<Label>>& labels, bool reload);
+    void setConnections(const std::vector<IndexSet>& connections, const std::vector<IndexSet>& directionalConnections,
+                        const IndexSet& indexes, bool reload);
+    void cleanLabelsFromConnections();
+    void setAttributedString(const AttributedString& text, qint64 index, bool reload);
+    void setAttributedStrings(const std::vector<AttributedString>& texts, const IndexSet& indexes, bool reload);
+    void increaseFontSizeOfNotes(const IndexSet& indexes, bool reload);
+    void decreaseFontSizeOfNotes(const IndexSet& indexes, bool reload);
+    void setFontSizes(const std::vector<double>& sizes, const IndexSet& indexes, bool reload);
+    void setFontSize(double size, const IndexSet& indexes, bool reload);
+    void setTextColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                       bool reload);
+    void setTextColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+    void setImage(const Image& image, QPointF position, double width, qint64 index, bool reload);
+    void setAlignments(const std::vector<NSTextAlignment>& alignments, const IndexSet& indexes, bool reload);
+    void setAlignment(NSTextAlignment alignment, const IndexSet& indexes, bool reload);
+    void setIndentLevels(const std::vector<qint64>& levels, const IndexSet& indexes, bool reload);
+    void setIndentLevel(qint64 level, const IndexSet& indexes, bool reload);
+    void setBorderThicknesses(const std::vector<qint64>& thicknesses, const IndexSet& indexes, bool reload);
+    void setBorderThickness(qint64 thickness, const IndexSet& indexes, bool reload);
+    void setBorderTypes(const std::vector<NoteBorderStyle>& types, const IndexSet& indexes, bool reload);
+    void setBorderType(NoteBorderStyle type, const IndexSet& indexes, bool reload);
+    void setBorderColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                         bool reload);
+    void setBorderColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+    void setFillColors(const std::optional<std::vector<std::optional<Color>>>& colors, const IndexSet& indexes,
+                       bool reload);
+    void setFillColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+    void setFadedValues(const std::vector<bool>& values, const IndexSet& indexes, bool reload);
+    void setFaded(bool faded, const IndexSet& indexes, bool reload);
+    void setHasShadowValues(const std::vector<bool>& values, const IndexSet& indexes, bool reload);
+    void setHasShadow(bool hasShadow, const IndexSet& indexes, bool reload);
+    void setStickyValues(const std::vector<bool>& values, const IndexSet& shapeIndexes, bool reload);
+    void setSticky(bool sticky, const IndexSet& shapeIndexes, bool reload);
+    void setStyleAttributes(const std::vector<NoteStyle>& styles,
+                            const std::optional<std::vector<AttributedString>>& attributedStrings,
+                            const IndexSet& indexes);
+    void setStyleAttributes(const std::vector<NoteStyle>& styles, const IndexSet& indexes);
+    void applyStyle(const NoteStyle& style, TDRNote& note);
+    void moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload);
+    void moveNotesCurrentlyStackedAboveNote(qint64 at, qint64 toAboveNoteAt, bool reload);
+    void adjustVerticalPositionsOfNotes(const IndexSet& indexes, double offset, bool reload);
+    void adjustVerticalPositionsOfNotes(const std::vector<IndexSet>& groups, const std::vector<double>& offsets);
+    void adjustStackedPositionsForNotesBeingRemoved(const IndexSet& indexes,
+                                                    const std::optional<std::vector<QPointF>>& newPositions,
+                                                    bool reload);
+    void stackNotes(const IndexSet& notes, qint64 belowNoteAt, const std::vector<qint64>& ordered);
+    std::vector<QPointF> updatedPositionsIncludingEnclosedItems(const std::vector<QPointF>& positions,
+                                                                const IndexSet& indexes,
+                                                                IndexSet* updatedIndexes) const;
+
+    // These change the number of notes: the notes count follows.
+    void addNote(const std::shared_ptr<TDRNote>& note, bool reload);
+    void addNotes(const std::vector<std::shared_ptr<TDRNote>>& notes, bool reload);
+    void addBackgroundShape(const std::shared_ptr<TDRNote>& shape, const std::optional<IndexSet>& behindItemsAt,
+                            bool reload);
+    void insertNotes(const std::vector<std::shared_ptr<TDRNote>>& notes, const IndexSet& indexes, bool fixBackLinks,
+                     const std::optional<IndexSet>& pointFromNoteIDs, const std::optional<std::vector<Label>>& labels,
+                     bool reload);
+    // Without back links, arrows or labels.
+    void insertNotes(const std::vector<std::shared_ptr<TDRNote>>& notes, const IndexSet& indexes, bool reload);
+    void insertNote(const std::shared_ptr<TDRNote>& note, qint64 index, bool reload);
+    void removeNotesAtIndexes(const IndexSet& indexes, bool reload);
+    void deleteNotesAdjustingStackPositions(const IndexSet& indexes, bool reload);
+
 protected:
     void loadWindowContents(DocumentWindow& window) override;
     void windowDidLoad() override;
@@ -225,6 +379,11 @@ private:
     void addLayoutActions();
     // The zoom slider sends its value through the window's responder chain.
     void scaleSliderMoved(int value);
+
+    // The window's commands in the controller's action table (ORLMainWindowControllerCommands.cpp).
+    void addCommandActions();
+    // The three colour commands' common course (ORLMainWindowControllerColorCommands.cpp).
+    void changeNoteColor(const CommandSender& sender, qint64 mode);
 
     std::shared_ptr<TDRThoughtGroupView> m_thoughtGroupView;
     QPointer<MQDraggableScrollView> m_scrollView;

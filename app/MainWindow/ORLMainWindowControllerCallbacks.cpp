@@ -1,6 +1,10 @@
 // What the coordinator tells the window and asks of it.
 #include "MainWindow/ORLMainWindowController.h"
 
+#include "Document/ORLMainDocument.h"
+#include "MainWindow/ORLContextualMenu.h"
+#include "Platform/MenuCommands.h"
+
 #include <QMenu>
 
 namespace tdr {
@@ -8,8 +12,15 @@ namespace tdr {
 std::unique_ptr<QMenu> ORLMainWindowController::contextualMenuFor(TDRCoordinator&, TDRThoughtGroupView&,
                                                                   const IndexSet&, const QContextMenuEvent&)
 {
-    // The board's contextual menu is made here once the window's commands exist; none until then.
-    return nullptr;
+    // Its items validate and perform through this window's chain, as long as the window lives.
+    const std::weak_ptr<WindowController> weakSelf = weak_from_this();
+    std::unique_ptr<QMenu> menu = makeContextualMenu([weakSelf] {
+        const std::shared_ptr<WindowController> self = weakSelf.lock();
+        return self ? self->responderChain() : ResponderChain();
+    });
+    const ORLMainDocument* document = mainDocument();
+    updateContextualApplyNoteStyleMenu(*menu, document ? std::optional(document->noteStyles()) : std::nullopt);
+    return menu;
 }
 
 void ORLMainWindowController::coordinatorDidUpdateNotesCount(TDRCoordinator&) { updateNotesCount(); }

@@ -22,7 +22,8 @@ ValidatedUserInterfaceItem validatedItem(const QAction& item)
     return ValidatedUserInterfaceItem{.action = item.property(actionProperty).toString(),
                                       .tag = item.property(tagProperty).toLongLong(),
                                       .title = title.isValid() ? title.toString() : item.text(),
-                                      .isMenuItem = true};
+                                      .isMenuItem = true,
+                                      .representedObject = item.data()};
 }
 
 } // namespace tdr
