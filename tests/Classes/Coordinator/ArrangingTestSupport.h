@@ -53,7 +53,8 @@ inline tdr::CommandSender menuItem(qint64 tag)
     return tdr::CommandSender{.kind = tdr::CommandSender::Kind::menuItem, .tag = tag};
 }
 
-inline QPointF positionAt(const CoordinatedBoard& board, qint64 index)
+template <class Board>
+QPointF positionAt(const Board& board, qint64 index)
 {
     return board.store().noteAt(index)->position();
 }

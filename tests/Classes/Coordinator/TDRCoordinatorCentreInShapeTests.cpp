@@ -1,5 +1,6 @@
 // Centring notes in the background shape that encloses each of them.
 #include "Classes/Coordinator/ArrangingTestSupport.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Platform/UndoManager.h"
 
@@ -159,4 +160,16 @@ TEST(TDRCoordinatorCentreInShape, AnAlreadyCentredNoteRegistersNoMove)
     EXPECT_EQ(board->undo->undoActionName(), QStringLiteral("Move Note")) << "no earlier step renamed";
     board->undo->undo();
     EXPECT_FALSE(board->undo->canUndo());
+}
+
+TEST(TDRCoordinatorCentreInShape, OnARealCanvasTheFrontShapeOfTwoIsUsed)
+{
+    RealCanvasBoard board({placedNote(Kind::shape, 0, QRectF(0, 0, 300, 200)),
+                           placedNote(Kind::shape, 1, QRectF(100, 0, 300, 200)),
+                           placedNote(Kind::text, 2, QRectF(150, 50, 50, 20))});
+    board.canvas->reloadData();
+    board.canvas->selectNoteIndexes(IndexSet(2));
+    const QRectF note = board.canvas->rectOfNoteAtIndex(2);
+    board.coordinator->centerHorizontallyInBackgroundShape();
+    EXPECT_EQ(positionAt(board, 2), QPointF(100 + (300 - note.width()) / 2, 50));
 }

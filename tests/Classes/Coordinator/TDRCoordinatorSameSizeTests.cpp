@@ -1,6 +1,7 @@
 // Same width, same height and the text direction toggle.
 #include "Classes/Coordinator/ArrangingTestSupport.h"
 #include "Classes/Coordinator/HeardNotifications.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Platform/Image.h"
 #include "Platform/UndoManager.h"
@@ -235,4 +236,30 @@ TEST(TDRCoordinatorTextDirection, AnEditEndsTheDirectionFlipsAndUndoFlipsItBack)
     board->undo->undo();
     EXPECT_FALSE(board->coordinator->usesRightToLeftTextDirection());
     EXPECT_FALSE(board->canvas->rightToLeft);
+}
+
+TEST(TDRCoordinatorSameWidth, OnARealCanvasAWrappedNotesStackMovesByItsMeasuredGrowth)
+{
+    std::shared_ptr<TDRNote> wide = placedNote(Kind::text, 0, QRectF(10, 10, 400, 0));
+    wide->setString(QStringLiteral("several words that fit on one line when wide"));
+    std::shared_ptr<TDRNote> narrow = placedNote(Kind::text, 2, QRectF(600, 10, 80, 0));
+    narrow->setString(QStringLiteral("x"));
+    RealCanvasBoard board({wide, placedNote(Kind::text, 1, QRectF(10, 0, 400, 0)), narrow});
+    board.canvas->reloadData();
+    // Note 1 stacked under note 0.
+    board.store().noteAt(1)->setPosition(QPointF(10, board.canvas->rectOfNoteAtIndex(0).bottom() + 6));
+    board.canvas->reloadData();
+    const double before = board.canvas->rectOfNoteAtIndex(0).height();
+    const double stackedY = positionAt(board, 1).y();
+    board.canvas->selectNoteIndexes(IndexSet(2));
+    board.canvas->selectNoteIndexes(IndexSet(0), true);
+    ASSERT_EQ(board.canvas->firstSelectedNoteIndex(), 2);
+
+    board.coordinator->makeNotesSameWidth();
+    EXPECT_EQ(board.store().noteAt(0)->width(), 80);
+    const double growth = board.canvas->rectOfNoteAtIndex(0).height() - before;
+    EXPECT_GT(growth, 0.0);
+    EXPECT_EQ(positionAt(board, 1).y(), stackedY + growth);
+    board.undo->undo();
+    EXPECT_EQ(positionAt(board, 1).y(), stackedY);
 }
