@@ -193,6 +193,14 @@ public:
     // the data source; nothing without an edit.
     virtual void refreshNoteEditorFrameFromDataSourceValues() = 0;
 
+    // ---- Arranging the selection: enclosing shapes, heights at another width -------------------
+
+    // The front-most background shape other than the note that wholly contains it (for a shape)
+    // or overlaps it (for any other note); -1 for none or an index without a frame.
+    virtual qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const = 0;
+    // The height the note would have at the width, its position and stored width unchanged.
+    virtual double heightForNote(qint64 index, double newWidth) const = 0;
+
 protected:
     TDRThoughtGroupViewCoordinatorInterface() = default;
     TDRThoughtGroupViewCoordinatorInterface(const TDRThoughtGroupViewCoordinatorInterface&) = default;

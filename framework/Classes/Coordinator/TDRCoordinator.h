@@ -58,6 +58,10 @@
 //   TDRCoordinatorTextAttributeCommands.cpp  underline, strikethrough, alignment and indent commands
 //   TDRCoordinatorAddConnectedNote.cpp  a new note joined beside the selection
 //   TDRCoordinatorEndOfEditGap.cpp   the gap of a connected note restored when its edit ends
+//   TDRCoordinatorAlignment.cpp      stacking and aligning the selection, shared arranging steps
+//   TDRCoordinatorDistribution.cpp   distributing the selection with equal gaps
+//   TDRCoordinatorCentreInShape.cpp  centring notes in their enclosing background shapes
+//   TDRCoordinatorSameSize.cpp       same width, same height, text direction
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -100,6 +104,7 @@ class TDRDataManager;
 class TDRNote;
 class TDRThoughtGroupViewCoordinatorInterface;
 class UndoManager;
+enum class TDRNoteAlignment : int;
 
 class TDRCoordinator final : public TDRCoordinatorConstants,
                              public TDRThoughtGroupViewDataSourceDefaults,
@@ -1214,10 +1219,52 @@ public:
     // consumes the pair and moves nothing; one for an index without a note, or with nothing
     // pending, changes nothing.
 
-private:
-    std::optional<qint64> m_newConnectedNoteUniqueID;
+    // ===== Arranging the selection: stack, align, distribute, centre in a shape, same size,
+    // text direction (TDRCoordinatorAlignment.cpp, …Distribution.cpp, …CentreInShape.cpp,
+    // …SameSize.cpp) =========================================================================
+    // Menu commands on the selection. Each beeps (Agnostic::refuseToComply) on a locked board and
+    // ends an edit in place before it reads positions. Moves go through
+    // updatedPositionsIncludingEnclosedItems and one setPositions call with reload, so items stuck
+    // to a moved magnetic shape follow it and the move is one step.
+
+    // The two axes distribution and one-axis centring work along.
+    enum class Orientation { horizontally, vertically };
+
+    // stackNotes over the selection under the first selected note (the sender is ignored).
+    void stackSelectedNotes(const void* sender = nullptr);
+    // The sender's tag (a menu item or a control only) chooses the edge: 0 left, 1 right, 2 top,
+    // 3 bottom, 4 centre horizontally, 5 centre vertically; anything else or no sender beeps.
+    // Each other selected note takes the first selected note's edge (right: by its model width);
+    // nothing is made integral; "Align Notes" (main table) names the step, also when nothing
+    // moved. Fewer than two notes beep.
+    void alignSelectedNotes(const CommandSender* sender);
+    // Tag 0 horizontally, 1 vertically; anything else does nothing, silently. The notes, ordered
+    // by their near edge, get equal gaps over the extent of their union, the first staying; the
+    // coordinate along the axis is rounded (halves away from zero). An empty selection beeps.
+    void distributeSelectedNotes(const CommandSender* sender);
+    // The one selected note centred on both axes in the shape that encloses it (the front-most
+    // shape it overlaps; a shape must lie wholly inside); "Center in Background Shape". Beeps
+    // without exactly one selected note or without such a shape.
+    void centerInBackgroundShape(const void* sender = nullptr);
+    // Each selected note that is no shape (only shapes selected: each shape) centred on one axis
+    // in its own enclosing shape; notes without one stay. "Center Horizontally in Background
+    // Shape" and "Center Vertically in Background Shape". Nothing selected beeps.
+    void centerHorizontallyInBackgroundShape(const void* sender = nullptr);
+    void centerVerticallyInBackgroundShape(const void* sender = nullptr);
+    // Every selected note takes the first selected note's width, positions kept, stacks following
+    // the height changes; the width setter's step "Change Note Widths". Fewer than two beep.
+    void makeNotesSameWidth(const void* sender = nullptr);
+    // Selected shapes take the first selected note's height (a shape: its shape height; a picture:
+    // its laid-out height); other pictures scale to that height at their own proportions. One
+    // step "Change Heights" (main table). Fewer than two notes or a text note among them beep; a
+    // picture with a zero width or height keeps its size.
+    void makeNotesSameHeight(const void* sender = nullptr);
+    // Flips usesRightToLeftTextDirection (its setter's undoable step) after ending an edit.
+    void toggleRightToLeft(const void* sender = nullptr);
 
 private:
+    // The unique id of the connected note whose end-of-edit gap is pending.
+    std::optional<qint64> m_newConnectedNoteUniqueID;
     // The two carrying moves' common form (TDRCoordinatorStacking.cpp).
     void moveNotesCurrentlyStackedNearNote(qint64 at, qint64 to, DataStore::NoteStackDirection direction, bool reload);
     // A note of the size in the visible part of the board (TDRCoordinatorPlacement.cpp).
@@ -1253,6 +1300,20 @@ private:
     void connectSelectedNotes(bool withArrow);
     // Both drawing-order commands (TDRCoordinatorDrawingOrder.cpp).
     void bringOrSendTo(Presentation presentation);
+
+    // Arranging the selection (TDRCoordinatorAlignment.cpp, …Distribution.cpp, …CentreInShape.cpp).
+    void alignSelectedNotes(TDRNoteAlignment alignment); // TDRNote::Alignment
+    void distributeSelectedNotes(bool vertically = false);
+    void centerInBackgroundShape(Orientation orientation);
+    // The selected indexes whose note exists and is not a background shape.
+    IndexSet selectedNoteIndexesExcludingBackgroundShapes() const;
+    // Shared opening of the arranging commands: false (after the beep) on a locked board; ends an
+    // edit in place.
+    bool beginArrangingSelection(TDRThoughtGroupViewCoordinatorInterface& canvas);
+    // The planned positions with the items stuck to moved magnetic shapes, applied as one move.
+    void moveNotesIncludingEnclosedItems(const std::vector<QPointF>& positions, const IndexSet& indexes);
+    // The tag of a menu item or a control; none for any other sender or none.
+    static std::optional<qint64> senderTag(const CommandSender* sender);
 
     std::weak_ptr<TDRDataManager> m_dataManager;
     bool m_isCreatingDragInfo = false;

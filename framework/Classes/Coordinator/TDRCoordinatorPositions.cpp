@@ -136,9 +136,12 @@ void TDRCoordinator::adjustStackedPositionsForNotesBeingRemoved(const IndexSet& 
     // Indexes past the last note come last, so the running position is each index's place. A
     // position missing from a short list counts as no new position.
     size_t position = 0;
-    for (qint64 index : indexes.intersected(IndexSet::fromRange(0, count - 1))) {
+    const IndexSet leaving = indexes.intersected(IndexSet::fromRange(0, count - 1));
+    // One search over the board for all the leaving notes, not one per note.
+    const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(leaving);
+    for (qint64 index : leaving) {
         const size_t k = position++;
-        const IndexSet below = store->indexesOfNotesStackedBelowNote(index);
+        const IndexSet& below = stacks[k];
         if (below.isEmpty())
             continue;
         const QRectF frame = canvas.rectOfNoteAtIndex(index);

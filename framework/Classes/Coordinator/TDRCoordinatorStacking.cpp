@@ -76,7 +76,10 @@ void TDRCoordinator::stackNotes(const IndexSet& notes, qint64 belowNoteAt, const
         const QRectF frame = canvas->rectOfNoteAtIndex(index);
         if (rightToLeft)
             x = targetFrame.right() - frame.width();
-        setWidth(frame.width(), QPointF(x, y), index, 0.0, true);
+        // Only this note is laid out again before its height is read; the whole board reloads
+        // once at the end, so a long column does not cost a full reload per note.
+        setWidth(frame.width(), QPointF(x, y), index, 0.0, false);
+        canvas->reloadNote(index, QPointF(x, y), frame.width());
         y += canvas->rectOfNoteAtIndex(index).height() + stackingGap;
     }
 

@@ -251,6 +251,32 @@ public:
     void setNoteEditorIndent(double indent) override { editorIndents.push_back(indent); }
     void refreshNoteEditorFrameFromDataSourceValues() override { ++editorFrameRefreshes; }
 
+    // ---- Arranging the selection ----
+    // The front-most (highest index) of `shapes` other than the note whose frame overlaps the
+    // note's frame, or holds all of it when the note is itself one of `shapes`.
+    qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const override
+    {
+        if (!frames.contains(index))
+            return -1;
+        const QRectF note = frames.value(index);
+        const bool noteIsShape = shapes.contains(index);
+        std::vector<qint64> candidates(shapes.begin(), shapes.end());
+        for (auto shape = candidates.rbegin(); shape != candidates.rend(); ++shape) {
+            if (*shape == index || !frames.contains(*shape))
+                continue;
+            const QRectF frame = frames.value(*shape);
+            if (noteIsShape ? frame.contains(note) : frame.intersects(note))
+                return *shape;
+        }
+        return -1;
+    }
+    // What `heightAtWidth` answers; without one, the note's frame height.
+    double heightForNote(qint64 index, double newWidth) const override
+    {
+        return heightAtWidth ? heightAtWidth(index, newWidth) : frames.value(index).height();
+    }
+    std::function<double(qint64, double)> heightAtWidth;
+
     struct SelectRequest {
         std::optional<tdr::IndexSet> indexes;
         bool extend;

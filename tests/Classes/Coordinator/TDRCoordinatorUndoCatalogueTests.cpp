@@ -11,6 +11,7 @@
 #include "Platform/Color.h"
 #include "Platform/Image.h"
 #include "Platform/NSTextAlignment.h"
+#include "Platform/Responder.h"
 #include "Platform/UndoManager.h"
 
 #include "support/TestSupport.h"
@@ -26,7 +27,7 @@ using namespace tdrtest;
 namespace {
 
 // 0 with 1 stacked under it, 2 of two lines joined to 0 with a label, a picture (3), a shape (4)
-// and a lone note (5); 0 and 2 selected. The board lays itself out on every reload.
+// and a lone note (5), a note on the shape (6); 0 and 2 selected. The board lays itself out on every reload.
 std::unique_ptr<CoordinatedBoard> catalogueBoard()
 {
     auto text = [](qint64 id, const QRectF& frame, const QString& string) {
@@ -41,6 +42,7 @@ std::unique_ptr<CoordinatedBoard> catalogueBoard()
         placedNote(Kind::image, 13, QRectF(300, 200, 60, 40)),
         placedNote(Kind::shape, 14, QRectF(0, 400, 300, 200)),
         text(15, QRectF(500, 500, 120, 40), QStringLiteral("lone")),
+        text(16, QRectF(20, 420, 80, 40), QStringLiteral("held")),
     });
     DataStore& store = board->store();
     store.noteAt(0)->setConnectedNoteIDs(IndexSet(12));
@@ -235,6 +237,47 @@ std::vector<Row> catalogue()
              c.addConnectedNote(TDRThoughtGroupViewConstants::TextDirection::bottom);
          },
          QStringLiteral("Add Note")},
+        // Arranging the selection; rows that choose their own selection cannot compare it after undo.
+        {"stacking the selection", [](C& c) { c.stackSelectedNotes(); }, QStringLiteral("Stack Notes")},
+        {"aligning the selection",
+         [](C& c) {
+             const CommandSender left{.kind = CommandSender::Kind::menuItem, .tag = 0};
+             c.alignSelectedNotes(&left);
+         },
+         QStringLiteral("Align Notes")},
+        {"distributing the selection",
+         [](C& c) {
+             c.thoughtGroupView()->selectNoteIndexes(IndexSet{0, 2, 5});
+             const CommandSender horizontally{.kind = CommandSender::Kind::menuItem, .tag = 0};
+             c.distributeSelectedNotes(&horizontally);
+         },
+         QStringLiteral("Move Note"), false},
+        {"centring in a shape",
+         [](C& c) {
+             c.thoughtGroupView()->selectNoteIndexes(IndexSet(6));
+             c.centerInBackgroundShape();
+         },
+         QStringLiteral("Center in Background Shape"), false},
+        {"centring horizontally in a shape",
+         [](C& c) {
+             c.thoughtGroupView()->selectNoteIndexes(IndexSet{4, 6});
+             c.centerHorizontallyInBackgroundShape();
+         },
+         QStringLiteral("Center Horizontally in Background Shape"), false},
+        {"centring vertically in a shape",
+         [](C& c) {
+             c.thoughtGroupView()->selectNoteIndexes(IndexSet(6));
+             c.centerVerticallyInBackgroundShape();
+         },
+         QStringLiteral("Center Vertically in Background Shape"), false},
+        {"same width", [](C& c) { c.makeNotesSameWidth(); }, QStringLiteral("Change Note Widths")},
+        {"same height",
+         [](C& c) {
+             c.thoughtGroupView()->selectNoteIndexes(IndexSet{3, 4});
+             c.makeNotesSameHeight();
+         },
+         QStringLiteral("Change Heights"), false},
+        {"text direction toggled", [](C& c) { c.toggleRightToLeft(); }, QStringLiteral("Change Text Direction")},
     };
 }
 

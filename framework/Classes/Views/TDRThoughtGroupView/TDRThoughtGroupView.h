@@ -584,7 +584,7 @@ public:
     // The laid-out rectangle; the zero rectangle for an index outside the laid-out notes.
     QRectF rectOfNote(qint64 index) const { return rectOfNoteAtIndex(index); }
     // The height the note would have at the width, its position and stored width unchanged.
-    double heightForNote(qint64 index, double newWidth) const;
+    double heightForNote(qint64 index, double newWidth) const override;
     // The widest line of the text laid out without a width limit, plus the first-line head indent
     // of its first character's paragraph style, rounded up to a whole point. The widths are
     // remembered with the heights (heightMemo()).
@@ -713,7 +713,7 @@ public:
     IndexSet indexesIncludingItemsStuckToShapes(const IndexSet& from, bool treatAllShapesAsSticky = false) const;
     // The front-most shape (drawing order) that contains the note when the note is a shape, or
     // overlaps it otherwise; -1 for none.
-    qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const;
+    qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const override;
     // The shapes behind a text or picture note: those containing or overlapping it, up to the
     // first faded one (backgroundShapeInfo); empty for a shape.
     IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const;
