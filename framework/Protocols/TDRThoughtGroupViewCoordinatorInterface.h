@@ -29,6 +29,7 @@ namespace tdr {
 
 class AttributedString;
 class TDRNoteEditor;
+struct TextAttributes;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 enum class NSTextAlignment : int;
@@ -190,6 +191,13 @@ public:
     // Puts the editor back over the edited note after the note's position or width changed in
     // the data source; nothing without an edit.
     virtual void refreshNoteEditorFrameFromDataSourceValues() = 0;
+
+    // ---- The document font: the canvas's base note attributes ----------------------------------------
+
+    // The attributes every note's text starts from (the document font under `font`).
+    virtual const TextAttributes& defaultNoteAttributes() const = 0;
+    // Ends an edit in progress, then reloads.
+    virtual void setDefaultNoteAttributes(const TextAttributes& attributes) = 0;
 
 protected:
     TDRThoughtGroupViewCoordinatorInterface() = default;
