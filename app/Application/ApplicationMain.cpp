@@ -8,6 +8,7 @@
 #include "DocumentArchitecture/WindowController.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/ColorPanel.h"
+#include "Platform/FontPanel.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -42,14 +43,17 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     WindowController::setApplicationResponders([&application, &documentController, &appDelegate] {
         return std::vector<Responder*>{&application, &documentController, &appDelegate};
     });
-    // The colour panel's "changeColor:" goes to the board window that was active before it.
-    ColorPanel::setResponderChainProvider([&documentController](QWidget* window) {
+    // The colour panel's "changeColor:" and the font panel's "changeFont:" go to the board window
+    // that was active before the panel.
+    const auto chainOfWindow = [&documentController](QWidget* window) {
         for (const std::shared_ptr<Document>& document : documentController.documents())
             for (const std::shared_ptr<WindowController>& controller : document->windowControllers())
                 if (window && controller->windowIfLoaded() == window)
                     return controller->responderChain();
         return ResponderChain();
-    });
+    };
+    ColorPanel::setResponderChainProvider(chainOfWindow);
+    FontPanel::setResponderChainProvider(chainOfWindow);
 
     documentController.reopenAutosavedDocuments();
     if (files.isEmpty()) {
@@ -75,6 +79,7 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     DocumentController::setShared(nullptr);
     WindowController::setApplicationResponders(nullptr);
     ColorPanel::setResponderChainProvider(nullptr);
+    FontPanel::setResponderChainProvider(nullptr);
     return status;
 }
 

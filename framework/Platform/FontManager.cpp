@@ -2,6 +2,14 @@
 
 namespace tdr {
 
+namespace {
+
+// The trait masks of Extensions/FontUtilities.h, which Platform cannot include.
+constexpr unsigned italicTrait = 0x00000001;
+constexpr unsigned boldTrait = 0x00000002;
+
+} // namespace
+
 FontManager& FontManager::shared()
 {
     static FontManager manager;
@@ -18,6 +26,43 @@ void FontManager::setSelectedFont(const QFont& font, bool isMultiple)
     m_selectedFont = font;
     m_isMultiple = isMultiple;
     emit selectedFontChanged(font, isMultiple);
+}
+
+void FontManager::setPanelFont(const QFont& font)
+{
+    m_panelFont = font;
+    m_currentFontAction = FontAction::viaPanel;
+}
+
+void FontManager::setTraitToAdd(unsigned trait)
+{
+    m_traitToAdd = trait;
+    m_currentFontAction = FontAction::addTrait;
+}
+
+QFont FontManager::convertFont(const QFont& font) const
+{
+    QFont result = font;
+    switch (m_currentFontAction) {
+    case FontAction::noFontChange:
+        break;
+    case FontAction::viaPanel:
+        // The face only: each run keeps its own size.
+        result.setFamilies(m_panelFont.families().isEmpty() ? QStringList{m_panelFont.family()}
+                                                            : m_panelFont.families());
+        result.setWeight(m_panelFont.weight());
+        result.setStyle(m_panelFont.style());
+        result.setStyleName(m_panelFont.styleName());
+        break;
+    case FontAction::addTrait:
+        // Only a change of state changes the weight, so a heavier face stays as heavy.
+        if ((m_traitToAdd & boldTrait) && !result.bold())
+            result.setWeight(QFont::Bold);
+        if (m_traitToAdd & italicTrait)
+            result.setItalic(true);
+        break;
+    }
+    return result;
 }
 
 } // namespace tdr

@@ -1,7 +1,9 @@
 #pragma once
 // The application's font manager, as far as the board uses it: the font of the current selection,
 // whether the selection holds several fonts, and a signal when either changes, which the font
-// panel follows. One shared manager per process; main thread only.
+// panel follows. It also knows what the last font change asked for (its current action) and
+// converts a font by it: to the face chosen in the font panel, or with the trait being added.
+// One shared manager per process; main thread only.
 #include <QFont>
 #include <QObject>
 
@@ -12,6 +14,13 @@ namespace tdr {
 class FontManager : public QObject {
     Q_OBJECT
 public:
+    // What the last font change asked for, with the platform's numbers.
+    enum class FontAction : qint64 {
+        noFontChange = 0,
+        viaPanel = 1, // a face chosen in the font panel
+        addTrait = 2, // a trait (bold, italic) added
+    };
+
     // The one the canvases report to, made on first use.
     static FontManager& shared();
 
@@ -25,12 +34,27 @@ public:
     // Stores the font and the flag; selectedFontChanged follows when either differs from before.
     void setSelectedFont(const QFont& font, bool isMultiple);
 
+    FontAction currentFontAction() const { return m_currentFontAction; }
+    // The font panel's choice: the action becomes viaPanel.
+    void setPanelFont(const QFont& font);
+    // A trait to add (NSFontManager::boldFontMask or italicFontMask, Extensions/FontUtilities.h):
+    // the action becomes addTrait.
+    void setTraitToAdd(unsigned trait);
+
+    // The font as the current action makes it: viaPanel gives the panel's face (family, weight,
+    // slant, style name) at the font's own size; addTrait adds the trait; noFontChange gives the
+    // font back.
+    QFont convertFont(const QFont& font) const;
+
 signals:
     void selectedFontChanged(const QFont& font, bool isMultiple);
 
 private:
     std::optional<QFont> m_selectedFont;
     bool m_isMultiple = false;
+    FontAction m_currentFontAction = FontAction::noFontChange;
+    QFont m_panelFont;
+    unsigned m_traitToAdd = 0;
 };
 
 } // namespace tdr

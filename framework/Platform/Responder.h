@@ -23,6 +23,7 @@ struct CommandSender {
         control,  // a control in a window (a slider, a button); its value is the payload
         program,  // code sending a command of its own
         colorPanel, // the shared colour panel (Platform/ColorPanel.h); its colour is the payload
+        fontManager, // the shared font manager, for the font panel (Platform/FontPanel.h); its font is the payload
     };
     Kind kind = Kind::program;
     qint64 tag = 0;

@@ -29,6 +29,7 @@ namespace tdr {
 
 class AttributedString;
 class TDRNoteEditor;
+struct TextAttributes;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 enum class NSTextAlignment : int;
@@ -200,6 +201,13 @@ public:
     virtual qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const = 0;
     // The height the note would have at the width, its position and stored width unchanged.
     virtual double heightForNote(qint64 index, double newWidth) const = 0;
+
+    // ---- The document font: the canvas's base note attributes ----------------------------------------
+
+    // The attributes every note's text starts from (the document font under `font`).
+    virtual const TextAttributes& defaultNoteAttributes() const = 0;
+    // Ends an edit in progress, then reloads.
+    virtual void setDefaultNoteAttributes(const TextAttributes& attributes) = 0;
 
 protected:
     TDRThoughtGroupViewCoordinatorInterface() = default;

@@ -42,3 +42,34 @@ TEST(FontManager, OneSharedManager)
 {
     EXPECT_EQ(&FontManager::shared(), &FontManager::shared());
 }
+
+TEST(FontManager, ConvertsByItsCurrentAction)
+{
+    FontManager manager;
+    const QFont sans = [] {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(15);
+        return font;
+    }();
+    EXPECT_EQ(manager.currentFontAction(), FontManager::FontAction::noFontChange);
+    EXPECT_EQ(manager.convertFont(sans), sans);
+
+    QFont boldSerif(QStringLiteral("DejaVu Serif"), 30);
+    boldSerif.setWeight(QFont::Bold);
+    manager.setPanelFont(boldSerif);
+    EXPECT_EQ(manager.currentFontAction(), FontManager::FontAction::viaPanel);
+    const QFont converted = manager.convertFont(sans);
+    EXPECT_EQ(converted.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_TRUE(converted.bold());
+    EXPECT_FALSE(converted.italic());
+    EXPECT_EQ(converted.pixelSize(), 15) << "the run keeps its size";
+
+    manager.setTraitToAdd(0x1); // italic
+    EXPECT_EQ(manager.currentFontAction(), FontManager::FontAction::addTrait);
+    const QFont italic = manager.convertFont(sans);
+    EXPECT_TRUE(italic.italic());
+    EXPECT_FALSE(italic.bold());
+    EXPECT_EQ(italic.family(), sans.family());
+    manager.setTraitToAdd(0x2); // bold
+    EXPECT_TRUE(manager.convertFont(sans).bold());
+}

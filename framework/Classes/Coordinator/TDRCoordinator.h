@@ -62,6 +62,9 @@
 //   TDRCoordinatorDistribution.cpp   distributing the selection with equal gaps
 //   TDRCoordinatorCentreInShape.cpp  centring notes in their enclosing background shapes
 //   TDRCoordinatorSameSize.cpp       same width, same height, text direction
+//   TDRCoordinatorFontCommands.cpp   bold and italic over the selection, font conversions, trait mask
+//   TDRCoordinatorDefaultFont.cpp    the document font as an undoable change
+//   TDRCoordinatorColorCommands.cpp  the colour panel's colour, clearing colours, borders, toggles
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -1262,6 +1265,74 @@ public:
     // Flips usesRightToLeftTextDirection (its setter's undoable step) after ending an edit.
     void toggleRightToLeft(const void* sender = nullptr);
 
+    // ===== Font commands and the document font (TDRCoordinatorFontCommands.cpp,
+    //       TDRCoordinatorDefaultFont.cpp) ===================================================================
+    // They work on the stored texts of the selected notes; picture notes, background shapes and
+    // empty texts are passed over. A note keeps only the bold and italic traits of its runs.
+
+    // The font action codes of changeFontWithAction: add or take away italic and bold (the
+    // NSFontManager masks), or only take them away; any other code converts every run with the
+    // shared font manager (Platform/FontManager.h).
+    static constexpr qint64 removeItalicFontAction = 101;
+    static constexpr qint64 removeBoldFontAction = 102;
+
+    // From the font manager: nothing unless it is adding a trait; from any other sender,
+    // changeFontWithAction(0).
+    void changeFont(const CommandSender& sender);
+    // From a menu item: changeFontWithAction with its tag; any other sender: nothing.
+    void changeFontTrait(const CommandSender& sender);
+    // Over the selected notes in ascending order: 1 (2) adds italic (bold) to each note until the
+    // first one that is italic (bold) throughout, and from that one on takes it away; 101 and 102
+    // take it away; any other code converts the font of every run with the font manager. A note
+    // that the canvas fits to one line is refitted around its alignment (a centred one keeps its
+    // centre, unrounded; a right-aligned one its right edge). One step "Font Attributes"
+    // (localised, named unless undoing); then a reload, the stacks below the notes follow their
+    // heights (no step of their own) and the canvas updates the selected font. Nothing at all for
+    // an empty selection.
+    void changeFontWithAction(qint64 action);
+    // NSFontManager::boldFontMask when every selected note is bold throughout, else unboldFontMask,
+    // combined with italicFontMask or unitalicFontMask alike. An empty text counts as both; a
+    // selected picture note, shape or index without a note counts against both; an empty selection
+    // is bold and italic.
+    unsigned fontTraitMaskForSelectedNotes() const;
+
+    // The document font (none: NSFont::defaultFont(0)). The same font does nothing at all.
+    // Otherwise an edit in place ends; the undo step sets the old font back the same way; the font
+    // is stored and written into the canvas's default note attributes, the board reloads and every
+    // stack follows the notes' new heights (direct writes); "Change Document Font" (localised)
+    // unless undoing; mainWindowDidChangeDefaultFontNotification is posted, also on undo and redo.
+    void setDefaultFontWith(const std::optional<QFont>& font);
+
+    // ===== Colour, border and toggle commands (TDRCoordinatorColorCommands.cpp) ===========================
+    // Menu and panel commands on the selection; each ends in one undoable setter with reload.
+
+    // The colour panel's pick (a sender of kind colorPanel with its QColor) to the fill, the text
+    // or the border of the selected notes by colorChangeMode() (a border colour gives a note of
+    // thickness 0 thickness 1), then a redraw in every mode, none included. Silently nothing while
+    // another window than the canvas's or the colour panel is active, for any other sender, and on
+    // a locked board (the panel may stay open over one).
+    void changeColor(const CommandSender& sender);
+    // The selected notes lose their text, fill or border colour (thicknesses stay). A locked
+    // board: the refusal beep.
+    void clearTextColor(const void* sender = nullptr);
+    void clearFillColor(const void* sender = nullptr);
+    void clearBorderColor(const void* sender = nullptr);
+    // The sender's tag (a control or a menu item; any other sender: silently nothing, tested
+    // before the lock) as the border thickness, kept within 0 to 5, or as the border style (a
+    // number that names none: rounded). A locked board: the refusal beep.
+    void changeBorder(const CommandSender& sender);
+    void changeBorderType(const CommandSender& sender);
+    // The window controller opens the colour panel for borders itself: nothing here.
+    void changeBorderColor(const void* sender = nullptr);
+    // Every selected note takes the opposite of the first selected note's flag. The refusal beep
+    // on a locked board or an empty selection, and for the magnetic flag without a background
+    // shape among them; silently nothing without a note at the first selected index.
+    void toggleFade(const void* sender = nullptr);
+    void toggleShadow(const void* sender = nullptr);
+    void toggleStickyShape(const void* sender = nullptr);
+    // colorChangeMode() back to none, for every window.
+    static void resetColorChangeMode();
+
 private:
     // The unique id of the connected note whose end-of-edit gap is pending.
     std::optional<qint64> m_newConnectedNoteUniqueID;
@@ -1314,6 +1385,18 @@ private:
     void moveNotesIncludingEnclosedItems(const std::vector<QPointF>& positions, const IndexSet& indexes);
     // The tag of a menu item or a control; none for any other sender or none.
     static std::optional<qint64> senderTag(const CommandSender* sender);
+    // The colour, border and toggle commands' single-value forms (TDRCoordinatorColorCommands.cpp).
+    void changeColor(const Color& color);
+    void changeBorder(qint64 thickness);
+    void changeBorderType(NoteBorderStyle style);
+    void setBorderThickness(qint64 thickness, const IndexSet& indexes, bool reload);
+    void setFade(bool value, const IndexSet& indexes, bool reload);
+    void setShadow(bool value, const IndexSet& indexes, bool reload);
+    void setSticky(bool value, const IndexSet& shapeIndexes, bool reload);
+    void setBorderType(NoteBorderStyle style, const IndexSet& indexes, bool reload);
+    void setBorderColor(const std::optional<Color>& color, const IndexSet& indexes, bool reload);
+    enum class NoteFlag { fade, shadow, sticky };
+    void toggleFlag(NoteFlag flag);
 
     std::weak_ptr<TDRDataManager> m_dataManager;
     bool m_isCreatingDragInfo = false;

@@ -6,6 +6,7 @@
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
 #include "Platform/NSRange.h"
+#include "Platform/TextAttributes.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 #include <QHash>
@@ -277,6 +278,16 @@ public:
     }
     std::function<double(qint64, double)> heightAtWidth;
 
+    // ---- The document font ----
+    const tdr::TextAttributes& defaultNoteAttributes() const override { return noteAttributes; }
+    // Ends an edit and reloads, as the canvas does.
+    void setDefaultNoteAttributes(const tdr::TextAttributes& attributes) override
+    {
+        noteAttributes = attributes;
+        editedIndex = -1;
+        reloadData();
+    }
+
     struct SelectRequest {
         std::optional<tdr::IndexSet> indexes;
         bool extend;
@@ -332,6 +343,7 @@ public:
     int selectedFontUpdates = 0;
     std::vector<double> editorIndents;
     int editorFrameRefreshes = 0;
+    tdr::TextAttributes noteAttributes;
 
 private:
     QUuid m_id;

@@ -278,6 +278,30 @@ std::vector<Row> catalogue()
          },
          QStringLiteral("Change Heights"), false},
         {"text direction toggled", [](C& c) { c.toggleRightToLeft(); }, QStringLiteral("Change Text Direction")},
+        // Font, document font, colour, border and toggle commands on the selection (0 and 2).
+        {"bold over the selection", [](C& c) { c.changeFontWithAction(2); }, QStringLiteral("Font Attributes")},
+        {"italic from the menu", [](C& c) { c.changeFontTrait(CommandSender{.kind = CommandSender::Kind::menuItem, .tag = 1}); },
+         QStringLiteral("Font Attributes")},
+        {"the document font", [](C& c) { c.setDefaultFontWith(QFont(QStringLiteral("DejaVu Serif"), 17)); },
+         QStringLiteral("Change Document Font")},
+        {"the panel's colour as fill", [](C& c) {
+             C::setColorChangeMode(C::ColorChangesMode::fill);
+             c.changeColor(CommandSender{.kind = CommandSender::Kind::colorPanel, .payload = QVariant(QColor(Qt::red))});
+             C::resetColorChangeMode();
+         },
+         QStringLiteral("Change Fill Color")},
+        {"the panel's colour as border", [](C& c) {
+             C::setColorChangeMode(C::ColorChangesMode::border);
+             c.changeColor(CommandSender{.kind = CommandSender::Kind::colorPanel, .payload = QVariant(QColor(Qt::red))});
+             C::resetColorChangeMode();
+         },
+         QStringLiteral("Change Borders")},
+        {"border thickness from a menu item", [](C& c) { c.changeBorder(CommandSender{.kind = CommandSender::Kind::menuItem, .tag = 3}); },
+         QStringLiteral("Change Borders")},
+        {"border style from a menu item", [](C& c) { c.changeBorderType(CommandSender{.kind = CommandSender::Kind::menuItem, .tag = 2}); },
+         QStringLiteral("Change Border Styles")},
+        {"toggle fade", [](C& c) { c.toggleFade(); }, QStringLiteral("Fade Settings")},
+        {"toggle shadow", [](C& c) { c.toggleShadow(); }, QStringLiteral("Shadow Settings")},
     };
 }
 

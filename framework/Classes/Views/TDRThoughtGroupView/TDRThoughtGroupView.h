@@ -228,8 +228,8 @@ public:
     void setArrowKeysMoveNotes(bool moves);
 
     // Initially the default font at its own size. Ends an edit in progress, then reloads.
-    const TextAttributes& defaultNoteAttributes() const { return m_defaultNoteAttributes; }
-    void setDefaultNoteAttributes(const TextAttributes& attributes);
+    const TextAttributes& defaultNoteAttributes() const override { return m_defaultNoteAttributes; }
+    void setDefaultNoteAttributes(const TextAttributes& attributes) override;
 
     // At least 20 (a smaller value, or none, becomes 20); no reload.
     double defaultNoteWidth() const override { return m_defaultNoteWidth; }
