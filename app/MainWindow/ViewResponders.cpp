@@ -8,6 +8,8 @@
 
 #include <QTextDocument>
 
+#include <utility>
+
 namespace tdr {
 
 namespace {
@@ -72,6 +74,57 @@ CanvasResponder::CanvasResponder(TDRThoughtGroupView& canvas) : m_canvas(&canvas
         if (m_canvas && isNumber && sender.kind == CommandSender::Kind::control)
             m_canvas->setScaleFactor(scale, true, false);
     });
+    using Command = void (TDRThoughtGroupView::*)(const ValidatedUserInterfaceItem*);
+    const std::pair<const char*, Command> commands[] = {
+        {"delete:", &TDRThoughtGroupView::delete_},
+        {"selectAll:", &TDRThoughtGroupView::selectAll},
+        {"deselectAll:", &TDRThoughtGroupView::deselectAll},
+        {"inverseSelection:", &TDRThoughtGroupView::inverseSelection},
+        {"makeFontBigger:", &TDRThoughtGroupView::makeFontBigger},
+        {"makeFontSmaller:", &TDRThoughtGroupView::makeFontSmaller},
+        {"zoomIn:", &TDRThoughtGroupView::zoomIn},
+        {"zoomOut:", &TDRThoughtGroupView::zoomOut},
+        {"resetScaleFactor:", &TDRThoughtGroupView::resetScaleFactor},
+        {"zoomToActualSize:", &TDRThoughtGroupView::zoomToActualSize},
+        {"zoomToFit:", &TDRThoughtGroupView::zoomToFit},
+        {"zoomToFitSelection:", &TDRThoughtGroupView::zoomToFitSelection},
+        {"zoomToRandom:", &TDRThoughtGroupView::zoomToRandom},
+        {"toggleSlideShow:", &TDRThoughtGroupView::toggleSlideShow},
+        {"toggleMovementMode:", &TDRThoughtGroupView::toggleMovementMode},
+        {"autoFitSelectedNotes:", &TDRThoughtGroupView::autoFitSelectedNotes},
+        {"performThoughtGroupFindPanelAction:", &TDRThoughtGroupView::performThoughtGroupFindPanelAction},
+    };
+    for (const auto& [action, command] : commands) {
+        const QString name = QString::fromLatin1(action);
+        addAction(name, [this, name, command](const CommandSender& sender) {
+            if (!m_canvas)
+                return;
+            // The command sees its sender as menu validation does.
+            const ValidatedUserInterfaceItem item{.action = name,
+                                                  .tag = sender.tag,
+                                                  .title = sender.payload.toString(),
+                                                  .isMenuItem = sender.kind == CommandSender::Kind::menuItem};
+            (m_canvas.data()->*command)(&item);
+        });
+    }
+}
+
+bool CanvasResponder::respondsToAction(const QString& action) const
+{
+    return m_canvas && (ActionTable::respondsToAction(action) || TDRThoughtGroupView::isTextCommand(action));
+}
+
+void CanvasResponder::performAction(const QString& action, const CommandSender& sender)
+{
+    if (!m_canvas)
+        return;
+    if (!m_canvas->performTextCommand(action))
+        ActionTable::performAction(action, sender);
+}
+
+bool CanvasResponder::validateUserInterfaceItem(ValidatedUserInterfaceItem& item)
+{
+    return m_canvas && m_canvas->validateUserInterfaceItem(item);
 }
 
 } // namespace tdr

@@ -24,12 +24,16 @@ private:
     QPointer<TDRNoteEditor> m_editor;
 };
 
-// The canvas. Its menu commands come with its input code; until then it answers the zoom
-// slider's "changeScaleFactor:" (the sender's payload is the scale), with the limits kept and the
-// centre not.
+// The canvas: its menu commands and keyboard commands, validated by the canvas's own rules, and
+// the zoom slider's "changeScaleFactor:" (the sender's payload is the scale), with the limits kept
+// and the centre not.
 class CanvasResponder final : public ActionTable {
 public:
     explicit CanvasResponder(TDRThoughtGroupView& canvas);
+
+    bool respondsToAction(const QString& action) const override;
+    void performAction(const QString& action, const CommandSender& sender) override;
+    bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item) override;
 
 private:
     QPointer<TDRThoughtGroupView> m_canvas;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QStringList>
 #include <algorithm>
 
 namespace tdr {
@@ -269,6 +270,23 @@ void UndoManager::changed()
     // A copy: the callback may replace itself.
     const std::function<void()> callback = m_changeCallback;
     callback();
+}
+
+} // namespace tdr
+
+namespace tdr {
+
+QString UndoManager::describe(const std::vector<Step>& stack)
+{
+    QStringList steps;
+    for (const Step& step : stack) {
+        const qsizetype count = qsizetype(step.actions.size());
+        steps << QStringLiteral("\"%1\" %2 %3")
+                     .arg(step.actionName)
+                     .arg(count)
+                     .arg(count == 1 ? QStringLiteral("action") : QStringLiteral("actions"));
+    }
+    return QLatin1Char('(') + steps.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 } // namespace tdr

@@ -101,6 +101,11 @@ public:
     // document has since moved on from): edited until the next markSaved().
     virtual void markSavedStateUnreachable();
 
+    // The steps of the undo and of the redo stack for diagnostics, oldest first:
+    // "(\"name\" 2 actions, \"\" 1 action)", "()" when empty.
+    QString undoStackDescription() const { return describe(m_undoStack); }
+    QString redoStackDescription() const { return describe(m_redoStack); }
+
     // Called after anything that the Edit menu or the edited state shows has changed (not during
     // undo or redo, but once at their end).
     virtual void setChangeCallback(std::function<void()> callback) { m_changeCallback = std::move(callback); }
@@ -121,6 +126,7 @@ private:
     void closeOutermostGroup();
     void replay(std::vector<Step>& from, State state);
     void changed();
+    static QString describe(const std::vector<Step>& stack);
 
     std::vector<Step> m_undoStack;
     std::vector<Step> m_redoStack;

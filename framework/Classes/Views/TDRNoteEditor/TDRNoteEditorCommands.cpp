@@ -4,7 +4,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/TextViewCommands.h"
-#include "Extensions/ViewHelpers.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/Agnostic.h"
 #include "Platform/AttributedStringConversion.h"
@@ -33,13 +32,6 @@ Color defaultTextColorForNoteStandIn(TDRThoughtGroupView& canvas, qint64 index)
     if (canvas.backgroundColor().isPattern())
         return Color::blackColor();
     return contrastingLabelColor(canvas.backgroundColor());
-}
-
-// Stands in for the canvas's cancelOperation: command until the canvas has it. During an edit it
-// ends the edit, as the canvas taking the focus does.
-void cancelOperationStandIn(TDRThoughtGroupView& canvas)
-{
-    agnosticMakeFirstResponder(&canvas, &canvas);
 }
 
 } // namespace
@@ -127,7 +119,7 @@ void TDRNoteEditor::insertNewlineIgnoringFieldEditor(const ValidatedUserInterfac
     if (!board)
         return;
     if (!board->returnEndsEditing())
-        cancelOperationStandIn(*board);
+        board->agnosticCancelOperation();
     else if (isEditable())
         textCursor().insertBlock();
 }

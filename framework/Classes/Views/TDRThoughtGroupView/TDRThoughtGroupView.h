@@ -43,6 +43,7 @@
 class QContextMenuEvent;
 class QFocusEvent;
 class QInputEvent;
+class QKeyEvent;
 class QJsonObject;
 class QJsonValue;
 class QMenu;
@@ -1491,6 +1492,56 @@ public:
     // Installs the accessibility factory of the canvas once per process.
     static void installAccessibilityFactory();
 
+    // ---- The keyboard (TDRThoughtGroupViewKeyDown.cpp, ...KeyBindings.cpp, ...TextCommands.cpp,
+    //      ...MenuValidation.cpp) ----------------------------------------------------------------
+
+    // A key the canvas handles itself, in a fixed order: nothing while a note is edited or on a
+    // static preview; the logging letters; Backspace and Delete (delete_, editable boards only);
+    // keypad Enter (edits the first selected note); Return (to the delegate); "z" and "=" (quick
+    // zoom while held); space (drag scrolling while held); "m" (movement mode on release); then
+    // the key table below. Letters compare without Shift, so Shift-z is not "z" while Alt-z is.
+    // Answers whether the key was taken; a key not taken goes on to the parent widget.
+    bool keyDown(const QKeyEvent& event);
+    // Ends what keyDown started. Auto-repeated releases are not releases.
+    bool keyUp(const QKeyEvent& event);
+    // One row of the canvas's key table: the key, its modifiers exactly (Shift, Ctrl, Alt, Meta;
+    // the keypad flag is not compared) and the command it sends.
+    struct KeyBinding {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* action;
+    };
+    static const std::vector<KeyBinding>& keyBindings();
+    // The command the key table gives the key; empty for none.
+    static QString actionForKey(const QKeyEvent& event);
+    // The nineteen text-system commands the canvas answers ("moveUp:", "insertTab:", …).
+    static bool isTextCommand(const QString& action);
+    // Performs one of them; false for any other action.
+    bool performTextCommand(const QString& action);
+    // Tab asks the delegate whether the selection may be indented, then tells it; Backtab tells
+    // it without asking. Silent on a locked board or a preview; beeps without a selection; without
+    // a delegate Tab moves the focus on and Backtab does nothing.
+    void agnosticInsertTab(bool isBacktab = false);
+    // Esc: ends an edit, or starts editing the first selected note (beeps with none, or when it is
+    // a picture or a background shape).
+    void agnosticCancelOperation(const ValidatedUserInterfaceItem* sender = nullptr);
+    // The first selected note in the middle of the visible area, the origin not passing 0; beeps
+    // without a selection.
+    void agnosticCenterSelectionInVisibleArea(const ValidatedUserInterfaceItem* sender = nullptr);
+    // One visible height up or down, never past the board's top or bottom; also on a preview.
+    void agnosticScrollPageUp(const ValidatedUserInterfaceItem* sender = nullptr);
+    void agnosticScrollPageDown(const ValidatedUserInterfaceItem* sender = nullptr);
+    // The document and line moves with selection: the selection moves 30 points in movement mode
+    // on an editable board; otherwise the refusal beep, the selection unchanged.
+    void moveSelectedNotesInMovementMode(TextDirection direction);
+    static constexpr double documentMoveDistance = 30.0;
+    // Whether a menu item or control whose action reaches the canvas may be chosen; the
+    // movement-mode menu item's check mark follows arrowKeysMoveNotes either way. Nothing else
+    // changes.
+    bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item) const;
+    // The item tag of the find action that takes the find text from the selection.
+    static constexpr qint64 findPanelActionSetFindString = 7;
+
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
     // it once; calling it again replaces both (the previous editor of this canvas is deleted).
@@ -1513,6 +1564,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Shows the contextual menu at the screen position until it closes; tests record it instead.
     virtual void popUpContextMenu(QMenu& menu, QPoint globalPosition);
+
+    // The keyboard: keyDown and keyUp; Tab and Backtab reach the canvas instead of moving the
+    // focus (TDRThoughtGroupViewKeyDown.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Hands a Tab or Backtab press to keyPressEvent before Qt's focus traversal sees it; answers
+    // whether it did (event() calls it first).
+    bool keyboardEvent(QEvent* event);
 
 private:
     // ---- Construction, frame follow-up and window attachment
@@ -1777,6 +1836,16 @@ private:
 
     // Movement mode: the panel that names the mode, made on first use.
     std::shared_ptr<MQNotificationPanel> m_moveModeNotificationPanel;
+
+    // ---- The keyboard (TDRThoughtGroupViewKeyDown.cpp)
+    // Quick zoom: starts when every condition holds; ends restoring the view, or zooming back in
+    // at the pointer.
+    void startQuickZoomIfPossible();
+    void endQuickZoom();
+    // The pointer in board points, (0, 0) when the canvas is in no shown window.
+    QPointF windowMouseLocation() const;
+    // "US: " and "RS: " with the undo manager's stacks; nothing without one.
+    void logUndoStacks() const;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDRThoughtGroupView::TrackingAreaOptions)

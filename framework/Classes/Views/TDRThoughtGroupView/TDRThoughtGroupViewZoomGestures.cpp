@@ -121,6 +121,8 @@ bool TDRThoughtGroupView::scrollWheel(const QWheelEvent& event)
 
 bool TDRThoughtGroupView::event(QEvent* event)
 {
+    if (keyboardEvent(event))
+        return true;
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         switch (gesture->gestureType()) {
