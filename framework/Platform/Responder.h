@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tdr {
@@ -29,6 +30,14 @@ struct CommandSender {
     qint64 tag = 0;
     // The menu item's represented object, or the control's value.
     QVariant payload = QVariant();
+
+    // The tag of a menu item or a control; none for a sender that carries no tag of its own.
+    std::optional<qint64> itemTag() const
+    {
+        if (kind == Kind::menuItem || kind == Kind::control)
+            return tag;
+        return std::nullopt;
+    }
 };
 
 class Responder {

@@ -636,6 +636,10 @@ public:
 
     bool selectedNotesContainOnlyImages() const;
     bool selectedNotesContainOnlyBackgroundShapes() const;
+    // The opening the editing commands on the selection share: false (after the refusal beep) on
+    // a locked board, where an edit in place goes on; otherwise an edit in place ends, its text
+    // stored, so what is read next is the edited note's.
+    bool beginEditingCommand(TDRThoughtGroupViewCoordinatorInterface& canvas);
     bool selectedNotesContainAnyBackgroundShapes() const;
     bool selectedNotesContainOnlyImagesAndBackgroundShapes() const;
     bool selectedNotesContainAnyImagesOrBackgroundShapes() const;
@@ -1378,13 +1382,9 @@ private:
     void centerInBackgroundShape(Orientation orientation);
     // The selected indexes whose note exists and is not a background shape.
     IndexSet selectedNoteIndexesExcludingBackgroundShapes() const;
-    // Shared opening of the arranging commands: false (after the beep) on a locked board; ends an
-    // edit in place.
-    bool beginArrangingSelection(TDRThoughtGroupViewCoordinatorInterface& canvas);
     // The planned positions with the items stuck to moved magnetic shapes, applied as one move.
     void moveNotesIncludingEnclosedItems(const std::vector<QPointF>& positions, const IndexSet& indexes);
     // The tag of a menu item or a control; none for any other sender or none.
-    static std::optional<qint64> senderTag(const CommandSender* sender);
     // The colour, border and toggle commands' single-value forms (TDRCoordinatorColorCommands.cpp).
     void changeColor(const Color& color);
     void changeBorder(qint64 thickness);

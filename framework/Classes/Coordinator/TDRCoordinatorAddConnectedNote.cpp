@@ -96,11 +96,12 @@ void TDRCoordinator::addConnectedNote(const CommandSender* sender)
         {Direction::left, false}, {Direction::right, false}, {Direction::top, false}, {Direction::bottom, false},
         {Direction::left, true},  {Direction::right, true},  {Direction::top, true},  {Direction::bottom, true},
     };
-    if (!sender || sender->tag < 0 || sender->tag >= qint64(std::size(choices))) {
+    const std::optional<qint64> tag = sender ? sender->itemTag() : std::nullopt;
+    if (!tag || *tag < 0 || *tag >= qint64(std::size(choices))) {
         logger.error(QStringLiteral("Tag out of bounds"));
         return;
     }
-    const Choice& choice = choices[sender->tag];
+    const Choice& choice = choices[*tag];
     addConnectedNote(choice.to, choice.pointed);
 }
 
@@ -108,15 +109,8 @@ void TDRCoordinator::addConnectedNote(Direction to, bool shouldBePointedTo)
 {
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
     const std::shared_ptr<DataStore> store = dataStore();
-    if (!canvas || !store || to == Direction::none)
+    if (!canvas || !store || to == Direction::none || !beginEditingCommand(*canvas))
         return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
-    // The edit's text is stored before anything is read.
-    if (canvas->editedNoteIndex() >= 0)
-        agnosticMakeFirstResponder(canvas->asWidget());
     const IndexSet selection = canvas->selectedNoteIndexes();
     const std::optional<qint64> first = selection.first();
     if (!first) {

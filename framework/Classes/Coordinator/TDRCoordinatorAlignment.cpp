@@ -15,25 +15,6 @@
 
 namespace tdr {
 
-std::optional<qint64> TDRCoordinator::senderTag(const CommandSender* sender)
-{
-    if (!sender || (sender->kind != CommandSender::Kind::menuItem && sender->kind != CommandSender::Kind::control))
-        return std::nullopt;
-    return sender->tag;
-}
-
-bool TDRCoordinator::beginArrangingSelection(TDRThoughtGroupViewCoordinatorInterface& canvas)
-{
-    if (!canvas.isEditable()) {
-        Agnostic::refuseToComply();
-        return false;
-    }
-    // Ending the edit writes its text back, so the frames read next are the edited note's.
-    if (canvas.editedNoteIndex() >= 0)
-        agnosticMakeFirstResponder(canvas.asWidget());
-    return true;
-}
-
 void TDRCoordinator::moveNotesIncludingEnclosedItems(const std::vector<QPointF>& positions, const IndexSet& indexes)
 {
     const UpdatedPositions moves = updatedPositionsIncludingEnclosedItems(positions, indexes);
@@ -55,7 +36,7 @@ void TDRCoordinator::stackSelectedNotes(const void* sender)
 
 void TDRCoordinator::alignSelectedNotes(const CommandSender* sender)
 {
-    const std::optional<qint64> tag = senderTag(sender);
+    const std::optional<qint64> tag = sender ? sender->itemTag() : std::nullopt;
     if (!tag || *tag < 0 || *tag > 5) {
         Agnostic::refuseToComply();
         return;
@@ -67,7 +48,7 @@ void TDRCoordinator::alignSelectedNotes(TDRNote::Alignment alignment)
 {
     const std::shared_ptr<DataStore> store = dataStore();
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!store || !canvas || !beginArrangingSelection(*canvas))
+    if (!store || !canvas || !beginEditingCommand(*canvas))
         return;
     const IndexSet selection = canvas->selectedNoteIndexes();
     if (selection.count() < 2) {

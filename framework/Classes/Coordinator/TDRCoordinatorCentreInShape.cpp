@@ -35,7 +35,7 @@ void TDRCoordinator::centerInBackgroundShape(const void* sender)
 {
     (void)sender;
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!canvas || !beginArrangingSelection(*canvas))
+    if (!canvas || !beginEditingCommand(*canvas))
         return;
     const IndexSet selection = canvas->selectedNoteIndexes();
     if (selection.count() != 1) {
@@ -77,7 +77,7 @@ void TDRCoordinator::centerVerticallyInBackgroundShape(const void* sender)
 void TDRCoordinator::centerInBackgroundShape(Orientation orientation)
 {
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!canvas || !beginArrangingSelection(*canvas))
+    if (!canvas || !beginEditingCommand(*canvas))
         return;
     IndexSet notes = selectedNoteIndexesExcludingBackgroundShapes();
     if (notes.isEmpty())

@@ -45,14 +45,6 @@ bool mayTakeColor(Canvas& canvas)
     return active && ColorPanel::sharedExists() && active == ColorPanel::shared().dialog();
 }
 
-// The tag of a control or menu item; none for any other sender.
-std::optional<qint64> tagOf(const CommandSender& sender)
-{
-    if (sender.kind == CommandSender::Kind::control || sender.kind == CommandSender::Kind::menuItem)
-        return sender.tag;
-    return std::nullopt;
-}
-
 } // namespace
 
 void TDRCoordinator::changeColor(const CommandSender& sender)
@@ -112,7 +104,7 @@ void TDRCoordinator::clearBorderColor(const void*)
 
 void TDRCoordinator::changeBorder(const CommandSender& sender)
 {
-    if (const std::optional<qint64> tag = tagOf(sender))
+    if (const std::optional<qint64> tag = sender.itemTag())
         changeBorder(*tag);
 }
 
@@ -124,7 +116,7 @@ void TDRCoordinator::changeBorder(qint64 thickness)
 
 void TDRCoordinator::changeBorderType(const CommandSender& sender)
 {
-    if (const std::optional<qint64> tag = tagOf(sender))
+    if (const std::optional<qint64> tag = sender.itemTag())
         changeBorderType(noteBorderStyleFromRawValue(*tag).value_or(NoteBorderStyle::rounded));
 }
 

@@ -37,14 +37,8 @@ struct ConnectionPlan {
 std::optional<IndexSet> selectionForConnectionCommand(TDRCoordinator& coordinator)
 {
     TDRThoughtGroupViewCoordinatorInterface* canvas = coordinator.thoughtGroupView();
-    if (!canvas || !coordinator.dataStore())
+    if (!canvas || !coordinator.dataStore() || !coordinator.beginEditingCommand(*canvas))
         return std::nullopt;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return std::nullopt;
-    }
-    if (canvas->editedNoteIndex() >= 0)
-        coordinator.agnosticMakeFirstResponder(canvas->asWidget());
     return canvas->selectedNoteIndexes();
 }
 

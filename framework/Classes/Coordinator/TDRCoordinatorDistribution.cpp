@@ -4,6 +4,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Platform/Agnostic.h"
+#include "Platform/Responder.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ DistributedPositions newPositionsOfOrderedNotes(TDRCoordinator::Orientation dist
 
 void TDRCoordinator::distributeSelectedNotes(const CommandSender* sender)
 {
-    const std::optional<qint64> tag = senderTag(sender);
+    const std::optional<qint64> tag = sender ? sender->itemTag() : std::nullopt;
     if (tag == 0)
         distributeSelectedNotes(false);
     else if (tag == 1)
@@ -116,7 +117,7 @@ void TDRCoordinator::distributeSelectedNotes(bool vertically)
 {
     const std::shared_ptr<DataStore> store = dataStore();
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!store || !canvas || !beginArrangingSelection(*canvas))
+    if (!store || !canvas || !beginEditingCommand(*canvas))
         return;
     const IndexSet selection = canvas->selectedNoteIndexes();
     if (selection.isEmpty()) {

@@ -19,14 +19,8 @@ void TDRCoordinator::bringOrSendTo(Presentation presentation)
 {
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
     const std::shared_ptr<DataStore> store = dataStore();
-    if (!canvas || !store)
+    if (!canvas || !store || !beginEditingCommand(*canvas))
         return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
-    if (canvas->editedNoteIndex() >= 0)
-        agnosticMakeFirstResponder(canvas->asWidget());
     const IndexSet selection = canvas->selectedNoteIndexes();
     if (selection.isEmpty()) {
         Agnostic::refuseToComply();

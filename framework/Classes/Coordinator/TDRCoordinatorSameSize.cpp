@@ -20,7 +20,7 @@ void TDRCoordinator::makeNotesSameWidth(const void* sender)
     (void)sender;
     const std::shared_ptr<DataStore> store = dataStore();
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!store || !canvas || !beginArrangingSelection(*canvas))
+    if (!store || !canvas || !beginEditingCommand(*canvas))
         return;
     const IndexSet selection = canvas->selectedNoteIndexes();
     if (selection.count() < 2) {
@@ -55,7 +55,7 @@ void TDRCoordinator::makeNotesSameHeight(const void* sender)
     (void)sender;
     const std::shared_ptr<DataStore> store = dataStore();
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!store || !canvas || !beginArrangingSelection(*canvas))
+    if (!store || !canvas || !beginEditingCommand(*canvas))
         return;
     const IndexSet selection = canvas->selectedNoteIndexes();
     if (selection.count() < 2 || !selectedNotesContainOnlyImagesAndBackgroundShapes()) {
@@ -110,7 +110,7 @@ void TDRCoordinator::toggleRightToLeft(const void* sender)
 {
     (void)sender;
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!canvas || !beginArrangingSelection(*canvas))
+    if (!canvas || !beginEditingCommand(*canvas))
         return;
     setUsesRightToLeftTextDirection(!usesRightToLeftTextDirection());
 }

@@ -6,6 +6,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Platform/Agnostic.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 #include <QTextDocument>
@@ -47,6 +48,17 @@ IndexSet canvasSelection(const TDRCoordinator& coordinator)
 }
 
 } // namespace
+
+bool TDRCoordinator::beginEditingCommand(TDRThoughtGroupViewCoordinatorInterface& canvas)
+{
+    if (!canvas.isEditable()) {
+        Agnostic::refuseToComply();
+        return false;
+    }
+    if (canvas.editedNoteIndex() >= 0)
+        agnosticMakeFirstResponder(canvas.asWidget());
+    return true;
+}
 
 bool TDRCoordinator::selectedNotesContainOnlyImages() const
 {

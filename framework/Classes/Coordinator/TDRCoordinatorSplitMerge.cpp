@@ -139,15 +139,9 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
 {
     const std::shared_ptr<DataStore> store = dataStore();
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!store || !canvas)
-        return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
     // The edited text is stored before anything is read, also when the merge is then refused.
-    if (canvas->editedNoteIndex() >= 0)
-        agnosticMakeFirstResponder(canvas->asWidget());
+    if (!store || !canvas || !beginEditingCommand(*canvas))
+        return;
     const IndexSet selection = canvas->selectedNoteIndexes();
     if (selection.count() < 2 || selectedNotesContainAnyImagesOrBackgroundShapes()) {
         Agnostic::refuseToComply();
