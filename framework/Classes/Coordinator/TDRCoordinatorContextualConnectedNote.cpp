@@ -51,7 +51,9 @@ void TDRCoordinator::addNewConnectedNoteFromContextualMenu(const CommandSender* 
         Agnostic::refuseToComply();
         return;
     }
-    const qint64 tag = senderTag(sender).value_or(-1);
+    // Only a menu item or a control carries a tag of its own.
+    const bool tagged = sender && (sender->kind == CommandSender::Kind::menuItem || sender->kind == CommandSender::Kind::control);
+    const qint64 tag = tagged ? sender->tag : -1;
     addNewConnectedNoteWith(tag >= 0 && tag <= 3 ? Style(tag + 1) : Style::none);
 }
 
