@@ -21,6 +21,28 @@ std::vector<MainMenuEntry> connectedNoteEntries()
     };
 }
 
+// "alignSelectedNotes:": the tag is the first selected note's edge or centre line the others take.
+std::vector<MainMenuEntry> alignEntries()
+{
+    return {
+        taggedItem("alignSelectedNotes:", "Left Edges", 0),
+        taggedItem("alignSelectedNotes:", "Right Edges", 1),
+        taggedItem("alignSelectedNotes:", "Top Edges", 2),
+        taggedItem("alignSelectedNotes:", "Bottom Edges", 3),
+        taggedItem("alignSelectedNotes:", "Horizontal Centers", 4),
+        taggedItem("alignSelectedNotes:", "Vertical Centers", 5),
+    };
+}
+
+// "distributeSelectedNotes:": tag 0 spreads the notes across, 1 down.
+std::vector<MainMenuEntry> distributeEntries()
+{
+    return {
+        taggedItem("distributeSelectedNotes:", "Horizontally", 0),
+        taggedItem("distributeSelectedNotes:", "Vertically", 1),
+    };
+}
+
 } // namespace
 
 MainMenuDefinition noteMenuDefinition()
@@ -49,8 +71,8 @@ MainMenuDefinition noteMenuDefinition()
                 item("autoFitSelectedNotes:", "Fit to Text"),
                 item("makeNotesSameWidth:", "Make Same Width"),
                 item("makeNotesSameHeight:", "Make Same Height"),
-                item("alignSelectedNotes:", "Align Notes"),
-                item("distributeSelectedNotes:", "Distribute Notes"),
+                submenu("Align Notes", alignEntries()),
+                submenu("Distribute Notes", distributeEntries()),
                 separator(),
                 item("centerInBackgroundShape:", "Center in Background Shape"),
                 item("centerHorizontallyInBackgroundShape:", "Center Horizontally in Background Shape"),

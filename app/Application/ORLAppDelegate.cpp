@@ -1,6 +1,7 @@
 #include "Application/ORLAppDelegate.h"
 
 #include "Classes/Preferences/TDRPref.h"
+#include "Platform/FontPanel.h"
 #include "Preferences/ORLPreferencesPanelController.h"
 #include "Support/AppLocalize.h"
 
@@ -34,6 +35,8 @@ ORLAppDelegate::ORLAppDelegate()
 {
     addAction(QStringLiteral("showAboutPanel:"), [this](const CommandSender&) { showAboutPanel(); });
     addAction(QStringLiteral("showPreferencesPanel:"), [this](const CommandSender&) { showPreferencesPanel(); });
+    // The one font panel, for whichever board window is in front; its picks come back as "changeFont:".
+    addAction(QStringLiteral("orderFrontFontPanel:"), [](const CommandSender&) { FontPanel::shared().orderFront(); });
     // Note-style submenus, guides and web pages.
     addHelpActions();
     observeForNoteStylesMenu();

@@ -1,7 +1,7 @@
 #pragma once
 // The application's delegate: the start-up work that comes before any window (the factory
 // preferences), and the about panel ("showAboutPanel:", at the end of every window's responder
-// chain), whose credits it completes.
+// chain), whose credits it completes; "orderFrontFontPanel:" shows the shared font panel.
 #include "Panels/DFWAboutPanelController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Responder.h"

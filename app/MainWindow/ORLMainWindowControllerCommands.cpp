@@ -51,6 +51,45 @@ const ForwardedCommand forwardedCommands[] = {
     {"increaseIndentLevel:", &TDRCoordinator::increaseIndentLevel},
     {"decreaseIndentLevel:", &TDRCoordinator::decreaseIndentLevel},
     {"removeIndents:", &TDRCoordinator::removeIndents},
+    {"stackSelectedNotes:", &TDRCoordinator::stackSelectedNotes},
+    {"centerInBackgroundShape:", &TDRCoordinator::centerInBackgroundShape},
+    {"centerHorizontallyInBackgroundShape:", &TDRCoordinator::centerHorizontallyInBackgroundShape},
+    {"centerVerticallyInBackgroundShape:", &TDRCoordinator::centerVerticallyInBackgroundShape},
+    {"makeNotesSameWidth:", &TDRCoordinator::makeNotesSameWidth},
+    {"makeNotesSameHeight:", &TDRCoordinator::makeNotesSameHeight},
+    {"toggleRightToLeft:", &TDRCoordinator::toggleRightToLeft},
+    {"clearTextColor:", &TDRCoordinator::clearTextColor},
+    {"clearFillColor:", &TDRCoordinator::clearFillColor},
+    {"clearBorderColor:", &TDRCoordinator::clearBorderColor},
+    {"toggleFade:", &TDRCoordinator::toggleFade},
+    {"toggleShadow:", &TDRCoordinator::toggleShadow},
+    {"toggleStickyShape:", &TDRCoordinator::toggleStickyShape},
+};
+
+// The commands that read the sender's tag (or, for the colour panel's pick, its colour).
+using TaggedCommand = void (TDRCoordinator::*)(const CommandSender*);
+struct ForwardedTaggedCommand {
+    const char* action;
+    TaggedCommand command;
+};
+const ForwardedTaggedCommand forwardedTaggedCommands[] = {
+    {"alignSelectedNotes:", &TDRCoordinator::alignSelectedNotes},
+    {"distributeSelectedNotes:", &TDRCoordinator::distributeSelectedNotes},
+    {"addConnectedNote:", &TDRCoordinator::addConnectedNote},
+    {"addNewConnectedNoteFromContextualMenu:", &TDRCoordinator::addNewConnectedNoteFromContextualMenu},
+};
+
+using SenderCommand = void (TDRCoordinator::*)(const CommandSender&);
+struct ForwardedSenderCommand {
+    const char* action;
+    SenderCommand command;
+};
+const ForwardedSenderCommand forwardedSenderCommands[] = {
+    {"changeFont:", &TDRCoordinator::changeFont},
+    {"changeFontTrait:", &TDRCoordinator::changeFontTrait},
+    {"changeColor:", &TDRCoordinator::changeColor},
+    {"changeBorder:", &TDRCoordinator::changeBorder},
+    {"changeBorderType:", &TDRCoordinator::changeBorderType},
 };
 
 const QString changeFontAction = QStringLiteral("changeFont:");
@@ -64,6 +103,20 @@ void ORLMainWindowController::addCommandActions()
         addAction(QString::fromLatin1(forwarded.action), [this, command](const CommandSender& sender) {
             if (m_coordinator)
                 ((*m_coordinator).*command)(&sender);
+        });
+    }
+    for (const ForwardedTaggedCommand& forwarded : forwardedTaggedCommands) {
+        const TaggedCommand command = forwarded.command;
+        addAction(QString::fromLatin1(forwarded.action), [this, command](const CommandSender& sender) {
+            if (m_coordinator)
+                ((*m_coordinator).*command)(&sender);
+        });
+    }
+    for (const ForwardedSenderCommand& forwarded : forwardedSenderCommands) {
+        const SenderCommand command = forwarded.command;
+        addAction(QString::fromLatin1(forwarded.action), [this, command](const CommandSender& sender) {
+            if (m_coordinator)
+                ((*m_coordinator).*command)(sender);
         });
     }
     addAction(QStringLiteral("changeTextColor:"), [this](const CommandSender& sender) { changeTextColor(sender); });

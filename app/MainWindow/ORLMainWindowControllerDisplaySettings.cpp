@@ -61,10 +61,9 @@ QFont ORLMainWindowController::defaultFont() const
 
 void ORLMainWindowController::setDefaultFont(const std::optional<QFont>& font)
 {
-    // The coordinator's undoable change of the document font (its stacks kept closed, its
-    // notification) is not built yet: until it is, the font is only stored.
+    // Undoable, the stacks kept closed, the notification posted: the coordinator's change.
     if (m_coordinator)
-        m_coordinator->setDefaultFont(font.value_or(NSFont::defaultFont(0)));
+        m_coordinator->setDefaultFontWith(font);
 }
 
 std::optional<Color> ORLMainWindowController::defaultTextColor() const

@@ -8,6 +8,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "DocumentArchitecture/DocumentWindow.h"
+#include "Extensions/FontUtilities.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/ColorPanel.h"
 #include "Support/AppLocalize.h"
@@ -193,7 +194,13 @@ const QHash<QString, Rule>& rules()
         });
         add({"sendToBack:", "clearBorderColor:", "applyDefaultNoteStyle:"},
             [](const Board& b, ValidatedUserInterfaceItem&) { return b.editable && b.n >= 1; });
-        add({"changeFont:", "changeFontTrait:", "increaseIndentLevel:", "decreaseIndentLevel:", "removeIndents:",
+        add({"changeFontTrait:"}, [](const Board& b, ValidatedUserInterfaceItem& item) {
+            // Tag 2 is the bold item, tag 1 the italic one: each bit is also the trait's mask.
+            if (item.isMenuItem && (item.tag == NSFontManager::boldFontMask || item.tag == NSFontManager::italicFontMask))
+                setState(item, (b.coordinator.fontTraitMaskForSelectedNotes() & unsigned(item.tag)) != 0);
+            return b.formatsText();
+        });
+        add({"changeFont:", "increaseIndentLevel:", "decreaseIndentLevel:", "removeIndents:",
              "changeTextColor:", "clearTextColor:"},
             [](const Board& b, ValidatedUserInterfaceItem&) { return b.formatsText(); });
         add({"underline:"}, [](const Board& b, ValidatedUserInterfaceItem& item) {

@@ -1337,6 +1337,18 @@ public:
     // colorChangeMode() back to none, for every window.
     static void resetColorChangeMode();
 
+    // ===== The contextual menu's connected note (TDRCoordinatorContextualConnectedNote.cpp) =========
+    // A text note whose text begins at contextualMenuLocation(), at the canvas's default note width;
+    // with "ORLUseSelectedNoteStyleForNewNotes" on, it takes the first selected note's look. Not on
+    // the board yet. None (and the error "Contextual menu location has been lost") without a location.
+    std::shared_ptr<TDRNote> newNoteAtContextualMenuLocation() const;
+    // A locked board beeps; otherwise the sender's tag 0 to 3 (menu item or control) gives the
+    // connection style 1 to 4, anything else style 0 (a plain line).
+    void addNewConnectedNoteFromContextualMenu(const CommandSender* sender);
+    // With exactly one selected note (else nothing, no beep): a note at the menu location joined
+    // to it, arrows by the style, as one step "Add New Connected Note"; then edited in place.
+    void addNewConnectedNoteWith(TDRThoughtGroupViewConstants::NoteConnectionStyle style);
+
 private:
     // The unique id of the connected note whose end-of-edit gap is pending.
     std::optional<qint64> m_newConnectedNoteUniqueID;

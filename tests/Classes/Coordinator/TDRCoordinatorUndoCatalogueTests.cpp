@@ -237,6 +237,14 @@ std::vector<Row> catalogue()
              c.addConnectedNote(TDRThoughtGroupViewConstants::TextDirection::bottom);
          },
          QStringLiteral("Add Note")},
+        // From the contextual menu: one selected note, arrows both ways.
+        {"a contextual connected note",
+         [](C& c) {
+             c.thoughtGroupView()->selectNoteIndexes(IndexSet(0));
+             c.setContextualMenuLocation(QPointF(300, 400));
+             c.addNewConnectedNoteWith(TDRThoughtGroupViewConstants::NoteConnectionStyle::arrowsBothWays);
+         },
+         QStringLiteral("Add New Connected Note"), false},
         // Arranging the selection; rows that choose their own selection cannot compare it after undo.
         {"stacking the selection", [](C& c) { c.stackSelectedNotes(); }, QStringLiteral("Stack Notes")},
         {"aligning the selection",

@@ -16,6 +16,7 @@
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "MainWindow/ORLMainWindowController.h"
+#include "Platform/FontPanel.h"
 #include "Platform/MenuItem.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
@@ -413,4 +414,36 @@ TEST_F(MainMenuTest, NoTwoItemsShareAKeyAndTheNoteStyleMenusFollowTheBoard)
     apply->clear();
     NotificationCenter::defaultCenter().post(QString(TDRCoordinatorConstants::noteStylesDidChangeNotificationName));
     EXPECT_EQ(apply->actions().size(), expectedItems);
+}
+
+TEST_F(MainMenuTest, AlignAndDistributeOfferEachEdgeAndAxisByTag)
+{
+    ORLMainDocument* document = openBoard();
+    const DocumentWindow& window = *document->mainWindowController()->windowIfLoaded();
+    QMenu& note = *menuTitled(window, QStringLiteral("Note"));
+    const auto tagsOf = [&note](const QString& submenuTitle, const QString& action) {
+        std::vector<qint64> tags;
+        for (QAction* entry : note.actions())
+            if (entry->menu() && entry->text() == submenuTitle)
+                for (QAction* candidate : entry->menu()->actions())
+                    if (validatedItem(*candidate).action == action)
+                        tags.push_back(validatedItem(*candidate).tag);
+        return tags;
+    };
+    EXPECT_EQ(tagsOf(QStringLiteral("Align Notes"), QStringLiteral("alignSelectedNotes:")),
+              (std::vector<qint64>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(tagsOf(QStringLiteral("Distribute Notes"), QStringLiteral("distributeSelectedNotes:")),
+              (std::vector<qint64>{0, 1}));
+}
+
+TEST_F(MainMenuTest, ShowFontsOpensTheSharedFontPanel)
+{
+    ORLMainDocument* document = openBoard();
+    ORLAppDelegate delegate;
+    const ResponderChain chain({document->mainWindowController().get(), &delegate});
+    ValidatedUserInterfaceItem item{.action = QStringLiteral("orderFrontFontPanel:")};
+    EXPECT_TRUE(chain.validate(item));
+    EXPECT_TRUE(chain.sendAction(QStringLiteral("orderFrontFontPanel:")));
+    EXPECT_TRUE(FontPanel::shared().isVisible());
+    FontPanel::shared().close();
 }

@@ -17,12 +17,14 @@
 #include "MainWindow/ORLFooterView.h"
 #include "Platform/Agnostic.h"
 #include "Platform/ColorPanel.h"
+#include "Extensions/FontUtilities.h"
 #include "Platform/Image.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
 #include <QContextMenuEvent>
+#include <functional>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -260,18 +262,19 @@ TEST_F(ORLMainWindowCommandsTest, SplittingNeedsTextOnBothSidesOfTheCaret)
 TEST_F(ORLMainWindowCommandsTest, CommandsTheCoordinatorLacksStayDisabledThroughTheChain)
 {
     select(IndexSet{0, 1});
-    for (const char* action : {"alignSelectedNotes:", "copy:", "toggleFade:"}) {
+    for (const char* action : {"cut:", "addNewNoteFromContextualMenu:"}) {
         ValidatedUserInterfaceItem item{.action = QString::fromLatin1(action)};
         EXPECT_FALSE(controller->responderChain().validate(item)) << action;
     }
     ValidatedUserInterfaceItem connect{.action = "connectSelectedNotes:"};
     EXPECT_TRUE(controller->responderChain().validate(connect));
     // A command added later without a rule of its own gets the window's.
-    controller->addAction(QStringLiteral("alignSelectedNotes:"), [](const CommandSender&) {});
+    controller->addAction(QStringLiteral("cut:"), [](const CommandSender&) {});
+    ValidatedUserInterfaceItem cut{.action = "cut:"};
+    EXPECT_TRUE(controller->responderChain().validate(cut));
     canvas->setIsEditable(false);
-    ValidatedUserInterfaceItem align{.action = "alignSelectedNotes:"};
-    EXPECT_FALSE(controller->responderChain().validate(align));
-    controller->addAction(QStringLiteral("alignSelectedNotes:"), nullptr);
+    EXPECT_FALSE(controller->responderChain().validate(cut));
+    controller->addAction(QStringLiteral("cut:"), nullptr);
 }
 
 TEST_F(ORLMainWindowCommandsTest, ForwardedCommandsReachTheCoordinator)
@@ -285,16 +288,155 @@ TEST_F(ORLMainWindowCommandsTest, ForwardedCommandsReachTheCoordinator)
     EXPECT_EQ(store->noteAt(0)->uniqueID(), 6);
 }
 
+// The arranging, font, colour, border and toggle commands, each sent as a menu item would send it
+// through the window's chain, with what it leaves on the board.
+struct ForwardRow {
+    const char* action;
+    IndexSet selection;
+    std::optional<qint64> tag; // none: a sender without a tag
+    std::function<bool(const DataStore&, ORLMainWindowController&)> effect;
+};
+
+TEST_F(ORLMainWindowCommandsTest, TheArrangingAndFormatCommandsReachTheBoard)
+{
+    const auto note = [](const DataStore& store, qint64 index) { return store.noteAt(index); };
+    const double textHeight = canvas->rectOfNoteAtIndex(0).height();
+    const ForwardRow rows[] = {
+        {"stackSelectedNotes:", IndexSet{0, 5}, std::nullopt,
+         [&](const DataStore& s, auto&) { return note(s, 5)->position() == QPointF(20, 20 + textHeight + 6); }},
+        {"alignSelectedNotes:", IndexSet{0, 4}, 2, [&](const DataStore& s, auto&) { return note(s, 4)->position().y() == 20; }},
+        {"distributeSelectedNotes:", IndexSet{0, 1, 5}, 1,
+         [&](const DataStore& s, auto&) { return note(s, 1)->position().y() == 310; }},
+        {"centerInBackgroundShape:", IndexSet(4), std::nullopt,
+         [&](const DataStore& s, auto&) { return note(s, 4)->position().x() == 500; }},
+        {"centerHorizontallyInBackgroundShape:", IndexSet(4), std::nullopt,
+         [&](const DataStore& s, auto&) { return note(s, 4)->position() == QPointF(500, 320); }},
+        {"centerVerticallyInBackgroundShape:", IndexSet(4), std::nullopt,
+         [&](const DataStore& s, auto&) { return note(s, 4)->position().x() == 420 && note(s, 4)->position().y() > 320; }},
+        {"makeNotesSameWidth:", IndexSet{0, 2}, std::nullopt, [&](const DataStore& s, auto&) { return note(s, 2)->width() == 100; }},
+        {"makeNotesSameHeight:", IndexSet{2, 3}, std::nullopt,
+         [&](const DataStore& s, auto&) { return note(s, 3)->shapeHeight() == 8; }},
+        {"toggleRightToLeft:", {}, 1, [](const DataStore&, ORLMainWindowController& c) { return c.usesRightToLeftTextDirection(); }},
+        {"addConnectedNote:", IndexSet(5), 1,
+         [&](const DataStore& s, auto&) { return s.notes().size() == 7 && note(s, 6)->connectedNoteIDs() == IndexSet(6); }},
+        {"changeFontTrait:", IndexSet(0), 2,
+         [](const DataStore&, ORLMainWindowController& c) {
+             return (c.coordinator()->fontTraitMaskForSelectedNotes() & NSFontManager::boldFontMask) != 0;
+         }},
+        {"clearTextColor:", IndexSet(0), std::nullopt, [&](const DataStore& s, auto&) { return !note(s, 0)->textColor(); }},
+        {"clearFillColor:", IndexSet(0), std::nullopt, [&](const DataStore& s, auto&) { return !note(s, 0)->fillColor(); }},
+        {"clearBorderColor:", IndexSet(0), std::nullopt, [&](const DataStore& s, auto&) { return !note(s, 0)->borderColor(); }},
+        {"changeBorder:", IndexSet(0), 3, [&](const DataStore& s, auto&) { return note(s, 0)->borderThickness() == 3; }},
+        {"changeBorderType:", IndexSet(0), 3,
+         [&](const DataStore& s, auto&) { return qint64(note(s, 0)->borderType()) == 3; }},
+        // The first selected note is the lowest: the faded note 5 follows the unfaded note 0.
+        {"toggleFade:", IndexSet{0, 5}, std::nullopt,
+         [&](const DataStore& s, auto&) { return note(s, 5)->isFaded() && note(s, 0)->isFaded(); }},
+        {"toggleShadow:", IndexSet(0), std::nullopt, [&](const DataStore& s, auto&) { return note(s, 0)->hasShadow(); }},
+        {"toggleStickyShape:", IndexSet(3), std::nullopt, [&](const DataStore& s, auto&) { return note(s, 3)->isStickyShape(); }},
+    };
+    const std::shared_ptr<DataStore> store = controller->dataStore();
+    for (const ForwardRow& row : rows) {
+        select(row.selection);
+        const QString action = QString::fromLatin1(row.action);
+        ValidatedUserInterfaceItem item{.action = action, .tag = row.tag.value_or(0)};
+        EXPECT_TRUE(controller->responderChain().validate(item)) << row.action;
+        const CommandSender sender{.kind = row.tag ? CommandSender::Kind::menuItem : CommandSender::Kind::program,
+                                   .tag = row.tag.value_or(0)};
+        EXPECT_TRUE(controller->responderChain().sendAction(action, sender)) << row.action;
+        EXPECT_TRUE(row.effect(*store, *controller)) << row.action;
+        // Each step undoes to the board it started from.
+        controller->undoManager()->undo();
+        EXPECT_EQ(store->notes().size(), 6u) << row.action;
+    }
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(ORLMainWindowCommandsTest, TheColourPanelsPickReachesTheSelectedNotes)
+{
+    select(IndexSet(0));
+    ASSERT_TRUE(controller->responderChain().sendAction(QStringLiteral("changeFillColor:"),
+                                                        CommandSender{.kind = CommandSender::Kind::menuItem}));
+    // The panel's picks count only for the board window in front.
+    QApplication::setActiveWindow(controller->windowIfLoaded());
+    const CommandSender pick{.kind = CommandSender::Kind::colorPanel, .payload = QColor(Qt::blue)};
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("changeColor:"), pick));
+    const std::optional<Color> fill = controller->dataStore()->noteAt(0)->fillColor();
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->toQColor(), QColor(Qt::blue));
+    QApplication::setActiveWindow(nullptr);
+}
+
+TEST_F(ORLMainWindowCommandsTest, TheContextualMenusConnectedNoteStartsAtThePointOfTheMenu)
+{
+    select(IndexSet(5));
+    controller->coordinator()->setContextualMenuLocation(QPointF(300, 700));
+    ValidatedUserInterfaceItem item{.action = "addNewConnectedNoteFromContextualMenu:"};
+    EXPECT_TRUE(controller->responderChain().validate(item));
+    // Tag 1: an arrow from the selected note to the new one.
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("addNewConnectedNoteFromContextualMenu:"),
+                                                        CommandSender{.kind = CommandSender::Kind::menuItem, .tag = 1}));
+    const std::shared_ptr<DataStore> store = controller->dataStore();
+    ASSERT_EQ(store->notes().size(), 7u);
+    const std::shared_ptr<TDRNote> added = store->noteAt(6);
+    const QSizeF padding = canvas->textNotePadding();
+    EXPECT_EQ(added->position(), QPointF(300 - padding.width(), 700 - padding.height()));
+    EXPECT_EQ(added->connectedNoteIDs(), IndexSet(6));
+    EXPECT_TRUE(added->pointsToNoteIDs().isEmpty());
+    EXPECT_TRUE(store->noteAt(5)->pointsToNoteIDs().contains(added->uniqueID()));
+    EXPECT_EQ(canvas->editedNoteIndex(), 6);
+    EXPECT_EQ(controller->undoManager()->undoActionName(), QStringLiteral("Add New Connected Note"));
+    canvas->selectNoteIndexes(IndexSet(0), false);
+    controller->undoManager()->undo();
+    EXPECT_EQ(store->notes().size(), 6u);
+    EXPECT_TRUE(store->noteAt(5)->pointsToNoteIDs().isEmpty());
+    // Two selected notes: nothing, and no beep.
+    select(IndexSet{0, 1});
+    controller->responderChain().sendAction(QStringLiteral("addNewConnectedNoteFromContextualMenu:"));
+    EXPECT_EQ(store->notes().size(), 6u);
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(ORLMainWindowCommandsTest, TheBoldAndItalicItemsTickByTheSelectedNotes)
+{
+    select(IndexSet(0));
+    controller->responderChain().sendAction(QStringLiteral("changeFontTrait:"),
+                                            CommandSender{.kind = CommandSender::Kind::menuItem, .tag = 2});
+    struct Case {
+        IndexSet selection;
+        qint64 tag;
+        bool menuItem;
+        State state;
+    };
+    for (const Case c : {Case{IndexSet(0), 2, true, State::on}, Case{IndexSet(0), 1, true, State::off},
+                         Case{IndexSet{0, 1}, 2, true, State::off}, Case{IndexSet(0), 2, false, State::mixed}}) {
+        select(c.selection);
+        ValidatedUserInterfaceItem item{.action = "changeFontTrait:", .tag = c.tag, .isMenuItem = c.menuItem,
+                                        .state = State::mixed};
+        EXPECT_TRUE(controller->validateCommand(item));
+        EXPECT_EQ(item.state, c.state) << c.tag << " " << c.selection.count();
+    }
+}
+
+TEST_F(ORLMainWindowCommandsTest, TheDocumentFontIsOneUndoableStep)
+{
+    const QFont before = controller->defaultFont();
+    QFont serif(QStringLiteral("DejaVu Serif"), 14);
+    controller->setDefaultFont(serif);
+    EXPECT_EQ(controller->defaultFont().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(controller->undoManager()->undoActionName(), QStringLiteral("Change Document Font"));
+    controller->undoManager()->undo();
+    EXPECT_EQ(controller->defaultFont().family(), before.family());
+}
+
 TEST_F(ORLMainWindowCommandsTest, TheFontPanelReachesTheBoardOnlyWithTextSelected)
 {
-    controller->addAction(QStringLiteral("changeFont:"), [](const CommandSender&) {});
     select({});
     EXPECT_FALSE(controller->respondsToAction(QStringLiteral("changeFont:")));
     select(IndexSet{2, 3});
     EXPECT_FALSE(controller->respondsToAction(QStringLiteral("changeFont:")));
     select(IndexSet{2, 5});
     EXPECT_TRUE(controller->respondsToAction(QStringLiteral("changeFont:")));
-    controller->addAction(QStringLiteral("changeFont:"), nullptr);
 }
 
 TEST_F(ORLMainWindowCommandsTest, TheColourCommandsOpenRetargetAndCloseThePanel)
