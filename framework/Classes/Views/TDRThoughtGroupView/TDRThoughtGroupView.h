@@ -1461,7 +1461,8 @@ public:
         TrackingAreaOptions options;
         friend bool operator==(const TrackingArea&, const TrackingArea&) = default;
     };
-    const std::vector<TrackingArea>& trackingAreas() const { return m_trackingAreas; }
+    // Built when read after a rebuild point, so a run of single-note layouts costs one build.
+    const std::vector<TrackingArea>& trackingAreas() const;
 
     // Tool tips over notes. Built, but nothing switches them on: the canvas shows no tool tips.
     // The rebuild gives each note meeting the visible area a tool-tip rectangle (their
@@ -1775,7 +1776,9 @@ private:
     // Hover, cursor, tracking areas and tool tips.
     mutable std::optional<std::optional<QCursor>> m_resizeTopLeftBottomRightCursor;
     mutable std::optional<std::optional<QCursor>> m_resizeTopRightBottomLeftCursor;
-    std::vector<TrackingArea> m_trackingAreas;
+    mutable std::vector<TrackingArea> m_trackingAreas;
+    // The records wait for a read since the last rebuild point.
+    mutable bool m_trackingAreasPending = false;
     std::vector<ToolTipRect> m_toolTipRects;
     qint64 m_nextToolTipTag = 1;
     // The pointer in board points: where the window last saw it, or the window point (0, 0).

@@ -24,6 +24,7 @@ void TDRThoughtGroupView::updateTrackingAreas()
     if (m_isStaticPreview)
         return;
     m_trackingAreas.clear();
+    m_trackingAreasPending = false;
     if (m_isDragScrolling)
         return;
 
@@ -35,7 +36,16 @@ void TDRThoughtGroupView::updateTrackingAreas()
         if (m_mouseOverIndex >= 0)
             setNeedsDisplayInBoardRect(mouseTrackingAreaForNote(m_mouseOverIndex));
     }
+    // The records are only ever read; a layout of one note after another must not rebuild all of
+    // them each time.
+    m_trackingAreasPending = true;
+}
 
+const std::vector<TDRThoughtGroupView::TrackingArea>& TDRThoughtGroupView::trackingAreas() const
+{
+    if (!m_trackingAreasPending)
+        return m_trackingAreas;
+    m_trackingAreasPending = false;
     const size_t count = m_allNoteRects.size();
     m_trackingAreas.reserve(count + 1);
     for (size_t index = 0; index < count; ++index) {
@@ -46,6 +56,7 @@ void TDRThoughtGroupView::updateTrackingAreas()
     }
     m_trackingAreas.push_back({drawingBounds(),
                                TrackingAreaOption::mouseMoved | TrackingAreaOption::activeInKeyWindow});
+    return m_trackingAreas;
 }
 
 } // namespace tdr
