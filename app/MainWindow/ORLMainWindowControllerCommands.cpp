@@ -27,6 +27,7 @@ struct ForwardedCommand {
 const ForwardedCommand forwardedCommands[] = {
     {"addNewNote:", &TDRCoordinator::addNewNote},
     {"addNewBackgroundShape:", &TDRCoordinator::addNewBackgroundShape},
+    {"addNewNoteFromContextualMenu:", &TDRCoordinator::addNewNoteFromContextualMenu},
     // The contextual menu's shape is the main menu's: around the selection, or at a free spot.
     {"addNewBackgroundShapeFromContextualMenu:", &TDRCoordinator::addNewBackgroundShape},
     {"connectSelectedNotes:", &TDRCoordinator::connectSelectedNotes},

@@ -1337,11 +1337,14 @@ public:
     // colorChangeMode() back to none, for every window.
     static void resetColorChangeMode();
 
-    // ===== The contextual menu's connected note (TDRCoordinatorContextualConnectedNote.cpp) =========
+    // ===== The contextual menu's notes (TDRCoordinatorContextualConnectedNote.cpp) ===================
     // A text note whose text begins at contextualMenuLocation(), at the canvas's default note width;
     // with "ORLUseSelectedNoteStyleForNewNotes" on, it takes the first selected note's look. Not on
     // the board yet. None (and the error "Contextual menu location has been lost") without a location.
     std::shared_ptr<TDRNote> newNoteAtContextualMenuLocation() const;
+    // A locked board beeps; otherwise that note joins the board as "Add Note" and is edited in
+    // place. Without a menu location the error "Could not create new note" and no change.
+    void addNewNoteFromContextualMenu(const void* sender = nullptr);
     // A locked board beeps; otherwise the sender's tag 0 to 3 (menu item or control) gives the
     // connection style 1 to 4, anything else style 0 (a plain line).
     void addNewConnectedNoteFromContextualMenu(const CommandSender* sender);

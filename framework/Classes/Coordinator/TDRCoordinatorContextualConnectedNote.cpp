@@ -1,4 +1,4 @@
-// The contextual menu's connected note: a note where the menu was opened, joined to the one
+// The contextual menu's notes: a note where the menu was opened, alone or joined to the one
 // selected note, its arrows chosen by the menu item's tag.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
@@ -20,6 +20,20 @@ namespace tdr {
 
 using Style = TDRThoughtGroupViewConstants::NoteConnectionStyle;
 
+namespace {
+
+// The menu may have been opened in a window behind another one.
+void bringWindowForward(QWidget* canvas)
+{
+    QWidget* window = canvas ? canvas->window() : nullptr;
+    if (window && window != canvas) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+} // namespace
+
 std::shared_ptr<TDRNote> TDRCoordinator::newNoteAtContextualMenuLocation() const
 {
     const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
@@ -40,6 +54,30 @@ std::shared_ptr<TDRNote> TDRCoordinator::newNoteAtContextualMenuLocation() const
         if (const std::shared_ptr<TDRNote> selected = noteAt(canvas->firstSelectedNoteIndex()))
             note->applySettings(selected.get());
     return note;
+}
+
+void TDRCoordinator::addNewNoteFromContextualMenu(const void*)
+{
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!canvas || !store)
+        return;
+    if (!canvas->isEditable()) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    QWidget* widget = canvas->asWidget();
+    bringWindowForward(widget);
+    agnosticMakeFirstResponder(widget);
+
+    const std::shared_ptr<TDRNote> note = newNoteAtContextualMenuLocation();
+    if (!note) {
+        logger.error(QStringLiteral("Could not create new note"));
+        return;
+    }
+    addNote(note, true);
+    if (const std::optional<qint64> index = store->index(*note))
+        canvas->editNote(*index, nullptr, true, false);
 }
 
 void TDRCoordinator::addNewConnectedNoteFromContextualMenu(const CommandSender* sender)
@@ -64,11 +102,7 @@ void TDRCoordinator::addNewConnectedNoteWith(Style style)
     if (!canvas || !store)
         return;
     QWidget* widget = canvas->asWidget();
-    QWidget* window = widget ? widget->window() : nullptr;
-    if (window && window != widget) {
-        window->raise();
-        window->activateWindow();
-    }
+    bringWindowForward(widget);
     agnosticMakeFirstResponder(widget);
 
     const IndexSet selection = canvas->selectedNoteIndexes();

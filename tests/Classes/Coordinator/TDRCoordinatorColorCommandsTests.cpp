@@ -3,11 +3,13 @@
 #include "Classes/Coordinator/CoordinatorTestSupport.h"
 
 #include "Platform/Color.h"
+#include "Platform/ColorPanel.h"
 #include "Platform/Responder.h"
 #include "support/BeepCounter.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QColorDialog>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,11 @@ TEST_F(TDRCoordinatorColorCommands, AColourIsIgnoredSilentlyFromAnotherSenderWin
         QApplication::setActiveWindow(&canvasWindow);
         board.coordinator->changeColor(panel(Qt::green));
         EXPECT_EQ(board.note(0).fillColor(), green) << "its own window active";
+        // The user clicks in the panel, which a window manager makes the active window.
+        board.note(0).setFillColor(std::nullopt);
+        QApplication::setActiveWindow(ColorPanel::shared().dialog());
+        board.coordinator->changeColor(panel(Qt::green));
+        EXPECT_EQ(board.note(0).fillColor(), green) << "the panel active";
         QApplication::setActiveWindow(nullptr);
     }
     EXPECT_EQ(beeps.count(), 0);

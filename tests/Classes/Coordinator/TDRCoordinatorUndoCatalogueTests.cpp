@@ -245,6 +245,13 @@ std::vector<Row> catalogue()
              c.addNewConnectedNoteWith(TDRThoughtGroupViewConstants::NoteConnectionStyle::arrowsBothWays);
          },
          QStringLiteral("Add New Connected Note"), false},
+        // From the contextual menu: a note alone at the menu's point.
+        {"a contextual new note",
+         [](C& c) {
+             c.setContextualMenuLocation(QPointF(300, 400));
+             c.addNewNoteFromContextualMenu();
+         },
+         QStringLiteral("Add Note"), false},
         // Arranging the selection; rows that choose their own selection cannot compare it after undo.
         {"stacking the selection", [](C& c) { c.stackSelectedNotes(); }, QStringLiteral("Stack Notes")},
         {"aligning the selection",

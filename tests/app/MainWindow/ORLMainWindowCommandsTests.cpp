@@ -262,7 +262,7 @@ TEST_F(ORLMainWindowCommandsTest, SplittingNeedsTextOnBothSidesOfTheCaret)
 TEST_F(ORLMainWindowCommandsTest, CommandsTheCoordinatorLacksStayDisabledThroughTheChain)
 {
     select(IndexSet{0, 1});
-    for (const char* action : {"cut:", "addNewNoteFromContextualMenu:"}) {
+    for (const char* action : {"cut:", "pasteFromContextualMenu:"}) {
         ValidatedUserInterfaceItem item{.action = QString::fromLatin1(action)};
         EXPECT_FALSE(controller->responderChain().validate(item)) << action;
     }
@@ -395,6 +395,22 @@ TEST_F(ORLMainWindowCommandsTest, TheContextualMenusConnectedNoteStartsAtThePoin
     controller->responderChain().sendAction(QStringLiteral("addNewConnectedNoteFromContextualMenu:"));
     EXPECT_EQ(store->notes().size(), 6u);
     EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(ORLMainWindowCommandsTest, TheContextualMenusNewNoteIsForwardedWhileTheBoardIsEditable)
+{
+    controller->coordinator()->setContextualMenuLocation(QPointF(300, 700));
+    ValidatedUserInterfaceItem item{.action = "addNewNoteFromContextualMenu:"};
+    EXPECT_TRUE(controller->responderChain().validate(item));
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("addNewNoteFromContextualMenu:"),
+                                                        CommandSender{.kind = CommandSender::Kind::menuItem}));
+    const std::shared_ptr<DataStore> store = controller->dataStore();
+    ASSERT_EQ(store->notes().size(), 7u);
+    const QSizeF padding = canvas->textNotePadding();
+    EXPECT_EQ(store->noteAt(6)->position(), QPointF(300 - padding.width(), 700 - padding.height()));
+    EXPECT_EQ(canvas->editedNoteIndex(), 6);
+    canvas->setIsEditable(false);
+    EXPECT_FALSE(controller->responderChain().validate(item));
 }
 
 TEST_F(ORLMainWindowCommandsTest, TheBoldAndItalicItemsTickByTheSelectedNotes)
