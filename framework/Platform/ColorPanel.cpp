@@ -1,5 +1,7 @@
 #include "Platform/ColorPanel.h"
 
+#include "Platform/SharedPanelWindow.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QPointer>
@@ -20,7 +22,7 @@ ColorPanel::ChainProvider& chainProvider()
 
 struct ColorPanel::Private {
     QPointer<QColorDialog> dialog;
-    QPointer<QWidget> lastActiveWindow;
+    std::unique_ptr<SharedPanelWindow> window;
 };
 
 ColorPanel& ColorPanel::shared()
@@ -47,13 +49,7 @@ ColorPanel::ColorPanel() : d(std::make_unique<Private>())
     d->dialog = dialog;
     QObject::connect(dialog, &QColorDialog::currentColorChanged, dialog,
                      [this](const QColor& color) { userDidPickColor(color); });
-    QObject::connect(qApp, &QApplication::focusChanged, dialog, [this](QWidget*, QWidget* now) {
-        QWidget* window = now ? now->window() : QApplication::activeWindow();
-        if (window && window != d->dialog)
-            d->lastActiveWindow = window;
-    });
-    if (QWidget* active = QApplication::activeWindow())
-        d->lastActiveWindow = active;
+    d->window = std::make_unique<SharedPanelWindow>(dialog);
 }
 
 ColorPanel::~ColorPanel() = default;
@@ -67,22 +63,13 @@ void ColorPanel::setColor(const Color& color)
 
 void ColorPanel::setResponderChainProvider(ChainProvider provider) { chainProvider() = std::move(provider); }
 
-QWidget* ColorPanel::lastActiveWindow() const { return d->lastActiveWindow.data(); }
+QWidget* ColorPanel::lastActiveWindow() const { return d->window->lastActiveWindow(); }
 
-void ColorPanel::orderFront()
-{
-    d->dialog->show();
-    d->dialog->raise();
-    d->dialog->activateWindow();
-}
+void ColorPanel::orderFront() { d->window->orderFront(); }
 
-bool ColorPanel::isVisible() const { return d->dialog && d->dialog->isVisible(); }
+bool ColorPanel::isVisible() const { return d->window->isVisible(); }
 
-void ColorPanel::close()
-{
-    if (d->dialog)
-        d->dialog->hide();
-}
+void ColorPanel::close() { d->window->close(); }
 
 void ColorPanel::userDidPickColor(const QColor& color)
 {
@@ -98,8 +85,7 @@ void ColorPanel::userDidPickColor(const QColor& color)
             m_target->performAction(m_action, sender);
         return;
     }
-    if (chainProvider())
-        chainProvider()(lastActiveWindow()).sendAction(changeColorAction, sender);
+    d->window->sendAlongChain(chainProvider(), changeColorAction, sender);
 }
 
 QColorDialog* ColorPanel::dialog() const { return d->dialog.data(); }

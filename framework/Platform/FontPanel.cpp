@@ -1,6 +1,7 @@
 #include "Platform/FontPanel.h"
 
 #include "Platform/FontManager.h"
+#include "Platform/SharedPanelWindow.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -22,7 +23,7 @@ FontPanel::ChainProvider& chainProvider()
 
 struct FontPanel::Private {
     QPointer<QFontDialog> dialog;
-    QPointer<QWidget> lastActiveWindow;
+    std::unique_ptr<SharedPanelWindow> window;
 };
 
 FontPanel& FontPanel::shared()
@@ -53,20 +54,14 @@ FontPanel::FontPanel() : d(std::make_unique<Private>())
                      [this](const QFont& font) { userDidPickFont(font); });
     QObject::connect(&FontManager::shared(), &FontManager::selectedFontChanged, dialog,
                      [this](const QFont& font, bool) { setPanelFont(font); });
-    QObject::connect(qApp, &QApplication::focusChanged, dialog, [this](QWidget*, QWidget* now) {
-        QWidget* window = now ? now->window() : QApplication::activeWindow();
-        if (window && window != d->dialog)
-            d->lastActiveWindow = window;
-    });
-    if (QWidget* active = QApplication::activeWindow())
-        d->lastActiveWindow = active;
+    d->window = std::make_unique<SharedPanelWindow>(dialog);
 }
 
 FontPanel::~FontPanel() = default;
 
 void FontPanel::setResponderChainProvider(ChainProvider provider) { chainProvider() = std::move(provider); }
 
-QWidget* FontPanel::lastActiveWindow() const { return d->lastActiveWindow.data(); }
+QWidget* FontPanel::lastActiveWindow() const { return d->window->lastActiveWindow(); }
 
 void FontPanel::setPanelFont(const QFont& font)
 {
@@ -76,20 +71,11 @@ void FontPanel::setPanelFont(const QFont& font)
 
 QFont FontPanel::panelFont() const { return d->dialog->currentFont(); }
 
-void FontPanel::orderFront()
-{
-    d->dialog->show();
-    d->dialog->raise();
-    d->dialog->activateWindow();
-}
+void FontPanel::orderFront() { d->window->orderFront(); }
 
-bool FontPanel::isVisible() const { return d->dialog && d->dialog->isVisible(); }
+bool FontPanel::isVisible() const { return d->window->isVisible(); }
 
-void FontPanel::close()
-{
-    if (d->dialog)
-        d->dialog->hide();
-}
+void FontPanel::close() { d->window->close(); }
 
 void FontPanel::userDidPickFont(const QFont& font)
 {
@@ -100,8 +86,7 @@ void FontPanel::userDidPickFont(const QFont& font)
     }
     FontManager::shared().setPanelFont(font);
     const CommandSender sender{.kind = CommandSender::Kind::fontManager, .tag = 0, .payload = QVariant(font)};
-    if (chainProvider())
-        chainProvider()(lastActiveWindow()).sendAction(changeFontAction, sender);
+    d->window->sendAlongChain(chainProvider(), changeFontAction, sender);
 }
 
 QFontDialog* FontPanel::dialog() const { return d->dialog.data(); }

@@ -1,0 +1,41 @@
+#pragma once
+// What the application's shared panels (colours, fonts) have in common: one non-modal dialog
+// shown and hidden on request, and the top-level window that was active before it, whose
+// responder chain a change made in the panel goes along.
+#include "Platform/Responder.h"
+
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace tdr {
+
+class SharedPanelWindow {
+public:
+    // The responder chain of a window (null: none).
+    using ChainProvider = std::function<ResponderChain(QWidget* window)>;
+
+    // Follows the application's focus for as long as the dialog lives; the window active now
+    // counts as the last one.
+    explicit SharedPanelWindow(QWidget* dialog);
+
+    QWidget* dialog() const { return m_dialog.data(); }
+    // The last top-level window other than the panel to have been active; null when none or gone.
+    QWidget* lastActiveWindow() const { return m_lastActiveWindow.data(); }
+
+    // Shows the panel and brings it to the front.
+    void orderFront() const;
+    bool isVisible() const;
+    void close() const;
+
+    // Sends the action along the chain the provider gives for the last active window; nothing
+    // without a provider.
+    void sendAlongChain(const ChainProvider& provider, const QString& action, const CommandSender& sender) const;
+
+private:
+    QPointer<QWidget> m_dialog;
+    QPointer<QWidget> m_lastActiveWindow;
+};
+
+} // namespace tdr
