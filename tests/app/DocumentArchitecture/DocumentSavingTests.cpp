@@ -372,3 +372,28 @@ TEST_F(DocumentSavingTest, RevertReadsTheFileAgainAndEmptiesTheUndoStack)
     tdrtest::addNoteAsTheUserWould(*untitled, QStringLiteral("x"));
     EXPECT_FALSE(untitled->mainWindowController()->responderChain().validate(revert));
 }
+
+// A right-to-left board whose recorded stack of two auto-fitted notes (one centred) stands as a
+// stack in the file: opening fits both on their shared right edge and lays the stack out, so a
+// save without edits writes the stack back. (Recorded members that stand apart in the file are
+// fitted as free notes first, and a centred one keeps its centre rather than the stack's edge.)
+TEST_F(DocumentSavingTest, OpeningAndSavingAStackedBoardKeepsItsStack)
+{
+    QByteArray board = tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand")));
+    ASSERT_TRUE(board.contains("<Stack>3-4</Stack>"));
+    board.replace("Position=\"40.0,80.0\"", "Position=\"40.0,60.0\""); // 6 points under the first note
+    const QString path = folder.filePath(QStringLiteral("stacked.tand"));
+    tdrtest::writeFile(path, board);
+    ORLMainDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    const TDRThoughtGroupView* canvas = document->thoughtGroupView();
+    EXPECT_EQ(canvas->rectOfNoteAtIndex(1).right(), canvas->rectOfNoteAtIndex(2).right());
+
+    bool saved = false;
+    tdrtest::captureStdout([&] { saved = document->saveDocument(); });
+    ASSERT_TRUE(saved);
+    const QByteArray written = tdrtest::readFile(path);
+    EXPECT_TRUE(written.contains("<Stack>3,4</Stack>")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<AutoFit>3,4</AutoFit>"));
+    EXPECT_TRUE(app.errors.empty());
+}
