@@ -153,7 +153,9 @@ void TDRThoughtGroupView::adjust(QRectF& textRect, const AttributedString& strin
             break;
         }
     }
-    if (textRect.x() < 0) {
+    // The note, not only its text, must stay right of the board's origin: a note edge at -pad
+    // would show cut and be laid out again at 0 on the next reload, off its editor.
+    if (textRect.x() - paddingWidth < 0) {
         textRect.setWidth(textRect.x() - paddingWidth + textRect.width());
         textRect.moveLeft(paddingWidth);
     }

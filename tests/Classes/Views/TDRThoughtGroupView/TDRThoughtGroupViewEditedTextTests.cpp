@@ -224,6 +224,8 @@ TEST(ThoughtGroupViewEditedText, AOneLineNoteWidensToTheDefaultWidth)
         {"right aligned", oneLine, 300, NSTextAlignment::right, true, true, 220, 200},
         {"centred, not moved sideways", oneLine, 300, NSTextAlignment::center, false, true, 300, 200},
         {"right aligned near the left edge", oneLine, 20, NSTextAlignment::right, true, true, 0, 140},
+        // Its text would still start right of 0, but the note itself would not.
+        {"right aligned, note edge short of the left edge", oneLine, 74, NSTextAlignment::right, true, true, 0, 194},
         {"two lines", twoLines, 300, std::nullopt, false, true, 300, 120},
         {"resize not allowed", oneLine, 300, std::nullopt, false, false, 300, 120},
     };
