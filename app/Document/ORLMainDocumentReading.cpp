@@ -96,6 +96,13 @@ bool ORLMainDocument::canCloseDocument()
     return Document::canCloseDocument();
 }
 
+void ORLMainDocument::commitEditingBeforeSaving()
+{
+    TDRThoughtGroupView* canvas = thoughtGroupView();
+    if (canvas && canvas->editedNoteIndex() >= 0 && m_mainWindowController)
+        m_mainWindowController->commitEditing();
+}
+
 void ORLMainDocument::cleanUpBeforeClose()
 {
     TDRThoughtGroupView* canvas = thoughtGroupView();

@@ -123,6 +123,9 @@ public:
                                               SaveOperation operation) const;
     // Whether the document saves its changes by itself (see Autosave above). Not here.
     virtual bool documentAutosavesInPlace() const { return false; }
+    // Called before a save the user asked for (not an autosave): text still being typed in the
+    // document's views is taken into the document, so the file holds what the window shows.
+    virtual void commitEditingBeforeSaving() {}
 
     // ---- Files (DocumentSaving.cpp) ------------------------------------------------------------------
 

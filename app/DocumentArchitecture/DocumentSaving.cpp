@@ -311,6 +311,7 @@ bool Document::writeToFile(const QString& path, std::optional<Error>* error)
 
 bool Document::saveDocument()
 {
+    commitEditingBeforeSaving();
     if (m_filePath.isEmpty())
         return saveDocumentAs();
     std::optional<Error> error;
@@ -323,6 +324,7 @@ bool Document::saveDocument()
 
 bool Document::saveDocumentAs()
 {
+    commitEditingBeforeSaving();
     const std::optional<QString> path = savePanel() ? savePanel()(*this) : runSaveDialog(*this);
     if (!path || path->isEmpty())
         return false;

@@ -4,6 +4,7 @@
 
 #include "app/AppTestSupport.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/DocumentWindow.h"
@@ -12,7 +13,9 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -396,4 +399,29 @@ TEST_F(DocumentSavingTest, OpeningAndSavingAStackedBoardKeepsItsStack)
     EXPECT_TRUE(written.contains("<Stack>3,4</Stack>")) << written.toStdString();
     EXPECT_TRUE(written.contains("<AutoFit>3,4</AutoFit>"));
     EXPECT_TRUE(app.errors.empty());
+}
+
+// Text still being typed in a note is part of what the user saves; an autosave leaves the edit open.
+TEST_F(DocumentSavingTest, ASaveDuringAnEditWritesTheTypedText)
+{
+    const QString path = folder.filePath(QStringLiteral("typed.tand"));
+    tdrtest::writeFile(path, tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))));
+    std::shared_ptr<Document> opened;
+    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
+    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ASSERT_NE(document, nullptr);
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    QApplication::processEvents();
+    canvas.editNote(1, nullptr, true, false);
+    ASSERT_EQ(canvas.editedNoteIndex(), 1);
+    QTest::keyClicks(canvas.noteEditor(), QStringLiteral("typed"));
+
+    autosaveAndFinish(*document);
+    EXPECT_EQ(canvas.editedNoteIndex(), 1) << "an autosave does not end the edit";
+
+    bool saved = false;
+    tdrtest::captureStdout([&] { saved = document->saveDocument(); });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(canvas.editedNoteIndex(), -1);
+    EXPECT_TRUE(tdrtest::readFile(path).contains("typed"));
 }
