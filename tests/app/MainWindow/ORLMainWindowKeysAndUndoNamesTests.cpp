@@ -1,5 +1,6 @@
 // The board in its real window: Esc in the note editor ends the edit, and a formatting command
-// chosen as the user would (no undo group of its own open) leaves a step that carries its name.
+// chosen as the user would (no undo group of its own open), on the selected note or on the text
+// being edited, leaves a step that carries its name.
 #include "MainWindow/ORLMainWindowController.h"
 
 #include "app/AppTestSupport.h"
@@ -97,6 +98,23 @@ TEST_F(ORLMainWindowKeysAndUndoNamesTest, AFormattingCommandFromTheMenuIsUndoneB
         EXPECT_EQ(undo->groupingLevel(), 0);
         EXPECT_EQ(undo->undoMenuItemTitle(), QString::fromLatin1(row.undoTitle)) << undo->undoStackDescription().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ORLMainWindowKeysAndUndoNamesTest, AFormattingCommandInTheEditorIsUndoneByItsName)
+{
+    editTextNote();
+    const ResponderChain chain = controller->responderChain();
+    ASSERT_TRUE(chain.sendAction(QStringLiteral("alignNotesTextCenter:")));
+    QCoreApplication::processEvents();
+    ValidatedUserInterfaceItem undo{.action = QStringLiteral("undo:"), .isMenuItem = true};
+    EXPECT_TRUE(chain.validate(undo));
+    EXPECT_EQ(undo.title, QStringLiteral("Undo Center Text"));
+    // The edited text changed, not the note under the editor.
+    EXPECT_FALSE(document->undoManager()->canUndo()) << document->undoManager()->undoStackDescription().toStdString();
 }
 
 } // namespace
