@@ -436,3 +436,28 @@ TEST(TDRCoordinatorUndoCatalogue, ASeededRunOfEditsUndoneToTheStartGivesTheSameB
         board->undo->redo();
     EXPECT_EQ(QString::fromUtf8(written(*board)), QString::fromUtf8(end));
 }
+
+// ---- Steps named under the application's grouping ----
+// In the application one event is one step: a group opens at the first registration and closes
+// when the event ends. A command that named before registering would rename the step before it
+// and leave its own without a name.
+TEST(TDRCoordinatorUndoCatalogue, UnderEventGroupingEachEditNamesItsOwnStep)
+{
+    const QString earlier = QStringLiteral("Earlier Step");
+    for (const Row& row : catalogue()) {
+        SCOPED_TRACE(row.edit);
+        std::unique_ptr<CoordinatedBoard> board = catalogueBoard();
+        UndoManager& undo = *board->undo;
+        undo.setGroupsByEvent(true);
+        undo.registerUndo(&undo, [] {});
+        undo.setActionName(earlier);
+        undo.closeEventGroup();
+
+        row.run(*board->coordinator);
+        EXPECT_EQ(undo.groupingLevel(), 1) << "the event's group only";
+        undo.closeEventGroup();
+        EXPECT_EQ(undo.undoActionName(), row.actionName);
+        undo.undo();
+        EXPECT_EQ(undo.undoActionName(), earlier) << "one step, and the one before keeps its name";
+    }
+}

@@ -147,6 +147,10 @@ TEST_F(ORLMainWindowCommandsTest, TheWindowValidatesEachCommandByTheBoard)
         {"bringToFront:", IndexSet(3), true, false, 0, "Bring Forward"},
         {"bringToFront:", IndexSet{3, 4}, true, false, 0, "Bring To Front"},
         {"bringToFront:", IndexSet(3), false, true},
+        // The lock disables the item; its title still follows the selection only.
+        {"bringToFront:", IndexSet{3, 4}, false, true, 0, "Bring To Front"},
+        // Two notes are enough; whether they carry arrows is not asked.
+        {"removeArrowsFromSelectedNotes:", IndexSet{1, 5}, true},
         {"sendToBack:", {}, false},
         {"changeFont:", IndexSet{2, 3}, false},
         {"changeFont:", IndexSet{2, 5}, true},

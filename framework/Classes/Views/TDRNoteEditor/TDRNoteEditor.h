@@ -143,8 +143,15 @@ public:
     // and what follows it answer.
     static std::optional<bool> validateIfFocused(QWidget* focusWidget, ValidatedUserInterfaceItem& item);
 
-    // The editor's key table: the commands Tab, Shift-Tab, Alt-Tab and Alt-Return stand for.
-    enum class KeyCommand { insertTab, insertBacktab, insertTabIgnoringFieldEditor, insertNewlineIgnoringFieldEditor };
+    // The editor's key table: the commands Tab, Shift-Tab, Alt-Tab, Alt-Return and Esc stand for.
+    // Esc is the canvas's command: it travels up to the canvas, which ends the edit.
+    enum class KeyCommand {
+        insertTab,
+        insertBacktab,
+        insertTabIgnoringFieldEditor,
+        insertNewlineIgnoringFieldEditor,
+        cancelOperation
+    };
     static std::optional<KeyCommand> keyCommand(const QKeyEvent& event);
 
     // ---- Spelling ----------------------------------------------------------------------------------

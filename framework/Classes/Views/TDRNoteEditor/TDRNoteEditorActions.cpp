@@ -89,6 +89,16 @@ const QHash<QString, EditorAction>& catalogue()
          {[](TDRNoteEditor& editor, Sender sender) { editor.changeFontTrait(sender); }, nullptr, true}},
         {QStringLiteral("underline:"), {[](TDRNoteEditor& editor, Sender) { underline(editor); }}},
         {QStringLiteral("strikethrough:"), {[](TDRNoteEditor& editor, Sender) { strikethrough(editor); }, nullptr, true}},
+        // The edited text's alignment, a step of the editor's own history; without these the
+        // command would pass the editor and change the note under it.
+        {QStringLiteral("alignNotesTextLeft:"),
+         {[](TDRNoteEditor& editor, Sender) { alignNotesTextLeft(editor); }, nullptr, true}},
+        {QStringLiteral("alignNotesTextCenter:"),
+         {[](TDRNoteEditor& editor, Sender) { alignNotesTextCenter(editor); }, nullptr, true}},
+        {QStringLiteral("alignNotesTextJustified:"),
+         {[](TDRNoteEditor& editor, Sender) { alignNotesTextJustified(editor); }, nullptr, true}},
+        {QStringLiteral("alignNotesTextRight:"),
+         {[](TDRNoteEditor& editor, Sender) { alignNotesTextRight(editor); }, nullptr, true}},
         {QStringLiteral("startSpeaking:"),
          {[](TDRNoteEditor& editor, Sender sender) { editor.startSpeaking(sender); }, whenSpeechIsAvailable}},
         {QStringLiteral("stopSpeaking:"),

@@ -146,6 +146,10 @@ std::optional<TDRNoteEditor::KeyCommand> TDRNoteEditor::keyCommand(const QKeyEve
         if (modifiers == Qt::AltModifier)
             return KeyCommand::insertNewlineIgnoringFieldEditor;
         break;
+    case Qt::Key_Escape:
+        if (modifiers == Qt::NoModifier)
+            return KeyCommand::cancelOperation;
+        break;
     default:
         break;
     }
@@ -164,7 +168,8 @@ void TDRNoteEditor::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    if (!command) {
+    // The canvas ignores keys while a note is edited, so Esc cannot reach it as a key event.
+    if (!command || (command == KeyCommand::cancelOperation && !canvas())) {
         QTextEdit::keyPressEvent(event);
         return;
     }
@@ -174,6 +179,7 @@ void TDRNoteEditor::keyPressEvent(QKeyEvent* event)
     case KeyCommand::insertBacktab: insertBacktab(); break;
     case KeyCommand::insertTabIgnoringFieldEditor: insertTabIgnoringFieldEditor(); break;
     case KeyCommand::insertNewlineIgnoringFieldEditor: insertNewlineIgnoringFieldEditor(); break;
+    case KeyCommand::cancelOperation: canvas()->agnosticCancelOperation(); break;
     }
 }
 

@@ -105,6 +105,8 @@ TEST(NoteEditorKeys, TheKeyTable)
         {Qt::Key_Return, Qt::AltModifier, Command::insertNewlineIgnoringFieldEditor},
         {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, Command::insertNewlineIgnoringFieldEditor},
         {Qt::Key_Return, Qt::NoModifier, std::nullopt},
+        {Qt::Key_Escape, Qt::NoModifier, Command::cancelOperation},
+        {Qt::Key_Escape, Qt::ShiftModifier, std::nullopt},
         {Qt::Key_Tab, Qt::ControlModifier, std::nullopt},
         {Qt::Key_A, Qt::AltModifier, std::nullopt},
     };
