@@ -27,7 +27,7 @@ bool NoteEditorResponder::respondsToAction(const QString& action) const
 {
     if (!m_editor)
         return false;
-    return action == undoAction || action == redoAction || noteEditorPerformsAction(action);
+    return action == undoAction || action == redoAction || noteEditorPerformsAction(*m_editor, action);
 }
 
 void NoteEditorResponder::performAction(const QString& action, const CommandSender& sender)
@@ -42,11 +42,13 @@ void NoteEditorResponder::performAction(const QString& action, const CommandSend
         m_editor->redo();
         return;
     }
-    // Commands that read their sender's title (a spelling guess) find it in the payload.
+    // Commands that read their sender's title (a spelling guess) find it in the payload, those
+    // that read its value (the colour panel's colour) as the represented object.
     const ValidatedUserInterfaceItem item{.action = action,
                                           .tag = sender.tag,
                                           .title = sender.payload.toString(),
-                                          .isMenuItem = sender.kind == CommandSender::Kind::menuItem};
+                                          .isMenuItem = sender.kind == CommandSender::Kind::menuItem,
+                                          .representedObject = sender.payload};
     performNoteEditorAction(*m_editor, item);
 }
 

@@ -134,6 +134,12 @@ public:
     // Tag boldFontMask toggles bold, italicFontMask italic, by the typing font: the selection (or
     // the typing attributes) all take the other state.
     void changeFontTrait(const ValidatedUserInterfaceItem* sender);
+    // The font panel's and the colour panel's picks, on the selected text (the typing attributes
+    // at an insertion point): each run's font converted by the shared font manager, or the
+    // sender's colour (its represented object) as the text colour. Only while the editor uses the
+    // font panel (rich text).
+    void changeFont(const ValidatedUserInterfaceItem* sender = nullptr);
+    void changeColor(const ValidatedUserInterfaceItem* sender);
 
     // Whether the item may be chosen; sets the tick of a menu item.
     bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item);

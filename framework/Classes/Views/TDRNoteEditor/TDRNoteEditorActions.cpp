@@ -22,6 +22,9 @@ struct EditorAction {
     // Asked only where the editor's validation does not answer for the action; none: enabled.
     std::function<bool(TDRNoteEditor&)> isEnabled = nullptr;
     bool hasCheckMark = false;
+    // Answered only while the editor uses the font panel (rich text); otherwise the action goes
+    // on to the board.
+    bool needsFontPanel = false;
 };
 
 bool whenSpeechIsAvailable(TDRNoteEditor&) { return SpeechSynthesizer::shared().isAvailable(); }
@@ -59,6 +62,12 @@ void underline(TDRNoteEditor& editor)
     }
 }
 
+void deleteSelection(TDRNoteEditor& editor)
+{
+    if (editor.isEditable())
+        editor.textCursor().removeSelectedText();
+}
+
 const QHash<QString, EditorAction>& catalogue()
 {
     static const QHash<QString, EditorAction> actions{
@@ -79,6 +88,21 @@ const QHash<QString, EditorAction>& catalogue()
          {[](TDRNoteEditor& editor, Sender sender) { editor.learnSelectedSpelling(sender); }}},
         {QStringLiteral("unlearnSelectedSpellingFromContextualMenu:"),
          {[](TDRNoteEditor& editor, Sender sender) { editor.unlearnSelectedSpelling(sender); }}},
+        // The text view's own editing: the edited text, never the notes of the board.
+        {QStringLiteral("selectAll:"), {[](TDRNoteEditor& editor, Sender) { editor.selectAll(); }}},
+        {QStringLiteral("delete:"), {[](TDRNoteEditor& editor, Sender) { deleteSelection(editor); }}},
+        {QStringLiteral("changeFont:"),
+         {[](TDRNoteEditor& editor, Sender sender) { editor.changeFont(sender); }, nullptr, false, true}},
+        {QStringLiteral("changeColor:"),
+         {[](TDRNoteEditor& editor, Sender sender) { editor.changeColor(sender); }, nullptr, false, true}},
+        // The keys' commands, also when they come another way than by key.
+        {QStringLiteral("insertTab:"), {[](TDRNoteEditor& editor, Sender sender) { editor.insertTab(sender); }}},
+        {QStringLiteral("insertBacktab:"),
+         {[](TDRNoteEditor& editor, Sender sender) { editor.insertBacktab(sender); }}},
+        {QStringLiteral("insertTabIgnoringFieldEditor:"),
+         {[](TDRNoteEditor& editor, Sender sender) { editor.insertTabIgnoringFieldEditor(sender); }}},
+        {QStringLiteral("insertNewlineIgnoringFieldEditor:"),
+         {[](TDRNoteEditor& editor, Sender sender) { editor.insertNewlineIgnoringFieldEditor(sender); }}},
         {QStringLiteral("cut:"), {[](TDRNoteEditor& editor, Sender) { editor.cut(); }}},
         {QStringLiteral("copy:"), {[](TDRNoteEditor& editor, Sender) { editor.copy(); }}},
         {QStringLiteral("paste:"), {[](TDRNoteEditor& editor, Sender) { editor.paste(); }}},
@@ -115,14 +139,18 @@ const QHash<QString, EditorAction>& catalogue()
 
 } // namespace
 
-bool noteEditorPerformsAction(const QString& action) { return catalogue().contains(action); }
+bool noteEditorPerformsAction(const TDRNoteEditor& editor, const QString& action)
+{
+    const auto entry = catalogue().constFind(action);
+    return entry != catalogue().cend() && (!entry->needsFontPanel || editor.usesFontPanel());
+}
 
 bool validateNoteEditorItem(TDRNoteEditor& editor, ValidatedUserInterfaceItem& item, bool* hasCheckMark)
 {
     const auto entry = catalogue().constFind(item.action);
     if (hasCheckMark)
         *hasCheckMark = entry != catalogue().cend() && entry->hasCheckMark;
-    if (entry == catalogue().cend())
+    if (entry == catalogue().cend() || (entry->needsFontPanel && !editor.usesFontPanel()))
         return false;
     if (TDRNoteEditor::respondsToAction(item.action))
         return editor.validateUserInterfaceItem(item);
@@ -132,7 +160,7 @@ bool validateNoteEditorItem(TDRNoteEditor& editor, ValidatedUserInterfaceItem& i
 bool performNoteEditorAction(TDRNoteEditor& editor, const ValidatedUserInterfaceItem& sender)
 {
     const auto entry = catalogue().constFind(sender.action);
-    if (entry == catalogue().cend())
+    if (entry == catalogue().cend() || (entry->needsFontPanel && !editor.usesFontPanel()))
         return false;
     entry->perform(editor, &sender);
     return true;

@@ -49,9 +49,10 @@ std::unique_ptr<QMenu> makeNoteEditorMenu(TDRNoteEditor& editor, const QList<Not
 // them whatever the length.
 QString lookUpMenuItemTitle(const QString& lookUpString);
 
-// The editor's catalogue of actions: whether it performs the action, and performing it with the
-// item as sender (false for an action it does not perform).
-bool noteEditorPerformsAction(const QString& action);
+// The editor's catalogue of actions: whether it performs the action (the font and colour panels'
+// only while it uses the font panel), and performing it with the item as sender (false for an
+// action it does not perform).
+bool noteEditorPerformsAction(const TDRNoteEditor& editor, const QString& action);
 bool performNoteEditorAction(TDRNoteEditor& editor, const ValidatedUserInterfaceItem& sender);
 
 // Validates the item against the editor: false for an action the editor does not perform; the

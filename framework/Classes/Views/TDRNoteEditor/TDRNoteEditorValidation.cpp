@@ -33,8 +33,8 @@ constexpr std::array<AlignmentAction, 4> alignmentActions{{
 
 // The actions the editor answers for while it has the focus: its own commands, the text
 // commands, and the text view's editing.
-constexpr std::array<const char*, 34> editorActions{{
-    "readSelectionFromPasteboard:", "insertTab:", "insertBacktab:", "insertTabIgnoringFieldEditor:",
+constexpr std::array<const char*, 33> editorActions{{
+    "insertTab:", "insertBacktab:", "insertTabIgnoringFieldEditor:",
     "insertNewlineIgnoringFieldEditor:", "changeSelectedSpellingFromContextualMenu:", "insertDateAndTime",
     "changeFontTrait:", "alignNotesTextLeft:", "alignNotesTextCenter:", "alignNotesTextJustified:",
     "alignNotesTextRight:", "strikethrough:", "unlink:", "openSelectedLinkFromContextualMenu:",
