@@ -1,9 +1,7 @@
 // The board in its real window: Esc in the note editor ends the edit, and a formatting command
 // chosen as the user would (no undo group of its own open), on the selected note or on the text
 // being edited, leaves a step that carries its name.
-#include "MainWindow/ORLMainWindowController.h"
-
-#include "app/AppTestSupport.h"
+#include "app/MainWindow/BoardWindowTestSupport.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -19,43 +17,7 @@ using namespace tdr;
 
 namespace {
 
-class ORLMainWindowKeysAndUndoNamesTest : public ::testing::Test {
-protected:
-    tdrtest::AppTestEnvironment app;
-    ORLMainDocument* document = nullptr;
-    ORLMainWindowController* controller = nullptr;
-    TDRThoughtGroupView* canvas = nullptr;
-    DocumentWindow* window = nullptr;
-    qint64 textNote = -1;
-
-    ORLMainWindowKeysAndUndoNamesTest()
-    {
-        const std::shared_ptr<Document> opened = app.controller.openDocumentWithContentsOfFile(
-            tdrtest::fixturePath(QStringLiteral("documents/board.tand")), false);
-        document = dynamic_cast<ORLMainDocument*>(opened.get());
-        controller = document->mainWindowController().get();
-        canvas = controller->thoughtGroupView();
-        window = controller->windowIfLoaded();
-        const std::vector<std::shared_ptr<TDRNote>>& notes = document->notes();
-        for (size_t index = 0; index < notes.size(); ++index)
-            if (notes[index]->string() == QStringLiteral("Second & below"))
-                textNote = qint64(index);
-        // Opening is an event of its own.
-        QCoreApplication::processEvents();
-    }
-
-    // Starts editing the note in the shown window with the editor holding the keyboard focus.
-    void editTextNote()
-    {
-        window->show();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        canvas->selectNoteIndexes(IndexSet(textNote), false);
-        canvas->editNote(textNote, nullptr, true, false);
-        ASSERT_EQ(canvas->editedNoteIndex(), textNote);
-        ASSERT_EQ(QApplication::focusWidget(), canvas->noteEditor());
-    }
-};
+using ORLMainWindowKeysAndUndoNamesTest = tdrtest::BoardWindowTest;
 
 TEST_F(ORLMainWindowKeysAndUndoNamesTest, EscInTheEditorEndsTheEditAndKeepsTheTypedText)
 {

@@ -1,9 +1,7 @@
 // The board in its real window while a note is edited: the standard text commands and the panels'
 // picks, sent along the window's responder chain, act on the edited text and leave the board (its
 // notes, selection and history) alone.
-#include "MainWindow/ORLMainWindowController.h"
-
-#include "app/AppTestSupport.h"
+#include "app/MainWindow/BoardWindowTestSupport.h"
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -25,42 +23,9 @@ using namespace tdr;
 
 namespace {
 
-class ORLMainWindowNoteEditorCommandsTest : public ::testing::Test {
+class ORLMainWindowNoteEditorCommandsTest : public tdrtest::BoardWindowTest {
 public:
-    tdrtest::AppTestEnvironment app;
-    ORLMainDocument* document = nullptr;
-    ORLMainWindowController* controller = nullptr;
-    TDRThoughtGroupView* canvas = nullptr;
-    DocumentWindow* window = nullptr;
-    qint64 textNote = -1;
-
-    ORLMainWindowNoteEditorCommandsTest()
-    {
-        const std::shared_ptr<Document> opened = app.controller.openDocumentWithContentsOfFile(
-            tdrtest::fixturePath(QStringLiteral("documents/board.tand")), false);
-        document = dynamic_cast<ORLMainDocument*>(opened.get());
-        controller = document->mainWindowController().get();
-        canvas = controller->thoughtGroupView();
-        window = controller->windowIfLoaded();
-        const std::vector<std::shared_ptr<TDRNote>>& notes = document->notes();
-        for (size_t index = 0; index < notes.size(); ++index)
-            if (notes[index]->string() == QStringLiteral("Second & below"))
-                textNote = qint64(index);
-        QCoreApplication::processEvents();
-    }
-
     ~ORLMainWindowNoteEditorCommandsTest() override { TDRCoordinator::resetColorChangeMode(); }
-
-    void editTextNote()
-    {
-        window->show();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        canvas->selectNoteIndexes(IndexSet(textNote), false);
-        canvas->editNote(textNote, nullptr, true, false);
-        ASSERT_EQ(canvas->editedNoteIndex(), textNote);
-        ASSERT_EQ(QApplication::focusWidget(), canvas->noteEditor());
-    }
 
     TDRNoteEditor& editor() { return *canvas->noteEditor(); }
 
