@@ -83,4 +83,18 @@ inline void treatAsFocused(tdr::TDRThoughtGroupView& canvas)
     canvas.setIsNoteEditorEditing([] { return false; });
 }
 
+inline FakeNote textAt(QRectF rect) { return FakeNote{.rect = rect, .text = QStringLiteral("Note")}; }
+inline FakeNote imageAt(QRectF rect) { return FakeNote{.kind = FakeNote::Kind::image, .rect = rect}; }
+inline FakeNote shapeAt(QRectF rect) { return FakeNote{.kind = FakeNote::Kind::shape, .rect = rect}; }
+
+// A canvas over the notes, taken to hold the keyboard focus.
+struct KeyBoard {
+    explicit KeyBoard(std::vector<FakeNote> notes) : source(installKeyBoard(canvas, std::move(notes)))
+    {
+        treatAsFocused(canvas);
+    }
+    tdr::TDRThoughtGroupView canvas;
+    std::shared_ptr<KeyBoardSource> source;
+};
+
 } // namespace tdrtest

@@ -20,17 +20,9 @@ namespace {
 
 using View = TDRThoughtGroupView;
 
-FakeNote textAt(QRectF rect) { return FakeNote{.rect = rect, .text = QStringLiteral("Note")}; }
 
-struct KeyBoard {
-    explicit KeyBoard(std::vector<FakeNote> notes = {textAt(QRectF(10, 10, 100, 30)), textAt(QRectF(10, 60, 100, 30))})
-        : source(installKeyBoard(canvas, std::move(notes)))
-    {
-        treatAsFocused(canvas);
-    }
-    View canvas;
-    std::shared_ptr<KeyBoardSource> source;
-};
+// Two text notes, one above the other.
+std::vector<FakeNote> twoNotes() { return {textAt(QRectF(10, 10, 100, 30)), textAt(QRectF(10, 60, 100, 30))}; }
 
 // A shown 400 × 300 scroll view over a 3000 × 3000 board whose second note lies far out of view.
 struct ZoomBoard {
@@ -42,7 +34,7 @@ struct ZoomBoard {
         QCoreApplication::processEvents();
         layOut(board.canvas, *board.source);
     }
-    KeyBoard board;
+    KeyBoard board{twoNotes()};
     InScrollView inScrollView;
     bool shown = false;
 };
@@ -54,7 +46,7 @@ const QString z = QStringLiteral("z");
 TEST(ThoughtGroupViewKeyDown, NothingWhileANoteIsEditedOrOnAPreview)
 {
     for (const bool preview : {false, true}) {
-        KeyBoard board;
+        KeyBoard board{twoNotes()};
         board.canvas.selectNoteIndexes(IndexSet{0});
         if (preview)
             board.canvas.setIsStaticPreview(true);
@@ -80,7 +72,7 @@ TEST(ThoughtGroupViewKeyDown, NothingWhileANoteIsEditedOrOnAPreview)
 
 TEST(ThoughtGroupViewKeyDown, LoggingLettersWriteTheirLinesAndHGoesOn)
 {
-    KeyBoard board;
+    KeyBoard board{twoNotes()};
     auto undoManager = std::make_shared<UndoManager>();
     undoManager->setGroupsByEvent(false);
     undoManager->registerUndo(nullptr, [] {});
@@ -119,7 +111,7 @@ TEST(ThoughtGroupViewKeyDown, LoggingLettersWriteTheirLinesAndHGoesOn)
 TEST(ThoughtGroupViewKeyDown, DeleteRemovesOnceOnAnEditableBoardAndPassesOnWhenLocked)
 {
     for (const int key : {int(Qt::Key_Backspace), int(Qt::Key_Delete)}) {
-        KeyBoard board;
+        KeyBoard board{twoNotes()};
         board.canvas.selectNoteIndexes(IndexSet{0, 1});
         BeepCounter beeps;
         EXPECT_TRUE(pressKey(board.canvas, key));
@@ -130,7 +122,7 @@ TEST(ThoughtGroupViewKeyDown, DeleteRemovesOnceOnAnEditableBoardAndPassesOnWhenL
         EXPECT_EQ(board.source->removals.size(), 1u) << key;
         EXPECT_EQ(beeps.count(), 1) << key;
 
-        KeyBoard locked;
+        KeyBoard locked{twoNotes()};
         locked.canvas.selectNoteIndexes(IndexSet{0});
         locked.canvas.setIsEditable(false);
         EXPECT_FALSE(pressKey(locked.canvas, key)) << key;
@@ -140,7 +132,7 @@ TEST(ThoughtGroupViewKeyDown, DeleteRemovesOnceOnAnEditableBoardAndPassesOnWhenL
 
 TEST(ThoughtGroupViewKeyDown, KeypadEnterEditsAndReturnGoesToTheDelegate)
 {
-    KeyBoard board;
+    KeyBoard board{twoNotes()};
     board.canvas.selectNoteIndexes(IndexSet{1});
     EXPECT_TRUE(pressKey(board.canvas, Qt::Key_Enter, Qt::KeypadModifier));
     EXPECT_EQ(board.source->editRequests, std::vector<qint64>{1});

@@ -18,19 +18,9 @@ namespace {
 
 using View = TDRThoughtGroupView;
 
-FakeNote textAt(QRectF rect) { return FakeNote{.rect = rect, .text = QStringLiteral("Note")}; }
-FakeNote imageAt(QRectF rect) { return FakeNote{.kind = FakeNote::Kind::image, .rect = rect}; }
-FakeNote shapeAt(QRectF rect) { return FakeNote{.kind = FakeNote::Kind::shape, .rect = rect}; }
 
-struct KeyBoard {
-    explicit KeyBoard(std::vector<FakeNote> notes = {textAt(QRectF(100, 100, 100, 30)), textAt(QRectF(100, 200, 100, 30))})
-        : source(installKeyBoard(canvas, std::move(notes)))
-    {
-        treatAsFocused(canvas);
-    }
-    View canvas;
-    std::shared_ptr<KeyBoardSource> source;
-};
+// Two text notes, one above the other.
+std::vector<FakeNote> twoNotes() { return {textAt(QRectF(100, 100, 100, 30)), textAt(QRectF(100, 200, 100, 30))}; }
 
 // A shown 400 × 300 scroll view (no scroll bars) over a 3000 × 3000 board.
 struct ScrolledBoard {
@@ -45,7 +35,7 @@ struct ScrolledBoard {
         QCoreApplication::processEvents();
         layOut(board.canvas, *board.source);
     }
-    KeyBoard board;
+    KeyBoard board{twoNotes()};
     InScrollView inScrollView;
     bool shown = false;
 };
@@ -94,7 +84,7 @@ TEST(ThoughtGroupViewTextCommands, TheKeyTableNamesTheCommands)
 
 TEST(ThoughtGroupViewTextCommands, MovementModeMovesAndTheDocumentMovesBeepOutsideIt)
 {
-    KeyBoard board;
+    KeyBoard board{twoNotes()};
     board.canvas.selectNoteIndexes(IndexSet{0});
     board.canvas.setArrowKeysMoveNotes(true);
     BeepCounter beeps;
@@ -125,7 +115,7 @@ TEST(ThoughtGroupViewTextCommands, MovementModeMovesAndTheDocumentMovesBeepOutsi
 
 TEST(ThoughtGroupViewTextCommands, TabAndBacktabGoThroughTheDelegate)
 {
-    KeyBoard board;
+    KeyBoard board{twoNotes()};
     board.canvas.selectNoteIndexes(IndexSet{0, 1});
     BeepCounter beeps;
     // Tab reaches the canvas instead of moving the focus.
@@ -214,7 +204,7 @@ TEST(ThoughtGroupViewTextCommands, EscStartsEditingTheFirstSelectedTextNoteOrBee
         EXPECT_EQ(board.source->editRequests, c.editRequests) << c.name;
     }
     // On a preview nothing happens.
-    KeyBoard preview;
+    KeyBoard preview{twoNotes()};
     preview.canvas.setIsStaticPreview(true);
     BeepCounter beeps;
     preview.canvas.agnosticCancelOperation();
