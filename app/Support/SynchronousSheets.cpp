@@ -2,7 +2,9 @@
 
 #include "DocumentArchitecture/Document.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +30,17 @@ struct SheetActivity {
     }
 };
 
+// A sheet is part of its window: when it ends with the keyboard, the window takes the keyboard
+// back. The window system may leave the keys with the hidden sheet or with no window at all,
+// and the window's shortcuts (Save, Undo) would go nowhere until a click.
+void returnKeysToWindow(const QDialog& sheet, QWidget* window)
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (!window || !window->isVisible() || (active && active != &sheet))
+        return;
+    window->activateWindow();
+}
+
 void runSheet(QDialog& sheet, QWidget& window, Document* document, std::function<void(int)> didEnd)
 {
     auto activity = std::make_shared<SheetActivity>();
@@ -43,8 +56,10 @@ void runSheet(QDialog& sheet, QWidget& window, Document* document, std::function
     QObject::connect(&sheet, &QObject::destroyed, [activity] { activity->end(); });
     QObject::connect(
         &sheet, &QDialog::finished, &sheet,
-        [activity, didEnd = std::move(didEnd)](int result) {
+        [activity, &sheet, owner = QPointer<QWidget>(&window), didEnd = std::move(didEnd)](int result) {
             activity->end();
+            // Before the end handler, which may begin the next sheet.
+            returnKeysToWindow(sheet, owner);
             if (didEnd)
                 didEnd(result);
         },

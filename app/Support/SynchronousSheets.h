@@ -6,7 +6,8 @@
 // The first form is the application's, for any sheet with its end handler; the second the save
 // and open panels', with a completion handler. The activity ends when the dialog finishes or is
 // destroyed, whichever comes first; the handler runs once, only when it finishes. A document of
-// null runs the sheet without an activity. Main thread only.
+// null runs the sheet without an activity. A sheet that ends holding the keyboard gives it back to
+// its window. Main thread only.
 #include <functional>
 
 class QDialog;

@@ -4,9 +4,11 @@
 
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Classes/Models/TDRNote.h"
+#include "DocumentArchitecture/DocumentWindow.h"
 #include "Platform/IndexSet.h"
 #include "Sheets/ORLNoteStyleSheet.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace tdr;
 
@@ -93,6 +96,35 @@ TEST_F(NoteStylesTest, ANewStyleFromATextNoteTakesTheSheetsChoices)
     EXPECT_TRUE(made->includedAttributes().fontStyle);
     EXPECT_FALSE(made->includedAttributes().textColor);
     EXPECT_TRUE(made->includedAttributes().sizeSetting);
+}
+
+// As the application runs it: Return in the shown sheet, the event's group left to the event loop.
+// The new style is a step that marks the document, and the window's Ctrl+Z takes it back.
+TEST_F(NoteStylesTest, ANewStyleFromTheShownSheetIsAStepTheWindowsUndoReaches)
+{
+    makeMixedBoard();
+    DocumentWindow* window = controller().windowIfLoaded();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    canvas().setSelectedNoteIndexes(IndexSet{0});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(document->isDocumentEdited());
+    perform("newNoteStyleFromSelection:");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &sheet(); }));
+    QTest::keyClicks(sheet().noteStyleNameTextField(), QStringLiteral("Big"));
+    QTest::keyClick(sheet().noteStyleNameTextField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_NE(styleCalled(QStringLiteral("Big")), nullptr);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(undo().groupingLevel(), 0);
+    EXPECT_TRUE(undo().canUndo());
+
+    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 500));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(styleCalled(QStringLiteral("Big")), nullptr);
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 TEST_F(NoteStylesTest, AStyleFromAShapeNeverIncludesTheTextGroups)

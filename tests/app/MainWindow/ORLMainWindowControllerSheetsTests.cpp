@@ -6,8 +6,10 @@
 #include "Platform/IndexSet.h"
 #include "Sheets/ORLLabelSheet.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tdr;
 
@@ -107,6 +109,57 @@ TEST_F(LabelSheetTest, CancelAndEscapeChangeNothingAndForgetThePair)
     EXPECT_FALSE(coordinator().editedLabelNoteIndexes().has_value());
     EXPECT_FALSE(connected(0, 1));
     EXPECT_FALSE(undo().canUndo());
+}
+
+// As the application runs it: the field typed into, Return for OK, the event's group left to the
+// event loop. The step is named, marks the document and goes with one undo.
+TEST_F(LabelSheetTest, ReturnInTheFieldMakesANamedStepThatMarksTheDocument)
+{
+    makeBoardOfTextNotes(2);
+    canvas().setSelectedNoteIndexes(IndexSet{0, 1});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(document->isDocumentEdited());
+    perform("addOrEditLabelForSelectedNotes:");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sheet().isVisible());
+    QTest::keyClicks(sheet().labelTextField(), QStringLiteral("causes"));
+    QTest::keyClick(sheet().labelTextField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(sheet().isVisible());
+    EXPECT_EQ(labelText(0, 1), QStringLiteral("causes"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(undo().groupingLevel(), 0);
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Change Connection Label"));
+    undo().undo();
+    EXPECT_EQ(labelText(0, 1), QString());
+    EXPECT_FALSE(connected(0, 1));
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+// The sheet ended, its window has the keyboard again: the Edit menu's Ctrl+Z reaches the board.
+TEST_F(LabelSheetTest, AfterTheSheetItsWindowTakesTheKeysAgain)
+{
+    makeBoardOfTextNotes(2);
+    DocumentWindow* window = controller().windowIfLoaded();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    canvas().setSelectedNoteIndexes(IndexSet{0, 1});
+    QCoreApplication::processEvents();
+    perform("addOrEditLabelForSelectedNotes:");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &sheet(); }));
+    QTest::keyClicks(sheet().labelTextField(), QStringLiteral("causes"));
+    QTest::keyClick(sheet().labelTextField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(labelText(0, 1), QStringLiteral("causes"));
+    ASSERT_TRUE(document->isDocumentEdited());
+
+    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 500));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelText(0, 1), QString());
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 } // namespace
