@@ -221,10 +221,13 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    setAttributedString(gathered, survivorIndex, true);
+    // The survivor's text goes in last: its growth pushes its stack down, and stacks searched
+    // after that would take in a note of the next stack down the column. The survivor has the
+    // lowest index, so removing the others leaves its index as it is.
     setConnections(newLinks, newArrows, updated, true);
     adjustStackedPositionsForNotesBeingRemoved(others, std::nullopt, false);
     removeNotes(others, true);
+    setAttributedString(gathered, survivorIndex, true);
     if (undo) {
         undo->endUndoGrouping();
         undo->setActionName(TDRLocalize::mainTableString("Merge Notes"));

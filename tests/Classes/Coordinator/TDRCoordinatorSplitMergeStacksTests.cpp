@@ -41,7 +41,7 @@ struct StackedBoard {
         board.canvas->reloadData();
         stackUnder(0, 1, 6);
         stackUnder(1, 2, 6);
-        stackUnder(2, 3, 20);
+        stackUnder(2, 3, 16);
         stackUnder(3, 4, 6);
         stackUnder(5, 6, 6);
         board.undo->removeAllActions();
