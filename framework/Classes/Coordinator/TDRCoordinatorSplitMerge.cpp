@@ -60,6 +60,37 @@ std::optional<NewConnections> connectionsRedirected(const TDRNote& outside, cons
     return result;
 }
 
+// The split's checks on the editor's text and its cut: the text that leaves the edited note,
+// or none (after a beep) when the split cannot apply.
+std::optional<AttributedString> cutForSplit(QTextEditTextView& view, bool noteExists)
+{
+    const qsizetype length = view.length();
+    const NSRange selected = view.selectedRange();
+    if (length < 1 || selected.location <= 0 || selected.location + selected.length >= length || !noteExists) {
+        Agnostic::refuseToComply();
+        return std::nullopt;
+    }
+    const AttributedString text = view.attributedSubstring(NSRange{0, length});
+    const bool caret = selected.length == 0;
+    const NSRange moved = caret ? NSRange{selected.location, length - selected.location} : selected;
+    AttributedString newText = caret ? attributedStringByTrimmingLeadingWhitespace(text.attributedSubstring(moved))
+                                     : text.attributedSubstring(moved);
+    NSRange removed = moved;
+    if (caret) {
+        // The first part loses its trailing blanks, but is never emptied: blanks with nothing
+        // before them stay.
+        const NSRange widened = rangeIncludingPrecedingWhitespace(text, moved);
+        if (widened.location > 0)
+            removed = widened;
+    }
+    // The cut is the editor's own change, on its own history.
+    if (!undoableReplaceText(view, removed, std::nullopt)) {
+        Agnostic::refuseToComply();
+        return std::nullopt;
+    }
+    return newText;
+}
+
 } // namespace
 
 void TDRCoordinator::splitNote(const void*)
@@ -74,38 +105,19 @@ void TDRCoordinator::splitNote(const void*)
         Agnostic::refuseToComply();
         return;
     }
-    QTextEditTextView view(*editor);
-    const qsizetype length = view.length();
-    const NSRange selected = view.selectedRange();
-    if (length < 1 || selected.location <= 0 || selected.location + selected.length >= length) {
-        Agnostic::refuseToComply();
-        return;
-    }
     const std::shared_ptr<TDRNote> editedNote = store->noteAt(edited);
-    if (!editedNote) {
-        Agnostic::refuseToComply();
-        return;
+    // The cut's adapter holds an edit block open on the editor's document, and the editor lays
+    // out (and so follows its height, carrying the stack below) only once the block closes: the
+    // cut must be closed before the edit ends and the new note is loaded into the same editor.
+    std::optional<AttributedString> cutText;
+    {
+        QTextEditTextView view(*editor);
+        cutText = cutForSplit(view, editedNote != nullptr);
     }
+    if (!cutText)
+        return;
     const qint64 editedID = editedNote->uniqueID();
-
-    const AttributedString text = view.attributedSubstring(NSRange{0, length});
-    const bool caret = selected.length == 0;
-    const NSRange moved = caret ? NSRange{selected.location, length - selected.location} : selected;
-    const AttributedString newText = caret ? attributedStringByTrimmingLeadingWhitespace(text.attributedSubstring(moved))
-                                           : text.attributedSubstring(moved);
-    NSRange removed = moved;
-    if (caret) {
-        // The first part loses its trailing blanks, but is never emptied: blanks with nothing
-        // before them stay.
-        const NSRange widened = rangeIncludingPrecedingWhitespace(text, moved);
-        if (widened.location > 0)
-            removed = widened;
-    }
-    // The cut is the editor's own change, on its own history.
-    if (!undoableReplaceText(view, removed, std::nullopt)) {
-        Agnostic::refuseToComply();
-        return;
-    }
+    const AttributedString& newText = *cutText;
 
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
@@ -209,10 +221,13 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    setAttributedString(gathered, survivorIndex, true);
+    // The survivor's text goes in last: its growth pushes its stack down, and stacks searched
+    // after that would take in a note of the next stack down the column. The survivor has the
+    // lowest index, so removing the others leaves its index as it is.
     setConnections(newLinks, newArrows, updated, true);
     adjustStackedPositionsForNotesBeingRemoved(others, std::nullopt, false);
     removeNotes(others, true);
+    setAttributedString(gathered, survivorIndex, true);
     if (undo) {
         undo->endUndoGrouping();
         undo->setActionName(TDRLocalize::mainTableString("Merge Notes"));
