@@ -149,6 +149,10 @@ void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes,
     }
     if (reload)
         reloadBoard();
+    // Undo of a removal and redo of an add come through here, past the window's own forwarding:
+    // the window's notes count must hear of the notes given back too.
+    if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
+        delegate->coordinatorDidUpdateNotesCount(*this);
     if (saver)
         saver->restoreThoughtGroupNoteSelection();
 }

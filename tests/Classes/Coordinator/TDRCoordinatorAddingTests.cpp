@@ -25,8 +25,11 @@ TEST(TDRCoordinatorAdding, ANoteGoesOnTopAndComesBackAsACopyOnRedo)
     board.undo->undo();
     EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 2, 3, 4}));
     EXPECT_EQ(board.undo->redoActionName(), QStringLiteral("Add Note"));
+    EXPECT_EQ(delegate->countUpdates, 1);
     board.undo->redo();
     ASSERT_EQ(board.store().notes().size(), 6u);
+    // The note given back by redo reaches the window's count too.
+    EXPECT_EQ(delegate->countUpdates, 2);
     EXPECT_EQ(board.store().noteAt(5)->uniqueID(), 5);
     EXPECT_NE(board.store().noteAt(5), note); // a copy
 }
