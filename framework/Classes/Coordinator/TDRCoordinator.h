@@ -1416,6 +1416,8 @@ private:
     std::weak_ptr<TDRDataManager> m_dataManager;
     bool m_isCreatingDragInfo = false;
     ResizingUndoInfo m_resizingUndoInfo;
+    // The undo manager holding one group open from the start of an interactive resize to its end.
+    std::weak_ptr<UndoManager> m_resizeUndoGroup;
     std::optional<IndexSet> m_editedLabelNoteIndexes;
     std::optional<QPointF> m_contextualMenuLocation;
     // Not yet computed: nullopt; a kept none: an engaged null.

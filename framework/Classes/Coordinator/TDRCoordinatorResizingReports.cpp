@@ -8,6 +8,8 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/UndoManager.h"
 
+#include <QScopeGuard>
+
 namespace tdr {
 
 namespace {
@@ -108,12 +110,25 @@ void TDRCoordinator::willStartResizingNoteAtIndex(TDRThoughtGroupView& view, qin
         }
     }
     m_resizingUndoInfo = std::move(info);
+    // The gesture runs over many events, each of which would be a step of its own: a shape's size
+    // registers at every move. One group from start to end makes the whole resize one step.
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    if (undo && !m_resizeUndoGroup.lock()) {
+        undo->beginUndoGrouping();
+        m_resizeUndoGroup = undo;
+    }
 }
 
 void TDRCoordinator::didEndResizingNoteAtIndex(TDRThoughtGroupView&, qint64)
 {
     // Taken out first: the setters the step sends register nothing while a record is kept.
     const ResizingUndoInfo info = std::exchange(m_resizingUndoInfo, ResizingUndoInfo());
+    const std::shared_ptr<UndoManager> group = std::exchange(m_resizeUndoGroup, {}).lock();
+    // Closed whatever happens below, so the resize never leaves a group open.
+    const auto closeGroup = qScopeGuard([&group] {
+        if (group)
+            group->endUndoGrouping();
+    });
     if (info.isEmpty())
         return;
     const std::shared_ptr<UndoManager> undo = undoManager();
@@ -137,4 +152,5 @@ void TDRCoordinator::didEndResizingNoteAtIndex(TDRThoughtGroupView&, qint64)
                   indexes.count() == 1 ? QStringLiteral("Change Note Width") : QStringLiteral("Change Note Widths"));
 }
 
-} // namespace tdr
+} // namespace tdr#include <QScopeGuard>
+

@@ -272,3 +272,37 @@ TEST(TDRCoordinatorResizingReports, AnEndWithoutAStartOrWithoutAnUndoManagerRegi
     EXPECT_TRUE(unrecorded.coordinated().resizingUndoInfo().isEmpty());
     EXPECT_EQ(unrecorded.width(0), 150.0);
 }
+
+// In the application every mouse move is an event of its own, and a shape's size registers at each
+// one; the bracket holds the whole drag in one step all the same.
+TEST(TDRCoordinatorResizingReports, AShapeDraggedByItsCornerOverManyEventsIsOneStep)
+{
+    auto shape = makeNote(Kind::shape, 7);
+    shape->setWidth(300);
+    shape->setShapeHeight(200);
+    shape->setPosition(QPointF(330, 220));
+    auto undo = std::make_shared<UndoManager>();
+    undo->setGroupsByEvent(true);
+    Board board({shape}, undo);
+    const QSizeF size(shape->width(), shape->shapeHeight());
+    const QPointF position = shape->position();
+
+    board.coordinated().willStartResizingNoteAtIndex(*board.canvas, 0);
+    undo->closeEventGroup();
+    for (const double grown : {20.0, 40.0}) {
+        board.coordinated().setSize(*board.canvas, QSizeF(300 + grown, 200 + grown), 0, QPointF(330 - grown, 220 - grown));
+        undo->closeEventGroup();
+    }
+    board.coordinated().didEndResizingNoteAtIndex(*board.canvas, 0);
+    undo->closeEventGroup();
+    ASSERT_EQ(shape->shapeHeight(), 240.0);
+
+    undo->undo();
+    EXPECT_EQ(QSizeF(shape->width(), shape->shapeHeight()), size);
+    EXPECT_EQ(shape->position(), position);
+    EXPECT_FALSE(undo->canUndo()) << "one step";
+    undo->redo();
+    EXPECT_EQ(QSizeF(shape->width(), shape->shapeHeight()), QSizeF(340, 240));
+    EXPECT_EQ(shape->position(), QPointF(290, 180));
+    EXPECT_EQ(undo->groupingLevel(), 0);
+}
