@@ -99,11 +99,14 @@ const QString changeFontAction = QStringLiteral("changeFont:");
 
 void ORLMainWindowController::addCommandActions()
 {
+    // Several commands add or remove notes without the coordinator telling the window, so the
+    // footer's count is brought up to date after each.
     for (const ForwardedCommand& forwarded : forwardedCommands) {
         const CoordinatorCommand command = forwarded.command;
         addAction(QString::fromLatin1(forwarded.action), [this, command](const CommandSender& sender) {
             if (m_coordinator)
                 ((*m_coordinator).*command)(&sender);
+            updateNotesCount();
         });
     }
     for (const ForwardedTaggedCommand& forwarded : forwardedTaggedCommands) {
@@ -111,6 +114,7 @@ void ORLMainWindowController::addCommandActions()
         addAction(QString::fromLatin1(forwarded.action), [this, command](const CommandSender& sender) {
             if (m_coordinator)
                 ((*m_coordinator).*command)(&sender);
+            updateNotesCount();
         });
     }
     for (const ForwardedSenderCommand& forwarded : forwardedSenderCommands) {
@@ -118,6 +122,7 @@ void ORLMainWindowController::addCommandActions()
         addAction(QString::fromLatin1(forwarded.action), [this, command](const CommandSender& sender) {
             if (m_coordinator)
                 ((*m_coordinator).*command)(sender);
+            updateNotesCount();
         });
     }
     addAction(QStringLiteral("changeTextColor:"), [this](const CommandSender& sender) { changeTextColor(sender); });

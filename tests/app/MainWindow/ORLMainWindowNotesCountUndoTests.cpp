@@ -66,4 +66,20 @@ TEST_F(ORLMainWindowNotesCountUndoTest, UndoOfADeletionGivesTheCountBack)
     EXPECT_EQ(controller->notesCountTextField()->text(), countText(before - 1));
 }
 
+// New shapes and notes from the menu are counted at once, a shape around the selected one too.
+TEST_F(ORLMainWindowNotesCountUndoTest, NotesAddedFromTheMenuAreCounted)
+{
+    const ResponderChain chain = controller->responderChain();
+    const CommandSender item{.kind = CommandSender::Kind::menuItem};
+    canvas->selectNoteIndexes(std::nullopt, false);
+    for (const char* action : {"addNewBackgroundShape:", "addNewBackgroundShape:", "addNewNote:"}) {
+        SCOPED_TRACE(action);
+        const qint64 before = qint64(document->notes().size());
+        ASSERT_TRUE(chain.sendAction(QString::fromLatin1(action), item));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(qint64(document->notes().size()), before + 1);
+        EXPECT_TRUE(controller->notesCountTextField()->text().startsWith(countText(before + 1)));
+    }
+}
+
 } // namespace
