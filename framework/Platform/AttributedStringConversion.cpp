@@ -335,17 +335,17 @@ Qt::LayoutDirection toQtLayoutDirection(NSWritingDirection direction)
     return Qt::LayoutDirectionAuto;
 }
 
-QTextOption toTextOption(const std::optional<ParagraphStyle>& style)
+QTextOption toTextOption(const std::optional<ParagraphStyle>& style, bool rightToLeft)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    if (style) {
-        option.setAlignment(toQtAlignment(style->alignment));
-        option.setTextDirection(toQtLayoutDirection(style->baseWritingDirection));
-    } else {
-        option.setAlignment(Qt::AlignLeading);
-        option.setTextDirection(Qt::LayoutDirectionAuto);
-    }
+    const NSTextAlignment alignment = style ? style->alignment : NSTextAlignment::natural;
+    // A line takes its option's alignment as it stands: natural is the paragraph's leading edge.
+    if (alignment == NSTextAlignment::natural)
+        option.setAlignment(rightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft | Qt::AlignAbsolute);
+    else
+        option.setAlignment(toQtAlignment(alignment));
+    option.setTextDirection(style ? toQtLayoutDirection(style->baseWritingDirection) : Qt::LayoutDirectionAuto);
     return option;
 }
 
@@ -455,7 +455,7 @@ QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string)
         layout.range = NSRange{paragraph.start, paragraph.end - paragraph.start};
         layout.text = text.mid(layout.range.location, layout.range.length);
         layout.style = styleOf(string, paragraph);
-        layout.option = toTextOption(layout.style);
+        layout.option = toTextOption(layout.style, isRightToLeft(layout.style, layout.text));
         const qsizetype first = string.isEmpty() ? -1 : std::min(paragraph.start, string.length() - 1);
         layout.font = string.attributes(first).font.value_or(defaultFont);
         string.enumerateAttributes(layout.range, [&](const TextAttributes& attributes, NSRange range, bool&) {

@@ -59,8 +59,9 @@ Qt::Alignment toQtAlignment(NSTextAlignment alignment);
 NSTextAlignment fromQtAlignment(Qt::Alignment alignment);
 Qt::LayoutDirection toQtLayoutDirection(NSWritingDirection direction);
 
-// Alignment, direction and wrapping (at word boundaries, inside a word only when it does not fit).
-QTextOption toTextOption(const std::optional<ParagraphStyle>& style);
+// Alignment, direction and wrapping (at word boundaries, inside a word only when it does not fit) of a
+// paragraph running right to left or not.
+QTextOption toTextOption(const std::optional<ParagraphStyle>& style, bool rightToLeft);
 
 // A new document holding the text, with no document margin and the default font above.
 std::unique_ptr<QTextDocument> toTextDocument(const AttributedString& string);

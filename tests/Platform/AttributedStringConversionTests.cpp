@@ -206,8 +206,14 @@ TEST(AttributedStringConversion, AlignmentAndDirectionMapping)
                               NSTextAlignment::justified, NSTextAlignment::natural})
         EXPECT_EQ(fromQtAlignment(toQtAlignment(a)), a);
     EXPECT_EQ(fromQtAlignment(Qt::AlignLeft | Qt::AlignVCenter), NSTextAlignment::natural);
-    EXPECT_EQ(toTextOption(std::nullopt).alignment(), Qt::AlignLeading);
-    const QTextOption option = toTextOption(style(NSTextAlignment::center, 0, 0, NSWritingDirection::rightToLeft));
+    // Lines take the option's alignment as absolute: natural resolves to the paragraph's leading edge.
+    EXPECT_EQ(toTextOption(std::nullopt, false).alignment(), Qt::AlignLeft | Qt::AlignAbsolute);
+    EXPECT_EQ(toTextOption(std::nullopt, true).alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+    const auto natural = style(NSTextAlignment::natural, 0, 0, NSWritingDirection::rightToLeft);
+    EXPECT_EQ(toTextOption(natural, true).alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+    EXPECT_EQ(toTextOption(natural, true).textDirection(), Qt::RightToLeft);
+    const QTextOption option =
+        toTextOption(style(NSTextAlignment::center, 0, 0, NSWritingDirection::rightToLeft), true);
     EXPECT_EQ(option.alignment(), Qt::AlignHCenter);
     EXPECT_EQ(option.textDirection(), Qt::RightToLeft);
     EXPECT_EQ(option.wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);

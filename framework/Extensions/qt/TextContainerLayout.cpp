@@ -116,7 +116,7 @@ void TextContainerLayout::layOut()
         }
         const bool rightToLeft = runsRightToLeft(block);
         const std::optional<ParagraphStyle> style = fromBlockFormat(block.blockFormat(), rightToLeft);
-        QTextOption option = toTextOption(style);
+        QTextOption option = toTextOption(style, rightToLeft);
         option.setUseDesignMetrics(true);
         layout->setTextOption(option);
         const double firstLineIndent = representable(style ? style->firstLineHeadIndent : 0);
