@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/DataManager/UISettings/SavedWindowFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -18,6 +19,8 @@
 #include <cmath>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -98,7 +101,7 @@ void TDRThoughtGroupView::sizeToBoardFrame()
 
 QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
 {
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+    if (!holdsIndex(m_allNoteRects, index))
         return QRectF();
     return m_allNoteRects[size_t(index)];
 }

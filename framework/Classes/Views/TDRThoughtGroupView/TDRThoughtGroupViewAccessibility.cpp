@@ -2,6 +2,7 @@
 // laid-out note, made on the first request after a layout (every layout drops them).
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRThoughtGroupView/qt/TDRAccessibilityElement.h"
 #include "Classes/Views/TDRThoughtGroupView/qt/TDRThoughtGroupViewAccessible.h"
 #include "Platform/TDRLocalize.h"
@@ -9,6 +10,8 @@
 #include <QAccessible>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 void TDRThoughtGroupView::installAccessibilityFactory()
 {
@@ -63,7 +66,7 @@ void TDRThoughtGroupView::updateAccessibilityFrames()
         return;
     for (const auto& element : *m_accessibilityElements) {
         const qint64 index = element->noteIndex();
-        const bool laidOut = index >= 0 && quint64(index) < m_allNoteRects.size();
+        const bool laidOut = holdsIndex(m_allNoteRects, index);
         element->setFrameInParentSpace(laidOut ? m_allNoteRects[size_t(index)] : QRectF());
     }
 }

@@ -3,6 +3,7 @@
 // edit.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Agnostic.h"
 #include "Platform/AttributedString.h"
@@ -16,6 +17,8 @@
 #include <limits>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -82,7 +85,7 @@ MeasuredText TDRThoughtGroupView::fittedNoteText(qint64 index) const
 
 std::optional<QRectF> TDRThoughtGroupView::laidOutRect(qint64 index) const
 {
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+    if (!holdsIndex(m_allNoteRects, index))
         return std::nullopt;
     return m_allNoteRects[size_t(index)];
 }

@@ -20,15 +20,7 @@ namespace tdr {
 
 using canvasindexes::forEachBelow;
 using canvasindexes::fromSorted;
-
-namespace {
-
-bool holdsFrame(const std::vector<QRectF>& rects, qint64 index)
-{
-    return index >= 0 && quint64(index) < rects.size();
-}
-
-} // namespace
+using canvasindexes::holdsIndex;
 
 // ---- Items stuck to a shape ---------------------------------------------------------------------
 
@@ -64,7 +56,7 @@ std::optional<IndexSet> TDRThoughtGroupView::itemsStuckToBackgroundShape(
     if (!treatAllShapesAsSticky && !(m_dataSource && m_dataSource->isStickyBackgroundShapeAtIndex(asked(), index)))
         return std::nullopt;
     // A shape the layout does not hold yet carries nothing it could name.
-    if (!holdsFrame(m_allNoteRects, index))
+    if (!holdsIndex(m_allNoteRects, index))
         return std::nullopt;
     if (backgroundShapeIndexes().isEmpty())
         return std::nullopt;
@@ -112,7 +104,7 @@ IndexSet TDRThoughtGroupView::indexesIncludingItemsStuckToShapes(const IndexSet&
 
 qint64 TDRThoughtGroupView::indexOfBackgroundShapeEnclosingNote(qint64 index) const
 {
-    if (!holdsFrame(m_allNoteRects, index))
+    if (!holdsIndex(m_allNoteRects, index))
         return -1;
     const std::vector<qint64> shapes = backgroundShapesInDrawingOrder();
     if (shapes.empty())
@@ -121,7 +113,7 @@ qint64 TDRThoughtGroupView::indexOfBackgroundShapeEnclosingNote(qint64 index) co
     const bool noteIsShape = noteType(index) == NoteType::backgroundShape;
     // Front-most first: a shape needs a shape that holds all of it, a note one it overlaps.
     for (auto shape = shapes.rbegin(); shape != shapes.rend(); ++shape) {
-        if (*shape == index || !holdsFrame(m_allNoteRects, *shape) || noteType(*shape) != NoteType::backgroundShape)
+        if (*shape == index || !holdsIndex(m_allNoteRects, *shape) || noteType(*shape) != NoteType::backgroundShape)
             continue;
         const QRectF& frame = m_allNoteRects[size_t(*shape)];
         if (noteIsShape ? rectContainsRect(frame, note) : rectsOverlap(frame, note))
@@ -160,7 +152,7 @@ TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInf
 
     BackgroundShapeInfo info;
     // A note without a laid-out rectangle, and a shape, lie on nothing.
-    if (holdsFrame(m_allNoteRects, index)) {
+    if (holdsIndex(m_allNoteRects, index)) {
         const IndexSet& shapes = backgroundShapeIndexes();
         if (!shapes.isEmpty() && !shapes.contains(index)) {
             const QRectF& noteRect = m_allNoteRects[size_t(index)];

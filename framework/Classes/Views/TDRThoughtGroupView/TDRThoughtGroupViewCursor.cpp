@@ -3,6 +3,7 @@
 // where nothing may be chosen the cursor is left as it is.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/SpatialRectIndex.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -62,7 +65,7 @@ void TDRThoughtGroupView::updateMouseCursor(QPointF point)
     const QRectF near(point.x() - reachX, point.y() - reachY, 2.0 * reachX, 2.0 * reachY);
     bool sideFound = false;
     for (const qint64 note : noteRectIndex().intersecting(near)) {
-        if (sideFound || note < 0 || quint64(note) >= m_allNoteRects.size())
+        if (sideFound || !holdsIndex(m_allNoteRects, note))
             break;
         for (const ResizeType type : {ResizeType::left, ResizeType::right, ResizeType::top, ResizeType::bottom,
                                       ResizeType::topLeft, ResizeType::topRight, ResizeType::bottomLeft,

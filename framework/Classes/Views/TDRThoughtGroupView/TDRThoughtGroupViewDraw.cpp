@@ -2,6 +2,7 @@
 // page guides, marquee and the disabled veil, for the screen and every other output.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/ColorUtilities.h"
@@ -22,6 +23,8 @@
 #include <cmath>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -264,7 +267,7 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
     const bool outlines = !isPrinting && !m_isDrawingToImage;
 
     for (qint64 index : indexes) {
-        if (index < 0 || quint64(index) >= m_allNoteRects.size()) {
+        if (!holdsIndex(m_allNoteRects, index)) {
             logger.error(QStringLiteral("Asked for note %1, but it does not exist.").arg(index));
             return;
         }

@@ -2,6 +2,7 @@
 // the boundary of the note under the pointer and the tint of a drop target.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -278,7 +281,7 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
 bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
                                                   const std::optional<std::vector<qint64>>& backgroundShapesDrawingOrder)
 {
-    if (!backgroundShapesDrawingOrder || index < 0 || quint64(index) >= m_allNoteRects.size()
+    if (!backgroundShapesDrawingOrder || !holdsIndex(m_allNoteRects, index)
         || noteType(index) != NoteType::backgroundShape)
         return false;
     DrawingPassScope pass(*this);

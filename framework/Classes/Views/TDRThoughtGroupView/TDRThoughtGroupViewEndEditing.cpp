@@ -3,6 +3,7 @@
 // whether Return ends the edit).
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/FontUtilities.h"
@@ -18,6 +19,8 @@
 #include <QWindow>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -52,7 +55,7 @@ void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newF
     if (!m_noteEditor || !editor || editor != m_noteEditor)
         return;
     const qint64 index = m_editedNoteIndex;
-    if (index < 0 || index >= qint64(m_allNoteRects.size()))
+    if (!holdsIndex(m_allNoteRects, index))
         return;
     const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource;
     if (!source)

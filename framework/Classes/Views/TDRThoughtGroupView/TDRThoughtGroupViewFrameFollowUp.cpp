@@ -6,11 +6,14 @@
 // already sits on its note compares frames exactly.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 void TDRThoughtGroupView::frameDidChange(QObject* sender)
 {
@@ -77,7 +80,7 @@ void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notificati
 
 std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
 {
-    if (m_editedNoteIndex < 0 || quint64(m_editedNoteIndex) >= m_allNoteRects.size())
+    if (!holdsIndex(m_allNoteRects, m_editedNoteIndex))
         return std::nullopt;
     return m_allNoteRects[size_t(m_editedNoteIndex)];
 }

@@ -18,6 +18,7 @@ namespace tdr {
 
 using canvasindexes::forEachBelow;
 using canvasindexes::fromSorted;
+using canvasindexes::holdsIndex;
 
 QRectF TDRThoughtGroupView::textRect(const QRectF& noteRect) const
 {
@@ -28,7 +29,7 @@ QRectF TDRThoughtGroupView::textRect(const QRectF& noteRect) const
 
 QRectF TDRThoughtGroupView::trackingAreaForNote(qint64 index) const
 {
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+    if (!holdsIndex(m_allNoteRects, index))
         return QRectF();
     const double dx = m_textNotePadding.width();
     const double dy = m_textNotePadding.height();

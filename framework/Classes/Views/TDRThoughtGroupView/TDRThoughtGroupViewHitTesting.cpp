@@ -3,6 +3,7 @@
 // drawing order asked, for those alone.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Platform/IndexSet.h"
@@ -11,6 +12,8 @@
 #include <array>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -108,7 +111,7 @@ qint64 TDRThoughtGroupView::indexOfNote(QPointF point, bool checkMouseTrackingAr
 
 TDRThoughtGroupView::ResizeType TDRThoughtGroupView::resizingTypeForNote(qint64 index, QPointF point) const
 {
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+    if (!holdsIndex(m_allNoteRects, index))
         return ResizeType::none;
     const NoteType kind = noteType(index);
     const QRectF frame = m_allNoteRects[size_t(index)];
@@ -122,7 +125,7 @@ TDRThoughtGroupView::ResizeType TDRThoughtGroupView::resizingTypeForNote(qint64 
 
 QRectF TDRThoughtGroupView::resizingHandleRectForNote(ResizeType type, qint64 index) const
 {
-    if (type == ResizeType::none || index < 0 || quint64(index) >= m_allNoteRects.size())
+    if (type == ResizeType::none || !holdsIndex(m_allNoteRects, index))
         return QRectF();
     return handleRect(type, noteType(index), m_allNoteRects[size_t(index)], trackingAreaForNote(index),
                       m_textNotePadding);

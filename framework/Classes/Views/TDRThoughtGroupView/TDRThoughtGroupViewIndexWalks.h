@@ -1,5 +1,6 @@
 #pragma once
-// Walking index sets against the layout, shared by the canvas's query files. Private to them.
+// Walking index sets against the layout and checking an index against it, shared by the canvas's
+// files. Private to them.
 #include "Platform/IndexSet.h"
 
 #include <algorithm>
@@ -19,6 +20,13 @@ void forEachBelow(const IndexSet& indexes, qint64 limit, Visit&& visit)
         for (qint64 index = std::max<qint64>(range.first, 0); index <= range.last && index < limit; ++index)
             visit(index);
     }
+}
+
+// Whether `index` names an element of `items` (the layout's rectangles, say).
+template <typename Container>
+bool holdsIndex(const Container& items, qint64 index)
+{
+    return index >= 0 && quint64(index) < items.size();
 }
 
 // The set of ascending, distinct indexes, built run by run.

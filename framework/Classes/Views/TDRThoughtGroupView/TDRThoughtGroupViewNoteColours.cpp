@@ -2,6 +2,7 @@
 // readable colours of note text, connection lines and labels.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/Archivable.h"
@@ -13,14 +14,7 @@
 
 namespace tdr {
 
-namespace {
-
-bool hasRect(const std::vector<QRectF>& rects, qint64 index)
-{
-    return index >= 0 && quint64(index) < rects.size();
-}
-
-} // namespace
+using canvasindexes::holdsIndex;
 
 TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundColorInfo(
     qint64 index, const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray)
@@ -63,7 +57,7 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
     // before it that holds it whole.
     std::optional<Color> shapeColor;
     bool shapeNeedsBlend = false;
-    if (shapesID >= 0 && hasRect(m_allNoteRects, index)) {
+    if (shapesID >= 0 && holdsIndex(m_allNoteRects, index)) {
         std::vector<qint64> chain = inProgress ? *inProgress : std::vector<qint64>();
         chain.push_back(index);
         const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
@@ -76,7 +70,7 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
                 passedSelf = k == index;
                 continue;
             }
-            if (!hasRect(m_allNoteRects, k) || std::find(chain.begin(), chain.end(), k) != chain.end())
+            if (!holdsIndex(m_allNoteRects, k) || std::find(chain.begin(), chain.end(), k) != chain.end())
                 continue;
             const QRectF& shapeRect = m_allNoteRects[size_t(k)];
             if (isShape ? !rectContainsRect(shapeRect, noteRect) : !rectsIntersect(shapeRect, noteRect))

@@ -2,6 +2,7 @@
 // out again.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/IndexSet.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -67,7 +70,7 @@ void TDRThoughtGroupView::rectIncludingConnectedNotes(qint64 index, QRectF& rect
 
 void TDRThoughtGroupView::rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const
 {
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+    if (!holdsIndex(m_allNoteRects, index))
         return;
     if (!m_dataSource || !m_dataSource->isBackgroundShapeAtIndex(asked(), index))
         return;

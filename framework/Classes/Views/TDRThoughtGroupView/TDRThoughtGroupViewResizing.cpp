@@ -2,6 +2,7 @@
 // the data source has stored, which the previous event changed, so the dragged edge follows the
 // pointer and the canvas keeps no state of its own between events.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/MQKeyPress.h"
 #include "Platform/Image.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -236,7 +239,7 @@ void TDRThoughtGroupView::resizeNote(qint64 index, const QMouseEvent& event, Res
         if (in.w == 0 || !finite(in.w) || !finite(pos))
             return;
         // The frame height comes from the last layout; a note without one cannot be resized.
-        if (index < 0 || quint64(index) >= m_allNoteRects.size())
+        if (!holdsIndex(m_allNoteRects, index))
             return;
         in.H0 = m_allNoteRects[size_t(index)].height();
 

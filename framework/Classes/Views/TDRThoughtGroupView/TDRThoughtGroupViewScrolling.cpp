@@ -2,6 +2,7 @@
 // scrollRectToVisible, scrollPoint).
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/RectRelations.h"
 
@@ -11,9 +12,11 @@
 
 namespace tdr {
 
+using canvasindexes::holdsIndex;
+
 void TDRThoughtGroupView::scrollNoteAtIndexToVisibleIfNeeded(qint64 index)
 {
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+    if (!holdsIndex(m_allNoteRects, index))
         return;
     // A note partly in view stays where it is.
     if (!rectsOverlap(visibleRect(), m_allNoteRects[size_t(index)]))

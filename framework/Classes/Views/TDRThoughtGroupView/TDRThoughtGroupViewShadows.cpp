@@ -2,6 +2,7 @@
 // pictures are kept per outline, size, scale and thickness, so a repaint only places them.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/ShadowPictures.h"
 #include "Platform/BezierPath.h"
 #include "Platform/GraphicsContext.h"
@@ -11,6 +12,8 @@
 #include <QPainterPath>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -42,7 +45,7 @@ void TDRThoughtGroupView::drawShadowsForNotes(const std::vector<qint64>& indexes
         if (!m_delegate->noteHasShadowAtIndex(*this, index))
             continue;
         // A stale index has no rectangle to cast from.
-        if (index < 0 || quint64(index) >= m_allNoteRects.size())
+        if (!holdsIndex(m_allNoteRects, index))
             continue;
         const QRectF noteRect = m_allNoteRects[size_t(index)];
         if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, noteRect, index, padding))

@@ -2,6 +2,7 @@
 // rectangle (a one-line note widened first) and given the keyboard focus.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/AttributedStringTrimming.h"
 #include "Extensions/FontUtilities.h"
@@ -18,6 +19,8 @@
 #include <limits>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -128,7 +131,7 @@ void TDRThoughtGroupView::placeNoteEditorCaret(TDRNoteEditor& editor, const QInp
 void TDRThoughtGroupView::adjust(QRectF& textRect, const AttributedString& string, qint64 index,
                                  bool& changedWidth) const
 {
-    if (index < 0 || quint64(index) >= m_allNoteRects.size())
+    if (!holdsIndex(m_allNoteRects, index))
         return;
     const QRectF noteFrame = m_allNoteRects[size_t(index)];
     const double paddingWidth = m_textNotePadding.width();

@@ -2,6 +2,7 @@
 // the cheap path that lays one note out again.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/FontUtilities.h"
@@ -18,6 +19,8 @@
 #include <limits>
 
 namespace tdr {
+
+using canvasindexes::holdsIndex;
 
 namespace {
 
@@ -214,7 +217,7 @@ double TDRThoughtGroupView::estimatedHeight(const MeasuredText& text)
 
 void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double width)
 {
-    if (index < 0 || quint64(index) >= m_allNoteRects.size()) {
+    if (!holdsIndex(m_allNoteRects, index)) {
         // The board changed without a reload: lay all of it out.
         reloadData();
         return;
