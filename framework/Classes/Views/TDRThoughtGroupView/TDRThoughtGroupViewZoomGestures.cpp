@@ -6,6 +6,8 @@
 // when there is none, the horizontal one.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Extensions/RectRelations.h"
+
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
 
@@ -25,13 +27,6 @@ double wheelDelta(const QWheelEvent& event)
     return (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
 }
 
-// The left and top edges belong to the rectangle, the right and bottom ones do not.
-bool pointInRect(QPointF point, const QRectF& rect)
-{
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
-        && point.y() < rect.bottom();
-}
-
 } // namespace
 
 struct TDRThoughtGroupView::PointerAnchor {
@@ -43,7 +38,7 @@ struct TDRThoughtGroupView::PointerAnchor {
 TDRThoughtGroupView::PointerAnchor TDRThoughtGroupView::pointerAnchor(QPointF globalPosition) const
 {
     const QPointF boardPoint = mapFromGlobal(globalPosition) / m_scaleFactor;
-    return {globalPosition, boardPoint, pointInRect(boardPoint, visibleRect())};
+    return {globalPosition, boardPoint, rectContainsPoint(visibleRect(), boardPoint)};
 }
 
 void TDRThoughtGroupView::keepPointerAnchor(const PointerAnchor& anchor)
