@@ -141,6 +141,13 @@ inline std::vector<FakeNote> mouseBoardNotes()
     };
 }
 
+// Points on that board, unscaled.
+inline const QPointF onZero(60, 30);
+inline const QPointF onOne(250, 30);
+inline const QPointF onShape(250, 330);
+inline const QPointF onThree(90, 265);
+inline const QPointF emptyBoard(500, 150);
+
 struct MouseBoard {
     explicit MouseBoard(std::vector<FakeNote> notes = mouseBoardNotes())
     {

@@ -11,11 +11,6 @@ namespace {
 
 using View = TDRThoughtGroupView;
 
-const QPointF onZero(60, 30);
-const QPointF onOne(250, 30);
-const QPointF onShape(250, 330);
-const QPointF emptyBoard(500, 150);
-
 } // namespace
 
 TEST(ThoughtGroupViewClickSelection, ClicksSelectToggleAndTakeWhatLiesOnShapes)
