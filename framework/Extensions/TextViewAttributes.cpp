@@ -31,10 +31,8 @@ void strikethrough(TextEditingView& view)
     }
 }
 
-bool selection(const TextEditingView& view, AttributeName has)
+bool anySelectedCharacter(const TextEditingView& view, const std::function<bool(const TextAttributes&)>& test)
 {
-    if (view.typingAttributes().has(has))
-        return true;
     const std::optional<std::vector<NSRange>> ranges = view.rangesForUserCharacterAttributeChange();
     if (!ranges || !view.hasTextStorage())
         return false;
@@ -44,10 +42,17 @@ bool selection(const TextEditingView& view, AttributeName has)
         const qsizetype index = range.length > 0 ? range.location : range.location - 1;
         if (range.length == 0 && (index < 0 || index >= length))
             continue;
-        if (view.attributes(index).has(has))
+        if (test(view.attributes(index)))
             return true;
     }
     return false;
+}
+
+bool selection(const TextEditingView& view, AttributeName has)
+{
+    if (view.typingAttributes().has(has))
+        return true;
+    return anySelectedCharacter(view, [has](const TextAttributes& attributes) { return attributes.has(has); });
 }
 
 bool selectionIsStruckthrough(const TextEditingView& view)

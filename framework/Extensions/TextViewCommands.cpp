@@ -73,19 +73,14 @@ NSTextAlignment alignmentForSelection(const TextEditingView& view)
 {
     if (const std::optional<ParagraphStyle>& style = view.typingAttributes().paragraphStyle)
         return style->alignment;
-    const std::optional<std::vector<NSRange>> ranges = view.rangesForUserCharacterAttributeChange();
-    if (!ranges || !view.hasTextStorage())
-        return NSTextAlignment::natural;
-    const qsizetype length = view.length();
-    for (const NSRange& range : *ranges) {
-        // An insertion point reads the character before it.
-        const qsizetype index = range.length > 0 ? range.location : range.location - 1;
-        if (range.length == 0 && (index < 0 || index >= length))
-            continue;
-        if (const std::optional<ParagraphStyle> style = view.attributes(index).paragraphStyle)
-            return style->alignment;
-    }
-    return NSTextAlignment::natural;
+    NSTextAlignment alignment = NSTextAlignment::natural;
+    anySelectedCharacter(view, [&alignment](const TextAttributes& attributes) {
+        if (!attributes.paragraphStyle)
+            return false;
+        alignment = attributes.paragraphStyle->alignment;
+        return true;
+    });
+    return alignment;
 }
 
 bool undoableReplaceText(TextEditingView& view, NSRange range, const std::optional<AttributedString>& replacement)

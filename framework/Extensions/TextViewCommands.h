@@ -56,6 +56,11 @@ bool undoableReplaceText(TextEditingView& view, NSRange range, const std::option
 // selection is empty, or the view takes no attribute change or has no text storage.
 void strikethrough(TextEditingView& view);
 
+// Asks `test` about the first character of each range of the selection (the one before an
+// insertion point; an insertion point at either end has none), in order, until it answers yes.
+// False when none did, or the view has no ranges or no text storage.
+bool anySelectedCharacter(const TextEditingView& view, const std::function<bool(const TextAttributes&)>& test);
+
 // Whether the typing attributes hold the attribute, or the first character of a range does (the
 // one before an insertion point).
 bool selection(const TextEditingView& view, AttributeName has);

@@ -196,14 +196,6 @@ std::optional<ParagraphStyle> nativeParagraphStyle(const QTextBlockFormat& forma
     return style;
 }
 
-// Whether a block of this text in this format runs right to left, as Qt decides it.
-bool isRightToLeft(const QTextBlockFormat& format, const QString& text)
-{
-    if (format.layoutDirection() == Qt::LayoutDirectionAuto)
-        return text.isRightToLeft();
-    return format.layoutDirection() == Qt::RightToLeft;
-}
-
 // ---- Documents ----
 
 // The attributes a character keeps in its format: everything but the paragraph style.
@@ -290,6 +282,13 @@ std::optional<ParagraphStyle> fromBlockFormat(const QTextBlockFormat& format, bo
     if (nativeParagraphStyle(nativeBlockFormat(exact, rightToLeft), rightToLeft) == native)
         return exact;
     return native;
+}
+
+bool isRightToLeft(const QTextBlockFormat& format, const QString& blockText)
+{
+    if (format.layoutDirection() == Qt::LayoutDirectionAuto)
+        return blockText.isRightToLeft();
+    return format.layoutDirection() == Qt::RightToLeft;
 }
 
 bool isRightToLeft(const std::optional<ParagraphStyle>& style, const QString& paragraphText)

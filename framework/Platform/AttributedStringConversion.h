@@ -53,6 +53,8 @@ QTextBlockFormat toBlockFormat(const ParagraphStyle& style, bool rightToLeft);
 std::optional<ParagraphStyle> fromBlockFormat(const QTextBlockFormat& format, bool rightToLeft);
 // Whether a paragraph of this text, in this style (or none), runs right to left.
 bool isRightToLeft(const std::optional<ParagraphStyle>& style, const QString& paragraphText);
+// Whether a block of this text in this format runs right to left, as Qt decides it.
+bool isRightToLeft(const QTextBlockFormat& format, const QString& blockText);
 
 // Left and right are absolute; natural follows the writing direction.
 Qt::Alignment toQtAlignment(NSTextAlignment alignment);

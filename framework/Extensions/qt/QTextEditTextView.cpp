@@ -13,17 +13,9 @@ namespace tdr {
 
 namespace {
 
-bool blockRunsRightToLeft(const QTextBlock& block)
-{
-    const QTextBlockFormat format = block.blockFormat();
-    if (format.layoutDirection() == Qt::LayoutDirectionAuto)
-        return block.text().isRightToLeft();
-    return format.layoutDirection() == Qt::RightToLeft;
-}
-
 std::optional<ParagraphStyle> styleOf(const QTextBlock& block)
 {
-    return fromBlockFormat(block.blockFormat(), blockRunsRightToLeft(block));
+    return fromBlockFormat(block.blockFormat(), isRightToLeft(block.blockFormat(), block.text()));
 }
 
 QTextBlockFormat blockFormatFor(const std::optional<ParagraphStyle>& style, const QString& text)

@@ -22,14 +22,6 @@ double representable(double length)
     return std::isnan(length) ? 0 : std::clamp(length, -unlimitedTextWidth, unlimitedTextWidth);
 }
 
-bool runsRightToLeft(const QTextBlock& block)
-{
-    const QTextBlockFormat format = block.blockFormat();
-    if (format.layoutDirection() == Qt::LayoutDirectionAuto)
-        return block.text().isRightToLeft();
-    return format.layoutDirection() == Qt::RightToLeft;
-}
-
 // The selections of the context that fall in the block, as ranges of the block's layout.
 QList<QTextLayout::FormatRange> selectionsIn(const QTextBlock& block,
                                              const QList<QAbstractTextDocumentLayout::Selection>& selections)
@@ -114,7 +106,7 @@ void TextContainerLayout::layOut()
             m_blockHeights.push_back(0);
             continue;
         }
-        const bool rightToLeft = runsRightToLeft(block);
+        const bool rightToLeft = isRightToLeft(block.blockFormat(), block.text());
         const std::optional<ParagraphStyle> style = fromBlockFormat(block.blockFormat(), rightToLeft);
         QTextOption option = toTextOption(style, rightToLeft);
         option.setUseDesignMetrics(true);
