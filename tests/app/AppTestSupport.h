@@ -121,6 +121,11 @@ inline std::shared_ptr<tdr::TDRNote> textNote(const QString& text, QPointF posit
     return note;
 }
 
+// The board file opened through the controller as the user opens it (its console output kept
+// back), with the opening's event closed so that the next edit is a step of its own; null when it
+// does not open.
+tdr::ORLMainDocument* openBoardFile(tdr::DocumentController& controller, const QString& path);
+
 // One edit by the user: a text note added through the window's coordinator, as its own step (the
 // event it came in has ended).
 void addNoteAsTheUserWould(tdr::ORLMainDocument& document, const QString& text);
