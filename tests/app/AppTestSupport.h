@@ -111,6 +111,17 @@ inline std::optional<QStringList> noteTextsInFile(const QString& path)
     return texts;
 }
 
+// The drawing-order index of the document's note with that id, or -1.
+inline qint64 indexOfNoteWithID(const tdr::ORLMainDocument& document, qint64 id)
+{
+    const std::vector<std::shared_ptr<tdr::TDRNote>>& notes = document.notes();
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i]->uniqueID() == id)
+            return qint64(i);
+    }
+    return -1;
+}
+
 // A text note at the position, of the width, with the id (none for -1).
 inline std::shared_ptr<tdr::TDRNote> textNote(const QString& text, QPointF position, double width, qint64 id = -1)
 {
