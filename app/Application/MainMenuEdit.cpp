@@ -1,24 +1,17 @@
 // The Edit menu: undo, the clipboard, the selection, find, spelling, substitutions and speech.
 #include "Application/MainMenuDefinitions.h"
+#include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 
 namespace tdr::mainmenu {
 
 namespace {
 
-// The canvas's find command; the tag picks what the find panel does.
-enum FindTag : qint64 {
-    showFindInterface = 1,
-    nextMatch = 2,
-    previousMatch = 3,
-    replaceAll = 4,
-    replace = 5,
-    replaceAndFind = 6,
-    setSearchString = 7,
-};
+using FindAction = TDRThoughtGroupFindPanel::FindAction;
 
-MainMenuEntry findItem(const char* title, FindTag tag, QKeySequence shortcut = {})
+// The canvas's find command; the tag picks what the find panel does.
+MainMenuEntry findItem(const char* title, FindAction action, QKeySequence shortcut = {})
 {
-    return taggedItem("performThoughtGroupFindPanelAction:", title, tag, shortcut);
+    return taggedItem("performThoughtGroupFindPanelAction:", title, static_cast<qint64>(action), shortcut);
 }
 
 } // namespace
@@ -47,14 +40,16 @@ MainMenuDefinition editMenuDefinition()
                 separator(),
                 submenu("Find",
                         {
-                            findItem("Find…", showFindInterface, QKeySequence::Find),
-                            findItem("Find Next", nextMatch, QKeySequence(Qt::CTRL | Qt::Key_G)),
-                            findItem("Find Previous", previousMatch, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)),
-                            findItem("Use Selection for Find", setSearchString, QKeySequence(Qt::CTRL | Qt::Key_E)),
+                            findItem("Find…", FindAction::showFindPanel, QKeySequence::Find),
+                            findItem("Find Next", FindAction::nextMatch, QKeySequence(Qt::CTRL | Qt::Key_G)),
+                            findItem("Find Previous", FindAction::previousMatch,
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)),
+                            findItem("Use Selection for Find", FindAction::setSearchString,
+                                     QKeySequence(Qt::CTRL | Qt::Key_E)),
                             separator(),
-                            findItem("Replace", replace),
-                            findItem("Replace and Find", replaceAndFind),
-                            findItem("Replace All", replaceAll),
+                            findItem("Replace", FindAction::replace),
+                            findItem("Replace and Find", FindAction::replaceAndFind),
+                            findItem("Replace All", FindAction::replaceAll),
                             separator(),
                             item("centerSelectionInVisibleArea:", "Jump to Selection",
                                  QKeySequence(Qt::CTRL | Qt::Key_J)),

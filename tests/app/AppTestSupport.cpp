@@ -8,6 +8,15 @@
 
 namespace tdrtest {
 
+tdr::ORLMainDocument* openBoardFile(tdr::DocumentController& controller, const QString& path)
+{
+    std::shared_ptr<tdr::Document> document;
+    captureStdout([&] { document = controller.openDocumentWithContentsOfFile(path, false); });
+    if (document)
+        document->undoManager()->closeEventGroup();
+    return dynamic_cast<tdr::ORLMainDocument*>(document.get());
+}
+
 void addNoteAsTheUserWould(tdr::ORLMainDocument& document, const QString& text)
 {
     ASSERT_NE(document.mainWindowController(), nullptr);

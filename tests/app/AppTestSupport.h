@@ -111,6 +111,17 @@ inline std::optional<QStringList> noteTextsInFile(const QString& path)
     return texts;
 }
 
+// The drawing-order index of the document's note with that id, or -1.
+inline qint64 indexOfNoteWithID(const tdr::ORLMainDocument& document, qint64 id)
+{
+    const std::vector<std::shared_ptr<tdr::TDRNote>>& notes = document.notes();
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i]->uniqueID() == id)
+            return qint64(i);
+    }
+    return -1;
+}
+
 // A text note at the position, of the width, with the id (none for -1).
 inline std::shared_ptr<tdr::TDRNote> textNote(const QString& text, QPointF position, double width, qint64 id = -1)
 {
@@ -120,6 +131,11 @@ inline std::shared_ptr<tdr::TDRNote> textNote(const QString& text, QPointF posit
         note->setUniqueID(id);
     return note;
 }
+
+// The board file opened through the controller as the user opens it (its console output kept
+// back), with the opening's event closed so that the next edit is a step of its own; null when it
+// does not open.
+tdr::ORLMainDocument* openBoardFile(tdr::DocumentController& controller, const QString& path);
 
 // One edit by the user: a text note added through the window's coordinator, as its own step (the
 // event it came in has ended).

@@ -32,14 +32,7 @@ ino_t inodeOf(const QString& path)
 
 class DocumentClosingTest : public ::testing::Test {
 protected:
-    ORLMainDocument* open(const QString& path)
-    {
-        std::shared_ptr<Document> document;
-        tdrtest::captureStdout([&] { document = app.controller.openDocumentWithContentsOfFile(path, false); });
-        if (document)
-            document->undoManager()->closeEventGroup();
-        return dynamic_cast<ORLMainDocument*>(document.get());
-    }
+    ORLMainDocument* open(const QString& path) { return tdrtest::openBoardFile(app.controller, path); }
     ORLMainDocument* openCopy(const QString& name)
     {
         return open(tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), name));

@@ -109,14 +109,7 @@ bool dropFileAccessOverride()
 
 class DocumentSavingTest : public ::testing::Test {
 protected:
-    ORLMainDocument* open(const QString& path)
-    {
-        std::shared_ptr<Document> document;
-        tdrtest::captureStdout([&] { document = app.controller.openDocumentWithContentsOfFile(path, false); });
-        if (document)
-            document->undoManager()->closeEventGroup();
-        return dynamic_cast<ORLMainDocument*>(document.get());
-    }
+    ORLMainDocument* open(const QString& path) { return tdrtest::openBoardFile(app.controller, path); }
     ORLMainDocument* openUntitled()
     {
         const std::shared_ptr<Document> document = app.controller.openUntitledDocumentAndDisplay(false);

@@ -9,7 +9,6 @@
 #include "Sheets/ORLInvisiblesTextView.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -30,9 +29,7 @@ protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        tdrtest::writeFile(path, bytes);
         return path;
     }
     ORLImportAndSplitSheet& sheet() { return *controller().importAndSplitSheet(); }

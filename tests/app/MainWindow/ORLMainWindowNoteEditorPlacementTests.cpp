@@ -1,8 +1,6 @@
 // The in-place editor of a real board sits on the text rectangle of the note it edits, on boards
 // written either way and with notes fitted to their text.
 #include "app/AppTestSupport.h"
-#include "Classes/DataManager/DataStore/DataStore.h"
-#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -24,16 +22,6 @@ QRect editorGeometryOver(const TDRThoughtGroupView& canvas, qint64 index)
     const QRectF text = canvas.textRect(canvas.allNoteRects()[size_t(index)]);
     const double scale = canvas.scaleFactor();
     return QRectF(text.topLeft() * scale, text.size() * scale).toAlignedRect();
-}
-
-qint64 indexOfNoteWithID(const DataStore& store, qint64 id)
-{
-    const auto& notes = store.notes();
-    for (size_t i = 0; i < notes.size(); ++i) {
-        if (notes[i]->uniqueID() == id)
-            return qint64(i);
-    }
-    return -1;
 }
 
 } // namespace
@@ -66,7 +54,7 @@ TEST(ORLMainWindowNoteEditorPlacement, AClickedFittedNoteHasTheEditorOnItsTextRe
         canvas.setScaleFactor(c.scale, false);
         QApplication::processEvents();
         ASSERT_EQ(canvas.usesRightToLeftTextDirection(), c.rightToLeft);
-        const qint64 index = indexOfNoteWithID(*main->dataManager()->dataStore(), 4);
+        const qint64 index = tdrtest::indexOfNoteWithID(*main, 4);
         ASSERT_GE(index, 0);
         const QRectF before = canvas.rectOfNoteAtIndex(index);
         ASSERT_LT(before.width(), 150.0) << "fitted to its text, narrower than the file's width";

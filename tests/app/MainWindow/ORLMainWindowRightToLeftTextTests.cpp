@@ -22,16 +22,6 @@ using namespace tdr;
 
 namespace {
 
-qint64 indexOfNoteWithID(const DataStore& store, qint64 id)
-{
-    const auto& notes = store.notes();
-    for (size_t i = 0; i < notes.size(); ++i) {
-        if (notes[i]->uniqueID() == id)
-            return qint64(i);
-    }
-    return -1;
-}
-
 // The first and last columns of `area` holding a dark pixel, or (-1, -1).
 std::pair<int, int> inkColumns(const QImage& image, const QRect& area)
 {
@@ -72,7 +62,7 @@ TEST(ORLMainWindowRightToLeftText, NaturalTextFollowsTheBoardsDirection)
         TDRThoughtGroupView& canvas = *main->thoughtGroupView();
         ASSERT_EQ(canvas.usesRightToLeftTextDirection(), rightToLeft);
         canvas.setAutoSizesNotes(false);
-        const qint64 index = indexOfNoteWithID(*main->dataManager()->dataStore(), 4);
+        const qint64 index = tdrtest::indexOfNoteWithID(*main, 4);
         ASSERT_GE(index, 0);
         main->dataManager()->dataStore()->notes()[size_t(index)]->setWidth(250.0);
         canvas.reloadData();

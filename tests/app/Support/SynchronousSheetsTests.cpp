@@ -4,7 +4,6 @@
 #include "app/AppTestSupport.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "MainWindow/ORLMainWindowController.h"
-#include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
 #include <QDialog>
@@ -20,10 +19,7 @@ protected:
     SynchronousSheetsTest()
     {
         path = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
-        std::shared_ptr<Document> opened;
-        tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, false); });
-        document = dynamic_cast<ORLMainDocument*>(opened.get());
-        document->undoManager()->closeEventGroup();
+        document = tdrtest::openBoardFile(app.controller, path);
     }
     bool fileHas(const QString& text) const
     {
