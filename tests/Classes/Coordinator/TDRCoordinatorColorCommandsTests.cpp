@@ -71,8 +71,9 @@ TEST_F(TDRCoordinatorColorCommands, ThePanelsColourGoesWhereTheModeSays)
         EXPECT_EQ(board.note(0).borderThickness(), c.border ? 1 : 0) << "a colour gives a border of 0 thickness 1";
         EXPECT_FALSE(board.note(2).fillColor()) << "the shape is not selected";
         EXPECT_EQ(board.undo->canUndo(), c.actionName != nullptr);
-        if (c.actionName)
+        if (c.actionName) {
             EXPECT_EQ(board.undo->undoActionName(), QString::fromLatin1(c.actionName));
+        }
         EXPECT_EQ(board.canvas->redrawnRects.size(), 1u) << "one redraw, in mode none too";
         if (c.mode == Mode::border) {
             board.undo->undo();
