@@ -14,6 +14,8 @@
 #include "Protocols/TDRCoordinatorUIDelegate.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
+#include <QWidget>
+
 namespace tdr {
 
 namespace {
@@ -229,6 +231,17 @@ void TDRCoordinator::agnosticMakeFirstResponder(QWidget* responder)
 {
     if (TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView())
         canvas->makeFirstResponderInWindow(responder);
+}
+
+void TDRCoordinator::bringCanvasForward(TDRThoughtGroupViewCoordinatorInterface& canvas)
+{
+    QWidget* widget = canvas.asWidget();
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (window && window != widget) {
+        window->raise();
+        window->activateWindow();
+    }
+    agnosticMakeFirstResponder(widget);
 }
 
 void TDRCoordinator::reloadBoard()

@@ -247,6 +247,10 @@ public:
     // Asks the canvas's window to give the keyboard focus to `responder`; with none the window
     // takes it, which ends an edit in place. Nothing happens without a window.
     void agnosticMakeFirstResponder(QWidget* responder);
+    // The canvas's window becomes the active one and comes to the front (a menu may have been
+    // opened in a window behind another one); then the canvas takes the keyboard focus, which
+    // ends an edit in place.
+    void bringCanvasForward(TDRThoughtGroupViewCoordinatorInterface& canvas);
 
     // The canvas reads every note again, lays the board out and redraws. No undo, no notification.
     void reloadBoard();

@@ -12,8 +12,6 @@
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
-#include <QWidget>
-
 #include <vector>
 
 namespace tdr {
@@ -151,13 +149,7 @@ void TDRCoordinator::addConnectedNote(Direction to, bool shouldBePointedTo)
         position += shift;
     }
 
-    QWidget* widget = canvas->asWidget();
-    QWidget* window = widget ? widget->window() : nullptr;
-    if (window && window != widget) {
-        window->raise();
-        window->activateWindow();
-    }
-    agnosticMakeFirstResponder(widget);
+    bringCanvasForward(*canvas);
 
     const std::shared_ptr<TDRNote> note = textNote(position, width);
     std::optional<qint64> newIndex;

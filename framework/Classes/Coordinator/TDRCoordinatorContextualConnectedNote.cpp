@@ -12,27 +12,11 @@
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
-#include <QWidget>
-
 #include <vector>
 
 namespace tdr {
 
 using Style = TDRThoughtGroupViewConstants::NoteConnectionStyle;
-
-namespace {
-
-// The menu may have been opened in a window behind another one.
-void bringWindowForward(QWidget* canvas)
-{
-    QWidget* window = canvas ? canvas->window() : nullptr;
-    if (window && window != canvas) {
-        window->raise();
-        window->activateWindow();
-    }
-}
-
-} // namespace
 
 std::shared_ptr<TDRNote> TDRCoordinator::newNoteAtContextualMenuLocation() const
 {
@@ -66,9 +50,7 @@ void TDRCoordinator::addNewNoteFromContextualMenu(const void*)
         Agnostic::refuseToComply();
         return;
     }
-    QWidget* widget = canvas->asWidget();
-    bringWindowForward(widget);
-    agnosticMakeFirstResponder(widget);
+    bringCanvasForward(*canvas);
 
     const std::shared_ptr<TDRNote> note = newNoteAtContextualMenuLocation();
     if (!note) {
@@ -101,9 +83,7 @@ void TDRCoordinator::addNewConnectedNoteWith(Style style)
     const std::shared_ptr<DataStore> store = dataStore();
     if (!canvas || !store)
         return;
-    QWidget* widget = canvas->asWidget();
-    bringWindowForward(widget);
-    agnosticMakeFirstResponder(widget);
+    bringCanvasForward(*canvas);
 
     const IndexSet selection = canvas->selectedNoteIndexes();
     if (selection.count() != 1)

@@ -9,8 +9,6 @@
 #include "Platform/Agnostic.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 
@@ -23,19 +21,6 @@ constexpr double newNoteGap = 6.0;
 // How far a connected note moves past a note sitting in its place.
 constexpr double connectedNoteStep = 20.0;
 
-// The canvas's window becomes the active one and comes to the front; then the canvas takes the
-// keyboard focus, which ends an edit in place.
-void bringCanvasForward(TDRCoordinator& coordinator, TDRThoughtGroupViewCoordinatorInterface& canvas)
-{
-    QWidget* widget = canvas.asWidget();
-    QWidget* window = widget ? widget->window() : nullptr;
-    if (window && window != widget) {
-        window->raise();
-        window->activateWindow();
-    }
-    coordinator.agnosticMakeFirstResponder(widget);
-}
-
 // Whether a new note or shape may go on the board: there is a canvas and a store, and the canvas
 // takes edits (else the command is refused). When it may, the canvas is brought forward first.
 bool readyForNewItem(TDRCoordinator& coordinator, TDRThoughtGroupViewCoordinatorInterface* canvas,
@@ -47,7 +32,7 @@ bool readyForNewItem(TDRCoordinator& coordinator, TDRThoughtGroupViewCoordinator
         Agnostic::refuseToComply();
         return false;
     }
-    bringCanvasForward(coordinator, *canvas);
+    coordinator.bringCanvasForward(*canvas);
     return true;
 }
 

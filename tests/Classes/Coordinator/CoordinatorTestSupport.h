@@ -13,7 +13,10 @@
 #include <QImage>
 #include <QMenu>
 
+#include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace tdrtest {
 
@@ -73,6 +76,17 @@ inline tdr::DataStore::Notes textNotes(int count)
     for (int i = 0; i < count; ++i)
         notes.push_back(makeNote(Kind::text, i));
     return notes;
+}
+
+// One value of each of the board's notes, in drawing order: `read` is a getter of TDRNote or
+// anything else callable with a note.
+template <class Read>
+auto valuesOf(const tdr::DataStore& store, Read read)
+{
+    std::vector<std::decay_t<std::invoke_result_t<Read&, const tdr::TDRNote&>>> values;
+    for (const auto& note : store.notes())
+        values.push_back(std::invoke(read, *note));
+    return values;
 }
 
 // The unique ids of the board's notes in drawing order.

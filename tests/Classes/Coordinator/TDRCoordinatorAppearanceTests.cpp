@@ -25,18 +25,12 @@ const Color blue = Color::rgb(0, 0, 1);
 
 Colors textColorsOf(const DataStore& store)
 {
-    Colors colors;
-    for (const auto& note : store.notes())
-        colors.push_back(note->textColor());
-    return colors;
+    return valuesOf(store, &TDRNote::textColor);
 }
 
 Colors fillsOf(const DataStore& store)
 {
-    Colors colors;
-    for (const auto& note : store.notes())
-        colors.push_back(note->fillColor());
-    return colors;
+    return valuesOf(store, &TDRNote::fillColor);
 }
 
 } // namespace
@@ -148,10 +142,7 @@ using Alignments = std::vector<NSTextAlignment>;
 
 Alignments alignmentsOf(const DataStore& store)
 {
-    Alignments alignments;
-    for (const auto& note : store.notes())
-        alignments.push_back(note->alignment());
-    return alignments;
+    return valuesOf(store, &TDRNote::alignment);
 }
 
 // A layout in which centred text is taller (35 points) than any other (20 points).

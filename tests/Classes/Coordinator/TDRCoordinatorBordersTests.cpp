@@ -27,26 +27,17 @@ const Color blue = Color::rgb(0, 0, 1);
 
 Colors borderColorsOf(const DataStore& store)
 {
-    Colors colors;
-    for (const auto& note : store.notes())
-        colors.push_back(note->borderColor());
-    return colors;
+    return valuesOf(store, &TDRNote::borderColor);
 }
 
 Thicknesses thicknessesOf(const DataStore& store)
 {
-    Thicknesses thicknesses;
-    for (const auto& note : store.notes())
-        thicknesses.push_back(note->borderThickness());
-    return thicknesses;
+    return valuesOf(store, &TDRNote::borderThickness);
 }
 
 Styles stylesOf(const DataStore& store)
 {
-    Styles styles;
-    for (const auto& note : store.notes())
-        styles.push_back(note->borderType());
-    return styles;
+    return valuesOf(store, &TDRNote::borderType);
 }
 
 QString localised(const char* text) { return TDRLocalize::string(QString::fromLatin1(text)); }

@@ -34,10 +34,7 @@ struct Links {
 
 std::vector<Links> linksOf(const DataStore& store)
 {
-    std::vector<Links> links;
-    for (const auto& note : store.notes())
-        links.push_back({note->connectedNoteIDs(), note->pointsToNoteIDs()});
-    return links;
+    return valuesOf(store, [](const TDRNote& note) { return Links{note.connectedNoteIDs(), note.pointsToNoteIDs()}; });
 }
 
 QStringList labelTexts(const DataStore& store)

@@ -32,10 +32,7 @@ std::shared_ptr<TDRNote> textNote(double fontSize, qint64 id)
 
 std::vector<double> sizesOf(const DataStore& store)
 {
-    std::vector<double> sizes;
-    for (const auto& note : store.notes())
-        sizes.push_back(note->fontSize());
-    return sizes;
+    return valuesOf(store, &TDRNote::fontSize);
 }
 
 // The font size of a text's first character.

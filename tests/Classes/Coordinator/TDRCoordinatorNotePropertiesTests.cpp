@@ -48,18 +48,12 @@ const FlagSetter flagSetters[] = {
 
 std::vector<bool> flagsOf(const DataStore& store, bool (TDRNote::*get)() const)
 {
-    std::vector<bool> flags;
-    for (const auto& note : store.notes())
-        flags.push_back(((*note).*get)());
-    return flags;
+    return valuesOf(store, get);
 }
 
 std::vector<qint64> levelsOf(const DataStore& store)
 {
-    std::vector<qint64> levels;
-    for (const auto& note : store.notes())
-        levels.push_back(note->indentLevel());
-    return levels;
+    return valuesOf(store, &TDRNote::indentLevel);
 }
 
 } // namespace

@@ -13,10 +13,7 @@ namespace {
 
 std::vector<QPointF> positionsOf(const DataStore& store)
 {
-    std::vector<QPointF> positions;
-    for (const auto& note : store.notes())
-        positions.push_back(note->position());
-    return positions;
+    return valuesOf(store, &TDRNote::position);
 }
 
 // Notes 0, 1, 2 at (0, 0), (100, 0), (200, 0).

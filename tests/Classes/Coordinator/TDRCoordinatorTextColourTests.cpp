@@ -19,10 +19,7 @@ const Color blue = Color::rgb(0, 0, 1);
 
 std::vector<std::optional<Color>> textColors(const DataStore& store)
 {
-    std::vector<std::optional<Color>> colors;
-    for (const auto& note : store.notes())
-        colors.push_back(note->textColor());
-    return colors;
+    return valuesOf(store, &TDRNote::textColor);
 }
 
 } // namespace

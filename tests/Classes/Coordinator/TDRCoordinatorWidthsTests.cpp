@@ -21,10 +21,7 @@ struct WidthAndPosition {
 
 std::vector<WidthAndPosition> widthsAndPositions(const DataStore& store)
 {
-    std::vector<WidthAndPosition> values;
-    for (const auto& note : store.notes())
-        values.push_back({note->width(), note->position()});
-    return values;
+    return valuesOf(store, [](const TDRNote& note) { return WidthAndPosition{note.width(), note.position()}; });
 }
 
 TDRCoordinator::ResizingUndoInfo aResizeInProgress()
