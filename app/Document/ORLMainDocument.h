@@ -98,6 +98,8 @@ public:
     bool canCloseDocument() override;
     // Ends a note's edit in place, storing its text, before a save the user asked for.
     void commitEditingBeforeSaving() override;
+    // The edit in place ends and its text is dropped.
+    void discardEditingBeforeReverting() override;
     // A note being edited is committed (the window controller's commitEditing) and the document
     // saved, when it has a file (an untitled board is saved by the question of closing or, on
     // quitting, to its autosave file, rather than through the save panel here); in every case the

@@ -103,6 +103,12 @@ void ORLMainDocument::commitEditingBeforeSaving()
         m_mainWindowController->commitEditing();
 }
 
+void ORLMainDocument::discardEditingBeforeReverting()
+{
+    if (m_mainWindowController)
+        m_mainWindowController->discardEditing();
+}
+
 void ORLMainDocument::cleanUpBeforeClose()
 {
     TDRThoughtGroupView* canvas = thoughtGroupView();

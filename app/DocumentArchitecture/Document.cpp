@@ -2,6 +2,7 @@
 
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/DocumentController.h"
+#include "DocumentArchitecture/OpenBoardLock.h"
 #include "DocumentArchitecture/SaveJob.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "Extensions/SimpleLogger.h"
@@ -20,8 +21,8 @@ namespace tdr {
 Document::Document() : m_undoManager(std::make_shared<UndoManager>()), m_printInfo(std::make_shared<PrintInfo>(PrintInfo::shared()))
 {
     m_undoManager->setChangeCallback([this] { undoManagerDidChange(); });
-    addAction(QStringLiteral("saveDocument:"), [this](const CommandSender&) { saveDocument(); });
-    addAction(QStringLiteral("saveDocumentAs:"), [this](const CommandSender&) { saveDocumentAs(); });
+    addAction(QStringLiteral("saveDocument:"), [this](const CommandSender&) { saveDocumentInBackground(); });
+    addAction(QStringLiteral("saveDocumentAs:"), [this](const CommandSender&) { saveDocumentAsInBackground(); });
     addAction(
         QStringLiteral("revertDocumentToSaved:"), [this](const CommandSender&) { revertDocumentToSaved(); },
         [this](ValidatedUserInterfaceItem&) { return !m_filePath.isEmpty() && isDocumentEdited(); });
@@ -39,6 +40,12 @@ void Document::setFilePath(const QString& path)
 {
     const QString previous = m_filePath;
     m_filePath = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (m_filePath != previous || !m_openBoardLock) {
+        m_openBoardLock.reset();
+        m_openInAnotherCopy = false;
+        if (!m_filePath.isEmpty())
+            m_openBoardLock = OpenBoardLock::take(m_filePath, &m_openInAnotherCopy);
+    }
     updateWindowTitles();
     if (m_documentController && m_filePath != previous)
         m_documentController->documentFileDidChange(*this);

@@ -8,9 +8,20 @@
 // Saving (DocumentSaving.cpp): what a save needs is taken on the main thread (dataMakerOfType);
 // turning it into bytes and writing them runs on a QThreadPool thread for an autosave the
 // document allows it for (canAsynchronouslyWriteToFile), and the result comes back to the main
-// thread. Saves the user asks for, and those of closing, quitting and reverting, run where they
-// are asked and are finished before they answer. Saves of one document never overlap: each
+// thread. The menu's Save and Save As write there too, their result (or the failure shown)
+// coming back later; the saves of closing, quitting and reverting, and saveDocument() and
+// saveDocumentAs(), are finished before they answer. Saves of one document never overlap: each
 // waits for the one under way.
+//
+// Other programs (DocumentFileStamp.h, OpenBoardLock.h): the document remembers what it last read
+// from or wrote to its file, and every save to that file checks it first. A file another program
+// changed meanwhile is never written over unasked: a save the user asks for asks (Save As…,
+// Cancel, Overwrite); an autosave keeps the changes in the document's own file in the "Autosave"
+// folder instead, leaves the file alone and tells the user once, and so do the autosaves after
+// it until a save the user asks for or a revert. Closing such a document asks; quitting keeps
+// the changes in that autosave file, which the next launch reopens. A document with a file also
+// holds the board's lock of open boards, so that opening a board another running copy has open
+// can say so.
 //
 // Autosave (a document that documentAutosavesInPlace()): a change not yet saved is saved at most
 // autosaveDelay after it was made: a document with a file to that file, an untitled one to a file
@@ -47,6 +58,8 @@ namespace tdr {
 
 class AutosaveClaim;
 class DocumentController;
+class DocumentFileStamp;
+class OpenBoardLock;
 class PrintInfo;
 class UndoManager;
 class WindowController;
@@ -79,6 +92,15 @@ public:
     // The file's name, else "Untitled" (the first untitled document) or "Untitled <n>".
     QString displayName() const;
     void setUntitledNumber(int number);
+
+    // Another running copy of the program had the file open when the document took it.
+    bool isOpenInAnotherCopy() const { return m_openInAnotherCopy; }
+    // The file was found changed by another program since the document read or last saved it;
+    // the document's changes go to its autosave file until a save the user asks for, or a revert.
+    bool isFileChangedElsewhere() const { return m_fileChangedElsewhere; }
+    // The error of a save that found the file changed by another program: this domain and code.
+    static inline const QString fileChangedErrorDomain = QStringLiteral("TandrelDocumentFile");
+    static constexpr qint64 fileChangedErrorCode = 1;
 
     // ---- Undo and the edited state ---------------------------------------------------------------
 
@@ -126,6 +148,9 @@ public:
     // Called before a save the user asked for (not an autosave): text still being typed in the
     // document's views is taken into the document, so the file holds what the window shows.
     virtual void commitEditingBeforeSaving() {}
+    // Called before the file is read again in place of the contents: text still being typed is
+    // thrown away, never stored into whatever the board holds once the file is read.
+    virtual void discardEditingBeforeReverting() {}
 
     // ---- Files (DocumentSaving.cpp) ------------------------------------------------------------------
 
@@ -157,10 +182,17 @@ public:
     // ---- Saving (DocumentSaving.cpp) -----------------------------------------------------------------
 
     // To the document's file; a document without one asks for a file first (saveDocumentAs).
-    // Answers whether the document was saved; a failure is shown to the user.
+    // Answers whether the document was saved, finished before it answers; a failure is shown to
+    // the user. A file changed by another program asks first: Save As…, Cancel or Overwrite.
     bool saveDocument();
     // Asks for a file (the save panel) and saves there; false when the panel is cancelled.
     bool saveDocumentAs();
+    // The menu's "saveDocument:" and "saveDocumentAs:": the same, but the bytes are made and
+    // written off the main thread where the document allows it; the result is taken when the
+    // write ends (a failure or the question about a changed file shown then). Answers whether
+    // the save was made or begun.
+    bool saveDocumentInBackground();
+    bool saveDocumentAsInBackground();
     // Where "Save As…" asks for a path: none when the user cancels. Replaceable (tests); an empty
     // panel puts back the file dialog.
     using SavePanel = std::function<std::optional<QString>(const Document&)>;
@@ -225,9 +257,25 @@ public:
 private:
     // The save machinery (DocumentSaving.cpp). Only an autosave begun by the timer may run
     // elsewhere: every other save answers with its result.
-    std::shared_ptr<SaveJob> startSave(const QString& path, SaveOperation operation, bool mayRunElsewhere);
+    std::shared_ptr<SaveJob> startSave(const QString& path, SaveOperation operation, bool mayRunElsewhere,
+                                       bool overwritesChanges = false, bool keepsChangesAsideOnConflict = false);
+    std::shared_ptr<SaveJob> makeSaveJob(const QString& path, SaveOperation operation, bool overwritesChanges);
+    void launchSave(const std::shared_ptr<SaveJob>& job, bool mayRunElsewhere);
     bool saveAndWait(const QString& path, SaveOperation operation, std::optional<Error>* error);
     void finishSave(const std::shared_ptr<SaveJob>& job);
+    // A save the user asked for, to the file or a chosen one: `waits` for its result or takes it
+    // later; `overwritesChanges` writes over a file another program changed.
+    bool saveByUser(const QString& path, SaveOperation operation, bool waits, bool overwritesChanges);
+    bool saveAsByUser(bool waits);
+    // The question about a file changed by another program, for a save the user asked for.
+    bool askAboutFileChangedElsewhere(bool waits);
+    // An autosave found the file changed: its bytes go to the autosave file instead.
+    void keepChangesAside(const std::shared_ptr<SaveJob>& conflicted);
+    void tellFileChangedElsewhereOnce();
+    Error fileChangedError() const;
+    bool isFileChangedError(const std::optional<Error>& error) const;
+    // The file as read or written now.
+    void noteFileContents(const QString& path, const QByteArray& bytes);
     void undoManagerDidChange();
     void scheduleAutosave();
     void cancelAutosave();
@@ -237,6 +285,12 @@ private:
     bool askToSaveChanges(const std::optional<Error>& failure);
 
     QString m_filePath;
+    std::shared_ptr<OpenBoardLock> m_openBoardLock;
+    bool m_openInAnotherCopy = false;
+    // What the document last read from or wrote to its file; null before either.
+    std::shared_ptr<const DocumentFileStamp> m_fileStamp;
+    bool m_fileChangedElsewhere = false;
+    bool m_fileChangeTold = false;
     int m_untitledNumber = 1;
     std::shared_ptr<UndoManager> m_undoManager;
     std::shared_ptr<PrintInfo> m_printInfo;

@@ -16,7 +16,8 @@ Document::CloseStep Document::closeStep() const
 {
     if (!isDocumentEdited())
         return CloseStep::close;
-    if (!m_filePath.isEmpty() && documentAutosavesInPlace())
+    // A file another program changed is not written over by closing: the user chooses.
+    if (!m_filePath.isEmpty() && documentAutosavesInPlace() && !m_fileChangedElsewhere)
         return CloseStep::saveInPlace;
     return CloseStep::ask;
 }
@@ -41,7 +42,7 @@ bool Document::canCloseDocument()
     case CloseStep::ask:
         break;
     }
-    return askToSaveChanges(std::nullopt);
+    return askToSaveChanges(m_fileChangedElsewhere ? std::optional<Error>(fileChangedError()) : std::nullopt);
 }
 
 bool Document::preserveChangesBeforeQuitting()

@@ -4,6 +4,7 @@
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "Support/AppLocalize.h"
+#include "Support/HXRunAlertPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,6 +116,17 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
         if (error)
             presentError(*error);
         return nullptr;
+    }
+    // Two copies editing one board each keep their own changes; the saves never write over the
+    // other's unasked (DocumentFileStamp.h), but the user should know before starting.
+    if (document->isOpenInAnotherCopy()) {
+        const int answer = HXRunAlertPanel(
+            appLocalized("“%1” is already open in another copy of Tandrel.").arg(document->displayName()),
+            appLocalized("Changes made in one copy do not appear in the other. Neither copy saves over changes the "
+                         "other saved without asking you first."),
+            appLocalized("Open Anyway"), appLocalized("Cancel"));
+        if (answer != NSAlertFirstButtonReturn)
+            return nullptr;
     }
     addDocument(document);
     noteNewRecentDocumentPath(document->filePath());

@@ -48,7 +48,8 @@ public:
     std::shared_ptr<Document> openUntitledDocumentAndDisplay(bool display = true);
     // The document of the file: the one already open (its windows shown again), or a new one read
     // from the file with its windows made and, with `display`, shown. Null, with the error
-    // presented, when the file cannot be read.
+    // presented, when the file cannot be read. A file another running copy of the program has
+    // open asks first (Open Anyway, Cancel); null when the user cancels.
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display = true);
     // The open panel, then each file chosen.
     void openDocument();

@@ -7,6 +7,7 @@
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/DocumentController.h"
 #include "DocumentArchitecture/DocumentWindow.h"
+#include "DocumentArchitecture/OpenBoardLock.h"
 #include "DocumentArchitecture/SaveJob.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "Extensions/SimpleLogger.h"
@@ -100,23 +101,44 @@ void SaveJob::run()
         data.reset();
     }
     bool written = false;
-    if (data) {
+    bool changedElsewhere = false;
+    std::shared_ptr<const DocumentFileStamp> stamp;
+    std::optional<OpenBoardLock::WriteTurn> turn;
+    if (data && operation != Document::SaveOperation::autosaveElsewhere)
+        turn.emplace(path);
+    // Checked as late as can be, right before the file is replaced.
+    if (data && expectedStamp && expectedStamp->check(path) == DocumentFileStamp::Check::changed) {
+        changedElsewhere = true;
+        failure = Error{.domain = Document::fileChangedErrorDomain,
+                        .code = Document::fileChangedErrorCode,
+                        .localizedDescription = writeFailureDescription,
+                        .localizedFailureReason = appLocalized("The file has been changed by another application since "
+                                                               "it was opened or last saved.")};
+    } else if (data) {
         QString reason;
         // The autosave folder may have gone since the document claimed its file there.
         if (operation == Document::SaveOperation::autosaveElsewhere)
             PerUserFolders::makeFolderPath(QFileInfo(path).absolutePath());
         written = writeDocumentFile(path, *data, &reason);
-        if (!written)
+        if (written) {
+            if (std::optional<DocumentFileStamp> made = DocumentFileStamp::of(path, *data))
+                stamp = std::make_shared<const DocumentFileStamp>(std::move(*made));
+        } else {
             failure = Error{.domain = QStringLiteral("QFileDevice"),
                             .code = 0,
                             .localizedDescription = writeFailureDescription,
                             .localizedFailureReason = reason};
+        }
     } else if (!failure) {
         failure = Error{.domain = QStringLiteral("QFileDevice"), .localizedDescription = writeFailureDescription};
     }
     const std::lock_guard lock(m_mutex);
     succeeded = written;
     error = std::move(failure);
+    fileChangedElsewhere = changedElsewhere;
+    if (changedElsewhere)
+        unwrittenBytes = std::move(data);
+    writtenStamp = std::move(stamp);
     m_finished = true;
     m_done.notify_all();
 }
@@ -135,7 +157,16 @@ bool Document::readFromFile(const QString& path, std::optional<Error>* error)
     if (!data || !readFromData(*data, boardDocumentType, error))
         return false;
     setFilePath(path);
+    noteFileContents(m_filePath, *data);
     return true;
+}
+
+void Document::noteFileContents(const QString& path, const QByteArray& bytes)
+{
+    std::optional<DocumentFileStamp> stamp = DocumentFileStamp::of(path, bytes);
+    m_fileStamp = stamp ? std::make_shared<const DocumentFileStamp>(std::move(*stamp)) : nullptr;
+    m_fileChangedElsewhere = false;
+    m_fileChangeTold = false;
 }
 
 bool Document::readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, std::optional<Error>* error)
@@ -158,9 +189,14 @@ bool Document::revertToContentsOfFile(const QString& path, std::optional<Error>*
         return false;
     finishRunningSave();
     cancelAutosave();
+    discardEditingBeforeReverting();
     const std::optional<QByteArray> data = readBytes(path, error);
     if (!data || !readFromData(*data, boardDocumentType, error))
         return false;
+    noteFileContents(path, *data);
+    // Changes kept aside from a file another program changed are what the user threw away.
+    if (!m_filePath.isEmpty())
+        discardAutosavedContents();
     m_undoManager->removeAllActions();
     m_restoredUnsavedContents = false;
     m_undoManager->markSaved();
@@ -202,7 +238,7 @@ Document::DataMaker Document::dataMakerOfType(const QString& typeName)
 
 bool Document::canAsynchronouslyWriteToFile(const QString&, const QString&, SaveOperation) const { return false; }
 
-std::shared_ptr<SaveJob> Document::startSave(const QString& path, SaveOperation operation, bool mayRunElsewhere)
+std::shared_ptr<SaveJob> Document::makeSaveJob(const QString& path, SaveOperation operation, bool overwritesChanges)
 {
     auto job = std::make_shared<SaveJob>();
     job->path = path;
@@ -210,17 +246,20 @@ std::shared_ptr<SaveJob> Document::startSave(const QString& path, SaveOperation 
     const QString name = operation == SaveOperation::autosaveElsewhere ? displayName() : QFileInfo(path).fileName();
     job->writeFailureDescription = appLocalized("The document “%1” could not be saved.").arg(name);
     job->generation = m_changeGeneration;
-    try {
-        job->maker = dataMakerOfType(boardDocumentType);
-    } catch (...) {
-        logger.error(QStringLiteral("Saving failed"));
-        job->maker = [](std::optional<Error>*) { return std::optional<QByteArray>(); };
-    }
-    job->runsElsewhere = mayRunElsewhere && canAsynchronouslyWriteToFile(path, boardDocumentType, operation)
+    // Only the document's own file is checked: a file chosen in the save panel was agreed to.
+    const bool toOwnFile = operation == SaveOperation::save || operation == SaveOperation::autosaveInPlace;
+    if (toOwnFile && !overwritesChanges && path == m_filePath)
+        job->expectedStamp = m_fileStamp;
+    return job;
+}
+
+void Document::launchSave(const std::shared_ptr<SaveJob>& job, bool mayRunElsewhere)
+{
+    job->runsElsewhere = mayRunElsewhere && canAsynchronouslyWriteToFile(job->path, boardDocumentType, job->operation)
                          && QCoreApplication::instance();
     if (!job->runsElsewhere) {
         job->run();
-        return job;
+        return;
     }
     m_runningSave = job;
     const std::weak_ptr<Document> weakSelf = weak_from_this();
@@ -234,6 +273,20 @@ std::shared_ptr<SaveJob> Document::startSave(const QString& path, SaveOperation 
             },
             Qt::QueuedConnection);
     });
+}
+
+std::shared_ptr<SaveJob> Document::startSave(const QString& path, SaveOperation operation, bool mayRunElsewhere,
+                                             bool overwritesChanges, bool keepsChangesAsideOnConflict)
+{
+    const std::shared_ptr<SaveJob> job = makeSaveJob(path, operation, overwritesChanges);
+    job->keepsChangesAsideOnConflict = keepsChangesAsideOnConflict;
+    try {
+        job->maker = dataMakerOfType(boardDocumentType);
+    } catch (...) {
+        logger.error(QStringLiteral("Saving failed"));
+        job->maker = [](std::optional<Error>*) { return std::optional<QByteArray>(); };
+    }
+    launchSave(job, mayRunElsewhere);
     return job;
 }
 
@@ -245,6 +298,7 @@ void Document::finishSave(const std::shared_ptr<SaveJob>& job)
     job->taken = true;
     if (m_runningSave == job)
         m_runningSave.reset();
+    const bool askedByUser = job->operation == SaveOperation::save || job->operation == SaveOperation::saveAs;
 
     if (job->succeeded) {
         m_autosaveFailureShown = false;
@@ -254,6 +308,7 @@ void Document::finishSave(const std::shared_ptr<SaveJob>& job)
             m_restoredUnsavedContents = false;
             if (job->operation == SaveOperation::saveAs)
                 setFilePath(job->path);
+            m_fileStamp = job->writtenStamp;
             if (m_changeGeneration == job->generation) {
                 m_undoManager->markSaved();
                 m_autosavedGeneration = m_changeGeneration;
@@ -262,11 +317,23 @@ void Document::finishSave(const std::shared_ptr<SaveJob>& job)
                 m_autosavedGeneration = job->generation;
                 m_undoManager->markSavedStateUnreachable();
             }
-            // Saved under a name: the untitled board's autosave file has done its work.
-            if (job->operation == SaveOperation::saveAs)
+            // Saved under a name, or over a file another program had changed: the changes kept in
+            // the autosave file are in the file now.
+            if (job->operation == SaveOperation::saveAs || m_fileChangedElsewhere) {
+                m_fileChangedElsewhere = false;
+                m_fileChangeTold = false;
                 discardAutosavedContents();
+            }
         }
         updateWindowTitles();
+    } else if (job->fileChangedElsewhere) {
+        m_fileChangedElsewhere = true;
+        if (job->keepsChangesAsideOnConflict)
+            keepChangesAside(job);
+        else if (askedByUser && job->runsElsewhere)
+            askAboutFileChangedElsewhere(false);
+    } else if (job->runsElsewhere && job->error && askedByUser) {
+        presentError(*job->error);
     } else if (job->runsElsewhere && job->error && !m_autosaveFailureShown) {
         // Shown once: the next autosaves of the same trouble would say it again every few seconds.
         m_autosaveFailureShown = true;
@@ -296,7 +363,8 @@ bool Document::saveAndWait(const QString& path, SaveOperation operation, std::op
 
 void Document::finishRunningSave()
 {
-    if (const std::shared_ptr<SaveJob> running = m_runningSave)
+    // Taking a result may start the save that follows from it (changes kept aside): that too.
+    while (const std::shared_ptr<SaveJob> running = m_runningSave)
         finishSave(running);
 }
 
@@ -309,32 +377,125 @@ bool Document::writeToFile(const QString& path, std::optional<Error>* error)
     return saveAndWait(target, operation, error);
 }
 
-bool Document::saveDocument()
+bool Document::saveByUser(const QString& path, SaveOperation operation, bool waits, bool overwritesChanges)
 {
-    commitEditingBeforeSaving();
-    if (m_filePath.isEmpty())
-        return saveDocumentAs();
-    std::optional<Error> error;
-    if (saveAndWait(m_filePath, SaveOperation::save, &error))
+    if (isInSynchronousWaitingActivity())
+        return false;
+    finishRunningSave();
+    cancelAutosave();
+    const std::shared_ptr<SaveJob> job = startSave(path, operation, !waits, overwritesChanges);
+    if (job->runsElsewhere)
         return true;
-    if (error)
-        presentError(*error);
+    finishSave(job);
+    if (job->succeeded)
+        return true;
+    if (job->fileChangedElsewhere)
+        return askAboutFileChangedElsewhere(waits);
+    if (job->error)
+        presentError(*job->error);
     return false;
 }
 
-bool Document::saveDocumentAs()
+bool Document::saveAsByUser(bool waits)
 {
     commitEditingBeforeSaving();
     const std::optional<QString> path = savePanel() ? savePanel()(*this) : runSaveDialog(*this);
     if (!path || path->isEmpty())
         return false;
-    std::optional<Error> error;
     const QString target = QDir::cleanPath(QFileInfo(withBoardExtension(*path)).absoluteFilePath());
-    if (saveAndWait(target, SaveOperation::saveAs, &error))
-        return true;
-    if (error)
-        presentError(*error);
-    return false;
+    return saveByUser(target, SaveOperation::saveAs, waits, false);
+}
+
+bool Document::saveDocument()
+{
+    commitEditingBeforeSaving();
+    if (m_filePath.isEmpty())
+        return saveAsByUser(true);
+    return saveByUser(m_filePath, SaveOperation::save, true, false);
+}
+
+bool Document::saveDocumentAs() { return saveAsByUser(true); }
+
+bool Document::saveDocumentInBackground()
+{
+    commitEditingBeforeSaving();
+    if (m_filePath.isEmpty())
+        return saveAsByUser(false);
+    return saveByUser(m_filePath, SaveOperation::save, false, false);
+}
+
+bool Document::saveDocumentAsInBackground() { return saveAsByUser(false); }
+
+// ---- A file another program changed ----------------------------------------------------------------
+
+Error Document::fileChangedError() const
+{
+    return Error{.domain = fileChangedErrorDomain,
+                 .code = fileChangedErrorCode,
+                 .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
+                 .localizedFailureReason = appLocalized("The file has been changed by another application since it "
+                                                        "was opened or last saved.")};
+}
+
+bool Document::isFileChangedError(const std::optional<Error>& error) const
+{
+    return error && error->domain == fileChangedErrorDomain && error->code == fileChangedErrorCode;
+}
+
+bool Document::askAboutFileChangedElsewhere(bool waits)
+{
+    m_fileChangeTold = true;
+    const int answer = HXRunAlertPanel(
+        appLocalized("The file “%1” has been changed by another application.").arg(displayName()),
+        appLocalized("It changed after you opened or last saved it. Saving now would replace those changes with "
+                     "yours. Save your version as another file, or overwrite the file?"),
+        appLocalized("Save As…"), appLocalized("Cancel"), appLocalized("Overwrite"));
+    switch (answer) {
+    case NSAlertFirstButtonReturn:
+        return saveAsByUser(waits);
+    case NSAlertThirdButtonReturn:
+        return saveByUser(m_filePath, SaveOperation::save, waits, true);
+    default:
+        return false;
+    }
+}
+
+void Document::tellFileChangedElsewhereOnce()
+{
+    if (m_fileChangeTold)
+        return;
+    m_fileChangeTold = true;
+    presentError(Error{
+        .domain = fileChangedErrorDomain,
+        .code = fileChangedErrorCode,
+        .localizedDescription = appLocalized("The file “%1” has been changed by another application.").arg(displayName()),
+        .localizedFailureReason = appLocalized("Your changes were not written over it: they are kept in Tandrel's "
+                                               "Autosave folder, and the window shows them as unsaved."),
+        .localizedRecoverySuggestion = appLocalized("Choose Save to decide between overwriting the file and saving "
+                                                    "your version as another file, or Revert to Saved to take the "
+                                                    "file as it is now.")});
+}
+
+void Document::keepChangesAside(const std::shared_ptr<SaveJob>& conflicted)
+{
+    tellFileChangedElsewhereOnce();
+    if (!conflicted->unwrittenBytes)
+        return;
+    if (!ensureAutosaveClaim()) {
+        if (!m_autosaveFailureShown) {
+            m_autosaveFailureShown = true;
+            presentError(Error{.domain = QStringLiteral("QFileDevice"),
+                               .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
+                               .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")});
+        }
+        return;
+    }
+    const std::shared_ptr<SaveJob> job = makeSaveJob(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, false);
+    job->generation = conflicted->generation;
+    job->maker = [bytes = *conflicted->unwrittenBytes](std::optional<Error>*) { return std::optional<QByteArray>(bytes); };
+    launchSave(job, conflicted->runsElsewhere);
+    if (!job->runsElsewhere)
+        finishSave(job);
 }
 
 void Document::setSavePanel(SavePanel panel) { savePanel() = std::move(panel); }
@@ -397,7 +558,9 @@ void Document::autosaveDocument()
         return;
     }
     m_autosaveWaiting = false;
-    if (m_filePath.isEmpty() && !ensureAutosaveClaim()) {
+    // An untitled board, and one whose file another program changed, go to the autosave file.
+    const bool keptAside = m_filePath.isEmpty() || m_fileChangedElsewhere;
+    if (keptAside && !ensureAutosaveClaim()) {
         if (!m_autosaveFailureShown) {
             m_autosaveFailureShown = true;
             presentError(Error{.domain = QStringLiteral("QFileDevice"),
@@ -406,9 +569,12 @@ void Document::autosaveDocument()
         }
         return;
     }
-    const std::shared_ptr<SaveJob> job =
-        m_filePath.isEmpty() ? startSave(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, true)
-                             : startSave(m_filePath, SaveOperation::autosaveInPlace, true);
+    std::shared_ptr<SaveJob> job;
+    if (keptAside) {
+        job = startSave(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, true);
+    } else {
+        job = startSave(m_filePath, SaveOperation::autosaveInPlace, true, false, true);
+    }
     if (!job->runsElsewhere)
         finishSave(job);
 }
@@ -417,9 +583,21 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
 {
     if (!documentAutosavesInPlace())
         return !isDocumentEdited();
-    if (!m_filePath.isEmpty())
-        return !isDocumentEdited() || saveAndWait(m_filePath, SaveOperation::autosaveInPlace, error);
     finishRunningSave();
+    if (!m_filePath.isEmpty() && !m_fileChangedElsewhere) {
+        if (!isDocumentEdited())
+            return true;
+        std::optional<Error> failure;
+        if (saveAndWait(m_filePath, SaveOperation::autosaveInPlace, &failure))
+            return true;
+        if (!isFileChangedError(failure)) {
+            if (error)
+                *error = failure;
+            return false;
+        }
+        // Kept aside below, as the autosaves before it would have.
+        tellFileChangedElsewhereOnce();
+    }
     if (!hasUnautosavedChanges() && (m_autosaveClaim || !isDocumentEdited()))
         return true;
     if (!ensureAutosaveClaim()) {

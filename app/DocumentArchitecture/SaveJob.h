@@ -2,6 +2,7 @@
 // One save of a document (Document's own machinery): made on the main thread with what it needs,
 // run once (on the main thread or a QThreadPool thread), its result taken back on the main thread.
 #include "DocumentArchitecture/Document.h"
+#include "DocumentArchitecture/DocumentFileStamp.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -17,6 +18,10 @@ struct SaveJob {
     quint64 generation = 0; // the document's change count when the save took its contents
     Document::DataMaker maker;
     bool runsElsewhere = false;
+    // The file must still hold this before it is written over; none: written unchecked.
+    std::shared_ptr<const DocumentFileStamp> expectedStamp;
+    // An autosave begun by the timer: a changed file sends its bytes to the autosave file.
+    bool keepsChangesAsideOnConflict = false;
 
     // Makes the bytes and writes them; then the result below is set and waiters wake.
     void run();
@@ -26,6 +31,11 @@ struct SaveJob {
     // The result, read after wait().
     bool succeeded = false;
     std::optional<Error> error;
+    // The file had been changed by another program: nothing written, the bytes kept here.
+    bool fileChangedElsewhere = false;
+    std::optional<QByteArray> unwrittenBytes;
+    // What the file holds after a successful write.
+    std::shared_ptr<const DocumentFileStamp> writtenStamp;
     // Main thread: the document has taken the result.
     bool taken = false;
 

@@ -79,6 +79,12 @@ void ORLMainWindowController::commitEditing()
         m_thoughtGroupView->endEditingByTakingFocus();
 }
 
+void ORLMainWindowController::discardEditing()
+{
+    if (m_thoughtGroupView)
+        m_thoughtGroupView->discardEditing();
+}
+
 // ---- Views ---------------------------------------------------------------------------------------------
 
 MQDraggableScrollView* ORLMainWindowController::scrollView() const { return m_scrollView; }

@@ -191,6 +191,8 @@ public:
     // note editor, and the canvas's end of an edit writes the text back. The one place the
     // document's clean-up reaches the editor through.
     void commitEditing();
+    // Ends an edit in progress without keeping its text (reverting reads the file instead).
+    void discardEditing();
 
     // ---- Responder chain ------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The program as a process of its own (the test program: `tandrel` with a test option that makes
 // edits): killed between edits, it loses no edit older than the autosave delay, and an untitled
-// board comes back at the next launch; under interface tests nothing autosaves.
+// board comes back at the next launch; under interface tests nothing autosaves; two copies of the
+// program on one board never save over each other's work unseen.
 #include "app/AppTestSupport.h"
 #include "DocumentArchitecture/Document.h"
 #include "support/TestSupport.h"
@@ -11,7 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <thread>
 
@@ -77,6 +80,17 @@ public:
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
 
+    // Reads until the program says it has launched; the lines before are kept.
+    bool waitForLaunch()
+    {
+        while (const std::optional<QString> line = nextLine()) {
+            if (*line == QStringLiteral("launched"))
+                return true;
+            lines << *line;
+        }
+        return false;
+    }
+
     // Reads until the next edit; the lines between are kept.
     std::optional<Edit> nextEdit()
     {
@@ -134,13 +148,18 @@ std::pair<std::vector<Edit>, qint64> editThenKill(ProgramRun& run)
     return {edits, 0};
 }
 
-QStringList editTexts(const std::vector<Edit>& edits, qint64 madeBy)
+QStringList editTexts(const std::vector<Edit>& edits, qint64 madeBy, const QString& label = QStringLiteral("edit"))
 {
     QStringList texts;
     for (const Edit& edit : edits)
         if (edit.madeAt <= madeBy)
-            texts << QStringLiteral("edit %1").arg(edit.number);
+            texts << QStringLiteral("%1 %2").arg(label).arg(edit.number);
     return texts;
+}
+
+bool holdsAll(const QStringList& texts, const QStringList& wanted)
+{
+    return std::all_of(wanted.begin(), wanted.end(), [&texts](const QString& text) { return texts.contains(text); });
 }
 
 } // namespace
@@ -220,4 +239,70 @@ TEST(TandrelProcess, UnderInterfaceTestsNothingAutosaves)
         EXPECT_FALSE(QDir(QDir(home).filePath(QStringLiteral("data/Tandrel/Autosave"))).exists());
     }
     EXPECT_EQ(tdrtest::readFile(path), before);
+}
+
+// Two copies on one board, both editing and autosaving: the one that saves second finds the file
+// changed, leaves it alone, keeps its own changes in the Autosave folder and says so. No edit of
+// either copy older than the autosave delay is lost, and the second copy was told at its opening
+// that the board was open already.
+TEST(TandrelProcess, TwoCopiesOfOneBoardNeverSaveOverEachOthersWork)
+{
+    QTemporaryDir home;
+    const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    const std::optional<QStringList> original = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(original);
+    const QStringList labels{QStringLiteral("first"), QStringLiteral("second")};
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (const QString& label : labels) {
+        runs.push_back(std::make_unique<ProgramRun>(
+            home.path(), QStringList{QStringLiteral("--edit-every=%1").arg(editInterval),
+                                     QStringLiteral("--edit-label=") + label, QStringLiteral("--answer-alerts=1"), path}));
+        ASSERT_TRUE(runs.back()->started());
+        ASSERT_TRUE(runs.back()->waitForLaunch()) << runs.back()->remainingLines().join(QLatin1Char('\n')).toStdString();
+    }
+    const QString openedTwice = QStringLiteral("alert “board.tand” is already open in another copy of Tandrel.");
+    EXPECT_FALSE(runs[0]->lines.contains(openedTwice));
+    EXPECT_TRUE(runs[1]->lines.contains(openedTwice)) << runs[1]->lines.join(QLatin1Char('\n')).toStdString();
+
+    // Both edit until each has autosaved more than once, then both are killed at once.
+    std::vector<std::vector<Edit>> edits(2);
+    for (;;) {
+        for (size_t copy = 0; copy < 2; ++copy) {
+            const std::optional<Edit> edit = runs[copy]->nextEdit();
+            ASSERT_TRUE(edit) << "copy " << copy << " stopped: " << runs[copy]->remainingLines().join(QLatin1Char('\n')).toStdString();
+            edits[copy].push_back(*edit);
+        }
+        if (edits[1].back().madeAt - edits[1].front().madeAt > 2 * Document::autosaveDelay.count() + writeAllowance)
+            break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(editInterval / 2));
+    const qint64 killedAt = runs[0]->kill();
+    runs[1]->kill();
+
+    const std::optional<QStringList> inFile = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(inFile) << "the file no longer reads";
+    EXPECT_EQ(inFile->mid(0, original->size()), *original);
+    std::vector<QStringList> keptAside;
+    const QDir autosaves(QDir(home.path()).filePath(QStringLiteral("data/Tandrel/Autosave")));
+    for (const QString& name : autosaves.entryList({QStringLiteral("*.tand")}, QDir::Files))
+        if (const std::optional<QStringList> texts = tdrtest::noteTextsInFile(autosaves.filePath(name)))
+            keptAside.push_back(*texts);
+
+    const QString told = QStringLiteral("error The file “board.tand” has been changed by another application.");
+    int copiesInTheFile = 0;
+    for (size_t copy = 0; copy < 2; ++copy) {
+        const QStringList due = editTexts(edits[copy], killedAt - Document::autosaveDelay.count() - writeAllowance, labels[copy]);
+        ASSERT_FALSE(due.isEmpty());
+        const bool saved = holdsAll(*inFile, due);
+        const bool aside = std::any_of(keptAside.begin(), keptAside.end(),
+                                       [&due](const QStringList& texts) { return holdsAll(texts, due); });
+        EXPECT_TRUE(saved || aside) << labels[copy].toStdString() << " lost edits";
+        const QStringList lines = runs[copy]->remainingLines();
+        if (saved)
+            ++copiesInTheFile;
+        else
+            EXPECT_EQ(lines.count(told), 1) << labels[copy].toStdString() << ": " << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    // The file holds one copy's work, never a mix with the other's written over it.
+    EXPECT_EQ(copiesInTheFile, 1);
 }

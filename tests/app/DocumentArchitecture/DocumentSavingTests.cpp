@@ -3,6 +3,7 @@
 #include "DocumentArchitecture/Document.h"
 
 #include "app/AppTestSupport.h"
+#include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -160,6 +161,38 @@ TEST_F(DocumentSavingTest, AnAutosaveTakesItsSnapshotOnTheMainThreadAndWritesEls
     ASSERT_TRUE(document->saveDocument());
     EXPECT_EQ(tdrtest::readFile(path), QByteArray("latest"));
     EXPECT_EQ(document->writerThreads->list.back(), QThread::currentThread());
+}
+
+// Save and Save As from the menu keep the window free: the snapshot is taken at once, the bytes
+// are made and written on the pool, and the document takes the result when the write ends.
+TEST_F(DocumentSavingTest, TheMenusSaveWritesElsewhereAndTakesItsResultLater)
+{
+    const QString path = folder.filePath(QStringLiteral("plain.tand"));
+    tdrtest::writeFile(path, "earlier");
+    auto document = std::make_shared<ThreadNotingDocument>();
+    ASSERT_TRUE(document->readFromFile(path, nullptr));
+    document->edit("from the menu");
+    document->performAction(QStringLiteral("saveDocument:"), CommandSender{});
+    ASSERT_EQ(document->snapshotThreads.size(), 1u);
+    EXPECT_EQ(document->snapshotThreads.front(), QThread::currentThread());
+    EXPECT_TRUE(document->hasUnfinishedSave());
+    EXPECT_TRUE(document->isDocumentEdited()) << "saved only once the write is taken";
+    // Quitting and closing wait for it; here, the document takes it when it comes back.
+    QTRY_VERIFY(!document->hasUnfinishedSave());
+    EXPECT_EQ(tdrtest::readFile(path), QByteArray("from the menu"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    ASSERT_EQ(document->writerThreads->list.size(), 1u);
+    EXPECT_NE(document->writerThreads->list.front(), QThread::currentThread());
+
+    const QString chosen = folder.filePath(QStringLiteral("chosen.tand"));
+    Document::setSavePanel([&](const Document&) { return std::optional<QString>(chosen); });
+    document->edit("saved as");
+    document->performAction(QStringLiteral("saveDocumentAs:"), CommandSender{});
+    Document::setSavePanel(nullptr);
+    document->finishRunningSave();
+    EXPECT_EQ(tdrtest::readFile(chosen), QByteArray("saved as"));
+    EXPECT_EQ(document->filePath(), chosen);
+    EXPECT_NE(document->writerThreads->list.back(), QThread::currentThread());
 }
 
 // The file holds the board as the snapshot took it; what came after stays to be saved, and undo
@@ -417,4 +450,53 @@ TEST_F(DocumentSavingTest, ASaveDuringAnEditWritesTheTypedText)
     ASSERT_TRUE(saved);
     EXPECT_EQ(canvas.editedNoteIndex(), -1);
     EXPECT_TRUE(tdrtest::readFile(path).contains("typed"));
+}
+
+// Reverting while a note is being edited throws the typing away: after a deletion the edited index
+// names another note once the file is read again, and none of them may take the old editor's text.
+TEST_F(DocumentSavingTest, RevertDuringAnEditDropsTheTypingAndLeavesTheSavedBoard)
+{
+    const QString path = folder.filePath(QStringLiteral("reverted.tand"));
+    tdrtest::writeFile(path, tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))));
+    const QByteArray saved = tdrtest::readFile(path);
+    const std::optional<QStringList> savedTexts = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(savedTexts);
+    std::shared_ptr<Document> opened;
+    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
+    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ASSERT_NE(document, nullptr);
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    QApplication::processEvents();
+    document->undoManager()->closeEventGroup();
+
+    // The shape in front goes; "Second & below" is then at index 1 and is edited.
+    document->mainWindowController()->coordinator()->removeNotes(IndexSet{0}, true);
+    document->undoManager()->closeEventGroup();
+    canvas.editNote(1, nullptr, true, false);
+    ASSERT_EQ(canvas.editedNoteIndex(), 1);
+    QTest::keyClicks(canvas.noteEditor(), QStringLiteral("thrown away"));
+
+    app.alertAnswer = NSAlertFirstButtonReturn;
+    bool reverted = false;
+    tdrtest::captureStdout([&] { reverted = document->revertDocumentToSaved(); });
+    ASSERT_TRUE(reverted);
+    EXPECT_EQ(canvas.editedNoteIndex(), -1);
+
+    // Whatever takes the focus later finds no edit to end.
+    tdrtest::captureStdout([&] {
+        canvas.setFocus();
+        canvas.endEditingByTakingFocus();
+        QApplication::processEvents();
+        document->undoManager()->closeEventGroup();
+    });
+    QStringList texts;
+    for (const std::shared_ptr<TDRNote>& note : document->notes())
+        texts << note->string().value_or(QString());
+    EXPECT_EQ(texts, *savedTexts);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_FALSE(document->isAutosaveScheduled());
+    autosaveAndFinish(*document);
+    EXPECT_EQ(tdrtest::readFile(path), saved);
+    EXPECT_TRUE(app.errors.empty());
 }

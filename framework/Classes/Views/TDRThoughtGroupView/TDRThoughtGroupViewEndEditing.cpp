@@ -106,6 +106,26 @@ void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newF
     reloadData();
 }
 
+void TDRThoughtGroupView::discardEditing()
+{
+    if (m_editedNoteIndex == -1 && !isNoteEditorPlaced())
+        return;
+    // Held while the editor goes, so the focus it loses ends nothing.
+    const QScopedValueRollback<bool> ending(m_isEndingEdit, true);
+    setEditedNoteIndex(-1);
+    if (TDRNoteEditor* editor = m_noteEditor) {
+        if (editor->parentWidget() == this) {
+            editor->hide();
+            editor->setParent(nullptr);
+        }
+        editor->setPlainText(QString());
+    }
+    m_noteEditorFontSizeDidChangeWhileEditing = false;
+    if (m_noteUndoManager)
+        m_noteUndoManager->removeAllActions();
+    agnosticMakeFirstResponder(this, this);
+}
+
 void TDRThoughtGroupView::writeBackEditedText(TDRNoteEditor& editor, qint64 index, bool handleClick,
                                               bool& noteRemoved)
 {

@@ -1,0 +1,62 @@
+#include "DocumentArchitecture/DocumentFileStamp.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace tdr {
+
+DocumentFileStamp::DocumentFileStamp(Status status, std::shared_future<QByteArray> hash)
+    : m_status(status), m_hash(std::move(hash))
+{
+}
+
+std::optional<DocumentFileStamp::Status> DocumentFileStamp::statusOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Status{.device = quint64(info.st_dev),
+                  .inode = quint64(info.st_ino),
+                  .size = qint64(info.st_size),
+                  .modifiedSeconds = qint64(info.st_mtim.tv_sec),
+                  .modifiedNanoseconds = qint64(info.st_mtim.tv_nsec),
+                  .changedSeconds = qint64(info.st_ctim.tv_sec),
+                  .changedNanoseconds = qint64(info.st_ctim.tv_nsec)};
+}
+
+QByteArray DocumentFileStamp::hashOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+std::optional<DocumentFileStamp> DocumentFileStamp::of(const QString& path, const QByteArray& bytes)
+{
+    const std::optional<Status> status = statusOf(path);
+    if (!status)
+        return std::nullopt;
+    // The bytes are shared, not copied, with the thread that hashes them.
+    return DocumentFileStamp(*status, std::async(std::launch::async, [bytes] { return hashOf(bytes); }).share());
+}
+
+DocumentFileStamp::Check DocumentFileStamp::check(const QString& path) const
+{
+    const std::optional<Status> now = statusOf(path);
+    if (!now)
+        return errno == ENOENT || errno == ENOTDIR ? Check::missing : Check::changed;
+    if (*now == m_status)
+        return Check::unchanged;
+    if (now->size != m_status.size)
+        return Check::changed;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Check::changed;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Check::changed;
+    return hashOf(bytes) == m_hash.get() ? Check::unchanged : Check::changed;
+}
+
+} // namespace tdr

@@ -1,0 +1,148 @@
+// Telling whether another program changed a document's file, and seeing the boards other running
+// copies of the program have open.
+#include "DocumentArchitecture/DocumentFileStamp.h"
+#include "DocumentArchitecture/OpenBoardLock.h"
+
+#include "app/AppTestSupport.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tdr;
+
+namespace {
+
+// Replaces the file as another program's atomic save does: a new file renamed over it.
+void replaceFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    ASSERT_TRUE(file.commit());
+}
+
+// The file's modification time moved on by a second, its bytes left alone.
+void touchLater(const QString& path)
+{
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    timespec times[2] = {info.st_atim, info.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+} // namespace
+
+TEST(DocumentFileStamp, TellsAFileAnotherProgramChangedFromOneOnlyTouchedOrWrittenBackAlike)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    const QByteArray read = "<TandrelDocument>first</TandrelDocument>";
+    tdrtest::writeFile(path, read);
+    const std::optional<DocumentFileStamp> stamp = DocumentFileStamp::of(path, read);
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->check(path), DocumentFileStamp::Check::unchanged);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        DocumentFileStamp::Check expected;
+    };
+    const std::vector<Case> cases = {
+        {"touched", [&] { touchLater(path); }, DocumentFileStamp::Check::unchanged},
+        {"written back alike by an atomic save", [&] { replaceFile(path, read); }, DocumentFileStamp::Check::unchanged},
+        {"other bytes of the same size", [&] { replaceFile(path, "<TandrelDocument>other</TandrelDocument>"); },
+         DocumentFileStamp::Check::changed},
+        {"other bytes in place, the same size and modification time", [&] {
+             struct stat before {};
+             ::stat(QFile::encodeName(path).constData(), &before);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.write("<TandrelDocument>FIRST</TandrelDocument>");
+             file.close();
+             timespec times[2] = {before.st_atim, before.st_mtim};
+             ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+         },
+         DocumentFileStamp::Check::changed},
+        {"longer", [&] { replaceFile(path, read + "\n<!-- more -->"); }, DocumentFileStamp::Check::changed},
+        {"removed", [&] { QFile::remove(path); }, DocumentFileStamp::Check::missing},
+    };
+    for (const Case& entry : cases) {
+        replaceFile(path, read);
+        const std::optional<DocumentFileStamp> fresh = DocumentFileStamp::of(path, read);
+        ASSERT_TRUE(fresh);
+        entry.change();
+        EXPECT_EQ(fresh->check(path), entry.expected) << entry.what;
+    }
+    EXPECT_FALSE(DocumentFileStamp::of(folder.filePath(QStringLiteral("none.tand")), read));
+}
+
+TEST(OpenBoardLock, SeesACopyThatHoldsTheBoardAndIgnoresOneThatIsGone)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    tdrtest::writeFile(path, "board");
+    const QString lockFile = OpenBoardLock::lockFilePath(path);
+    ASSERT_FALSE(lockFile.isEmpty()) << "the tests run with a runtime folder";
+    EXPECT_TRUE(lockFile.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    // The same board by another name is the same lock.
+    EXPECT_EQ(OpenBoardLock::lockFilePath(folder.path() + QStringLiteral("/./board.tand")), lockFile);
+    ASSERT_TRUE(QFile::link(path, folder.filePath(QStringLiteral("link.tand"))));
+    EXPECT_EQ(OpenBoardLock::lockFilePath(folder.filePath(QStringLiteral("link.tand"))), lockFile);
+
+    bool elsewhere = true;
+    std::shared_ptr<OpenBoardLock> held = OpenBoardLock::take(path, &elsewhere);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(elsewhere);
+    // Documents of this process share the lock and never see each other.
+    EXPECT_EQ(OpenBoardLock::take(path, &elsewhere), held);
+    EXPECT_FALSE(elsewhere);
+
+    // Another process holding it is seen, and so is this one by it.
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only system calls here: the child of a threaded process.
+        const int descriptor = ::open(QFile::encodeName(lockFile).constData(), O_RDWR);
+        const bool sawParent = descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+        const bool holds = descriptor >= 0 && ::flock(descriptor, LOCK_SH | LOCK_NB) == 0;
+        const char report = sawParent && holds ? 'y' : 'n';
+        ssize_t ignored = ::write(fromChild[1], &report, 1);
+        char done = 0;
+        ignored = ::read(toChild[0], &done, 1);
+        (void)ignored;
+        ::_exit(0);
+    }
+    char report = 0;
+    ASSERT_EQ(::read(fromChild[0], &report, 1), 1);
+    EXPECT_EQ(report, 'y');
+    held.reset();
+    held = OpenBoardLock::take(path, &elsewhere);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(elsewhere);
+    held.reset();
+
+    // Its lock file stays behind when it ends, and names nobody.
+    const char done = 'x';
+    ASSERT_EQ(::write(toChild[1], &done, 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int end : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        ::close(end);
+    EXPECT_TRUE(QFile::exists(lockFile));
+    held = OpenBoardLock::take(path, &elsewhere);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(elsewhere);
+}
