@@ -6,7 +6,8 @@
 //
 //   BM_Save/n    a whole save after the state file: DataStore::snapshot (deep copies of the
 //                notes), then DataStore::asXml (the file's bytes), against libxml2 serialising the
-//                same document's tree (save_ratio); the two steps apart as snapshot_ms, asXml_ms.
+//                same document's tree (save_ratio); the two steps apart as snapshot_ms, asXml_ms;
+//                deepCopy_ms, the archive-faithful copy of the notes the snapshot took before.
 //   BM_Open/n    opening the file into a new data manager (TDRDataManager::update: notes, labels,
 //                styles, stacks, display settings), against libxml2 parsing the same bytes,
 //                walking every node, attribute and text of the tree and freeing it (open_ratio);
@@ -15,6 +16,13 @@
 //                the peak memory of opening, measured in a fresh process (VmHWM), beyond the
 //                memory it had once the file's bytes were read: KB_per_note; the same for libxml2
 //                parsing and walking the bytes (libxml2_KB_per_note).
+//   BM_SaveWithCanvas/n
+//                the generated board (BoardGenerator.h) of n notes shown on a laid-out canvas
+//                through its coordinator, as a window holds it: the first save after opening
+//                (first_snapshot_ms: the fitted widths of every note are not known yet) and later
+//                ones. The snapshot is all a save keeps the window waiting for (blocked_ms, the
+//                later ones'; first_blocked_ms); first_to_later compares the whole first save with
+//                a later one.
 // us_per_note counters show how each grows with the board. TANDREL_BENCH_MILLION=1 adds
 // 1,000,000 notes.
 //
@@ -210,9 +218,12 @@ static void BM_Save(benchmark::State& state)
     const int noteCount = int(state.range(0));
     Board& b = board(noteCount);
     xmlDocPtr parsed = parsedRaw(b.bytes);
-    double snapshot = 0, write = 0, serialise = 0;
+    double snapshot = 0, write = 0, serialise = 0, deepCopies = 0;
     for (auto _ : state) {
         std::optional<DataStore::Snapshot> taken;
+        state.PauseTiming();
+        deepCopies += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(DataStore::deepCopy(b.store.notes())); });
+        state.ResumeTiming();
         snapshot += timedWithItsCleanUp([&] { taken = b.store.snapshot(*b.manager); });
         write += timedWithItsCleanUp([&] {
             benchmark::DoNotOptimize(DataStore::asXml(*taken));
@@ -223,6 +234,7 @@ static void BM_Save(benchmark::State& state)
     xmlFreeDoc(parsed);
     const double n = double(state.iterations());
     state.counters["snapshot_ms"] = snapshot / n;
+    state.counters["deepCopy_ms"] = deepCopies / n;
     state.counters["asXml_ms"] = write / n;
     state.counters["libxml2_serialise_ms"] = serialise / n;
     state.counters["save_ratio"] = (snapshot + write) / serialise;
@@ -236,9 +248,11 @@ namespace {
 // The generated board in a data manager, shown on a real canvas through its coordinator and laid
 // out in the board's font.
 struct ShownBoard {
-    ShownBoard()
+    explicit ShownBoard(int noteCount)
     {
-        manager->setDataStore(tdrbench::generateBoard().store);
+        tdrbench::BoardGeneratorOptions options;
+        options.noteCount = noteCount;
+        manager->setDataStore(tdrbench::generateBoard(options).store);
         manager->setThoughtGroupView(canvas);
         coordinator = TDRCoordinator::create(manager); // wires the canvas and reloads it
         coordinator->setDefaultFont(tdrbench::BoardGeneratorOptions().font);
@@ -254,12 +268,15 @@ struct ShownBoard {
 
 static void BM_SaveWithCanvas(benchmark::State& state)
 {
-    ShownBoard b;
+    ShownBoard b(int(state.range(0)));
     DataStore& store = *b.manager->dataStore();
     std::optional<DataStore::Snapshot> taken;
     const double firstSnapshot = timedWithItsCleanUp([&] { taken = store.snapshot(*b.manager); });
-    const std::optional<QByteArray> bytes = taken ? DataStore::asXml(*taken) : std::nullopt;
-    taken.reset();
+    std::optional<QByteArray> bytes;
+    const double firstWrite = timedWithItsCleanUp([&] {
+        bytes = taken ? DataStore::asXml(*taken) : std::nullopt;
+        taken.reset();
+    });
     if (!bytes) {
         state.SkipWithError("the board could not be written");
         return;
@@ -282,7 +299,10 @@ static void BM_SaveWithCanvas(benchmark::State& state)
     const double noteCount = double(store.notes().size());
     state.counters["notes"] = noteCount;
     state.counters["first_snapshot_ms"] = firstSnapshot;
-    state.counters["first_save_ratio"] = (firstSnapshot + write / n) / (serialise / n);
+    state.counters["first_blocked_ms"] = firstSnapshot;
+    state.counters["blocked_ms"] = snapshot / n;
+    state.counters["first_save_ratio"] = (firstSnapshot + firstWrite) / (serialise / n);
+    state.counters["first_to_later"] = (firstSnapshot + firstWrite) / ((snapshot + write) / n);
     state.counters["snapshot_ms"] = snapshot / n;
     state.counters["asXml_ms"] = write / n;
     state.counters["libxml2_serialise_ms"] = serialise / n;
@@ -290,7 +310,7 @@ static void BM_SaveWithCanvas(benchmark::State& state)
     state.counters["save_us_per_note"] = (snapshot + write) / n * 1000.0 / noteCount;
     state.counters["MB"] = double(bytes->size()) / 1e6;
 }
-BENCHMARK(BM_SaveWithCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWithCanvas)->Apply(sizes);
 
 // ---- Opening ---------------------------------------------------------------------------------
 

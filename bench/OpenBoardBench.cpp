@@ -9,7 +9,7 @@
 //   complete_ms  after the first frame, measuring the notes out of view and laying the board out
 //             exactly (TDRThoughtGroupView::completeLayout, which the window's canvas runs at the
 //             next return to the event loop), not part of open_ms.
-// The targets: open_ms at most 1,000 and ratio at most 2.5; the program prints both figures and
+// The targets: open_ms at most 1,000 and ratio at most 1.8; the program prints both figures and
 // whether they are met. Each iteration starts from the same bytes and a new document; closing it
 // and freeing the window are not timed.
 #include "BenchMain.h"
@@ -111,10 +111,10 @@ void BM_OpenBoardIntoWindow(benchmark::State& state)
     state.counters["complete_ms"] = completionTotal / n;
     state.counters["bytes_MB"] = double(bytes.size()) / 1e6;
     std::printf("OpenBoardBench: 10,000 notes, %.1f MB: reading %.0f ms, opening to the first frame %.0f ms "
-                "(%.2f x reading); targets 1000 ms and 2.5 x: %s. The notes out of view were measured "
+                "(%.2f x reading); targets 1000 ms and 1.8 x: %s. The notes out of view were measured "
                 "after it in %.0f ms.\n",
                 double(bytes.size()) / 1e6, readMs, openMs, openMs / readMs,
-                openMs <= 1000.0 && openMs / readMs <= 2.5 ? "met" : "NOT met", completionTotal / n);
+                openMs <= 1000.0 && openMs / readMs <= 1.8 ? "met" : "NOT met", completionTotal / n);
 }
 BENCHMARK(BM_OpenBoardIntoWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -267,6 +267,8 @@ private:
     // later; `overwritesChanges` writes over a file another program changed.
     bool saveByUser(const QString& path, SaveOperation operation, bool waits, bool overwritesChanges);
     bool saveAsByUser(bool waits);
+    // Save: to the file, or through the save panel for a document without one.
+    bool saveDocumentByUser(bool waits);
     // The question about a file changed by another program, for a save the user asked for.
     bool askAboutFileChangedElsewhere(bool waits);
     // An autosave found the file changed: its bytes go to the autosave file instead.
@@ -280,6 +282,8 @@ private:
     void scheduleAutosave();
     void cancelAutosave();
     bool ensureAutosaveClaim();
+    // The same, a failure shown once (until a save works again).
+    bool ensureAutosaveClaimOrSayOnce();
     void discardAutosavedContents();
     // The question of closing (DocumentClosing.cpp): true when the document may go.
     bool askToSaveChanges(const std::optional<Error>& failure);

@@ -406,23 +406,19 @@ bool Document::saveAsByUser(bool waits)
     return saveByUser(target, SaveOperation::saveAs, waits, false);
 }
 
-bool Document::saveDocument()
+bool Document::saveDocumentByUser(bool waits)
 {
     commitEditingBeforeSaving();
     if (m_filePath.isEmpty())
-        return saveAsByUser(true);
-    return saveByUser(m_filePath, SaveOperation::save, true, false);
+        return saveAsByUser(waits);
+    return saveByUser(m_filePath, SaveOperation::save, waits, false);
 }
+
+bool Document::saveDocument() { return saveDocumentByUser(true); }
 
 bool Document::saveDocumentAs() { return saveAsByUser(true); }
 
-bool Document::saveDocumentInBackground()
-{
-    commitEditingBeforeSaving();
-    if (m_filePath.isEmpty())
-        return saveAsByUser(false);
-    return saveByUser(m_filePath, SaveOperation::save, false, false);
-}
+bool Document::saveDocumentInBackground() { return saveDocumentByUser(false); }
 
 bool Document::saveDocumentAsInBackground() { return saveAsByUser(false); }
 
@@ -481,15 +477,8 @@ void Document::keepChangesAside(const std::shared_ptr<SaveJob>& conflicted)
     tellFileChangedElsewhereOnce();
     if (!conflicted->unwrittenBytes)
         return;
-    if (!ensureAutosaveClaim()) {
-        if (!m_autosaveFailureShown) {
-            m_autosaveFailureShown = true;
-            presentError(Error{.domain = QStringLiteral("QFileDevice"),
-                               .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
-                               .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")});
-        }
+    if (!ensureAutosaveClaimOrSayOnce())
         return;
-    }
     const std::shared_ptr<SaveJob> job = makeSaveJob(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, false);
     job->generation = conflicted->generation;
     job->maker = [bytes = *conflicted->unwrittenBytes](std::optional<Error>*) { return std::optional<QByteArray>(bytes); };
@@ -547,6 +536,19 @@ bool Document::ensureAutosaveClaim()
     return m_autosaveClaim != nullptr;
 }
 
+bool Document::ensureAutosaveClaimOrSayOnce()
+{
+    if (ensureAutosaveClaim())
+        return true;
+    if (!m_autosaveFailureShown) {
+        m_autosaveFailureShown = true;
+        presentError(Error{.domain = QStringLiteral("QFileDevice"),
+                           .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
+                           .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")});
+    }
+    return false;
+}
+
 void Document::autosaveDocument()
 {
     if (m_autosaveTimer)
@@ -560,15 +562,8 @@ void Document::autosaveDocument()
     m_autosaveWaiting = false;
     // An untitled board, and one whose file another program changed, go to the autosave file.
     const bool keptAside = m_filePath.isEmpty() || m_fileChangedElsewhere;
-    if (keptAside && !ensureAutosaveClaim()) {
-        if (!m_autosaveFailureShown) {
-            m_autosaveFailureShown = true;
-            presentError(Error{.domain = QStringLiteral("QFileDevice"),
-                               .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
-                               .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")});
-        }
+    if (keptAside && !ensureAutosaveClaimOrSayOnce())
         return;
-    }
     std::shared_ptr<SaveJob> job;
     if (keptAside) {
         job = startSave(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, true);

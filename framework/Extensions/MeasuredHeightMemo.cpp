@@ -177,24 +177,35 @@ double MeasuredHeightMemo::drawingWidth(const Text& text)
 
 void MeasuredHeightMemo::measure(const std::vector<Text>& texts)
 {
+    measureInBatch(texts, Measure::height);
+}
+
+void MeasuredHeightMemo::measureDrawingWidths(const std::vector<Text>& texts)
+{
+    measureInBatch(texts, Measure::drawingWidth);
+}
+
+void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure measure)
+{
     std::vector<const Text*> missing;
     std::vector<TextMeasurementRequest> requests;
     // A text asked for twice in one batch (every empty note's "H") is measured once.
     std::unordered_map<Slot, std::vector<const Text*>, SlotHash> asked;
     for (const Text& text : texts) {
-        if (find(text, Measure::height))
+        if (find(text, measure))
             continue;
-        std::vector<const Text*>& same = asked[slotOf(text, Measure::height)];
+        std::vector<const Text*>& same = asked[slotOf(text, measure)];
         if (std::any_of(same.begin(), same.end(), [&text](const Text* other) { return sameText(*other, text); }))
             continue;
         same.push_back(&text);
         missing.push_back(&text);
         requests.push_back(TextMeasurementRequest{text.measuredString(), text.width, false, text.compatibility});
     }
-    const std::vector<double> heights = heightsForDrawing(requests);
-    m_measuredCount += heights.size();
+    const std::vector<double> values =
+        measure == Measure::height ? heightsForDrawing(requests) : widthsForDrawing(requests);
+    m_measuredCount += values.size();
     for (size_t index = 0; index < missing.size(); ++index)
-        remember(*missing[index], Measure::height, heights[index]);
+        remember(*missing[index], measure, values[index]);
 }
 
 void MeasuredHeightMemo::beginPass()

@@ -76,6 +76,8 @@ public:
     std::optional<double> findDrawingWidth(const Text& text);
     // That width, measured now when it is not remembered.
     double drawingWidth(const Text& text);
+    // Those widths of every text not remembered yet, as one batch like measure(), remembered.
+    void measureDrawingWidths(const std::vector<Text>& texts);
 
     void beginPass();
     void endPass();
@@ -108,6 +110,7 @@ private:
     };
 
     static Slot slotOf(const Text& text, Measure measure);
+    void measureInBatch(const std::vector<Text>& texts, Measure measure);
     static bool sameText(const Text& a, const Text& b);
     std::optional<double> find(const Text& text, Measure measure);
     void checkDefaultFont();

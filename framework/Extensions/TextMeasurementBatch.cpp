@@ -28,9 +28,12 @@ bool isMainThread()
     return application && QThread::currentThread() == application->thread();
 }
 
+enum class Measure { height, width };
+
 struct Work {
     const std::vector<TextMeasurementRequest>& requests;
-    std::vector<double>& heights;
+    std::vector<double>& results;
+    Measure measure_;
     std::atomic<size_t> next{0};
 
     // Measures claimed slices until none is left.
@@ -43,20 +46,20 @@ struct Work {
             const size_t end = std::min(first + claimSize, requests.size());
             for (size_t index = first; index < end; ++index) {
                 const TextMeasurementRequest& request = requests[index];
-                heights[index] =
-                    manager.heightForDrawing(request.string, request.width, request.linePadding, request.compatibility);
+                results[index] = measure_ == Measure::height
+                                     ? manager.heightForDrawing(request.string, request.width, request.linePadding,
+                                                                request.compatibility)
+                                     : manager.widthForDrawing(request.string, request.linePadding, request.compatibility);
             }
         }
     }
 };
 
-} // namespace
-
-std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>& requests,
-                                      TextMeasurementBatchStatistics* statistics)
+std::vector<double> measuredInBatch(const std::vector<TextMeasurementRequest>& requests, Measure measure,
+                                    TextMeasurementBatchStatistics* statistics)
 {
-    std::vector<double> heights(requests.size(), 0.0);
-    Work work{requests, heights};
+    std::vector<double> results(requests.size(), 0.0);
+    Work work{requests, results, measure};
 
     int helpers = 0;
     QSemaphore finished;
@@ -89,7 +92,21 @@ std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>&
     finished.acquire(helpers);
     if (statistics)
         statistics->helpingThreads = helpers;
-    return heights;
+    return results;
+}
+
+} // namespace
+
+std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>& requests,
+                                      TextMeasurementBatchStatistics* statistics)
+{
+    return measuredInBatch(requests, Measure::height, statistics);
+}
+
+std::vector<double> widthsForDrawing(const std::vector<TextMeasurementRequest>& requests,
+                                     TextMeasurementBatchStatistics* statistics)
+{
+    return measuredInBatch(requests, Measure::width, statistics);
 }
 
 } // namespace tdr

@@ -29,5 +29,9 @@ struct TextMeasurementBatchStatistics {
 // TextManager::shared(); on any other thread through a text system made for the call.
 std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>& requests,
                                       TextMeasurementBatchStatistics* statistics = nullptr);
+// The widths of the widest lines (widthForDrawing; the requests' widths are not looked at), shared
+// out the same way.
+std::vector<double> widthsForDrawing(const std::vector<TextMeasurementRequest>& requests,
+                                     TextMeasurementBatchStatistics* statistics = nullptr);
 
 } // namespace tdr

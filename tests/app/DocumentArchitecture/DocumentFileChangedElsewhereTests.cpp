@@ -44,6 +44,20 @@ protected:
         });
     }
 
+    // The board opened, changed by the user, then saved by another program; an autosave has kept
+    // the user's change aside.
+    ORLMainDocument* openChangedAndKeptAside()
+    {
+        ORLMainDocument* document = open();
+        if (!document)
+            return nullptr;
+        tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("mine"));
+        saveTheirs();
+        autosaveAndFinish(*document);
+        EXPECT_EQ(keptAside().size(), 1u);
+        return document;
+    }
+
     // The texts of the board files in the Autosave folder.
     static std::vector<QStringList> keptAside()
     {
@@ -143,12 +157,8 @@ TEST_F(FileChangedElsewhereTest, ASaveTheUserAsksForAsksFirst)
 
 TEST_F(FileChangedElsewhereTest, OverwritingTakesTheFileBackAndDropsTheCopyKeptAside)
 {
-    ORLMainDocument* document = open();
+    ORLMainDocument* document = openChangedAndKeptAside();
     ASSERT_NE(document, nullptr);
-    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("mine"));
-    saveTheirs();
-    autosaveAndFinish(*document);
-    ASSERT_EQ(keptAside().size(), 1u);
 
     app.alertAnswer = NSAlertThirdButtonReturn;
     bool saved = false;
@@ -184,12 +194,8 @@ TEST_F(FileChangedElsewhereTest, AFileWrittenBackAlikeIsSavedOverUnasked)
 
 TEST_F(FileChangedElsewhereTest, RevertingTakesTheFileAsItIsNowAndDropsTheCopyKeptAside)
 {
-    ORLMainDocument* document = open();
+    ORLMainDocument* document = openChangedAndKeptAside();
     ASSERT_NE(document, nullptr);
-    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("mine"));
-    saveTheirs();
-    autosaveAndFinish(*document);
-    ASSERT_EQ(keptAside().size(), 1u);
 
     app.alertAnswer = NSAlertFirstButtonReturn;
     bool reverted = false;

@@ -111,11 +111,27 @@ bool dropFileAccessOverride()
 class DocumentSavingTest : public ::testing::Test {
 protected:
     ORLMainDocument* open(const QString& path) { return tdrtest::openBoardFile(app.controller, path); }
+    // Opened as the user opens it, its window shown.
+    ORLMainDocument* openShown(const QString& path)
+    {
+        std::shared_ptr<Document> opened;
+        tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
+        return dynamic_cast<ORLMainDocument*>(opened.get());
+    }
     ORLMainDocument* openUntitled()
     {
         const std::shared_ptr<Document> document = app.controller.openUntitledDocumentAndDisplay(false);
         document->undoManager()->closeEventGroup();
         return dynamic_cast<ORLMainDocument*>(document.get());
+    }
+    // A plain document read from a file of "earlier", then edited.
+    std::shared_ptr<ThreadNotingDocument> editedPlainDocument(const QString& path, const QByteArray& edited)
+    {
+        tdrtest::writeFile(path, "earlier");
+        auto document = std::make_shared<ThreadNotingDocument>();
+        EXPECT_TRUE(document->readFromFile(path, nullptr));
+        document->edit(edited);
+        return document;
     }
     static void autosaveAndFinish(Document& document)
     {
@@ -168,10 +184,7 @@ TEST_F(DocumentSavingTest, AnAutosaveTakesItsSnapshotOnTheMainThreadAndWritesEls
 TEST_F(DocumentSavingTest, TheMenusSaveWritesElsewhereAndTakesItsResultLater)
 {
     const QString path = folder.filePath(QStringLiteral("plain.tand"));
-    tdrtest::writeFile(path, "earlier");
-    auto document = std::make_shared<ThreadNotingDocument>();
-    ASSERT_TRUE(document->readFromFile(path, nullptr));
-    document->edit("from the menu");
+    const std::shared_ptr<ThreadNotingDocument> document = editedPlainDocument(path, "from the menu");
     document->performAction(QStringLiteral("saveDocument:"), CommandSender{});
     ASSERT_EQ(document->snapshotThreads.size(), 1u);
     EXPECT_EQ(document->snapshotThreads.front(), QThread::currentThread());
@@ -200,10 +213,7 @@ TEST_F(DocumentSavingTest, TheMenusSaveWritesElsewhereAndTakesItsResultLater)
 TEST_F(DocumentSavingTest, ChangesMadeWhileAnAutosaveRunsStayToBeSaved)
 {
     const QString path = folder.filePath(QStringLiteral("plain.tand"));
-    tdrtest::writeFile(path, "earlier");
-    auto document = std::make_shared<ThreadNotingDocument>();
-    ASSERT_TRUE(document->readFromFile(path, nullptr));
-    document->edit("snapshot");
+    const std::shared_ptr<ThreadNotingDocument> document = editedPlainDocument(path, "snapshot");
     document->autosaveDocument();
     document->edit("afterwards");
     document->finishRunningSave();
@@ -432,9 +442,7 @@ TEST_F(DocumentSavingTest, ASaveDuringAnEditWritesTheTypedText)
 {
     const QString path = folder.filePath(QStringLiteral("typed.tand"));
     tdrtest::writeFile(path, tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))));
-    std::shared_ptr<Document> opened;
-    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
-    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ORLMainDocument* document = openShown(path);
     ASSERT_NE(document, nullptr);
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     QApplication::processEvents();
@@ -461,9 +469,7 @@ TEST_F(DocumentSavingTest, RevertDuringAnEditDropsTheTypingAndLeavesTheSavedBoar
     const QByteArray saved = tdrtest::readFile(path);
     const std::optional<QStringList> savedTexts = tdrtest::noteTextsInFile(path);
     ASSERT_TRUE(savedTexts);
-    std::shared_ptr<Document> opened;
-    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
-    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ORLMainDocument* document = openShown(path);
     ASSERT_NE(document, nullptr);
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     QApplication::processEvents();

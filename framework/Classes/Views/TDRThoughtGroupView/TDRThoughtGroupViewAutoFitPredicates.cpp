@@ -11,6 +11,14 @@
 
 namespace tdr {
 
+namespace {
+
+// Questions in a row, from one note to the next, after which a scan of the whole board is taken
+// for granted.
+constexpr int scanRunBeforeBatch = 32;
+
+} // namespace
+
 bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
 {
     const std::optional<QRectF> rect = laidOutRect(index);
@@ -26,9 +34,32 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
         return std::floor(enclosing.width()) == std::floor(rect->width())
             && std::floor(enclosing.height()) == std::floor(rect->height());
     }
-    case NoteType::text:
-        // Remembered while the text stays as it is: every save asks every note.
-        return std::floor(widthForNoteText(fittedNoteText(index), 0.0)) == std::floor(rect->width());
+    case NoteType::text: {
+        // Remembered while the text stays as it is: every save asks every note. A save asks them
+        // in order, so once the questions have gone from note to note for a while, the fitted
+        // widths not known yet of the notes ahead are measured together, shared among free threads
+        // (the first save of a board), rather than one at a time here.
+        static const TDRThoughtGroupView* scanned = nullptr;
+        static qint64 lastAsked = -1;
+        static int run = 0;
+        run = scanned == this && index > lastAsked && index - lastAsked <= 2 ? run + 1 : 0;
+        scanned = this;
+        lastAsked = index;
+        const MeasuredText text = fittedNoteText(index);
+        if (run == scanRunBeforeBatch) {
+            auto& self = asked();
+            if (!self.m_heightMemo)
+                self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
+            if (!m_heightMemo->findDrawingWidth(text)) {
+                std::vector<MeasuredText> ahead{text};
+                for (qint64 next = index + 1; next < qint64(m_allNoteRects.size()); ++next)
+                    if (noteType(next) == NoteType::text)
+                        ahead.push_back(fittedNoteText(next));
+                m_heightMemo->measureDrawingWidths(ahead);
+            }
+        }
+        return std::floor(widthForNoteText(text, 0.0)) == std::floor(rect->width());
+    }
     default:
         return false;
     }

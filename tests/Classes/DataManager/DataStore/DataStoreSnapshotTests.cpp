@@ -213,3 +213,50 @@ TEST(DataStoreSnapshot, AnSVGPictureSurvivesSnapshotWritingAndReadingBack)
     EXPECT_EQ(reread->xmlIncompatibleSVGElement(), original->xmlIncompatibleSVGElement());
     EXPECT_EQ(reread->uniqueID(), 8);
 }
+
+// The snapshot copies the notes' values as they are; the archive-faithful deep copy it used to
+// make gives the very same file, for every fixture board and for values the archive rounds or
+// reads back (positions between tenths, unusual links, kept SVG pictures, pictures).
+TEST(DataStoreSnapshot, WritesTheSameBytesAsFromDeepCopiesOfTheNotes)
+{
+    const QStringList fixtures = {QStringLiteral("board.tand"), QStringLiteral("containers.tand"),
+                                  QStringLiteral("pictures.tand"), QStringLiteral("write-rich-board.tand"),
+                                  QStringLiteral("write-stacks-and-autofit.tand"),
+                                  QStringLiteral("negative-coordinates.tand"), QStringLiteral("locked.tand")};
+    for (const QString& fixture : fixtures) {
+        BoardToSave board;
+        QFile file(fixturePath(QStringLiteral("documents/") + fixture));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fixture.toStdString();
+        captureStdout([&] { board.manager->update(file.readAll()); });
+        DataStore::Notes notes = board.store.notes();
+        auto odd = textNote(9001, QStringLiteral("odd values"));
+        odd->setPosition(QPointF(10.04, -3.16));
+        odd->setWidth(123.456);
+        odd->setAttributesInfo(std::vector<TDRNote::AttributeRun>{
+            {{TDRNote::Style::bold}, QUrl(QStringLiteral("HTTP://Example.ORG/a b?c=%7e#x")), NSRange{0, 3}},
+            {{}, QUrl(QStringLiteral("mailto:someone@example.org")), NSRange{4, 6}}});
+        notes.push_back(odd);
+        notes.push_back(svgNote(9002));
+        notes.push_back(pictureNote(9003));
+        captureStdout([&] { board.store.setNotes(notes); });
+
+        const DataStore::Snapshot snapshot = taken(board);
+        std::optional<DataStore::Notes> deepCopies;
+        captureStdout([&] { deepCopies = DataStore::deepCopy(board.store.notes()); });
+        const DataStore::Snapshot fromDeepCopies(DataStoreSnapshot::Fields{
+            .documentID = snapshot.documentID(),
+            .isEditable = snapshot.isEditable(),
+            .notes = deepCopies,
+            .labels = snapshot.labels(),
+            .noteStyles = snapshot.noteStyles(),
+            .printInfo = snapshot.printInfo(),
+            .stackIDs = snapshot.stackIDs(),
+            .autoFittedIDs = snapshot.autoFittedIDs(),
+            .uiDocumentSettings = std::shared_ptr<const DocumentUISettings>(&snapshot.uiDocumentSettings(),
+                                                                            [](const DocumentUISettings*) {}),
+        });
+        const QByteArray bytes = written(snapshot);
+        EXPECT_FALSE(bytes.isEmpty()) << fixture.toStdString();
+        EXPECT_EQ(bytes, written(fromDeepCopies)) << fixture.toStdString();
+    }
+}
