@@ -6,8 +6,7 @@
 //
 //   BM_Save/n    a whole save after the state file: DataStore::snapshot (deep copies of the
 //                notes), then DataStore::asXml (the file's bytes), against libxml2 serialising the
-//                same document's tree (save_ratio); the two steps apart as snapshot_ms, asXml_ms;
-//                deepCopy_ms, the archive-faithful copy of the notes the snapshot took before.
+//                same document's tree (save_ratio); the two steps apart as snapshot_ms, asXml_ms.
 //   BM_Open/n    opening the file into a new data manager (TDRDataManager::update: notes, labels,
 //                styles, stacks, display settings), against libxml2 parsing the same bytes,
 //                walking every node, attribute and text of the tree and freeing it (open_ratio);
@@ -218,12 +217,9 @@ static void BM_Save(benchmark::State& state)
     const int noteCount = int(state.range(0));
     Board& b = board(noteCount);
     xmlDocPtr parsed = parsedRaw(b.bytes);
-    double snapshot = 0, write = 0, serialise = 0, deepCopies = 0;
+    double snapshot = 0, write = 0, serialise = 0;
     for (auto _ : state) {
         std::optional<DataStore::Snapshot> taken;
-        state.PauseTiming();
-        deepCopies += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(DataStore::deepCopy(b.store.notes())); });
-        state.ResumeTiming();
         snapshot += timedWithItsCleanUp([&] { taken = b.store.snapshot(*b.manager); });
         write += timedWithItsCleanUp([&] {
             benchmark::DoNotOptimize(DataStore::asXml(*taken));
@@ -234,7 +230,6 @@ static void BM_Save(benchmark::State& state)
     xmlFreeDoc(parsed);
     const double n = double(state.iterations());
     state.counters["snapshot_ms"] = snapshot / n;
-    state.counters["deepCopy_ms"] = deepCopies / n;
     state.counters["asXml_ms"] = write / n;
     state.counters["libxml2_serialise_ms"] = serialise / n;
     state.counters["save_ratio"] = (snapshot + write) / serialise;

@@ -234,9 +234,12 @@ TEST_F(MainMenuTest, SaveAsWritesTheBoardWhereTheUserChoseAndSaveWritesItThere)
     document->undoManager()->closeEventGroup();
     ASSERT_TRUE(document->isDocumentEdited());
 
-    // Save on an untitled board asks where.
+    // Save on an untitled board asks where; the board is written off the main thread, and the
+    // document takes the result when the write ends (here at once, as quitting would wait).
     tdrtest::captureStdout([&] { controller.responderChain().sendAction(QStringLiteral("saveDocument:")); });
     EXPECT_EQ(panels, 1);
+    EXPECT_TRUE(document->hasUnfinishedSave());
+    document->finishRunningSave();
     const QString path = chosen + QStringLiteral(".tand");
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(document->filePath(), path);

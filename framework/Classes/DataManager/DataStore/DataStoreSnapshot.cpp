@@ -4,7 +4,6 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
-#include "Classes/Models/TDRNote.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
@@ -29,25 +28,6 @@ std::shared_ptr<const DocumentUISettings> frozenCopy(const DocumentUISettings& l
     return copy;
 }
 
-// The notes' values as they are, for writing: copy() through the setters, plus the kept SVG
-// picture it leaves out. The archive-faithful deepCopy cost a large board's save most of its
-// snapshot; writing gives the same bytes from either.
-std::optional<DataStore::Notes> copiesForWriting(const DataStore::Notes& notes)
-{
-    DataStore::Notes copies;
-    copies.reserve(notes.size());
-    for (const std::shared_ptr<TDRNote>& note : notes) {
-        if (!note)
-            continue;
-        std::shared_ptr<TDRNote> copy = note->copy();
-        copy->setXmlIncompatibleSVGElement(note->xmlIncompatibleSVGElement());
-        copies.push_back(std::move(copy));
-    }
-    if (copies.empty())
-        return std::nullopt;
-    return copies;
-}
-
 } // namespace
 
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dataManager) const
@@ -70,7 +50,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
 
     std::optional<Notes> notes;
     try {
-        notes = copiesForWriting(m_notes);
+        notes = deepCopy(m_notes);
     } catch (const std::exception& error) {
         // ArchiveError: what() is the description.
         logger.error(QString::fromUtf8(error.what()));
