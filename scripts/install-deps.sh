@@ -53,6 +53,16 @@ install_desktop_entry() {
             "${sudo[@]}" gtk-update-icon-cache -q -t -f "$share/icons/hicolor" || true
         fi
     fi
+    # The file manager's thumbnails of boards: the thumbnailer of this build.
+    local thumbnailer thumbnailers="$share/thumbnailers"
+    thumbnailer="$(cd "$(dirname "$build")" && pwd)/$(basename "$build")/quicklook/tandrel-thumbnailer"
+    sed -e "s|^TryExec=tandrel-thumbnailer|TryExec=$thumbnailer|" \
+        -e "s|^Exec=tandrel-thumbnailer |Exec=\"$thumbnailer\" |" "$here/../packaging/tandrel.thumbnailer" > "$made"
+    if ! cmp -s "$made" "$thumbnailers/tandrel.thumbnailer"; then
+        echo "install-deps: registering the board thumbnailer in $thumbnailers"
+        "${sudo[@]}" mkdir -p "$thumbnailers"
+        "${sudo[@]}" install -m 644 "$made" "$thumbnailers/tandrel.thumbnailer"
+    fi
     rm -f "$made"
     # The default belongs to the user who runs this, not to the superuser sudo speaks for.
     if [[ $(xdg-mime query default application/x-tandrel 2>/dev/null) != "tandrel.desktop" ]]; then
