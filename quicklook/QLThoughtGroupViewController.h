@@ -91,6 +91,11 @@ public:
     std::optional<IndexSet> connectionsForNoteAtIndex(View& view, qint64 index) override;
     std::optional<AttributedString> attributedLabelForConnectionFromNoteIndex(View& view, qint64 fromIndex,
                                                                               qint64 toIndex) override;
+    // No note is ever made: -1.
+    qint64 newNoteAtPosition(View& view, QPointF position, double width,
+                             const std::optional<IndexSet>& connectToNotesAtIndexes, qint64 nearestConnectedNoteIndex,
+                             bool replaceExistingConnections,
+                             TDRThoughtGroupViewConstants::NoteConnectionStyle connectionType) override;
     std::vector<qint64> shouldUseTopToBottomNoteIndexOrder(View& view, const std::vector<qint64>& indexes) override;
 
     // ---- Delegate -------------------------------------------------------------------------------------

@@ -148,6 +148,12 @@ std::optional<AttributedString> QLThoughtGroupViewController::attributedLabelFor
                                noteAtIndex(toIndex)->fontSize(), color.withAlpha(0.5));
 }
 
+qint64 QLThoughtGroupViewController::newNoteAtPosition(View&, QPointF, double, const std::optional<IndexSet>&, qint64,
+                                                      bool, TDRThoughtGroupViewConstants::NoteConnectionStyle)
+{
+    return -1;
+}
+
 std::vector<qint64> QLThoughtGroupViewController::shouldUseTopToBottomNoteIndexOrder(View&,
                                                                                      const std::vector<qint64>& indexes)
 {

@@ -2,6 +2,8 @@
 // The text a connection label is drawn with, the same for every board source: the label in the
 // base font at 0.6 of the smaller font size of its two notes (halves away from zero), never below
 // the small interface size, cut at its tail when it does not fit.
+#include "Platform/Color.h"
+
 #include <QFont>
 #include <QString>
 #include <optional>
@@ -9,7 +11,6 @@
 namespace tdr {
 
 class AttributedString;
-class Color;
 
 inline constexpr double connectionLabelSizeFactor = 0.6;
 

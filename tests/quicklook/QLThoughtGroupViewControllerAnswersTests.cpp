@@ -8,6 +8,7 @@
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
+#include "Platform/Image.h"
 #include "Platform/ImageFileType.h"
 #include "Platform/NSTextAlignment.h"
 #include "Platform/ParagraphStyle.h"
@@ -132,8 +133,9 @@ TEST(QLPreviewDrawing, ThePreviewHasItsTenPointMargin)
                                      "<BackgroundShapes><Shape ID=\"1\" Position=\"100,50\" Width=\"200\" Height=\"100\">"
                                      "<Appearance><Fill>1 0 0</Fill></Appearance></Shape></BackgroundShapes>"),
                                  QStringLiteral("<BackgroundColor>0 0 1</BackgroundColor>"));
-    ASSERT_EQ(controller->previewSize(), QSizeF(220, 120));
-    QImage picture(220, 120, QImage::Format_ARGB32);
+    // The notes' rectangle is the shape with 5 points above it and 7 below.
+    ASSERT_EQ(controller->previewSize(), QSizeF(220, 132));
+    QImage picture(220, 132, QImage::Format_ARGB32);
     picture.fill(Qt::green);
     QPainter painter(&picture);
     controller->drawDocumentPreviewInContext(painter);
@@ -145,11 +147,13 @@ TEST(QLPreviewDrawing, ThePreviewHasItsTenPointMargin)
     };
     EXPECT_TRUE(isBlue(2, 2));
     EXPECT_TRUE(isBlue(5, 60));
-    EXPECT_TRUE(isBlue(217, 117));
+    EXPECT_TRUE(isBlue(217, 129));
+    EXPECT_TRUE(isBlue(110, 12));
+    EXPECT_TRUE(isBlue(110, 118));
     EXPECT_TRUE(isRed(110, 60)) << picture.pixelColor(110, 60).name().toStdString();
     EXPECT_TRUE(isRed(20, 20));
     EXPECT_TRUE(isRed(200, 100));
-    // The shape's edge lies on the margin.
+    // The shape's edges lie on the margin.
     EXPECT_TRUE(isBlue(7, 60));
     EXPECT_TRUE(isBlue(213, 60));
 

@@ -169,13 +169,14 @@ TEST(QLPreviewReading, VersionRulesOnlyWithSettings)
 
 TEST(QLPreviewReading, PreviewAndThumbnailSizes)
 {
-    // Notes spanning 400 by 200, and 100 by 300: shapes give their size exactly.
+    // Notes spanning 400 by 200, and 100 by 300: the canvas's rectangle of the notes is a shape's
+    // rectangle with 5 points above it and 7 below.
     const auto wide = read(board(QStringLiteral("<BackgroundShapes><Shape ID=\"1\" Position=\"50,70\" Width=\"400\" "
-                                                "Height=\"200\"/></BackgroundShapes>")));
+                                                "Height=\"188\"/></BackgroundShapes>")));
     EXPECT_EQ(wide->previewSize(), QSizeF(420, 220));
     EXPECT_EQ(wide->thumbnailSize(), QSizeF(470, 352.5));
-    const auto tall = read(board(QStringLiteral("<BackgroundShapes><Shape ID=\"1\" Position=\"-30,0\" Width=\"100\" "
-                                                "Height=\"300\"/></BackgroundShapes>")));
+    const auto tall = read(board(QStringLiteral("<BackgroundShapes><Shape ID=\"1\" Position=\"-30,20\" Width=\"100\" "
+                                                "Height=\"288\"/></BackgroundShapes>")));
     EXPECT_EQ(tall->previewSize(), QSizeF(120, 320));
     EXPECT_NEAR(tall->thumbnailSize().width(), 493.333, 0.001);
     EXPECT_EQ(tall->thumbnailSize().height(), 370.0);
@@ -183,7 +184,7 @@ TEST(QLPreviewReading, PreviewAndThumbnailSizes)
 
 TEST(QLPreviewReading, GeometryStaysWithinTheBoard)
 {
-    const auto far = read(board(QStringLiteral("<Notes>") + note(1, "1e9,1e9") + note(2, "nan,-1e300")
+    const auto far = read(board(QStringLiteral("<Notes>") + note(1, "1000000000,1000000000") + note(2, "nan,-1e300")
                                 + QStringLiteral("</Notes>")));
     ASSERT_EQ(far->notesCount(), 2);
     EXPECT_TRUE(std::isfinite(far->previewSize().width()) && std::isfinite(far->previewSize().height()));

@@ -2,6 +2,7 @@
 // their exit codes, hostile files, the sandbox, and the installed layout.
 #include "quicklook/QuickLookBuildPaths.h"
 
+#include "QLThoughtGroupViewController.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QtMath>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,20 +21,20 @@ namespace {
 // Exit codes of the commands (quicklook/commands/CommandSupport.h).
 enum Code { success = 0, usageError = 2, inputUnreadable = 3, notABoard = 4, timedOut = 5, noPicture = 6 };
 
-struct Run {
+struct CommandRun {
     int exitCode = -1;
     QString output;
     qint64 milliseconds = 0;
 };
 
-Run run(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
+CommandRun run(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    Run result;
+    CommandRun result;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
@@ -45,7 +47,7 @@ Run run(const QString& program, const QStringList& arguments, int timeoutMs = 12
     return result;
 }
 
-Run thumbnail(const QString& input, const QString& output, const QString& size = QStringLiteral("256"))
+CommandRun thumbnail(const QString& input, const QString& output, const QString& size = QStringLiteral("256"))
 {
     return run(tdrtest::thumbnailerPath(), {QStringLiteral("-s"), size, input, output});
 }
@@ -64,13 +66,12 @@ QByteArray readFile(const QString& path)
 }
 
 // A board of `count` notes on a grid.
-QByteArray boardOfNotes(int count, const char* position = nullptr)
+QByteArray boardOfNotes(int count)
 {
     QByteArray xml = "<?xml version=\"1.0\"?><TandrelDocument Version=\"1.2\"><Notes>";
     xml.reserve(count * 90 + 200);
     for (int i = 0; i < count; ++i) {
-        const QByteArray at = position ? QByteArray(position)
-                                       : QByteArray::number((i % 300) * 220) + ',' + QByteArray::number((i / 300) * 60);
+        const QByteArray at = QByteArray::number((i % 300) * 220) + ',' + QByteArray::number((i / 300) * 60);
         xml += "<Note ID=\"" + QByteArray::number(i + 1) + "\" Position=\"" + at + "\" Width=\"200\"><String>Note "
                + QByteArray::number(i + 1) + "</String></Note>";
     }
@@ -95,7 +96,7 @@ TEST(QuickLookCommands, ThumbnailsOfTheFixturesKeepWithinTheirSize)
                                 "write-rich-board.tand", "containers.tand"}) {
         SCOPED_TRACE(fixture);
         const QString output = folder.filePath(QStringLiteral("%1.png").arg(QLatin1String(fixture)));
-        const Run result = thumbnail(tdrtest::fixturePath(QStringLiteral("documents/") + QLatin1String(fixture)), output);
+        const CommandRun result = thumbnail(tdrtest::fixturePath(QStringLiteral("documents/") + QLatin1String(fixture)), output);
         ASSERT_EQ(result.exitCode, success) << result.output.toStdString();
         const QImage picture(output);
         ASSERT_FALSE(picture.isNull());
@@ -114,19 +115,21 @@ TEST(QuickLookCommands, PreviewsAsPictureAndPage)
     QTemporaryDir folder;
     const QString board = tdrtest::fixturePath(QStringLiteral("documents/board.tand"));
     const QString png = folder.filePath(QStringLiteral("preview.png"));
-    const Run picture = run(tdrtest::previewCommandPath(), {board, png});
+    const CommandRun picture = run(tdrtest::previewCommandPath(), {board, png});
     ASSERT_EQ(picture.exitCode, success) << picture.output.toStdString();
     const QImage image(png);
-    // One pixel per point: the board's notes span 400 by 200 from (20, 10), plus 10 on every side.
-    EXPECT_EQ(image.size(), QSize(420, 220));
+    // One pixel per point: the notes' rectangle plus 10 on every side, as read in this process.
+    const QSizeF size = tdr::QLThoughtGroupViewController::initWithURL(board)->previewSize();
+    EXPECT_EQ(image.size(), QSize(qCeil(size.width()), qCeil(size.height())));
     keepForLooking(png, QStringLiteral("preview-board.png"));
 
     const QString pdf = folder.filePath(QStringLiteral("preview.pdf"));
-    const Run page = run(tdrtest::previewCommandPath(), {board, pdf});
+    const CommandRun page = run(tdrtest::previewCommandPath(), {board, pdf});
     ASSERT_EQ(page.exitCode, success) << page.output.toStdString();
     const QByteArray bytes = readFile(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
-    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 420 220]")) << bytes.left(2000).toStdString();
+    EXPECT_TRUE(bytes.contains(QStringLiteral("/MediaBox [0 0 %1 %2]").arg(size.width(), 0, 'f', 6).arg(size.height(), 0, 'f', 6).toLatin1()))
+        << bytes.left(2000).toStdString();
     keepForLooking(pdf, QStringLiteral("preview-board.pdf"));
 }
 
@@ -166,7 +169,7 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         {{notXML, output}, usageError},
     };
     for (const auto& row : rows) {
-        const Run result = run(tdrtest::thumbnailerPath(), row.arguments);
+        const CommandRun result = run(tdrtest::thumbnailerPath(), row.arguments);
         EXPECT_EQ(result.exitCode, row.code) << row.arguments.join(u' ').toStdString() << "\n" << result.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(output)) << row.arguments.join(u' ').toStdString();
     }
@@ -194,7 +197,9 @@ TEST(QuickLookCommands, HostileBoardsEndWithABoundedPictureOrNone)
          "</Notes><UISettings><BackgroundColor>pttn{040b73747265616d747970656481e803840140848484074e53436f6c6f72}"
          "</BackgroundColor></UISettings></TandrelDocument>"},
         {"huge-picture.tand", picture},
-        {"far-note.tand", boardOfNotes(2, "1e9,1e9")},
+        {"far-note.tand", "<?xml version=\"1.0\"?><TandrelDocument><Notes><Note ID=\"1\" Position=\"0,0\"><String>near</String>"
+                          "</Note><Note ID=\"2\" Position=\"1000000000.0,1000000000.0\"><String>far</String></Note></Notes>"
+                          "</TandrelDocument>"},
         {"many-notes.tand", boardOfNotes(200000)},
     };
     for (const auto& board : boards) {
@@ -202,7 +207,7 @@ TEST(QuickLookCommands, HostileBoardsEndWithABoundedPictureOrNone)
         const QString input = folder.filePath(QLatin1String(board.name));
         writeFile(input, board.contents);
         const QString output = input + QStringLiteral(".png");
-        const Run result = thumbnail(input, output);
+        const CommandRun result = thumbnail(input, output);
         EXPECT_LT(result.milliseconds, 25000);
         ASSERT_TRUE(result.exitCode == success || result.exitCode == timedOut || result.exitCode == noPicture)
             << result.exitCode << "\n" << result.output.toStdString();
@@ -215,9 +220,10 @@ TEST(QuickLookCommands, HostileBoardsEndWithABoundedPictureOrNone)
             EXPECT_FALSE(QFileInfo::exists(output));
         }
     }
-    // The far note's preview at one pixel per point would be gigantic: no picture, nothing written.
+    // The far note's preview at one pixel per point would be gigantic (the board keeps it within
+    // its limit, 16,777,215 points): no picture, nothing written.
     const QString far = folder.filePath(QStringLiteral("far-note.tand"));
-    const Run preview = run(tdrtest::previewCommandPath(), {far, folder.filePath(QStringLiteral("far.png"))});
+    const CommandRun preview = run(tdrtest::previewCommandPath(), {far, folder.filePath(QStringLiteral("far.png"))});
     EXPECT_EQ(preview.exitCode, noPicture) << preview.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("far.png"))));
 }
@@ -246,7 +252,7 @@ TEST(QuickLookCommands, TheThumbnailerRunsInASandbox)
               << QStringLiteral("/output") << QStringLiteral("--proc") << QStringLiteral("/proc") << QStringLiteral("--dev")
               << QStringLiteral("/dev") << tdrtest::thumbnailerPath() << QStringLiteral("-s") << QStringLiteral("256")
               << QStringLiteral("/input/board.tand") << QStringLiteral("/output/board.png");
-    const Run result = run(bwrap, arguments);
+    const CommandRun result = run(bwrap, arguments);
     ASSERT_EQ(result.exitCode, success) << result.output.toStdString();
     EXPECT_EQ(QDir(sandboxOutput.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("board.png")});
@@ -260,7 +266,7 @@ TEST(QuickLookCommands, TheInstalledLayout)
     QTemporaryDir prefix;
     const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
     ASSERT_FALSE(cmake.isEmpty());
-    const Run install = run(cmake, {QStringLiteral("--install"), tdrtest::binaryDirectory(), QStringLiteral("--prefix"),
+    const CommandRun install = run(cmake, {QStringLiteral("--install"), tdrtest::binaryDirectory(), QStringLiteral("--prefix"),
                                     prefix.path()});
     ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
     for (const char* path : {"bin/tandrel", "bin/tandrel-thumbnailer", "bin/tandrel-preview", "lib/tandrel/TandrelQuickLookPlugin.so",
@@ -282,7 +288,7 @@ TEST(QuickLookCommands, TheInstalledLayout)
     const QString built = folder.filePath(QStringLiteral("built.png"));
     const QString installed = folder.filePath(QStringLiteral("installed.png"));
     ASSERT_EQ(thumbnail(board, built).exitCode, success);
-    const Run result = run(prefix.filePath(QStringLiteral("bin/tandrel-thumbnailer")),
+    const CommandRun result = run(prefix.filePath(QStringLiteral("bin/tandrel-thumbnailer")),
                            {QStringLiteral("-s"), QStringLiteral("256"), board, installed});
     ASSERT_EQ(result.exitCode, success) << result.output.toStdString();
     EXPECT_EQ(QImage(installed), QImage(built));
