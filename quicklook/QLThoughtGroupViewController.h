@@ -135,7 +135,8 @@ private:
     // The steps of reading (QLThoughtGroupViewControllerReading.cpp).
     void read(const QByteArray& data);
     void readSettings(const XMLElement& root);
-    void finish();
+    void prepareCanvas();
+    void computeSizes();
     void draw(QPainter& painter, QSizeF size, bool centred);
 
     bool m_didReadDocument = false;

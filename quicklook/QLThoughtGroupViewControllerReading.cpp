@@ -56,8 +56,13 @@ std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::init
 std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithData(const QByteArray& data)
 {
     std::unique_ptr<QLThoughtGroupViewController> controller(new QLThoughtGroupViewController);
-    controller->read(data);
-    controller->finish();
+    {
+        // Every setting reloads the canvas: the board is laid out once, when all are made.
+        const TDRThoughtGroupView::ReloadBatch batch(*controller->m_thoughtGroupView);
+        controller->read(data);
+        controller->prepareCanvas();
+    }
+    controller->computeSizes();
     return controller;
 }
 
@@ -151,7 +156,7 @@ void QLThoughtGroupViewController::readSettings(const XMLElement& root)
         widenPadding();
 }
 
-void QLThoughtGroupViewController::finish()
+void QLThoughtGroupViewController::prepareCanvas()
 {
     if (!m_hasDefaultFont)
         m_defaultFont = NSFont::defaultFont();
@@ -161,12 +166,15 @@ void QLThoughtGroupViewController::finish()
     canvas.setDefaultNoteAttributes(attributes(m_defaultFont));
     canvas.setUsesRightToLeftTextDirection(m_usesRightToLeftTextDirection);
     // The canvas holds its data source and delegate; this controller owns the canvas, so the
-    // canvas's handles own nothing. Each setter reloads: the delegate first, while the canvas
-    // has no notes to lay out, then the data source.
+    // canvas's handles own nothing.
     const std::shared_ptr<QLThoughtGroupViewController> self(std::shared_ptr<void>(), this);
     canvas.setDelegate(self);
     canvas.setDataSource(self);
+}
 
+void QLThoughtGroupViewController::computeSizes()
+{
+    TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     const QRectF notes = m_notes.empty() ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
     m_previewSize = QSizeF(notes.width() + 20, notes.height() + 20);
     const double width = m_previewSize.width();

@@ -2,6 +2,7 @@
 
 #include "QuickLookGeneratorPlugin.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -69,7 +70,7 @@ int fail(int code, const char* message)
 
 } // namespace
 
-void limitAddressSpace()
+std::unique_ptr<QApplication> startOffscreenApplication(char** argv)
 {
 #ifndef TANDREL_UNDER_SANITIZER
     rlimit limit{};
@@ -78,6 +79,11 @@ void limitAddressSpace()
         setrlimit(RLIMIT_AS, &limit);
     }
 #endif
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    auto application = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tandrel"));
+    return application;
 }
 
 int usage(const char* line)

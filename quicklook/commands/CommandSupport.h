@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
+
+class QApplication;
 
 namespace tdr::commands {
 
@@ -27,8 +30,9 @@ inline constexpr quint64 addressSpaceLimitBytes = quint64(4) << 30;
 // A request still running after this is cancelled and the command ends without output.
 inline constexpr std::chrono::seconds deadline{20};
 
-// Limits the process's address space; call first.
-void limitAddressSpace();
+// Starts a command: limits the process's address space, then makes the offscreen QApplication
+// named "Tandrel" that the canvas needs (no display is used).
+std::unique_ptr<QApplication> startOffscreenApplication(char** argv);
 
 // The request for the board at `input`, through the module's entry points; on success the
 // picture's bytes replace `output` atomically. Starts the deadline. Needs the QApplication.

@@ -17,11 +17,7 @@ int main(int argc, char** argv)
     const int size = QByteArray(argv[2]).toInt(&isNumber);
     if (!isNumber || size < 1 || size > 4096)
         return usage(line);
-    limitAddressSpace();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tandrel"));
+    const std::unique_ptr<QApplication> application = startOffscreenApplication(argv);
     return producePicture(QLRequestKindThumbnail, QLRequestOutputBitmap, CGSize{double(size), double(size)},
                           QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
 }
