@@ -9,7 +9,9 @@
 // (shapes first, as the drawing order has them); a board of 10,000 notes is about 26,000 by
 // 16,000 points. Header only: later benchmarks include it to share the board.
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 #include "Classes/DataManager/DataStore/Label.h"
+#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/TextMeasurement.h"
@@ -196,6 +198,17 @@ inline const GeneratedBoard& sharedBoard()
 {
     static const GeneratedBoard generated = generateBoard();
     return generated;
+}
+
+// The document file of a newly generated board, made once.
+inline const QByteArray& generatedBoardFileBytes()
+{
+    static const QByteArray bytes = [] {
+        const GeneratedBoard board = generateBoard();
+        const std::shared_ptr<tdr::TDRDataManager> manager = tdr::TDRDataManager::create();
+        return *tdr::DataStore::asXml(*board.store->snapshot(*manager));
+    }();
+    return bytes;
 }
 
 } // namespace tdrbench

@@ -35,15 +35,7 @@ using namespace tdr;
 
 namespace {
 
-const QByteArray& boardBytes()
-{
-    static const QByteArray bytes = [] {
-        const tdrbench::GeneratedBoard board = tdrbench::generateBoard();
-        const std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-        return *DataStore::asXml(*board.store->snapshot(*manager));
-    }();
-    return bytes;
-}
+const QByteArray& boardBytes() { return tdrbench::generatedBoardFileBytes(); }
 
 double readOnce(const QByteArray& bytes)
 {

@@ -53,11 +53,35 @@ install_desktop_entry() {
             "${sudo[@]}" gtk-update-icon-cache -q -t -f "$share/icons/hicolor" || true
         fi
     fi
+    # The file manager's thumbnails of boards: the thumbnailer of this build.
+    local thumbnailer thumbnailers="$share/thumbnailers"
+    thumbnailer="$(cd "$(dirname "$build")" && pwd)/$(basename "$build")/quicklook/tandrel-thumbnailer"
+    sed -e "s|^TryExec=tandrel-thumbnailer|TryExec=$thumbnailer|" \
+        -e "s|^Exec=tandrel-thumbnailer |Exec=\"$thumbnailer\" |" "$here/../packaging/tandrel.thumbnailer" > "$made"
+    if ! cmp -s "$made" "$thumbnailers/tandrel.thumbnailer"; then
+        echo "install-deps: registering the board thumbnailer in $thumbnailers"
+        "${sudo[@]}" mkdir -p "$thumbnailers"
+        "${sudo[@]}" install -m 644 "$made" "$thumbnailers/tandrel.thumbnailer"
+    fi
     rm -f "$made"
     # The default belongs to the user who runs this, not to the superuser sudo speaks for.
     if [[ $(xdg-mime query default application/x-tandrel 2>/dev/null) != "tandrel.desktop" ]]; then
         xdg-mime default tandrel.desktop application/x-tandrel
     fi
+}
+
+# The comma-decimal locale the number tests run under; quiet when already there.
+generate_test_locale() {
+    local sudo=()
+    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        command -v sudo >/dev/null 2>&1 || { echo "install-deps: cannot generate de_DE.UTF-8 without root" >&2; return 0; }
+        sudo=(sudo)
+    fi
+    echo "install-deps: generating the de_DE.UTF-8 locale"
+    "${sudo[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen >/dev/null
 }
 
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')
@@ -70,6 +94,7 @@ done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
     echo "install-deps: all ${#wanted[@]} packages are present."
+    generate_test_locale
     install_mime_type
     install_desktop_entry
     exit 0
@@ -95,5 +120,6 @@ if ! "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[
     exit 1
 fi
 echo "install-deps: done."
+generate_test_locale
 install_mime_type
 install_desktop_entry

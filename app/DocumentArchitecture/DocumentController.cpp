@@ -103,6 +103,16 @@ std::shared_ptr<Document> DocumentController::openUntitledDocumentAndDisplay(boo
 
 std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(const QString& path, bool display)
 {
+    std::optional<Error> error;
+    std::shared_ptr<Document> document = openDocumentWithContentsOfFile(path, display, &error);
+    if (!document && error)
+        presentError(*error);
+    return document;
+}
+
+std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(const QString& path, bool display,
+                                                                             std::optional<Error>* error)
+{
     if (Document* open = documentForFile(path)) {
         if (display)
             open->showWindows();
@@ -111,12 +121,8 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
     std::shared_ptr<Document> document = m_factory();
     if (!document)
         return nullptr;
-    std::optional<Error> error;
-    if (!document->readFromFile(path, &error)) {
-        if (error)
-            presentError(*error);
+    if (!document->readFromFile(path, error))
         return nullptr;
-    }
     // Two copies editing one board each keep their own changes; the saves never write over the
     // other's unasked (DocumentFileStamp.h), but the user should know before starting.
     if (document->isOpenInAnotherCopy()) {

@@ -17,6 +17,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,16 @@ public:
     // presented, when the file cannot be read. A file another running copy of the program has
     // open asks first (Open Anyway, Cancel); null when the user cancels.
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display = true);
+    // The same without presenting: `error` receives the reason when there is one.
+    std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display,
+                                                             std::optional<Error>* error);
+    // The current document, else the first open one; null without documents.
+    Document* frontmostDocument() const { return currentDocument(); }
+    // Closes the document and opens its file again (DocumentControllerReopening.cpp). Changes not
+    // yet saved are saved to the file first; when that fails, or the document has no file, it
+    // stays open and an alert says why. A file that cannot be opened again is reported: its error,
+    // else "Project could not be opened.".
+    void closeAndReloadDocument(Document& document);
     // The open panel, then each file chosen.
     void openDocument();
 

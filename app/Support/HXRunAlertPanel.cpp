@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,7 +27,11 @@ AlertPanelAnswer runMessageBox(const AlertPanelRequest& request)
 {
     QMessageBox alert(QMessageBox::Warning, QCoreApplication::applicationName(), request.title, QMessageBox::NoButton,
                       QApplication::activeWindow());
+    // Texts are shown as written: a message that looks like markup is never read as markup.
+    alert.setTextFormat(Qt::PlainText);
     alert.setInformativeText(request.message);
+    if (auto* informative = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     // Roles put the buttons where the desktop expects them: the first is the default, the
     // second cancels, the third stands apart.
     static constexpr QMessageBox::ButtonRole roles[] = {QMessageBox::AcceptRole, QMessageBox::RejectRole,

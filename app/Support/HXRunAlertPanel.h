@@ -9,6 +9,8 @@
 // and the answer is 1000 at once; otherwise it shows a "Do not show this message again" box, and
 // closing the alert with the box ticked sets that preference true, whichever button closed it.
 //
+// The title and the message are plain text, shown as written.
+//
 // Tests (and anything that must not show a window) install a responder that answers instead of
 // the dialog; the suppression preference is read and written the same way around it.
 // Main thread only.

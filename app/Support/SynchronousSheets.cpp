@@ -41,7 +41,10 @@ void returnKeysToWindow(const QDialog& sheet, QWidget* window)
     window->activateWindow();
 }
 
-void runSheet(QDialog& sheet, QWidget& window, Document* document, std::function<void(int)> didEnd)
+enum class ActivityLasts { wholeSheet, startOnly };
+
+void runSheet(QDialog& sheet, QWidget& window, Document* document, std::function<void(int)> didEnd,
+              ActivityLasts lasts)
 {
     auto activity = std::make_shared<SheetActivity>();
     if (document) {
@@ -65,6 +68,8 @@ void runSheet(QDialog& sheet, QWidget& window, Document* document, std::function
         },
         Qt::SingleShotConnection);
     sheet.open();
+    if (lasts == ActivityLasts::startOnly)
+        activity->end();
 }
 
 } // namespace
@@ -72,12 +77,13 @@ void runSheet(QDialog& sheet, QWidget& window, Document* document, std::function
 void beginSheetWithSynchronousWaiting(QDialog& sheet, QWidget& window, Document* document,
                                       std::function<void(int returnCode)> didEnd)
 {
-    runSheet(sheet, window, document, std::move(didEnd));
+    runSheet(sheet, window, document, std::move(didEnd), ActivityLasts::wholeSheet);
 }
 
 void beginSheet(QDialog& panel, QWidget& window, Document* document, std::function<void(int returnCode)> completionHandler)
 {
-    runSheet(panel, window, document, std::move(completionHandler));
+    // A save or open panel holds the document's work back only while it begins.
+    runSheet(panel, window, document, std::move(completionHandler), ActivityLasts::startOnly);
 }
 
 } // namespace tdr

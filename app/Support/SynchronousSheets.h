@@ -3,10 +3,11 @@
 // activity, so no save of that document starts while one is open (an autosave due meanwhile waits
 // for its end). The call returns at once; the end is reported with the dialog's result code.
 //
-// The first form is the application's, for any sheet with its end handler; the second the save
-// and open panels', with a completion handler. The activity ends when the dialog finishes or is
-// destroyed, whichever comes first; the handler runs once, only when it finishes. A document of
-// null runs the sheet without an activity. A sheet that ends holding the keyboard gives it back to
+// The first form is the application's, for any sheet with its end handler: its activity ends when
+// the dialog finishes or is destroyed, whichever comes first. The second is the save and open
+// panels', with a completion handler: its activity covers only the start of the panel, so the
+// document's saves go on while the panel is open. Either handler runs once, only when the dialog
+// finishes. A document of null runs the sheet without an activity. A sheet that ends holding the keyboard gives it back to
 // its window. Main thread only.
 #include <functional>
 

@@ -23,6 +23,16 @@ std::optional<QString> userApplicationSupportBase()
 
 std::optional<QString> applicationSupportFolder(const std::optional<QString>& name, bool createIfNecessary)
 {
+    static const FolderLogTexts texts{
+        [](const QString& path) { return QStringLiteral("Non-directory file already exists at ") + path; },
+        [](const QString& path) { return QStringLiteral("Failed to create directory ") + path; },
+    };
+    return applicationSupportFolder(name, createIfNecessary, texts);
+}
+
+std::optional<QString> applicationSupportFolder(const std::optional<QString>& name, bool createIfNecessary,
+                                                const FolderLogTexts& texts)
+{
     const std::optional<QString> base = userApplicationSupportBase();
     if (!base) {
         // A plain console line, not a log message.
@@ -30,21 +40,25 @@ std::optional<QString> applicationSupportFolder(const std::optional<QString>& na
         std::fflush(stdout);
         return std::nullopt;
     }
-    const QString folderName = name.value_or(QString());
-    const QString folder = folderName.isEmpty() ? *base : QDir::cleanPath(*base + QLatin1Char('/') + folderName);
+    return folderInFolder(*base, name.value_or(QString()), createIfNecessary, texts);
+}
 
+std::optional<QString> folderInFolder(const QString& parent, const QString& name, bool createIfNecessary,
+                                      const FolderLogTexts& texts)
+{
+    const QString folder = name.isEmpty() ? parent : QDir::cleanPath(parent + QLatin1Char('/') + name);
     const QFileInfo info(folder);
     if (!info.exists()) {
         if (!createIfNecessary)
             return folder;
         if (!QDir().mkdir(folder)) {
-            logger.error(QStringLiteral("Failed to create directory ") + folder);
+            logger.error(texts.cannotCreate(folder));
             return std::nullopt;
         }
         return folder;
     }
     if (!info.isDir()) {
-        logger.error(QStringLiteral("Non-directory file already exists at ") + folder);
+        logger.error(texts.nonDirectory(folder));
         return std::nullopt;
     }
     return folder;

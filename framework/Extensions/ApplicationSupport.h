@@ -13,6 +13,21 @@ namespace tdr {
 // folder itself. Only the last component is ever created.
 std::optional<QString> applicationSupportFolder(const std::optional<QString>& name, bool createIfNecessary);
 
+// The error lines of the folder helpers, each made from the folder's path. The application's own
+// helpers word them differently; the rules are the same.
+struct FolderLogTexts {
+    QString (*nonDirectory)(const QString& path);
+    QString (*cannotCreate)(const QString& path);
+};
+// applicationSupportFolder with these error lines.
+std::optional<QString> applicationSupportFolder(const std::optional<QString>& name, bool createIfNecessary,
+                                                const FolderLogTexts& texts);
+// The folder `name` inside `parent` by the same rules: its path when it is a folder, or when it is
+// missing and creation was not asked; created (without intermediate folders) when asked; none, with
+// an error line, for something else standing there or a failed creation.
+std::optional<QString> folderInFolder(const QString& parent, const QString& name, bool createIfNecessary,
+                                      const FolderLogTexts& texts);
+
 // applicationSupportFolder for the application's name, "Tandrel" in every program of ours, which
 // makes it QStandardPaths' AppDataLocation.
 std::optional<QString> processesApplicationSupportFolder(bool createIfNecessary);

@@ -154,4 +154,15 @@ TextAttributes attributes(const QFont& font)
     return TextAttributes{.font = font};
 }
 
+std::optional<QString> installedFontFamily(const QString& name)
+{
+    if (name.isEmpty() || !QFontDatabase::hasFamily(name))
+        return std::nullopt;
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return family;
+    }
+    return name;
+}
+
 } // namespace tdr

@@ -76,6 +76,10 @@ struct NSFont {
     static QFont traitToggle(const QFont& font, Trait trait);
 };
 
+// The installed family of that name (family names match without regard to case, as fontconfig
+// matches them), in the spelling the font database uses; none when no such family is installed.
+std::optional<QString> installedFontFamily(const QString& name);
+
 // Text attributes holding exactly one entry: this font.
 TextAttributes attributes(const QFont& font);
 

@@ -8,6 +8,7 @@
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/Archivable.h"
+#include "Extensions/ConnectionLabelText.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/Agnostic.h"
@@ -26,9 +27,6 @@
 namespace tdr {
 
 namespace {
-
-// Label text is this much of the smaller font size of its two notes.
-constexpr double labelSizeFactor = 0.6;
 
 // The default-font preference, else the user's standard font. A preference that cannot be read
 // falls back quietly.
@@ -76,15 +74,7 @@ std::optional<AttributedString> TDRCoordinator::attributedLabelForConnectionFrom
         const std::shared_ptr<TDRNote> note = store->noteAt(index);
         return note ? note->fontSize() : baseSize;
     };
-    // std::round takes halves away from zero.
-    const double size = std::max(std::round(std::min(noteFontSize(fromIndex), noteFontSize(toIndex)) * labelSizeFactor),
-                                 NSFont::smallSystemFontSize);
-    TextAttributes attributes;
-    attributes.font = baseSize != size ? NSFontManager::convertFont(base, size) : base;
-    ParagraphStyle style;
-    style.lineBreakMode = NSLineBreakMode::byTruncatingTail;
-    attributes.paragraphStyle = style;
-    return AttributedString(label->string(), attributes);
+    return connectionLabelText(label->string(), base, noteFontSize(fromIndex), noteFontSize(toIndex));
 }
 
 bool TDRCoordinator::didDoubleClickLabelBetweenNoteAtIndex(TDRThoughtGroupView&, qint64 index, qint64 otherIndex)

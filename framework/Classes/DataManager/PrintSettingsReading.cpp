@@ -19,16 +19,6 @@ void readAttribute(const XMLElement& element, const char* name, Apply&& apply)
         apply(fromString<T>(*text).value_or(T{}));
 }
 
-PrintInfo::PaginationMode paginationMode(const QString& text)
-{
-    const QString lowered = text.toLower();
-    if (lowered == QLatin1String("clip"))
-        return PrintInfo::PaginationMode::clip;
-    if (lowered == QLatin1String("fit"))
-        return PrintInfo::PaginationMode::fit;
-    return PrintInfo::PaginationMode::automatic;
-}
-
 PrintInfo::Attributes printPanelChoices(const XMLElement& element)
 {
     PrintInfo::Attributes attributes = PrintInfo::shared().attributes();
@@ -62,9 +52,9 @@ std::optional<PrintInfo> printInfo(const XMLElement& printSettings)
         info.setOrientation(landscape ? PrintInfo::Orientation::landscape : PrintInfo::Orientation::portrait);
     });
     readAttribute<QString>(printSettings, Names::horizontalPagination,
-                           [&](const QString& text) { info.setHorizontalPagination(paginationMode(text)); });
+                           [&](const QString& text) { info.setHorizontalPagination(PrintSettingsXML::paginationMode(text)); });
     readAttribute<QString>(printSettings, Names::verticalPagination,
-                           [&](const QString& text) { info.setVerticalPagination(paginationMode(text)); });
+                           [&](const QString& text) { info.setVerticalPagination(PrintSettingsXML::paginationMode(text)); });
     readAttribute<double>(printSettings, Names::scaleFactor, [&](double factor) { info.setScalingFactor(factor); });
     readAttribute<bool>(printSettings, Names::horizontallyCentered,
                         [&](bool centered) { info.setHorizontallyCentered(centered); });

@@ -365,7 +365,8 @@ TEST_F(ImportNoteStylesTest, ThePanelRunsAsASheetAndImportsTheChosenFile)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Import Note Styles"));
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
-    EXPECT_TRUE(document->isInSynchronousWaitingActivity());
+    // An open panel holds the document's saves back only while it begins.
+    EXPECT_FALSE(document->isInSynchronousWaitingActivity());
     ASSERT_NE(controller().importStylesOverwritesExistingButton(), nullptr);
     EXPECT_FALSE(controller().importStylesOverwritesExistingButton()->isChecked());
     panel->selectFile(path);

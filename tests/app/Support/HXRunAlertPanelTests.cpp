@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -119,4 +120,49 @@ TEST_F(HXRunAlertPanelTest, TheDialogAnswersWithThePressedButtonAndKeepsTheTicke
     buttonTexts.sort();
     EXPECT_EQ(buttonTexts, (QStringList{"Cancel", "OK"}));
     EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey(suppressionKey));
+}
+
+// Only a value the typed read takes for true counts as "do not show again".
+TEST_F(HXRunAlertPanelTest, AStoredValueCountsOnlyWhenItReadsAsTrue)
+{
+    const struct {
+        QVariant stored;
+        bool shown;
+    } rows[] = {
+        {QVariant(true), false},
+        {QVariant(QStringLiteral("YES")), false},
+        {QVariant(1), false},
+        {QVariant(false), true},
+        {QVariant(QStringLiteral("maybe")), true},
+        {QVariant(QByteArray("\x01")), true},
+        {QVariant(0), true},
+    };
+    for (const auto& row : rows) {
+        UserDefaults::standardUserDefaults().setValue(row.stored, suppressionKey);
+        app.alerts.clear();
+        app.alertAnswer = NSAlertSecondButtonReturn;
+        const int answer = HXRunAlertPanel(QStringLiteral("T"), std::nullopt, std::nullopt, QStringLiteral("No"),
+                                           std::nullopt, suppressionKey);
+        EXPECT_EQ(app.alerts.size(), row.shown ? 1u : 0u) << row.stored.toString().toStdString();
+        EXPECT_EQ(answer, row.shown ? NSAlertSecondButtonReturn : NSAlertFirstButtonReturn);
+    }
+}
+
+// Text that looks like markup is shown as written.
+TEST_F(HXRunAlertPanelTest, TitleAndMessageArePlainText)
+{
+    setAlertPanelResponder(nullptr);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("<b>bold</b> & <a href=\"x\">link</a>")) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            }
+        }
+        box->buttons().front()->click();
+    });
+    EXPECT_EQ(HXRunAlertPanel(QStringLiteral("<i>title</i>"), QStringLiteral("<b>bold</b> & <a href=\"x\">link</a>")),
+              NSAlertFirstButtonReturn);
 }

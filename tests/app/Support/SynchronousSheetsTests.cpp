@@ -70,19 +70,40 @@ TEST_F(SynchronousSheetsTest, ASheetHeldOpenDelaysAnAutosaveUntilItCloses)
     EXPECT_EQ(ends, std::vector<int>{7});
 }
 
-// The panel form; a sheet that goes without finishing ends the activity all the same.
-TEST_F(SynchronousSheetsTest, APanelSheetEndsItsActivityHoweverItGoes)
+// A sheet that goes without finishing ends the activity all the same; activities nest.
+TEST_F(SynchronousSheetsTest, ASheetEndsItsActivityHoweverItGoes)
 {
-    auto* panel = new QDialog;
+    auto* first = new QDialog;
     int ends = 0;
-    beginSheet(*panel, window(), document, [&](int) { ++ends; });
+    beginSheetWithSynchronousWaiting(*first, window(), document, [&](int) { ++ends; });
     EXPECT_TRUE(document->isInSynchronousWaitingActivity());
-    // Two sheets at once: the activity lasts until both have ended.
     QDialog other;
     beginSheetWithSynchronousWaiting(other, window(), document, nullptr);
-    delete panel;
+    delete first;
     EXPECT_TRUE(document->isInSynchronousWaitingActivity());
     other.reject();
     EXPECT_FALSE(document->isInSynchronousWaitingActivity());
     EXPECT_EQ(ends, 0);
+}
+
+// A save or open panel holds the document's work back only while it begins: an autosave due
+// while it is open goes ahead, and the handler still hears how the panel ended.
+TEST_F(SynchronousSheetsTest, APanelSheetHoldsTheActivityOnlyWhileItBegins)
+{
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("while the panel is open"));
+    QDialog panel;
+    std::vector<int> ends;
+    beginSheet(panel, window(), document, [&](int code) { ends.push_back(code); });
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(document->isInSynchronousWaitingActivity());
+
+    bool saved = false;
+    tdrtest::captureStdout([&] { saved = document->saveDocument(); });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(fileHas(QStringLiteral("while the panel is open")));
+
+    panel.done(QDialog::Accepted);
+    EXPECT_EQ(ends, std::vector<int>{QDialog::Accepted});
+    EXPECT_FALSE(document->isInSynchronousWaitingActivity());
 }

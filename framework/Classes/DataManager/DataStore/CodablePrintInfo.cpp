@@ -11,12 +11,21 @@ namespace tdr {
 
 namespace {
 
-QString orientationText(PrintInfo::Orientation orientation)
+template <typename Value>
+void attributeIfPresent(XMLWriter& writer, const char* name, const std::optional<Value>& value)
+{
+    if (value)
+        writer.attribute(name, xmlString(*value));
+}
+
+} // namespace
+
+QString PrintSettingsXML::orientationText(PrintInfo::Orientation orientation)
 {
     return orientation == PrintInfo::Orientation::landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait");
 }
 
-QString paginationText(PrintInfo::PaginationMode mode)
+QString PrintSettingsXML::paginationText(PrintInfo::PaginationMode mode)
 {
     switch (mode) {
     case PrintInfo::PaginationMode::clip:
@@ -28,14 +37,15 @@ QString paginationText(PrintInfo::PaginationMode mode)
     }
 }
 
-template <typename Value>
-void attributeIfPresent(XMLWriter& writer, const char* name, const std::optional<Value>& value)
+PrintInfo::PaginationMode PrintSettingsXML::paginationMode(const QString& text)
 {
-    if (value)
-        writer.attribute(name, xmlString(*value));
+    const QString lowered = text.toLower();
+    if (lowered == QLatin1String("clip"))
+        return PrintInfo::PaginationMode::clip;
+    if (lowered == QLatin1String("fit"))
+        return PrintInfo::PaginationMode::fit;
+    return PrintInfo::PaginationMode::automatic;
 }
-
-} // namespace
 
 CodablePrintInfo::CodablePrintInfo() : m_value(std::make_shared<PrintInfo>()) {}
 
@@ -67,9 +77,9 @@ void CodablePrintInfo::writeXml(XMLWriter& writer) const
     writer.attribute(Names::topMargin, xmlString(info.topMargin()));
     writer.attribute(Names::bottomMargin, xmlString(info.bottomMargin()));
     writer.attribute(Names::paperType, info.paperName().value_or(QStringLiteral("Letter")));
-    writer.attribute(Names::orientation, orientationText(info.orientation()));
-    writer.attribute(Names::horizontalPagination, paginationText(info.horizontalPagination()));
-    writer.attribute(Names::verticalPagination, paginationText(info.verticalPagination()));
+    writer.attribute(Names::orientation, PrintSettingsXML::orientationText(info.orientation()));
+    writer.attribute(Names::horizontalPagination, PrintSettingsXML::paginationText(info.horizontalPagination()));
+    writer.attribute(Names::verticalPagination, PrintSettingsXML::paginationText(info.verticalPagination()));
     writer.attribute(Names::scaleFactor, xmlString(info.scalingFactor()));
     writer.attribute(Names::horizontallyCentered, xmlString(info.isHorizontallyCentered()));
     writer.attribute(Names::verticallyCentered, xmlString(info.isVerticallyCentered()));

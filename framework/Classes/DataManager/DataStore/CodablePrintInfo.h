@@ -5,12 +5,14 @@
 //
 // Copies share one print info: a printer job changes the document's print info in place, and
 // every holder of the wrapper sees the change.
+#include "Platform/PrintInfo.h"
+
 #include <QJsonValue>
+#include <QString>
 #include <memory>
 
 namespace tdr {
 
-class PrintInfo;
 class XMLElement;
 class XMLWriter;
 
@@ -34,6 +36,12 @@ inline constexpr char reverseOrder[] = "ReverseOrder";
 inline constexpr char printHeaderAndFooter[] = "PrintHeaderAndFooter";
 inline constexpr char pagesAcross[] = "PagesAcross";
 inline constexpr char pagesDown[] = "PagesDown";
+
+// "Landscape" or "Portrait".
+QString orientationText(PrintInfo::Orientation orientation);
+// "Clip", "Fit" or "Auto"; read back in any letter case, anything else as automatic.
+QString paginationText(PrintInfo::PaginationMode mode);
+PrintInfo::PaginationMode paginationMode(const QString& text);
 } // namespace PrintSettingsXML
 
 class CodablePrintInfo {

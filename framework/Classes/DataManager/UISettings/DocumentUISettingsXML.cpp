@@ -30,19 +30,6 @@ constexpr double legacyNoteXPadding = 4.0;
 // The stored font has no size: the default font always reads back at this one.
 constexpr double defaultFontSize = 12.0;
 
-// The installed family of that name (family names match without regard to case, as fontconfig
-// matches them), in the spelling the font database uses; none when no such family is installed.
-std::optional<QString> installedFontFamily(const QString& name)
-{
-    if (name.isEmpty() || !QFontDatabase::hasFamily(name))
-        return std::nullopt;
-    for (const QString& family : QFontDatabase::families()) {
-        if (family.compare(name, Qt::CaseInsensitive) == 0)
-            return family;
-    }
-    return name;
-}
-
 template <typename T>
 T valueOf(const QString& text)
 {

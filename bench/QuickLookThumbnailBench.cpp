@@ -1,0 +1,88 @@
+// A 256-pixel thumbnail of the generated board of 10,000 notes (BoardGenerator.h) from its file's
+// bytes, through the plug-in's thumbnail entry point, beside opening the same bytes as a document:
+//   thumbnail_ms  the request: read into a new preview controller, laid out, drawn, encoded as PNG;
+//   open_ms       ORLMainDocument::readFromData of the same bytes;
+//   ratio         thumbnail_ms / open_ms.
+// The targets: thumbnail_ms at most 300 and ratio at most 1.5; the program prints both figures and
+// whether they are met.
+#include "BenchMain.h"
+#include "BoardGenerator.h"
+
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Document/ORLMainDocument.h"
+#include "QuickLookGeneratorPlugin.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace tdr;
+
+namespace {
+
+const QByteArray& boardBytes() { return tdrbench::generatedBoardFileBytes(); }
+
+double openOnce(const QByteArray& bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto document = std::make_shared<ORLMainDocument>();
+    document->readFromData(bytes, Document::boardDocumentType, nullptr);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The request as the thumbnailer makes it; answers its time and the picture's byte count.
+double thumbnailOnce(const QByteArray& path, size_t* pictureBytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QLRequest* request = QLRequestCreate(QLRequestKindThumbnail, QLRequestOutputBitmap, CGSize{256, 256});
+    GenerateThumbnailForURL(nullptr, request, path.constData(), nullptr, nullptr, CGSize{256, 256});
+    QLRequestData(request, pictureBytes);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    QLRequestRelease(request);
+    return elapsed;
+}
+
+void BM_ThumbnailOfTheGeneratedBoard(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("board.tand"));
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(boardBytes());
+    }
+    const QByteArray path = file.toUtf8();
+    size_t pictureBytes = 0;
+    // Fonts and the text system are made once, outside the figures.
+    thumbnailOnce(path, &pictureBytes);
+    openOnce(boardBytes());
+    double thumbnailTotal = 0;
+    double openTotal = 0;
+    for (auto _ : state) {
+        const double thumbnail = thumbnailOnce(path, &pictureBytes);
+        thumbnailTotal += thumbnail;
+        openTotal += openOnce(boardBytes());
+        state.SetIterationTime(thumbnail / 1000.0);
+    }
+    const double n = double(state.iterations());
+    const double thumbnailMs = thumbnailTotal / n;
+    const double openMs = openTotal / n;
+    state.counters["thumbnail_ms"] = thumbnailMs;
+    state.counters["open_ms"] = openMs;
+    state.counters["ratio"] = thumbnailMs / openMs;
+    state.counters["png_bytes"] = double(pictureBytes);
+    std::printf("thumbnail %.1f ms (target 300: %s), ratio to opening %.2f (target 1.5: %s)\n", thumbnailMs,
+                thumbnailMs <= 300 ? "met" : "missed", thumbnailMs / openMs, thumbnailMs / openMs <= 1.5 ? "met" : "missed");
+}
+
+} // namespace
+
+BENCHMARK(BM_ThumbnailOfTheGeneratedBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+TANDREL_BENCHMARK_MAIN()

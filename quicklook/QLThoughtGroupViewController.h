@@ -1,0 +1,157 @@
+#pragma once
+// The preview plug-in's whole model: one board file read by itself (not through the document
+// manager) into notes, connection labels and the document's display settings, shown by an
+// off-screen canvas whose data source and delegate it is. The canvas asks it for every note and
+// label; every question about editing, selection, dragging or menus gets an answer under which
+// nothing changes, so the canvas is a read-only picture.
+//
+// Reading never fails: a file that cannot be read, is no XML, is refused by the XML layer (DTDs,
+// entities, depth) or has another root is an empty board. Numbers are kept within the board as
+// the note readers keep them. The old "pttn{…}" archived background is never unarchived.
+//
+// Made, used and dropped on the one thread that serves a request, which must be the thread of
+// the QApplication (the canvas is a widget); it needs no preferences and no writable home.
+#include "Platform/Color.h"
+#include "Protocols/TDRThoughtGroupViewDataSourceDefaults.h"
+#include "Protocols/TDRThoughtGroupViewDelegate.h"
+
+#include <QFont>
+#include <QHash>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace tdr {
+
+class TDRNote;
+class TDRThoughtGroupView;
+class XMLElement;
+
+class QLThoughtGroupViewController final : public TDRThoughtGroupViewDataSourceDefaults,
+                                           public TDRThoughtGroupViewDelegate {
+public:
+    using View = TDRThoughtGroupView;
+
+    // Reads the board file at `path` (QLThoughtGroupViewControllerReading.cpp).
+    static std::unique_ptr<QLThoughtGroupViewController> initWithURL(const QString& path);
+    // The same from the file's bytes.
+    static std::unique_ptr<QLThoughtGroupViewController> initWithData(const QByteArray& data);
+    ~QLThoughtGroupViewController() override;
+    QLThoughtGroupViewController(const QLThoughtGroupViewController&) = delete;
+    QLThoughtGroupViewController& operator=(const QLThoughtGroupViewController&) = delete;
+
+    // Whether the file was a board at all (a readable document with the right root). An empty
+    // board is shown either way; the commands write no picture for what is not a board.
+    bool didReadDocument() const { return m_didReadDocument; }
+
+    TDRThoughtGroupView& thoughtGroupView() const { return *m_thoughtGroupView; }
+    const QFont& defaultFont() const { return m_defaultFont; }
+    const std::optional<Color>& defaultTextColor() const { return m_defaultTextColor; }
+    bool usesRightToLeftTextDirection() const { return m_usesRightToLeftTextDirection; }
+    // The notes' rectangle plus 10 points on every side.
+    QSizeF previewSize() const { return m_previewSize; }
+    // 4:3, 50 points larger than the preview in its limiting direction.
+    QSizeF thumbnailSize() const { return m_thumbnailSize; }
+
+    qint64 notesCount() const { return qint64(m_notes.size()); }
+    // The note at the index; null outside the notes.
+    TDRNote* noteAtIndex(qint64 index) const;
+    // For each connected id in ascending order, the index of the first note with that id; none
+    // when the note has no connections.
+    std::optional<IndexSet> indexesOfConnectedNotesForNote(const TDRNote& note) const;
+    // "smaller,larger" of the two notes' unique ids; none outside the notes.
+    std::optional<QString> labelKeyForConnectionBetweenNoteAtIndex(qint64 index, qint64 otherIndex) const;
+
+    // Fill the size's rectangle with the background, then draw the notes 10 points from the top
+    // left (the preview) or centred (the thumbnail). The painter's state is unchanged afterwards.
+    void drawDocumentPreviewInContext(QPainter& painter);
+    void drawDocumentThumbnailInContext(QPainter& painter);
+
+    // ---- Data source (QLThoughtGroupViewControllerAnswers.cpp) --------------------------------------
+    qint64 numberOfNotesInThoughtGroupView(View& view) override;
+    QPointF positionOfNoteAtIndex(View& view, qint64 index) override;
+    QString stringValueForNoteAtIndex(View& view, qint64 index) override;
+    void setStringValue(View& view, const QString& string, qint64 index) override;
+    void setStringValues(View& view, const QStringList& strings, const IndexSet& indexes) override;
+    AttributedString attributedStringValueForNoteAtIndex(View& view, qint64 index) override;
+    void setAttributedStringValue(View& view, const AttributedString& string, qint64 index) override;
+    void setAttributedStringValues(View& view, const std::vector<AttributedString>& strings,
+                                   const IndexSet& indexes) override;
+    bool isBackgroundShapeAtIndex(View& view, qint64 index) override;
+    bool isImageNoteAtIndex(View& view, qint64 index) override;
+    std::optional<Image> imageForNoteAtIndex(View& view, qint64 index, std::optional<QString>* filename) override;
+    double widthOfNoteAtIndex(View& view, qint64 index) override;
+    double heightOfBackgroundShapeAtIndex(View& view, qint64 index) override;
+    double fontSizeOfNoteAtIndex(View& view, qint64 index) override;
+    std::optional<IndexSet> connectionsForNoteAtIndex(View& view, qint64 index) override;
+    std::optional<AttributedString> attributedLabelForConnectionFromNoteIndex(View& view, qint64 fromIndex,
+                                                                              qint64 toIndex) override;
+    // No note is ever made: -1.
+    qint64 newNoteAtPosition(View& view, QPointF position, double width,
+                             const std::optional<IndexSet>& connectToNotesAtIndexes, qint64 nearestConnectedNoteIndex,
+                             bool replaceExistingConnections,
+                             TDRThoughtGroupViewConstants::NoteConnectionStyle connectionType) override;
+    std::vector<qint64> shouldUseTopToBottomNoteIndexOrder(View& view, const std::vector<qint64>& indexes) override;
+
+    // ---- Delegate -------------------------------------------------------------------------------------
+    qint64 willClickSelectedNoteAtIndex(View& view, qint64 index) override;
+    void thoughtGroupViewSelectionDidChange(const Notification& notification) override;
+    std::optional<IndexSet> shiftClickSelectionForClickOnNoteAtIndex(View& view, qint64 index) override;
+    qint64 nextNoteToSelectInDirection(View& view, TDRThoughtGroupViewConstants::TextDirection direction) override;
+    void noteEditorDidChangeHeightAtIndex(View& view, qint64 index, double baselineChange) override;
+    std::optional<QFont> thoughtGroupViewShouldChangeSelectedFont(View& view, bool& isMultiple) override;
+    void willStartResizingNoteAtIndex(View& view, qint64 index) override;
+    void didEndResizingNoteAtIndex(View& view, qint64 index) override;
+    std::optional<Color> textColorForNoteAtIndex(View& view, qint64 index) override;
+    qint64 borderThicknessForNoteAtIndex(View& view, qint64 index) override;
+    NoteBorderStyle borderTypeForNoteAtIndex(View& view, qint64 index) override;
+    std::optional<Color> borderColorForNoteAtIndex(View& view, qint64 index) override;
+    std::optional<Color> fillColorForNoteAtIndex(View& view, qint64 index) override;
+    NSTextAlignment textAlignmentForNoteAtIndex(View& view, qint64 index) override;
+    bool autoSizingCanChangeHorizontalPositionOfNoteAtIndex(View& view, qint64 index) override;
+    double textIndentForNoteAtIndex(View& view, qint64 index) override;
+    double defaultIndentIntervalForThoughtGroupView(View& view) override;
+    bool canIndentNotesAtIndexes(View& view, const IndexSet& indexes) override;
+    ArrowStyle arrowStyleForLineFromNoteAtIndex(View& view, qint64 fromIndex, qint64 toIndex) override;
+    void textColorDidChangeToColor(View& view, const Color& color, qint64 index) override;
+    bool fadeNoteAtIndex(View& view, qint64 index) override;
+    bool noteHasShadowAtIndex(View& view, qint64 index) override;
+    std::unique_ptr<QMenu> contextualMenuForNoteIndexes(View& view, const IndexSet& indexes,
+                                                        const QContextMenuEvent& event) override;
+    std::optional<QString> toolTipForNoteAtIndex(View& view, qint64 index) override;
+    bool shouldEditNoteAtIndex(View& view, qint64 index) override;
+    void didEndEditingNoteAtIndex(View& view, qint64 index) override;
+    void noteEditorDidReadSelectionFromPasteboard(View& view, TDRNoteEditor& textView) override;
+    void thoughtGroupViewDidReceiveReturnKeyEvent(View& view, Qt::KeyboardModifiers modifierFlags) override;
+    void didReceiveTabKeyEvent(View& view, bool isBackTab, const IndexSet& indexes) override;
+
+private:
+    QLThoughtGroupViewController();
+    // The steps of reading (QLThoughtGroupViewControllerReading.cpp).
+    void read(const QByteArray& data);
+    void readSettings(const XMLElement& root);
+    void prepareCanvas();
+    void computeSizes();
+    void draw(QPainter& painter, QSizeF size, bool centred);
+
+    bool m_didReadDocument = false;
+    QFont m_defaultFont;
+    bool m_hasDefaultFont = false;
+    std::optional<Color> m_defaultTextColor;
+    bool m_usesRightToLeftTextDirection = false;
+    QSizeF m_previewSize;
+    QSizeF m_thumbnailSize;
+    std::vector<std::shared_ptr<TDRNote>> m_notes;
+    // The index of the first note of each unique id.
+    QHash<qint64, qint64> m_firstIndexOfID;
+    QHash<QString, QString> m_labels;
+    // Last, so it goes first: it holds this controller as its data source and delegate.
+    std::unique_ptr<TDRThoughtGroupView> m_thoughtGroupView;
+};
+
+} // namespace tdr

@@ -1,0 +1,186 @@
+// Reading a board file for its preview: its notes, labels and display settings, then the sizes of
+// the preview and the thumbnail.
+#include "QLThoughtGroupViewController.h"
+
+#include "Classes/DataManager/UISettings/DocumentUISettings.h"
+#include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/FontUtilities.h"
+#include "Extensions/XMLDocument.h"
+#include "Functions/HXValueTextForms.h"
+#include "Platform/PictureBudget.h"
+#include "Platform/TextAttributes.h"
+
+#include <QFile>
+
+namespace tdr {
+
+namespace {
+
+const QLatin1StringView currentRoot("TandrelDocument");
+const QLatin1StringView olderRoot("OstrelDocument");
+
+bool isBoardRoot(const QString& name) { return name == currentRoot || name == olderRoot; }
+
+// The colour a "BackgroundColor" text stands for: a picture pattern as the document reader
+// decodes it; the old archived form, which is never unarchived, gives none; anything else the
+// three-part colour text.
+std::optional<Color> backgroundColorFromText(const QString& text)
+{
+    if (text.startsWith(QLatin1String("pttnimg{")) || text.startsWith(QLatin1String("pttn{")))
+        return DocumentUISettings::backgroundColorFromXmlString(text);
+    return HXColorFromXMLStringValue(text);
+}
+
+} // namespace
+
+QLThoughtGroupViewController::QLThoughtGroupViewController()
+    : m_thoughtGroupView(std::make_unique<TDRThoughtGroupView>(QRectF(0, 0, 100, 100)))
+{
+    m_thoughtGroupView->setIsRichText(true);
+    m_thoughtGroupView->setPrintsBackground(true);
+    m_thoughtGroupView->setPrintIgnoresFading(false);
+}
+
+QLThoughtGroupViewController::~QLThoughtGroupViewController() = default;
+
+std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithURL(const QString& path)
+{
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    return initWithData(data);
+}
+
+std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithData(const QByteArray& data)
+{
+    std::unique_ptr<QLThoughtGroupViewController> controller(new QLThoughtGroupViewController);
+    {
+        // Every setting reloads the canvas: the board is laid out once, when all are made.
+        const TDRThoughtGroupView::ReloadBatch batch(*controller->m_thoughtGroupView);
+        controller->read(data);
+        controller->prepareCanvas();
+    }
+    controller->computeSizes();
+    return controller;
+}
+
+void QLThoughtGroupViewController::read(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return;
+    // The pictures of one document share one budget, as when the program opens it.
+    const PictureBudget::Scope pictures;
+    TDRThoughtGroupView* canvas = m_thoughtGroupView.get();
+    std::vector<std::shared_ptr<TDRNote>> shapes;
+    std::vector<std::shared_ptr<TDRNote>> notes;
+    // The first element of each name among the root's children is the one read; its items are
+    // handed out as the parser reads them and leave the tree at once.
+    std::optional<XMLElement> shapesContainer;
+    std::optional<XMLElement> notesContainer;
+    std::optional<XMLElement> labelsContainer;
+    XMLStreamedChildren streamed;
+    streamed.streamsChildrenOf = [&](const XMLElement& root, const XMLElement& element) {
+        if (!isBoardRoot(root.name()))
+            return false;
+        const QString name = element.name();
+        std::optional<XMLElement>* container = name == QLatin1String("BackgroundShapes") ? &shapesContainer
+                                             : name == QLatin1String("Notes")           ? &notesContainer
+                                             : name == QLatin1String("Labels")          ? &labelsContainer
+                                                                                        : nullptr;
+        if (!container || *container)
+            return false;
+        *container = element;
+        return true;
+    };
+    QHash<QString, QString> labels;
+    streamed.child = [&](const XMLElement& container, const XMLElement& child) {
+        if (container == labelsContainer) {
+            if (child.name().compare(QLatin1String("label"), Qt::CaseInsensitive) != 0)
+                return;
+            const QString ids = child.attribute(u"IDs").value_or(QString());
+            const QString text = child.stringValue();
+            if (!ids.isEmpty() && !text.isEmpty())
+                labels.insert(ids, text);
+            return;
+        }
+        (container == shapesContainer ? shapes : notes).push_back(TDRNote::fromXml(child, canvas));
+    };
+    const std::optional<XMLDocument> document = XMLDocument::fromData(data, streamed);
+    const std::optional<XMLElement> root = document ? document->rootElement() : std::nullopt;
+    if (!root || !isBoardRoot(root->name()))
+        return;
+    m_didReadDocument = true;
+    m_notes = std::move(shapes);
+    m_notes.reserve(m_notes.size() + notes.size());
+    for (std::shared_ptr<TDRNote>& note : notes)
+        if (note)
+            m_notes.push_back(std::move(note));
+    std::erase(m_notes, nullptr);
+    m_labels = std::move(labels);
+    readSettings(*root);
+}
+
+void QLThoughtGroupViewController::readSettings(const XMLElement& root)
+{
+    const std::optional<XMLElement> settings = root.firstChildElement(u"UISettings");
+    if (!settings)
+        return;
+    TDRThoughtGroupView& canvas = *m_thoughtGroupView;
+    if (const std::optional<QString> text = settings->stringValueOfFirstChildElement(u"BackgroundColor"))
+        if (const std::optional<Color> color = backgroundColorFromText(*text))
+            canvas.setBackgroundColor(*color);
+    if (const std::optional<QString> name = settings->stringValueOfFirstChildElement(u"DefaultFont")) {
+        const std::optional<QString> family = installedFontFamily(*name);
+        m_defaultFont = family ? fontWithSize(QFont(*family), 12) : NSFont::defaultFont();
+        m_hasDefaultFont = true;
+    }
+    if (const std::optional<QString> text = settings->stringValueOfFirstChildElement(u"DefaultTextColor"))
+        m_defaultTextColor = HXColorFromXMLStringValue(*text);
+    if (const std::optional<QString> text = settings->stringValueOfFirstChildElement(u"RightToLeft"))
+        m_usesRightToLeftTextDirection = HXBoolFromXMLStringValue(*text);
+
+    // Older versions laid text out with the legacy typesetter and a wider padding.
+    const std::optional<QString> versionText = root.attribute(u"Version");
+    const double version = versionText ? HXDoubleFromXMLStringValue(*versionText) : 1.0;
+    const auto widenPadding = [&canvas] { canvas.setTextNotePadding(QSizeF(4, canvas.textNotePadding().height())); };
+    if (!versionText || version == 1.0) {
+        canvas.setUses10_2CompatibilityTypesetterBehavior(true);
+        widenPadding();
+        return;
+    }
+    if (const std::optional<QString> legacy = settings->stringValueOfFirstChildElement(u"LegacyDrawing"))
+        canvas.setUses10_2CompatibilityTypesetterBehavior(HXBoolFromXMLStringValue(*legacy));
+    if (version < 1.2)
+        widenPadding();
+}
+
+void QLThoughtGroupViewController::prepareCanvas()
+{
+    if (!m_hasDefaultFont)
+        m_defaultFont = NSFont::defaultFont();
+    for (qint64 index = qint64(m_notes.size()) - 1; index >= 0; --index)
+        m_firstIndexOfID.insert(m_notes[size_t(index)]->uniqueID(), index);
+    TDRThoughtGroupView& canvas = *m_thoughtGroupView;
+    canvas.setDefaultNoteAttributes(attributes(m_defaultFont));
+    canvas.setUsesRightToLeftTextDirection(m_usesRightToLeftTextDirection);
+    // The canvas holds its data source and delegate; this controller owns the canvas, so the
+    // canvas's handles own nothing.
+    const std::shared_ptr<QLThoughtGroupViewController> self(std::shared_ptr<void>(), this);
+    canvas.setDelegate(self);
+    canvas.setDataSource(self);
+}
+
+void QLThoughtGroupViewController::computeSizes()
+{
+    TDRThoughtGroupView& canvas = *m_thoughtGroupView;
+    const QRectF notes = m_notes.empty() ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
+    m_previewSize = QSizeF(notes.width() + 20, notes.height() + 20);
+    const double width = m_previewSize.width();
+    const double height = m_previewSize.height();
+    m_thumbnailSize = height / width <= 0.75 ? QSizeF(width + 50, (width + 50) * 0.75)
+                                             : QSizeF((height + 50) / 0.75, height + 50);
+}
+
+} // namespace tdr

@@ -1,0 +1,136 @@
+#include "CommandSupport.h"
+
+#include "QuickLookGeneratorPlugin.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TANDREL_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TANDREL_UNDER_SANITIZER 1
+#endif
+
+namespace tdr::commands {
+
+namespace {
+
+enum class Outcome { running, writing, timedOut };
+
+// Ends the process without output when the request outlives the deadline. Whoever moves the
+// outcome from running first wins: the writer, or the watchdog.
+class Watchdog {
+public:
+    explicit Watchdog(QLRequest* request) : m_request(request)
+    {
+        std::thread([this] { watch(); }).detach();
+    }
+
+    // True when the output may be written; false once the deadline has passed.
+    bool claimOutput()
+    {
+        Outcome expected = Outcome::running;
+        return m_outcome.compare_exchange_strong(expected, Outcome::writing);
+    }
+
+private:
+    void watch()
+    {
+        std::this_thread::sleep_for(deadline);
+        Outcome expected = Outcome::running;
+        if (!m_outcome.compare_exchange_strong(expected, Outcome::timedOut))
+            return;
+        QLRequestCancel(m_request);
+        std::fputs("The picture took too long; nothing was written.\n", stderr);
+        _exit(timedOut);
+    }
+
+    QLRequest* m_request;
+    std::atomic<Outcome> m_outcome{Outcome::running};
+};
+
+int fail(int code, const char* message)
+{
+    std::fprintf(stderr, "%s\n", message);
+    return code;
+}
+
+} // namespace
+
+std::unique_ptr<QApplication> startOffscreenApplication(char** argv)
+{
+#ifndef TANDREL_UNDER_SANITIZER
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > addressSpaceLimitBytes)) {
+        limit.rlim_cur = addressSpaceLimitBytes;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+#endif
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    auto application = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tandrel"));
+    return application;
+}
+
+int usage(const char* line)
+{
+    std::fprintf(stderr, "usage: %s\n", line);
+    return usageError;
+}
+
+int producePicture(QLRequestKind kind, QLRequestOutput output, CGSize maximumSize, const QString& input,
+                   const QString& outputPath)
+{
+    const QFileInfo file(input);
+    if (!file.isFile() || !file.isReadable() || file.size() > maximumInputBytes)
+        return fail(inputUnreadable, "The board file cannot be read (missing, not a file, or too large).");
+
+    CFUUIDBytes typeID{};
+    CFUUIDBytes interfaceID{};
+    CFUUIDFromString(kQLGeneratorTypeID, &typeID);
+    CFUUIDFromString(kQLGeneratorCallbacksInterfaceID, &interfaceID);
+    void* instance = QuickLookGeneratorPluginFactory(nullptr, typeID);
+    QLGeneratorInterfaceStruct** generator = nullptr;
+    if (!instance || QuickLookGeneratorQueryInterface(instance, interfaceID, reinterpret_cast<LPVOID*>(&generator)) != S_OK)
+        return fail(noPicture, "The preview generator is not available.");
+
+    QLRequest* request = QLRequestCreate(kind, output, maximumSize);
+    auto* watchdog = new Watchdog(request); // lives until the process ends: its thread may still look
+    const QByteArray path = file.absoluteFilePath().toUtf8();
+    if (kind == QLRequestKindThumbnail)
+        (*generator)->GenerateThumbnailForURL(generator, request, path.constData(), nullptr, nullptr, maximumSize);
+    else
+        (*generator)->GeneratePreviewForURL(generator, request, path.constData(), nullptr, nullptr);
+    (*generator)->Release(generator);
+    QuickLookGeneratorPluginRelease(instance);
+
+    if (!QLRequestDidReadDocument(request))
+        return fail(notABoard, "The file is not a board.");
+    size_t length = 0;
+    const uint8_t* bytes = QLRequestData(request, &length);
+    if (!bytes || length == 0 || !QLRequestDidDraw(request))
+        return fail(noPicture, "No picture could be made of the board.");
+    if (!watchdog->claimOutput())
+        _exit(timedOut);
+    QSaveFile saved(outputPath);
+    if (!saved.open(QIODevice::WriteOnly) || saved.write(reinterpret_cast<const char*>(bytes), qint64(length)) != qint64(length)
+        || !saved.commit())
+        return fail(outputUnwritable, "The picture could not be written.");
+    return success;
+}
+
+} // namespace tdr::commands
