@@ -34,11 +34,13 @@ TEST_F(ReopeningTest, ChangesAreSavedBeforeTheFileOpensAgain)
 {
     ASSERT_NE(document, nullptr);
     tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("kept across the reload"));
+    // The closed document is gone: a new one may well take its address, so only its lifetime tells.
+    const std::weak_ptr<Document> closed = app.controller.documents().front();
     app.controller.closeAndReloadDocument(*document);
+    EXPECT_TRUE(closed.expired());
     ASSERT_EQ(app.controller.documents().size(), 1u);
     Document* reopened = app.controller.frontmostDocument();
     ASSERT_NE(reopened, nullptr);
-    EXPECT_NE(reopened, static_cast<Document*>(document));
     EXPECT_FALSE(reopened->isDocumentEdited());
     EXPECT_TRUE(tdrtest::noteTextsInFile(path)->contains(QStringLiteral("kept across the reload")));
     EXPECT_TRUE(app.alerts.empty());
