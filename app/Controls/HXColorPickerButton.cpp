@@ -1,66 +1,54 @@
 #include "Controls/HXColorPickerButton.h"
 
+#include "Controls/HXHighlightedButton.h"
+#include "Extensions/ColorPalette.h"
+#include "Extensions/FontUtilities.h"
 #include "Platform/ColorPanel.h"
-#include "Support/AppLocalize.h"
 
-#include <QMenu>
+#include <QFontMetricsF>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace tdr {
 
 namespace {
 
-QIcon swatchIcon(const std::optional<Color>& color)
+// The typesetter's baseline of "a" in the 13-point system font: its ascent from the line's top.
+double measureFontBaselineOffset()
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0, 0, 0, 120));
-    if (color) {
-        painter.setBrush(color->toQColor());
-        painter.drawRect(QRectF(0.5, 0.5, 15, 15));
-    } else {
-        painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(0.5, 0.5, 15, 15));
-        painter.setPen(QPen(Qt::red, 1.5));
-        painter.drawLine(QPointF(2, 14), QPointF(14, 2));
-    }
-    return QIcon(pixmap);
+    QTextLayout layout(QStringLiteral("a"), NSFont::systemFont(13));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.ascent() : QFontMetricsF(NSFont::systemFont(13)).ascent();
 }
 
 } // namespace
 
-HXColorPickerButton::HXColorPickerButton(QWidget* parent) : QToolButton(parent)
+HXColorPickerButton::HXColorPickerButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setMinimumSize(44, 24);
-    setFocusPolicy(Qt::StrongFocus);
-    m_palette = new QMenu(this);
+    m_colors = defaultColors();
+    m_fontBaselineOffset = measureFontBaselineOffset();
+    setFocusPolicy(Qt::NoFocus);
     m_pressTimer = new QTimer(this);
     m_pressTimer->setSingleShot(true);
-    connect(m_pressTimer, &QTimer::timeout, this, [this] {
-        m_paletteShownForPress = true;
-        showPalette();
-    });
-    // The panel's colours, while the button is the panel's target.
-    ActionTable::addAction(QStringLiteral("takeColorFromPanel:"), [this](const CommandSender& sender) {
-        if (sender.kind != CommandSender::Kind::colorPanel)
-            return;
-        m_color = Color::fromQColor(sender.payload.value<QColor>());
-        update();
-        emit triggered(0);
-    });
-    rebuildPalette();
+    connect(m_pressTimer, &QTimer::timeout, this, [this] { pressDelayElapsed(); });
+    watchWindowActivation(true);
 }
 
 HXColorPickerButton::~HXColorPickerButton()
 {
+    watchWindowActivation(false);
+    if (m_palette)
+        delete m_palette.data();
     if (ColorPanel::sharedExists() && ColorPanel::shared().target() == this)
         ColorPanel::shared().setTarget(nullptr);
+}
+
+std::vector<Color> HXColorPickerButton::defaultColors()
+{
+    return {Color::blackColor(), redTextColor(), greenTextColor(), blueTextColor(), grayTextColor()};
 }
 
 void HXColorPickerButton::setColor(const std::optional<Color>& color)
@@ -75,125 +63,188 @@ void HXColorPickerButton::setDefaultColor(const std::optional<Color>& color)
     update();
 }
 
-void HXColorPickerButton::setShowsDefaultColorWhenNilColorSelected(bool shows)
-{
-    m_showsDefaultWhenNil = shows;
-    rebuildPalette();
-    update();
-}
-
-std::optional<Color> HXColorPickerButton::displayedColor() const
+Color HXColorPickerButton::shownColor() const
 {
     if (m_color)
-        return m_color;
-    if (m_showsDefaultWhenNil)
-        return m_defaultColor;
-    return std::nullopt;
+        return *m_color;
+    return m_defaultColor.value_or(Color::blackColor());
 }
 
-void HXColorPickerButton::setColors(std::vector<Color> colors)
+void HXColorPickerButton::setColors(const std::optional<std::vector<Color>>& colors)
 {
-    m_colors = std::move(colors);
-    rebuildPalette();
+    m_colors = colors ? *colors : defaultColors();
 }
 
-void HXColorPickerButton::rebuildPalette()
+void HXColorPickerButton::setUsesColorWellBehavior(bool uses)
 {
-    m_palette->clear();
-    for (const Color& color : m_colors) {
-        QAction* item = m_palette->addAction(swatchIcon(color), QString());
-        item->setData(0);
-        item->setProperty("color", color.toQColor());
-        connect(item, &QAction::triggered, this, [this, color] { chooseColor(color); });
-    }
-    if (m_showsDefaultWhenNil) {
-        m_palette->addSeparator();
-        QAction* none = m_palette->addAction(swatchIcon(std::nullopt), appLocalized("No Color"));
-        none->setData(0);
-        connect(none, &QAction::triggered, this, [this] { chooseColor(std::nullopt); });
-    }
-    m_palette->addSeparator();
-    QAction* other = m_palette->addAction(appLocalized("Other…"));
-    other->setData(otherColorTag);
-    connect(other, &QAction::triggered, this, [this] { chooseOtherColor(); });
+    m_colorWellBehavior = uses;
+    setFocusPolicy(uses ? Qt::ClickFocus : Qt::NoFocus);
+    if (uses)
+        ActionTable::addAction(QString(ColorPanel::changeColorAction), [this](const CommandSender& sender) {
+            if (sender.kind == CommandSender::Kind::colorPanel)
+                changeColor(Color::fromQColor(sender.payload.value<QColor>()));
+        });
+    else
+        ActionTable::addAction(QString(ColorPanel::changeColorAction), nullptr);
 }
 
-void HXColorPickerButton::chooseColor(const std::optional<Color>& color)
-{
-    m_color = color;
-    update();
-    emit triggered(0);
-}
-
-void HXColorPickerButton::chooseOtherColor()
-{
-    if (m_customPanelAction) {
-        emit triggered(otherColorTag);
-        return;
-    }
-    ColorPanel& panel = ColorPanel::shared();
-    panel.setTarget(this);
-    panel.setAction(QStringLiteral("takeColorFromPanel:"));
-    panel.setColor(displayedColor().value_or(Color::blackColor()));
-    panel.orderFront();
-}
-
-void HXColorPickerButton::showPalette()
-{
-    rebuildPalette();
-    m_palette->popup(mapToGlobal(QPoint(0, height())));
-}
+// ---- The press -------------------------------------------------------------------------------------
 
 void HXColorPickerButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !isEnabled()) {
-        QToolButton::mousePressEvent(event);
+    if (!isEnabled())
+        return;
+    if (event->button() == Qt::RightButton) {
+        if (!isShowingColorPalette())
+            setShowsColorPalette(true);
         return;
     }
+    if (event->button() != Qt::LeftButton)
+        return QAbstractButton::mousePressEvent(event);
+    if ((event->modifiers() & Qt::MetaModifier) || m_popoverDelay <= 0) {
+        if (!isShowingColorPalette())
+            setShowsColorPalette(true);
+        return;
+    }
+    if (m_colorWellBehavior)
+        setFocus(Qt::MouseFocusReason);
+    m_tracking = true;
     setDown(true);
-    m_paletteShownForPress = false;
-    if (m_popoverDelay <= 0) {
-        m_paletteShownForPress = true;
-        showPalette();
-        setDown(false);
-        return;
-    }
     m_pressTimer->start(int(m_popoverDelay * 1000));
+}
+
+void HXColorPickerButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_tracking)
+        return QAbstractButton::mouseMoveEvent(event);
+    // A drag restarts the delay.
+    m_pressTimer->start(int(m_popoverDelay * 1000));
+    setDown(rect().contains(event->position().toPoint()));
 }
 
 void HXColorPickerButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QToolButton::mouseReleaseEvent(event);
-        return;
-    }
-    setDown(false);
-    const bool wasShort = m_pressTimer->isActive();
+    if (!m_tracking || event->button() != Qt::LeftButton)
+        return QAbstractButton::mouseReleaseEvent(event);
+    m_tracking = false;
     m_pressTimer->stop();
-    if (wasShort && !m_paletteShownForPress && rect().contains(event->position().toPoint()))
-        chooseOtherColor();
+    setDown(false);
+    if (rect().contains(event->position().toPoint()))
+        emit actionSent(this);
 }
 
-void HXColorPickerButton::paintEvent(QPaintEvent*)
+void HXColorPickerButton::pressDelayElapsed()
 {
-    QStylePainter painter(this);
-    QStyleOptionToolButton option;
-    initStyleOption(&option);
-    option.icon = QIcon();
-    option.text.clear();
-    painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    const QRectF well = QRectF(rect()).adjusted(6.5, 5.5, -6.5, -5.5);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0, 0, 0, 140));
-    if (const std::optional<Color> shown = displayedColor()) {
-        painter.setBrush(shown->toQColor());
-        painter.drawRect(well);
+    // Held long enough: the palette opens and this press sends nothing.
+    m_tracking = false;
+    setDown(false);
+    if (!isShowingColorPalette())
+        setShowsColorPalette(true);
+}
+
+// ---- Picks -----------------------------------------------------------------------------------------
+
+void HXColorPickerButton::sendActionWithColor(const std::optional<Color>& color, QObject* pickerView)
+{
+    const std::optional<Color> former = m_color;
+    setColor(color ? color : m_defaultColor);
+    repaint();
+    emit actionSent(pickerView);
+    if (!color && !m_showsDefaultWhenNil && former)
+        setColor(former);
+    hidePalette();
+}
+
+void HXColorPickerButton::changeColorFromPalette(const std::optional<Color>& color, QObject* sender)
+{
+    const std::optional<Color> former = m_color;
+    setColor(color ? color : m_defaultColor);
+    emit actionSent(sender);
+    if (!color && !m_showsDefaultWhenNil && former)
+        setColor(former);
+}
+
+void HXColorPickerButton::showColorPanelFromPalette(HXHighlightedButton* sender)
+{
+    if (m_customPanelAction) {
+        emit actionSent(sender);
     } else {
-        painter.setBrush(Qt::white);
-        painter.drawRect(well);
-        painter.setPen(QPen(Qt::red, 1.5));
-        painter.drawLine(well.bottomLeft(), well.topRight());
+        ColorPanel& panel = ColorPanel::shared();
+        panel.setTarget(this);
+        panel.setAction(QString(ColorPanel::changeColorAction));
+        ActionTable::addAction(QString(ColorPanel::changeColorAction), [this](const CommandSender& panelSender) {
+            if (panelSender.kind == CommandSender::Kind::colorPanel)
+                changeColor(Color::fromQColor(panelSender.payload.value<QColor>()));
+        });
+        if (!panel.isVisible()) {
+            panel.setColor(shownColor());
+            panel.orderFront();
+        }
     }
+    hidePalette();
+}
+
+void HXColorPickerButton::changeColor(const Color& color) { setColor(color); }
+
+std::optional<Color> HXColorPickerButton::colorOfSender(const QObject* sender)
+{
+    if (const auto* view = qobject_cast<const HXColorChipView*>(sender))
+        return view->selectedColor();
+    if (const auto* button = qobject_cast<const HXColorPickerButton*>(sender))
+        return button->color();
+    return std::nullopt;
+}
+
+bool HXColorPickerButton::isColorPanelRequest(const QObject* sender)
+{
+    const auto* button = qobject_cast<const HXHighlightedButton*>(sender);
+    return button && button->tag() == otherColorTag;
+}
+
+bool HXColorPickerButton::colorPickerViewDidPickColor(HXColorPickerView& view, const std::optional<Color>& color)
+{
+    sendActionWithColor(color, &view);
+    return true;
+}
+
+bool HXColorPickerButton::colorPickerRowViewDidPickColor(HXColorPickerRowView& view,
+                                                         const std::optional<Color>& color)
+{
+    sendActionWithColor(color, &view);
+    return true;
+}
+
+bool HXColorPickerButton::swatchColorPickerViewDidPickColor(HXSwatchColorPickerView& view,
+                                                            const std::optional<Color>& color)
+{
+    sendActionWithColor(color, &view);
+    return true;
+}
+
+// ---- Hiding the palette -----------------------------------------------------------------------------
+
+void HXColorPickerButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        hidePalette();
+        m_pressTimer->stop();
+        m_tracking = false;
+    }
+    QAbstractButton::changeEvent(event);
+}
+
+bool HXColorPickerButton::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentAboutToChange:
+    case QEvent::WindowDeactivate:
+        if (!m_loadingPopover)
+            hidePalette();
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
 }
 
 } // namespace tdr

@@ -25,12 +25,15 @@ std::vector<Color> borderRow()
     return {Color::blackColor(), yellowBorderColor(), greenBorderColor(), blueBorderColor(), pinkBorderColor()};
 }
 
-// A picker's choice as the controller's action receives it.
-CommandSender pickerSender(const HXColorPickerButton& picker, int tag)
+// A picker's action as the controller's action receives it: tag -1 asks for the colour panel,
+// else the colour the picker's sender carries (none for no colour).
+CommandSender pickerSender(const QObject* pickerSender)
 {
-    CommandSender sender{.kind = CommandSender::Kind::control, .tag = tag, .payload = QVariant()};
-    if (tag != colorPanelEntryTag)
-        if (const std::optional<Color> color = picker.color())
+    const bool panel = HXColorPickerButton::isColorPanelRequest(pickerSender);
+    CommandSender sender{.kind = CommandSender::Kind::control, .tag = panel ? colorPanelEntryTag : 0,
+                         .payload = QVariant()};
+    if (!panel)
+        if (const std::optional<Color> color = HXColorPickerButton::colorOfSender(pickerSender))
             sender.payload = QVariant::fromValue(*color); // kept exactly, colour space and all
     return sender;
 }
@@ -76,8 +79,8 @@ void ORLPreferencesPanelController::setUpColorPickers()
         }
         button.setUsesCustomActionAndTargetForColorPanelAction(true);
         button.setPopoverDelay(0);
-        connect(&button, &HXColorPickerButton::triggered, this,
-                [this, &button, action = picker.action](int tag) { (this->*action)(pickerSender(button, tag)); });
+        connect(&button, &HXColorPickerButton::actionSent, this,
+                [this, action = picker.action](QObject* sender) { (this->*action)(pickerSender(sender)); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Controls/HXColorPickerButton.h"
+#include "Controls/HXHighlightedButton.h"
 #include "Extensions/Archivable.h"
 #include "Extensions/ColorPalette.h"
 #include "Platform/ColorPanel.h"
@@ -26,6 +27,30 @@
 using namespace tdr;
 
 namespace {
+
+// A pick in the palette: the colour from a row of that one colour, none from the grid's chip 0.
+void pickColor(HXColorPickerButton& button, const std::optional<Color>& color)
+{
+    if (!color) {
+        HXColorPickerView grid;
+        grid.setDelegate(&button);
+        grid.pickChipAtIndex(0);
+        return;
+    }
+    HXColorPickerRowView row;
+    row.resize(163, 18);
+    row.setColors({*color});
+    row.setDelegate(&button);
+    row.pickChipAtIndex(0);
+}
+
+// "Show Colors..." in the palette.
+void chooseShowColors(HXColorPickerButton& button)
+{
+    HXHighlightedButton showColors;
+    showColors.setTag(HXColorPickerButton::otherColorTag);
+    button.showColorPanelFromPalette(&showColors);
+}
 
 class ORLPreferencesPanelControllerTest : public ::testing::Test {
 protected:
@@ -111,17 +136,17 @@ TEST_F(ORLPreferencesPanelControllerTest, PickersStartFromTheStoredColoursWithTh
 TEST_F(ORLPreferencesPanelControllerTest, ChosenColoursAreStoredAsArchivesAndNoBorderAsTheEmptyString)
 {
     ORLPreferencesPanelController& prefs = shownController();
-    prefs.fillColorPicker()->chooseColor(greenFillColor());
+    pickColor(*prefs.fillColorPicker(), greenFillColor());
     EXPECT_EQ(stored(TDRPref::defaultFillColorDefaultKey()), greenFillColor());
     EXPECT_EQ(TDRPref::defaults().objectForKey(TDRPref::defaultFillColorDefaultKey())->typeId(), QMetaType::QByteArray);
     // A fill without colour is the red fill.
-    prefs.bgShapeFillColorPicker()->chooseColor(std::nullopt);
+    pickColor(*prefs.bgShapeFillColorPicker(), std::nullopt);
     EXPECT_EQ(stored(TDRPref::defaultBackgroundShapeFillColorDefaultKey()), redFillColor());
 
-    prefs.borderColorPicker()->chooseColor(std::nullopt);
+    pickColor(*prefs.borderColorPicker(), std::nullopt);
     EXPECT_EQ(TDRPref::defaults().objectForKey(TDRPref::defaultBorderColorDefaultKey()), QVariant(QStringLiteral("")));
     EXPECT_EQ(stored(TDRPref::defaultBorderColorDefaultKey()), std::nullopt);
-    prefs.bgShapeBorderColorPicker()->chooseColor(pinkBorderColor());
+    pickColor(*prefs.bgShapeBorderColorPicker(), pinkBorderColor());
     EXPECT_EQ(stored(TDRPref::defaultBackgroundShapeBorderColorDefaultKey()), pinkBorderColor());
 
     // Reopened, the window shows the border without colour as black.
@@ -135,7 +160,7 @@ TEST_F(ORLPreferencesPanelControllerTest, TheOtherColourEntryOpensThePanelWhoseP
     ORLPreferencesPanelController& prefs = shownController();
     ColorPanel& panel = ColorPanel::shared();
     // Nothing stored: the panel opens on the red fill.
-    prefs.fillColorPicker()->chooseOtherColor();
+    chooseShowColors(*prefs.fillColorPicker());
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.color(), redFillColor());
     EXPECT_EQ(panel.action(), QStringLiteral("changeDefaultFillColor:"));
@@ -146,8 +171,8 @@ TEST_F(ORLPreferencesPanelControllerTest, TheOtherColourEntryOpensThePanelWhoseP
     EXPECT_EQ(prefs.fillColorPicker()->color()->toQColor(), picked);
 
     // A border opens the panel on its stored colour, black when there is none.
-    prefs.borderColorPicker()->chooseColor(std::nullopt);
-    prefs.borderColorPicker()->chooseOtherColor();
+    pickColor(*prefs.borderColorPicker(), std::nullopt);
+    chooseShowColors(*prefs.borderColorPicker());
     EXPECT_EQ(panel.color(), Color::blackColor());
     panel.userDidPickColor(QColor(200, 0, 0));
     EXPECT_EQ(stored(TDRPref::defaultBorderColorDefaultKey())->toQColor(), QColor(200, 0, 0));
