@@ -17,6 +17,7 @@
 // ...Callbacks.cpp (the coordinator's UI delegate), ...Layout.cpp (the footer and the inspector
 // shown and hidden, their commands), ...DisplaySettings.cpp (the board's colours, font and
 // direction). Main thread only.
+#include "Controls/HXControlNotifications.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "Platform/Color.h"
 #include "Platform/NSTextAlignment.h"
@@ -71,7 +72,7 @@ class UndoManager;
 class ORLMainWindowController final : public WindowController, public TDRCoordinatorUIDelegate {
 public:
     // Posted by the colour wells of the application's panels as they become active.
-    static constexpr QLatin1String HXColorWellWillActivateNotification{"HXColorWellWillActivateNotification"};
+    static constexpr QLatin1String HXColorWellWillActivateNotification = tdr::HXColorWellWillActivateNotification;
     // Posted with the controller as sender when the board's background colour is set.
     static constexpr QLatin1String ORLMainWindowDidChangeBackgroundColorNotification{
         "ORLMainWindowDidChangeBackgroundColorNotification"};
@@ -450,6 +451,8 @@ public:
     };
     std::vector<ShortcutMenuItem> shortcutsMenuItems(const std::optional<QString>& currentShortcut,
                                                      bool tickSelectedItem) const;
+    // Ctrl+Alt+digit in the platform's own form.
+    static QString noteStyleShortcutText(int digit);
     // The sheet's pop-up rebuilt from shortcutsMenuItems (nothing ticked).
     void updateShortcutsPopUpWithCurrentShortcut(const std::optional<QString>& currentShortcut);
     // The pop-up's choice: a digit another style holds asks whether to reassign it ("Don't
