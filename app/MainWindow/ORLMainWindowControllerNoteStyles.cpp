@@ -63,6 +63,8 @@ QVariantMap styleOf(const CommandSender& sender) { return sender.payload.toMap()
 
 } // namespace
 
+QString ORLMainWindowController::noteStyleShortcutText(int digit) { return shortcutText(digit); }
+
 ORLNoteStyleSheet* ORLMainWindowController::newNoteStylePanel()
 {
     if (!m_newNoteStylePanel) {
