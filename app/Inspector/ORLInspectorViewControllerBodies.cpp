@@ -15,6 +15,7 @@
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,8 +28,8 @@ namespace tdr {
 
 namespace {
 
-constexpr int noteFormatHeight = 236;
-constexpr int documentSettingsHeight = 190;
+constexpr int noteFormatHeight = 216;
+constexpr int documentSettingsHeight = 238;
 
 HXRoundedToggleButton* toggle(QWidget* parent, const char* icon, const char* name, const char* tip)
 {
@@ -109,11 +110,11 @@ void ORLInspectorViewController::buildNoteFormatBody()
         std::vector<Color> row;
     };
     const PickerSpec pickers[] = {
-        {&c.textColorPickerButton, "Text:", "textColorPickerButton", Color::blackColor(),
+        {&c.textColorPickerButton, "Text", "textColorPickerButton", Color::blackColor(),
          {Color::blackColor(), redTextColor(), greenTextColor(), blueTextColor(), grayTextColor()}},
-        {&c.fillColorPickerButton, "Fill:", "fillColorPickerButton", Color::deviceRGB(0.953, 0.918, 0.816),
+        {&c.fillColorPickerButton, "Fill", "fillColorPickerButton", Color::deviceRGB(0.953, 0.918, 0.816),
          {redFillColor(), yellowFillColor(), greenFillColor(), blueFillColor(), pinkFillColor()}},
-        {&c.borderColorPickerButton, "Border:", "borderColorPickerButton", Color::blackColor(),
+        {&c.borderColorPickerButton, "Border", "borderColorPickerButton", Color::blackColor(),
          {Color::blackColor(), yellowBorderColor(), greenBorderColor(), blueBorderColor(), pinkBorderColor()}},
     };
     auto* colours = new QHBoxLayout();
@@ -124,14 +125,15 @@ void ORLInspectorViewController::buildNoteFormatBody()
         picker->setPopoverDelay(0);
         picker->setDefaultColor(spec.defaultColor);
         picker->setColors(spec.row);
-        picker->setFixedSize(44, 22);
+        picker->setFixedSize(36, 22);
         *spec.button = picker;
-        colours->addWidget(label(spec.title, bodyView));
-        colours->addWidget(picker);
+        auto* pair = new QVBoxLayout();
+        pair->setSpacing(2);
+        pair->addWidget(label(spec.title, bodyView), 0, Qt::AlignHCenter);
+        pair->addWidget(picker, 0, Qt::AlignHCenter);
+        colours->addLayout(pair);
     }
-    colours->addStretch();
-    grid->addWidget(label("Color:", bodyView), 2, 0);
-    grid->addLayout(colours, 2, 1, 1, 2);
+    grid->addLayout(colours, 2, 0, 1, 3);
     QObject::connect(c.textColorPickerButton, &HXColorPickerButton::actionSent, c.textColorPickerButton,
                      [this](QObject* sender) { changeTextColorFromPicker(sender); });
     QObject::connect(c.fillColorPickerButton, &HXColorPickerButton::actionSent, c.fillColorPickerButton,
@@ -216,9 +218,10 @@ void ORLInspectorViewController::buildDocumentSettingsBody()
     c.documentStyleView = bodyView;
     auto* grid = new QGridLayout(bodyView);
     grid->setContentsMargins(12, 10, 12, 10);
-    grid->setVerticalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
 
-    grid->addWidget(label("Background:", bodyView), 0, 0);
+    grid->addWidget(label("Background:", bodyView), 0, 0, 1, 2);
     c.backgroundColorWell = new HXColorWell(bodyView);
     c.backgroundColorWell->setObjectName(QStringLiteral("backgroundColorWell"));
     c.resetBackgroundColorButton = new QPushButton(appLocalized("Reset"), bodyView);
@@ -229,14 +232,15 @@ void ORLInspectorViewController::buildDocumentSettingsBody()
     background->addWidget(c.backgroundColorWell);
     background->addWidget(c.resetBackgroundColorButton);
     background->addWidget(c.backgroundTextureButton);
-    grid->addLayout(background, 0, 1);
+    background->addStretch();
+    grid->addLayout(background, 1, 0, 1, 2);
 
-    grid->addWidget(label("Font:", bodyView), 1, 0);
+    grid->addWidget(label("Font:", bodyView), 2, 0);
     c.fontPopUp = new HXFontChooserPopUpButton(bodyView);
-    c.fontPopUp->setMaximumWidth(160);
-    grid->addWidget(c.fontPopUp, 1, 1);
+    c.fontPopUp->setMaximumWidth(150);
+    grid->addWidget(c.fontPopUp, 2, 1);
 
-    grid->addWidget(label("Text Color:", bodyView), 2, 0);
+    grid->addWidget(label("Text Color:", bodyView), 3, 0);
     c.defaultTextColorWell = new HXColorWell(bodyView);
     c.defaultTextColorWell->setObjectName(QStringLiteral("defaultTextColorWell"));
     c.resetDefaultTextColorButton = new QPushButton(appLocalized("Reset"), bodyView);
@@ -245,19 +249,20 @@ void ORLInspectorViewController::buildDocumentSettingsBody()
     text->addWidget(c.defaultTextColorWell);
     text->addWidget(c.resetDefaultTextColorButton);
     text->addStretch();
-    grid->addLayout(text, 2, 1);
+    grid->addLayout(text, 3, 1);
 
-    grid->addWidget(label("Direction:", bodyView), 3, 0);
+    grid->addWidget(label("Direction:", bodyView), 4, 0);
     c.rightToLeftPopUp = new QComboBox(bodyView);
     c.rightToLeftPopUp->setObjectName(QStringLiteral("rightToLeftPopUp"));
     c.rightToLeftPopUp->addItem(appLocalized("Left to Right"), 0);
     c.rightToLeftPopUp->addItem(appLocalized("Right to Left"), 1);
-    grid->addWidget(c.rightToLeftPopUp, 3, 1);
+    c.rightToLeftPopUp->setMaximumWidth(150);
+    grid->addWidget(c.rightToLeftPopUp, 4, 1);
 
-    c.makeDefaultsButton = new QPushButton(appLocalized("Use as Defaults for New Documents"), bodyView);
+    c.makeDefaultsButton = new QPushButton(appLocalized("Make Defaults for New Boards"), bodyView);
     c.makeDefaultsButton->setObjectName(QStringLiteral("makeDefaultsButton"));
-    grid->addWidget(c.makeDefaultsButton, 4, 0, 1, 2);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(c.makeDefaultsButton, 5, 0, 1, 2);
+    grid->setRowStretch(6, 1);
 
     QObject::connect(c.backgroundColorWell, &HXColorWell::colorChangedByUser, c.backgroundColorWell,
                      [this](const Color& color) { setBackgroundColor(color); });

@@ -141,11 +141,13 @@ void ORLInspectorViewController::toggleRightToLeftFromInspector()
         Agnostic::refuseToComply();
         return;
     }
+    // The choice is read first: ending the edit refreshes the pop-up from the board.
+    const bool rightToLeft = m_controls.rightToLeftPopUp->currentData().toInt() == 1;
     // An edit in progress ends before the direction changes.
     if (thoughtGroupView()->editedNoteIndex() >= 0)
         m_mainWindowController->commitEditing();
     if (const std::shared_ptr<TDRCoordinator> coordinator = m_mainWindowController->coordinator())
-        coordinator->setUsesRightToLeftTextDirection(m_controls.rightToLeftPopUp->currentData().toInt() == 1);
+        coordinator->setUsesRightToLeftTextDirection(rightToLeft);
 }
 
 void ORLInspectorViewController::makeDocumentSettingsDefault()

@@ -94,7 +94,10 @@ void ORLStylesTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     ORLThoughtGroupTableCellView& cell = *m_cell;
     cell.setFrame(QRectF(0, 0, cellRect.width(), cellRect.height()));
     m_controller.prepareCell(cell, index.row());
-    cell.render(painter, cellRect.topLeft(), QRegion(), QWidget::DrawChildren);
+    painter->save();
+    painter->translate(cellRect.topLeft());
+    cell.drawPreview(*painter);
+    painter->restore();
 
     ORLStylesTableRowView row;
     row.setDrawsSeparator(index.row() + 1 < index.model()->rowCount());

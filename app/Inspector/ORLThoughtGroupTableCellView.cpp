@@ -6,8 +6,10 @@
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/TextAlignmentNames.h"
+#include "Platform/GraphicsContext.h"
 #include "Support/AppLocalize.h"
 
+#include <QPainter>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -190,6 +192,21 @@ void ORLThoughtGroupTableCellView::setFrame(const QRectF& frame)
     reloadCanvas();
 }
 
+void ORLThoughtGroupTableCellView::drawPreview(QPainter& painter)
+{
+    TDRThoughtGroupView& canvas = *m_thoughtGroupView;
+    const QRectF area(QPointF(), QSizeF(canvas.size()));
+    painter.save();
+    painter.translate(canvas.pos());
+    painter.setClipRect(area);
+    const Color background = canvas.backgroundColor();
+    if (background.isPattern())
+        painter.fillRect(area, Qt::white);
+    painter.fillRect(area, GraphicsContext::brush(background));
+    canvas.drawBoard(painter, area, TDRThoughtGroupView::DrawingOptions{TDRThoughtGroupView::DrawingOptions::Output::image});
+    painter.restore();
+}
+
 void ORLThoughtGroupTableCellView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -201,8 +218,11 @@ void ORLThoughtGroupTableCellView::reloadCanvas()
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     const QRect area(int(m_leftPadding), int(m_topPadding), std::max(0, int(width() - m_leftPadding - m_rightPadding)),
                      std::max(0, int(height() - m_topPadding - m_bottomPadding)));
-    if (canvas.geometry() != area)
-        canvas.setGeometry(area);
+    // The board is the canvas's whole area; the canvas sizes itself to it.
+    if (canvas.boardFrame() != QRectF(QPointF(), QSizeF(area.size())))
+        canvas.setBoardFrame(QRectF(QPointF(), QSizeF(area.size())));
+    if (canvas.pos() != area.topLeft())
+        canvas.move(area.topLeft());
     canvas.reloadData();
 }
 

@@ -70,6 +70,8 @@ public:
 
     // The cell takes the frame; the canvas the frame less the paddings, and it reloads.
     void setFrame(const QRectF& frame);
+    // Draws the canvas with its note into the painter at the cell's origin (the table's rows).
+    void drawPreview(QPainter& painter);
 
     // The include rule.
     bool includes(QLatin1StringView flag) const;

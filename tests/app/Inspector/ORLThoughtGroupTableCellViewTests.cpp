@@ -7,6 +7,10 @@
 #include "Extensions/Archivable.h"
 #include "Extensions/FontUtilities.h"
 
+#include "support/TestSupport.h"
+
+#include <QPainter>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -201,4 +205,23 @@ TEST(ORLThoughtGroupTableCellViewTest, ClicksDragsAndTypingOnAPreviewChangeNothi
 
     cell.view.setEnabled(false);
     EXPECT_TRUE(canvas.usesDisabledAppearance());
+}
+
+TEST(ORLThoughtGroupTableCellViewTest, ThePreviewDrawsTheNoteInItsFillOnTheBackground)
+{
+    Cell cell;
+    cell.prepare(style(QStringLiteral("Filled"), QVariantMap{{TDRNote::styleFillColorKey, colour(Color::deviceRGB(1, 0, 0))},
+                                                             {TDRNote::styleBorderThicknessKey, 1}}),
+                 Color::deviceRGB(0, 0, 1));
+    QImage image(cell.view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        cell.view.drawPreview(painter);
+    }
+    image.save(tdrtest::testOutputDir() + QStringLiteral("/style-preview-cell.png"));
+    const QRectF note = cell.view.thoughtGroupView()->rectOfNote(0).translated(3, 3);
+    EXPECT_EQ(image.pixelColor(note.center().toPoint() + QPoint(-note.width() / 2 + 6, 0)).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixelColor(1, 1).rgb(), QColor(Qt::white).rgb()); // the padding
+    EXPECT_EQ(image.pixelColor(4, 4).rgb(), QColor(Qt::blue).rgb());  // the canvas's background
 }
