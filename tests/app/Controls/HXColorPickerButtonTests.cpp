@@ -6,6 +6,7 @@
 #include "Extensions/ColorPalette.h"
 #include "Extensions/ColorUtilities.h"
 #include "Platform/ColorPanel.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -465,4 +466,21 @@ TEST(HXColorPickerButtonTest, TheButtonDrawsItsGrayFrameColourAndArrowByTheColou
         else
             EXPECT_LT(arrow.lightness(), c.interior.lightness());
     }
+}
+
+TEST(HXColorPickerButtonTest, GrabsOfTheButtonAndItsOpenPaletteToLookAt)
+{
+    ButtonWindow w;
+    w.button->setColor(Color::deviceRGB(0.2, 0.5, 0.8));
+    std::vector<Color> swatches{Color::deviceRGB(0.9, 0.1, 0.1), Color::deviceRGB(0.1, 0.6, 0.2)};
+    const std::unique_ptr<QWidget> content(w.button->colorPaletteHolderView(swatches));
+    content->show();
+    auto* grid = content->findChild<HXColorPickerView*>();
+    QTest::mouseMove(grid, centre(grid->chipRect(40)));
+    const QImage palette = content->grab().toImage();
+    const QImage button = w.button->grab().toImage();
+    EXPECT_EQ(palette.size(), QSize(169, 189 + 20 + 1));
+    EXPECT_EQ(button.size(), QSize(44, 22));
+    palette.save(tdrtest::testOutputDir() + QStringLiteral("/color-palette.png"));
+    button.save(tdrtest::testOutputDir() + QStringLiteral("/color-picker-button.png"));
 }
