@@ -2,7 +2,7 @@
 #include "Controls/HXColorPickerButton.h"
 
 #include "Controls/HXHighlightedButton.h"
-#include "Platform/ColorPanel.h"
+#include "Controls/HXColorPanelAdditions.h"
 #include "Support/AppLocalize.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ QWidget* HXColorPickerButton::colorPaletteHolderView(const std::optional<std::ve
 {
     auto* self = const_cast<HXColorPickerButton*>(this);
     const std::vector<Color> swatches =
-        givenSwatches ? *givenSwatches : ColorPanel::userSwatchColors().value_or(std::vector<Color>());
+        givenSwatches ? *givenSwatches : hx::userSwatchColors().value_or(std::vector<Color>());
     const int swatchHeight = int(HXSwatchColorPickerView::defaultFrameFor(swatches.size()).height());
     const bool hasRow = !m_colors.empty();
     const int height = fullHeight - (hasRow ? 0 : rowHeight) + (swatches.empty() ? 0 : swatchHeight + 1);

@@ -1,7 +1,7 @@
 #include "Controls/HXColorPickerViews.h"
 
+#include "Controls/HXColorPanelAdditions.h"
 #include "Extensions/ColorUtilities.h"
-#include "Platform/ColorPanel.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -353,7 +353,7 @@ void HXColorPickerRowView::paintEvent(QPaintEvent*)
 // ---- The saved swatches -----------------------------------------------------------------------
 
 HXSwatchColorPickerView::HXSwatchColorPickerView(QWidget* parent)
-    : HXSwatchColorPickerView(ColorPanel::userSwatchColors().value_or(std::vector<Color>()), parent)
+    : HXSwatchColorPickerView(hx::userSwatchColors().value_or(std::vector<Color>()), parent)
 {
 }
 
@@ -380,7 +380,7 @@ QRectF HXSwatchColorPickerView::defaultFrameFor(std::size_t count)
 
 QRectF HXSwatchColorPickerView::defaultFrame()
 {
-    return defaultFrameFor(ColorPanel::userSwatchColors().value_or(std::vector<Color>()).size());
+    return defaultFrameFor(hx::userSwatchColors().value_or(std::vector<Color>()).size());
 }
 
 QRectF HXSwatchColorPickerView::gridFrame() const

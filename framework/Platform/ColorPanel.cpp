@@ -90,17 +90,4 @@ void ColorPanel::userDidPickColor(const QColor& color)
 
 QColorDialog* ColorPanel::dialog() const { return d->dialog.data(); }
 
-std::optional<std::vector<Color>> ColorPanel::userSwatchColors()
-{
-    std::vector<Color> swatches;
-    const QColor unset(Qt::white);
-    for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
-        const QColor color = QColorDialog::customColor(slot);
-        if (!color.isValid() || color.rgba() == unset.rgba())
-            continue;
-        swatches.push_back(Color::fromQColor(color));
-    }
-    return swatches;
-}
-
 } // namespace tdr

@@ -12,8 +12,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 class QColorDialog;
 class QWidget;
@@ -54,10 +52,6 @@ public:
     void userDidPickColor(const QColor& color);
 
     QColorDialog* dialog() const;
-
-    // The user's saved colours (the dialog's custom colours, shared by every colour dialog of the
-    // process), in slot order, without the slots never set (Qt leaves those opaque white).
-    static std::optional<std::vector<Color>> userSwatchColors();
 
     ColorPanel(const ColorPanel&) = delete;
     ColorPanel& operator=(const ColorPanel&) = delete;

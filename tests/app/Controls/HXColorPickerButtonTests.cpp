@@ -2,6 +2,7 @@
 // hit tests and hover, the press delay, picks and their restore rule, and when the palette closes.
 #include "Controls/HXColorPickerButton.h"
 
+#include "Controls/HXColorPanelAdditions.h"
 #include "Controls/HXHighlightedButton.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/ColorUtilities.h"
@@ -424,11 +425,11 @@ TEST(HXColorPickerButtonTest, UserSwatchesAreTheCustomColoursThatWereSet)
 {
     for (int slot = 0; slot < QColorDialog::customCount(); ++slot)
         QColorDialog::setCustomColor(slot, Qt::white);
-    EXPECT_EQ(ColorPanel::userSwatchColors()->size(), 0u);
+    EXPECT_EQ(hx::userSwatchColors()->size(), 0u);
     EXPECT_EQ(HXSwatchColorPickerView::defaultFrame(), QRectF());
     QColorDialog::setCustomColor(2, QColor(200, 10, 10));
     QColorDialog::setCustomColor(5, QColor(10, 200, 10));
-    const std::vector<Color> swatches = *ColorPanel::userSwatchColors();
+    const std::vector<Color> swatches = *hx::userSwatchColors();
     ASSERT_EQ(swatches.size(), 2u);
     EXPECT_EQ(swatches[0].toQColor(), QColor(200, 10, 10));
     EXPECT_EQ(HXSwatchColorPickerView::defaultFrame(), QRectF(0, 0, 163, 20));

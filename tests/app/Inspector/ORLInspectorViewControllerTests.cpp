@@ -11,6 +11,7 @@
 #include "Controls/HXControlNotifications.h"
 #include "Controls/HXHighlightedButton.h"
 #include "Controls/HXSmallControls.h"
+#include "Extensions/FontUtilities.h"
 #include "Platform/ColorPanel.h"
 #include "Platform/UndoManager.h"
 #include "Platform/UserDefaults.h"
@@ -404,4 +405,26 @@ TEST_F(InspectorTest, AGrabOfTheWindowWithTwoNotesSelected)
     pane.save(testOutputDir() + QStringLiteral("/inspector-pane.png"));
     // The pane's background is the inspector's light gray somewhere below its sections.
     EXPECT_EQ(pane.width(), ORLInspectorViewController::inspectorWidth);
+}
+
+TEST_F(InspectorTest, BoldGoesThroughTheFontManagersTraitAsOneUndoableStep)
+{
+    window->show();
+    const std::shared_ptr<TDRNote> note = controller->noteAtIndex(textNote);
+    select(IndexSet(textNote));
+    inspector->updateInterface();
+    const bool wasBold = note->isBold();
+    EXPECT_EQ(c.boldButton->property("tag").toLongLong(),
+              qint64(wasBold ? NSFontManager::unboldFontMask : NSFontManager::boldFontMask));
+    controller->undoManager()->removeAllActions();
+    if (!c.boldButton->isEnabled())
+        GTEST_SKIP() << "the document font has no bold face here";
+    c.boldButton->click();
+    EXPECT_EQ(controller->noteAtIndex(textNote)->isBold(), !wasBold);
+    EXPECT_TRUE(controller->undoManager()->canUndo());
+    // A locked board refuses with the beep.
+    BeepCounter beeps;
+    document->toggleMainDocumentEditable();
+    inspector->bold(c.boldButton);
+    EXPECT_EQ(beeps.count(), 1);
 }
