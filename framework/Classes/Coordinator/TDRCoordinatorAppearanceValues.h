@@ -10,6 +10,7 @@
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,15 @@ inline IndexSet indexesOnBoard(const DataStore& store, const IndexSet& indexes)
 {
     const qint64 count = qint64(store.notes().size());
     return count > 0 ? indexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
+}
+
+// A thickness the user gives is one the canvas draws (0 to 5); undo and redo put back exactly
+// what a note held, a thicker border read from a document included (the note's own rule only).
+inline qint64 borderThicknessToStore(qint64 thickness, const std::shared_ptr<UndoManager>& undo)
+{
+    if (undo && (undo->isUndoing() || undo->isRedoing()))
+        return TDRNote::borderThicknessWithinBoard(thickness);
+    return std::clamp<qint64>(thickness, 0, 5);
 }
 
 // Colour k, else the first; none without a list or for an empty one.

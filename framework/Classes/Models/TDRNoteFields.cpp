@@ -43,6 +43,8 @@ void TDRNote::setFontSize(double fontSize)
     announceAndStore(fontSizeStream, m_fontSize, fontSize);
     if (!(m_fontSize > 0)) // NaN too
         setFontSize(12.0);
+    else if (m_fontSize > maximumBoardCoordinate) // infinity too: a size the file can hold, as reading gives it
+        setFontSize(maximumBoardCoordinate);
     clearTextCache();
 }
 
