@@ -4,6 +4,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/Localization/TDRLocalize.h"
+#include "Extensions/SimpleLogger.h"
 #include "Platform/UndoManager.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
         return;
     // Refused before anything changed, so the inverses already registered still fit the board.
     if (qint64(connections.size()) != indexes.count() || indexes.last().value_or(0) >= count) {
-        logRefusedEdit(QStringLiteral("Changing connections"));
+        logger.error(QStringLiteral("Error. Changing connections refused: the values do not match the notes."));
         return;
     }
     // Arrow sets that do not pair with the connections are not used: each note keeps its arrows.

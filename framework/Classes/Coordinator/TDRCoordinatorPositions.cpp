@@ -44,7 +44,7 @@ void TDRCoordinator::setPositions(const std::vector<QPointF>& positions, const I
         return;
     // Refused before anything moved, so the inverses already registered still fit the board.
     if (qint64(positions.size()) != indexes.count() || indexes.last().value_or(0) >= count) {
-        logRefusedEdit(QStringLiteral("Moving notes"));
+        logger.error(QStringLiteral("Error. Moving notes refused: the values do not match the notes."));
         return;
     }
 

@@ -79,11 +79,6 @@ void TDRCoordinator::clearUndoStackToAvoidErrors(const std::shared_ptr<UndoManag
         undoManager->removeAllActions();
 }
 
-void TDRCoordinator::logRefusedEdit(const QString& edit)
-{
-    logger.error(QStringLiteral("Error. %1 refused: the values do not match the notes.").arg(edit));
-}
-
 void TDRCoordinator::post(const QString& name, const QVariantMap& userInfo)
 {
     NotificationCenter::defaultCenter().post(name, static_cast<const void*>(this), userInfo);

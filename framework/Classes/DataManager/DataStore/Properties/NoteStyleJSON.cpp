@@ -75,8 +75,8 @@ void insertIfSet(QJsonObject& object, const char* key, const std::optional<Value
         object.insert(QLatin1StringView(key), write(*value));
 }
 
-// A number JSON cannot hold fails the record, as the note's form does: Qt would write null,
-// which no reader takes back as the number.
+// A number JSON cannot hold (NaN, infinity) fails the record with EncodingError, as the note's
+// form does: Qt would write null, which no reader takes back as the number.
 double finite(double value, const char* key)
 {
     if (!std::isfinite(value))
