@@ -144,13 +144,16 @@ void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes,
     if (movedFrom.isEmpty()) {
         registerUndo(undo, [indexes](TDRCoordinator& coordinator) { coordinator.removeNotes(indexes, true); });
     } else {
-        Notes moved;
+        std::optional<Notes> copies;
         try {
-            moved = DataStore::deepCopy(store->notesAt(movedFrom));
+            copies = DataStore::deepCopy(store->notesAt(movedFrom));
         } catch (const std::exception&) {
+        }
+        if (!copies) {
             logger.error(QStringLiteral("Could not copy the notes being moved"));
             return;
         }
+        Notes moved = std::move(*copies);
         const IndexSet movedIDs = store->uniqueIDsOfNotes(movedFrom);
         IndexSet arrowSources;
         for (const std::shared_ptr<TDRNote>& note : store->notes()) {

@@ -156,6 +156,26 @@ TEST(TDRCoordinatorEndOfEditGap, ATopNoteThatGrewTowardsItsReferenceMovesUpOrMov
     EXPECT_TRUE(tight.consumed());
 }
 
+TEST(TDRCoordinatorEndOfEditGap, ATopNoteLandingExactlyAtTheBoardsTopMovesNothingElse)
+{
+    // Reference top 65, the new note 30 high: 35 points above it is y = 0, still on the board.
+    Board board({{QStringLiteral("Reference"), QPointF(300, 65)}, {QStringLiteral("Other"), QPointF(50, 50)}});
+    board.add(Direction::top);
+    ASSERT_EQ(board.canvas().editedNoteIndex(), 2);
+    ASSERT_EQ(board.frame(2).height(), 30.0);
+    // Auto-fit moved it 10 points towards its reference while it was typed.
+    TDRNoteEditor& editor = *board.canvas().noteEditor();
+    editor.setFrame(editor.frame().translated(0, 10));
+    board.canvas().reloadData();
+    ASSERT_EQ(board.frame(2).top(), 10.0);
+    board.endByHandlePress(2, TDRThoughtGroupView::ResizeType::left);
+    const DataStore& store = board.board.store();
+    EXPECT_EQ(store.noteAt(2)->position().y(), 0.0);
+    EXPECT_EQ(store.noteAt(0)->position(), QPointF(300, 65)) << "the board stays where it is";
+    EXPECT_EQ(store.noteAt(1)->position(), QPointF(50, 50));
+    EXPECT_TRUE(board.consumed());
+}
+
 TEST(TDRCoordinatorEndOfEditGap, ABottomNoteRecordsNothingAndMovesNothing)
 {
     Board board({{QStringLiteral("Reference"), QPointF(300, 100)}});

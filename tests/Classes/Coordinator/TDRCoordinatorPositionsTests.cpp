@@ -1,6 +1,7 @@
 // Moving notes as one undoable step, widening a planned move by what is stuck to moved shapes,
 // and closing the gaps deleted notes leave in stacks.
 #include "Classes/Coordinator/CoordinatorTestSupport.h"
+#include "Classes/DataManager/UISettings/DocumentUISettings.h"
 
 #include "support/TestSupport.h"
 

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QJsonObject>
 #include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
