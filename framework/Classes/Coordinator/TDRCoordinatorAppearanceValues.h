@@ -3,6 +3,7 @@
 // TDRCoordinatorBorders.cpp, TDRCoordinatorNoteProperties.cpp): the indexes they walk, the value
 // each position takes, and the one pattern of the text-note setters whose heights can change.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Platform/Color.h"
@@ -70,6 +71,7 @@ bool setTextNoteValues(TDRCoordinator& coordinator, const std::vector<Value>& va
     const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(onBoard);
 
     // One old value per note found, every kind: the same counting as the writes below.
+    registerGeometryRestore(coordinator, undo, *store, onBoard);
     coordinator.registerUndo(undo, [old = store->arrayOfNoteProperties(get, indexes), indexes,
                                     again](TDRCoordinator& target) { (target.*again)(old, indexes, true); });
     TDRCoordinator::setActionName(undo, TDRCoordinator::ActionNameTest::full, name);

@@ -2,6 +2,7 @@
 // rewritten: the canvas takes the font into its base note attributes, lays every note out again,
 // and the stacks follow the notes' new heights.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Extensions/FontUtilities.h"
@@ -25,6 +26,8 @@ void TDRCoordinator::setDefaultFontWith(const std::optional<QFont>& font)
         agnosticMakeFirstResponder(canvas->asWidget());
 
     const std::shared_ptr<UndoManager> undo = undoManager();
+    if (!store->notes().empty())
+        registerGeometryRestore(*this, undo, *store, IndexSet::fromRange(0, qint64(store->notes().size()) - 1));
     registerUndo(undo, [oldFont](TDRCoordinator& coordinator) { coordinator.setDefaultFontWith(oldFont); });
     const QFont newFont = font.value_or(NSFont::defaultFont(0));
 

@@ -1,6 +1,7 @@
 // Font sizes: one-point steps and explicit sizes, with notes fitted to one line refitted around
 // their alignment and stacks following the new heights.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Localization/TDRLocalize.h"
@@ -99,6 +100,7 @@ void TDRCoordinator::setFontSizesOfStep(const std::vector<double>& sizes, const 
 
     // The inverse puts back the exact sizes, so undoing a step from 1 point, or a step whose
     // notes were resized meanwhile, restores what was there.
+    registerGeometryRestore(*this, undo, *store, onBoard);
     registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
         coordinator.setFontSizesOfStep(old, onBoard, true);
     });
@@ -135,6 +137,7 @@ void TDRCoordinator::setFontSizes(const std::vector<double>& sizes, const IndexS
 
     // One old size per index on the board (the edited note's too), paired with those indexes, so
     // the inverse always takes the one-size-per-index branch.
+    registerGeometryRestore(*this, undo, *store, onBoard);
     registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
         coordinator.setFontSizes(old, onBoard, true);
     });

@@ -1,6 +1,7 @@
 // Note styles on the board: which notes a style fits, the board's list of styles (added,
 // redefined, imported, replaced as one step) and styles applied to notes.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -163,6 +164,7 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
     std::optional<std::vector<AttributedString>> oldTextList;
     if (texts)
         oldTextList = std::move(oldTexts);
+    registerGeometryRestore(*this, undo, *store, styledIndexes);
     registerUndo(undo, [oldStyles = std::move(oldStyles), oldTextList = std::move(oldTextList),
                         styledIndexes](TDRCoordinator& coordinator) {
         coordinator.setStyleAttributes(oldStyles, oldTextList, styledIndexes);

@@ -57,13 +57,17 @@ struct ExactBoard {
     }
     TDRCoordinator& coordinator() const { return *board.coordinator; }
     TDRThoughtGroupView& canvas() const { return *board.canvas; }
-    // A width report of the canvas for the note, with the baseline change it measures.
+    // A resize by the right edge as the canvas reports it: the bracket around the drag, the width
+    // with the baseline change it measures, and the note laid out again.
     void widen(qint64 index, double by) const
     {
         const QRectF frame = canvas().rectOfNoteAtIndex(index);
         const double width = frame.width() + by;
-        coordinator().setWidth(canvas(), width, index, frame.topLeft(), canvas().heightForNote(index, width) - frame.height(),
-                               true);
+        coordinator().willStartResizingNoteAtIndex(canvas(), index);
+        const QPointF placed = coordinator().setWidth(canvas(), width, index, frame.topLeft(),
+                                                      canvas().heightForNote(index, width) - frame.height(), true);
+        canvas().reloadNote(index, placed, width);
+        coordinator().didEndResizingNoteAtIndex(canvas(), index);
     }
 
     // Runs each edit as one event, then undoes and redoes everything, comparing at every depth.

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <random>
 
 using namespace tdr;
@@ -194,8 +195,14 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
                         return;
                     const QRectF frame = s.canvas->rectOfNoteAtIndex(index);
                     const double width = std::max(20.0, frame.width() + change);
+                    // As a drag of the right edge reports it: the bracket, the width with the
+                    // baseline change measured, the note laid out again.
                     const double baseline = s.canvas->heightForNote(index, width) - frame.height();
-                    s.coordinator->setWidth(*s.canvas, width, index, frame.topLeft(), baseline, true);
+                    s.coordinator->willStartResizingNoteAtIndex(*s.canvas, index);
+                    const QPointF placed =
+                        s.coordinator->setWidth(*s.canvas, width, index, frame.topLeft(), baseline, true);
+                    s.canvas->reloadNote(index, placed, width);
+                    s.coordinator->didEndResizingNoteAtIndex(*s.canvas, index);
                 }};
     }
     case 4: {
@@ -306,15 +313,22 @@ public:
         return failure;
     }
 
-    // Drops edits (from the end first) as long as the run still fails.
+    // Drops runs of edits, halves first and single edits last, as long as the run still fails.
     std::vector<Edit> shortened(std::vector<Edit> edits, size_t tries)
     {
-        for (size_t at = edits.size(); at-- > 0 && tries > 0;) {
-            std::vector<Edit> without = edits;
-            without.erase(without.begin() + qint64(at));
-            --tries;
-            if (run(without))
-                edits = std::move(without);
+        for (size_t chunk = std::max<size_t>(edits.size() / 2, 1); tries > 0; chunk /= 2) {
+            for (size_t at = edits.size(); at >= chunk && tries > 0;) {
+                at -= chunk;
+                std::vector<Edit> without = edits;
+                without.erase(without.begin() + qint64(at), without.begin() + qint64(at + chunk));
+                --tries;
+                if (run(without))
+                    edits = std::move(without);
+                if (at > edits.size())
+                    at = edits.size();
+            }
+            if (chunk == 1)
+                break;
         }
         return edits;
     }
@@ -342,6 +356,8 @@ private:
         }
         // Back to the start, one step at a time, then forward again.
         const size_t depth = states.size() - 1;
+        if (qEnvironmentVariableIsSet("TANDREL_UNDO_FUZZ_VERBOSE"))
+            std::cout << "notes " << s.count() << ", steps " << depth << std::endl;
         for (size_t undone = 1; undone <= depth; ++undone) {
             tdrtest::captureStdout([&] {
                 s.undo->undo();
@@ -414,7 +430,7 @@ TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
             if (!failure)
                 continue;
             const std::vector<Edit> tried(edits.begin(), edits.begin() + qint64(failure->edits));
-            const std::vector<Edit> shortest = fuzzer.shortened(tried, 60);
+            const std::vector<Edit> shortest = fuzzer.shortened(tried, 300);
             const std::optional<Failure> shortFailure = fuzzer.run(shortest);
             QString sequence;
             for (const Edit& edit : shortest)
