@@ -71,9 +71,14 @@ bool setTextNoteValues(TDRCoordinator& coordinator, const std::vector<Value>& va
     const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(onBoard);
 
     // One old value per note found, every kind: the same counting as the writes below.
+    // The restore and the inverse are one step, also for an undo manager without event groups.
+    if (undo)
+        undo->beginUndoGrouping();
     registerGeometryRestore(coordinator, undo, *store, onBoard);
     coordinator.registerUndo(undo, [old = store->arrayOfNoteProperties(get, indexes), indexes,
                                     again](TDRCoordinator& target) { (target.*again)(old, indexes, true); });
+    if (undo)
+        undo->endUndoGrouping();
     TDRCoordinator::setActionName(undo, TDRCoordinator::ActionNameTest::full, name);
 
     TDRThoughtGroupViewCoordinatorInterface* canvas = coordinator.thoughtGroupView();
