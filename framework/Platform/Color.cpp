@@ -85,8 +85,11 @@ QColor Color::toQColor() const
 
 Color Color::fromQColor(const QColor& color, Space space)
 {
-    const QColor rgb = color.toRgb();
-    Color c = deviceRGB(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
+    // QColor keeps 16 bits a channel; its F getters hand them out as floats, whose noise
+    // (0.3333333432674408 for a third) would be written into the file. Divided in double instead.
+    const QRgba64 rgb = color.toRgb().rgba64();
+    const auto unit = [](quint16 value) { return double(value) / 65535.0; };
+    Color c = deviceRGB(unit(rgb.red()), unit(rgb.green()), unit(rgb.blue()), unit(rgb.alpha()));
     return c.usingSpace(space).value_or(c);
 }
 

@@ -319,8 +319,8 @@ public:
     // Moves the notes at the indexes to the positions (the k-th position for the k-th smallest
     // index) as one step, "Move Note" or "Move Notes" under the full test; its inverse moves them
     // back with reload true. The current positions again change nothing and register nothing.
-    // Counts that disagree, or a largest index (0 for none) not below the note count, move
-    // nothing and empty the undo stack (countsAgree's line). No notification.
+    // Counts that disagree, or a largest index not below the note count, move nothing, log an
+    // error and keep the undo history; no indexes and no positions do nothing. No notification.
     void setPositions(const std::vector<QPointF>& positions, const IndexSet& indexes, bool reload);
 
     struct UpdatedPositions {
@@ -465,15 +465,15 @@ public:
     // board's labels become them; without, labels whose notes no longer list each other go. One
     // step, "Change Connections" (full test), whose inverse also restores the whole label list;
     // nothing at all when every set is unchanged. Connection sets that differ in number from the
-    // indexes, or a largest index (0 for none) not below the note count, change nothing and empty
-    // the undo stack (countsAgree's line). Keeping both ends of a connection in step is the
-    // caller's: only the notes given are written.
+    // indexes, or a largest index not below the note count, change nothing, log an error and keep
+    // the undo history; no indexes and no sets do nothing. Keeping both ends of a connection in
+    // step is the caller's: only the notes given are written.
     void setConnections(const std::vector<IndexSet>& connections, const std::vector<IndexSet>& directionalConnections,
                         const IndexSet& indexes, const std::optional<std::vector<Label>>& labels, bool reload);
     void setConnections(const std::vector<IndexSet>& connections, const std::vector<IndexSet>& directionalConnections,
                         const IndexSet& indexes, bool reload);
     // Replaces the board's labels (none: no labels); every call is a step, "Update Labels" (full
-    // test), whose inverse uses the same reload flag.
+    // test), whose inverse always reloads (an undo has no caller to redraw after it).
     void setLabels(const std::optional<std::vector<Label>>& labels, bool reload);
     // Drops each label whose two notes both exist and neither lists the other. Labels without ids
     // or naming a note that is gone stay. No undo, no name, no reload.

@@ -12,6 +12,7 @@
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace tdr {
 
@@ -23,6 +24,15 @@ void takeOut(DataStore::Notes& notes, const std::shared_ptr<TDRNote>& note)
     const auto found = std::find(notes.begin(), notes.end(), note);
     if (found != notes.end())
         notes.erase(found);
+}
+
+// The index of the very note object in the list, if it is there.
+std::optional<qint64> indexOf(const DataStore::Notes& notes, const std::shared_ptr<TDRNote>& note)
+{
+    const auto found = std::find(notes.begin(), notes.end(), note);
+    if (found == notes.end() || !note)
+        return std::nullopt;
+    return qint64(found - notes.begin());
 }
 
 } // namespace
@@ -73,12 +83,21 @@ void TDRCoordinator::addBackgroundShape(const std::shared_ptr<TDRNote>& shape,
     DataStore::Notes notes = store->notes();
     const qint64 top = qint64(notes.size());
     qint64 index = behindItemsAt && !behindItemsAt->isEmpty() ? *behindItemsAt->first() : top;
-    // A shape already on the board leaves its place first; an item index past the end puts the
-    // shape on top, where its inverse then finds it.
+    // A shape already on the board leaves its place first, and undo puts it back there; an item
+    // index past the end puts the shape on top, where its inverse then finds it.
+    const std::optional<qint64> oldIndex = indexOf(notes, shape);
     takeOut(notes, shape);
     index = std::min(index, qint64(notes.size()));
+    if (oldIndex && *oldIndex == index)
+        return; // already there: nothing changes, so no step
 
-    registerUndo(undo, [index](TDRCoordinator& coordinator) { coordinator.removeNotes(IndexSet(index), true); });
+    if (oldIndex) {
+        registerUndo(undo, [index, from = *oldIndex](TDRCoordinator& coordinator) {
+            coordinator.moveNotes(IndexSet(index), IndexSet(from), true);
+        });
+    } else {
+        registerUndo(undo, [index](TDRCoordinator& coordinator) { coordinator.removeNotes(IndexSet(index), true); });
+    }
     setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Add Background Shape")));
     notes.insert(notes.begin() + index, shape);
     store->setNotes(std::move(notes));
@@ -109,8 +128,44 @@ void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes,
     }
     const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store);
 
+    // Notes already on the board are moved, not added: undo takes every inserted note out and
+    // puts back copies of those as they were, where they were, with their arrows and the labels
+    // of before.
+    IndexSet movedFrom;
+    {
+        size_t k = 0;
+        for (qint64 index : indexes) {
+            (void)index;
+            if (const std::optional<qint64> from = indexOf(store->notes(), inserted[k++]))
+                movedFrom.insert(*from);
+        }
+    }
     const std::shared_ptr<UndoManager> undo = undoManager();
-    registerUndo(undo, [indexes](TDRCoordinator& coordinator) { coordinator.removeNotes(indexes, true); });
+    if (movedFrom.isEmpty()) {
+        registerUndo(undo, [indexes](TDRCoordinator& coordinator) { coordinator.removeNotes(indexes, true); });
+    } else {
+        std::optional<Notes> copies;
+        try {
+            copies = DataStore::deepCopy(store->notesAt(movedFrom));
+        } catch (const std::exception&) {
+        }
+        if (!copies) {
+            logger.error(QStringLiteral("Could not copy the notes being moved"));
+            return;
+        }
+        Notes moved = std::move(*copies);
+        const IndexSet movedIDs = store->uniqueIDsOfNotes(movedFrom);
+        IndexSet arrowSources;
+        for (const std::shared_ptr<TDRNote>& note : store->notes()) {
+            if (note && note->pointsToNoteIDs().intersects(movedIDs))
+                arrowSources.insert(note->uniqueID());
+        }
+        registerUndo(undo, [indexes, moved = std::move(moved), movedFrom, arrowSources,
+                            labels = store->labels()](TDRCoordinator& coordinator) {
+            coordinator.removeNotes(indexes, true);
+            coordinator.insertNotes(moved, movedFrom, true, arrowSources, labels, true);
+        });
+    }
     setActionName(undo, ActionNameTest::full,
                   actionName(indexes, QStringLiteral("Insert Note"), QStringLiteral("Insert Notes")));
 

@@ -3,6 +3,7 @@
 // TDRCoordinatorBorders.cpp, TDRCoordinatorNoteProperties.cpp): the indexes they walk, the value
 // each position takes, and the one pattern of the text-note setters whose heights can change.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Platform/Color.h"
@@ -10,6 +11,7 @@
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -28,6 +30,15 @@ inline IndexSet indexesOnBoard(const DataStore& store, const IndexSet& indexes)
 {
     const qint64 count = qint64(store.notes().size());
     return count > 0 ? indexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
+}
+
+// A thickness the user gives is one the canvas draws (0 to 5); undo and redo put back exactly
+// what a note held, a thicker border read from a document included (the note's own rule only).
+inline qint64 borderThicknessToStore(qint64 thickness, const std::shared_ptr<UndoManager>& undo)
+{
+    if (undo && (undo->isUndoing() || undo->isRedoing()))
+        return TDRNote::borderThicknessWithinBoard(thickness);
+    return std::clamp<qint64>(thickness, 0, 5);
 }
 
 // Colour k, else the first; none without a list or for an empty one.
@@ -60,8 +71,14 @@ bool setTextNoteValues(TDRCoordinator& coordinator, const std::vector<Value>& va
     const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(onBoard);
 
     // One old value per note found, every kind: the same counting as the writes below.
+    // The restore and the inverse are one step, also for an undo manager without event groups.
+    if (undo)
+        undo->beginUndoGrouping();
+    registerGeometryRestore(coordinator, undo, *store, onBoard);
     coordinator.registerUndo(undo, [old = store->arrayOfNoteProperties(get, indexes), indexes,
                                     again](TDRCoordinator& target) { (target.*again)(old, indexes, true); });
+    if (undo)
+        undo->endUndoGrouping();
     TDRCoordinator::setActionName(undo, TDRCoordinator::ActionNameTest::full, name);
 
     TDRThoughtGroupViewCoordinatorInterface* canvas = coordinator.thoughtGroupView();

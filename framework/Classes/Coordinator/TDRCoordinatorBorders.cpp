@@ -95,12 +95,12 @@ void TDRCoordinator::setBorderThicknesses(const std::vector<qint64>& thicknesses
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
-    registerBorderInverse(*this, undoManager(), *store, indexes);
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    registerBorderInverse(*this, undo, *store, indexes);
 
-    forEachNote(*store, indexes, [&thicknesses, &colors](TDRNote& note, size_t at) {
+    forEachNote(*store, indexes, [&thicknesses, &colors, &undo](TDRNote& note, size_t at) {
         const qint64* thickness = valueForPosition(thicknesses, at);
-        // Within 0 to 5 however it arrives, an undo included.
-        note.setBorderThickness(std::clamp<qint64>(thickness ? *thickness : 0, 0, 5));
+        note.setBorderThickness(appearance::borderThicknessToStore(thickness ? *thickness : 0, undo));
         note.setBorderColor(colorForPosition(colors, at));
     });
     if (reload)

@@ -4,6 +4,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/Localization/TDRLocalize.h"
+#include "Extensions/SimpleLogger.h"
 #include "Platform/UndoManager.h"
 
 #include <algorithm>
@@ -19,8 +20,11 @@ void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
         return;
     const std::shared_ptr<UndoManager> undo = undoManager();
     const qint64 count = qint64(store->notes().size());
+    if (indexes.isEmpty() && connections.empty())
+        return;
+    // Refused before anything changed, so the inverses already registered still fit the board.
     if (qint64(connections.size()) != indexes.count() || indexes.last().value_or(0) >= count) {
-        clearUndoStackToAvoidErrors(undo);
+        logger.error(QStringLiteral("Error. Changing connections refused: the values do not match the notes."));
         return;
     }
     // Arrow sets that do not pair with the connections are not used: each note keeps its arrows.
@@ -86,9 +90,10 @@ void TDRCoordinator::setLabels(const std::optional<std::vector<Label>>& labels, 
     if (!store)
         return;
     const std::shared_ptr<UndoManager> undo = undoManager();
-    // No comparison with the list there is: every call is a step.
-    registerUndo(undo, [oldLabels = store->labels(), reload](TDRCoordinator& coordinator) {
-        coordinator.setLabels(oldLabels, reload);
+    // No comparison with the list there is: every call is a step. A caller that draws the
+    // labels itself afterwards passes no reload; undo has no such caller, so it always redraws.
+    registerUndo(undo, [oldLabels = store->labels()](TDRCoordinator& coordinator) {
+        coordinator.setLabels(oldLabels, true);
     });
     setActionName(undo, ActionNameTest::full, QStringLiteral("Update Labels")); // not localised
     store->setLabels(labels.value_or(std::vector<Label>()));

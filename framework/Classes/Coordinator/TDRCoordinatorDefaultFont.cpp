@@ -2,6 +2,7 @@
 // rewritten: the canvas takes the font into its base note attributes, lays every note out again,
 // and the stacks follow the notes' new heights.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Extensions/FontUtilities.h"
@@ -25,7 +26,14 @@ void TDRCoordinator::setDefaultFontWith(const std::optional<QFont>& font)
         agnosticMakeFirstResponder(canvas->asWidget());
 
     const std::shared_ptr<UndoManager> undo = undoManager();
+    // The restore and the inverse are one step, also for an undo manager without event groups.
+    if (undo)
+        undo->beginUndoGrouping();
+    if (!store->notes().empty())
+        registerGeometryRestore(*this, undo, *store, IndexSet::fromRange(0, qint64(store->notes().size()) - 1));
     registerUndo(undo, [oldFont](TDRCoordinator& coordinator) { coordinator.setDefaultFontWith(oldFont); });
+    if (undo)
+        undo->endUndoGrouping();
     const QFont newFont = font.value_or(NSFont::defaultFont(0));
 
     const qint64 count = qint64(store->notes().size());

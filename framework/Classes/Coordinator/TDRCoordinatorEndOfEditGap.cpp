@@ -5,6 +5,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Platform/UndoManager.h"
 
 #include <vector>
 
@@ -42,6 +43,11 @@ void TDRCoordinator::didEndEditingNoteAtIndex(TDRThoughtGroupView& view, qint64 
         m_referenceRectForLeftConnectedNote = QRectF();
         m_newConnectedNoteUniqueID.reset();
     };
+    // The gap answers the user's typing only: undo and redo put back exact positions themselves.
+    if (const std::shared_ptr<UndoManager> undo = undoManager(); undo && (undo->isUndoing() || undo->isRedoing())) {
+        consume();
+        return;
+    }
     // Only the note the command added is moved: the report of another note's edit must not shift
     // it, nor the whole board.
     if (!m_newConnectedNoteAdjustmentType || (m_newConnectedNoteUniqueID && note->uniqueID() != *m_newConnectedNoteUniqueID)) {

@@ -2,6 +2,7 @@
 // manager's conversions, and the trait mask the menus tick their items by. A note keeps only the
 // bold and italic traits of its runs, so any other part of a conversion is lost when it is stored.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/Coordinator/TDRCoordinatorAppearanceValues.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -105,6 +106,7 @@ void TDRCoordinator::changeFontWithAction(qint64 action)
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
+    ExactGeometryStep::begin(*this, undo, *store);
 
     const QFont font = defaultFont();
     const std::optional<Color> textColor = defaultTextColor();
@@ -147,12 +149,13 @@ void TDRCoordinator::changeFontWithAction(qint64 action)
         setWidth(width, QPointF(x, position.y()), index, 0.0, false);
     }
 
+    reloadBoard();
+    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    ExactGeometryStep::end(*this, undo, *store);
     if (undo) {
         undo->endUndoGrouping();
         setActionName(undo, ActionNameTest::undoOnly, TDRLocalize::string(QStringLiteral("Font Attributes")));
     }
-    reloadBoard();
-    adjustVerticalPositionsOfStackedNotes(stacks, heights);
     canvas->updateSelectedFont();
 }
 

@@ -1,6 +1,7 @@
 // Font sizes: one-point steps and explicit sizes, with notes fitted to one line refitted around
 // their alignment and stacks following the new heights.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Localization/TDRLocalize.h"
@@ -99,9 +100,15 @@ void TDRCoordinator::setFontSizesOfStep(const std::vector<double>& sizes, const 
 
     // The inverse puts back the exact sizes, so undoing a step from 1 point, or a step whose
     // notes were resized meanwhile, restores what was there.
+    // The restore and the inverse are one step, also for an undo manager without event groups.
+    if (undo)
+        undo->beginUndoGrouping();
+    registerGeometryRestore(*this, undo, *store, onBoard);
     registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
         coordinator.setFontSizesOfStep(old, onBoard, true);
     });
+    if (undo)
+        undo->endUndoGrouping();
     // One name for both directions, also while undoing or redoing.
     setActionName(undo, ActionNameTest::noTest, TDRLocalize::string(QStringLiteral("Make Font Bigger")));
 
@@ -135,9 +142,15 @@ void TDRCoordinator::setFontSizes(const std::vector<double>& sizes, const IndexS
 
     // One old size per index on the board (the edited note's too), paired with those indexes, so
     // the inverse always takes the one-size-per-index branch.
+    // The restore and the inverse are one step, also for an undo manager without event groups.
+    if (undo)
+        undo->beginUndoGrouping();
+    registerGeometryRestore(*this, undo, *store, onBoard);
     registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
         coordinator.setFontSizes(old, onBoard, true);
     });
+    if (undo)
+        undo->endUndoGrouping();
     setActionName(undo, ActionNameTest::undoOnly, QStringLiteral("Change Font Size")); // not localised
 
     const bool onePerIndex = qint64(sizes.size()) == indexes.count();

@@ -49,6 +49,19 @@ std::optional<std::pair<qint64, qint64>> endIDs(const Label& label)
     return std::pair{*first, *last};
 }
 
+// Where in the list the label joining the two notes is, the last one when several are (the one
+// removing takes); none when no label joins them.
+std::optional<size_t> labelPosition(const std::vector<Label>& labels, qint64 uniqueID, qint64 otherUniqueID)
+{
+    for (size_t k = labels.size(); k-- > 0;) {
+        const std::optional<std::pair<qint64, qint64>> ids = endIDs(labels[k]);
+        if (ids && ((ids->first == uniqueID && ids->second == otherUniqueID)
+                    || (ids->second == uniqueID && ids->first == otherUniqueID)))
+            return k;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<AttributedString> TDRCoordinator::attributedLabelForConnectionFromNoteIndex(TDRThoughtGroupView&,
@@ -208,8 +221,26 @@ void TDRCoordinator::setLabel(const std::optional<QString>& text, qint64 index, 
     }
     const std::shared_ptr<UndoManager> undo = undoManager();
     const std::optional<Label> old = store->label(index, otherIndex);
-    registerUndo(undo, [oldText = old ? std::optional<QString>(old->string()) : std::nullopt, index,
-                        otherIndex](TDRCoordinator& coordinator) { coordinator.setLabel(oldText, index, otherIndex); });
+    // A changed label goes to the end of the list; undo puts the old one back in its place, so
+    // the labels are written in the order they had.
+    const std::optional<size_t> oldPosition = labelPosition(store->labels(), note->uniqueID(), otherNote->uniqueID());
+    registerUndo(undo, [oldText = old ? std::optional<QString>(old->string()) : std::nullopt, oldPosition, index,
+                        otherIndex](TDRCoordinator& coordinator) {
+        coordinator.setLabel(oldText, index, otherIndex);
+        const std::shared_ptr<DataStore> board = coordinator.dataStore();
+        const std::shared_ptr<TDRNote> one = board ? board->noteAt(index) : nullptr;
+        const std::shared_ptr<TDRNote> other = board ? board->noteAt(otherIndex) : nullptr;
+        if (!oldPosition || !one || !other)
+            return;
+        std::vector<Label> labels = board->labels();
+        const std::optional<size_t> now = labelPosition(labels, one->uniqueID(), other->uniqueID());
+        if (!now || *now == *oldPosition || *oldPosition >= labels.size())
+            return;
+        Label label = labels[*now];
+        labels.erase(labels.begin() + qint64(*now));
+        labels.insert(labels.begin() + qint64(*oldPosition), std::move(label));
+        board->setLabels(std::move(labels));
+    });
     setActionName(undo, ActionNameTest::full, QStringLiteral("Change Connection Label")); // not localised
 
     removeLabel(note->uniqueID(), otherNote->uniqueID());

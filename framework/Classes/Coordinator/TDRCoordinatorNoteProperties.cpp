@@ -88,10 +88,13 @@ void TDRCoordinator::setStickyValues(const std::vector<bool>& values, const Inde
 void TDRCoordinator::setBorderThicknesses(const std::vector<qint64>& thicknesses, const IndexSet& indexes, bool reload)
 {
     static const FamilySetter<qint64> setter{
-        &TDRNote::borderThickness,
-        [](TDRNote& note, qint64 thickness) { note.setBorderThickness(std::clamp<qint64>(thickness, 0, 5)); },
+        &TDRNote::borderThickness, [](TDRNote& note, qint64 thickness) { note.setBorderThickness(thickness); },
         &TDRCoordinator::setBorderThicknesses, "Change Border", "Change Borders"};
-    setFamilyValues(*this, setter, thicknesses, indexes, reload);
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    std::vector<qint64> values = thicknesses;
+    for (qint64& value : values)
+        value = appearance::borderThicknessToStore(value, undo);
+    setFamilyValues(*this, setter, values, indexes, reload);
 }
 
 void TDRCoordinator::setIndentLevels(const std::vector<qint64>& levels, const IndexSet& indexes, bool reload)

@@ -1,6 +1,7 @@
 // Note styles on the board: which notes a style fits, the board's list of styles (added,
 // redefined, imported, replaced as one step) and styles applied to notes.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -163,10 +164,16 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
     std::optional<std::vector<AttributedString>> oldTextList;
     if (texts)
         oldTextList = std::move(oldTexts);
+    // The restore and the inverse are one step, also for an undo manager without event groups.
+    if (undo)
+        undo->beginUndoGrouping();
+    registerGeometryRestore(*this, undo, *store, styledIndexes);
     registerUndo(undo, [oldStyles = std::move(oldStyles), oldTextList = std::move(oldTextList),
                         styledIndexes](TDRCoordinator& coordinator) {
         coordinator.setStyleAttributes(oldStyles, oldTextList, styledIndexes);
     });
+    if (undo)
+        undo->endUndoGrouping();
 
     const bool stylePerIndex = qint64(styles.size()) == forNotesAt.count();
     const qint64 editedIndex = canvas ? canvas->editedNoteIndex() : -1;

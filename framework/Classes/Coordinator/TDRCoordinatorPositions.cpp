@@ -40,8 +40,11 @@ void TDRCoordinator::setPositions(const std::vector<QPointF>& positions, const I
         return;
     const std::shared_ptr<UndoManager> undo = undoManager();
     const qint64 count = qint64(store->notes().size());
+    if (indexes.isEmpty() && positions.empty())
+        return;
+    // Refused before anything moved, so the inverses already registered still fit the board.
     if (qint64(positions.size()) != indexes.count() || indexes.last().value_or(0) >= count) {
-        clearUndoStackToAvoidErrors(undo);
+        logger.error(QStringLiteral("Error. Moving notes refused: the values do not match the notes."));
         return;
     }
 

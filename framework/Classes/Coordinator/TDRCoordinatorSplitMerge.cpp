@@ -1,5 +1,6 @@
 // Splitting the note edited in place at the caret, and merging the selected notes into one.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
@@ -221,6 +222,7 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
+    ExactGeometryStep::begin(*this, undo, *store);
     // The survivor's text goes in last: its growth pushes its stack down, and stacks searched
     // after that would take in a note of the next stack down the column. The survivor has the
     // lowest index, so removing the others leaves its index as it is.
@@ -228,6 +230,7 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     adjustStackedPositionsForNotesBeingRemoved(others, std::nullopt, false);
     removeNotes(others, true);
     setAttributedString(gathered, survivorIndex, true);
+    ExactGeometryStep::end(*this, undo, *store);
     if (undo) {
         undo->endUndoGrouping();
         undo->setActionName(TDRLocalize::mainTableString("Merge Notes"));

@@ -1,6 +1,7 @@
 // Note texts: one note's text, several notes' texts as one step, and the follow-up that moves
 // stacks by the change of their top note's laid-out height.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -75,9 +76,15 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
         oldTexts.push_back(note ? note->attributedString(font, textColor, background, rightToLeft)
                                 : AttributedString());
     }
+    // The restore and the inverse are one step, also for an undo manager without event groups.
+    if (undo)
+        undo->beginUndoGrouping();
+    registerGeometryRestore(*this, undo, *store, indexes);
     registerUndo(undo, [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
         coordinator.setAttributedStrings(oldTexts, indexes, true);
     });
+    if (undo)
+        undo->endUndoGrouping();
     setActionName(undo, ActionNameTest::full, QStringLiteral("Change Text")); // not localised
 
     size_t k = 0;

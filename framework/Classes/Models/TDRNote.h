@@ -151,7 +151,8 @@ public:
     const std::optional<QString>& imageFileName() const { return m_imageFileName; }
     void setImageFileName(std::optional<QString> name) { m_imageFileName = std::move(name); }
 
-    // Points. Rule: zero, negative (or not a number) assigns 12; clears the text cache.
+    // Points. Rule: zero, negative (or not a number) assigns 12, a size past the board's largest
+    // coordinate (infinity too) assigns that coordinate, as reading does; clears the text cache.
     double fontSize() const { return m_fontSize; }
     void setFontSize(double fontSize);
     Publisher<double> fontSizePublisher() { return publisher(fontSizeStream); }

@@ -43,6 +43,10 @@ void TDRNote::setFontSize(double fontSize)
     announceAndStore(fontSizeStream, m_fontSize, fontSize);
     if (!(m_fontSize > 0)) // NaN too
         setFontSize(12.0);
+    // Past the board's largest coordinate (infinity too): that coordinate, as reading gives it, so
+    // the note can always be written.
+    else if (m_fontSize > maximumBoardCoordinate)
+        setFontSize(maximumBoardCoordinate);
     clearTextCache();
 }
 

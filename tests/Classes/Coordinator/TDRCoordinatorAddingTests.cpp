@@ -1,6 +1,7 @@
 // Notes entering the board: one step each, undone by removing the same indexes and redone with
 // copies that carry the same unique ids.
 #include "Classes/Coordinator/CoordinatorTestSupport.h"
+#include "Classes/DataManager/DataStore/Label.h"
 
 #include "support/TestSupport.h"
 
@@ -100,7 +101,7 @@ TEST(TDRCoordinatorAdding, ABackgroundShapeGoesBelowTheLowestItem)
     }
 }
 
-TEST(TDRCoordinatorAdding, AShapeAlreadyOnTheBoardMoves)
+TEST(TDRCoordinatorAdding, AShapeAlreadyOnTheBoardMovesAndUndoMovesItBack)
 {
     auto shape = makeNote(Kind::shape, 9);
     CoordinatedBoard board({makeNote(Kind::text, 0), makeNote(Kind::text, 1), shape});
@@ -108,6 +109,21 @@ TEST(TDRCoordinatorAdding, AShapeAlreadyOnTheBoardMoves)
     EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 9, 1}));
     board.coordinator->addBackgroundShape(shape, std::nullopt, true);
     EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 9}));
+
+    // Undo moves it back each time; the shape is never lost.
+    board.undo->undo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 9, 1}));
+    board.undo->undo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 9}));
+    EXPECT_FALSE(board.undo->canUndo());
+    board.undo->redo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 9, 1}));
+
+    // Where it already is, nothing changes and no step is left.
+    board.undo->removeAllActions();
+    board.coordinator->addBackgroundShape(board.store().noteAt(1), IndexSet(1), true);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 9, 1}));
+    EXPECT_FALSE(board.undo->canUndo());
 }
 
 TEST(TDRCoordinatorAdding, InsertedNotesTakeTheirIndexesInTurn)
@@ -152,11 +168,34 @@ TEST(TDRCoordinatorAdding, InsertionsThatDoNotFitChangeNothing)
     }
 }
 
-TEST(TDRCoordinatorAdding, AnInsertedNoteAlreadyOnTheBoardMoves)
+TEST(TDRCoordinatorAdding, AnInsertedNoteAlreadyOnTheBoardMovesAndUndoMovesItBack)
 {
     auto a = makeNote(Kind::text, 1);
     CoordinatedBoard board({a, makeNote(Kind::text, 2), makeNote(Kind::text, 3)});
+    board.store().noteAt(0)->setConnectedNoteIDs(IndexSet(3));
+    board.store().noteAt(2)->setConnectedNoteIDs(IndexSet(1));
+    board.store().noteAt(2)->setPointsToNoteIDs(IndexSet(1));
+    board.store().setLabels({Label(QStringLiteral("kept"), IndexSet{1, 3})});
     board.coordinator->insertNotes({a}, IndexSet(2), false, std::nullopt, std::nullopt, true);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{2, 3, 1}));
+
+    // Undo puts it back where it was, with its links and label; it is not removed.
+    board.undo->undo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{1, 2, 3}));
+    EXPECT_EQ(board.store().noteAt(0)->connectedNoteIDs(), IndexSet(3));
+    EXPECT_EQ(board.store().noteAt(2)->pointsToNoteIDs(), IndexSet(1));
+    ASSERT_EQ(board.store().labels().size(), 1u);
+    EXPECT_EQ(board.store().labels().front().string(), QStringLiteral("kept"));
+    board.undo->redo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{2, 3, 1}));
+
+    // With a new note beside it: undo takes the new one away and moves the other back.
+    board.undo->removeAllActions();
+    const std::shared_ptr<TDRNote> moved = board.store().noteAt(2);
+    board.coordinator->insertNotes({makeNote(Kind::text, 7), moved}, IndexSet{0, 1}, false, std::nullopt,
+                                   std::nullopt, true);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{7, 1, 2, 3}));
+    board.undo->undo();
     EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{2, 3, 1}));
 }
 

@@ -112,23 +112,29 @@ TEST(TDRCoordinatorBorders, AColourGivesANoteWithoutABorderOneAndUndoTakesItBack
     EXPECT_EQ(notifications.received.size(), 3u);
 }
 
-TEST(TDRCoordinatorBorders, ThicknessesAreKeptWithinZeroToFiveAlsoThroughUndo)
+TEST(TDRCoordinatorBorders, NewThicknessesAreKeptWithinZeroToFiveAndUndoPutsBackWhatWasThere)
 {
     CoordinatedBoard board(textNotes(3));
+    // As read from a document: thicker than any the user can choose.
+    board.store().noteAt(2)->setBorderThickness(9);
     board.coordinator->setBorderThicknesses({9, -2}, Colors{red}, IndexSet::fromRange(0, 2), false);
     EXPECT_EQ(thicknessesOf(board.store()), (Thicknesses{5, 0, 5})) << "the third takes the first, 9, as 5";
     EXPECT_EQ(borderColorsOf(board.store()), Colors(3, red)) << "one colour for all";
     EXPECT_EQ(board.undo->undoActionName(), localised("Change Borders"));
-
-    // An undo step that brings out-of-range thicknesses: kept within the limits too.
-    TDRCoordinator& coordinator = *board.coordinator;
-    int target = 0;
-    board.undo->registerUndo(&target, [&coordinator] {
-        coordinator.setBorderThicknesses({12, -7}, Colors{blue, green}, IndexSet{0, 1}, true);
-    });
     board.undo->undo();
+    EXPECT_EQ(thicknessesOf(board.store()), (Thicknesses{0, 0, 9})) << "exactly what the notes held";
+    board.undo->redo();
     EXPECT_EQ(thicknessesOf(board.store()), (Thicknesses{5, 0, 5}));
-    EXPECT_EQ(borderColorsOf(board.store()), (Colors{blue, green, red}));
+
+    // A colour change on the thick note, and the thickness-only setter: undone to 9 as well.
+    board.store().noteAt(2)->setBorderThickness(9);
+    board.coordinator->setBorderColors(Colors{blue}, IndexSet(2), false);
+    board.coordinator->setBorderThicknesses(std::vector<qint64>{2}, IndexSet(2), false);
+    EXPECT_EQ(board.store().noteAt(2)->borderThickness(), 2);
+    board.undo->undo();
+    board.undo->undo();
+    EXPECT_EQ(board.store().noteAt(2)->borderThickness(), 9);
+    EXPECT_EQ(board.store().noteAt(2)->borderColor(), red);
 
     // An empty thickness list is 0; no colour list clears the colours.
     board.coordinator->setBorderThicknesses({}, std::nullopt, IndexSet(0), false);
@@ -137,7 +143,7 @@ TEST(TDRCoordinatorBorders, ThicknessesAreKeptWithinZeroToFiveAlsoThroughUndo)
     EXPECT_EQ(board.undo->undoActionName(), localised("Change Border"));
     board.undo->undo();
     EXPECT_EQ(board.store().noteAt(0)->borderThickness(), 5);
-    EXPECT_EQ(board.store().noteAt(0)->borderColor(), blue);
+    EXPECT_EQ(board.store().noteAt(0)->borderColor(), red);
 }
 
 TEST(TDRCoordinatorBorders, OnlyTextColoursAreNamedWhileUndoing)

@@ -62,7 +62,7 @@ TEST(TDRCoordinatorConnections, TheSetsTheNotesHaveChangeNothing)
     EXPECT_FALSE(board.undo->canUndo());
 }
 
-TEST(TDRCoordinatorConnections, ABadRequestChangesNothingAndEmptiesTheUndoStack)
+TEST(TDRCoordinatorConnections, ABadRequestChangesNothingAndKeepsTheHistory)
 {
     struct Case {
         const char* input;
@@ -74,7 +74,8 @@ TEST(TDRCoordinatorConnections, ABadRequestChangesNothingAndEmptiesTheUndoStack)
         {"two sets for three indexes", {IndexSet(), IndexSet()}, IndexSet{0, 1, 2}},
         {"an index equal to the count", {IndexSet()}, IndexSet(3)},
         {"a huge set", {IndexSet()}, IndexSet::fromRange(0, 9223372036854775806)},
-        {"no indexes on a board without notes", {}, IndexSet(), true},
+        {"a set for no index", {IndexSet()}, IndexSet()},
+        {"a set for no index on a board without notes", {IndexSet()}, IndexSet(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -89,13 +90,18 @@ TEST(TDRCoordinatorConnections, ABadRequestChangesNothingAndEmptiesTheUndoStack)
         const int reloads = board.canvas->reloadCount;
         const QStringList lines = captureLogLines(
             [&] { board.coordinator->setConnections(c.connections, {}, c.indexes, std::nullopt, true); });
-        EXPECT_EQ(lines, QStringList{"Error: Error. Clearing undo stack to avoid errors."});
-        EXPECT_FALSE(board.undo->canUndo());
-        EXPECT_FALSE(board.undo->canRedo());
+        EXPECT_EQ(lines, QStringList{"Error: Error. Changing connections refused: the values do not match the notes."});
+        EXPECT_TRUE(board.undo->canUndo() && board.undo->canRedo()) << "the history is kept";
         EXPECT_EQ(linksOf(board.store()), links);
         EXPECT_EQ(labelTexts(board.store()), labels);
         EXPECT_EQ(board.canvas->reloadCount, reloads);
     }
+
+    // No indexes and no sets on a board without notes: nothing, quietly, and the history stays.
+    CoordinatedBoard empty;
+    empty.coordinator->setLabels(empty.store().labels(), false);
+    EXPECT_TRUE(captureLogLines([&] { empty.coordinator->setConnections({}, {}, IndexSet(), true); }).isEmpty());
+    EXPECT_TRUE(empty.undo->canUndo());
 }
 
 TEST(TDRCoordinatorConnections, ArrowListsOfAnotherLengthKeepTheArrows)
@@ -198,10 +204,12 @@ TEST(TDRCoordinatorConnections, EveryLabelUpdateIsAStep)
     EXPECT_EQ(board.canvas->reloadCount, reloads + 2);
     board.undo->undo();
     EXPECT_EQ(labelTexts(board.store()), (QStringList{"ab", "bc"}));
-    EXPECT_EQ(board.canvas->reloadCount, reloads + 2); // its call did not reload, nor does its undo
+    // Its call did not reload (the caller draws), but its undo has no caller to do that.
+    EXPECT_EQ(board.canvas->reloadCount, reloads + 3);
     EXPECT_EQ(board.undo->redoActionName(), QStringLiteral("Update Labels"));
     board.undo->redo();
     EXPECT_TRUE(board.store().labels().empty());
+    EXPECT_EQ(board.canvas->reloadCount, reloads + 4);
 }
 
 TEST(TDRCoordinatorConnections, CleaningDropsOnlyLabelsOfNotesThatNoLongerListEachOther)

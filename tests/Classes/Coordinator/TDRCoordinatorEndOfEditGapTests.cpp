@@ -7,8 +7,10 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Platform/AttributedString.h"
+#include "Platform/Image.h"
 #include "Platform/UndoManager.h"
 
+#include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -154,6 +156,34 @@ TEST(TDRCoordinatorEndOfEditGap, ATopNoteThatGrewTowardsItsReferenceMovesUpOrMov
     EXPECT_EQ(tight.frame(2).bottom() + 35, 60 + shift) << "35 points above the recorded reference frame";
     EXPECT_EQ(tight.board.undo->undoActionName(), QStringLiteral("Move Notes"));
     EXPECT_TRUE(tight.consumed());
+}
+
+TEST(TDRCoordinatorEndOfEditGap, ATopNoteLandingExactlyAtTheBoardsTopMovesNothingElse)
+{
+    // Reference top 65, the new note 30 high (a picture 100 × 30 at width 100) at y = 10: 35 points
+    // above the reference is y = 0, still on the board, so only the new note moves.
+    Board board({{QStringLiteral("Reference"), QPointF(300, 65)}, {QStringLiteral("Other"), QPointF(50, 50)}});
+    DataStore& store = board.board.store();
+    DataStore::Notes notes = store.notes();
+    auto picture = std::make_shared<TDRNote>();
+    picture->setUniqueID(77);
+    picture->setPosition(QPointF(300, 10));
+    picture->setWidth(100);
+    QImage pixels(100, 30, QImage::Format_ARGB32);
+    pixels.fill(Qt::blue);
+    picture->setImage(Image(pixels));
+    notes.push_back(picture);
+    store.setNotes(std::move(notes));
+    board.canvas().reloadData();
+    ASSERT_EQ(board.frame(2), QRectF(300, 10, 100, 30));
+    board.coordinator().setNewConnectedNoteAdjustmentType(Direction::top);
+    board.coordinator().setReferenceRectForLeftConnectedNote(QRectF(300, 65, 200, board.frame(0).height()));
+
+    board.coordinator().didEndEditingNoteAtIndex(board.canvas(), 2);
+    EXPECT_EQ(store.noteAt(2)->position(), QPointF(300, 0));
+    EXPECT_EQ(store.noteAt(0)->position(), QPointF(300, 65)) << "the board stays where it is";
+    EXPECT_EQ(store.noteAt(1)->position(), QPointF(50, 50));
+    EXPECT_TRUE(board.consumed());
 }
 
 TEST(TDRCoordinatorEndOfEditGap, ABottomNoteRecordsNothingAndMovesNothing)

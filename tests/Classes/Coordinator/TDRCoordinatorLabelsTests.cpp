@@ -278,7 +278,7 @@ TEST(TDRCoordinatorLabels, OneLabelIsSetOrClearedAsOneStep)
     EXPECT_FALSE(board.undo->canUndo());
 }
 
-TEST(TDRCoordinatorLabels, ReplacingALabelMovesItToTheEndAndUndoPutsTheOldTextThereToo)
+TEST(TDRCoordinatorLabels, ReplacingALabelMovesItToTheEndAndUndoPutsTheOldOneBackInItsPlace)
 {
     CoordinatedBoard board(textNotesWithIDs({10, 11, 12}));
     TDRCoordinator& coordinator = *board.coordinator;
@@ -289,10 +289,18 @@ TEST(TDRCoordinatorLabels, ReplacingALabelMovesItToTheEndAndUndoPutsTheOldTextTh
               QStringList({QStringLiteral("other:11,12"), QStringLiteral("new:10,11")}));
     board.undo->undo();
     EXPECT_EQ(described(board.store().labels()),
-              QStringList({QStringLiteral("other:11,12"), QStringLiteral("old:10,11")}));
+              QStringList({QStringLiteral("old:10,11"), QStringLiteral("other:11,12")}));
     board.undo->redo();
     EXPECT_EQ(described(board.store().labels()),
               QStringList({QStringLiteral("other:11,12"), QStringLiteral("new:10,11")}));
+
+    // Cleared and undone: back in its place too.
+    board.undo->undo();
+    coordinator.setLabel(std::nullopt, 0, 1);
+    EXPECT_EQ(described(board.store().labels()), QStringList({QStringLiteral("other:11,12")}));
+    board.undo->undo();
+    EXPECT_EQ(described(board.store().labels()),
+              QStringList({QStringLiteral("old:10,11"), QStringLiteral("other:11,12")}));
 
     // The info line names the two ids and the length, not the whole store.
     const QStringList lines = captureLogLines([&] { coordinator.setLabel(QStringLiteral("four"), 2, 1); });

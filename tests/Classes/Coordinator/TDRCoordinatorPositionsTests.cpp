@@ -1,6 +1,7 @@
 // Moving notes as one undoable step, widening a planned move by what is stuck to moved shapes,
 // and closing the gaps deleted notes leave in stacks.
 #include "Classes/Coordinator/CoordinatorTestSupport.h"
+#include "Classes/DataManager/UISettings/DocumentUISettings.h"
 
 #include "support/TestSupport.h"
 
@@ -63,7 +64,7 @@ TEST(TDRCoordinatorPositions, TheCurrentPositionsChangeNothing)
     EXPECT_TRUE(board.undo->canUndo());
 }
 
-TEST(TDRCoordinatorPositions, BadInputMovesNothingAndEmptiesTheUndoStack)
+TEST(TDRCoordinatorPositions, BadInputMovesNothingAndKeepsTheHistory)
 {
     struct Case {
         const char* input;
@@ -74,6 +75,7 @@ TEST(TDRCoordinatorPositions, BadInputMovesNothingAndEmptiesTheUndoStack)
         {"three positions for two indexes", {QPointF(1, 1), QPointF(2, 2), QPointF(3, 3)}, IndexSet{0, 1}},
         {"an index equal to the count", {QPointF(1, 1)}, IndexSet(3)},
         {"a huge set", {QPointF(1, 1)}, IndexSet::fromRange(0, 9223372036854775806)},
+        {"a position for no index", {QPointF(1, 1)}, IndexSet()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -81,9 +83,11 @@ TEST(TDRCoordinatorPositions, BadInputMovesNothingAndEmptiesTheUndoStack)
         board.coordinator->setUsesRightToLeftTextDirection(true);
         const QStringList lines =
             captureLogLines([&] { board.coordinator->setPositions(c.positions, c.indexes, true); });
-        EXPECT_EQ(lines, QStringList{"Error: Error. Clearing undo stack to avoid errors."});
-        EXPECT_FALSE(board.undo->canUndo());
+        EXPECT_EQ(lines, QStringList{"Error: Error. Moving notes refused: the values do not match the notes."});
+        EXPECT_TRUE(board.undo->canUndo()) << "the history is kept";
         EXPECT_EQ(positionsOf(board.store()), (std::vector<QPointF>{QPointF(0, 0), QPointF(100, 0), QPointF(200, 0)}));
+        board.undo->undo();
+        EXPECT_FALSE(board.manager->documentUISettings()->rightToLeft());
     }
 }
 
@@ -93,9 +97,11 @@ TEST(TDRCoordinatorPositions, NothingToMove)
     EXPECT_TRUE(captureLogLines([&] { board.coordinator->setPositions({}, IndexSet(), true); }).isEmpty());
     EXPECT_FALSE(board.undo->canUndo());
 
-    // On an empty board the empty set counts as largest index 0.
+    // Nor on an empty board, whose history stays.
     CoordinatedBoard empty;
-    EXPECT_EQ(captureLogLines([&] { empty.coordinator->setPositions({}, IndexSet(), true); }).size(), 1);
+    empty.coordinator->setUsesRightToLeftTextDirection(true);
+    EXPECT_TRUE(captureLogLines([&] { empty.coordinator->setPositions({}, IndexSet(), true); }).isEmpty());
+    EXPECT_TRUE(empty.undo->canUndo());
 }
 
 TEST(TDRCoordinatorPositions, WithoutAnUndoManagerNotesStillMove)

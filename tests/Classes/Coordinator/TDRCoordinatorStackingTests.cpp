@@ -118,6 +118,21 @@ TEST(TDRCoordinatorStacking, TheTargetsOldStackContinuesBelowTheNewNotes)
     EXPECT_EQ(at(board, 4), QPointF(100, 96));
 }
 
+TEST(TDRCoordinatorStacking, ANoteAlreadyUnderTheTargetIsPlacedOnceInTheColumn)
+{
+    // D (2) and E (3) hang under T; A (1) elsewhere. Stacking A and D: D stays first (nearest),
+    // A follows, and only E continues the column, with no hole and no note twice.
+    CoordinatedBoard board({placedNote(Kind::text, 0, QRectF(100, 50, 200, 40)),
+                            placedNote(Kind::text, 1, QRectF(400, 300, 200, 30)),
+                            placedNote(Kind::text, 2, QRectF(100, 96, 200, 30)),
+                            placedNote(Kind::text, 3, QRectF(100, 132, 200, 30))});
+    layOutWithHeights(board, {{0, 40}, {1, 30}, {2, 30}, {3, 30}});
+    board.coordinator->stackNotes(IndexSet{1, 2}, 0);
+    EXPECT_EQ(at(board, 2), QPointF(100, 96));
+    EXPECT_EQ(at(board, 1), QPointF(100, 132));
+    EXPECT_EQ(at(board, 3), QPointF(100, 168));
+}
+
 TEST(TDRCoordinatorStacking, AGapLeftInAnotherStackClosesWithinTheSameStep)
 {
     // X (1), Y (2), A (3), Z (4) stacked at x = 500; T (0) elsewhere.
@@ -248,6 +263,21 @@ TEST(TDRCoordinatorStacking, TheStackAboveANoteIsCarriedToANewNoteAboveIt)
     EXPECT_EQ(at(board, 1), QPointF(100, 46 - 35));
     EXPECT_EQ(at(board, 3), QPointF(100, 47));
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Move Notes"));
+}
+
+TEST(TDRCoordinatorStacking, TheStackAboveIsCarriedByTheTopEdgesOfNotesOfDifferentHeights)
+{
+    // 0 and 1 sit above 2 (30 high); 3, the new note, is 50 high: the stack keeps its 6 points
+    // above the new note's top, whatever the two heights.
+    CoordinatedBoard board({placedNote(Kind::text, 0, QRectF(100, 10, 100, 30)),
+                            placedNote(Kind::text, 1, QRectF(100, 46, 100, 30)),
+                            placedNote(Kind::text, 2, QRectF(100, 82, 100, 30)),
+                            placedNote(Kind::text, 3, QRectF(100, 400, 100, 50))});
+    layOutWithHeights(board, {{0, 30}, {1, 30}, {2, 30}, {3, 50}});
+    board.coordinator->moveNotesCurrentlyStackedAboveNote(2, 3, true);
+    EXPECT_EQ(at(board, 0), QPointF(100, 10 + 318));
+    EXPECT_EQ(at(board, 1), QPointF(100, 46 + 318));
+    EXPECT_EQ(at(board, 1).y() + 30 + 6, 400.0);
 }
 
 TEST(TDRCoordinatorStacking, AVerticalShiftSkipsIndexesWithoutANote)

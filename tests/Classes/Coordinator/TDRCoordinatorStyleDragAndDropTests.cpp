@@ -137,21 +137,22 @@ TEST(TDRCoordinatorStyleDragAndDrop, AStyleRowCarriesTheStyleAndASampleDressedIn
     EXPECT_EQ(item.notes[0]->fontSize(), 18.0);
 }
 
-TEST(TDRCoordinatorStyleDragAndDrop, APayloadThatCannotBeWrittenLeavesNothingBehind)
+// A sample note of infinite font size once had no JSON form; a note now takes the board's largest
+// length for it, so the payload is written (and replaces what the data held).
+TEST(TDRCoordinatorStyleDragAndDrop, AnInfiniteFontSizePreferenceStillGivesAWritablePayload)
 {
     StyledBoard board;
     UserDefaults& defaults = TDRPref::defaults();
-    // A sample note of infinite size has no JSON form.
     setValueForTDRKey(defaults, std::numeric_limits<double>::infinity(), TDRPref::DefaultKey::fontSizeForNewNotes);
     QMimeData data;
     data.setText(QStringLiteral("left over from before"));
-    bool written = true;
+    bool written = false;
     const QStringList lines = captureLogLines([&] { written = board.coordinator->writeStyle(-1, data); });
     setValueForTDRKey(defaults, std::nullopt, TDRPref::DefaultKey::fontSizeForNewNotes);
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(data.formats().isEmpty());
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Error: writeStyle(from:to:) "))) << lines[0].toStdString();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(data.hasFormat(styleType));
+    EXPECT_FALSE(data.hasText());
+    EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- Dragging over the table -------------------------------------------------------------------------------

@@ -393,13 +393,16 @@ TEST(TDRNoteJSON, ANumberJSONCannotHoldFailsTheWrite)
         [](TDRNote& n) { n.setPosition(QPointF(0, -std::numeric_limits<double>::infinity())); },
         [](TDRNote& n) { n.setWidth(std::numeric_limits<double>::infinity()); },
         [](TDRNote& n) { n.setShapeHeight(std::nan("")); },
-        [](TDRNote& n) { n.setFontSize(std::numeric_limits<double>::infinity()); },
     };
     for (const auto& breakNote : breakers) {
         TDRNote note;
         breakNote(note);
         EXPECT_THROW(note.encode(), EncodingError);
     }
+    // A font size never is one: the note takes the board's largest length for infinity.
+    TDRNote sized;
+    sized.setFontSize(std::numeric_limits<double>::infinity());
+    EXPECT_NO_THROW(sized.encode());
 }
 
 // SVG bytes on the clipboard could name local files, which the SVG renderer would open.

@@ -1,9 +1,11 @@
 #include "Classes/Models/TDRNote.h"
+#include "Extensions/BoardGeometry.h"
 
 #include "Classes/Models/FakeThoughtGroupView.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QJsonObject>
 #include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -120,11 +122,15 @@ TEST(TDRNote, WritingTheKindAsAnIntegerMakesANoteForAnythingButOne)
 TEST(TDRNote, FontSizesOfZeroOrLessBecomeTwelve)
 {
     const std::vector<std::pair<double, double>> cases{
-        {0, 12}, {-5, 12}, {0.5, 0.5}, {30, 30}, {std::numeric_limits<double>::quiet_NaN(), 12}};
+        {0, 12}, {-5, 12}, {0.5, 0.5}, {30, 30}, {std::numeric_limits<double>::quiet_NaN(), 12},
+        // Past the board's largest coordinate (infinity too): that coordinate, as reading gives it,
+        // so the note can still be written.
+        {std::numeric_limits<double>::infinity(), maximumBoardCoordinate}, {1e300, maximumBoardCoordinate}};
     for (const auto& [assigned, stored] : cases) {
         TDRNote note;
         note.setFontSize(assigned);
         EXPECT_EQ(note.fontSize(), stored) << assigned;
+        EXPECT_NO_THROW(note.encode()) << assigned;
     }
 }
 

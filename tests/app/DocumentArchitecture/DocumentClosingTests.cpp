@@ -146,6 +146,31 @@ TEST_F(DocumentClosingTest, ClosingAChangedUntitledBoardAsksToSaveOrDiscard)
     EXPECT_TRUE(app.errors.empty());
 }
 
+// An untitled board autosaved and then undone back to unchanged closes without asking, and its
+// autosave file goes with it: the next launch brings back nothing the user closed.
+TEST_F(DocumentClosingTest, ClosingAnUntitledBoardUndoneToUnchangedDropsItsAutosaveFile)
+{
+    ORLMainDocument* document = openUntitled();
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("undone"));
+    tdrtest::captureStdout([&] {
+        document->autosaveDocument();
+        document->finishRunningSave();
+    });
+    const QString copy = document->autosavedContentsPath();
+    ASSERT_TRUE(QFile::exists(copy));
+    document->undoManager()->undo();
+    ASSERT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(document->closeStep(), Document::CloseStep::close);
+    close(*document);
+    EXPECT_FALSE(isOpen(document));
+    EXPECT_TRUE(app.alerts.empty());
+    EXPECT_FALSE(QFile::exists(copy));
+
+    ORLDocumentController nextLaunch;
+    EXPECT_TRUE(nextLaunch.reopenAutosavedDocuments(false).empty());
+    nextLaunch.closeAllDocuments();
+}
+
 // The window's clean-up commits the edit and saves before it closes: the typed text is in the file.
 TEST_F(DocumentClosingTest, ClosingWithANoteInEditingCommitsTheTextAndSaves)
 {

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace tdr {
 
 using canvasindexes::holdsIndex;
@@ -22,6 +24,13 @@ constexpr double fadedShadowAlpha = 0.1;
 constexpr double shadowOffset = 3.5;
 constexpr double shadowBlurRadius = 8.0;
 
+// A stored thickness past 5 is drawn at 5 (the note's own drawing takes it to 0…5), and the
+// shadow follows the border that is drawn.
+double drawnBorderThickness(TDRThoughtGroupViewDelegate* delegate, TDRThoughtGroupView& view, qint64 index)
+{
+    return delegate ? double(std::clamp<qint64>(delegate->borderThicknessForNoteAtIndex(view, index), 0, 5)) : 0.0;
+}
+
 } // namespace
 
 TDRThoughtGroupView::ShadowAttributes TDRThoughtGroupView::calculateShadowAttributes(NoteBorderStyle borderType,
@@ -29,7 +38,7 @@ TDRThoughtGroupView::ShadowAttributes TDRThoughtGroupView::calculateShadowAttrib
 {
     const double scale = m_scaleFactor;
     if (borderType == NoteBorderStyle::jagged || borderType == NoteBorderStyle::cloud) {
-        const double thickness = m_delegate ? double(m_delegate->borderThicknessForNoteAtIndex(*this, index)) : 0.0;
+        const double thickness = drawnBorderThickness(m_delegate.get(), *this, index);
         return {QSizeF(0.0, -(thickness / 2.0 + shadowOffset) * scale), (shadowBlurRadius + thickness) * scale};
     }
     return {QSizeF(0.0, -shadowOffset * scale), shadowBlurRadius * scale};
@@ -65,7 +74,7 @@ void TDRThoughtGroupView::drawShadowsForNotes(const std::vector<qint64>& indexes
         const BezierPath path = notePath(rect, radius, style);
         if (!m_shadowPictures)
             m_shadowPictures = std::make_shared<ShadowPictureCache>();
-        const double thickness = double(m_delegate->borderThicknessForNoteAtIndex(*this, index));
+        const double thickness = drawnBorderThickness(m_delegate.get(), *this, index);
         m_shadowPictures->drawShadow(
             *painter, ShadowStyle{m_noteShadow.color.alpha(), m_noteShadow.offset, m_noteShadow.blurRadius}, rect,
             std::int64_t(style), radius, thickness,

@@ -313,6 +313,12 @@ TEST(ThoughtGroupViewDraw, ShadowsGrowWithTheZoomAndTheBorder)
     rounded = canvas.calculateShadowAttributes(NoteBorderStyle::rounded, 0);
     EXPECT_EQ(rounded.offset, QSizeF(0, -7.0));
     EXPECT_EQ(rounded.blurRadius, 16.0);
+
+    // A stored border thicker than 5 is drawn at 5, and so is the shadow cast from it.
+    board->thicknesses[1] = 50;
+    const View::ShadowAttributes thick = canvas.calculateShadowAttributes(NoteBorderStyle::jagged, 1);
+    EXPECT_EQ(thick.offset, QSizeF(0, -12.0));
+    EXPECT_EQ(thick.blurRadius, 26.0);
 }
 
 TEST(ThoughtGroupViewDraw, AFadedNotesShadowIsFainter)

@@ -131,6 +131,21 @@ TEST(ThoughtGroupViewResizing, TheEdgeFollowsThePointerAndTheNoteIsLaidOutAgain)
     EXPECT_EQ(board.source->widthRequests.back().position, QPointF(0, 100));
 }
 
+TEST(ThoughtGroupViewResizing, ALeftEdgeDraggedPastTheBoardsEdgeKeepsTheNoteOnTheBoard)
+{
+    // At x = 0.5, 100 wide: the pointer left of the board asks for the whole width to the edge,
+    // and the note's left edge never passes 0, whatever the rounding of the width.
+    ResizeBoard board;
+    board.source->store()->noteAt(0)->setPosition(QPointF(0.5, 100));
+    board.canvas.reloadData();
+    board.drag(0, Resize::left, QPointF(-30, 120));
+    ASSERT_EQ(board.source->widthRequests.size(), 1u);
+    const FittingSource::WidthRequest& request = board.source->widthRequests.front();
+    EXPECT_GE(request.position.x(), 0.0);
+    EXPECT_EQ(request.position.y(), 100.0);
+    EXPECT_GE(board.canvas.rectOfNoteAtIndex(0).left(), 0.0);
+}
+
 TEST(ThoughtGroupViewResizing, AltKeepsTheCentre)
 {
     ResizeBoard board;

@@ -105,7 +105,8 @@ public:
         // Coded form: the three colour keys are always written (an empty object for no colour)
         // and required; the other values are written and read only when set. A colour key's
         // value never fails decoding. encode raises ArchiveError for a colour that cannot be
-        // archived; decode raises DecodingError.
+        // archived and EncodingError for a font size or size that is not finite; decode raises
+        // DecodingError.
         QJsonObject encode() const;
         static Attributes decode(const QJsonValue& value);
     };
@@ -190,7 +191,8 @@ public:
     // written and all required. The only form that carries the id, so a decoded style equals
     // the encoded one.
 
-    // Raises ArchiveError when a colour cannot be archived.
+    // Raises ArchiveError when a colour cannot be archived, EncodingError for a number that is
+    // not finite.
     QJsonObject encode() const;
     // Raises DecodingError for a missing key, a value of the wrong type, an id that is no UUID
     // or a border type outside 0 to 4.

@@ -5,11 +5,15 @@
 
 #include "Extensions/CodableWrappers.h"
 #include "Extensions/JSONDecoding.h"
+#include "Extensions/DebugDescription.h"
 #include "Platform/DecodingError.h"
+#include "Platform/EncodingError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+
+#include <cmath>
 
 namespace tdr {
 
@@ -71,7 +75,17 @@ void insertIfSet(QJsonObject& object, const char* key, const std::optional<Value
         object.insert(QLatin1StringView(key), write(*value));
 }
 
-QJsonValue plain(double value) { return value; }
+// A number JSON cannot hold (NaN, infinity) fails the record with EncodingError, as the note's
+// form does: Qt would write null, which no reader takes back as the number.
+double finite(double value, const char* key)
+{
+    if (!std::isfinite(value))
+        throw EncodingError(EncodingError::Kind::invalidValue,
+                            QStringLiteral("Unable to encode %1 directly in JSON for key \"%2\".")
+                                .arg(numberText(value), QLatin1StringView(key)));
+    return value;
+}
+
 QJsonValue plain(qint64 value) { return value; }
 QJsonValue plain(bool value) { return value; }
 
@@ -111,7 +125,7 @@ QJsonObject NoteStyle::Attributes::encode() const
 {
     QJsonObject object;
     auto plainValue = [](auto value) { return plain(value); };
-    insertIfSet(object, Keys::fontSize, fontSize, plainValue);
+    insertIfSet(object, Keys::fontSize, fontSize, [](double value) { return QJsonValue(finite(value, Keys::fontSize)); });
     object.insert(QLatin1StringView(Keys::textColor), CodableOptionalColor(textColor).encode());
     insertIfSet(object, Keys::borderThickness, borderThickness, plainValue);
     insertIfSet(object, Keys::borderType, borderType, [](NoteBorderStyle style) { return QJsonValue(qint64(rawValue(style))); });
@@ -119,7 +133,9 @@ QJsonObject NoteStyle::Attributes::encode() const
     object.insert(QLatin1StringView(Keys::fillColor), CodableOptionalColor(fillColor).encode());
     insertIfSet(object, Keys::alignment, alignment, [](NSTextAlignment value) { return QJsonValue(int(value)); });
     insertIfSet(object, Keys::indentLevel, indentLevel, plainValue);
-    insertIfSet(object, Keys::size, size, [](const QSizeF& value) { return QJsonArray{value.width(), value.height()}; });
+    insertIfSet(object, Keys::size, size, [](const QSizeF& value) {
+        return QJsonArray{finite(value.width(), Keys::size), finite(value.height(), Keys::size)};
+    });
     insertIfSet(object, Keys::faded, faded, plainValue);
     insertIfSet(object, Keys::magnetic, magnetic, plainValue);
     insertIfSet(object, Keys::shadow, shadow, plainValue);

@@ -1,6 +1,7 @@
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Extensions/Archivable.h"
 #include "Platform/DecodingError.h"
+#include "Platform/EncodingError.h"
 #include "Platform/Image.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace tdr;
 
@@ -118,6 +120,27 @@ TEST(NoteStyleJSON, RoundTripGivesAnEqualStyleWithEveryField)
         EXPECT_EQ(decoded.keyboardShortcut(), style.keyboardShortcut());
         EXPECT_EQ(decoded.includedAttributes(), style.includedAttributes());
         EXPECT_EQ(decoded.attributes(), style.attributes());
+    }
+}
+
+// JSON has no NaN nor infinity (Qt would write null, which reads back as no number): such a
+// style fails to encode, as a note does, rather than being written as something else.
+TEST(NoteStyleJSON, ANumberThatIsNotFiniteFailsTheEncode)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::function<void(NoteStyle::Attributes&)> faults[] = {
+        [&](NoteStyle::Attributes& a) { a.fontSize = nan; },
+        [&](NoteStyle::Attributes& a) { a.fontSize = infinity; },
+        [&](NoteStyle::Attributes& a) { a.size = QSizeF(nan, 10); },
+        [&](NoteStyle::Attributes& a) { a.size = QSizeF(10, -infinity); },
+    };
+    for (const auto& fault : faults) {
+        NoteStyle style = fullStyle();
+        NoteStyle::Attributes attributes = style.attributes();
+        fault(attributes);
+        style.setAttributes(attributes);
+        EXPECT_THROW(style.encode(), EncodingError);
     }
 }
 

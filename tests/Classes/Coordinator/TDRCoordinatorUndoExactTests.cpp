@@ -1,0 +1,166 @@
+// Undo and redo byte for byte on a real canvas, around what the board derives from geometry
+// (stacks, auto-fit) and the order of labels: each edit is one event with its own step, as the
+// application runs it; the writer's bytes after each step come back at every undo depth, and
+// redoing gives them again. The cases are the shortest sequences that once gave another board.
+#include "Classes/Coordinator/NewNoteTestSupport.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
+
+#include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
+#include "Platform/AttributedString.h"
+#include "Platform/UndoManager.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+std::shared_ptr<TDRNote> textNote(qint64 id, QPointF at, double width, const QString& text)
+{
+    std::shared_ptr<TDRNote> note = placedNote(Kind::text, id, QRectF(at, QSizeF(width, 40)));
+    note->setString(text);
+    return note;
+}
+
+// A real canvas over the notes, whose steps are made one per event; the stack under note 0
+// (notes 1 and 2) laid out by the stacking command, which leaves no step.
+struct ExactBoard {
+    explicit ExactBoard(DataStore::Notes notes, bool stacked = true) : board(std::move(notes), eventUndo())
+    {
+        board.canvas->setUndoManager(board.undo);
+        board.canvas->reloadData();
+        if (stacked) {
+            board.coordinator->stackNotes(IndexSet{1, 2}, 0);
+            board.undo->closeEventGroup();
+            board.undo->removeAllActions();
+        }
+    }
+    static std::shared_ptr<UndoManager> eventUndo()
+    {
+        auto undo = std::make_shared<UndoManager>();
+        undo->setGroupsByEvent(true);
+        return undo;
+    }
+    QByteArray written() const
+    {
+        std::optional<QByteArray> bytes;
+        captureStdout([&] {
+            if (std::optional<DataStore::Snapshot> snapshot = board.store().snapshot(*board.manager))
+                bytes = DataStore::asXml(*snapshot);
+        });
+        return bytes.value_or(QByteArray());
+    }
+    TDRCoordinator& coordinator() const { return *board.coordinator; }
+    TDRThoughtGroupView& canvas() const { return *board.canvas; }
+    // A resize by the right edge as the canvas reports it: the bracket around the drag, the width
+    // with the baseline change it measures, and the note laid out again.
+    void widen(qint64 index, double by) const
+    {
+        const QRectF frame = canvas().rectOfNoteAtIndex(index);
+        const double width = frame.width() + by;
+        coordinator().willStartResizingNoteAtIndex(canvas(), index);
+        const QPointF placed = coordinator().setWidth(canvas(), width, index, frame.topLeft(),
+                                                      canvas().heightForNote(index, width) - frame.height(), true);
+        canvas().reloadNote(index, placed, width);
+        coordinator().didEndResizingNoteAtIndex(canvas(), index);
+    }
+
+    // Runs each edit as one event, then undoes and redoes everything, comparing at every depth.
+    void expectExactUndo(const std::vector<std::function<void()>>& edits) const
+    {
+        std::vector<QByteArray> states{written()};
+        for (const auto& edit : edits) {
+            edit();
+            board.undo->closeEventGroup();
+            states.push_back(written());
+        }
+        for (size_t depth = edits.size(); depth-- > 0;) {
+            ASSERT_TRUE(board.undo->canUndo());
+            board.undo->undo();
+            EXPECT_EQ(QString::fromUtf8(written()), QString::fromUtf8(states[depth])) << "undone to step " << depth;
+        }
+        EXPECT_FALSE(board.undo->canUndo()) << "one step an edit";
+        for (size_t depth = 1; depth <= edits.size(); ++depth) {
+            board.undo->redo();
+            EXPECT_EQ(QString::fromUtf8(written()), QString::fromUtf8(states[depth])) << "redone to step " << depth;
+        }
+    }
+
+    RealCanvasBoard board;
+};
+
+// A stack of three under a note of two lines, a lone note, a shape with a note on it.
+DataStore::Notes stackBoard()
+{
+    auto shape = placedNote(Kind::shape, 20, QRectF(500, 300, 300, 200));
+    return {textNote(10, QPointF(100, 60), 120, QStringLiteral("The top of the stack, in two lines")),
+            textNote(11, QPointF(400, 60), 120, QStringLiteral("first below")),
+            textNote(12, QPointF(400, 160), 120, QStringLiteral("second below, longer than one line")),
+            textNote(13, QPointF(100, 400), 150, QStringLiteral("lone")),
+            shape,
+            textNote(14, QPointF(520, 320), 100, QStringLiteral("on the shape"))};
+}
+
+} // namespace
+
+TEST(TDRCoordinatorUndoExact, WideningTheTopOfAStackIsUndoneAndRedoneExactly)
+{
+    ExactBoard board(stackBoard());
+    board.expectExactUndo({[&] { board.widen(0, 120); }});
+}
+
+TEST(TDRCoordinatorUndoExact, AStackedNoteWidenedThenAnotherTextChangedIsUndoneExactly)
+{
+    ExactBoard board(stackBoard());
+    board.expectExactUndo({[&] { board.widen(1, 90); },
+                           [&] {
+                               board.coordinator().setAttributedString(
+                                   AttributedString(QStringLiteral("lone, and now over\nthree\nlines")), 3, true);
+                           }});
+}
+
+TEST(TDRCoordinatorUndoExact, AWidthThenUnderlineOrStrikethroughIsUndoneExactly)
+{
+    for (const bool strike : {false, true}) {
+        ExactBoard board(stackBoard());
+        board.expectExactUndo({[&] { board.widen(3, 60); },
+                               [&] {
+                                   board.canvas().selectNoteIndexes(IndexSet(3), false);
+                                   if (strike)
+                                       board.coordinator().strikethrough();
+                                   else
+                                       board.coordinator().underline();
+                               }});
+    }
+}
+
+TEST(TDRCoordinatorUndoExact, ATextChangeThenAMoveOnABoardWithShapesIsUndoneExactly)
+{
+    ExactBoard board(stackBoard());
+    board.expectExactUndo({[&] {
+                               board.coordinator().setAttributedString(
+                                   AttributedString(QStringLiteral("on the shape, longer\nand longer")), 5, true);
+                           },
+                           [&] {
+                               board.canvas().selectNoteIndexes(IndexSet{3, 4}, false);
+                               const TDRCoordinator::UpdatedPositions moves =
+                                   board.coordinator().updatedPositionsIncludingEnclosedItems(
+                                       {QPointF(130, 420), QPointF(520, 330)}, IndexSet{3, 4});
+                               board.coordinator().setPositions(moves.updatedPositions, moves.updatedIndexes, true);
+                           }});
+}
+
+TEST(TDRCoordinatorUndoExact, TwoLabelsSetAndOneUndoneKeepTheirOrder)
+{
+    ExactBoard board(stackBoard());
+    board.board.store().setLabels({Label(QStringLiteral("first"), IndexSet{10, 13}),
+                                   Label(QStringLiteral("second"), IndexSet{11, 14})});
+    board.expectExactUndo({[&] { board.coordinator().setLabel(QStringLiteral("changed"), 0, 3); },
+                           [&] { board.coordinator().setLabel(QStringLiteral("new"), 2, 5); },
+                           [&] { board.coordinator().setLabel(std::nullopt, 1, 5); }});
+}
