@@ -3,10 +3,12 @@
 // moves, copies or links.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
+#include "Classes/Coordinator/TDRFlatBoardPropertyList.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Extensions/PropertyList.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/CodingError.h"
 #include "Platform/KeyedArchive.h"
@@ -109,9 +111,11 @@ void TDRCoordinator::setupDraggedConnectionsIndexes(const IndexSet& indexes, qin
     setDraggedConnectionsIndexes(counted);
 }
 
-void TDRCoordinator::writeDraggedNotesForOtherPrograms(const IndexSet&, Pasteboard&, QPointF)
+void TDRCoordinator::writeDraggedNotesForOtherPrograms(const IndexSet& indexes, Pasteboard& to, QPointF mouseLocation)
 {
-    // The flat list and the note trees are not made yet: their declared types stay without data.
+    if (const std::optional<QVariantMap> flat = plistForFlatPboardType(*this, indexes, mouseLocation))
+        setPropertyList(to, *flat, PasteboardType::TDRFlat());
+    // The note trees are not made yet: TDRStructured stays declared without data.
 }
 
 } // namespace tdr

@@ -6,6 +6,10 @@
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Extensions/PointStrings.h"
+#include "Extensions/PropertyList.h"
+#include "Platform/Color.h"
+#include "Platform/Image.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -146,6 +150,44 @@ TEST(TDRCoordinatorDragSource, NotesRidingOnADraggedShapeDoNotCountForConnection
 
     board.coordinator->setupDraggedConnectionsIndexes(IndexSet(3), 3);
     EXPECT_EQ(board.coordinator->draggedConnectionsIndexes(), IndexSet(3));
+}
+
+TEST(TDRCoordinatorDragSource, TheFlatListDescribesTheNotesAroundTheirRectangle)
+{
+    DragBoard board({placedNote(Kind::text, 0, QRectF(100, 50, 100, 40)), placedNote(Kind::text, 1, QRectF(300, 200, 100, 40)),
+                     placedNote(Kind::text, 2, QRectF(600, 600, 100, 40))});
+    board.store().notes()[0]->setString(QStringLiteral("first"));
+    board.store().notes()[1]->setString(QStringLiteral("second"));
+    board.store().notes()[1]->setFillColor(Color::rgb(1, 0, 0, 1));
+    const IndexSet dragged = IndexSet::fromRange(0, 2); // note 2 has no text: left out
+    auto data = std::make_unique<QMimeData>();
+    ASSERT_TRUE(board.coordinator->writeNotesWithIndexes(board.view(), dragged, 0, *data, QPointF(110, 60)));
+    const std::optional<QVariant> list = propertyList(Pasteboard::reading(*data), PasteboardType::TDRFlat());
+    ASSERT_TRUE(list);
+    const QPointF origin = board.canvas->rectForNotes(dragged).topLeft();
+    const QVariantList notes = list->toMap().value(QStringLiteral("Notes")).toList();
+    ASSERT_EQ(notes.size(), 2);
+    const QVariantMap first = notes[0].toMap();
+    EXPECT_EQ(first.value(QStringLiteral("String")).toString(), QStringLiteral("first"));
+    EXPECT_FALSE(first.value(QStringLiteral("TextData")).toByteArray().isEmpty());
+    EXPECT_EQ(pointFromString(first.value(QStringLiteral("Position")).toString()), QPointF(100, 50) - origin);
+    EXPECT_FALSE(first.contains(QStringLiteral("FillColor")));
+    EXPECT_TRUE(notes[1].toMap().contains(QStringLiteral("FillColor")));
+    EXPECT_EQ(pointFromString(list->toMap().value(QStringLiteral("DragOffset")).toString()), QPointF(110, 60) - origin);
+}
+
+TEST(TDRCoordinatorDragSource, AnUnencodablePictureDropsOnlyTheFlatList)
+{
+    DragBoard board({placedNote(Kind::text, 0, QRectF(100, 50, 100, 40))});
+    board.store().notes()[0]->setImage(Image::fromData("not a picture", QStringLiteral("png")));
+    QStringList lines;
+    std::unique_ptr<QMimeData> data;
+    lines = captureLogLines([&] { data = board.drag(IndexSet(0), 0); });
+    EXPECT_TRUE(board.written);
+    EXPECT_EQ(lines.filter(QStringLiteral("Could not get image data")).size(), 1) << lines.join(QLatin1Char('\n'));
+    const Pasteboard pasteboard = Pasteboard::reading(*data);
+    EXPECT_EQ(pasteboard.data(PasteboardType::TDRFlat()), std::nullopt);
+    EXPECT_TRUE(pasteboard.data(PasteboardType::TDRNotes()));
 }
 
 // ---- Validation -------------------------------------------------------------------------------------
