@@ -39,6 +39,8 @@ struct CanvasBoard : RealCanvasBoard {
                            placedNote(Kind::text, 2, QRectF(50, 300, 120, 40))})
     {
         canvas->resize(1000, 800);
+        // Shown (offscreen), so the canvas has a visible rectangle for the drag image.
+        canvas->show();
         canvas->registerForDraggedTypes(PasteboardType::canvasDropTypes());
     }
 };
@@ -126,10 +128,10 @@ TEST(TDRCanvasDragAndDrop, TheDragImageLiesOverTheNotesAtThreeQuartersOpacity)
     CanvasBoard board;
     const Captured seen = dragWithMouse(board, QPointF(60, 60), QPointF(500, 500));
     ASSERT_FALSE(seen.image.isNull());
-    const QRectF note = board.canvas->allNoteRects()[0];
-    EXPECT_EQ(seen.image.size(), QSize(int(std::ceil(note.width())), int(std::ceil(note.height()))));
+    const QRectF drawn = board.canvas->rectForNotes(IndexSet(0));
+    EXPECT_EQ(seen.image.size(), QSize(int(std::ceil(drawn.width())), int(std::ceil(drawn.height()))));
     // The pointer's place in the image is where it pressed the note.
-    EXPECT_EQ(seen.hotSpot, (QPointF(60, 60) - note.topLeft()).toPoint());
+    EXPECT_EQ(seen.hotSpot, (QPointF(60, 60) - drawn.topLeft()).toPoint());
     // No pixel is more opaque than three quarters.
     int maxAlpha = 0;
     for (int y = 0; y < seen.image.height(); ++y) {

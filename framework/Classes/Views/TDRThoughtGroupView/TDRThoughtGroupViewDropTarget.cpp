@@ -124,9 +124,8 @@ void TDRThoughtGroupView::dropEvent(QDropEvent* event)
     const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
     const TDRDropInfo info = dropInfo(*event, scale);
     if (performDragOperation(info)) {
-        // The action the move answered, so a source never hears "move" for a drop from outside
-        // answered as a copy.
-        if (event->dropAction() == Qt::IgnoreAction)
+        // Another program hears "copy", never "move": it must not delete what it gave us.
+        if (!event->source() || event->dropAction() == Qt::IgnoreAction)
             event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
