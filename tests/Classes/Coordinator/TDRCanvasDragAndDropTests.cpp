@@ -146,16 +146,33 @@ TEST(TDRCanvasDragAndDrop, TheDragImageLiesOverTheNotesAtThreeQuartersOpacity)
 TEST(TDRCanvasDragAndDrop, TheDragImageKeepsOnlyWhatIsInSightAndItsMargin)
 {
     CanvasBoard board;
-    // Three notes dragged: the pressed one and those wholly in sight are drawn.
-    board.store().notes()[2]->setPosition(QPointF(5000, 5000));
+    board.store().notes()[2]->setPosition(QPointF(3000, 3000));
     board.canvas->reloadData();
-    IndexSet all = IndexSet::fromRange(0, 2);
-    const TDRThoughtGroupView::DragImageInfo info = board.canvas->dragImageInfo(all, 0);
-    ASSERT_TRUE(info.image);
-    EXPECT_LT(info.image->width(), 500);
-    EXPECT_LT(info.image->height(), 200);
+    // In a window that shows only its top-left 800 × 600 points.
+    QWidget window;
+    window.resize(800, 600);
+    board.canvas->setParent(&window);
+    window.show();
+    const IndexSet all = IndexSet::fromRange(0, 2);
+    // Three notes: the pressed one and those wholly in sight are drawn.
+    const TDRThoughtGroupView::DragImageInfo three = board.canvas->dragImageInfo(all, 0);
+    ASSERT_TRUE(three.image);
+    EXPECT_LT(three.image->width(), 500);
+    EXPECT_LT(three.image->height(), 200);
+    EXPECT_EQ(three.clickedNoteRect.topLeft(), board.canvas->allNoteRects()[0].topLeft()
+                                                    - board.canvas->rectForNotes(IndexSet::fromRange(0, 1)).topLeft());
+    // Two notes are always drawn, but the image is cut 100 points past what is in sight.
+    IndexSet two(0);
+    two.insert(2);
+    const TDRThoughtGroupView::DragImageInfo cut = board.canvas->dragImageInfo(two, 0);
+    ASSERT_TRUE(cut.image);
+    EXPECT_LE(cut.image->width(), 900);
+    EXPECT_LE(cut.image->height(), 700);
+    EXPECT_EQ(cut.imageCropOffset, QSizeF(0, 0));
+
     EXPECT_EQ(board.canvas->dragImageInfo(IndexSet(), 0).image, std::nullopt);
     EXPECT_FALSE(board.canvas->isDrawingDragImage());
+    board.canvas->setParent(nullptr);
 }
 
 TEST(TDRCanvasDragAndDrop, QtsDragEventsReachValidationAndTheDrop)
