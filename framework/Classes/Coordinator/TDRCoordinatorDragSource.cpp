@@ -8,6 +8,8 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRItemNode.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/PropertyList.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/CodingError.h"
@@ -16,9 +18,30 @@
 #include "Platform/PasteboardTypes.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace tdr {
+
+namespace {
+
+struct StructuredForms {
+    TDRItemNode groupedNotes;
+    QVariantList groupedNotesLegacy;
+};
+
+StructuredForms groupedNotesForStructuredPboardType(TDRCoordinator& coordinator, TDRThoughtGroupView& view,
+                                                     const IndexSet& notesAt)
+{
+    coordinator.setIsCreatingDragInfo(true);
+    StructuredForms forms{itemNode(view, notesAt, false), structuredNoteInfo(view, notesAt, false)};
+    coordinator.setIsCreatingDragInfo(false);
+    return forms;
+}
+
+} // namespace
 
 QStringList TDRCoordinator::allowedPasteTypes()
 {
@@ -115,7 +138,19 @@ void TDRCoordinator::writeDraggedNotesForOtherPrograms(const IndexSet& indexes, 
 {
     if (const std::optional<QVariantMap> flat = plistForFlatPboardType(*this, indexes, mouseLocation))
         setPropertyList(to, *flat, PasteboardType::TDRFlat());
-    // The note trees are not made yet: TDRStructured stays declared without data.
+    // The note trees, built with the texts' own colours (isCreatingDragInfo).
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    auto* view = canvas ? qobject_cast<TDRThoughtGroupView*>(canvas->asWidget()) : nullptr;
+    if (!view)
+        return;
+    const StructuredForms forms = groupedNotesForStructuredPboardType(*this, *view, indexes);
+    try {
+        to.setData(QJsonDocument(forms.groupedNotes.encode().toObject()).toJson(QJsonDocument::Compact),
+                   PasteboardType::TDRStructured());
+    } catch (const ArchiveError&) {
+    }
+    if (const std::optional<QByteArray> archived = archivedStructuredNoteInfo(forms.groupedNotesLegacy))
+        to.setData(*archived, PasteboardType::TDRStructuredV1());
 }
 
 } // namespace tdr
