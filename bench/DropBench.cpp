@@ -67,7 +67,9 @@ void BM_DropHundredNotesWithinTheBoard(benchmark::State& state)
     const std::unique_ptr<QMimeData> data = board.drag(selection);
     const qint64 pressed = *selection.first();
     const QPointF at = board.manager->dataStore()->noteAt(pressed)->position() + QPointF(35, 30);
-    const TDRDropInfo info{.mimeData = data.get(), .source = board.canvas.get()};
+    TDRDropInfo info;
+    info.mimeData = data.get();
+    info.source = board.canvas.get();
     for (auto _ : state) {
         board.coordinator->setDraggedNoteIndexes(selection);
         // The event's undo group, as the window has it.
@@ -90,7 +92,9 @@ void BM_UndoHundredNotesDroppedWithinTheBoard(benchmark::State& state)
     const std::unique_ptr<QMimeData> data = board.drag(selection);
     const qint64 pressed = *selection.first();
     const QPointF at = board.manager->dataStore()->noteAt(pressed)->position() + QPointF(35, 30);
-    const TDRDropInfo info{.mimeData = data.get(), .source = board.canvas.get()};
+    TDRDropInfo info;
+    info.mimeData = data.get();
+    info.source = board.canvas.get();
     for (auto _ : state) {
         state.PauseTiming();
         board.coordinator->setDraggedNoteIndexes(selection);
@@ -111,7 +115,9 @@ void BM_DropThousandNotesFromAnotherBoard(benchmark::State& state)
     const std::unique_ptr<QMimeData> data = source.drag(spread(source, 1000, 9));
     CoordinatedBoard board;
     QObject elsewhere; // another board's canvas would do the same; its offset is not needed
-    const TDRDropInfo info{.mimeData = data.get(), .source = &elsewhere};
+    TDRDropInfo info;
+    info.mimeData = data.get();
+    info.source = &elsewhere;
     for (auto _ : state) {
         if (!board.coordinator->acceptDrop(*board.canvas, info, QPointF(400, 300), QSizeF(20, 20), -1, -1))
             state.SkipWithError("the drop was refused");

@@ -38,8 +38,8 @@ TEST(Pasteboard, DeclaredTypesKeepTheirOrderAndReadAsNoDataUntilWritten)
     board.declareTypes({ours, flat, structured});
     EXPECT_EQ(board.types(), QStringList({ours, flat, structured}));
     for (const QString& type : {ours, flat, structured}) {
-        EXPECT_TRUE(board.hasType(type)) << type;
-        EXPECT_EQ(board.data(type), std::nullopt) << type;
+        EXPECT_TRUE(board.hasType(type)) << qPrintable(type);
+        EXPECT_EQ(board.data(type), std::nullopt) << qPrintable(type);
     }
     EXPECT_FALSE(board.hasType(StandardPasteboardType::string)); // the declaration replaced it
 

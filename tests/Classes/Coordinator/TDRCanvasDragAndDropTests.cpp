@@ -71,6 +71,7 @@ Captured dragWithMouse(CanvasBoard& board, QPointF from, QPointF to, Qt::Keyboar
         const TDRDropInfo info{.mimeData = request.mimeData.get(),
                                .location = to,
                                .sourceActions = request.actions,
+                               .proposedAction = Qt::MoveAction,
                                .modifiers = dropKeys,
                                .source = &source};
         if (source.draggingUpdated(info))
@@ -126,9 +127,9 @@ TEST(TDRCanvasDragAndDrop, TheSelectionMovesTogetherAndAltCopies)
 TEST(TDRCanvasDragAndDrop, TheDragImageLiesOverTheNotesAtThreeQuartersOpacity)
 {
     CanvasBoard board;
+    const QRectF drawn = board.canvas->rectForNotes(IndexSet(0));
     const Captured seen = dragWithMouse(board, QPointF(60, 60), QPointF(500, 500));
     ASSERT_FALSE(seen.image.isNull());
-    const QRectF drawn = board.canvas->rectForNotes(IndexSet(0));
     EXPECT_EQ(seen.image.size(), QSize(int(std::ceil(drawn.width())), int(std::ceil(drawn.height()))));
     // The pointer's place in the image is where it pressed the note.
     EXPECT_EQ(seen.hotSpot, (QPointF(60, 60) - drawn.topLeft()).toPoint());
@@ -188,7 +189,7 @@ TEST(TDRCanvasDragAndDrop, QtsDragEventsReachValidationAndTheDrop)
     data.setData(QStringLiteral("image/png"), png);
     data.setData(QStringLiteral("image/tiff"), QByteArray());
 
-    QDragEnterEvent enter(QPointF(310, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(310, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(board.canvas.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
@@ -204,13 +205,13 @@ TEST(TDRCanvasDragAndDrop, QtsDragEventsReachValidationAndTheDrop)
     // A drag offering none of the registered types is not taken.
     QMimeData foreign;
     foreign.setData(QStringLiteral("application/x-other"), "x");
-    QDragEnterEvent other(QPointF(310, 60), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent other(QPoint(310, 60), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(board.canvas.get(), &other);
     EXPECT_FALSE(other.isAccepted());
 
     // A locked canvas shows no operation and refuses the drop.
     board.canvas->setIsEditable(false);
-    QDragMoveEvent move(QPointF(310, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(QPoint(310, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(board.canvas.get(), &move);
     EXPECT_FALSE(move.isAccepted());
 }

@@ -57,7 +57,11 @@ struct DragBoard : RealCanvasBoard {
 
     TDRDropInfo info(const QMimeData& data, const QObject* source, Qt::KeyboardModifiers keys = {}) const
     {
-        return TDRDropInfo{.mimeData = &data, .modifiers = keys, .source = source};
+        TDRDropInfo info;
+        info.mimeData = &data;
+        info.modifiers = keys;
+        info.source = source;
+        return info;
     }
 
     Operation validate(const QMimeData& data, const QObject* source, qint64 inside, Qt::KeyboardModifiers keys = {})
@@ -124,7 +128,7 @@ TEST(TDRCoordinatorDragSource, APressedNoteNotAmongTheDraggedStartsNoDrag)
         EXPECT_EQ(pasteboard.types(), QStringList({PasteboardType::TDRNotes(), PasteboardType::TDRFlat(),
                                                    PasteboardType::TDRStructured()}));
         for (const QString& type : pasteboard.types())
-            EXPECT_EQ(pasteboard.data(type), std::nullopt) << type;
+            EXPECT_EQ(pasteboard.data(type), std::nullopt) << qPrintable(type);
         EXPECT_EQ(board.coordinator->draggedNoteIndexes(), IndexSet(4));
     }
 }
@@ -184,7 +188,7 @@ TEST(TDRCoordinatorDragSource, AnUnencodablePictureDropsOnlyTheFlatList)
     std::unique_ptr<QMimeData> data;
     lines = captureLogLines([&] { data = board.drag(IndexSet(0), 0); });
     EXPECT_TRUE(board.written);
-    EXPECT_EQ(lines.filter(QStringLiteral("Could not get image data")).size(), 1) << lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("Could not get image data")).size(), 1) << qPrintable(lines.join(QLatin1Char(10)));
     const Pasteboard pasteboard = Pasteboard::reading(*data);
     EXPECT_EQ(pasteboard.data(PasteboardType::TDRFlat()), std::nullopt);
     EXPECT_TRUE(pasteboard.data(PasteboardType::TDRNotes()));
@@ -517,7 +521,7 @@ TEST(TDRCoordinatorDropFromElsewhere, UnusableItemsChangeNothing)
                      R"("centerOffset":[0,0],"mouseOffset":[0,0]})")}) {
         QMimeData data;
         data.setData(pasteboardTypeMapping(PasteboardType::TDRNotes()).mimeType, json);
-        EXPECT_FALSE(board.drop(data, &other, QPointF(300, 300), QSizeF(20, 20), -1, -1)) << json;
+        EXPECT_FALSE(board.drop(data, &other, QPointF(300, 300), QSizeF(20, 20), -1, -1)) << json.constData();
         EXPECT_EQ(board.store().notes().size(), 1u);
     }
 }

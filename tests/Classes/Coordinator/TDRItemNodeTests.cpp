@@ -74,7 +74,7 @@ TEST(TDRItemNode, NotesOnAChosenShapeComeOnlyInsideItsGroupAndTheTopmostShape)
             EXPECT_EQ(entry.count(QStringLiteral("five")), 1);
         }
     }
-    EXPECT_TRUE(foundOuter) << top.join(' ');
+    EXPECT_TRUE(foundOuter) << qPrintable(top.join(QLatin1Char(' ')));
 }
 
 TEST(TDRItemNode, StringsOnlyLeavesOutFormattedTextAndPictures)

@@ -14,33 +14,33 @@ namespace {
 
 TEST(TDRPasteboardTypes, TheConstantsAreTheNoteModelsIdentifiers)
 {
-    using namespace PasteboardType;
+    namespace T = PasteboardType;
     const std::vector<std::pair<QString, const char*>> expected{
-        {TDRInternal(), "com.tandrel.internal.pboardTypeV2"},
-        {TDRInternalV1(), "com.tandrel.internal.pboardType"},
-        {TDRNotes(), "com.tandrel.notes.pboardType"},
-        {TDRFlat(), "com.merrowquay.quillmesh.flatPboardType"},
-        {TDRStructured(), "com.merrowquay.quillmesh.structuredPboardTypeV2"},
-        {TDRStructuredV1(), "com.merrowquay.quillmesh.structuredPboardType"},
-        {TDRNoteStyle(), "com.tandrel.note-style.pboardType"},
-        {DraftwellFreeformV3(), "com.merrowquay.draftwell.pasteboard.freeform-cards"},
-        {DraftwellFreeformV2(), "com.merrowquay.draftwell-freeform.pboardType"},
-        {DraftwellNotesV3(), "com.merrowquay.draftwell.pasteboard.note-objects"},
-        {DraftwellNotesV2(), "com.merrowquay.noteObjects.pboardType"},
+        {T::TDRInternal(), "com.tandrel.internal.pboardTypeV2"},
+        {T::TDRInternalV1(), "com.tandrel.internal.pboardType"},
+        {T::TDRNotes(), "com.tandrel.notes.pboardType"},
+        {T::TDRFlat(), "com.merrowquay.quillmesh.flatPboardType"},
+        {T::TDRStructured(), "com.merrowquay.quillmesh.structuredPboardTypeV2"},
+        {T::TDRStructuredV1(), "com.merrowquay.quillmesh.structuredPboardType"},
+        {T::TDRNoteStyle(), "com.tandrel.note-style.pboardType"},
+        {T::DraftwellFreeformV3(), "com.merrowquay.draftwell.pasteboard.freeform-cards"},
+        {T::DraftwellFreeformV2(), "com.merrowquay.draftwell-freeform.pboardType"},
+        {T::DraftwellNotesV3(), "com.merrowquay.draftwell.pasteboard.note-objects"},
+        {T::DraftwellNotesV2(), "com.merrowquay.noteObjects.pboardType"},
     };
     QSet<QString> mimeTypes;
     for (const auto& [constant, identifier] : expected) {
         EXPECT_EQ(constant, QString::fromLatin1(identifier));
         // Each has a MIME type of its own.
         const QString mimeType = pasteboardTypeMapping(constant).mimeType;
-        EXPECT_TRUE(mimeType.startsWith(QStringLiteral("application/x-"))) << mimeType;
+        EXPECT_TRUE(mimeType.startsWith(QStringLiteral("application/x-"))) << qPrintable(mimeType);
         mimeTypes.insert(mimeType);
     }
     EXPECT_EQ(mimeTypes.size(), 11);
     // The literal strings the style drag and the registrations use.
-    EXPECT_EQ(TDRNotes(), PasteboardTypeIdentifier::TDRNotes);
-    EXPECT_EQ(TDRNoteStyle(), PasteboardTypeIdentifier::TDRNoteStyle);
-    EXPECT_EQ(mimeTypeNameForIdentifier(TDRNotes()), pasteboardTypeMapping(TDRNotes()).mimeType);
+    EXPECT_EQ(T::TDRNotes(), PasteboardTypeIdentifier::TDRNotes);
+    EXPECT_EQ(T::TDRNoteStyle(), PasteboardTypeIdentifier::TDRNoteStyle);
+    EXPECT_EQ(mimeTypeNameForIdentifier(T::TDRNotes()), pasteboardTypeMapping(T::TDRNotes()).mimeType);
 }
 
 TEST(TDRPasteboardTypes, PasteTakesSixTypesInOrderWithoutRTFD)
