@@ -28,6 +28,7 @@ struct CoordinatedBoard {
         const tdrbench::GeneratedBoard generated = tdrbench::generateBoard();
         shapes = generated.shapes;
         manager->setDataStore(generated.store);
+        generated.store->setDataManager(manager); // so the store finds stacks on the canvas
         manager->setThoughtGroupView(canvas);
         coordinator = TDRCoordinator::create(manager);
         coordinator->setDefaultFont(tdrbench::BoardGeneratorOptions().font);
