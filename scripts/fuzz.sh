@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the document reader fuzzer with clang (libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer) into build-fuzz/ (or $TANDREL_FUZZ_BUILD_DIR) and runs it for a
-# bounded time on a fresh copy of the test documents.
-# Usage: scripts/fuzz.sh [seconds]    (default 60)
+# Builds every fuzzer of fuzz/ with clang (libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) into build-fuzz/ (or $TANDREL_FUZZ_BUILD_DIR) and runs each for a
+# bounded time on a fresh copy of its seeds: the document reader on the test documents, the
+# pasteboard reader on tests/fixtures/pasteboard/.
+# Usage: scripts/fuzz.sh [seconds]    (default 60, for each fuzzer)
 # A crash, leak or time-out stops the run with a non-zero status and leaves the input under
 # build-fuzz/artifacts/.
 set -euo pipefail
@@ -32,18 +33,28 @@ if [[ ! -f "$build/CMakeCache.txt" || "$(cat "$stamp" 2>/dev/null)" != "${config
 fi
 # As in build.sh: moc looks at every header again, so a new QObject header is never missed.
 find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
-cmake --build "$build" --parallel "$(nproc)" --target DocumentReaderFuzzer
+cmake --build "$build" --parallel "$(nproc)" --target DocumentReaderFuzzer PasteboardReaderFuzzer
 
-corpus="$build/corpus/DocumentReader"
 artifacts="$build/artifacts"
-rm -rf "$corpus"
-mkdir -p "$corpus" "$artifacts"
-cp "$root"/tests/fixtures/documents/*.tand "$corpus/"
-
+mkdir -p "$artifacts"
 export QT_QPA_PLATFORM=offscreen
 # fontconfig keeps process-wide caches that LeakSanitizer would report as ours.
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-"$build/fuzz/DocumentReaderFuzzer" "$corpus" \
-    -dict="$root/fuzz/DocumentReaderFuzzer.dict" \
-    -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1
+
+# run <fuzzer> <dictionary> <seed files...>
+run() {
+    local fuzzer=$1 dictionary=$2
+    shift 2
+    local corpus="$build/corpus/$fuzzer"
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    cp "$@" "$corpus/"
+    "$build/fuzz/$fuzzer" "$corpus" \
+        -dict="$dictionary" \
+        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$artifacts/" -print_final_stats=1
+}
+
+run DocumentReaderFuzzer "$root/fuzz/DocumentReaderFuzzer.dict" "$root"/tests/fixtures/documents/*.tand
+run PasteboardReaderFuzzer "$root/tests/fixtures/pasteboard/PasteboardReaderFuzzer.dict" \
+    "$root"/tests/fixtures/pasteboard/*.seed

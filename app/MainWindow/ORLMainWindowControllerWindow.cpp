@@ -5,6 +5,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -115,7 +116,7 @@ void ORLMainWindowController::windowDidLoad()
 
         // The board keeps its light look whatever the desktop's colour scheme.
         canvas.setPalette(QApplication::style()->standardPalette());
-        // The canvas accepts drops once its drag-and-drop code exists.
+        canvas.registerForDraggedTypes(PasteboardType::canvasDropTypes());
         if (QSlider* slider = scaleSlider()) {
             canvas.setMinimumScaleFactor(slider->minimum() / 100.0);
             canvas.setMaximumScaleFactor(slider->maximum() / 100.0);

@@ -1,5 +1,7 @@
 #include "Extensions/TypeIdentifiers.h"
 
+#include "Platform/PasteboardTypes.h"
+
 #include <array>
 #include <utility>
 
@@ -7,13 +9,12 @@ namespace tdr {
 
 namespace {
 // The identifiers the program names, with the MIME type of each.
-constexpr std::array<std::pair<const char*, const char*>, 20> identifierTable{{
+constexpr std::array<std::pair<const char*, const char*>, 17> identifierTable{{
     {"public.data", "application/octet-stream"},
     {"public.text", "text/plain"},
     {"public.plain-text", "text/plain"},
     {"public.utf8-plain-text", "text/plain"},
     {"public.rtf", "text/rtf"},
-    {"com.apple.flat-rtfd", "application/x-tandrel-rtfd"},
     {"public.url", "text/uri-list"},
     {"public.html", "text/html"},
     {"public.xml", "application/xml"},
@@ -26,8 +27,6 @@ constexpr std::array<std::pair<const char*, const char*>, 20> identifierTable{{
     {"com.microsoft.bmp", "image/bmp"},
     {"public.svg-image", "image/svg+xml"},
     {"com.merrowquay.tandrel.tand", "application/x-tandrel"},
-    {"com.tandrel.notes.pboardType", "application/x-tandrel-notes"},
-    {"com.tandrel.note-style.pboardType", "application/x-tandrel-note-style"},
 }};
 } // namespace
 
@@ -37,7 +36,8 @@ QString mimeTypeNameForIdentifier(const QString& identifier)
         if (identifier == QLatin1String(known))
             return QString::fromLatin1(mime);
     }
-    return identifier;
+    // The clipboard's own types.
+    return pasteboardTypeMapping(identifier).mimeType;
 }
 
 } // namespace tdr

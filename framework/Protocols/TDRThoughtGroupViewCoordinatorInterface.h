@@ -113,6 +113,8 @@ public:
     virtual QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const = 0;
     // The background shapes whose position equals the point exactly.
     virtual IndexSet indexesOfBackgroundShapes(QPointF position) const = 0;
+    // The shapes behind a text or picture note, up to the first faded one; empty for a shape.
+    virtual IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const = 0;
     // The text notes whose frames intersect the rectangle.
     virtual IndexSet indexesOfNotes(const QRectF& intersecting) const = 0;
     // The note of the set whose top edge is lowest (of two, the one further along the writing

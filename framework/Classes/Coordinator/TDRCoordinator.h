@@ -91,6 +91,7 @@ class QJsonObject;
 class QJsonValue;
 class QMimeData;
 class QSizeF;
+class QObject;
 class QWidget;
 
 namespace tdr {
@@ -107,6 +108,7 @@ class TDRDataManager;
 class TDRNote;
 class TDRThoughtGroupViewCoordinatorInterface;
 class UndoManager;
+class Pasteboard;
 enum class TDRNoteAlignment : int;
 
 class TDRCoordinator final : public TDRCoordinatorConstants,
@@ -700,6 +702,12 @@ public:
     void decreaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
     std::optional<IndexSet> connectionsForNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     IndexSet adjustedIndexesForGroupedIndexes(TDRThoughtGroupView& view, const IndexSet& indexes) override;
+    // The drag writer (writeNotes), validation (validateDrop) and the drop (TDRCoordinatorDrop.cpp).
+    bool writeNotesWithIndexes(TDRThoughtGroupView& view, const IndexSet& indexes, qint64 draggedNoteIndex,
+                               QMimeData& pasteboard, QPointF mouseLocation) override;
+    Qt::DropActions validateDrop(TDRThoughtGroupView& view, const TDRDropInfo& info, qint64 insideNoteIndex) override;
+    bool acceptDrop(TDRThoughtGroupView& view, const TDRDropInfo& info, QPointF position, QSizeF dragImageOffset,
+                    qint64 insideNoteIndex, qint64 indexOfNoteForNewPosition) override;
 
     // ===== Delegate (TDRCoordinatorDelegate.cpp) =======================================================
     // The per-note style and edit questions come from the store (an index without a note gets a
@@ -977,7 +985,7 @@ public:
         Operation operation = Operation::on;
         friend bool operator==(const NoteStylesTableDrop&, const NoteStylesTableDrop&) = default;
     };
-    enum class DragOperation : qint64 { none = 0, copy = 1, generic = 4 };
+    enum class DragOperation : qint64 { none = 0, copy = 1, link = 2, generic = 4 };
 
     // Puts the style at the index (none for -1 or any index outside the list) on `to`, replacing
     // what it held: a new default text note dressed in the style, from this canvas, dragged at 0,
@@ -995,6 +1003,65 @@ public:
     // and answers true, with or without a delegate. False, logged when unreadable, for anything
     // else.
     bool acceptDrop(const NoteStylesTableDrop& table, const QMimeData& info);
+
+    // ===== Notes dragged from and dropped on the board (TDRCoordinatorDragSource.cpp,
+    // TDRCoordinatorDropValidation.cpp, TDRCoordinatorDrop.cpp, TDRCoordinatorDropWithinBoard.cpp,
+    // TDRCoordinatorDropImageAndLink.cpp) ===============================================================
+
+    // The types paste takes, in order of preference: TDRInternal, TDRInternalV1, file URL, TIFF,
+    // RTF, plain text.
+    static QStringList allowedPasteTypes();
+
+    // Writes the notes at the indexes, pressed at `draggedNote`, to the drag pasteboard: declares
+    // TDRNotes, TDRFlat and TDRStructured, then fills them (the transport item of deep copies, the
+    // flat list, the note tree) and appends TDRStructuredV1; records draggedNoteIndexes and
+    // draggedConnectionsIndexes. False, with the declared types left empty and the dragged sets
+    // unchanged, when the pressed note is missing or not among the notes, or copying fails.
+    bool writeNotes(const IndexSet& indexes, qint64 draggedNote, Pasteboard& to, QPointF mouseLocation);
+    // For other programs: the flat list under TDRFlat and the note trees under TDRStructured and
+    // TDRStructuredV1; a form that cannot be made is left without data.
+    void writeDraggedNotesForOtherPrograms(const IndexSet& indexes, Pasteboard& to, QPointF mouseLocation);
+    // The dragged notes less those carried only because they lie on a dragged shape (kept when
+    // pressed or selected).
+    void setupDraggedConnectionsIndexes(const IndexSet& indexes, qint64 draggedNoteIndex);
+
+    // What a drop at the note (-1: empty board) would do; may clear the canvas's drop highlight.
+    DragOperation dropOperation(TDRThoughtGroupView& view, const TDRDropInfo& info, qint64 insideNoteAt);
+    // The style of a dragged style's item; none when missing or unreadable.
+    static std::optional<NoteStyle> droppedStyle(const Pasteboard& pasteboard);
+    // Whether a drag's source is this coordinator's canvas.
+    bool isOwnCanvasSource(const QObject* source) const;
+    // Qt's action for an operation: copy, link, move for generic, nothing for none.
+    static Qt::DropActions dropActions(DragOperation operation);
+
+    // The key state a drop reads.
+    struct DropKeys {
+        bool option = false;
+        bool command = false;
+        bool shift = false;
+    };
+    // Notes dragged on this board, dropped with the pointer at `position` less the offset of the
+    // pressed note (`origin`): link, copy or move.
+    bool acceptNotesDroppedWithinBoard(QPointF origin, qint64 insideNoteAt, qint64 indexOfNoteForNewPosition,
+                                       DropKeys keys);
+    // Notes from another board or the styles table, placed at `origin`; keys read from `modifiers`.
+    bool acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboard, QPointF origin,
+                                         Qt::KeyboardModifiers modifiers, bool fromCanvas);
+    // Files, Draftwell's cards and note objects, and text: not taken yet (false, nothing changes).
+    bool acceptFilesDrop(const Pasteboard& pasteboard, QPointF position);
+    bool acceptDraftwellDrop(const Pasteboard& pasteboard, QPointF position);
+    bool acceptTextDrop(const Pasteboard& pasteboard, QPointF position);
+    // The link outcome: the dragged notes that count for connections against the target, by the
+    // keys, in one setConnections.
+    bool linkDroppedNotes(qint64 target, DropKeys keys);
+    // The copy outcome: copies at the positions (shifted with the board when given), with fresh
+    // ids and only their inner links and labels, "Copy Note(s)", selected.
+    bool copyDroppedNotes(const std::vector<QPointF>& positions, std::optional<QPointF> shift);
+    // A picture (TIFF or any image) becomes an image note at the point less 10; false when the
+    // data is no picture.
+    bool acceptImageDrop(const Pasteboard& pasteboard, QPointF position);
+    // A URL becomes a linked text note at the point less the padding; false without a URL.
+    bool acceptLinkDrop(const Pasteboard& pasteboard, QPointF position);
 
     // ===== Split and merge, pasted text, text attributes, alignment and indent ===========================
     // (TDRCoordinatorSplitMerge.cpp, TDRCoordinatorPastedText.cpp, TDRCoordinatorTextAttributeCommands.cpp)

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QUuid>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -61,6 +62,17 @@ struct TDRNotesTransportItem {
     // Reads jsonData() bytes; raises DecodingError for bytes that are no JSON, and what decode
     // raises.
     static TDRNotesTransportItem fromJSONData(const QByteArray& data);
+
+    // The older dictionary form (TDRNotesTransportItemDictionary.cpp): "Notes" (the note list
+    // itself, a TDRNotesTransportItem::Notes in the variant), "Labels" ("low,high" → text, the
+    // later label of a pair winning), "CenterOffset", "ThoughtGroupViewID" (when present),
+    // "DraggedNoteIndex" (when present), "IsDraggingFromStyles", "Style" (the style's bridged
+    // dictionary, when present), "MouseOffset" (only when a side is positive); offsets in the
+    // size text form at a tenth.
+    using Notes = std::vector<std::shared_ptr<TDRNote>>;
+    QVariantMap asDict() const;
+    // Never fails: each entry of the right kind is taken, anything else keeps the default.
+    static TDRNotesTransportItem fromDict(const QVariantMap& dictionary);
 };
 
 } // namespace tdr

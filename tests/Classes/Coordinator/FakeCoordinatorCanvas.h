@@ -255,6 +255,18 @@ public:
     // ---- Arranging the selection ----
     // The front-most (highest index) of `shapes` other than the note whose frame overlaps the
     // note's frame, or holds all of it when the note is itself one of `shapes`.
+    // The shapes (other than the note) whose frame overlaps a note that is no shape.
+    tdr::IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const override
+    {
+        tdr::IndexSet behind;
+        if (!frames.contains(index) || shapes.contains(index))
+            return behind;
+        for (qint64 shape : shapes) {
+            if (shape != index && frames.contains(shape) && frames.value(shape).intersects(frames.value(index)))
+                behind.insert(shape);
+        }
+        return behind;
+    }
     qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const override
     {
         if (!frames.contains(index))

@@ -28,9 +28,11 @@
 
 #include <QCursor>
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
@@ -41,6 +43,11 @@
 #include <vector>
 
 class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QFocusEvent;
 class QInputEvent;
 class QKeyEvent;
@@ -55,6 +62,7 @@ class QWindow;
 
 namespace tdr {
 
+struct TDRDropInfo;
 class AttributedString;
 class BezierPath;
 class MQDraggableScrollView;
@@ -717,7 +725,7 @@ public:
     qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const override;
     // The shapes behind a text or picture note: those containing or overlapping it, up to the
     // first faded one (backgroundShapeInfo); empty for a shape.
-    IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const;
+    IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const override;
     // The shapes whose frame meets the rectangle (edges count).
     IndexSet indexesOfBackgroundShapes(const QRectF& intersecting) const;
     // The laid-out shapes whose position, as the data source reports it, equals the point exactly;
@@ -1421,11 +1429,51 @@ public:
     // delegate's menu for the selection, none without a delegate or an answer.
     std::unique_ptr<QMenu> menuForEvent(const QContextMenuEvent& event);
 
-    // Hands the drag of `indexes` (the note under the pointer `draggedNoteIndex`) over to the
-    // drag-and-drop code, with the press event and location. Does nothing until that code exists;
-    // tests record it.
+    // Starts the drag of `indexes` (the note under the pointer `draggedNoteIndex`), pressed at
+    // `mouseLocation` (board points): the data source writes the drag's data, the drag image is
+    // rendered, the drag runs through the drag starter, and the drag state is reset when it ends.
+    // Nothing starts without a data source, when it declines, or without an image. Virtual so
+    // tests can record it (TDRThoughtGroupViewDragSource.cpp).
     virtual void setUpDragForNote(const IndexSet& indexes, qint64 draggedNoteIndex, const QMouseEvent& event,
                                   QPointF mouseLocation);
+
+    // The image of dragged notes: at 75 % opacity, cut to the visible rectangle grown by 100
+    // screen points; the pressed note's rectangle within the uncut image (times the scale); the
+    // offset of the kept area within the drawn area (board points). No image for no notes, or
+    // when nothing drawn lies in the kept area.
+    struct DragImageInfo {
+        std::optional<QImage> image;
+        QRectF clickedNoteRect;
+        QSizeF imageCropOffset;
+    };
+    DragImageInfo dragImageInfo(const IndexSet& noteIndexes, qint64 clickedIndex);
+
+    // What a drag asks of Qt; the default runs QDrag::exec (which blocks until the drop) and
+    // answers its result. Tests replace it to look at what would be dragged.
+    struct DragRequest {
+        std::unique_ptr<QMimeData> mimeData;
+        QImage image;
+        QPoint hotSpot; // the pointer's place in the image, in pixels
+        Qt::DropActions actions;
+    };
+    using DragStarter = std::function<Qt::DropAction(TDRThoughtGroupView& source, DragRequest request)>;
+    void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
+    // Back to idle after a drag from here: offset (20, 20), no dragged note, no drop target.
+    void dragEnded();
+
+    // ---- Drop target (TDRThoughtGroupViewDropTarget.cpp) --------------------------------------------
+    // The canvas takes drags that offer one of the registered types; what a drop may do and does
+    // is the data source's. Not on a static preview; nothing on a locked canvas or without a data
+    // source; never onto the note being edited.
+
+    void registerForDraggedTypes(const QStringList& types);
+    const QStringList& registeredDraggedTypes() const { return m_registeredDraggedTypes; }
+    // A drag entered or moved: the note under the pointer becomes the drop target and the data
+    // source says what a drop would do (empty: nothing).
+    Qt::DropActions draggingUpdated(const TDRDropInfo& info);
+    void draggingExited();
+    // The drop: handed to the data source with this canvas's drag offset and pressed note.
+    bool performDragOperation(const TDRDropInfo& info);
 
     // A left-button press is being followed (from its press to its release or its drag's start).
     bool isTrackingMousePress() const { return m_mousePress != nullptr; }
@@ -1561,6 +1609,10 @@ protected:
 
     // The mouse and the focus (TDRThoughtGroupViewMouseDown.cpp, ...Focus.cpp, ...ContextMenu.cpp).
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -1754,6 +1806,8 @@ private:
     QSizeF m_dragImagePointOffset{20.0, 20.0};
     qint64 m_draggedNoteIndex = -1;
     qint64 m_dropOnIndex = -1;
+    DragStarter m_dragStarter;
+    QStringList m_registeredDraggedTypes;
     // Event filter on the canvas, its scroll viewport and its editor (resizes, moves between
     // parents, window activation); deleted first at teardown.
     QObject* m_frameDidChangeObserver = nullptr;

@@ -98,11 +98,4 @@ void TDRThoughtGroupView::refreshNoteEditorFrameFromDataSourceValues()
         editor->setFrame(QRectF(x, y, textWidth, height));
 }
 
-// ---- Stand-in for the mouse code's neighbour -------------------------------------------------------
-
-void TDRThoughtGroupView::setUpDragForNote(const IndexSet&, qint64, const QMouseEvent&, QPointF)
-{
-    // The drag-and-drop code replaces this: the notes to the drag's data, its image, the drag.
-}
-
 } // namespace tdr
