@@ -2,7 +2,7 @@
 // with 36-point margins, as a grid of pages:
 // - one page loop's questions with no drawing: the page count, then every page's rectangle and
 //   placement, at zoom 1 and at zoom 0.25 (the printing rectangle is worked out once a loop);
-// - the whole board at zoom 0.25 printed to a PDF file of several pages.
+// - the whole board at zoom 0.125 printed to a PDF file of several pages.
 #include "BenchMain.h"
 #include "BoardGenerator.h"
 
@@ -72,9 +72,9 @@ void BM_PaginateAtZoomQuarter(benchmark::State& state)
 }
 BENCHMARK(BM_PaginateAtZoomQuarter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PrintWholeBoardToPDFAtZoomQuarter(benchmark::State& state)
+void BM_PrintWholeBoardToPDFAtZoomEighth(benchmark::State& state)
 {
-    auto printing = std::make_shared<TDRThoughtGroupViewPrinting>(printCanvas(0.25));
+    auto printing = std::make_shared<TDRThoughtGroupViewPrinting>(printCanvas(0.125));
     QTemporaryDir folder;
     PrintOperation operation(printing, letter());
     operation.setPDFPath(folder.filePath(QStringLiteral("board.pdf")));
@@ -90,7 +90,7 @@ void BM_PrintWholeBoardToPDFAtZoomQuarter(benchmark::State& state)
     state.counters["pages"] = double(range.length);
     state.counters["bytes"] = double(QFile(operation.pdfPath()).size());
 }
-BENCHMARK(BM_PrintWholeBoardToPDFAtZoomQuarter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintWholeBoardToPDFAtZoomEighth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
