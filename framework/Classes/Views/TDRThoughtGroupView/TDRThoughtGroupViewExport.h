@@ -42,6 +42,12 @@ NotesPlainStringInfo stringInfo(const TDRThoughtGroupView& canvas, const IndexSe
 // The plain text of each chosen text note, one entry a note (empty texts too).
 QStringList strings(const TDRThoughtGroupView& canvas, const IndexSet& forNotesAt);
 
+// The text list: the texts of strings(), one line feed between two and none after the last, in
+// UTF-8; none for an empty choice.
+std::optional<QByteArray> textListData(const TDRThoughtGroupView& canvas, const IndexSet& fromNotesAt);
+// The application's form.
+std::optional<QByteArray> textListDataFromNotesAtIndexes(const TDRThoughtGroupView& canvas, const IndexSet& indexes);
+
 // RTF of the joined text, each picture replaced by the localised word "Image"; RTFD with the
 // pictures as files, as a folder or as our flat form of it (the clipboard's RTFD). None when
 // stringInfo gives none. Missing document attributes are empty.

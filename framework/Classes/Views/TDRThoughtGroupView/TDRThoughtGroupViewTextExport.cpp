@@ -89,6 +89,18 @@ QStringList strings(const TDRThoughtGroupView& canvas, const IndexSet& forNotesA
     return result;
 }
 
+std::optional<QByteArray> textListData(const TDRThoughtGroupView& canvas, const IndexSet& fromNotesAt)
+{
+    if (fromNotesAt.isEmpty())
+        return std::nullopt;
+    return strings(canvas, fromNotesAt).join(u'\n').toUtf8();
+}
+
+std::optional<QByteArray> textListDataFromNotesAtIndexes(const TDRThoughtGroupView& canvas, const IndexSet& indexes)
+{
+    return textListData(canvas, indexes);
+}
+
 NotesStringInfo stringInfo(const TDRThoughtGroupView& canvas, const IndexSet& indexes, const std::optional<QString>& separator,
                            const std::optional<QString>& substituteImagesWithText)
 {
