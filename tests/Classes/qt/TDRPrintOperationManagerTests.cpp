@@ -7,6 +7,7 @@
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewImageExport.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -225,6 +226,24 @@ TEST(TDRPrintOperationManager, AGridPrintHasOnePageForEachPartOfTheBoard)
         EXPECT_TRUE(near(first.pixelColor(5, 100), Qt::white)) << "no background on paper by default";
     }
     setValueForTDRKey(TDRPref::defaults(), std::nullopt, Key::printsHeaderAndFooter);
+}
+
+// The board image export of the same fixture, as the application's PNG export asks for it.
+TEST(BoardImageExport, APNGOfTheFixtureBoardShowsItsNotes)
+{
+    Board board;
+    const QRectF rect = board.canvas->printingRect();
+    const std::optional<QByteArray> png = representationUsingImageType(*board.canvas, 4);
+    ASSERT_TRUE(png);
+    const QImage image = QImage::fromData(*png, "PNG");
+    image.save(QDir(testOutputDir()).filePath(QStringLiteral("board-image.png")));
+    ASSERT_EQ(image.size(), QSize(int(std::ceil(rect.width() + 20)), int(std::ceil(rect.height() + 20))));
+    const auto at = [&](QPointF boardPoint) { return image.pixelColor((boardPoint - rect.topLeft() + QPointF(10, 10)).toPoint()); };
+    // The margin in the board's colour, the shape's grey, the first note's pale yellow.
+    EXPECT_TRUE(near(image.pixelColor(3, 3), board.coordinator->backgroundColor().toQColor()));
+    EXPECT_TRUE(near(at(QPointF(300, 180)), QColor::fromRgbF(0.9f, 0.9f, 0.9f))) << qPrintable(at(QPointF(300, 180)).name());
+    EXPECT_TRUE(near(at(QPointF(60, 45)), QColor::fromRgbF(1.0f, 1.0f, 0.5f))) << qPrintable(at(QPointF(60, 45)).name());
+    EXPECT_FALSE(board.canvas->isDrawingToImage());
 }
 
 } // namespace
