@@ -117,6 +117,7 @@ NotesStringInfo stringInfo(const TDRThoughtGroupView& canvas, const IndexSet& in
     for (const qint64 index : canvas.indexArrayOfNotesOrdered(indexes)) {
         switch (canvas.noteType(index)) {
         case NoteType::backgroundShape:
+        case NoteType::all: // noteType names one kind
             break;
         case NoteType::image: {
             const std::optional<Image> image = source->imageForNoteAtIndex(asked, index, nullptr);
