@@ -3,8 +3,11 @@
 #include "Extensions/FontUtilities.h"
 #include "Platform/AttributedStringConversion.h"
 
+#include <QSizeF>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tdr {
 
@@ -25,8 +28,9 @@ void appendEscaped(QByteArray& out, QStringView text)
         } else if (unit >= 0x20 && unit < 0x7F) {
             out.append(char(unit));
         } else {
-            // "\uN" takes a signed 16-bit number; one "?" stands in for readers without Unicode.
-            out.append("\\u").append(QByteArray::number(int(qint16(unit)))).append('?');
+            // "\uN" takes a signed 16-bit number; one "?" stands in for readers without Unicode. The
+            // space ends the control word, so no reader takes the "?" for its delimiter.
+            out.append("\\u").append(QByteArray::number(int(qint16(unit)))).append(" ?");
         }
     }
 }
@@ -73,7 +77,13 @@ QString linkText(const TextLink& link)
 
 class Writer {
 public:
-    explicit Writer(const AttributedString& string) : m_string(string), m_defaultFont(attributedStringDefaultFont()) {}
+    Writer(const AttributedString& string, const RTFDocumentAttributes& documentAttributes,
+           const TextAttachments& attachments, const RTFWriter::AttachmentNamer& attachmentFile)
+        : m_string(string), m_documentAttributes(documentAttributes), m_attachments(attachments),
+          m_attachmentFile(attachmentFile),
+          m_defaultFont(attributedStringDefaultFont())
+    {
+    }
 
     QByteArray write()
     {
@@ -101,11 +111,55 @@ public:
             out.append("\\red").append(QByteArray::number(color.red()))
                 .append("\\green").append(QByteArray::number(color.green()))
                 .append("\\blue").append(QByteArray::number(color.blue())).append(';');
-        out.append("}\n").append(m_body).append("}\n");
+        out.append("}\n");
+        appendDocumentAttributes(out);
+        out.append(m_body).append("}\n");
         return out;
     }
 
 private:
+    void appendDocumentAttributes(QByteArray& out) const
+    {
+        static constexpr std::pair<const char*, const char*> page[] = {
+            {"LeftMargin", "\\margl"}, {"RightMargin", "\\margr"}, {"TopMargin", "\\margt"}, {"BottomMargin", "\\margb"}};
+        static constexpr std::pair<const char*, const char*> information[] = {
+            {"Title", "title"}, {"Author", "author"}, {"Subject", "subject"}, {"Keywords", "keywords"}, {"Comment", "doccomm"}};
+        bool any = false;
+        const QVariant paper = m_documentAttributes.value(QStringLiteral("PaperSize"));
+        if (paper.canConvert<QSizeF>() && paper.toSizeF().isValid()) {
+            const QSizeF size = paper.toSizeF();
+            out.append("\\paperw").append(QByteArray::number(twips(size.width())))
+                .append("\\paperh").append(QByteArray::number(twips(size.height())));
+            any = true;
+        }
+        for (const auto& [key, word] : page) {
+            bool ok = false;
+            const double margin = m_documentAttributes.value(QString::fromLatin1(key)).toDouble(&ok);
+            if (ok && std::isfinite(margin)) {
+                out.append(word).append(QByteArray::number(twips(margin)));
+                any = true;
+            }
+        }
+        if (any)
+            out.append('\n');
+        QByteArray info;
+        for (const auto& [key, word] : information) {
+            const QString text = m_documentAttributes.value(QString::fromLatin1(key)).toString();
+            if (text.isEmpty())
+                continue;
+            info.append("{\\").append(word).append(' ');
+            appendEscaped(info, text);
+            info.append('}');
+        }
+        if (!info.isEmpty())
+            out.append("{\\info").append(info).append("}\n");
+    }
+
+    static long long twips(double points)
+    {
+        return std::llround(std::clamp(points, 0.0, 1.0e6) * twipsPerPoint);
+    }
+
     void writeParagraph(NSRange range)
     {
         const qsizetype styleIndex = std::min(range.location, m_string.length() - 1);
@@ -127,7 +181,7 @@ private:
                     m_body.append("\"}}{\\fldrslt ");
                 }
             }
-            writeRun(attributes, m_string.string().mid(run.location, run.length));
+            writeRunWithAttachments(attributes, run);
         });
         if (openLink)
             m_body.append("}}");
@@ -172,6 +226,43 @@ private:
         m_body.append('}');
     }
 
+    // The run's text, with each attachment character that stands for a file written as the file
+    // (or left out, in plain RTF).
+    void writeRunWithAttachments(const TextAttributes& attributes, NSRange run)
+    {
+        qsizetype start = run.location;
+        const qsizetype end = run.location + run.length;
+        auto next = m_attachments.lower_bound(start);
+        while (start < end) {
+            const qsizetype stop = next != m_attachments.end() && next->first < end ? next->first : end;
+            if (stop > start)
+                writeRun(attributes, m_string.string().mid(start, stop - start));
+            if (stop >= end)
+                break;
+            if (m_string.string()[stop].unicode() == attachmentCharacter)
+                writeAttachment(next->second);
+            else
+                writeRun(attributes, m_string.string().mid(stop, 1));
+            start = stop + 1;
+            ++next;
+        }
+    }
+
+    void writeAttachment(const std::shared_ptr<const FileWrapper>& file)
+    {
+        if (!m_attachmentFile || !file)
+            return;
+        const std::optional<RTFWriter::AttachmentFile> named = m_attachmentFile(file);
+        if (!named)
+            return;
+        m_body.append("{{\\NeXTGraphic ");
+        appendEscaped(m_body, named->name);
+        if (named->size.isValid())
+            m_body.append(" \\width").append(QByteArray::number(twips(named->size.width())))
+                .append(" \\height").append(QByteArray::number(twips(named->size.height())));
+        m_body.append("\n}\\'ac}"); // the placeholder character, which readers drop
+    }
+
     void appendColor(const char* word, const std::optional<Color>& color)
     {
         if (!color || color->isPattern())
@@ -197,6 +288,9 @@ private:
     }
 
     const AttributedString& m_string;
+    const RTFDocumentAttributes& m_documentAttributes;
+    const TextAttachments& m_attachments;
+    const RTFWriter::AttachmentNamer& m_attachmentFile;
     const QFont m_defaultFont;
     QStringList m_fonts;
     QList<QColor> m_colors;
@@ -205,9 +299,10 @@ private:
 
 } // namespace
 
-QByteArray RTFWriter::write(const AttributedString& string)
+QByteArray RTFWriter::write(const AttributedString& string, const RTFDocumentAttributes& documentAttributes,
+                            const TextAttachments& attachments, const AttachmentNamer& attachmentFile)
 {
-    return Writer(string).write();
+    return Writer(string, documentAttributes, attachments, attachmentFile).write();
 }
 
 } // namespace tdr

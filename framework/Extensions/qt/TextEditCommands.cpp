@@ -1,6 +1,8 @@
 #include "Extensions/qt/TextEditCommands.h"
 
+#include "Extensions/RTF/RTFDWriter.h"
 #include "Extensions/RTF/RTFWriter.h"
+#include "Platform/FileWrapper.h"
 #include "Extensions/TextViewCommands.h"
 #include "Extensions/TypeIdentifiers.h"
 #include "Extensions/qt/LinkOpening.h"
@@ -122,10 +124,11 @@ std::unique_ptr<QMimeData> mimeData(const LinkCopy& copy)
     if (copy.link)
         data->setUrls({*copy.link});
     if (!copy.richText.isEmpty()) {
-        // A note's text has no attachments: its RTFD package would hold the RTF text alone.
-        const QByteArray rtf = RTFWriter::write(copy.richText);
-        data->setData(mimeTypeNameForIdentifier(PasteboardTypeIdentifier::rtf), rtf);
-        data->setData(mimeTypeNameForIdentifier(PasteboardTypeIdentifier::rtfd), rtf);
+        // A note's text has no attachments: its RTFD package holds the RTF text alone, in our
+        // flat form of the package.
+        data->setData(mimeTypeNameForIdentifier(PasteboardTypeIdentifier::rtf), RTFWriter::write(copy.richText));
+        data->setData(mimeTypeNameForIdentifier(PasteboardTypeIdentifier::rtfd),
+                      RTFDWriter::write(copy.richText, {}).serializedRepresentation());
     }
     if (!copy.plainText.isEmpty())
         data->setText(copy.plainTextFlavour());

@@ -2,7 +2,10 @@
 
 #include "Extensions/FontUtilities.h"
 #include "Extensions/RTF/RTFReader.h"
+#include "Platform/FileWrapper.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -109,6 +112,112 @@ TEST(RTFWriter, UnderlineKindsAndLineColours)
         ASSERT_TRUE(back.underlineColor);
         EXPECT_EQ(back.underlineColor->toQColor().rgb(), QColor(0, 255, 0).rgb());
     }
+}
+
+TEST(RTFWriter, ATableOfRunsComesBackThroughTheReader)
+{
+    ParagraphStyle right;
+    right.alignment = NSTextAlignment::right;
+    ParagraphStyle justified;
+    justified.alignment = NSTextAlignment::justified;
+    justified.headIndent = 9;
+    const Color green = Color::rgb(0, 0.5, 0);
+    const Color grey = Color::rgb(0.5, 0.5, 0.5);
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif = fontWithSize(serif, 17);
+    struct Run {
+        QString text;
+        TextAttributes attributes;
+    };
+    const std::vector<Run> runs = {
+        {QStringLiteral("\u00c5ngstr\u00f6m "), TextAttributes{.font = dejaVu(12), .paragraphStyle = right}},
+        {QStringLiteral("\u65e5\u672c\u8a9e"), TextAttributes{.font = serif, .foregroundColor = green, .paragraphStyle = right}},
+        {QStringLiteral(" \U0001D11E\U0001F680 "), TextAttributes{.font = dejaVu(9, true, true), .paragraphStyle = right,
+                                                             .strikethroughStyle = NSUnderlineStyle::single,
+                                                             .strikethroughColor = grey}},
+        {QStringLiteral("\n\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439"),
+         TextAttributes{.font = dejaVu(14), .backgroundColor = grey, .paragraphStyle = justified,
+                        .underlineStyle = NSUnderlineStyle::doubleLine}},
+        {QStringLiteral(" \u05e9\u05dc\u05d5\u05dd"), TextAttributes{.font = dejaVu(14), .paragraphStyle = justified,
+                                                           .link = QUrl(QStringLiteral("https://example.org/\u00e9t\u00e9"))}},
+    };
+    AttributedString text;
+    for (const Run& run : runs)
+        text.append(AttributedString(run.text, run.attributes));
+    const AttributedString back = roundTrip(text);
+    ASSERT_EQ(back.string(), text.string());
+    qsizetype start = 0;
+    for (const Run& run : runs) {
+        for (qsizetype index = start; index < start + run.text.size(); ++index) {
+            if (text.string()[index] == u'\n')
+                continue; // the paragraph mark takes the paragraph's attributes, not the run's
+            const TextAttributes expected = run.attributes;
+            const TextAttributes got = back.attributes(index);
+            const QString where = QStringLiteral("run \"%1\" at %2").arg(run.text).arg(index);
+            ASSERT_TRUE(got.font) << qPrintable(where);
+            EXPECT_EQ(got.font->family(), expected.font->family()) << qPrintable(where);
+            EXPECT_EQ(fontSize(*got.font), fontSize(*expected.font)) << qPrintable(where);
+            EXPECT_EQ(got.font->bold(), expected.font->bold()) << qPrintable(where);
+            EXPECT_EQ(got.font->italic(), expected.font->italic()) << qPrintable(where);
+            EXPECT_EQ(got.underlineStyle, expected.underlineStyle) << qPrintable(where);
+            EXPECT_EQ(got.strikethroughStyle, expected.strikethroughStyle) << qPrintable(where);
+            const auto rgb = [](const std::optional<Color>& colour) {
+                return colour ? std::optional<QRgb>(colour->toQColor().rgb()) : std::nullopt;
+            };
+            EXPECT_EQ(rgb(got.foregroundColor), rgb(expected.foregroundColor)) << qPrintable(where);
+            EXPECT_EQ(rgb(got.backgroundColor), rgb(expected.backgroundColor)) << qPrintable(where);
+            EXPECT_EQ(rgb(got.strikethroughColor), rgb(expected.strikethroughColor)) << qPrintable(where);
+            EXPECT_EQ(got.link, expected.link) << qPrintable(where);
+            ASSERT_TRUE(got.paragraphStyle) << qPrintable(where);
+            EXPECT_EQ(got.paragraphStyle->alignment, expected.paragraphStyle->alignment) << qPrintable(where);
+            EXPECT_EQ(got.paragraphStyle->headIndent, expected.paragraphStyle->headIndent) << qPrintable(where);
+        }
+        start += run.text.size();
+    }
+}
+
+TEST(RTFWriter, PlainRTFLeavesAttachmentsOut)
+{
+    const AttributedString text(QStringLiteral("a") + QChar(attachmentCharacter) + QStringLiteral("b"));
+    const TextAttachments attachments{{1, std::make_shared<const FileWrapper>(FileWrapper::regularFile("bytes", "x.png"))}};
+    const QByteArray rtf = RTFWriter::write(text, {}, attachments);
+    EXPECT_FALSE(rtf.contains("NeXTGraphic"));
+    EXPECT_EQ(RTFReader::read(rtf)->string(), QStringLiteral("ab"));
+}
+
+TEST(RTFWriter, DocumentAttributesGoToThePageAndTheInformation)
+{
+    const RTFDocumentAttributes attributes{{"PaperSize", QSizeF(612, 792)}, {"LeftMargin", 36.0},  {"TopMargin", 18.5},
+                                           {"Title", "Pl\u00e4ne {1}"},     {"Author", "Me"},      {"Unknown", "x"}};
+    const QByteArray rtf = RTFWriter::write(AttributedString(QStringLiteral("text")), attributes);
+    EXPECT_TRUE(rtf.contains("\\paperw12240\\paperh15840\\margl720\\margt370")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\info{\\title Pl\\u228 ?ne \\{1\\}}{\\author Me}}")) << rtf.constData();
+    EXPECT_FALSE(rtf.contains("Unknown"));
+    EXPECT_EQ(RTFReader::read(rtf)->string(), QStringLiteral("text")) << "the information is no text of the document";
+}
+
+// Another program's reader: pandoc sees the same text with the same bold and italic runs. (Its
+// RTF reader gives no character beyond the Basic Multilingual Plane, however written: the
+// standard surrogate pairs come out as two replacement characters, so none is used here.)
+TEST(RTFWriter, PandocReadsTheTextAndItsEmphasis)
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    ASSERT_FALSE(pandoc.isEmpty()) << "pandoc is installed by scripts/install-deps.sh";
+    AttributedString text(QStringLiteral("Plain "), TextAttributes{.font = dejaVu(12)});
+    text.append(AttributedString(QStringLiteral("strong"), TextAttributes{.font = dejaVu(12, true)}));
+    text.append(AttributedString(QStringLiteral(" and "), TextAttributes{.font = dejaVu(12)}));
+    text.append(AttributedString(QStringLiteral("sl\u00e4nted"), TextAttributes{.font = dejaVu(12, false, true)}));
+    text.append(AttributedString(QStringLiteral(" \u2192 \u65e5\nSecond line"), TextAttributes{.font = dejaVu(12)}));
+    QProcess process;
+    process.start(pandoc, {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"), QStringLiteral("markdown"),
+                           QStringLiteral("--wrap=none")});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(RTFWriter::write(text));
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString markdown = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(markdown, QStringLiteral("Plain **strong** and *sl\u00e4nted* \u2192 \u65e5\n\nSecond line"))
+        << qPrintable(QString::fromUtf8(process.readAllStandardError()));
 }
 
 } // namespace

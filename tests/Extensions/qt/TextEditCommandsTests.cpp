@@ -3,6 +3,7 @@
 #include "Extensions/FontUtilities.h"
 #include "Extensions/IndentedParagraphStyle.h"
 #include "Extensions/RTF/RTFReader.h"
+#include "Platform/FileWrapper.h"
 #include "Extensions/TextViewCommands.h"
 #include "Extensions/qt/LinkOpening.h"
 #include "Extensions/qt/QTextEditTextView.h"
@@ -184,6 +185,12 @@ TEST_F(ClipboardLinkCopy, TheWholeLinkSelectedGivesEveryFlavour)
     ASSERT_TRUE(rich);
     EXPECT_EQ(rich->string(), QStringLiteral("Example"));
     EXPECT_EQ(std::get<QUrl>(*rich->attributes(3).link), QUrl(QStringLiteral("https://example.com/page")));
+    // The RTFD type carries the package in our flat form: "TXT.rtf" alone.
+    const std::optional<FileWrapper> package =
+        FileWrapper::fromSerializedRepresentation(data(QStringLiteral("application/x-tandrel-rtfd")));
+    ASSERT_TRUE(package && package->isDirectory());
+    ASSERT_EQ(package->fileWrappers().size(), 1u);
+    EXPECT_EQ(package->fileWrapper(QStringLiteral("TXT.rtf"))->regularFileContents(), data(QStringLiteral("text/rtf")));
 }
 
 TEST_F(ClipboardLinkCopy, NoLinkAtTheStartGivesTheTextAlone)

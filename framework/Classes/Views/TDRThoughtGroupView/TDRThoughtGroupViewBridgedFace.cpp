@@ -16,13 +16,6 @@ constexpr int downTextMovement = 0x16;
 
 } // namespace
 
-TDRThoughtGroupView::StringInfo TDRThoughtGroupView::stringInfo(const IndexSet&, const std::optional<QString>&,
-                                                                const std::optional<QString>&) const
-{
-    // The export code builds the notes' text here.
-    return StringInfo();
-}
-
 std::optional<QString> TDRThoughtGroupView::string(const IndexSet& indexes,
                                                    const std::optional<QString>& separator) const
 {

@@ -80,8 +80,14 @@ void TDRThoughtGroupView::drawBoard(QPainter& painter, const QRectF& rect, const
     painter.setBrush(Qt::black);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     {
+        // Print output drawn inside a printed page keeps that page's print-job record.
+        std::optional<GraphicsContext::PrintJob> page;
+        if (options.output == Output::print && GraphicsContext::current() == &painter)
+            page = GraphicsContext::printJob();
         GraphicsContext::Scope scope(&painter, options.output == Output::print ? GraphicsContext::Destination::print
                                                                                : GraphicsContext::Destination::byDevice);
+        if (page)
+            GraphicsContext::setPrintJob(page);
         draw(rect);
     }
     painter.restore();

@@ -8,8 +8,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
 
 namespace tdr {
 
@@ -44,18 +42,9 @@ QPointF TDRThoughtGroupView::patternPhaseForCurrentContext()
         const std::optional<GraphicsContext::PrintJob>& job = GraphicsContext::printJob();
         if (!job)
             return QPointF();
-        // The page shows its board rectangle from where the job places it, scaled to fit when the
-        // whole board goes on one page.
-        if (m_printAutoFitsToOnePage) {
-            const QRectF rect = printingRect();
-            const double width = job->paperSize.width() - (job->margins.left() + job->margins.right());
-            const double height = job->paperSize.height() - (job->margins.top() + job->margins.bottom());
-            double scale = std::min(width / rect.width(), height / rect.height());
-            if (!std::isfinite(scale))
-                scale = 1.0;
-            return job->printRectLocation - scale * rect.topLeft();
-        }
-        return job->printRectLocation - job->pageRect.topLeft();
+        // The page shows its board rectangle from where the job places it, at the canvas's scale
+        // (a board fitted to one page is fitted by scaling the canvas).
+        return job->printRectLocation - m_scaleFactor * job->pageRect.topLeft();
     }
     // The screen: the canvas's origin on the device it is drawn into.
     if (const QPainter* painter = GraphicsContext::current())

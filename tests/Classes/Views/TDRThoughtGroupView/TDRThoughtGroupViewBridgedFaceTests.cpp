@@ -82,21 +82,6 @@ TEST(ThoughtGroupViewBridgedFace, OnlyTheArrowMovementsNameADirection)
         EXPECT_TRUE(canvas.indexArrayFromIndexes(both, movement).empty()) << movement;
 }
 
-TEST(ThoughtGroupViewBridgedFace, TextOfNotesIsNoneUntilTheExportCodeBuildsIt)
-{
-    View canvas;
-    canvas.setDataSource(std::make_shared<CountingBoardSource>(storeWithNotes(2)));
-    for (const IndexSet& indexes : {IndexSet{0, 1}, IndexSet()}) {
-        for (const std::optional<QString>& separator : {std::optional<QString>(), std::optional<QString>("\n")}) {
-            const View::StringInfo info = canvas.stringInfo(indexes, separator, std::nullopt);
-            EXPECT_FALSE(info.string.has_value());
-            EXPECT_FALSE(info.attributedString.has_value());
-            EXPECT_EQ(canvas.stringForNotesAtIndexes(indexes, separator), info.string);
-            EXPECT_EQ(canvas.attributedStringForNotesAtIndexes(indexes, separator).has_value(), false);
-        }
-    }
-}
-
 TEST(ThoughtGroupViewBridgedFace, TheDefaultNewNoteHeightIsAPlainNumber)
 {
     View canvas;

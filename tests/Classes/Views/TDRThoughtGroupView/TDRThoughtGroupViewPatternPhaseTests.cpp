@@ -90,11 +90,15 @@ TEST(ThoughtGroupViewPatternPhase, AnExportedImageHasATileCornerOnTheBoardOrigin
 TEST(ThoughtGroupViewPatternPhase, APageFittedToTheBoardHasATileCornerOnTheBoardOrigin)
 {
     View canvas;
-    boardOfOneNote(canvas);
-    // Letter with half-inch margins: the 270 × 200 board scales by 2 and is centred.
+    auto source = boardOfOneNote(canvas);
+    // Letter with half-inch margins: the 270 × 200 board is fitted by scaling the canvas by 2,
+    // and centred.
+    const double scale = 2.0;
+    canvas.setIsForPrinting(true);
+    canvas.setScaleFactor(scale, false);
+    tdrtest::layOut(canvas, *source);
     const QSizeF paper(612, 792);
     const QMarginsF margins(36, 36, 36, 36);
-    const double scale = 2.0;
     const QPointF location(36, 36 + (720 - 400) / 2.0);
     QImage page = blankImage(paper.toSize());
     QPainter painter(&page);

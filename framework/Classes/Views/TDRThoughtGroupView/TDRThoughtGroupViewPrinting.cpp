@@ -1,0 +1,185 @@
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewPrinting.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Extensions/ColorUtilities.h"
+#include "Platform/GraphicsContext.h"
+#include "Platform/PrintInfo.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace tdr {
+
+namespace {
+
+const PrintInfo* currentPrintInfo()
+{
+    const PrintOperation* operation = PrintOperation::current();
+    return operation ? operation->printInfo().get() : nullptr;
+}
+
+// The paper inside its margins; none when the margins leave nothing to divide by.
+std::optional<QSizeF> pageContent(const PrintInfo& info)
+{
+    const double width = info.paperSize().width() - (info.leftMargin() + info.rightMargin());
+    const double height = info.paperSize().height() - (info.topMargin() + info.bottomMargin());
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return std::nullopt;
+    return QSizeF(width, height);
+}
+
+QRectF scaled(const QRectF& rect, double scale)
+{
+    return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale);
+}
+
+} // namespace
+
+TDRThoughtGroupViewPrinting::TDRThoughtGroupViewPrinting(std::shared_ptr<TDRThoughtGroupView> canvas)
+    : m_canvas(std::move(canvas))
+{
+}
+
+QRectF TDRThoughtGroupViewPrinting::printingRectInFrame()
+{
+    if (!m_pageLoopPrintingRect) {
+        const QRectF board = m_canvas->printingRect();
+        if (!m_inPageLoop)
+            return scaled(board, m_canvas->scaleFactor());
+        m_pageLoopPrintingRect = board;
+    }
+    return scaled(*m_pageLoopPrintingRect, m_canvas->scaleFactor());
+}
+
+void TDRThoughtGroupViewPrinting::beginPageLoop()
+{
+    m_inPageLoop = true;
+    m_pageLoopPrintingRect.reset();
+}
+
+void TDRThoughtGroupViewPrinting::endPageLoop()
+{
+    m_inPageLoop = false;
+    m_pageLoopPrintingRect.reset();
+}
+
+bool TDRThoughtGroupViewPrinting::knowsPageRange(NSRange& range)
+{
+    range = NSRange{1, 1};
+    const PrintInfo* info = currentPrintInfo();
+    if (m_canvas->printAutoFitsToOnePage() || !info)
+        return true;
+    const std::optional<QSizeF> page = pageContent(*info);
+    if (!page)
+        return true;
+    const QRectF rect = printingRectInFrame();
+    const qint64 across = qint64(std::ceil(rect.width() / page->width()));
+    const qint64 down = qint64(std::ceil(rect.height() / page->height()));
+    range = NSRange{1, across * down};
+    return true;
+}
+
+QRectF TDRThoughtGroupViewPrinting::rectForPage(qint64 page)
+{
+    const QRectF rect = printingRectInFrame();
+    const PrintInfo* info = currentPrintInfo();
+    if (m_canvas->printAutoFitsToOnePage() || !info)
+        return rect;
+    const std::optional<QSizeF> content = pageContent(*info);
+    if (!content)
+        return rect;
+    const double across = std::ceil(rect.width() / content->width());
+    if (!(across >= 1))
+        return rect; // no page to show: an empty board
+    const double row = std::floor(double(page - 1) / across);
+    const double column = double((page - 1) % qint64(across));
+    return QRectF(rect.x() + column * content->width(), rect.y() + row * content->height(), content->width(),
+                  content->height());
+}
+
+QPointF TDRThoughtGroupViewPrinting::locationOfPrintRect(const QRectF& rect)
+{
+    const PrintInfo* info = currentPrintInfo();
+    if (!info)
+        return QPointF(0, 0);
+    if (!m_canvas->printAutoFitsToOnePage())
+        return QPointF(info->leftMargin(), info->topMargin());
+    const double width = info->paperSize().width() - (info->leftMargin() + info->rightMargin());
+    const double height = info->paperSize().height() - (info->topMargin() + info->bottomMargin());
+    return QPointF(info->leftMargin() + (width - rect.width()) / 2.0, info->bottomMargin() + (height - rect.height()) / 2.0);
+}
+
+void TDRThoughtGroupViewPrinting::drawPageBorder(const QSizeF& borderSize)
+{
+    if (!m_canvas->printsBackground() && !m_canvas->drawsPrintingGuides()) {
+        if (m_canvas->printsHeaderAndFooter())
+            PrintOperation::drawDefaultPageBorder(borderSize);
+        return;
+    }
+    const PrintInfo* info = currentPrintInfo();
+    QPainter* painter = GraphicsContext::current();
+    if (!info || !painter) {
+        PrintOperation::drawDefaultPageBorder(borderSize);
+        return;
+    }
+    double scale = info->scalingFactor();
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1.0;
+    const double width = info->paperSize().width() / scale;
+    const double height = info->paperSize().height() / scale;
+    painter->save();
+    painter->scale(scale, scale);
+    if (m_canvas->printsBackground()) {
+        QRectF area(0, 0, width, height);
+        painter->save();
+        if (m_canvas->hasPatternImageBackground()) {
+            GraphicsContext::setPatternPhase(m_canvas->patternPhaseForCurrentContext());
+            if (m_canvas->scaleFactor() != 1.0 && m_canvas->scaleFactor() > 0) {
+                painter->scale(m_canvas->scaleFactor(), m_canvas->scaleFactor());
+                area = QRectF(0, 0, width / m_canvas->scaleFactor(), height / m_canvas->scaleFactor());
+            }
+        }
+        painter->fillRect(area, GraphicsContext::brush(m_canvas->backgroundColor()));
+        painter->restore();
+    }
+    if (m_canvas->drawsPrintingGuides()) {
+        const Color colour = m_canvas->printsBackground() ? contrastingLabelColor(m_canvas->backgroundColor()).withAlpha(0.75) : Color::gray(0.65, 1.0);
+        // The margins' outline, one point outside them; top-left origin, so the top margin is on top.
+        const QRectF guide = QRectF(info->leftMargin() / scale, info->topMargin() / scale,
+                                    width - (info->leftMargin() + info->rightMargin()) / scale,
+                                    height - (info->topMargin() + info->bottomMargin()) / scale)
+                                 .adjusted(-1, -1, 1, 1);
+        QPen pen(colour.toQColor(), 1.0);
+        pen.setDashPattern({3.0, 2.0});
+        pen.setDashOffset(0);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(guide);
+    }
+    painter->restore();
+    if (m_canvas->printsHeaderAndFooter())
+        PrintOperation::drawDefaultPageBorder(borderSize);
+}
+
+QRectF TDRThoughtGroupViewPrinting::printJobPageRect(const QRectF& rect)
+{
+    const double scale = m_canvas->scaleFactor() > 0 ? m_canvas->scaleFactor() : 1.0;
+    return scaled(rect, 1.0 / scale);
+}
+
+void TDRThoughtGroupViewPrinting::drawPrintRect(QPainter& painter, const QRectF& rect)
+{
+    const double scale = m_canvas->scaleFactor() > 0 ? m_canvas->scaleFactor() : 1.0;
+    const QRectF board(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale);
+    painter.save();
+    painter.scale(scale, scale);
+    painter.translate(-board.topLeft());
+    m_canvas->drawBoard(painter, board, TDRThoughtGroupView::DrawingOptions{TDRThoughtGroupView::DrawingOptions::Output::print});
+    painter.restore();
+}
+
+} // namespace tdr

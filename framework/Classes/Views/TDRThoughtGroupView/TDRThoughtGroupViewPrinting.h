@@ -1,0 +1,50 @@
+#pragma once
+// The canvas as the page loop prints it: how many pages, which part of the canvas's frame each
+// shows, where it goes on the paper, and what is drawn around it. Pages run across, then down.
+//
+// Answers come from the current print operation's print info; without one: one page, the whole
+// printing rectangle, (0, 0), and no border of our own. Rectangles are in the canvas's frame
+// (board points times its scaleFactor), so a zoomed-out canvas needs fewer pages; placements are
+// in the paper's bottom-left convention. A page content of zero or less (margins as large as the
+// paper) gives one page showing the whole rectangle.
+//
+// Kept beside the canvas rather than in it, so the canvas's header stays as it is.
+#include "Platform/PrintOperation.h"
+
+#include <memory>
+#include <optional>
+
+namespace tdr {
+
+class TDRThoughtGroupView;
+
+class TDRThoughtGroupViewPrinting : public PrintableView {
+public:
+    explicit TDRThoughtGroupViewPrinting(std::shared_ptr<TDRThoughtGroupView> canvas);
+
+    const std::shared_ptr<TDRThoughtGroupView>& canvas() const { return m_canvas; }
+
+    bool knowsPageRange(NSRange& range) override;
+    QRectF rectForPage(qint64 page) override;
+    QPointF locationOfPrintRect(const QRectF& rect) override;
+    // Background, dashed margin guides, and header and footer, as the canvas's options ask.
+    void drawPageBorder(const QSizeF& borderSize) override;
+    void drawPrintRect(QPainter& painter, const QRectF& rect) override;
+    // The canvas's printing rectangle is worked out once per page loop.
+    void beginPageLoop() override;
+    void endPageLoop() override;
+
+    // The printing rectangle of all notes in the canvas's frame.
+    QRectF printingRectInFrame();
+
+    // The print-job record names the board rectangle a page shows, which the pattern phase reads.
+    QRectF printJobPageRect(const QRectF& rect) override;
+
+private:
+
+    std::shared_ptr<TDRThoughtGroupView> m_canvas;
+    std::optional<QRectF> m_pageLoopPrintingRect;
+    bool m_inPageLoop = false;
+};
+
+} // namespace tdr

@@ -1,0 +1,192 @@
+#include "Platform/PrintOperation.h"
+
+#include "Platform/GraphicsContext.h"
+#include "Platform/PrintInfo.h"
+#include "Platform/TDRLocalize.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <utility>
+
+namespace tdr {
+
+namespace {
+
+thread_local PrintOperation* currentOperation = nullptr;
+
+class PageLoop {
+public:
+    explicit PageLoop(PrintableView& view) : m_view(view) { m_view.beginPageLoop(); }
+    ~PageLoop() { m_view.endPageLoop(); }
+    PageLoop(const PageLoop&) = delete;
+    PageLoop& operator=(const PageLoop&) = delete;
+
+private:
+    PrintableView& m_view;
+};
+
+// The print info's paper, or the default paper when it gives none a page can have.
+QSizeF usablePaper(const PrintInfo& info)
+{
+    return PrintInfo::isUsablePaperSize(info.paperSize()) ? info.paperSize() : PrintInfo().paperSize();
+}
+
+QPageLayout fullPageLayout(const QSizeF& paper)
+{
+    // The paper as it lies: our own margins are drawn, not Qt's.
+    return QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+QFont headerFont()
+{
+    // Pixels are points in the page's drawing, whatever the device's resolution.
+    QFont font;
+    font.setPixelSize(9);
+    return font;
+}
+
+} // namespace
+
+PrintOperation::PrintOperation(std::shared_ptr<PrintableView> view, std::shared_ptr<PrintInfo> printInfo)
+    : m_view(std::move(view)), m_printInfo(printInfo ? std::move(printInfo) : std::make_shared<PrintInfo>())
+{
+}
+
+PrintOperation::~PrintOperation() = default;
+
+PrintOperation* PrintOperation::current()
+{
+    return currentOperation;
+}
+
+PrintOperation::CurrentScope::CurrentScope(PrintOperation* operation)
+    : m_previous(std::exchange(currentOperation, operation))
+{
+}
+
+PrintOperation::CurrentScope::~CurrentScope()
+{
+    currentOperation = m_previous;
+}
+
+bool PrintOperation::runOperation(QWidget* dialogParent)
+{
+    if (destination() == Destination::pdfFile) {
+        QPdfWriter writer(m_pdfPath);
+        writer.setTitle(m_jobTitle);
+        writer.setCreator(QStringLiteral("Tandrel"));
+        return runPageLoop(writer, true);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(fullPageLayout(usablePaper(*m_printInfo)));
+    if (!m_printerOutputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_printerOutputFile);
+    } else if (m_showsPrintPanel) {
+        QPrintDialog dialog(&printer, dialogParent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    return runOperation(printer);
+}
+
+bool PrintOperation::runOperation(QPrinter& printer)
+{
+    printer.setDocName(m_jobTitle);
+    printer.setFullPage(true);
+    return runPageLoop(printer, false);
+}
+
+bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage)
+{
+    if (!m_view)
+        return false;
+    PrintableView& view = *m_view;
+    CurrentScope current(this);
+    PageLoop loop(view);
+    NSRange range{1, 1};
+    if (!view.knowsPageRange(range))
+        range = NSRange{1, 1};
+    if (range.length <= 0 || range.location < 1)
+        return false;
+    const PrintInfo& info = *m_printInfo;
+    const QSizeF paper = usablePaper(info);
+    const QMarginsF margins(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin());
+    device.setPageLayout(fullPageLayout(paper));
+
+    m_pageCount = range.length;
+    m_startDate = QDateTime::currentDateTime();
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        m_pageCount = 0;
+        return false;
+    }
+    const double unitsPerPoint = device.logicalDpiX() / 72.0;
+    for (qint64 page = range.location; page < range.location + range.length; ++page) {
+        if (page > range.location) {
+            if (pageSizePerPage)
+                device.setPageLayout(fullPageLayout(paper));
+            device.newPage();
+        }
+        m_currentPage = page;
+        painter.save();
+        painter.scale(unitsPerPoint, unitsPerPoint);
+        {
+            GraphicsContext::Scope scope(&painter, GraphicsContext::Destination::print);
+            const QRectF rect = view.rectForPage(page);
+            const QPointF location = view.locationOfPrintRect(rect);
+            // From the paper's bottom-left convention to Qt's top-left one, once.
+            const QPointF topLeft(location.x(), paper.height() - location.y() - rect.height());
+            GraphicsContext::setPrintJob(GraphicsContext::PrintJob{paper, margins, view.printJobPageRect(rect), topLeft});
+            painter.save();
+            view.drawPageBorder(paper);
+            painter.restore();
+            painter.save();
+            painter.translate(topLeft);
+            painter.setClipRect(QRectF(QPointF(0, 0), rect.size()), Qt::IntersectClip);
+            view.drawPrintRect(painter, rect);
+            painter.restore();
+        }
+        painter.restore();
+    }
+    m_currentPage = 0;
+    return painter.end();
+}
+
+void PrintOperation::drawDefaultPageBorder(const QSizeF& borderSize)
+{
+    PrintOperation* operation = current();
+    QPainter* painter = GraphicsContext::current();
+    if (!operation || !painter || operation->m_currentPage < 1)
+        return;
+    const PrintInfo& info = *operation->m_printInfo;
+    painter->save();
+    painter->setFont(headerFont());
+    painter->setPen(Qt::black);
+    const QFontMetricsF metrics(painter->font());
+    const double left = info.leftMargin();
+    const double width = std::max(0.0, borderSize.width() - info.leftMargin() - info.rightMargin());
+    // Each line sits in the middle of its margin.
+    const QRectF header(left, (info.topMargin() - metrics.height()) / 2.0, width, metrics.height());
+    const QRectF footer(left, borderSize.height() - (info.bottomMargin() + metrics.height()) / 2.0, width,
+                        metrics.height());
+    painter->drawText(header, Qt::AlignLeft | Qt::AlignVCenter, operation->m_jobTitle);
+    painter->drawText(header, Qt::AlignRight | Qt::AlignVCenter,
+                      QLocale().toString(operation->m_startDate, QLocale::ShortFormat));
+    painter->drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter,
+                      TDRLocalize::string(QStringLiteral("Page %1 of %2"))
+                          .arg(operation->m_currentPage)
+                          .arg(operation->m_pageCount));
+    painter->restore();
+}
+
+} // namespace tdr

@@ -1,0 +1,130 @@
+#pragma once
+// The print operation: one job that prints a view with a print info, page by page, to a PDF file
+// (QPdfWriter) or to a printer (QPrinter, after the print dialog unless that is switched off).
+//
+// The page loop asks the view for its page range, then for each page its rectangle and where it
+// goes on the paper (in the paper's bottom-left convention, converted here once), and draws the
+// page: the page border first, whose background would otherwise cover the page, then the view's
+// rectangle. While it runs the operation is the current one (as the current painter is) and each
+// page's print-job record is in the graphics context.
+//
+// Qt sizes PDF pages in whole points: a fractional paper size is rounded to the nearest point.
+#include "Platform/NSRange.h"
+
+#include <QDateTime>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace tdr {
+
+class PrintInfo;
+
+// What the page loop asks of a printed view. Rectangles are in the view's own coordinates.
+class PrintableView {
+public:
+    virtual ~PrintableView() = default;
+
+    // Fills in the pages to print (from 1); answers whether the view paginates itself.
+    virtual bool knowsPageRange(NSRange& range) = 0;
+    virtual QRectF rectForPage(qint64 page) = 0;
+    // Where the rectangle's origin goes on the paper, in points from the paper's bottom-left corner.
+    virtual QPointF locationOfPrintRect(const QRectF& rect) = 0;
+    // Draws the page border of a page of that size, in points from the paper's top-left corner.
+    virtual void drawPageBorder(const QSizeF& borderSize) = 0;
+    // Draws the view's rectangle through the painter, whose transform maps the rectangle's
+    // top-left corner to where it goes on the paper, one view unit a point.
+    virtual void drawPrintRect(QPainter& painter, const QRectF& rect) = 0;
+    // The rectangle the page's print-job record names (GraphicsContext::PrintJob::pageRect) for
+    // the rectangle a page shows; the same by default.
+    virtual QRectF printJobPageRect(const QRectF& rect) { return rect; }
+    // Around one page loop: a view may keep what every page asks for until it ends.
+    virtual void beginPageLoop() {}
+    virtual void endPageLoop() {}
+};
+
+class PrintOperation {
+public:
+    enum class Destination { printer = 0, pdfFile = 1 };
+
+    // Holds the view and the print info, so a caller may keep only the operation.
+    PrintOperation(std::shared_ptr<PrintableView> view, std::shared_ptr<PrintInfo> printInfo);
+    ~PrintOperation();
+    PrintOperation(const PrintOperation&) = delete;
+    PrintOperation& operator=(const PrintOperation&) = delete;
+
+    // The operation whose page loop is running on this thread, or null.
+    static PrintOperation* current();
+    // Makes an operation current on this thread until it ends (the page loop uses one; so may a
+    // caller that asks the view's questions outside a loop).
+    class CurrentScope {
+    public:
+        explicit CurrentScope(PrintOperation* operation);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        PrintOperation* m_previous;
+    };
+
+    const std::shared_ptr<PrintableView>& view() const { return m_view; }
+    const std::shared_ptr<PrintInfo>& printInfo() const { return m_printInfo; }
+
+    // Empty until set: the output's own default.
+    const QString& jobTitle() const { return m_jobTitle; }
+    void setJobTitle(const QString& title) { m_jobTitle = title; }
+
+    // A PDF job writes this file; without one the job goes to a printer.
+    Destination destination() const { return m_pdfPath.isEmpty() ? Destination::printer : Destination::pdfFile; }
+    const QString& pdfPath() const { return m_pdfPath; }
+    void setPDFPath(const QString& path) { m_pdfPath = path; }
+
+    // A printer job with an output file prints through Qt's printer into that PDF file, without
+    // the print dialog (printing to a file).
+    const QString& printerOutputFile() const { return m_printerOutputFile; }
+    void setPrinterOutputFile(const QString& path) { m_printerOutputFile = path; }
+
+    bool showsPrintPanel() const { return m_showsPrintPanel; }
+    void setShowsPrintPanel(bool shows) { m_showsPrintPanel = shows; }
+
+    // While the page loop runs: the page being printed (from 1) and how many there are.
+    qint64 currentPage() const { return m_currentPage; }
+    qint64 pageCount() const { return m_pageCount; }
+    // When the loop started; the header's date.
+    const QDateTime& startDate() const { return m_startDate; }
+
+    // Runs the job to its destination: the PDF file, or a printer chosen in the print dialog
+    // (shown unless switched off; the default printer then). False when nothing was printed:
+    // the dialog was cancelled, there is no page, or the output could not be opened.
+    bool runOperation(QWidget* dialogParent = nullptr);
+    // Runs the page loop on a printer set up by the caller (its output file, for one), without
+    // the dialog; the paper and orientation come from the print info.
+    bool runOperation(QPrinter& printer);
+
+    // The platform's page border: the job title and date at the top and "Page n of m" at the
+    // bottom, in the margins of the current page. Nothing outside a page loop.
+    static void drawDefaultPageBorder(const QSizeF& borderSize);
+
+private:
+    bool runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage);
+
+    std::shared_ptr<PrintableView> m_view;
+    std::shared_ptr<PrintInfo> m_printInfo;
+    QString m_jobTitle;
+    QString m_pdfPath;
+    QString m_printerOutputFile;
+    bool m_showsPrintPanel = true;
+    qint64 m_currentPage = 0;
+    qint64 m_pageCount = 0;
+    QDateTime m_startDate;
+};
+
+} // namespace tdr

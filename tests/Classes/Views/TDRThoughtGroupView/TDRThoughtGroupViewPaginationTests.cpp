@@ -1,0 +1,195 @@
+// The canvas's answers to the page loop: page counts, page rectangles, placement and page borders.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRThoughtGroupView/FakeBoardSource.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewPrinting.h"
+#include "Platform/GraphicsContext.h"
+#include "Platform/PrintInfo.h"
+#include "Platform/PrintOperation.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+using View = TDRThoughtGroupView;
+
+std::shared_ptr<PrintInfo> paper(QSizeF size, double margin = 36)
+{
+    auto info = std::make_shared<PrintInfo>();
+    info->setPaperSize(size);
+    info->setLeftMargin(margin);
+    info->setRightMargin(margin);
+    info->setTopMargin(margin);
+    info->setBottomMargin(margin);
+    return info;
+}
+
+// The canvas as the page loop prints it, with `info` the current print info (none: no print
+// operation).
+struct Printing : TDRThoughtGroupViewPrinting {
+    explicit Printing(View& canvas, std::shared_ptr<PrintInfo> info = nullptr)
+        : TDRThoughtGroupViewPrinting(std::shared_ptr<View>(&canvas, [](View*) {})),
+          operation(info ? std::make_unique<PrintOperation>(nullptr, info) : nullptr), scope(operation.get())
+    {
+    }
+    NSRange pageRange()
+    {
+        NSRange range{-1, -1};
+        EXPECT_TRUE(knowsPageRange(range));
+        return range;
+    }
+    std::unique_ptr<PrintOperation> operation;
+    PrintOperation::CurrentScope scope;
+};
+
+TEST(ThoughtGroupViewPagination, WithoutAPrintOperationThereIsOneWholePage)
+{
+    View canvas;
+    install(canvas, {FakeNote{.rect = QRectF(10, 20, 900, 700)}});
+    canvas.setPrintAutoFitsToOnePage(false);
+    Printing printing(canvas);
+    EXPECT_EQ(printing.pageRange(), (NSRange{1, 1}));
+    EXPECT_EQ(printing.rectForPage(3), canvas.printingRect());
+    EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 50, 50)), QPointF(0, 0));
+}
+
+TEST(ThoughtGroupViewPagination, GridPagesRunAcrossThenDown)
+{
+    View canvas;
+    canvas.setIsForPrinting(true);
+    install(canvas, {FakeNote{.rect = QRectF(10, 20, 300, 100)}, FakeNote{.rect = QRectF(700, 600, 300, 100)}});
+    canvas.setPrintAutoFitsToOnePage(false);
+    const QRectF rect = canvas.printingRect();
+    // A page content of half the rectangle's width: 2 across; a little less: 3. A quarter of its
+    // height: 4 down.
+    const double pageWidth = rect.width() / 2.0;
+    const double pageHeight = rect.height() / 4.0;
+    {
+        Printing printing(canvas, paper(QSizeF(pageWidth + 72, pageHeight + 72)));
+        EXPECT_EQ(printing.pageRange(), (NSRange{1, 8}));
+        // Page 5 is column 0 of row 2; page 2 is column 1 of row 0.
+        EXPECT_EQ(printing.rectForPage(5), QRectF(rect.x(), rect.y() + 2 * pageHeight, pageWidth, pageHeight));
+        EXPECT_EQ(printing.rectForPage(2), QRectF(rect.x() + pageWidth, rect.y(), pageWidth, pageHeight));
+        // Not fitted: at the left and top margins.
+        EXPECT_EQ(printing.locationOfPrintRect(printing.rectForPage(2)), QPointF(36, 36));
+    }
+    {
+        Printing printing(canvas, paper(QSizeF(pageWidth - 0.25 + 72, pageHeight + 72)));
+        EXPECT_EQ(printing.pageRange(), (NSRange{1, 12}));
+    }
+    // A zoomed-out canvas prints its frame: at a quarter of the size a page of half the
+    // rectangle holds it all.
+    canvas.setScaleFactor(0.25, false);
+    Printing printing(canvas, paper(QSizeF(pageWidth + 72, 2 * pageHeight + 72)));
+    EXPECT_EQ(printing.pageRange(), (NSRange{1, 1}));
+    EXPECT_EQ(printing.rectForPage(1).topLeft(), canvas.printingRect().topLeft() * 0.25);
+}
+
+TEST(ThoughtGroupViewPagination, FittedToOnePageTheRectangleIsCentredInTheMargins)
+{
+    View canvas;
+    install(canvas, {FakeNote{.rect = QRectF(10, 20, 900, 700)}});
+    Printing printing(canvas, paper(QSizeF(612, 792)));
+    EXPECT_EQ(printing.pageRange(), (NSRange{1, 1}));
+    EXPECT_EQ(printing.rectForPage(1), canvas.printingRect());
+    // 300 x 200 on a page content of 540 x 720, from the paper's bottom-left corner.
+    EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 296));
+}
+
+TEST(ThoughtGroupViewPagination, EmptyBoardsAndMarginsAsLargeAsThePaper)
+{
+    View canvas;
+    install(canvas, {});
+    canvas.setPrintAutoFitsToOnePage(false);
+    {
+        Printing printing(canvas, paper(QSizeF(612, 792)));
+        EXPECT_EQ(canvas.printingRect(), QRectF());
+        EXPECT_EQ(printing.pageRange().length, 0) << "nothing to print";
+        canvas.setPrintAutoFitsToOnePage(true);
+        EXPECT_EQ(printing.pageRange(), (NSRange{1, 1}));
+    }
+    View board;
+    install(board, {FakeNote{.rect = QRectF(10, 20, 900, 700)}});
+    board.setPrintAutoFitsToOnePage(false);
+    for (const double margin : {306.0, 400.0}) {
+        Printing printing(board, paper(QSizeF(612, 792), margin));
+        EXPECT_EQ(printing.pageRange(), (NSRange{1, 1})) << margin;
+        EXPECT_EQ(printing.rectForPage(1), board.printingRect()) << margin;
+    }
+}
+
+// The page border drawn on a white page of the paper's size, as the loop draws it.
+QImage pageBorder(View& canvas, const std::shared_ptr<PrintInfo>& info)
+{
+    QImage page(info->paperSize().toSize(), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    Printing printing(canvas, info);
+    QPainter painter(&page);
+    GraphicsContext::Scope scope(&painter, GraphicsContext::Destination::print);
+    printing.drawPageBorder(info->paperSize());
+    return page;
+}
+
+// Along the guide's left edge, one point outside the left margin (the pixel on either side of
+// x = 35): the darker or the lighter of the two, as asked.
+std::vector<QRgb> column(const QImage& image, int from, int to, bool lighter = false)
+{
+    std::vector<QRgb> pixels;
+    for (int y = from; y < to; ++y) {
+        const QRgb a = image.pixel(34, y);
+        const QRgb b = image.pixel(35, y);
+        pixels.push_back((qGray(a) > qGray(b)) == lighter ? a : b);
+    }
+    return pixels;
+}
+
+TEST(ThoughtGroupViewPagination, GuidesAreDashedOnePointOutsideTheMargins)
+{
+    View canvas;
+    install(canvas, {FakeNote{.rect = QRectF(10, 20, 100, 50)}});
+    const auto info = paper(QSizeF(200, 160), 36);
+    // Neither background nor guides: nothing.
+    EXPECT_TRUE(pageBorder(canvas, info).pixel(34, 80) == qRgb(255, 255, 255));
+    canvas.setDrawsPrintingGuides(true);
+    const QImage guides = pageBorder(canvas, info);
+    // The outline runs along x = 35 (the margin grown by one point), dashed 3 on, 2 off.
+    int grey = 0;
+    int white = 0;
+    for (const QRgb pixel : column(guides, 40, 120)) {
+        if (qRed(pixel) == 255)
+            ++white;
+        else if (std::abs(qRed(pixel) - 166) <= 40)
+            ++grey;
+    }
+    EXPECT_GT(grey, 30);
+    EXPECT_GT(white, 15) << "the outline is dashed";
+    EXPECT_EQ(guides.pixel(50, 80), qRgb(255, 255, 255)) << "only the outline is drawn";
+
+    // With the background on a dark colour: filled, and the outline is light.
+    canvas.setPrintsBackground(true);
+    canvas.setBackgroundColor(Color::rgb(0.1, 0.1, 0.3));
+    const QImage dark = pageBorder(canvas, info);
+    EXPECT_EQ(dark.pixel(10, 10), Color::rgb(0.1, 0.1, 0.3).toQColor().rgb());
+    int light = 0;
+    for (const QRgb pixel : column(dark, 40, 120, true))
+        light += qRed(pixel) > 150 ? 1 : 0;
+    EXPECT_GT(light, 30);
+
+    // A scaling factor of 0.5 halves the drawing: its page is twice the paper and the outline,
+    // at twice the margins less one unit, lands half a point outside them on the paper.
+    canvas.setPrintsBackground(false);
+    info->setScalingFactor(0.5);
+    const QImage half = pageBorder(canvas, info);
+    int atHalfScale = 0;
+    for (int y = 40; y < 120; ++y)
+        atHalfScale += qRed(half.pixel(35, y)) < 250 || qRed(half.pixel(36, y)) < 250 ? 1 : 0;
+    EXPECT_GT(atHalfScale, 20);
+    EXPECT_EQ(half.pixel(33, 80), qRgb(255, 255, 255));
+}
+
+} // namespace

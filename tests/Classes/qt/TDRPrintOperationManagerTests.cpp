@@ -1,0 +1,249 @@
+// Print and PDF jobs of a document window: the print canvas, the print info each job leaves, and
+// the output read back with Poppler's tools.
+#include "Classes/qt/TDRPrintOperationManager.h"
+
+#include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Preferences/TDRPref.h"
+#include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewImageExport.h"
+#include "Platform/PrintInfo.h"
+#include "Platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+using Key = TDRPref::DefaultKey;
+
+class Document : public TDRPrintableDocument {
+public:
+    std::shared_ptr<PrintInfo> info = std::make_shared<PrintInfo>();
+    std::optional<QUrl> url = QUrl::fromLocalFile(QStringLiteral("/boards/Spring.plan.tand"));
+    std::shared_ptr<PrintInfo> printInfo() const override { return info; }
+    std::optional<QUrl> fileURL() const override { return url; }
+};
+
+// The fixture board in a window's canvas and coordinator.
+struct Board {
+    explicit Board(const QString& fixture = QStringLiteral("documents/board.tand"))
+    {
+        manager->setThoughtGroupView(canvas);
+        if (!fixture.isEmpty())
+            EXPECT_FALSE(manager->populateDataStore(fixtureData(fixture)));
+        coordinator = TDRCoordinator::create(manager);
+        canvas->reloadData();
+    }
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>();
+    std::shared_ptr<TDRCoordinator> coordinator;
+};
+
+// Runs a Poppler tool; its standard output.
+QString poppler(const QString& tool, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    EXPECT_FALSE(program.isEmpty()) << qPrintable(tool) << " is installed by scripts/install-deps.sh (poppler-utils)";
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfInfoField(const QString& path, const QString& field)
+{
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field), QRegularExpression::MultilineOption);
+    return line.match(poppler(QStringLiteral("pdfinfo"), {path})).captured(1).trimmed();
+}
+
+// Page `page` of the PDF at one pixel per point, kept in the test output folder to look at.
+QImage renderedPage(const QString& pdf, int page, const QString& name)
+{
+    const QString prefix = QDir(testOutputDir()).filePath(name);
+    poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+bool near(QColor a, QColor b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(TDRPrintOperationManager, APDFJobIsOnePageAsLargeAsTheBoardPlusMargins)
+{
+    Board board;
+    Document document;
+    const PrintInfo before = *document.info;
+    setValueForTDRKey(TDRPref::defaults(), QVariant(true), Key::printsHeaderAndFooter);
+    UserDefaults::standardUserDefaults().setValue(QVariant(true), QStringLiteral("NSPrintHeaderAndFooter"));
+    const TDRPrintOperationManager job(QStringLiteral("/tmp/x.pdf"), true, document, *board.coordinator);
+
+    EXPECT_EQ(job.destination(), PrintDestination::pdfFile);
+    EXPECT_FALSE(boolForTDRKey(TDRPref::defaults(), Key::printsHeaderAndFooter));
+    EXPECT_FALSE(job.printView()->printsHeaderAndFooter()) << "the user default NSPrintHeaderAndFooter";
+    EXPECT_EQ(*document.info, before) << "a PDF job has a print info of its own";
+    const QRectF rect = job.printView()->printingRect();
+    EXPECT_FALSE(rect.isEmpty());
+    EXPECT_EQ(job.printInfo()->paperSize(), QSizeF(rect.width() + 72, rect.height() + 72));
+    EXPECT_EQ(job.printInfo()->leftMargin(), 36.0);
+    EXPECT_TRUE(job.printInfo()->isHorizontallyCentered() && job.printInfo()->isVerticallyCentered());
+    const TDRThoughtGroupView& view = *job.printView();
+    EXPECT_TRUE(view.isForPrinting());
+    EXPECT_TRUE(view.isRichText());
+    EXPECT_TRUE(view.printsBackground());
+    EXPECT_TRUE(view.printAutoFitsToOnePage());
+    EXPECT_EQ(view.printIgnoresFading(), false);
+    EXPECT_EQ(view.backgroundColor(), board.coordinator->backgroundColor());
+    EXPECT_EQ(view.defaultNoteAttributes(), board.canvas->defaultNoteAttributes());
+    EXPECT_EQ(view.numberOfNotes(), board.canvas->numberOfNotes());
+    EXPECT_EQ(job.printOp()->jobTitle(), QStringLiteral("Spring.plan")) << "only the last extension goes";
+    EXPECT_EQ(job.printOp()->pdfPath(), QStringLiteral("/tmp/x.pdf"));
+}
+
+TEST(TDRPrintOperationManager, APrinterJobChangesTheDocumentsPrintInfoInPlace)
+{
+    Board board;
+    Document document;
+    document.info->setHorizontallyCentered(false);
+    const TDRPrintOperationManager job(std::nullopt, false, document, *board.coordinator);
+    EXPECT_EQ(job.destination(), PrintDestination::printer);
+    EXPECT_EQ(job.printInfo(), document.info) << "the same object";
+    const PrintInfo& info = *document.info;
+    for (const double margin : {info.leftMargin(), info.rightMargin(), info.topMargin(), info.bottomMargin()})
+        EXPECT_EQ(margin, 36.0);
+    EXPECT_TRUE(info.isHorizontallyCentered() && info.isVerticallyCentered());
+    EXPECT_EQ(info.horizontalPagination(), PrintInfo::PaginationMode::automatic);
+    EXPECT_EQ(info.verticalPagination(), PrintInfo::PaginationMode::automatic);
+    EXPECT_EQ(info.paperSize(), PrintInfo().paperSize()) << "the paper stays the document's";
+    EXPECT_TRUE(job.printView()->printIgnoresFading());
+}
+
+TEST(TDRPrintOperationManager, ExportingWithoutTheBackgroundDropsItAndTheTextColour)
+{
+    Board board;
+    board.canvas->setDefaultNoteAttributes(TextAttributes{.foregroundColor = Color::rgb(0, 0, 1)});
+    Document document;
+    setValueForTDRKey(TDRPref::defaults(), QVariant(true), Key::exportDoNotDrawBackground);
+    const TDRPrintOperationManager pdf(QStringLiteral("/tmp/x.pdf"), false, document, *board.coordinator);
+    const TDRPrintOperationManager printer(std::nullopt, false, document, *board.coordinator);
+    setValueForTDRKey(TDRPref::defaults(), std::nullopt, Key::exportDoNotDrawBackground);
+    EXPECT_FALSE(pdf.printView()->printsBackground());
+    EXPECT_FALSE(pdf.printView()->defaultNoteAttributes().foregroundColor);
+    EXPECT_FALSE(printer.printView()->defaultNoteAttributes().foregroundColor);
+    const TDRPrintOperationManager kept(QStringLiteral("/tmp/x.pdf"), false, document, *board.coordinator);
+    EXPECT_EQ(kept.printView()->defaultNoteAttributes(), board.canvas->defaultNoteAttributes());
+}
+
+TEST(TDRPrintOperationManager, AnEmptyUnsavedBoardHasNoTitleAndTheMarginsAsPaper)
+{
+    Board board{QString()};
+    Document document;
+    document.url.reset();
+    std::unique_ptr<TDRPrintOperationManager> job;
+    const QStringList lines = captureLogLines(
+        [&] { job = std::make_unique<TDRPrintOperationManager>(QStringLiteral("/tmp/x.pdf"), false, document, *board.coordinator); });
+    EXPECT_EQ(lines, QStringList{"Error: No file url to create a print job title"});
+    EXPECT_TRUE(job->printOp()->jobTitle().isEmpty());
+    EXPECT_EQ(job->printInfo()->paperSize(), QSizeF(72, 72));
+}
+
+TEST(TDRPrintOperationManager, APDFExportShowsTheBoardInsideItsMargins)
+{
+    Board board;
+    Document document;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Board.pdf"));
+    const TDRPrintOperationManager job(path, false, document, *board.coordinator);
+    job.printView()->setDrawsPrintingGuides(true);
+    ASSERT_TRUE(job.printOp()->runOperation());
+
+    const QSizeF paper = job.printInfo()->paperSize();
+    EXPECT_EQ(pdfInfoField(path, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(pdfInfoField(path, QStringLiteral("Title")), QStringLiteral("Spring.plan"));
+    EXPECT_TRUE(pdfInfoField(path, QStringLiteral("Page size"))
+                    .startsWith(QStringLiteral("%1 x %2 pts").arg(qRound(paper.width())).arg(qRound(paper.height()))))
+        << qPrintable(pdfInfoField(path, QStringLiteral("Page size")));
+
+    const QImage page = renderedPage(path, 1, QStringLiteral("print-board-pdf"));
+    ASSERT_EQ(page.size(), QSize(qRound(paper.width()), qRound(paper.height())));
+    // The background fills the margins; the grey shape at board (20, 10) lies inside them.
+    const QRectF rect = job.printView()->printingRect();
+    const QColor background = board.coordinator->backgroundColor().toQColor();
+    EXPECT_TRUE(near(page.pixelColor(5, 5), background)) << qPrintable(page.pixelColor(5, 5).name());
+    const QPointF shape = QPointF(36, 36) + QPointF(20, 10) - rect.topLeft() + QPointF(200, 150);
+    EXPECT_TRUE(near(page.pixelColor(shape.toPoint()), QColor::fromRgbF(0.9f, 0.9f, 0.9f)))
+        << qPrintable(page.pixelColor(shape.toPoint()).name());
+    // The dashed guide runs one point outside the left margin.
+    int guide = 0;
+    for (int y = 40; y < page.height() - 40; ++y)
+        guide += near(page.pixelColor(35, y), background, 20) ? 0 : 1;
+    EXPECT_GT(guide, 10);
+}
+
+TEST(TDRPrintOperationManager, AGridPrintHasOnePageForEachPartOfTheBoard)
+{
+    Board board;
+    Document document;
+    document.info->setPaperSize(QSizeF(250, 200));
+    QTemporaryDir folder;
+    for (const bool headerAndFooter : {false, true}) {
+        const TDRPrintOperationManager job(std::nullopt, false, document, *board.coordinator);
+        job.printView()->setPrintAutoFitsToOnePage(false);
+        job.printView()->setPrintsHeaderAndFooter(headerAndFooter);
+        const QRectF rect = job.printView()->printingRect();
+        const int across = int(std::ceil(rect.width() / 178.0));
+        const int down = int(std::ceil(rect.height() / 128.0));
+        // Through Qt's printer, into a file.
+        const QString path = folder.filePath(QStringLiteral("grid-%1.pdf").arg(headerAndFooter));
+        job.printOp()->setPrinterOutputFile(path);
+        ASSERT_TRUE(job.printOp()->runOperation());
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Pages")), QString::number(across * down));
+        EXPECT_TRUE(pdfInfoField(path, QStringLiteral("Page size")).startsWith(QStringLiteral("250 x 200 pts")));
+        const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                                   QStringLiteral("2"), path, QStringLiteral("-")});
+        EXPECT_EQ(text.contains(QStringLiteral("Page 2 of %1").arg(across * down)), headerAndFooter) << qPrintable(text);
+        EXPECT_EQ(text.contains(QStringLiteral("Spring.plan")), headerAndFooter) << qPrintable(text);
+        // The first page shows the top-left part of the board: the shape's corner at the margins.
+        const QImage first = renderedPage(path, 1, QStringLiteral("print-grid-%1").arg(headerAndFooter));
+        ASSERT_FALSE(first.isNull());
+        const QPoint shapeCorner = (QPointF(36, 36) + QPointF(20, 10) - rect.topLeft() + QPointF(10, 10)).toPoint();
+        EXPECT_TRUE(near(first.pixelColor(shapeCorner), QColor::fromRgbF(0.9f, 0.9f, 0.9f)))
+            << qPrintable(first.pixelColor(shapeCorner).name());
+        EXPECT_TRUE(near(first.pixelColor(5, 100), Qt::white)) << "no background on paper by default";
+    }
+    setValueForTDRKey(TDRPref::defaults(), std::nullopt, Key::printsHeaderAndFooter);
+}
+
+// The board image export of the same fixture, as the application's PNG export asks for it.
+TEST(BoardImageExport, APNGOfTheFixtureBoardShowsItsNotes)
+{
+    Board board;
+    const QRectF rect = board.canvas->printingRect();
+    const std::optional<QByteArray> png = representationUsingImageType(*board.canvas, 4);
+    ASSERT_TRUE(png);
+    const QImage image = QImage::fromData(*png, "PNG");
+    image.save(QDir(testOutputDir()).filePath(QStringLiteral("board-image.png")));
+    ASSERT_EQ(image.size(), QSize(int(std::ceil(rect.width() + 20)), int(std::ceil(rect.height() + 20))));
+    const auto at = [&](QPointF boardPoint) { return image.pixelColor((boardPoint - rect.topLeft() + QPointF(10, 10)).toPoint()); };
+    // The margin in the board's colour, the shape's grey, the first note's pale yellow.
+    EXPECT_TRUE(near(image.pixelColor(3, 3), board.coordinator->backgroundColor().toQColor()));
+    EXPECT_TRUE(near(at(QPointF(300, 180)), QColor::fromRgbF(0.9f, 0.9f, 0.9f))) << qPrintable(at(QPointF(300, 180)).name());
+    EXPECT_TRUE(near(at(QPointF(60, 45)), QColor::fromRgbF(1.0f, 1.0f, 0.5f))) << qPrintable(at(QPointF(60, 45)).name());
+    EXPECT_FALSE(board.canvas->isDrawingToImage());
+}
+
+} // namespace
