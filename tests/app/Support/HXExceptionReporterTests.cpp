@@ -106,7 +106,7 @@ TEST_F(HXExceptionReporterTest, BacktraceHoldsOnlyWhatIsKnownThenTheStack)
     }
     const QFontMetricsF metrics(*font);
     for (const QChar glyph : QStringLiteral("Wm.:0_"))
-        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(glyph), metrics.horizontalAdvance(QLatin1Char('i'))) << glyph.unicode();
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(glyph), metrics.horizontalAdvance(QLatin1Char('i'))) << int(glyph.unicode());
 }
 
 TEST_F(HXExceptionReporterTest, TheKnownHarmlessExceptionShowsNothing)
