@@ -17,7 +17,7 @@ double absoluteTimeNow()
 void Timer::start() { startTime = absoluteTimeNow(); }
 void Timer::stop() { endTime = absoluteTimeNow(); }
 
-void Timer::printTimeTaken(const QString& label, std::source_location where) const
+void Timer::printTimeTaken(const QString& label, LogSite where) const
 {
     if (!startTime || !endTime)
         return;
@@ -27,7 +27,7 @@ void Timer::printTimeTaken(const QString& label, std::source_location where) con
                 where);
 }
 
-void Timer::time(const QString& label, const std::function<void()>& operation, std::source_location where)
+void Timer::time(const QString& label, const std::function<void()>& operation, LogSite where)
 {
     Timer timer;
     timer.start();
@@ -37,7 +37,7 @@ void Timer::time(const QString& label, const std::function<void()>& operation, s
     timer.printTimeTaken(label, where);
 }
 
-void MQMeasure(const QString& label, const std::function<void()>& operation, std::source_location where)
+void MQMeasure(const QString& label, const std::function<void()>& operation, LogSite where)
 {
     const double begin = absoluteTimeNow();
     if (operation)

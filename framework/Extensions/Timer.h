@@ -1,8 +1,9 @@
 #pragma once
 // Stopwatch values and timing helpers that report through the console log.
+#include "Extensions/SimpleLogger.h"
+
 #include <QString>
 #include <functional>
-#include <source_location>
 #include <optional>
 
 namespace tdr {
@@ -17,11 +18,11 @@ public:
     // Logs "Time taken for <label>: <s.ss> seconds" when both readings exist; silent otherwise.
     // The line goes to the log category of the caller's subsystem.
     void printTimeTaken(const QString& label = QString(),
-                        std::source_location where = std::source_location::current()) const;
+                        LogSite where = LogSite::current()) const;
     static void time(const QString& label, const std::function<void()>& operation,
-                     std::source_location where = std::source_location::current());
+                     LogSite where = LogSite::current());
     static void time(const std::function<void()>& operation,
-                     std::source_location where = std::source_location::current())
+                     LogSite where = LogSite::current())
     {
         time(QString(), operation, where);
     }
@@ -32,6 +33,6 @@ public:
 
 // Runs the work and logs "<label> took: <seconds> seconds" in the shortest round-trip number form.
 void MQMeasure(const QString& label, const std::function<void()>& operation,
-               std::source_location where = std::source_location::current());
+               LogSite where = LogSite::current());
 
 } // namespace tdr
