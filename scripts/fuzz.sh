@@ -22,6 +22,7 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 configuration=("${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
     -DTANDREL_BUILD_FUZZERS=ON -DTANDREL_BUILD_TESTS=OFF -DTANDREL_BUILD_BENCHMARKS=OFF)
+[[ -n "${TANDREL_PRECOMPILE_HEADERS:-}" ]] && configuration+=("-DTANDREL_PRECOMPILE_HEADERS=$TANDREL_PRECOMPILE_HEADERS")
 # A build folder configured otherwise (another compiler or generator, an older version of this
 # script) is configured afresh: CMake cannot switch the compiler or generator of a cache, and a
 # cache without the fuzzers has no fuzz target.

@@ -69,7 +69,7 @@ MainMenuDefinition tandrelMenuDefinition()
     return {QStringLiteral("Tandrel"),
             {
                 {QStringLiteral("showPreferencesPanel:"), QStringLiteral("Preferences…"),
-                 QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+                 mainmenu::standardShortcut(QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma))},
             }};
 }
 
@@ -83,9 +83,11 @@ MainMenuDefinition fileMenuDefinition()
                 {QStringLiteral("openDocument:"), QStringLiteral("Open…"), QKeySequence::Open},
                 {QString(), QStringLiteral("Open Recent"), QKeySequence(), false, fillOpenRecentMenu},
                 separator(),
-                {QStringLiteral("performClose:"), QStringLiteral("Close"), QKeySequence::Close},
+                {QStringLiteral("performClose:"), QStringLiteral("Close"),
+                 mainmenu::standardShortcut(QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W))},
                 {QStringLiteral("saveDocument:"), QStringLiteral("Save"), QKeySequence::Save},
-                {QStringLiteral("saveDocumentAs:"), QStringLiteral("Save As…"), QKeySequence::SaveAs},
+                {QStringLiteral("saveDocumentAs:"), QStringLiteral("Save As…"),
+                 mainmenu::standardShortcut(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))},
                 {QStringLiteral("revertDocumentToSaved:"), QStringLiteral("Revert to Saved")},
                 // Export and print (the document's commands).
                 separator(),
@@ -99,7 +101,8 @@ MainMenuDefinition fileMenuDefinition()
                         }),
                 item("printContent:", "Print…", QKeySequence::Print),
                 separator(),
-                {QStringLiteral("terminate:"), QStringLiteral("Quit"), QKeySequence::Quit},
+                {QStringLiteral("terminate:"), QStringLiteral("Quit"),
+                 mainmenu::standardShortcut(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q))},
             }};
 }
 

@@ -7,6 +7,14 @@ namespace tdr::mainmenu {
 
 inline MainMenuEntry separator() { return MainMenuEntry{}; }
 
+// The desktop's key for a standard command, or `otherwise` where the desktop's key scheme has
+// none (Save As, Close and Preferences on a bare X11 session, for example).
+inline QKeySequence standardShortcut(QKeySequence::StandardKey key, QKeySequence otherwise)
+{
+    const QKeySequence standard(key);
+    return standard.isEmpty() ? otherwise : standard;
+}
+
 inline MainMenuEntry item(const char* action, const char* title, QKeySequence shortcut = {})
 {
     MainMenuEntry entry;

@@ -473,6 +473,13 @@ public:
     bool canApplyNoteStyle(const QVariantMap& style, const IndexSet& indexes) const;
     bool canApplyNoteStyleAttributesToCurrentSelection(const QVariantMap& attributes) const;
 
+    // What one import takes in at most, as the document reader bounds pictures: beyond these a
+    // file would stall the window (menus of every style, one note of all the text) for nothing
+    // anyone could use. The import is refused with an alert that names the bound.
+    static constexpr qsizetype maximumImportedNoteStyleCount = 1000;
+    static constexpr qsizetype maximumImportedNoteStyleTextLength = 1000; // a style's name or shortcut
+    static constexpr qint64 maximumImportedTextFileBytes = qint64(16) << 20;
+
     // Asks for a board file (".tand") and imports its note styles (importNoteStylesFromFile).
     void importNoteStyles();
     // The styles of the document at the path (root "TandrelDocument" or "OstrelDocument",

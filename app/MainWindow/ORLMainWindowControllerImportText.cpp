@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -42,6 +44,19 @@ QString separatorText(const QTextEdit& view)
 void alertNothingToImport()
 {
     HXRunAlertPanel(appLocalized("Nothing to import."), appLocalized("The text file has no content and so could not be imported."));
+}
+
+// The bytes a file holds; for a folder (an RTFD package), those of every file inside it.
+qint64 importedFileBytes(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return info.size();
+    qint64 bytes = 0;
+    QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        bytes += files.nextFileInfo().size();
+    return bytes;
 }
 
 } // namespace
@@ -119,6 +134,12 @@ void ORLMainWindowController::importAndSplitSheetDidEnd(int returnCode, const QS
     setValueForTDRKey(defaults, QVariant(split), Key::importSplitsNotes);
     setValueForTDRKey(defaults, QVariant(separator), Key::importAndSplitSeparator);
 
+    if (importedFileBytes(path) > maximumImportedTextFileBytes) {
+        HXRunAlertPanel(appLocalized("The text file could not be imported."),
+                        appLocalized("The file is larger than %1 MB. Please import a smaller file.")
+                            .arg(maximumImportedTextFileBytes / (1024 * 1024)));
+        return;
+    }
     const std::optional<AttributedString> text = attributedStringFromFile(path);
     if (!text) {
         HXRunAlertPanel(appLocalized("The text file could not be imported."),

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace tdr {
@@ -60,6 +61,17 @@ QString shortcutText(int digit)
 int shortcutNumber(const std::optional<QString>& shortcut) { return shortcut ? shortcut->toInt() : 0; }
 
 QVariantMap styleOf(const CommandSender& sender) { return sender.payload.toMap(); }
+
+// The elements under the document's "NoteStyles": at least as many as the styles it holds.
+qsizetype noteStyleElementCount(const XMLElement& root)
+{
+    qsizetype count = 0;
+    if (const std::optional<XMLElement> styles = root.firstChildElement(u"NoteStyles")) {
+        for (std::optional<XMLElement> child = styles->firstChildElement(); child; child = child->nextSiblingElement())
+            ++count;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -453,7 +465,27 @@ void ORLMainWindowController::importNoteStylesFromFile(const QString& path, bool
                             .arg(path, QCoreApplication::applicationName()));
         return;
     }
+    // Counted before they are read: reading is what takes the time.
+    if (const qsizetype count = noteStyleElementCount(*root); count > maximumImportedNoteStyleCount) {
+        HXRunAlertPanel(appLocalized("There are too many note styles to import."),
+                        appLocalized("The document at \"%1\" contains %2 note styles; at most %3 can be imported.")
+                            .arg(path)
+                            .arg(count)
+                            .arg(maximumImportedNoteStyleCount));
+        return;
+    }
     const std::vector<NoteStyle> styles = TDRDataManager::noteStyles(*root, u"NoteStyles");
+    const auto tooLong = [](const NoteStyle& style) {
+        return style.name().size() > maximumImportedNoteStyleTextLength
+            || style.keyboardShortcut().size() > maximumImportedNoteStyleTextLength;
+    };
+    if (std::any_of(styles.begin(), styles.end(), tooLong)) {
+        HXRunAlertPanel(problem, appLocalized("A note style in the document at \"%1\" has a name or shortcut longer than "
+                                              "%2 characters, so the note styles were not imported.")
+                                     .arg(path)
+                                     .arg(maximumImportedNoteStyleTextLength));
+        return;
+    }
     if (styles.empty()) {
         HXRunAlertPanel(appLocalized("There are no note styles to import."),
                         appLocalized("The document at \"%1\" does not contain any note styles.").arg(path));

@@ -49,7 +49,11 @@ QFont backtraceFont()
     for (const char* family : {"Monaco", "Menlo"})
         if (families.contains(QLatin1String(family)))
             return QFont(QLatin1String(family), 10);
+    // The desktop's fixed font, asked for as monospace, so the font matcher keeps to one width
+    // even where the family is not marked as fixed pitch.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
     fixed.setPointSizeF(10);
     return fixed;
 }

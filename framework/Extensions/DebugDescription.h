@@ -50,9 +50,10 @@ QString debugText(const std::optional<T>& value)
 // Logs "<function> <name> = <debug text of value>" at info level.
 template <typename T>
     requires std::equality_comparable<T>
-void log(const T& value, const QString& function, const QString& name)
+void log(const T& value, const QString& function, const QString& name,
+         SimpleLogger::Where where = SimpleLogger::Where::current())
 {
-    logger.info(function + QLatin1Char(' ') + name + QStringLiteral(" = ") + debugText(value));
+    logger.info(function + QLatin1Char(' ') + name + QStringLiteral(" = ") + debugText(value), where);
 }
 
 } // namespace tdr

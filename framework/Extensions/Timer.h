@@ -1,5 +1,7 @@
 #pragma once
 // Stopwatch values and timing helpers that report through the console log.
+#include "Extensions/SimpleLogger.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -14,15 +16,23 @@ public:
     void start();
     void stop();
     // Logs "Time taken for <label>: <s.ss> seconds" when both readings exist; silent otherwise.
-    void printTimeTaken(const QString& label = QString()) const;
-    static void time(const QString& label, const std::function<void()>& operation);
-    static void time(const std::function<void()>& operation) { time(QString(), operation); }
+    // The line goes to the log category of the caller's subsystem.
+    void printTimeTaken(const QString& label = QString(),
+                        LogSite where = LogSite::current()) const;
+    static void time(const QString& label, const std::function<void()>& operation,
+                     LogSite where = LogSite::current());
+    static void time(const std::function<void()>& operation,
+                     LogSite where = LogSite::current())
+    {
+        time(QString(), operation, where);
+    }
 
     std::optional<double> startTime;
     std::optional<double> endTime;
 };
 
 // Runs the work and logs "<label> took: <seconds> seconds" in the shortest round-trip number form.
-void MQMeasure(const QString& label, const std::function<void()>& operation);
+void MQMeasure(const QString& label, const std::function<void()>& operation,
+               LogSite where = LogSite::current());
 
 } // namespace tdr

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -26,6 +27,55 @@ TEST(SimpleLogger, WritesOnePrefixedLinePerMessage)
 TEST(SimpleLogger, MessageWithLineFeedsIsWrittenUnchanged)
 {
     EXPECT_EQ(captureStdout([] { logger.info(QStringLiteral("a\nb")); }), QStringLiteral("Info: a\nb\n"));
+}
+
+// Without rules of the test run's own: what a user's terminal gets.
+class DefaultLogRules {
+public:
+    DefaultLogRules() { QLoggingCategory::setFilterRules(QString()); }
+    ~DefaultLogRules() { QLoggingCategory::setFilterRules(QStringLiteral("tandrel.info=true\ntandrel.*.info=true")); }
+};
+
+TEST(SimpleLogger, InformationalLinesAreOffUnlessAskedFor)
+{
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        GTEST_SKIP() << "QT_LOGGING_RULES overrides the defaults";
+    const DefaultLogRules defaults;
+    EXPECT_EQ(captureStdout([] {
+                  logger.info(QStringLiteral("i"));
+                  logger.info();
+                  Timer::time(QStringLiteral("t"), [] {});
+                  logger.warning(QStringLiteral("w"));
+                  logger.error(QStringLiteral("e"));
+                  logger.critical(QStringLiteral("c"));
+              }),
+              QStringLiteral("Warning: w\nError: e\nCritical: c\n"));
+    QLoggingCategory::setFilterRules(QStringLiteral("tandrel.*.info=true\ntandrel.info=true"));
+    EXPECT_EQ(captureStdout([] { logger.info(QStringLiteral("i")); }), QStringLiteral("Info: i\n"));
+}
+
+TEST(SimpleLogger, EachSubsystemHasACategoryByItsFolder)
+{
+    const struct {
+        const char* file;
+        const char* category;
+    } rows[] = {
+        {"/src/tandrel/framework/Classes/Models/TDRNoteXMLReader.cpp", "tandrel.model"},
+        {"../framework/Classes/DataManager/DataStore/DataStoreStacks.cpp", "tandrel.document"},
+        {"/src/framework/Classes/Coordinator/TDRCoordinator.cpp", "tandrel.coordinator"},
+        {"/src/framework/Classes/qt/TDRCoordinatorBridgingStyles.cpp", "tandrel.coordinator"},
+        {"/src/framework/Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.cpp", "tandrel.canvas"},
+        {"/src/framework/Classes/Views/TDRNoteEditor/TDRNoteEditor.cpp", "tandrel.editor"},
+        {"/src/framework/Classes/Views/FindPanel/TDRThoughtGroupFindPanel.cpp", "tandrel.find"},
+        {"/src/framework/Classes/Preferences/TDRPref.cpp", "tandrel.preferences"},
+        {"/src/framework/Extensions/Timer.cpp", "tandrel.foundation"},
+        {"/src/framework/Platform/UserDefaults.cpp", "tandrel.foundation"},
+        {"/src/app/Document/ORLMainDocument.cpp", "tandrel.app"},
+        {"/src/quicklook/QuickLookHost.cpp", "tandrel.preview"},
+        {"elsewhere.cpp", "tandrel"},
+    };
+    for (const auto& row : rows)
+        EXPECT_STREQ(SimpleLogger::category(row.file).categoryName(), row.category) << row.file;
 }
 
 TEST(Timer, SilentWithoutBothReadings)

@@ -7,11 +7,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace tdrtest {
+// Sends the program's log (the "tandrel" categories) to standard output, one line a message as the
+// console shows it without the category, with informational lines on, so captureStdout sees every
+// line; other Qt messages go where they went (TestSupport.cpp).
+void routeTheLogToStdout();
+} // namespace tdrtest
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     tdrtest::pinLocaleAndTimeZone();
+    tdrtest::routeTheLogToStdout();
 
     QTemporaryDir home;
     if (!home.isValid())

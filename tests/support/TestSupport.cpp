@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <cerrno>
 #include <csignal>
@@ -55,7 +56,30 @@ class CapturedOutputReport : public testing::EmptyTestEventListener {
     }
 };
 
+QtMessageHandler previousMessageHandler = nullptr;
+
+void writeLogLineToStdout(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1StringView category(context.category ? context.category : "");
+    if (category != QLatin1String("tandrel") && !category.startsWith(QLatin1String("tandrel."))) {
+        if (previousMessageHandler)
+            previousMessageHandler(type, context, message);
+        return;
+    }
+    // One write per line keeps lines whole when threads log at once.
+    QByteArray bytes = message.toUtf8();
+    bytes.append('\n');
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
 } // namespace
+
+void routeTheLogToStdout()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tandrel.info=true\ntandrel.*.info=true"));
+    previousMessageHandler = qInstallMessageHandler(writeLogLineToStdout);
+}
 
 QString captureStdout(const std::function<void()>& work)
 {

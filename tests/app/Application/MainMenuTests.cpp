@@ -17,6 +17,7 @@
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "MainWindow/ORLMainWindowController.h"
 #include "Platform/FontPanel.h"
+#include "Platform/IndexSet.h"
 #include "Platform/MenuItem.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
@@ -82,14 +83,17 @@ TEST_F(MainMenuTest, EveryWindowHasItsMenus)
         const char* action;
         const char* title;
         QKeySequence::StandardKey key;
+        // Where the desktop's key scheme has no key for the command.
+        QKeySequence otherwise = {};
     };
     for (const Row& row : {Row{"File", "newDocument:", "New", QKeySequence::New},
                            Row{"File", "openDocument:", "Open…", QKeySequence::Open},
-                           Row{"File", "performClose:", "Close", QKeySequence::Close},
+                           Row{"File", "performClose:", "Close", QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W)},
                            Row{"File", "saveDocument:", "Save", QKeySequence::Save},
-                           Row{"File", "saveDocumentAs:", "Save As…", QKeySequence::SaveAs},
+                           Row{"File", "saveDocumentAs:", "Save As…", QKeySequence::SaveAs,
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                            Row{"File", "revertDocumentToSaved:", "Revert to Saved", QKeySequence::UnknownKey},
-                           Row{"File", "terminate:", "Quit", QKeySequence::Quit},
+                           Row{"File", "terminate:", "Quit", QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
                            Row{"Edit", "undo:", "Undo", QKeySequence::Undo},
                            Row{"Edit", "redo:", "Redo", QKeySequence::Redo},
                            Row{"View", "toggleFooterView:", "Hide Footer Bar", QKeySequence::UnknownKey},
@@ -100,7 +104,10 @@ TEST_F(MainMenuTest, EveryWindowHasItsMenus)
         QAction* found = item(*menu, QString::fromUtf8(row.action));
         ASSERT_NE(found, nullptr) << row.action;
         EXPECT_EQ(found->text(), QString::fromUtf8(row.title));
-        EXPECT_EQ(found->shortcut(), QKeySequence(row.key)) << row.action;
+        const QKeySequence expected = QKeySequence(row.key).isEmpty() ? row.otherwise : QKeySequence(row.key);
+        EXPECT_EQ(found->shortcut(), expected) << row.action;
+        if (!row.otherwise.isEmpty())
+            EXPECT_FALSE(found->shortcut().isEmpty()) << row.action;
     }
     // Preferences: the application menu.
     QMenu* application = menuTitled(window, QStringLiteral("Tandrel"));
@@ -108,7 +115,9 @@ TEST_F(MainMenuTest, EveryWindowHasItsMenus)
     QAction* preferences = item(*application, QStringLiteral("showPreferencesPanel:"));
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(preferences->text(), QStringLiteral("Preferences…"));
-    EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    const QKeySequence standardPreferences(QKeySequence::Preferences);
+    EXPECT_EQ(preferences->shortcut(),
+              standardPreferences.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Comma) : standardPreferences);
 }
 
 TEST_F(MainMenuTest, UndoAndRedoAreTitledWithTheStepTheyTakeBack)
@@ -295,6 +304,32 @@ TEST_F(MainMenuTest, QuittingCleansEveryDocumentUp)
     ORLApplication::cleanUpDocumentsBeforeQuitting(app.controller);
     EXPECT_EQ(stateWrites, 2);
     EXPECT_EQ(app.controller.documents().size(), 2u);
+}
+
+// Find and replace are not built: their items show disabled, beside Jump to Selection, which is.
+TEST_F(MainMenuTest, TheFindItemsShowDisabledUntilFindIsBuilt)
+{
+    ORLMainDocument* document = openBoard();
+    ORLMainWindowController& controller = *document->mainWindowController();
+    controller.thoughtGroupView()->selectNoteIndexes(IndexSet{0});
+    QMenu* edit = menuTitled(*controller.windowIfLoaded(), QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    QMenu* find = nullptr;
+    for (QAction* action : edit->actions())
+        if (action->menu() && action->text() == QStringLiteral("Find"))
+            find = action->menu();
+    ASSERT_NE(find, nullptr);
+    open(*find);
+    int findItems = 0;
+    for (QAction* action : find->actions()) {
+        if (validatedItem(*action).action == QStringLiteral("performThoughtGroupFindPanelAction:")) {
+            ++findItems;
+            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        }
+    }
+    EXPECT_EQ(findItems, 7);
+    EXPECT_TRUE(item(*find, QStringLiteral("centerSelectionInVisibleArea:"))->isEnabled());
+    close(*find);
 }
 
 TEST_F(MainMenuTest, TheViewMenuNamesWhatItsTogglesWillDo)

@@ -9,6 +9,7 @@
 #include "Sheets/ORLInvisiblesTextView.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -155,6 +156,19 @@ TEST_F(ImportTextTest, AlertsChangeNothing)
         EXPECT_TRUE(store().notes().empty());
         EXPECT_FALSE(undo().canUndo()) << example.file.toStdString();
     }
+}
+
+TEST_F(ImportTextTest, AFileOverTheBoundIsRefusedUnread)
+{
+    const QString path = write(QStringLiteral("large.txt"), QByteArray());
+    // Sparse: the size is what counts, and nothing of it is read.
+    ASSERT_TRUE(QFile::resize(path, ORLMainWindowController::maximumImportedTextFileBytes + 1));
+    drop(path, QPointF(10, 10), false);
+    ASSERT_EQ(app.alerts.size(), 1u);
+    EXPECT_EQ(app.alerts[0].title, QStringLiteral("The text file could not be imported."));
+    EXPECT_EQ(app.alerts[0].message, QStringLiteral("The file is larger than 16 MB. Please import a smaller file."));
+    EXPECT_TRUE(store().notes().empty());
+    EXPECT_FALSE(undo().canUndo());
 }
 
 TEST_F(ImportTextTest, SplittingWithoutASeparatorOffersOneNote)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QTest>
 
 using namespace tdr;
@@ -354,6 +355,46 @@ TEST_F(ImportNoteStylesTest, EachFailureHasItsAlertAndImportsNothing)
     tdrtest::captureStdout([&] { controller().importNoteStylesFromFile(folder.filePath(QStringLiteral("gone.tand")), false); });
     ASSERT_EQ(app.alerts.size(), 1u);
     EXPECT_EQ(styleNames(), QStringList{QStringLiteral("Red")});
+}
+
+TEST_F(ImportNoteStylesTest, TheCountAndTheLengthOfNamesAreBounded)
+{
+    const auto stylesNamed = [](qsizetype count, qsizetype nameLength) {
+        QByteArray styles("<NoteStyles>");
+        for (qsizetype i = 0; i < count; ++i)
+            styles += "<Style Name=\"" + QByteArray(nameLength, 'n') + "\" ID=\"" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "\"/>";
+        return styles + "</NoteStyles>";
+    };
+    const qsizetype count = ORLMainWindowController::maximumImportedNoteStyleCount;
+    const qsizetype length = ORLMainWindowController::maximumImportedNoteStyleTextLength;
+    const struct {
+        const char* file;
+        qsizetype count;
+        qsizetype nameLength;
+        const char* alert; // none: imported
+    } cases[] = {
+        {"most.tand", count, 1, nullptr},
+        {"many.tand", count + 1, 1, "There are too many note styles to import."},
+        {"longest.tand", 1, length, nullptr},
+        {"long.tand", 1, length + 1, "There was a problem reading the document."},
+    };
+    makeMixedBoard();
+    for (const auto& example : cases) {
+        store().setNoteStyles({styleNamed(QStringLiteral("Red"), QStringLiteral("1"))});
+        app.alerts.clear();
+        const QString path = write(QString::fromLatin1(example.file),
+                                   board("TandrelDocument", stylesNamed(example.count, example.nameLength).constData()));
+        tdrtest::captureStdout([&] { controller().importNoteStylesFromFile(path, false); });
+        if (!example.alert) {
+            EXPECT_TRUE(app.alerts.empty()) << example.file;
+            EXPECT_EQ(styleNames().size(), example.count + 1) << example.file;
+            continue;
+        }
+        ASSERT_EQ(app.alerts.size(), 1u) << example.file;
+        EXPECT_EQ(app.alerts[0].title, QString::fromLatin1(example.alert));
+        EXPECT_TRUE(app.alerts[0].message.contains(QString::number(example.count > count ? count : length))) << example.file;
+        EXPECT_EQ(styleNames(), QStringList{QStringLiteral("Red")}) << example.file;
+    }
 }
 
 TEST_F(ImportNoteStylesTest, ThePanelRunsAsASheetAndImportsTheChosenFile)

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -87,11 +89,24 @@ TEST_F(HXExceptionReporterTest, BacktraceHoldsOnlyWhatIsKnownThenTheStack)
                                  .userInfo = QStringLiteral("U")};
     EXPECT_EQ(HXExceptionReporter::formattedExceptionBacktraceFromException(full).string(),
               QStringLiteral("Exception Name: N\n-------\nException Reason: R\n-------\nException UserInfo: U\n-------\n"));
-    // A fixed-pitch font at 10 points throughout.
+    // At 10 points throughout: the first of the two named families that is installed, else the
+    // desktop's fixed font asked for as monospace. What fontconfig says of the family (its
+    // fixed-pitch flag) is the machine's; the advances are what the reader sees.
     const std::optional<QFont> font = backtrace.attributes(0).font;
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->pointSizeF(), 10.0);
-    EXPECT_TRUE(QFontInfo(*font).fixedPitch());
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(QStringLiteral("Monaco"))) {
+        EXPECT_EQ(font->family(), QStringLiteral("Monaco"));
+    } else if (families.contains(QStringLiteral("Menlo"))) {
+        EXPECT_EQ(font->family(), QStringLiteral("Menlo"));
+    } else {
+        EXPECT_EQ(font->family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        EXPECT_EQ(font->styleHint(), QFont::Monospace);
+    }
+    const QFontMetricsF metrics(*font);
+    for (const QChar glyph : QStringLiteral("Wm.:0_"))
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(glyph), metrics.horizontalAdvance(QLatin1Char('i'))) << int(glyph.unicode());
 }
 
 TEST_F(HXExceptionReporterTest, TheKnownHarmlessExceptionShowsNothing)
