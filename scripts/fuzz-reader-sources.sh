@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Writes fuzz/ReaderSources.cmake: the framework sources the document reader fuzzer needs, which
-# the fuzz build compiles instead of the whole framework. It links the fuzzer against the framework
+# Writes fuzz/ReaderSources.cmake: the framework sources the fuzzers (the document and pasteboard
+# readers) need, which the fuzz build compiles instead of the whole framework. It links each fuzzer
+# against the framework
 # objects of an ordinary build (build/, or $TANDREL_BUILD_DIR) gathered into a static archive, and
-# lists the objects the linker takes. Run it when the fuzz build stops linking because the reader
+# lists the objects the linker takes. Run it when the fuzz build stops linking because a reader
 # came to need another source (after `scripts/build.sh TandKit`).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,16 +32,19 @@ printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
     'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t);' \
     'int main(int argc, char** argv) { LLVMFuzzerInitialize(&argc, &argv); return LLVMFuzzerTestOneInput(nullptr, 0); }' \
     >"$work/main.cpp"
-(cd "$build" && eval "${compile#*ccache } -c '$root/fuzz/DocumentReaderFuzzer.cpp' -o '$work/fuzzer.o'" \
-    && eval "${compile#*ccache } -c '$work/main.cpp' -o '$work/main.o'")
-c++ -o "$work/probe" "$work/main.o" "$work/fuzzer.o" "$work/libframework.a" -Wl,-Map="$work/map.txt" "${libraries[@]}"
+(cd "$build" && eval "${compile#*ccache } -c '$work/main.cpp' -o '$work/main.o'")
+for fuzzer in "$root"/fuzz/*Fuzzer.cpp; do
+    name=$(basename "$fuzzer" .cpp)
+    (cd "$build" && eval "${compile#*ccache } -c '$fuzzer' -o '$work/$name.o'")
+    c++ -o "$work/$name" "$work/main.o" "$work/$name.o" "$work/libframework.a" -Wl,-Map="$work/$name.map" "${libraries[@]}"
+done
 
 # Archive members the linker took, as sources below framework/ (generated sources build themselves).
 {
-    echo "# The framework sources the document reader fuzzer links (scripts/fuzz-reader-sources.sh writes"
-    echo "# this file; do not edit it by hand)."
+    echo "# The framework sources the fuzzers link (scripts/fuzz-reader-sources.sh writes this file; do"
+    echo "# not edit it by hand)."
     echo "set(TANDREL_READER_SOURCES"
-    grep -o '^[^ ]*libframework\.a([^)]*)' "$work/map.txt" | sed 's/.*(\(.*\)\.o)$/\1/' | sort -u | while read -r name; do
+    cat "$work"/*.map | grep -o '^[^ ]*libframework\.a([^)]*)' | sed 's/.*(\(.*\)\.o)$/\1/' | sort -u | while read -r name; do
         source=$(cd "$root/framework" && find . -name "$name" -not -path '*/build*' | sed 's|^\./||')
         [[ -n "$source" ]] && echo "    $source"
     done
