@@ -44,8 +44,8 @@ TEST(TDRThoughtGroupFindPanelReplace, ReplacesTheMatchAndWritesTheNoteBackAsOneS
     EXPECT_EQ(board.editor()->toPlainText(), QStringLiteral("a dog here"));
     EXPECT_EQ(board.text(0), QStringLiteral("a dog here")) << "written back at once";
     EXPECT_EQ(panel.statusField()->text(), QString());
-    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Change Note Text"));
-    board.undo->undo();
+    EXPECT_EQ(board.board.undo->undoActionName(), QStringLiteral("Change Note Text"));
+    board.board.undo->undo();
     EXPECT_EQ(board.text(0), QStringLiteral("a cat here"));
 }
 

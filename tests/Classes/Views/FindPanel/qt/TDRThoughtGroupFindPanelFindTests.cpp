@@ -124,6 +124,7 @@ TEST(TDRThoughtGroupFindPanelFind, IgnoreCaseAndTheStrategyTag)
     EXPECT_EQ(found(board), (Found{0, {0, 3}}));
 
     // An item with a tag that names no strategy, and no item selected, both search with contains.
+    panel.ignoreCaseButton()->setChecked(false);
     board.canvas().endEditingByTakingFocus();
     board.canvas().selectNoteIndexes(IndexSet(0), false);
     panel.searchTypePopUp()->addItem(QStringLiteral("Other"), 99);

@@ -45,7 +45,7 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, CountsNotesAndLabelsAndUndoesAndRedoesT
     ASSERT_TRUE(board.ready);
     board.board.store().setLabels({Label(QStringLiteral("the cat"), IndexSet{0, 1})});
     TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
-    const int stepsBefore = board.undo->canUndo() ? 1 : 0;
+    const int stepsBefore = board.board.undo->canUndo() ? 1 : 0;
     ASSERT_EQ(stepsBefore, 0);
 
     panel.replaceAll();
@@ -54,15 +54,15 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, CountsNotesAndLabelsAndUndoesAndRedoesT
     EXPECT_EQ(board.text(1), QStringLiteral("a dog"));
     EXPECT_EQ(board.text(2), QStringLiteral("dog"));
     EXPECT_EQ(labelText(board, 0, 1), QStringLiteral("the dog"));
-    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Replace All"));
+    EXPECT_EQ(board.board.undo->undoActionName(), QStringLiteral("Replace All"));
     EXPECT_EQ(panel.findString(), QStringLiteral("cat")) << "the find field's text";
 
-    board.undo->undo();
+    board.board.undo->undo();
     EXPECT_EQ(board.text(0), QStringLiteral("cat and cat"));
     EXPECT_EQ(board.text(1), QStringLiteral("a cat"));
     EXPECT_EQ(labelText(board, 0, 1), QStringLiteral("the cat"));
-    EXPECT_FALSE(board.undo->canUndo()) << "one step for everything";
-    board.undo->redo();
+    EXPECT_FALSE(board.board.undo->canUndo()) << "one step for everything";
+    board.board.undo->redo();
     EXPECT_EQ(board.text(0), QStringLiteral("dog and dog"));
     EXPECT_EQ(board.text(1), QStringLiteral("a dog"));
     EXPECT_EQ(labelText(board, 0, 1), QStringLiteral("the dog"));
@@ -78,7 +78,7 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, ALabelOnlyMatchAndTheSelectedNotesScope
         panel.replaceAll();
         EXPECT_EQ(panel.statusField()->text(), report(1, 0));
         EXPECT_EQ(labelText(board, 0, 1), QStringLiteral("dog"));
-        EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Replace All"));
+        EXPECT_EQ(board.board.undo->undoActionName(), QStringLiteral("Replace All"));
     }
     struct Case {
         IndexSet selected;
@@ -138,17 +138,20 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheReplacementKeepsTheFormattingOfWhatI
     FindBoard board({"x"});
     ASSERT_TRUE(board.ready);
     TextAttributes plain;
-    TextAttributes boldRed;
+    TextAttributes boldRed; // bold and underlined
     QFont bold(QStringLiteral("DejaVu Sans"));
     bold.setPointSizeF(12);
     bold.setBold(true);
     boldRed.font = bold;
-    boldRed.foregroundColor = Color::rgb(1, 0, 0);
+    boldRed.underlineStyle = 1;
     AttributedString text(QStringLiteral("a "), plain);
     text.append(AttributedString(QStringLiteral("cat"), boldRed));
     text.append(AttributedString(QStringLiteral(" b"), plain));
-    board.board.store().noteAt(0)->setStringAndAttributesInfo(text);
-    board.canvas().reloadData();
+    board.board.coordinator->setAttributedStringValue(board.canvas(), text, 0);
+    board.board.undo->removeAllActions();
+    const AttributedString before =
+        board.board.coordinator->attributedStringValueForNoteAtIndex(board.canvas(), 0);
+    ASSERT_EQ(before.attributes(2).underlineStyle, 1);
     TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
     panel.replaceAll();
     const AttributedString after =
@@ -157,8 +160,8 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheReplacementKeepsTheFormattingOfWhatI
     const TextAttributes replaced = after.attributes(2);
     ASSERT_TRUE(replaced.font);
     EXPECT_TRUE(replaced.font->bold());
-    EXPECT_EQ(replaced.foregroundColor, Color::rgb(1, 0, 0));
-    EXPECT_EQ(after.attributes(0).foregroundColor, text.attributes(0).foregroundColor);
+    EXPECT_EQ(replaced.underlineStyle, 1);
+    EXPECT_FALSE(after.attributes(0).underlineStyle.value_or(0)) << "the plain text stays plain";
 }
 
 TEST(TDRThoughtGroupFindPanelReplaceAll, TheEditedNotesLatestTextIsReplaced)
@@ -203,17 +206,17 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, RefusalsEmptyScopesAndNothingMatched)
     panel.replaceAll();
     EXPECT_EQ(beeps.count(), 3);
     EXPECT_EQ(panel.statusField()->text(), QStringLiteral("kept"));
-    EXPECT_FALSE(board.undo->canUndo());
+    EXPECT_FALSE(board.board.undo->canUndo());
     panel.replaceAllScopeMatrix()->button(42)->setChecked(true);
 
     // Nothing matched: beep, "Not found", no step, the document not edited.
-    const int changes = board.undo->changeCount();
+    const int changes = board.board.undo->changeCount();
     panel.findTextField()->setText(QStringLiteral("zebra"));
     panel.replaceAll();
     EXPECT_EQ(beeps.count(), 4);
     EXPECT_EQ(panel.statusField()->text(), notFound);
-    EXPECT_FALSE(board.undo->canUndo());
-    EXPECT_EQ(board.undo->changeCount(), changes);
+    EXPECT_FALSE(board.board.undo->canUndo());
+    EXPECT_EQ(board.board.undo->changeCount(), changes);
 }
 
 TEST(TDRThoughtGroupFindPanelReplaceAll, ABoardWithoutNotesBeepsAndKeepsTheStatus)
