@@ -3,8 +3,8 @@
 // shown window with the focus (the find panel's target) and the board has been drawn once.
 //
 // - BM_FindMatchInLastNoteOfOrder: forwards from nothing selected, the only match in the last note
-//   of the cluster order, so the walk visits every note; the found note is opened for editing with
-//   the match selected. The edit is ended and the selection emptied outside the timing.
+//   of the cluster order, so the walk visits every note; the found note is selected and, when it is a
+//   text note, opened for editing with the match selected. The edit is ended and the selection emptied outside the timing.
 // - BM_FindNoMatch: a text no note holds: every note visited, then the beep (silenced) and the
 //   status.
 // - BM_ReplaceAllEveryNote: every note holds the find string ("."); write-back and the one undo
@@ -14,15 +14,19 @@
 
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Models/TDRNote.h"
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/Agnostic.h"
+#include "Platform/AttributedString.h"
 #include "Platform/UndoManager.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTest>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QWidget>
 
 #include <memory>
@@ -48,7 +52,14 @@ struct FindBoard {
         canvas->setParent(&window);
         window.show();
         window.activateWindow();
-        shown = QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
+        // The find panel's target is the active window's focus.
+        QElapsedTimer waited;
+        waited.start();
+        while (!window.isActiveWindow() && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        shown = window.isActiveWindow();
         canvas->setFocus();
         QImage screen(1200, 800, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&screen);
@@ -79,14 +90,28 @@ void BM_FindMatchInLastNoteOfOrder(benchmark::State& state)
         return;
     }
     const std::vector<qint64> order = board.canvas->indexArrayOfNotesOrdered(board.canvas->allNoteIndexes());
-    const qint64 last = order.back();
-    board.coordinator->setStringValue(*board.canvas, board.generated.store->noteAt(last)->string().value_or(QString())
-                                                         + u' ' + uniqueWord,
-                                      last);
+    // The last text note of the order (only shapes, searched too, may follow it).
+    qint64 last = order.back();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (board.generated.store->noteAt(*it)->itemType() == TDRNote::NoteType::item) {
+            last = *it;
+            break;
+        }
+    AttributedString text = board.coordinator->attributedStringValueForNoteAtIndex(*board.canvas, last);
+    text.append(AttributedString(u' ' + uniqueWord));
+    board.coordinator->setAttributedStringValue(*board.canvas, text, last);
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     panel.setFindString(uniqueWord);
+    if (!board.canvas->stringForFindForNote(last, true).contains(uniqueWord)) {
+        state.SkipWithError("the last note does not hold the word");
+        return;
+    }
+    if (panel.thoughtGroupView() != board.canvas.get()) {
+        state.SkipWithError("the canvas is not the find panel's target");
+        return;
+    }
     for (auto _ : state) {
-        if (!panel.find(FindDirection::forwards) || board.canvas->editedNoteIndex() != last) {
+        if (!panel.find(FindDirection::forwards) || board.canvas->selectedNoteIndexes() != IndexSet(last)) {
             state.SkipWithError("the last note was not found");
             break;
         }
