@@ -143,7 +143,15 @@ QWidget* TDRThoughtGroupFindPanel::mainWindow() const
     if (QWidget* active = QApplication::activeWindow(); canBeMainWindow(active, m_findPanel))
         return active;
     QWidget* last = m_lastMainWindow;
-    return last && last->isVisible() && canBeMainWindow(last, m_findPanel) ? last : nullptr;
+    if (last && last->isVisible() && canBeMainWindow(last, m_findPanel))
+        return last;
+    // No window was seen active yet (a window system without a window manager activates none):
+    // a shown normal window stands for the main one.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if ((*it)->isVisible() && (*it)->windowType() == Qt::Window && *it != m_findPanel)
+            return *it;
+    return nullptr;
 }
 
 TDRThoughtGroupView* TDRThoughtGroupFindPanel::thoughtGroupView() const

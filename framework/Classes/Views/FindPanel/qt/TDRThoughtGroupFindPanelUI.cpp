@@ -89,7 +89,7 @@ bool TDRThoughtGroupFindPanel::buildPanel()
 
     auto* replaceAllButton = new QPushButton(text("Replace All"));
     auto* replaceButton = new QPushButton(text("Replace"));
-    auto* replaceAndFindButton = new QPushButton(text("Replace & Find"));
+    auto* replaceAndFindButton = new QPushButton(text("Replace && Find"));
     auto* previousButton = new QPushButton(text("Previous"));
     auto* nextButton = new QPushButton(text("Next"));
     for (QPushButton* button : {replaceAllButton, replaceButton, replaceAndFindButton, previousButton, nextButton})
