@@ -183,4 +183,28 @@ NSRange rangeOfString(const QString& text, const std::optional<QString>& target,
     return candidate;
 }
 
+NSRange wordRange(const QString& text, NSRange range)
+{
+    if (!isValidRange(range, text.size()))
+        return range;
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(range.location);
+    const qsizetype start = words.isAtBoundary() ? range.location : std::max<qsizetype>(0, words.toPreviousBoundary());
+    words.setPosition(range.max());
+    const qsizetype end = words.isAtBoundary() ? range.max() : words.toNextBoundary();
+    const qsizetype clippedEnd = end < 0 ? text.size() : end;
+    return NSRange{start, clippedEnd - start};
+}
+
+bool occurrenceFitsWordRange(NSRange occurrence, NSRange wordRange, MatchingStrategy findType)
+{
+    switch (findType) {
+    case MatchingStrategy::contains: return true;
+    case MatchingStrategy::startsWith: return occurrence.location == wordRange.location;
+    case MatchingStrategy::wholeWord: return occurrence == wordRange;
+    case MatchingStrategy::endsWith: return occurrence.max() == wordRange.max();
+    }
+    return false;
+}
+
 } // namespace tdr

@@ -29,4 +29,14 @@ NSRange rangeOfString(const QString& text, const QString& target, StringCompareO
 NSRange rangeOfString(const QString& text, const std::optional<QString>& target, StringCompareOptions options,
                       MatchingStrategy findType, NSRange range);
 
+// `range` widened to whole words by the word boundaries the matching strategies use: from the last
+// boundary at or before its start to the first at or after its end. A range outside the text
+// comes back as it is.
+NSRange wordRange(const QString& text, NSRange range);
+
+// Whether an occurrence sits in its words as `findType` asks, judged against its word range:
+// always (contains), the same start (startsWith), the same end (endsWith), or the same range
+// (wholeWord).
+bool occurrenceFitsWordRange(NSRange occurrence, NSRange wordRange, MatchingStrategy findType);
+
 } // namespace tdr

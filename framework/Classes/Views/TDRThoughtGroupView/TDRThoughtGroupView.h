@@ -790,6 +790,10 @@ public:
     void setMousePressBeingHandled(std::optional<QPointF> point) { m_mousePressBeingHandled = point; }
     // The editor's undo manager: noteUndoManager for the canvas's editor, none for another.
     UndoManager* undoManagerFor(const QWidget* textView) const;
+    // The editor's rich text as the note stores it, `stored` being the note's text now: fonts
+    // consolidated to the default family, and the contrasting colour the edit began with taken off
+    // again when the note has no colour of its own.
+    AttributedString noteEditorTextForStoring(const TDRNoteEditor& editor, const AttributedString& stored) const;
     // A plain click on a link in the edited text: a web link opens (LinkOpening: asking first for
     // schemes other than http, https and mailto), answering whether it opened; a link given as text
     // is left to the editor (false).
@@ -850,6 +854,15 @@ public:
     // first, and theirs in turn; then as the data source regroups them (its stacks), when it
     // answers any.
     std::vector<qint64> indexArrayOfNotesOrdered(const IndexSet& byClusters) const;
+
+    // ---- Find (TDRThoughtGroupViewFindOperation.h/.cpp) --------------------------------------------
+
+    // One search of the notes for the find panel.
+    class FindOperation;
+    // The searchable text of a note: the plain text of the data source's formatted text
+    // (`useAttributedMethod`) or its plain text; empty without a data source. The note being
+    // edited answers the editor's current text.
+    QString stringForFindForNote(qint64 index, bool useAttributedMethod) const;
 
     // ---- Hit testing (TDRThoughtGroupViewHitTesting.cpp, ...ConnectionHitTesting.cpp) -------------
     // Points are board points. A point lies in a rectangle as rectContainsPoint (RectRelations.h)

@@ -46,7 +46,7 @@ void TDRThoughtGroupView::tempEndEditing()
 
 void TDRThoughtGroupView::performThoughtGroupFindPanelAction(const ValidatedUserInterfaceItem* sender)
 {
-    TDRThoughtGroupFindPanel::shared().doFindAction(sender);
+    TDRThoughtGroupFindPanel::shared().doAction(sender);
 }
 
 } // namespace tdr

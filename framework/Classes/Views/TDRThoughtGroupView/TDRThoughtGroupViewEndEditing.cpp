@@ -161,21 +161,7 @@ void TDRThoughtGroupView::writeBackEditedText(TDRNoteEditor& editor, qint64 inde
 
     if (m_isRichText) {
         const AttributedString stored = source->attributedStringValueForNoteAtIndex(*this, index);
-        const QFont font = m_defaultNoteAttributes.font ? *m_defaultNoteAttributes.font : NSFont::defaultFont(0);
-        AttributedString text = consolidatingFontsToFamily(editorText(editor), font);
-        // The contrasting colour the edit started with is the editor's, not the note's: a note
-        // without a colour of its own stays without one.
-        if (stored.isEmpty() || !stored.attributes(0).foregroundColor) {
-            const Color added = adjustedForegroundColorForNoteBeingEdited();
-            std::vector<NSRange> ranges;
-            text.enumerateAttribute(AttributeName::foregroundColor, text.wholeRange(),
-                                    [&](const TextAttributes& value, NSRange range, bool&) {
-                                        if (value.foregroundColor == added)
-                                            ranges.push_back(range);
-                                    });
-            for (const NSRange& range : ranges)
-                text.removeAttribute(AttributeName::foregroundColor, range);
-        }
+        const AttributedString text = noteEditorTextForStoring(editor, stored);
         if (!(text == stored))
             store(text, [&] { source->setAttributedStringValue(*this, text, index); });
         else
@@ -189,6 +175,27 @@ void TDRThoughtGroupView::writeBackEditedText(TDRNoteEditor& editor, qint64 inde
         else
             fitAfterFontSizeChange(text);
     }
+}
+
+AttributedString TDRThoughtGroupView::noteEditorTextForStoring(const TDRNoteEditor& editor,
+                                                              const AttributedString& stored) const
+{
+    const QFont font = m_defaultNoteAttributes.font ? *m_defaultNoteAttributes.font : NSFont::defaultFont(0);
+    AttributedString text = consolidatingFontsToFamily(editorText(editor), font);
+    // The contrasting colour the edit started with is the editor's, not the note's: a note
+    // without a colour of its own stays without one.
+    if (stored.isEmpty() || !stored.attributes(0).foregroundColor) {
+        const Color added = adjustedForegroundColorForNoteBeingEdited();
+        std::vector<NSRange> ranges;
+        text.enumerateAttribute(AttributeName::foregroundColor, text.wholeRange(),
+                                [&](const TextAttributes& value, NSRange range, bool&) {
+                                    if (value.foregroundColor == added)
+                                        ranges.push_back(range);
+                                });
+        for (const NSRange& range : ranges)
+            text.removeAttribute(AttributeName::foregroundColor, range);
+    }
+    return text;
 }
 
 UndoManager* TDRThoughtGroupView::undoManagerFor(const QWidget* textView) const

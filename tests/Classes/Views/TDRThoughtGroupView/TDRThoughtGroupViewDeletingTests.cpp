@@ -138,20 +138,13 @@ TEST(ThoughtGroupViewDeleting, AnEditInProgressIsCommittedFirstEvenWhenItsNoteSt
     EXPECT_EQ(board.canvas->selectedNoteIndexes(), IndexSet{0});
 }
 
-TEST(ThoughtGroupViewDeleting, TheFindMenuItemGoesToTheFindPanelUnchanged)
+TEST(ThoughtGroupViewDeleting, TheFindMenuItemGoesToTheSharedFindPanel)
 {
-    const ValidatedUserInterfaceItem* handed = nullptr;
-    int calls = 0;
-    TDRThoughtGroupFindPanel::shared().setFindActionHandler([&](const ValidatedUserInterfaceItem* sender) {
-        handed = sender;
-        ++calls;
-    });
-    const ValidatedUserInterfaceItem findNext{.action = QStringLiteral("performThoughtGroupFindPanelAction:"),
-                                              .tag = 2, .title = QStringLiteral("Find Next")};
+    // A tag that names no action: the panel's dispatcher only loads the panel.
+    const ValidatedUserInterfaceItem other{.action = QStringLiteral("performThoughtGroupFindPanelAction:"), .tag = 8,
+                                           .title = QStringLiteral("Other")};
     View canvas;
-    canvas.performThoughtGroupFindPanelAction(&findNext);
-    TDRThoughtGroupFindPanel::shared().setFindActionHandler(nullptr);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(handed, &findNext);
-    EXPECT_EQ(handed->tag, 2);
+    canvas.performThoughtGroupFindPanelAction(&other);
+    EXPECT_TRUE(TDRThoughtGroupFindPanel::shared().isPanelLoaded());
+    EXPECT_NE(TDRThoughtGroupFindPanel::shared().findTextField(), nullptr);
 }

@@ -71,7 +71,8 @@ TEST(ThoughtGroupViewMovementMode, EachRealSwitchShowsTheModeOverTheWindowAndPos
     EXPECT_EQ(changes.count(), 1);
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(modeLabel(canvas)->text(), QStringLiteral("Movement Mode"));
-    EXPECT_EQ(panel.pos(), MQNotificationPanel::centeredOrigin(shown.window.frameGeometry(), panel.size(),
+    EXPECT_EQ(panel.parentWidget(), &shown.window) << "an overlay of the canvas's window";
+    EXPECT_EQ(panel.pos(), MQNotificationPanel::centeredOrigin(shown.window.rect(), panel.size(),
                                                                MQNotificationPanel::VerticalAlignment::topCenter));
 
     // The same value again: no panel, no notification.

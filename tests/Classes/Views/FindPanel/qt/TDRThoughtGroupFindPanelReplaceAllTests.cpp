@@ -1,0 +1,232 @@
+// Replace all: the counts in the status, labels with and without their notes in the scope, ignore
+// case, the four strategies, overlaps, a replacement holding the find string, kept formatting,
+// deletion, the edited note's latest text, refusals and empty scopes, and one undo step for all.
+#include "FindPanelTestSupport.h"
+
+#include "Classes/DataManager/DataStore/Label.h"
+#include "Platform/UndoManager.h"
+#include "support/BeepCounter.h"
+
+#include <QFont>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+const QString notFound = QStringLiteral("Not found");
+
+QString report(int total, int notes)
+{
+    return QStringLiteral("%1 replaced.\n(%2 notes.)").arg(total).arg(notes);
+}
+
+QString labelText(const FindBoard& board, qint64 first, qint64 second)
+{
+    const std::optional<Label> label = board.board.store().label(first, second);
+    return label ? label->string() : QStringLiteral("<none>");
+}
+
+// The panel set to replace `find` by `replacement`.
+TDRThoughtGroupFindPanel& replacing(const QString& find, const QString& replacement)
+{
+    TDRThoughtGroupFindPanel& panel = resetFindPanel();
+    panel.findTextField()->setText(find);
+    panel.replaceTextField()->setText(replacement);
+    return panel;
+}
+
+} // namespace
+
+TEST(TDRThoughtGroupFindPanelReplaceAll, CountsNotesAndLabelsAndUndoesAndRedoesThemTogether)
+{
+    FindBoard board({"cat and cat", "a cat", "dog"});
+    ASSERT_TRUE(board.ready);
+    board.board.store().setLabels({Label(QStringLiteral("the cat"), IndexSet{0, 1})});
+    TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
+    const int stepsBefore = board.board.undo->canUndo() ? 1 : 0;
+    ASSERT_EQ(stepsBefore, 0);
+
+    panel.replaceAll();
+    EXPECT_EQ(panel.statusField()->text(), report(3, 2));
+    EXPECT_EQ(board.text(0), QStringLiteral("dog and dog"));
+    EXPECT_EQ(board.text(1), QStringLiteral("a dog"));
+    EXPECT_EQ(board.text(2), QStringLiteral("dog"));
+    EXPECT_EQ(labelText(board, 0, 1), QStringLiteral("the dog"));
+    EXPECT_EQ(board.board.undo->undoActionName(), QStringLiteral("Replace All"));
+    EXPECT_EQ(panel.findString(), QStringLiteral("cat")) << "the find field's text";
+
+    board.board.undo->undo();
+    EXPECT_EQ(board.text(0), QStringLiteral("cat and cat"));
+    EXPECT_EQ(board.text(1), QStringLiteral("a cat"));
+    EXPECT_EQ(labelText(board, 0, 1), QStringLiteral("the cat"));
+    EXPECT_FALSE(board.board.undo->canUndo()) << "one step for everything";
+    board.board.undo->redo();
+    EXPECT_EQ(board.text(0), QStringLiteral("dog and dog"));
+    EXPECT_EQ(board.text(1), QStringLiteral("a dog"));
+    EXPECT_EQ(labelText(board, 0, 1), QStringLiteral("the dog"));
+}
+
+TEST(TDRThoughtGroupFindPanelReplaceAll, ALabelOnlyMatchAndTheSelectedNotesScope)
+{
+    {
+        FindBoard board({"one", "two"});
+        ASSERT_TRUE(board.ready);
+        board.board.store().setLabels({Label(QStringLiteral("cat"), IndexSet{0, 1})});
+        TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
+        panel.replaceAll();
+        EXPECT_EQ(panel.statusField()->text(), report(1, 0));
+        EXPECT_EQ(labelText(board, 0, 1), QStringLiteral("dog"));
+        EXPECT_EQ(board.board.undo->undoActionName(), QStringLiteral("Replace All"));
+    }
+    struct Case {
+        IndexSet selected;
+        QString label01;
+        QString status;
+    };
+    for (const Case& c : {Case{IndexSet{0, 1}, QStringLiteral("dog"), report(3, 2)},
+                          Case{IndexSet{0}, QStringLiteral("cat"), report(1, 1)}}) {
+        FindBoard board({"cat", "cat", "cat"});
+        ASSERT_TRUE(board.ready);
+        board.board.store().setLabels({Label(QStringLiteral("cat"), IndexSet{0, 1})});
+        TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
+        panel.replaceAllScopeMatrix()->button(43)->setChecked(true);
+        board.canvas().selectNoteIndexes(c.selected, false);
+        panel.replaceAll();
+        EXPECT_EQ(labelText(board, 0, 1), c.label01);
+        EXPECT_EQ(panel.statusField()->text(), c.status);
+        EXPECT_EQ(board.text(2), QStringLiteral("cat")) << "outside the scope";
+    }
+}
+
+TEST(TDRThoughtGroupFindPanelReplaceAll, CaseStrategiesOverlapsAndReplacementsHoldingTheFindString)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QString find;
+        QString replacement;
+        int strategyItem; // 0 contains, 1 starts with, 2 whole word, 3 ends with
+        bool ignoreCase;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"ignore case off", "Cat cat", "cat", "dog", 0, false, "Cat dog"},
+        {"ignore case on", "Cat cat", "cat", "dog", 0, true, "dog dog"},
+        {"contains", "concat cat category", "cat", "X", 0, false, "conX X Xegory"},
+        {"starts with", "concat cat category", "cat", "X", 1, false, "concat X Xegory"},
+        {"whole word", "concat cat category", "cat", "X", 2, false, "concat X category"},
+        {"ends with", "concat cat category", "cat", "X", 3, false, "conX X category"},
+        {"overlapping occurrences: the later one only", "aaa", "aa", "b", 0, false, "ab"},
+        {"a replacement holding the find string is not searched again", "a a", "a", "aa", 0, false, "aa aa"},
+        {"an empty replacement deletes", "a cat b cat", "cat", "", 0, false, "a  b "},
+    };
+    for (const Case& c : cases) {
+        FindBoard board({c.text});
+        ASSERT_TRUE(board.ready);
+        TDRThoughtGroupFindPanel& panel = replacing(c.find, c.replacement);
+        panel.searchTypePopUp()->setCurrentIndex(c.strategyItem);
+        panel.ignoreCaseButton()->setChecked(c.ignoreCase);
+        panel.replaceAll();
+        EXPECT_EQ(board.text(0), c.expected) << c.name;
+    }
+}
+
+TEST(TDRThoughtGroupFindPanelReplaceAll, TheReplacementKeepsTheFormattingOfWhatItReplaces)
+{
+    FindBoard board({"x"});
+    ASSERT_TRUE(board.ready);
+    TextAttributes plain;
+    TextAttributes boldRed; // bold and underlined
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setPointSizeF(12);
+    bold.setBold(true);
+    boldRed.font = bold;
+    boldRed.underlineStyle = 1;
+    AttributedString text(QStringLiteral("a "), plain);
+    text.append(AttributedString(QStringLiteral("cat"), boldRed));
+    text.append(AttributedString(QStringLiteral(" b"), plain));
+    board.board.coordinator->setAttributedStringValue(board.canvas(), text, 0);
+    board.board.undo->removeAllActions();
+    const AttributedString before =
+        board.board.coordinator->attributedStringValueForNoteAtIndex(board.canvas(), 0);
+    ASSERT_EQ(before.attributes(2).underlineStyle, 1);
+    TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
+    panel.replaceAll();
+    const AttributedString after =
+        board.board.coordinator->attributedStringValueForNoteAtIndex(board.canvas(), 0);
+    ASSERT_EQ(after.string(), QStringLiteral("a dog b"));
+    const TextAttributes replaced = after.attributes(2);
+    ASSERT_TRUE(replaced.font);
+    EXPECT_TRUE(replaced.font->bold());
+    EXPECT_EQ(replaced.underlineStyle, 1);
+    EXPECT_FALSE(after.attributes(0).underlineStyle.value_or(0)) << "the plain text stays plain";
+}
+
+TEST(TDRThoughtGroupFindPanelReplaceAll, TheEditedNotesLatestTextIsReplaced)
+{
+    FindBoard board({"old", "x"});
+    ASSERT_TRUE(board.ready);
+    board.edit(0, {0, 0});
+    board.editor()->setPlainText(QStringLiteral("typed cat"));
+    TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
+    panel.replaceAll();
+    EXPECT_EQ(board.canvas().editedNoteIndex(), -1);
+    EXPECT_EQ(board.text(0), QStringLiteral("typed dog"));
+    EXPECT_EQ(panel.statusField()->text(), report(1, 1));
+}
+
+TEST(TDRThoughtGroupFindPanelReplaceAll, RefusalsEmptyScopesAndNothingMatched)
+{
+    FindBoard board({"cat"});
+    ASSERT_TRUE(board.ready);
+    TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
+    BeepCounter beeps;
+
+    // A locked board: beep, nothing changes.
+    board.canvas().setIsEditable(false);
+    panel.statusField()->setText(QStringLiteral("kept"));
+    panel.replaceAll();
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(board.text(0), QStringLiteral("cat"));
+    EXPECT_EQ(panel.statusField()->text(), QStringLiteral("kept"));
+    board.canvas().setIsEditable(true);
+
+    // A none find string: beep.
+    panel.setFindString(std::nullopt);
+    panel.replaceAll();
+    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_EQ(board.text(0), QStringLiteral("cat"));
+    panel.setFindString(QString());
+
+    // The selected-notes scope with nothing selected: beep, the status stays, no step.
+    panel.replaceAllScopeMatrix()->button(43)->setChecked(true);
+    board.canvas().selectNoteIndexes(IndexSet(), false);
+    panel.replaceAll();
+    EXPECT_EQ(beeps.count(), 3);
+    EXPECT_EQ(panel.statusField()->text(), QStringLiteral("kept"));
+    EXPECT_FALSE(board.board.undo->canUndo());
+    panel.replaceAllScopeMatrix()->button(42)->setChecked(true);
+
+    // Nothing matched: beep, "Not found", no step, the document not edited.
+    const int changes = board.board.undo->changeCount();
+    panel.findTextField()->setText(QStringLiteral("zebra"));
+    panel.replaceAll();
+    EXPECT_EQ(beeps.count(), 4);
+    EXPECT_EQ(panel.statusField()->text(), notFound);
+    EXPECT_FALSE(board.board.undo->canUndo());
+    EXPECT_EQ(board.board.undo->changeCount(), changes);
+}
+
+TEST(TDRThoughtGroupFindPanelReplaceAll, ABoardWithoutNotesBeepsAndKeepsTheStatus)
+{
+    FindBoard board({});
+    ASSERT_TRUE(board.ready);
+    TDRThoughtGroupFindPanel& panel = replacing(QStringLiteral("cat"), QStringLiteral("dog"));
+    panel.statusField()->setText(QStringLiteral("kept"));
+    BeepCounter beeps;
+    panel.replaceAll();
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(panel.statusField()->text(), QStringLiteral("kept"));
+}
