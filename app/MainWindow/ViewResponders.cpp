@@ -126,9 +126,6 @@ void CanvasResponder::performAction(const QString& action, const CommandSender& 
 
 bool CanvasResponder::validateUserInterfaceItem(ValidatedUserInterfaceItem& item)
 {
-    // Find and replace are not built yet: their items show disabled until the panel is.
-    if (item.action == u"performThoughtGroupFindPanelAction:")
-        return false;
     return m_canvas && m_canvas->validateUserInterfaceItem(item);
 }
 

@@ -306,8 +306,8 @@ TEST_F(MainMenuTest, QuittingCleansEveryDocumentUp)
     EXPECT_EQ(app.controller.documents().size(), 2u);
 }
 
-// Find and replace are not built: their items show disabled, beside Jump to Selection, which is.
-TEST_F(MainMenuTest, TheFindItemsShowDisabledUntilFindIsBuilt)
+// The find items follow the board: with a board in front, Find… opens the panel.
+TEST_F(MainMenuTest, TheFindItemsReachTheFindPanel)
 {
     ORLMainDocument* document = openBoard();
     ORLMainWindowController& controller = *document->mainWindowController();
@@ -321,13 +321,11 @@ TEST_F(MainMenuTest, TheFindItemsShowDisabledUntilFindIsBuilt)
     ASSERT_NE(find, nullptr);
     open(*find);
     int findItems = 0;
-    for (QAction* action : find->actions()) {
-        if (validatedItem(*action).action == QStringLiteral("performThoughtGroupFindPanelAction:")) {
+    for (QAction* action : find->actions())
+        if (validatedItem(*action).action == QStringLiteral("performThoughtGroupFindPanelAction:"))
             ++findItems;
-            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-        }
-    }
     EXPECT_EQ(findItems, 7);
+    EXPECT_TRUE(find->actions().front()->isEnabled());
     EXPECT_TRUE(item(*find, QStringLiteral("centerSelectionInVisibleArea:"))->isEnabled());
     close(*find);
 }
