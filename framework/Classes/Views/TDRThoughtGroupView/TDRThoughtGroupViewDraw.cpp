@@ -59,6 +59,7 @@ std::vector<qint64> keeping(const std::vector<qint64>& order, const IndexSet& se
 
 void TDRThoughtGroupView::paintEvent(QPaintEvent* event)
 {
+    layoutIfNeeded(); // before the painter: it may resize the canvas
     QPainter painter(this);
     const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
     painter.scale(scale, scale);
@@ -145,15 +146,18 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
     const std::vector<qint64> shapesToDraw = keeping(shapes.indexesInDrawingOrder, nearby);
     const std::vector<qint64> notesToDraw = keeping(notes.indexesInDrawingOrder, nearby);
 
+    // The lines that can meet the area: the ends of each are the notes to walk (the walk keeps
+    // its order and still tests each line exactly).
+    const std::optional<IndexSet> connected = notesOfConnectionsNear(clipRect, boundsAllowance);
     if (shapes.indexesInDrawingOrder.empty()) {
-        if (!notes.foundIndexes.isEmpty())
-            drawConnectionsBetweenNotes(notes.foundIndexes, clipRect, QPointF(), NoteConnectionDrawingMethod::betweenAll,
-                                        false);
+        const IndexSet ends = connected ? notes.foundIndexes.intersected(*connected) : notes.foundIndexes;
+        if (!ends.isEmpty())
+            drawConnectionsBetweenNotes(ends, clipRect, QPointF(), NoteConnectionDrawingMethod::betweenAll, false);
     } else {
         drawShadowsForNotes(shapesToDraw, clipRect, noteDrawingPadding);
         drawNotes(shapesToDraw, clipRect, noteDrawingPadding, isPrinting(), shapes.indexesInDrawingOrder);
-        drawConnectionsBetweenNotes(allNoteIndexes(), clipRect, QPointF(), NoteConnectionDrawingMethod::betweenAll,
-                                    true);
+        drawConnectionsBetweenNotes(connected ? *connected : allNoteIndexes(), clipRect, QPointF(),
+                                    NoteConnectionDrawingMethod::betweenAll, true);
     }
     if (!notes.indexesInDrawingOrder.empty()) {
         drawShadowsForNotes(notesToDraw, clipRect, noteDrawingPadding);
@@ -267,11 +271,11 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
     const bool outlines = !isPrinting && !m_isDrawingToImage;
 
     for (qint64 index : indexes) {
-        if (!holdsIndex(m_allNoteRects, index)) {
+        if (!holdsIndex(laidOutRects(), index)) {
             logger.error(QStringLiteral("Asked for note %1, but it does not exist.").arg(index));
             return;
         }
-        const QRectF rect = m_allNoteRects[size_t(index)];
+        const QRectF rect = laidOutRects()[size_t(index)];
         if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, rect, index, padding))
             continue;
         const bool isImage = noteType(index) == NoteType::image;

@@ -80,9 +80,9 @@ void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notificati
 
 std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
 {
-    if (!holdsIndex(m_allNoteRects, m_editedNoteIndex))
+    if (!holdsIndex(laidOutRects(), m_editedNoteIndex))
         return std::nullopt;
-    return m_allNoteRects[size_t(m_editedNoteIndex)];
+    return laidOutRects()[size_t(m_editedNoteIndex)];
 }
 
 } // namespace tdr
