@@ -56,13 +56,14 @@ TEST(UndoManagerEditRun, UndoAndRedoAreOneRunEachWhateverTheStepHolds)
     for (int k = 0; k < 5; ++k)
         observed.edit();
     observed.undo.endUndoGrouping();
-    observed.ends = 0;
-
     bool insideWhileReplaying = false;
     observed.undo.registerUndo(&observed, [&] { insideWhileReplaying = observed.undo.isInEditRun(); });
+    EXPECT_EQ(observed.ends, 2); // a registration outside a group is a step and a run of its own
+    observed.ends = 0;
+
     observed.undo.undo();
     EXPECT_TRUE(insideWhileReplaying);
-    EXPECT_EQ(observed.ends, 1); // the registration outside a group was a step and a run of its own
+    EXPECT_EQ(observed.ends, 1);
     observed.undo.undo();
     EXPECT_EQ(observed.ends, 2);
     observed.undo.redo();

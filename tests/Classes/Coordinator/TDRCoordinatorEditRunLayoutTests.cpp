@@ -14,19 +14,20 @@ using namespace tdrtest;
 
 namespace {
 
-// Five notes in a row, laid out.
+// 40 notes in rows of 8, 250 points across and 200 down, laid out: a few of them are less than
+// an eighth of the board.
 struct LaidOutBoard {
     LaidOutBoard()
     {
-        for (qint64 index = 0; index < 5; ++index)
-            board.store().noteAt(index)->setPosition(QPointF(20.0 + 250.0 * double(index), 40.0));
+        for (qint64 index = 0; index < 40; ++index)
+            board.store().noteAt(index)->setPosition(QPointF(20.0 + 250.0 * double(index % 8), 40.0 + 200.0 * double(index / 8)));
         board.canvas->reloadData();
     }
     void move(qint64 index, QPointF by)
     {
         board.coordinator->setPositions({board.store().noteAt(index)->position() + by}, IndexSet(index), true);
     }
-    RealCanvasBoard board{textNotes(5)};
+    RealCanvasBoard board{textNotes(40)};
     NotificationRecorder reloads{TDRThoughtGroupView::didReloadNotification, *board.canvas};
 };
 
@@ -67,12 +68,12 @@ TEST(CoordinatorEditRunLayout, RemovingNotesInsideARunTrimsTheSelectionAtOnce)
 {
     LaidOutBoard laidOut;
     RealCanvasBoard& board = laidOut.board;
-    board.canvas->selectNoteIndexes(IndexSet(4));
+    board.canvas->selectNoteIndexes(IndexSet(39));
     board.undo->beginUndoGrouping();
-    board.coordinator->removeNotes(IndexSet(4), true);
+    board.coordinator->removeNotes(IndexSet(39), true);
     EXPECT_TRUE(board.canvas->selectedNoteIndexes().isEmpty());
     board.undo->endUndoGrouping();
-    EXPECT_EQ(board.canvas->allNoteRects().size(), 4u);
+    EXPECT_EQ(board.canvas->allNoteRects().size(), 39u);
 }
 
 // The layout of the notes asked for is the layout of the whole board.

@@ -88,8 +88,8 @@ void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
         reloadData();
         return;
     }
+    // The shapes stay the shapes: a note's kind changes with a layout of the whole board.
     m_accessibilityElements.reset();
-    m_backgroundShapeIndicesCache.reset();
     QRectF area;
     bool any = false;
     for (const qint64 index : indexes) {

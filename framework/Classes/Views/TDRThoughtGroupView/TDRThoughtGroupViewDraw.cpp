@@ -130,8 +130,13 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
         return;
     }
 
-    const DrawingOrder shapes = backgroundShapeIndexesInDrawingOrderInfo();
-    DrawingOrder notes = noteIndexesInDrawingOrder();
+    // Only what lies near the area is visited; the passes still test each note exactly. The shapes
+    // come from the canvas's list of them, the notes from those near the area.
+    const IndexSet nearby = indexesOfItems(grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
+    const DrawingOrder shapes = backgroundShapeIndexesInDrawingOrderInfo(backgroundShapeIndexes());
+    DrawingOrder notes = noteIndexesInDrawingOrder(nearby);
+    // A data source that keeps the drawing order answers the whole board's.
+    const bool wholeOrder = notes.foundIndexes.isEmpty() && !notes.indexesInDrawingOrder.empty();
     if (m_editedNoteIndex != -1) {
         std::vector<qint64>& order = notes.indexesInDrawingOrder;
         const auto edited = std::remove(order.begin(), order.end(), m_editedNoteIndex);
@@ -140,19 +145,18 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
             order.push_back(m_editedNoteIndex);
         }
     }
-
-    // Only what lies near the area is visited; the passes still test each note exactly.
-    const IndexSet nearby = indexesOfItems(grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
     const std::vector<qint64> shapesToDraw = keeping(shapes.indexesInDrawingOrder, nearby);
-    const std::vector<qint64> notesToDraw = keeping(notes.indexesInDrawingOrder, nearby);
+    const std::vector<qint64> notesToDraw = wholeOrder ? keeping(notes.indexesInDrawingOrder, nearby)
+                                                       : notes.indexesInDrawingOrder;
 
     // The lines that can meet the area: the ends of each are the notes to walk (the walk keeps
     // its order and still tests each line exactly).
     const std::optional<IndexSet> connected = notesOfConnectionsNear(clipRect, boundsAllowance);
     if (shapes.indexesInDrawingOrder.empty()) {
-        const IndexSet ends = connected ? notes.foundIndexes.intersected(*connected) : notes.foundIndexes;
-        if (!ends.isEmpty())
-            drawConnectionsBetweenNotes(ends, clipRect, QPointF(), NoteConnectionDrawingMethod::betweenAll, false);
+        // Every note is a text or a picture here; a data source's own order draws no lines.
+        if (!wholeOrder)
+            drawConnectionsBetweenNotes(connected ? *connected : allNoteIndexes(), clipRect, QPointF(),
+                                        NoteConnectionDrawingMethod::betweenAll, false);
     } else {
         drawShadowsForNotes(shapesToDraw, clipRect, noteDrawingPadding);
         drawNotes(shapesToDraw, clipRect, noteDrawingPadding, isPrinting(), shapes.indexesInDrawingOrder);
