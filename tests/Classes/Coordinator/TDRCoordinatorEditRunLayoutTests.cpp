@@ -27,6 +27,8 @@ struct LaidOutBoard {
     {
         board.coordinator->setPositions({board.store().noteAt(index)->position() + by}, IndexSet(index), true);
     }
+    // Layouts since the board was laid out.
+    int layouts() const { return reloads.count() - 1; }
     RealCanvasBoard board{textNotes(40)};
     NotificationRecorder reloads{TDRThoughtGroupView::didReloadNotification, *board.canvas};
 };
@@ -39,14 +41,14 @@ TEST(CoordinatorEditRunLayout, AReloadInsideAGroupIsMadeOnceWhenTheGroupEnds)
     for (qint64 index = 0; index < 5; ++index)
         laidOut.move(index, QPointF(10, 260));
     EXPECT_TRUE(board.canvas->needsLayout());
-    EXPECT_EQ(laidOut.reloads.count(), 0);
+    EXPECT_EQ(laidOut.layouts(), 0);
     board.undo->endUndoGrouping();
     EXPECT_FALSE(board.canvas->needsLayout());
-    EXPECT_EQ(laidOut.reloads.count(), 1);
+    EXPECT_EQ(laidOut.layouts(), 1);
     EXPECT_EQ(board.canvas->allNoteRects()[4].topLeft(), QPointF(1030, 300));
 
     board.undo->undo();
-    EXPECT_EQ(laidOut.reloads.count(), 2);
+    EXPECT_EQ(laidOut.layouts(), 2);
     EXPECT_EQ(board.canvas->allNoteRects()[4].topLeft(), QPointF(1020, 40));
 }
 
@@ -61,7 +63,7 @@ TEST(CoordinatorEditRunLayout, ReadingTheGeometryInsideTheRunLaysOutAtOnce)
     EXPECT_FALSE(board.canvas->needsLayout());
     EXPECT_GE(board.canvas->boardFrame().bottom(), 540.0 + board.canvas->rectOfNoteAtIndex(2).height());
     board.undo->endUndoGrouping();
-    EXPECT_EQ(laidOut.reloads.count(), 1);
+    EXPECT_EQ(laidOut.layouts(), 1);
 }
 
 TEST(CoordinatorEditRunLayout, RemovingNotesInsideARunTrimsTheSelectionAtOnce)

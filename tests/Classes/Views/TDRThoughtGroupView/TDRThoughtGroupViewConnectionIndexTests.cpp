@@ -16,7 +16,8 @@ namespace {
 
 using View = TDRThoughtGroupView;
 
-// Pixels of `area` (board points) that the paint left off the white background.
+// Pixels of `area` (board points) that the paint made other than its top-left one (the
+// background: the areas asked about keep their corners clear of lines).
 int markedPixels(View& canvas, const QRectF& area)
 {
     QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -26,10 +27,11 @@ int markedPixels(View& canvas, const QRectF& area)
         painter.translate(-area.topLeft());
         canvas.drawBoard(painter, area);
     }
+    const QRgb background = image.pixel(0, 0);
     int marked = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            marked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            marked += image.pixel(x, y) != background ? 1 : 0;
     return marked;
 }
 
