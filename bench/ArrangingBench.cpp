@@ -4,7 +4,7 @@
 // from call to return (its undo registration and its reload included), then undoes it untimed,
 // so every iteration starts from the same board.
 #include "BenchMain.h"
-#include "BoardGenerator.h"
+#include "CoordinatedBoard.h"
 
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -20,36 +20,12 @@ using namespace tdr;
 
 namespace {
 
-struct CoordinatedBoard {
-    CoordinatedBoard()
-    {
-        const tdrbench::GeneratedBoard generated = tdrbench::generateBoard();
-        shapes = generated.shapes;
-        manager->setDataStore(generated.store);
-        generated.store->setDataManager(manager); // so the store finds stacks on the canvas
-        manager->setThoughtGroupView(canvas);
-        coordinator = TDRCoordinator::create(manager); // wires the canvas and reloads it
-        coordinator->setDefaultFont(tdrbench::BoardGeneratorOptions().font);
-        undo->setGroupsByEvent(false); // one step per command, without an event loop
-        coordinator->setUndoManager(undo);
-        canvas->reloadData();
-        // 1,000 text notes spread over the board, every 9th; the first selected is the lowest.
-        IndexSet selection;
-        for (qint64 k = 0; k < 1000; ++k)
-            selection.insert(shapes + k * 9);
-        canvas->selectNoteIndexes(selection);
-    }
-
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
-    std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>();
-    std::shared_ptr<TDRCoordinator> coordinator;
-    int shapes = 0;
-};
+using tdrbench::CoordinatedBoard;
 
 void timeCommand(benchmark::State& state, const std::function<void(TDRCoordinator&)>& command)
 {
     CoordinatedBoard board;
+    board.selectThousandNotes();
     const QPointF firstBefore = board.manager->dataStore()->noteAt(board.shapes + 9)->position();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -88,8 +64,6 @@ void BM_StackThousandSelectedNotes(benchmark::State& state)
 {
     timeCommand(state, [](TDRCoordinator& coordinator) { coordinator.stackSelectedNotes(); });
 }
-// Few iterations: undoing the column (untimed) replays one width step per note, each with its own
-// full reload, seconds in all.
 BENCHMARK(BM_StackThousandSelectedNotes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

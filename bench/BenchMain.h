@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace tdrbench {
 
 // Redirects the user's folders while it lives; the folder goes with it.
@@ -27,6 +31,31 @@ private:
     QTemporaryDir m_home;
 };
 
+// What benchmarks keep between runs (boards, canvases) goes before the application does, last
+// kept first: widgets and timers must not outlive it.
+inline std::vector<std::function<void()>>& releasesBeforeExit()
+{
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
+template <class T>
+T& keptUntilExit(std::unique_ptr<T> object)
+{
+    T& kept = *object;
+    releasesBeforeExit().push_back([held = std::shared_ptr<T>(std::move(object))]() mutable { held.reset(); });
+    return kept;
+}
+
+inline void releaseKeptObjects()
+{
+    std::vector<std::function<void()>>& releases = releasesBeforeExit();
+    while (!releases.empty()) {
+        releases.back()();
+        releases.pop_back();
+    }
+}
+
 } // namespace tdrbench
 
 #define TANDREL_BENCHMARK_MAIN()                                              \
@@ -44,5 +73,6 @@ private:
             return 1;                                                         \
         benchmark::RunSpecifiedBenchmarks();                                  \
         benchmark::Shutdown();                                                \
+        tdrbench::releaseKeptObjects();                                       \
         return 0;                                                             \
     }

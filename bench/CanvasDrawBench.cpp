@@ -64,10 +64,10 @@ private:
 TDRThoughtGroupView& canvasOver(const std::shared_ptr<tdrtest::ReadOnlyBoardSource>& source)
 {
     source->defaultFont = tdrbench::BoardGeneratorOptions().font;
-    auto* made = new TDRThoughtGroupView(QRectF(0, 0, 1920, 1080));
+    auto made = std::make_unique<TDRThoughtGroupView>(QRectF(0, 0, 1920, 1080));
     made->setDelegate(source);
     made->setDataSource(source);
-    return *made;
+    return tdrbench::keptUntilExit(std::move(made));
 }
 
 // One laid-out canvas over the board for every benchmark, and one asking the data store for labels.

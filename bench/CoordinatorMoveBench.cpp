@@ -3,7 +3,7 @@
 // board reload and the redraw the edit asks for. The board is back where it started after every
 // iteration, so each one does the same work. A full reload alone is measured for comparison.
 #include "BenchMain.h"
-#include "BoardGenerator.h"
+#include "CoordinatedBoard.h"
 
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -17,26 +17,7 @@ using namespace tdr;
 
 namespace {
 
-struct CoordinatedBoard {
-    CoordinatedBoard()
-    {
-        const tdrbench::GeneratedBoard generated = tdrbench::generateBoard();
-        shapes = generated.shapes;
-        manager->setDataStore(generated.store);
-        manager->setThoughtGroupView(canvas);
-        coordinator = TDRCoordinator::create(manager); // wires the canvas and reloads it
-        coordinator->setDefaultFont(tdrbench::BoardGeneratorOptions().font);
-        undo->setGroupsByEvent(false); // one step per edit, without an event loop
-        coordinator->setUndoManager(undo);
-        canvas->reloadData(); // laid out in the board's font, every height measured
-    }
-
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
-    std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>();
-    std::shared_ptr<TDRCoordinator> coordinator;
-    int shapes = 0;
-};
+using tdrbench::CoordinatedBoard;
 
 // 100 text notes spread over the board, every 97th, selected on the canvas.
 IndexSet spreadSelection(const CoordinatedBoard& board)

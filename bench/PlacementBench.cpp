@@ -32,7 +32,8 @@ struct CoordinatedBoard {
 
 CoordinatedBoard& generatedBoard()
 {
-    static CoordinatedBoard board(tdrbench::generateBoard().store);
+    static CoordinatedBoard& board =
+        tdrbench::keptUntilExit(std::make_unique<CoordinatedBoard>(tdrbench::generateBoard().store));
     return board;
 }
 

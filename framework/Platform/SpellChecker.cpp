@@ -267,12 +267,15 @@ QStringList SpellChecker::readLearnedWordsFile()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList words;
+    QSet<QString> seen;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         QString word = line;
         if (word.endsWith(QLatin1Char('\r')))
             word.chop(1);
-        if (!word.isEmpty() && !words.contains(word))
+        if (!word.isEmpty() && !seen.contains(word)) {
+            seen.insert(word);
             words.append(word);
+        }
     }
     return words;
 }
@@ -281,8 +284,14 @@ void SpellChecker::loadLearnedWords()
 {
     if (m_learnedWordsLoaded)
         return;
-    m_learnedWords = readLearnedWordsFile();
+    setLearnedWords(readLearnedWordsFile());
     m_learnedWordsLoaded = true;
+}
+
+void SpellChecker::setLearnedWords(QStringList words)
+{
+    m_learnedWordSet = QSet<QString>(words.cbegin(), words.cend());
+    m_learnedWords = std::move(words);
 }
 
 bool SpellChecker::writeLearnedWords(const QStringList& words) const
@@ -313,10 +322,10 @@ void SpellChecker::learnWord(const QString& word)
     // The dictionary also takes words other processes learned since it was loaded.
     if (m_engine)
         for (const QString& learned : std::as_const(words))
-            if (!m_learnedWords.contains(learned))
+            if (!m_learnedWordSet.contains(learned))
                 if (const std::optional<std::string> bytes = m_engine->encoded(learned))
                     m_engine->hunspell->add(*bytes);
-    m_learnedWords = words;
+    setLearnedWords(std::move(words));
 }
 
 void SpellChecker::unlearnWord(const QString& word)
@@ -325,8 +334,8 @@ void SpellChecker::unlearnWord(const QString& word)
     if (words.removeAll(word) > 0)
         writeLearnedWords(words);
     loadLearnedWords();
-    const bool wasLearned = m_learnedWords.contains(word);
-    m_learnedWords = words;
+    const bool wasLearned = m_learnedWordSet.contains(word);
+    setLearnedWords(std::move(words));
     // Hunspell's own removal marks a word forbidden, which would also reject a dictionary word;
     // load the dictionary again with the words left instead (rare, and cheap enough).
     if (wasLearned && m_engine) {
@@ -338,7 +347,7 @@ void SpellChecker::unlearnWord(const QString& word)
 bool SpellChecker::hasLearnedWord(const QString& word)
 {
     loadLearnedWords();
-    return m_learnedWords.contains(word);
+    return m_learnedWordSet.contains(word);
 }
 
 } // namespace tdr

@@ -86,6 +86,8 @@ private:
     bool m_triedLoading = false;
     bool m_learnedWordsLoaded = false;
     QStringList m_learnedWords; // in the file's order
+    QSet<QString> m_learnedWordSet; // the same words, to look up
+    void setLearnedWords(QStringList words);
     QHash<qint64, QSet<QString>> m_ignoredWords;
 };
 

@@ -129,8 +129,10 @@ void UndoManager::closeOutermostGroup()
     m_closeWhenBalanced = false;
     Step step = std::move(m_open);
     m_open = Step{};
-    if (std::exchange(m_discardOpen, false) || step.actions.empty())
+    if (std::exchange(m_discardOpen, false) || step.actions.empty()) {
+        editRunEnded();
         return;
+    }
     switch (m_state) {
     case State::undoing:
         m_redoStack.push_back(std::move(step));
@@ -147,6 +149,7 @@ void UndoManager::closeOutermostGroup()
         changed();
         break;
     }
+    editRunEnded();
 }
 
 bool UndoManager::canUndo() const
@@ -201,6 +204,7 @@ void UndoManager::replay(std::vector<Step>& from, State state)
     m_state = State::idle;
     m_changeCount += state == State::undoing ? -1 : 1;
     changed();
+    editRunEnded();
 }
 
 QString UndoManager::undoActionName() const
@@ -270,6 +274,14 @@ void UndoManager::changed()
     // A copy: the callback may replace itself.
     const std::function<void()> callback = m_changeCallback;
     callback();
+}
+
+void UndoManager::editRunEnded()
+{
+    if (isInEditRun() || !m_editRunObserver)
+        return;
+    const std::function<void()> observer = m_editRunObserver;
+    observer();
 }
 
 } // namespace tdr

@@ -110,6 +110,12 @@ public:
     // undo or redo, but once at their end).
     virtual void setChangeCallback(std::function<void()> callback) { m_changeCallback = std::move(callback); }
 
+    // An edit run: a group is open (the event's included) or an undo or redo is replaying. Work
+    // only the run's result needs (laying the board out) may wait for its end.
+    bool isInEditRun() const { return m_level > 0 || m_state != State::idle; }
+    // Called each time an edit run ends: the outermost group closed, an undo or redo finished.
+    void setEditRunObserver(std::function<void()> observer) { m_editRunObserver = std::move(observer); }
+
 private:
     struct Action {
         const void* target;
@@ -126,6 +132,7 @@ private:
     void closeOutermostGroup();
     void replay(std::vector<Step>& from, State state);
     void changed();
+    void editRunEnded();
     static QString describe(const std::vector<Step>& stack);
 
     std::vector<Step> m_undoStack;
@@ -142,6 +149,7 @@ private:
     int m_changeCount = 0;
     bool m_savedStateReachable = true;
     std::function<void()> m_changeCallback;
+    std::function<void()> m_editRunObserver;
     std::unique_ptr<QObject> m_queueContext; // cancels a pending close when the manager goes
 };
 

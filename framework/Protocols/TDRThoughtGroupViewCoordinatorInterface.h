@@ -100,6 +100,14 @@ public:
 
     // Lays one note out again at a position and width and redraws what changed.
     virtual void reloadNote(qint64 index, QPointF newPosition, double width) = 0;
+    // Lays out again only the notes at the indexes (their positions, widths or texts changed; the
+    // note count did not), or the whole board when that is cheaper.
+    virtual void reloadNotes(const IndexSet&) { reloadData(); }
+    // The layout a change needs, left for later: done by layoutIfNeeded() (the end of the edit
+    // run) or as soon as anything reads the geometry. The whole board, or the notes at the indexes.
+    virtual void setNeedsLayout() { reloadData(); }
+    virtual void setNeedsLayout(const IndexSet& indexes) { reloadNotes(indexes); }
+    virtual void layoutIfNeeded() {}
     // Marks the rectangle (board points) for redrawing; frames are not recomputed.
     virtual void setNeedsDisplayInRect(const QRectF& rect) = 0;
 

@@ -246,8 +246,43 @@ void TDRCoordinator::bringCanvasForward(TDRThoughtGroupViewCoordinatorInterface&
 
 void TDRCoordinator::reloadBoard()
 {
-    if (TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView())
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return;
+    if (layoutWaitsForEditRun())
+        canvas->setNeedsLayout();
+    else
         canvas->reloadData();
+}
+
+void TDRCoordinator::reloadNotes(const IndexSet& indexes)
+{
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return;
+    if (layoutWaitsForEditRun())
+        canvas->setNeedsLayout(indexes);
+    else
+        canvas->reloadNotes(indexes);
+}
+
+bool TDRCoordinator::layoutWaitsForEditRun()
+{
+    // Without a data manager there is no undo manager to ask (and nothing to report).
+    if (!m_undoManager && !m_dataManager.lock())
+        return false;
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    if (!undo || !undo->isInEditRun())
+        return false;
+    if (m_editRunWatched.lock() != undo) {
+        m_editRunWatched = undo;
+        undo->setEditRunObserver([weak = weak_from_this()] {
+            if (const std::shared_ptr<TDRCoordinator> coordinator = weak.lock())
+                if (TDRThoughtGroupViewCoordinatorInterface* canvas = coordinator->thoughtGroupView())
+                    canvas->layoutIfNeeded();
+        });
+    }
+    return true;
 }
 
 } // namespace tdr

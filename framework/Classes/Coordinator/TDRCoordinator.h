@@ -255,7 +255,11 @@ public:
     void bringCanvasForward(TDRThoughtGroupViewCoordinatorInterface& canvas);
 
     // The canvas reads every note again, lays the board out and redraws. No undo, no notification.
+    // Inside an edit run (an undo group, an undo or redo) the layout waits for the run's end, so
+    // a run of many edits lays the board out once.
     void reloadBoard();
+    // The same for the notes at the indexes only (the note count unchanged).
+    void reloadNotes(const IndexSet& indexes);
 
     // ===== The undo convention (TDRCoordinatorUndo.cpp) ================================================
     // Every edit: read the old values (ascending index order); register the inverse when there
@@ -436,8 +440,10 @@ public:
     // Direct writes, no undo step: the y of every note of the set moves by `offset`; then, with
     // reload and a set that is not empty, the canvas reloads.
     void adjustVerticalPositionsOfNotes(const IndexSet& indexes, double offset, bool reload);
-    // Group k moves by offset k, then the canvas reloads once; counts that differ do nothing.
-    void adjustVerticalPositionsOfNotes(const std::vector<IndexSet>& groups, const std::vector<double>& offsets);
+    // Group k moves by offset k, then the canvas reloads once; counts that differ do nothing. With
+    // `alsoChanged` (the only other notes changed), only those and the groups are laid out again.
+    void adjustVerticalPositionsOfNotes(const std::vector<IndexSet>& groups, const std::vector<double>& offsets,
+                                        const std::optional<IndexSet>& alsoChanged = std::nullopt);
 
     // ===== Note texts (TDRCoordinatorTexts.cpp) ============================================================
     // Both post noteInMainWindowDidUpdateAttributedStringNotification; their inverses put back the
@@ -1493,6 +1499,9 @@ private:
     std::optional<QPointF> m_contextualMenuLocation;
     // Not yet computed: nullopt; a kept none: an engaged null.
     std::optional<std::shared_ptr<UndoManager>> m_undoManager;
+    std::weak_ptr<UndoManager> m_editRunWatched; // the undo manager whose runs end with a layout
+    // The edit run the layout may wait for (watched from now on); false outside one.
+    bool layoutWaitsForEditRun();
     std::optional<TDRThoughtGroupViewConstants::TextDirection> m_newConnectedNoteAdjustmentType;
     std::optional<QRectF> m_referenceRectForLeftConnectedNote;
     std::weak_ptr<TDRCoordinatorUIDelegate> m_uiDelegate;

@@ -66,7 +66,7 @@ void TDRCoordinator::setPositions(const std::vector<QPointF>& positions, const I
         ++k;
     }
     if (reload)
-        reloadBoard();
+        reloadNotes(indexes);
 }
 
 TDRCoordinator::UpdatedPositions TDRCoordinator::updatedPositionsIncludingEnclosedItems(

@@ -40,7 +40,7 @@ void TDRCoordinator::setAttributedString(const AttributedString& text, qint64 in
 
     note->setStringAndAttributesInfo(text);
     if (reload)
-        reloadBoard();
+        reloadNotes(IndexSet(index)); // a text changes its own note's layout only
 
     // Without a reload the frame is still the recorded one, unless the canvas laid the board out
     // meanwhile.

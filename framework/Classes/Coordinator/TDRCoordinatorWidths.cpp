@@ -77,7 +77,7 @@ void TDRCoordinator::setWidth(double width, QPointF position, qint64 index, doub
     note->setWidth(width);
     note->setPosition(position);
     if (reload)
-        reloadBoard();
+        reloadNotes(IndexSet(index));
 }
 
 void TDRCoordinator::setWidths(const std::vector<double>& widths, const std::vector<QPointF>& positions,
@@ -125,11 +125,11 @@ void TDRCoordinator::setWidths(const std::vector<double>& widths, const std::vec
     }
 
     if (undo && !stacks.empty() && !isUndoingOrRedoing(*undo)) {
-        adjustVerticalPositionsOfNotes(stacks, baselineChanges); // reloads once
+        adjustVerticalPositionsOfNotes(stacks, baselineChanges, indexes); // reloads once
         return;
     }
     if (reload)
-        reloadBoard();
+        reloadNotes(indexes);
 }
 
 void TDRCoordinator::setSize(QSizeF size, QPointF position, qint64 index, bool reload)
@@ -181,18 +181,26 @@ void TDRCoordinator::adjustVerticalPositionsOfNotes(const IndexSet& indexes, dou
         return;
     shiftVertically(*store, indexes, offset);
     if (reload && !indexes.isEmpty())
-        reloadBoard();
+        reloadNotes(indexes);
 }
 
 void TDRCoordinator::adjustVerticalPositionsOfNotes(const std::vector<IndexSet>& groups,
-                                                    const std::vector<double>& offsets)
+                                                    const std::vector<double>& offsets,
+                                                    const std::optional<IndexSet>& alsoChanged)
 {
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store || groups.size() != offsets.size())
         return;
-    for (size_t k = 0; k < groups.size(); ++k)
+    IndexSet changed = alsoChanged.value_or(IndexSet());
+    for (size_t k = 0; k < groups.size(); ++k) {
         shiftVertically(*store, groups[k], offsets[k]);
-    reloadBoard();
+        if (alsoChanged)
+            changed = changed.united(groups[k]);
+    }
+    if (alsoChanged)
+        reloadNotes(changed);
+    else
+        reloadBoard();
 }
 
 } // namespace tdr

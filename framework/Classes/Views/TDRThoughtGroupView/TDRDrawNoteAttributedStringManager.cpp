@@ -12,8 +12,12 @@
 namespace tdr {
 
 namespace {
-// Layouts kept between drawings; a text with more paragraphs releases the rest at the next one.
-constexpr size_t keptLayouts = 64;
+
+size_t keyOf(const AttributedString& storage, const TextContainer& container)
+{
+    return qHashMulti(0, storage.string(), container.width, container.height, int(container.lineHeightPolicy));
+}
+
 } // namespace
 
 // Owns a thread's manager. A thread that ends while the application runs releases it; at the end
@@ -59,27 +63,56 @@ void TDRDrawNoteAttributedStringManager::setLineHeightPolicy(LineHeightPolicy po
 
 QSizeF TDRDrawNoteAttributedStringManager::layOut()
 {
+    const size_t key = keyOf(m_storage, m_container);
+    const auto [first, last] = m_recentByKey.equal_range(key);
+    for (auto found = first; found != last; ++found) {
+        const LaidOutText& text = *found->second;
+        if (text.width == m_container.width && text.height == m_container.height
+            && text.policy == m_container.lineHeightPolicy && text.storage == m_storage) {
+            m_recent.splice(m_recent.begin(), m_recent, found->second);
+            m_current = &m_recent.front();
+            return m_current->size;
+        }
+    }
+
+    LaidOutText text{.storage = m_storage,
+                     .width = m_container.width,
+                     .height = m_container.height,
+                     .policy = m_container.lineHeightPolicy};
     const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(m_storage);
-    if (m_layouts.size() > std::max(keptLayouts, size_t(paragraphs.size())))
-        m_layouts.resize(std::max(keptLayouts, size_t(paragraphs.size())));
-    m_linesThatFit.clear();
-    m_scales.clear();
     double width = 0;
     double bottom = 0;
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
-        if (m_layouts.size() <= size_t(index))
-            m_layouts.push_back(std::make_unique<QTextLayout>());
-        QTextLayout& layout = *m_layouts[size_t(index)];
+        text.layouts.push_back(std::make_unique<QTextLayout>());
+        QTextLayout& layout = *text.layouts.back();
         const ParagraphLayoutResult laidOut = layOutParagraph(layout, paragraphs[index], m_container, bottom);
         // The line that passed the container's bottom is in the layout but not in the text.
-        m_linesThatFit.push_back(layout.lineCount() - (laidOut.complete ? 0 : 1));
-        m_scales.push_back(laidOut.scale);
+        text.linesThatFit.push_back(layout.lineCount() - (laidOut.complete ? 0 : 1));
+        text.scales.push_back(laidOut.scale);
         width = std::max(width, laidOut.widestLine);
         bottom = laidOut.bottom;
         if (!laidOut.complete)
             break;
     }
-    return QSizeF(width, bottom);
+    text.size = QSizeF(width, bottom);
+
+    m_recent.push_front(std::move(text));
+    m_recentByKey.emplace(key, m_recent.begin());
+    if (m_recent.size() > keptTexts) {
+        const auto oldest = std::prev(m_recent.end());
+        const auto [from, to] = m_recentByKey.equal_range(keyOf(oldest->storage, TextContainer{.width = oldest->width,
+                                                                                                 .height = oldest->height,
+                                                                                                 .lineHeightPolicy = oldest->policy}));
+        for (auto entry = from; entry != to; ++entry) {
+            if (entry->second == oldest) {
+                m_recentByKey.erase(entry);
+                break;
+            }
+        }
+        m_recent.pop_back();
+    }
+    m_current = &m_recent.front();
+    return m_current->size;
 }
 
 void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
@@ -87,16 +120,18 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
+    if (!painter || !m_current)
+        return;
     painter->save();
     painter->setPen(Qt::black);
-    for (size_t paragraph = 0; paragraph < m_linesThatFit.size(); ++paragraph) {
+    for (size_t paragraph = 0; paragraph < m_current->linesThatFit.size(); ++paragraph) {
         // Lines sit below their paragraph's top (the layout's position), in layout units.
-        const QTextLayout& layout = *m_layouts[paragraph];
-        const double scale = m_scales[paragraph];
+        const QTextLayout& layout = *m_current->layouts[paragraph];
+        const double scale = m_current->scales[paragraph];
         painter->save();
         painter->translate(origin);
         painter->scale(1 / scale, 1 / scale);
-        for (int line = 0; line < m_linesThatFit[paragraph]; ++line)
+        for (int line = 0; line < m_current->linesThatFit[paragraph]; ++line)
             layout.lineAt(line).draw(painter, layout.position());
         painter->restore();
     }

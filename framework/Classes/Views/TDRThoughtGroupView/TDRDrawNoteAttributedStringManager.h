@@ -1,9 +1,11 @@
 #pragma once
-// The text system note text is drawn with: one text storage, one container and the paragraph
-// layouts, reused for every note drawn on its thread, so drawing a note makes no text objects of
-// its own. Text is laid out by the same rules as measuring (TextLayoutRules.h): line padding 0 and
+// The text system note text is drawn with: one text storage and one container, reused for every
+// note drawn on its thread, and the paragraph layouts of the texts drawn lately. Text is laid out by the same rules as measuring (TextLayoutRules.h): line padding 0 and
 // the line-height policy that stands for the typesetter behaviour, so drawn lines break where
 // measured ones did.
+//
+// The last 512 layouts are kept by text, size and line-height policy, so drawing the same notes
+// again (a scroll, a zoom, a redraw around an edit) neither lays out nor shapes their text again.
 //
 // One per thread (the note-style previews and the thumbnailer draw off the main thread), made on
 // first use there. The line-height policy is changed only when a client asks for the other one,
@@ -14,7 +16,9 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QTextLayout;
@@ -58,15 +62,27 @@ private:
     ~TDRDrawNoteAttributedStringManager();
     friend struct ManagerHolder;
 
+    // One text laid out: a layout per paragraph and, for each, how many of its lines fit and its
+    // layout units per point (more than 1 for fractional font sizes).
+    struct LaidOutText {
+        AttributedString storage;
+        double width = 0;
+        double height = 0;
+        LineHeightPolicy policy{};
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        std::vector<int> linesThatFit;
+        std::vector<double> scales;
+        QSizeF size;
+    };
+    static constexpr size_t keptTexts = 512;
+
     TextContainer m_container;
     AttributedString m_storage;
     bool m_didUseStringDrawingCompatibility = false;
     int m_lineHeightPolicySettings = 0;
-    // One layout per paragraph of the storage and, for each, how many of its lines fit.
-    std::vector<std::unique_ptr<QTextLayout>> m_layouts;
-    std::vector<int> m_linesThatFit;
-    // Layout units per point of each laid-out paragraph (more than 1 for fractional font sizes).
-    std::vector<double> m_scales;
+    std::list<LaidOutText> m_recent; // the most recent first
+    std::unordered_multimap<size_t, std::list<LaidOutText>::iterator> m_recentByKey;
+    const LaidOutText* m_current = nullptr; // what drawGlyphs draws
 };
 
 } // namespace tdr

@@ -101,9 +101,9 @@ void TDRThoughtGroupView::sizeToBoardFrame()
 
 QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
 {
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return QRectF();
-    return m_allNoteRects[size_t(index)];
+    return laidOutRects()[size_t(index)];
 }
 
 IndexSet TDRThoughtGroupView::usedUniqueIDs() const

@@ -326,11 +326,15 @@ public:
     void setExportShapeNumber(qint64 number) { m_exportShapeNumber = number; }
 
     // The frame of every note by index, from the last layout (board points).
-    const std::vector<QRectF>& allNoteRects() const override { return m_allNoteRects; }
+    const std::vector<QRectF>& allNoteRects() const override { return laidOutRects(); }
+    // The rectangles after any layout still waiting (see setNeedsLayout).
+    const std::vector<QRectF>& laidOutRects() const;
+    std::vector<QRectF>& laidOutRects();
     void setAllNoteRects(std::vector<QRectF> rects)
     {
         m_allNoteRects = std::move(rects);
         m_noteRectIndexIsStale = true;
+        m_connectionIndex.reset();
         m_backgroundShapeIndicesCache.reset();
     }
 
@@ -405,7 +409,7 @@ public:
     // ---- Board frame and zoom --------------------------------------------------------------------
 
     // The board's extent in board points; the widget is its size times the scale.
-    QRectF boardFrame() const { return m_boardFrame; }
+    QRectF boardFrame() const;
     // Stores the frame (lengths within the board's limits) and resizes the widget, with isTiling
     // raised.
     void setBoardFrame(const QRectF& frame);
@@ -622,6 +626,21 @@ public:
     // area it left and took (20 points around), its connected notes and, for a shape, the items
     // over it. An index outside the laid-out notes reloads the whole board.
     void reloadNote(qint64 index, QPointF newPosition, double width) override;
+    // Lays out the notes at the indexes again (from their positions, widths and texts) and redraws
+    // where they were and are; the whole board when the count changed, a layout is provisional or
+    // more than an eighth of the board is asked for.
+    void reloadNotes(const IndexSet& indexes) override;
+
+    // ---- Layout that waits (TDRThoughtGroupViewDeferredLayout.cpp) ---------------------------------
+    // A change inside an edit run (an undo group, a command, an event) asks for its layout with
+    // setNeedsLayout; the run's end does it once through layoutIfNeeded. Reading the geometry
+    // (laidOutRects, the spatial index, the board frame, painting) does it at once, so nothing sees
+    // a stale layout. The selection is trimmed to the notes at once.
+    void setNeedsLayout() override;
+    void setNeedsLayout(const IndexSet& indexes) override;
+    void layoutIfNeeded() override;
+    bool needsLayout() const { return m_deferredLayout.whole || !m_deferredLayout.notes.isEmpty(); }
+
     // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
     void increaseFrame(const QRectF& rect);
     // The heights and fitted widths remembered between layouts; none before the first measurement.
@@ -1788,6 +1807,25 @@ private:
     bool m_isDrawingThumbnailImage = false;
     qint64 m_exportShapeNumber = 0;
     std::vector<QRectF> m_allNoteRects;
+    struct DeferredLayout {
+        bool whole = false;
+        IndexSet notes;
+    };
+    DeferredLayout m_deferredLayout;
+    // Sizes the board frame around the laid-out rectangles (tile's rule).
+    void fitBoardFrameToNotes();
+    // The connections filed by the union of their notes' rectangles (TDRThoughtGroupViewConnectionIndex.cpp):
+    // built when a paint first asks after a layout, kept up to date by the layouts of a few notes.
+    struct ConnectionIndex;
+    std::shared_ptr<ConnectionIndex> m_connectionIndex;
+    std::shared_ptr<ConnectionIndex> buildConnectionIndex() const;
+    // Both ends of every connection whose notes' rectangles, grown by `allowance`, meet the area;
+    // none when the board cannot be filed.
+    std::optional<IndexSet> notesOfConnectionsNear(const QRectF& area, double allowance) const;
+    void updateConnectionIndex(const IndexSet& notes);
+    // After a scale change: the frame and the pointer's note, without laying the notes out again.
+    void followScale();
+    void dropSelectionPastTheNotes();
     std::shared_ptr<SpatialRectIndex> m_noteRectIndex;
     mutable bool m_noteRectIndexIsStale = true;
     // Heights measured for the board's texts, kept between layouts.

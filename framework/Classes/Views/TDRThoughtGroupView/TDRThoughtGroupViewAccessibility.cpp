@@ -33,12 +33,12 @@ const TDRThoughtGroupView::AccessibilityElements& TDRThoughtGroupView::accessibi
     if (m_accessibilityElements)
         return *m_accessibilityElements;
     AccessibilityElements elements;
-    elements.reserve(m_allNoteRects.size());
-    for (size_t index = 0; index < m_allNoteRects.size(); ++index) {
+    elements.reserve(laidOutRects().size());
+    for (size_t index = 0; index < laidOutRects().size(); ++index) {
         const NoteType kind = noteType(qint64(index));
         auto* element = new TDRAccessibilityElement(qint64(index), kind, *this);
         element->setRole(kind == NoteType::image ? QAccessible::Graphic : QAccessible::EditableText);
-        element->setFrameInParentSpace(m_allNoteRects[index]);
+        element->setFrameInParentSpace(laidOutRects()[index]);
         // Qt's cache owns the element (it would take it anyway once a client asks for its id);
         // dropping the list deletes it there, so no client keeps a dangling one.
         const QAccessible::Id id = QAccessible::registerAccessibleInterface(element);
@@ -66,8 +66,8 @@ void TDRThoughtGroupView::updateAccessibilityFrames()
         return;
     for (const auto& element : *m_accessibilityElements) {
         const qint64 index = element->noteIndex();
-        const bool laidOut = holdsIndex(m_allNoteRects, index);
-        element->setFrameInParentSpace(laidOut ? m_allNoteRects[size_t(index)] : QRectF());
+        const bool laidOut = holdsIndex(laidOutRects(), index);
+        element->setFrameInParentSpace(laidOut ? laidOutRects()[size_t(index)] : QRectF());
     }
 }
 

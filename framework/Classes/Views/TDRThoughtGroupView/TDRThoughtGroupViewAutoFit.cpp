@@ -85,9 +85,9 @@ MeasuredText TDRThoughtGroupView::fittedNoteText(qint64 index) const
 
 std::optional<QRectF> TDRThoughtGroupView::laidOutRect(qint64 index) const
 {
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return std::nullopt;
-    return m_allNoteRects[size_t(index)];
+    return laidOutRects()[size_t(index)];
 }
 
 QPointF TDRThoughtGroupView::autoFitPosition(qint64 index, const QRectF& rect, double newWidth) const

@@ -52,7 +52,7 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
                 self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
             if (!m_heightMemo->findDrawingWidth(text)) {
                 std::vector<MeasuredText> ahead{text};
-                for (qint64 next = index + 1; next < qint64(m_allNoteRects.size()); ++next)
+                for (qint64 next = index + 1; next < qint64(laidOutRects().size()); ++next)
                     if (noteType(next) == NoteType::text)
                         ahead.push_back(fittedNoteText(next));
                 m_heightMemo->measureDrawingWidths(ahead);

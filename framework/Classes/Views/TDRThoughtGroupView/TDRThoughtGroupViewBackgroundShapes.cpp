@@ -56,11 +56,11 @@ std::optional<IndexSet> TDRThoughtGroupView::itemsStuckToBackgroundShape(
     if (!treatAllShapesAsSticky && !(m_dataSource && m_dataSource->isStickyBackgroundShapeAtIndex(asked(), index)))
         return std::nullopt;
     // A shape the layout does not hold yet carries nothing it could name.
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return std::nullopt;
     if (backgroundShapeIndexes().isEmpty())
         return std::nullopt;
-    const QRectF shape = m_allNoteRects[size_t(index)];
+    const QRectF shape = laidOutRects()[size_t(index)];
     // The shapes' drawing order is worked out only for a shape lying inside this one, so asking
     // every shape in turn (a save's record) does not walk the shapes once per shape.
     const auto isDrawnInFront = [&](qint64 item) {
@@ -73,7 +73,7 @@ std::optional<IndexSet> TDRThoughtGroupView::itemsStuckToBackgroundShape(
     for (const qint64 item : noteRectIndex().intersecting(shape)) {
         if (item == index)
             continue;
-        const QRectF frame = m_allNoteRects[size_t(item)];
+        const QRectF frame = laidOutRects()[size_t(item)];
         if (!rectsOverlap(shape, frame))
             continue;
         if (noteType(item) != NoteType::backgroundShape) {
@@ -93,7 +93,7 @@ IndexSet TDRThoughtGroupView::indexesIncludingItemsStuckToShapes(const IndexSet&
     IndexSet result = from;
     // One drawing order for every shape of the set; found at the first shape that needs it.
     std::optional<QHash<qint64, qint64>> positions;
-    forEachBelow(from, qint64(m_allNoteRects.size()), [&](qint64 index) {
+    forEachBelow(from, qint64(laidOutRects().size()), [&](qint64 index) {
         if (const std::optional<IndexSet> stuck = itemsStuckToBackgroundShape(index, treatAllShapesAsSticky, positions))
             result.insert(*stuck);
     });
@@ -104,18 +104,18 @@ IndexSet TDRThoughtGroupView::indexesIncludingItemsStuckToShapes(const IndexSet&
 
 qint64 TDRThoughtGroupView::indexOfBackgroundShapeEnclosingNote(qint64 index) const
 {
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return -1;
     const std::vector<qint64> shapes = backgroundShapesInDrawingOrder();
     if (shapes.empty())
         return -1;
-    const QRectF note = m_allNoteRects[size_t(index)];
+    const QRectF note = laidOutRects()[size_t(index)];
     const bool noteIsShape = noteType(index) == NoteType::backgroundShape;
     // Front-most first: a shape needs a shape that holds all of it, a note one it overlaps.
     for (auto shape = shapes.rbegin(); shape != shapes.rend(); ++shape) {
-        if (*shape == index || !holdsIndex(m_allNoteRects, *shape) || noteType(*shape) != NoteType::backgroundShape)
+        if (*shape == index || !holdsIndex(laidOutRects(), *shape) || noteType(*shape) != NoteType::backgroundShape)
             continue;
-        const QRectF& frame = m_allNoteRects[size_t(*shape)];
+        const QRectF& frame = laidOutRects()[size_t(*shape)];
         if (noteIsShape ? rectContainsRect(frame, note) : rectsOverlap(frame, note))
             return *shape;
     }
@@ -132,7 +132,7 @@ const IndexSet& TDRThoughtGroupView::backgroundShapeIndexes() const
     if (!m_backgroundShapeIndicesCache) {
         std::vector<qint64> shapes;
         if (m_dataSource) {
-            for (qint64 index = 0; index < qint64(m_allNoteRects.size()); ++index) {
+            for (qint64 index = 0; index < qint64(laidOutRects().size()); ++index) {
                 if (m_dataSource->isBackgroundShapeAtIndex(asked(), index))
                     shapes.push_back(index);
             }
@@ -152,16 +152,16 @@ TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInf
 
     BackgroundShapeInfo info;
     // A note without a laid-out rectangle, and a shape, lie on nothing.
-    if (holdsIndex(m_allNoteRects, index)) {
+    if (holdsIndex(laidOutRects(), index)) {
         const IndexSet& shapes = backgroundShapeIndexes();
         if (!shapes.isEmpty() && !shapes.contains(index)) {
-            const QRectF& noteRect = m_allNoteRects[size_t(index)];
+            const QRectF& noteRect = laidOutRects()[size_t(index)];
             // What holds or overlaps the note also meets it, so the spatial index narrows the walk
             // to what lies near; it answers in ascending order, the order the fading rule reads.
             for (const qint64 shape : noteRectIndex().intersecting(noteRect)) {
                 if (shape == index || !shapes.contains(shape))
                     continue;
-                const QRectF& shapeRect = m_allNoteRects[size_t(shape)];
+                const QRectF& shapeRect = laidOutRects()[size_t(shape)];
                 if (!rectContainsRect(shapeRect, noteRect) && !rectsOverlap(shapeRect, noteRect))
                     continue;
                 info.indexesOfBackgroundShapes.insert(shape);
@@ -199,7 +199,7 @@ IndexSet TDRThoughtGroupView::indexesOfBackgroundShapes(QPointF position) const
     std::vector<qint64> shapes;
     if (!m_dataSource)
         return IndexSet();
-    const qint64 limit = std::min(numberOfNotes(), qint64(m_allNoteRects.size()));
+    const qint64 limit = std::min(numberOfNotes(), qint64(laidOutRects().size()));
     for (qint64 index = 0; index < limit; ++index) {
         if (!m_dataSource->isBackgroundShapeAtIndex(asked(), index))
             continue;
@@ -219,8 +219,8 @@ QRectF TDRThoughtGroupView::backgroundShapeRectEnclosingNotes(const IndexSet& in
     // rectangle.
     bool any = false;
     QRectF enclosing;
-    forEachBelow(indexes, qint64(m_allNoteRects.size()), [&](qint64 index) {
-        enclosing = any ? unitedRect(enclosing, m_allNoteRects[size_t(index)]) : m_allNoteRects[size_t(index)];
+    forEachBelow(indexes, qint64(laidOutRects().size()), [&](qint64 index) {
+        enclosing = any ? unitedRect(enclosing, laidOutRects()[size_t(index)]) : laidOutRects()[size_t(index)];
         any = true;
     });
     // Up to 10 points each side, never past the board's left or top edge (and never a negative

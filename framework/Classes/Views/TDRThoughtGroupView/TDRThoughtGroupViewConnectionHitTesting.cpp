@@ -47,7 +47,7 @@ TDRThoughtGroupView::ConnectionHit TDRThoughtGroupView::indexesOfNotes(QPointF p
     if (!m_dataSource)
         return hit;
     // Connections naming an index without a laid-out rectangle are passed over.
-    const qint64 laidOut = std::min(numberOfNotes(), qint64(m_allNoteRects.size()));
+    const qint64 laidOut = std::min(numberOfNotes(), qint64(laidOutRects().size()));
     // Each pair is tested once, from the note met first. Notes are walked in ascending order, so a
     // pair comes up again only from its higher note: the pairs tested from the lower one are kept.
     QSet<std::pair<qint64, qint64>> testedFromLower;
@@ -56,7 +56,7 @@ TDRThoughtGroupView::ConnectionHit TDRThoughtGroupView::indexesOfNotes(QPointF p
         const std::optional<IndexSet> connections = m_dataSource->connectionsForNoteAtIndex(asked(), a);
         if (!connections)
             continue;
-        const QRectF rectA = m_allNoteRects[size_t(a)];
+        const QRectF rectA = laidOutRects()[size_t(a)];
         std::optional<QRectF> boundsA; // worked out at the first pair that needs it
 
         for (const IndexSet::Range& range : connections->ranges()) {
@@ -65,7 +65,7 @@ TDRThoughtGroupView::ConnectionHit TDRThoughtGroupView::indexesOfNotes(QPointF p
                     testedFromLower.insert({a, b});
                 else if (testedFromLower.contains({b, a}))
                     continue;
-                const QRectF rectB = m_allNoteRects[size_t(b)];
+                const QRectF rectB = laidOutRects()[size_t(b)];
                 if (!rectContainsPoint(unitedRect(rectA, rectB), point))
                     continue;
                 if (!boundsA)

@@ -75,7 +75,7 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
     QPainter* painter = GraphicsContext::current();
     if (!painter || !m_dataSource)
         return;
-    const qint64 count = std::min<qint64>(numberOfNotes(), qint64(m_allNoteRects.size()));
+    const qint64 count = std::min<qint64>(numberOfNotes(), qint64(laidOutRects().size()));
     // Shapes behind notes are found once for all the lines (a drag image draws without a pass).
     DrawingPassScope pass(*this);
     // Each pair once, from the note met first; every test below gives the same answer from either
@@ -89,7 +89,7 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
             const std::optional<IndexSet> connections = m_dataSource->connectionsForNoteAtIndex(*this, a);
             if (!connections || connections->isEmpty())
                 continue;
-            const QRectF rectA = boundsForNote(a, m_allNoteRects[size_t(a)]);
+            const QRectF rectA = boundsForNote(a, laidOutRects()[size_t(a)]);
             const bool shapeA = noteType(a) == NoteType::backgroundShape;
 
             for (const auto& [connectedFirst, connectedLast] : connections->ranges()) {
@@ -100,7 +100,7 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
                         metFromLower.insert({a, b});
                     else if (metFromLower.contains({b, a}))
                         continue;
-                    const QRectF rectB = boundsForNote(b, m_allNoteRects[size_t(b)]);
+                    const QRectF rectB = boundsForNote(b, laidOutRects()[size_t(b)]);
                     const bool shapeB = noteType(b) == NoteType::backgroundShape;
                     switch (drawingConnectionType) {
                     case NoteConnectionDrawingMethod::betweenAll:
@@ -210,7 +210,7 @@ void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF draw
     QPainter* painter = GraphicsContext::current();
     if (!painter || !m_dataSource)
         return;
-    const qint64 count = qint64(m_allNoteRects.size());
+    const qint64 count = qint64(laidOutRects().size());
     if (a < 0 || b < 0 || a >= count || b >= count)
         return;
     const std::optional<AttributedString> label = m_dataSource->attributedLabelForConnectionFromNoteIndex(*this, a, b);
@@ -219,8 +219,8 @@ void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF draw
     AttributedString text = *label;
     setForegroundColor(text, preferredDefaultTextColor().value_or(adjustedForegroundColorForLabel()).withAlpha(labelAlpha));
 
-    const QRectF rectA = boundsForNote(a, m_allNoteRects[size_t(a)]);
-    const QRectF rectB = boundsForNote(b, m_allNoteRects[size_t(b)]);
+    const QRectF rectA = boundsForNote(a, laidOutRects()[size_t(a)]);
+    const QRectF rectB = boundsForNote(b, laidOutRects()[size_t(b)]);
     const ConnectionLabelGeometry geometry = connectionLabelGeometry(rectA, rectB, text, drawingOffset);
     if (!(geometry.box.width() > 0.0))
         return;

@@ -125,7 +125,9 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
     m_frameDidChangeObserver = nullptr;
     m_watchedClipView.clear();
     m_clipViewBoundsDidChangeObserver.reset();
-    QCoreApplication::instance()->removeEventFilter(m_otherMouseDownLocalEventMonitor);
+    // A canvas kept past the application (a program's static) has no filter left to remove.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(m_otherMouseDownLocalEventMonitor);
     delete m_otherMouseDownLocalEventMonitor;
     m_otherMouseDownLocalEventMonitor = nullptr;
     m_selectionForwarding.reset();

@@ -65,7 +65,7 @@ void TDRThoughtGroupView::updateMouseCursor(QPointF point)
     const QRectF near(point.x() - reachX, point.y() - reachY, 2.0 * reachX, 2.0 * reachY);
     bool sideFound = false;
     for (const qint64 note : noteRectIndex().intersecting(near)) {
-        if (sideFound || !holdsIndex(m_allNoteRects, note))
+        if (sideFound || !holdsIndex(laidOutRects(), note))
             break;
         for (const ResizeType type : {ResizeType::left, ResizeType::right, ResizeType::top, ResizeType::bottom,
                                       ResizeType::topLeft, ResizeType::topRight, ResizeType::bottomLeft,

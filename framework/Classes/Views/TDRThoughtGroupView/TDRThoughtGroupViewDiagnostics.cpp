@@ -19,7 +19,7 @@ void TDRThoughtGroupView::debugDescription() const
         + debugText(m_boardFrame) + QStringLiteral("\nscale: ") + debugText(m_scaleFactor)
         + QStringLiteral("\n\nbackground color: ") + debugText(m_backgroundColor)
         + QStringLiteral("\n\nisEditable: ") + debugText(m_isEditable) + QStringLiteral("\n\nnotes count: ")
-        + QString::number(m_allNoteRects.size()) + QStringLiteral("\nnotes selected: ")
+        + QString::number(laidOutRects().size()) + QStringLiteral("\nnotes selected: ")
         + rawValue(m_selectedNoteIndexes) + QStringLiteral("\n\n");
     logger.info(text);
 }

@@ -59,6 +59,7 @@ std::vector<qint64> keeping(const std::vector<qint64>& order, const IndexSet& se
 
 void TDRThoughtGroupView::paintEvent(QPaintEvent* event)
 {
+    layoutIfNeeded(); // before the painter: it may resize the canvas
     QPainter painter(this);
     const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
     painter.scale(scale, scale);
@@ -135,8 +136,13 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
         return;
     }
 
-    const DrawingOrder shapes = backgroundShapeIndexesInDrawingOrderInfo();
-    DrawingOrder notes = noteIndexesInDrawingOrder();
+    // Only what lies near the area is visited; the passes still test each note exactly. The shapes
+    // come from the canvas's list of them, the notes from those near the area.
+    const IndexSet nearby = indexesOfItems(grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
+    const DrawingOrder shapes = backgroundShapeIndexesInDrawingOrderInfo(backgroundShapeIndexes());
+    DrawingOrder notes = noteIndexesInDrawingOrder(nearby);
+    // A data source that keeps the drawing order answers the whole board's.
+    const bool wholeOrder = notes.foundIndexes.isEmpty() && !notes.indexesInDrawingOrder.empty();
     if (m_editedNoteIndex != -1) {
         std::vector<qint64>& order = notes.indexesInDrawingOrder;
         const auto edited = std::remove(order.begin(), order.end(), m_editedNoteIndex);
@@ -145,21 +151,23 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
             order.push_back(m_editedNoteIndex);
         }
     }
-
-    // Only what lies near the area is visited; the passes still test each note exactly.
-    const IndexSet nearby = indexesOfItems(grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
     const std::vector<qint64> shapesToDraw = keeping(shapes.indexesInDrawingOrder, nearby);
-    const std::vector<qint64> notesToDraw = keeping(notes.indexesInDrawingOrder, nearby);
+    const std::vector<qint64> notesToDraw = wholeOrder ? keeping(notes.indexesInDrawingOrder, nearby)
+                                                       : notes.indexesInDrawingOrder;
 
+    // The lines that can meet the area: the ends of each are the notes to walk (the walk keeps
+    // its order and still tests each line exactly).
+    const std::optional<IndexSet> connected = notesOfConnectionsNear(clipRect, boundsAllowance);
     if (shapes.indexesInDrawingOrder.empty()) {
-        if (!notes.foundIndexes.isEmpty())
-            drawConnectionsBetweenNotes(notes.foundIndexes, clipRect, QPointF(), NoteConnectionDrawingMethod::betweenAll,
-                                        false);
+        // Every note is a text or a picture here; a data source's own order draws no lines.
+        if (!wholeOrder)
+            drawConnectionsBetweenNotes(connected ? *connected : allNoteIndexes(), clipRect, QPointF(),
+                                        NoteConnectionDrawingMethod::betweenAll, false);
     } else {
         drawShadowsForNotes(shapesToDraw, clipRect, noteDrawingPadding);
         drawNotes(shapesToDraw, clipRect, noteDrawingPadding, isPrinting(), shapes.indexesInDrawingOrder);
-        drawConnectionsBetweenNotes(allNoteIndexes(), clipRect, QPointF(), NoteConnectionDrawingMethod::betweenAll,
-                                    true);
+        drawConnectionsBetweenNotes(connected ? *connected : allNoteIndexes(), clipRect, QPointF(),
+                                    NoteConnectionDrawingMethod::betweenAll, true);
     }
     if (!notes.indexesInDrawingOrder.empty()) {
         drawShadowsForNotes(notesToDraw, clipRect, noteDrawingPadding);
@@ -273,11 +281,11 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
     const bool outlines = !isPrinting && !m_isDrawingToImage;
 
     for (qint64 index : indexes) {
-        if (!holdsIndex(m_allNoteRects, index)) {
+        if (!holdsIndex(laidOutRects(), index)) {
             logger.error(QStringLiteral("Asked for note %1, but it does not exist.").arg(index));
             return;
         }
-        const QRectF rect = m_allNoteRects[size_t(index)];
+        const QRectF rect = laidOutRects()[size_t(index)];
         if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, rect, index, padding))
             continue;
         const bool isImage = noteType(index) == NoteType::image;

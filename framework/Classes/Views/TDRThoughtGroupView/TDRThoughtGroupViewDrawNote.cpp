@@ -281,7 +281,7 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
 bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
                                                   const std::optional<std::vector<qint64>>& backgroundShapesDrawingOrder)
 {
-    if (!backgroundShapesDrawingOrder || !holdsIndex(m_allNoteRects, index)
+    if (!backgroundShapesDrawingOrder || !holdsIndex(laidOutRects(), index)
         || noteType(index) != NoteType::backgroundShape)
         return false;
     DrawingPassScope pass(*this);
@@ -289,7 +289,7 @@ bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
     const std::vector<qint64>& order = *backgroundShapesDrawingOrder;
     const auto position = [&order](qint64 shape) { return std::find(order.begin(), order.end(), shape); };
     const auto shapeAt = position(index);
-    const QRectF& shapeRect = m_allNoteRects[size_t(index)];
+    const QRectF& shapeRect = laidOutRects()[size_t(index)];
     // Everything laid out that meets the shape, in index order.
     for (const qint64 other : indexesOfItems(shapeRect, NoteType::all)) {
         if (other == index)
@@ -298,7 +298,7 @@ bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
             return false; // a note lies on the shape
         const auto otherAt = position(other);
         if (shapeAt != order.end() && otherAt != order.end()
-            && rectContainsRect(shapeRect, m_allNoteRects[size_t(other)]) && shapeAt < otherAt)
+            && rectContainsRect(shapeRect, laidOutRects()[size_t(other)]) && shapeAt < otherAt)
             return false; // a shape inside it is drawn above it
     }
     return true;

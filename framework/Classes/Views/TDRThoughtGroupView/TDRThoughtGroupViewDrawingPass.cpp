@@ -11,8 +11,6 @@ TDRThoughtGroupView::DrawingPassScope::DrawingPassScope(TDRThoughtGroupView& vie
     if (m_view.m_drawingPassDepth++ > 0)
         return;
     m_view.m_drawingPassMemo = std::make_unique<DrawingPassMemo>();
-    // Each pass finds the board's shapes afresh, and drops them at its end.
-    m_view.m_backgroundShapeIndicesCache.reset();
 }
 
 TDRThoughtGroupView::DrawingPassScope::~DrawingPassScope()
@@ -20,7 +18,6 @@ TDRThoughtGroupView::DrawingPassScope::~DrawingPassScope()
     if (--m_view.m_drawingPassDepth > 0)
         return;
     m_view.m_drawingPassMemo.reset();
-    m_view.m_backgroundShapeIndicesCache.reset();
 }
 
 } // namespace tdr

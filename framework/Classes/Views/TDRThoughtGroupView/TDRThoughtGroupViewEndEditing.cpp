@@ -55,7 +55,7 @@ void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newF
     if (!m_noteEditor || !editor || editor != m_noteEditor)
         return;
     const qint64 index = m_editedNoteIndex;
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return;
     const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource;
     if (!source)
@@ -71,7 +71,7 @@ void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newF
         undo->beginUndoGrouping();
 
     if (handleClick) {
-        const QRectF rect = m_allNoteRects[size_t(index)];
+        const QRectF rect = laidOutRects()[size_t(index)];
         if (source->widthOfNoteAtIndex(*this, index) != rect.width()
             || source->positionOfNoteAtIndex(*this, index) != rect.topLeft())
             source->setWidth(*this, rect.width(), index, rect.topLeft(), 0, false);
@@ -89,8 +89,8 @@ void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newF
     editor->setPlainText(QString());
 
     if (m_isEditable && !noteRemoved && m_autoSizesNotes && handleClick
-        && index < qint64(m_allNoteRects.size())) {
-        const QRectF rect = m_allNoteRects[size_t(index)];
+        && index < qint64(laidOutRects().size())) {
+        const QRectF rect = laidOutRects()[size_t(index)];
         if (source->widthOfNoteAtIndex(*this, index) != rect.width())
             source->setWidth(*this, rect.width(), index, rect.topLeft(), 0, false);
         if (m_delegate)
@@ -103,7 +103,8 @@ void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newF
     agnosticMakeFirstResponder(this, this);
     if (m_noteUndoManager)
         m_noteUndoManager->removeAllActions();
-    reloadData();
+    // The note laid out without the editor; a removed note changed the count, which lays out all.
+    reloadNotes(IndexSet(index));
 }
 
 void TDRThoughtGroupView::discardEditing()

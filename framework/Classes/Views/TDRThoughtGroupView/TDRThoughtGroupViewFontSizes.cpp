@@ -119,7 +119,7 @@ void TDRThoughtGroupView::changeFontToSize(TZRelativeSize size)
         if (m_usesRightToLeftTextDirection && !moved)
             position.rx() -= change;
         const double laidOut =
-            index < qint64(m_allNoteRects.size()) ? m_allNoteRects[size_t(index)].height() : 0.0;
+            index < qint64(laidOutRects().size()) ? laidOutRects()[size_t(index)].height() : 0.0;
         source->setWidth(*this, width, index, position, heightForNote(text, width) - laidOut, false);
     }
 

@@ -44,7 +44,10 @@ void TDRThoughtGroupView::frameDidChange(QObject* sender)
         if (const std::optional<QRectF> noteRect = editedNoteRect())
             reload = editor->frame() != textRect(*noteRect);
     }
-    if (reload)
+    // The editor's growth changes its own note's layout only (its stack follows through the delegate).
+    if (reload && fromEditor && m_editedNoteIndex >= 0)
+        reloadNotes(IndexSet(m_editedNoteIndex));
+    else if (reload)
         reloadData();
 
     // Back on the note's (new) text rectangle; the editor's own frame changes meanwhile are ignored.
@@ -80,9 +83,9 @@ void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notificati
 
 std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
 {
-    if (!holdsIndex(m_allNoteRects, m_editedNoteIndex))
+    if (!holdsIndex(laidOutRects(), m_editedNoteIndex))
         return std::nullopt;
-    return m_allNoteRects[size_t(m_editedNoteIndex)];
+    return laidOutRects()[size_t(m_editedNoteIndex)];
 }
 
 } // namespace tdr

@@ -29,11 +29,11 @@ QRectF TDRThoughtGroupView::textRect(const QRectF& noteRect) const
 
 QRectF TDRThoughtGroupView::trackingAreaForNote(qint64 index) const
 {
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return QRectF();
     const double dx = m_textNotePadding.width();
     const double dy = m_textNotePadding.height();
-    QRectF area = m_allNoteRects[size_t(index)].adjusted(-dx, -dy, dx, dy);
+    QRectF area = laidOutRects()[size_t(index)].adjusted(-dx, -dy, dx, dy);
     if (m_delegate && borderTypeRequiresShapeXPadding(m_delegate->borderTypeForNoteAtIndex(asked(), index)))
         area.adjust(-mouseAreaBorderAllowance, 0.0, mouseAreaBorderAllowance, 0.0);
     return area;
@@ -45,7 +45,7 @@ IndexSet TDRThoughtGroupView::indexesOfItems(const QRectF& rect, NoteType itemTy
     for (const qint64 index : noteRectIndex().intersecting(rect)) {
         const NoteType type = noteType(index);
         if (excludeShapesRectIsInside && type == NoteType::backgroundShape
-            && rectContainsRect(m_allNoteRects[size_t(index)], rect))
+            && rectContainsRect(laidOutRects()[size_t(index)], rect))
             continue;
         if (contains(itemTypes, type))
             found.push_back(index);
@@ -63,7 +63,7 @@ IndexSet TDRThoughtGroupView::indexesOfNotesInsideRect(const QRectF& rect) const
     // Whatever lies inside meets it too, so the index narrows the search.
     std::vector<qint64> found;
     for (const qint64 index : noteRectIndex().intersecting(rect)) {
-        if (rectContainsRect(rect, m_allNoteRects[size_t(index)]))
+        if (rectContainsRect(rect, laidOutRects()[size_t(index)]))
             found.push_back(index);
     }
     return fromSorted(found);
@@ -73,8 +73,8 @@ QRectF TDRThoughtGroupView::rectForNotes(const IndexSet& indexes) const
 {
     bool any = false;
     double left = 0, top = 0, right = 0, bottom = 0;
-    forEachBelow(indexes, qint64(m_allNoteRects.size()), [&](qint64 index) {
-        const QRectF bounds = boundsForNote(index, m_allNoteRects[size_t(index)]);
+    forEachBelow(indexes, qint64(laidOutRects().size()), [&](qint64 index) {
+        const QRectF bounds = boundsForNote(index, laidOutRects()[size_t(index)]);
         left = any ? std::min(left, bounds.left()) : bounds.left();
         top = any ? std::min(top, bounds.top()) : bounds.top();
         right = any ? std::max(right, bounds.right()) : bounds.right();
@@ -110,7 +110,7 @@ TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::indexesInDrawingOrder(con
         }
     }
     // Only notes that exist and are laid out take part.
-    const qint64 limit = std::min(count, qint64(m_allNoteRects.size()));
+    const qint64 limit = std::min(count, qint64(laidOutRects().size()));
     std::vector<qint64> kept;
     forEachBelow(candidates, limit, [&](qint64 index) {
         if (contains(noteType, this->noteType(index)))

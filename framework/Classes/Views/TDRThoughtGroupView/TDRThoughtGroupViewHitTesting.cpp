@@ -85,7 +85,7 @@ qint64 TDRThoughtGroupView::indexOfNote(QPointF point, bool checkMouseTrackingAr
     for (const qint64 index : noteRectIndex().intersecting(near)) {
         if (index >= count)
             break; // ascending: the rest are past the notes as well
-        const QRectF area = checkMouseTrackingArea ? trackingAreaForNote(index) : m_allNoteRects[size_t(index)];
+        const QRectF area = checkMouseTrackingArea ? trackingAreaForNote(index) : laidOutRects()[size_t(index)];
         if (rectContainsPoint(area, point))
             hits.push_back(index);
     }
@@ -111,10 +111,10 @@ qint64 TDRThoughtGroupView::indexOfNote(QPointF point, bool checkMouseTrackingAr
 
 TDRThoughtGroupView::ResizeType TDRThoughtGroupView::resizingTypeForNote(qint64 index, QPointF point) const
 {
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return ResizeType::none;
     const NoteType kind = noteType(index);
-    const QRectF frame = m_allNoteRects[size_t(index)];
+    const QRectF frame = laidOutRects()[size_t(index)];
     const QRectF area = trackingAreaForNote(index);
     for (const ResizeType type : handleOrder) {
         if (rectContainsPoint(handleRect(type, kind, frame, area, m_textNotePadding), point))
@@ -125,9 +125,9 @@ TDRThoughtGroupView::ResizeType TDRThoughtGroupView::resizingTypeForNote(qint64 
 
 QRectF TDRThoughtGroupView::resizingHandleRectForNote(ResizeType type, qint64 index) const
 {
-    if (type == ResizeType::none || !holdsIndex(m_allNoteRects, index))
+    if (type == ResizeType::none || !holdsIndex(laidOutRects(), index))
         return QRectF();
-    return handleRect(type, noteType(index), m_allNoteRects[size_t(index)], trackingAreaForNote(index),
+    return handleRect(type, noteType(index), laidOutRects()[size_t(index)], trackingAreaForNote(index),
                       m_textNotePadding);
 }
 

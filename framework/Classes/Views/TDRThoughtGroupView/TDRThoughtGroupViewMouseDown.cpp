@@ -113,8 +113,8 @@ void TDRThoughtGroupView::beginMousePress(const QMouseEvent& event, int clickCou
 
     // Into the text being edited: the editor places its caret or selection itself.
     if (m_editedNoteIndex >= 0 && m_editedNoteIndex == press->clickedIndex
-        && quint64(m_editedNoteIndex) < m_allNoteRects.size()
-        && rectContainsPoint(textRect(m_allNoteRects[size_t(m_editedNoteIndex)]), press->location)) {
+        && quint64(m_editedNoteIndex) < laidOutRects().size()
+        && rectContainsPoint(textRect(laidOutRects()[size_t(m_editedNoteIndex)]), press->location)) {
         TDRNoteEditor* editor = m_noteEditor;
         if (editor && editor->parentWidget() == this && editor->hasFocus()) {
             press->editorTarget = editor->viewport();

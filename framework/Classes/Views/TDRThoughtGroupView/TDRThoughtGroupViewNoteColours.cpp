@@ -57,12 +57,12 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
     // before it that holds it whole.
     std::optional<Color> shapeColor;
     bool shapeNeedsBlend = false;
-    if (shapesID >= 0 && holdsIndex(m_allNoteRects, index)) {
+    if (shapesID >= 0 && holdsIndex(laidOutRects(), index)) {
         std::vector<qint64> chain = inProgress ? *inProgress : std::vector<qint64>();
         chain.push_back(index);
         const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
         const bool isShape = noteType(index) == NoteType::backgroundShape;
-        const QRectF& noteRect = m_allNoteRects[size_t(index)];
+        const QRectF& noteRect = laidOutRects()[size_t(index)];
         bool passedSelf = false;
         for (auto shape = order.rbegin(); shape != order.rend(); ++shape) {
             const qint64 k = *shape;
@@ -70,9 +70,9 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
                 passedSelf = k == index;
                 continue;
             }
-            if (!holdsIndex(m_allNoteRects, k) || std::find(chain.begin(), chain.end(), k) != chain.end())
+            if (!holdsIndex(laidOutRects(), k) || std::find(chain.begin(), chain.end(), k) != chain.end())
                 continue;
-            const QRectF& shapeRect = m_allNoteRects[size_t(k)];
+            const QRectF& shapeRect = laidOutRects()[size_t(k)];
             if (isShape ? !rectContainsRect(shapeRect, noteRect) : !rectsIntersect(shapeRect, noteRect))
                 continue;
             const NoteBackgroundColourInfo beneath = backgroundColorInfo(k, &chain, shapesID);

@@ -60,21 +60,21 @@ void TDRThoughtGroupView::rectIncludingConnectedNotes(qint64 index, QRectF& rect
     if (!connections)
         return;
     // Indexes past the laid-out notes (the board changed without a reload) are passed over.
-    const qint64 laidOut = qint64(m_allNoteRects.size());
+    const qint64 laidOut = qint64(laidOutRects().size());
     for (const IndexSet::Range& range : connections->ranges()) {
         for (qint64 connected = std::max<qint64>(range.first, 0); connected <= range.last && connected < laidOut;
              ++connected)
-            rect = unitedRect(m_allNoteRects[size_t(connected)], rect);
+            rect = unitedRect(laidOutRects()[size_t(connected)], rect);
     }
 }
 
 void TDRThoughtGroupView::rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const
 {
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return;
     if (!m_dataSource || !m_dataSource->isBackgroundShapeAtIndex(asked(), index))
         return;
-    const QRectF newRect = m_allNoteRects[size_t(index)];
+    const QRectF newRect = laidOutRects()[size_t(index)];
     const IndexSet underOld = indexesOfItems(oldRect, NoteType::all, false);
     const IndexSet underNew = indexesOfItems(newRect, NoteType::all, false);
     if (underOld.isEmpty() && underNew.isEmpty())

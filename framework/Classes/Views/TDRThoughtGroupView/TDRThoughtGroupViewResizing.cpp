@@ -239,9 +239,9 @@ void TDRThoughtGroupView::resizeNote(qint64 index, const QMouseEvent& event, Res
         if (in.w == 0 || !finite(in.w) || !finite(pos))
             return;
         // The frame height comes from the last layout; a note without one cannot be resized.
-        if (!holdsIndex(m_allNoteRects, index))
+        if (!holdsIndex(laidOutRects(), index))
             return;
-        in.H0 = m_allNoteRects[size_t(index)].height();
+        in.H0 = laidOutRects()[size_t(index)].height();
 
         const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
         const QPointF pointer = event.position() / scale;

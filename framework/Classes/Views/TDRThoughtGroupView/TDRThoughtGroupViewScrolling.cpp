@@ -16,18 +16,18 @@ using canvasindexes::holdsIndex;
 
 void TDRThoughtGroupView::scrollNoteAtIndexToVisibleIfNeeded(qint64 index)
 {
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return;
     // A note partly in view stays where it is.
-    if (!rectsOverlap(visibleRect(), m_allNoteRects[size_t(index)]))
+    if (!rectsOverlap(visibleRect(), laidOutRects()[size_t(index)]))
         scrollNoteAtIndexToVisible(index);
 }
 
 void TDRThoughtGroupView::scrollNoteAtIndexToVisible(qint64 index)
 {
-    if (index < 0 || index >= numberOfNotes() || quint64(index) >= m_allNoteRects.size())
+    if (index < 0 || index >= numberOfNotes() || quint64(index) >= laidOutRects().size())
         return;
-    scrollRectToVisible(m_allNoteRects[size_t(index)]);
+    scrollRectToVisible(laidOutRects()[size_t(index)]);
 }
 
 bool TDRThoughtGroupView::scrollRectToVisible(const QRectF& rect)

@@ -23,6 +23,7 @@ void TDRThoughtGroupView::selectNoteIndexes(const std::optional<IndexSet>& index
         return;
 
     const IndexSet old = m_selectedNoteIndexes;
+    const qint64 oldFirst = m_firstSelectedNoteIndex;
     IndexSet selection;
     if (!clears)
         selection = extend ? old.united(*indexes) : *indexes;
@@ -43,7 +44,28 @@ void TDRThoughtGroupView::selectNoteIndexes(const std::optional<IndexSet>& index
     // A marquee drag announces once, when the mouse goes up.
     if (!m_isInMacOSMarqueeSelection)
         post(selectionDidChangeNotification, {{QStringLiteral("OldSelection"), QVariant::fromValue(old)}});
-    agnosticNeedsDisplay(this, visibleRect());
+
+    // Redrawn where the change shows: the notes that joined or left the selection (a shape's area
+    // covers the notes on it, which it fades differently). Many of them: the visible area at once.
+    const QRectF visible = visibleRect();
+    if (needsLayout()) { // the layout that waits redraws; the selection does not hurry it
+        agnosticNeedsDisplay(this, visible);
+        return;
+    }
+    IndexSet changed = old.united(selection).subtracting(old.intersected(selection));
+    for (const qint64 first : {oldFirst, m_firstSelectedNoteIndex})
+        if (first >= 0)
+            changed.insert(first);
+    constexpr double halo = noteDrawingPadding + 20.0;
+    const IndexSet shown = indexesOfItems(visible.adjusted(-halo, -halo, halo, halo), NoteType::all).intersected(changed);
+    if (shown.count() > 32) {
+        agnosticNeedsDisplay(this, visible);
+        return;
+    }
+    const std::vector<QRectF>& rects = laidOutRects();
+    for (const qint64 index : shown)
+        if (quint64(index) < rects.size())
+            setNeedsDisplayInBoardRect(rects[size_t(index)].adjusted(-halo, -halo, halo, halo));
 }
 
 void TDRThoughtGroupView::select(TDRNoteSelection command)

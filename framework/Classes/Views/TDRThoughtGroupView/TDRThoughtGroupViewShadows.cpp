@@ -54,9 +54,9 @@ void TDRThoughtGroupView::drawShadowsForNotes(const std::vector<qint64>& indexes
         if (!m_delegate->noteHasShadowAtIndex(*this, index))
             continue;
         // A stale index has no rectangle to cast from.
-        if (!holdsIndex(m_allNoteRects, index))
+        if (!holdsIndex(laidOutRects(), index))
             continue;
-        const QRectF noteRect = m_allNoteRects[size_t(index)];
+        const QRectF noteRect = laidOutRects()[size_t(index)];
         if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, noteRect, index, padding))
             continue;
 

@@ -36,7 +36,7 @@ void TDRThoughtGroupView::editNote(qint64 index, const QInputEvent* event, bool 
     // A note without a laid-out rectangle has nothing to put the editor on.
     auto canEdit = [this](qint64 note) {
         return !m_isStaticPreview && !m_isQuickZooming && note >= 0 && note < numberOfNotes()
-            && quint64(note) < m_allNoteRects.size() && noteType(note) == NoteType::text;
+            && quint64(note) < laidOutRects().size() && noteType(note) == NoteType::text;
     };
     if (!canEdit(index))
         return;
@@ -58,9 +58,9 @@ void TDRThoughtGroupView::editNote(qint64 index, const QInputEvent* event, bool 
     scrollNoteAtIndexToVisibleIfNeeded(index);
     const AttributedString text = attributedStringForNoteBeingEdited(index);
 
-    if (quint64(index) >= m_allNoteRects.size())
+    if (quint64(index) >= laidOutRects().size())
         return;
-    const QRectF noteFrame = m_allNoteRects[size_t(index)];
+    const QRectF noteFrame = laidOutRects()[size_t(index)];
     QRectF textArea = textRect(noteFrame);
     bool changedWidth = false;
     if (resize && m_isEditable && m_autoSizesNotes && noteFrame.width() < m_defaultNoteWidth && !text.isEmpty())
@@ -80,11 +80,12 @@ void TDRThoughtGroupView::editNote(qint64 index, const QInputEvent* event, bool 
     editor->setFrame(frame);
     editor->show();
     editor->sizeToFit();
-    reloadData();
+    reloadNotes(IndexSet(index)); // the edited note takes the editor's frame
     agnosticMakeFirstResponder(this, editor);
 
-    if (m_autoSizesNotes && changedWidth && quint64(index) < m_allNoteRects.size()) {
-        m_allNoteRects[size_t(index)] = grown(textArea, m_textNotePadding);
+    if (m_autoSizesNotes && changedWidth && quint64(index) < laidOutRects().size()) {
+        laidOutRects()[size_t(index)] = grown(textArea, m_textNotePadding);
+        updateConnectionIndex(IndexSet(index));
         m_noteRectIndexIsStale = true;
         agnosticNeedsDisplay(this);
         updateTrackingAreas();
@@ -131,9 +132,9 @@ void TDRThoughtGroupView::placeNoteEditorCaret(TDRNoteEditor& editor, const QInp
 void TDRThoughtGroupView::adjust(QRectF& textRect, const AttributedString& string, qint64 index,
                                  bool& changedWidth) const
 {
-    if (!holdsIndex(m_allNoteRects, index))
+    if (!holdsIndex(laidOutRects(), index))
         return;
-    const QRectF noteFrame = m_allNoteRects[size_t(index)];
+    const QRectF noteFrame = laidOutRects()[size_t(index)];
     const double paddingWidth = m_textNotePadding.width();
     const double oneLine = heightForDrawing(firstParagraph(string), double(std::numeric_limits<float>::max()), false,
                                             m_uses10_2CompatibilityTypesetterBehavior)

@@ -59,11 +59,9 @@ void TDRThoughtGroupView::reloadData()
         m_reloadBatchWantsReload = true;
         return;
     }
-    // The whole selection goes when any of it names a note that is gone.
+    m_deferredLayout = DeferredLayout{}; // this layout is the one that waited
+    dropSelectionPastTheNotes();
     const qint64 count = numberOfNotes();
-    const std::optional<IndexSet::Index> highest = m_selectedNoteIndexes.last();
-    if (highest && *highest >= count)
-        selectNoteIndexes(std::nullopt, false);
 
     if (!m_isStaticPreview && !m_isForPrinting && isScaled())
         setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
@@ -75,16 +73,7 @@ void TDRThoughtGroupView::reloadData()
 void TDRThoughtGroupView::tile()
 {
     m_accessibilityElements.reset();
-
-    // The visible area in board points, or the board's own frame outside a scroll view. Qt's
-    // viewport margins already keep the viewport clear of anything drawn over the scroll view.
-    QRectF base = m_boardFrame;
-    if (const MQDraggableScrollView* scrollView = enclosingScrollView()) {
-        base = QRectF(scrollView->viewport()->geometry());
-        if (isScaled())
-            base.setSize(QSizeF(std::floor(base.width() / m_scaleFactor), std::floor(base.height() / m_scaleFactor)));
-    }
-
+    m_connectionIndex.reset();
     m_allNoteRects.clear();
     m_backgroundShapeIndicesCache.reset();
     if (!m_noteRectIndex)
@@ -95,8 +84,7 @@ void TDRThoughtGroupView::tile()
     if (!m_dataSource) {
         m_noteRectIndex->clear();
         m_noteRectIndexIsStale = false;
-        if (!m_isStaticPreview)
-            setBoardFrame(base);
+        fitBoardFrameToNotes();
         return;
     }
 
@@ -164,7 +152,22 @@ void TDRThoughtGroupView::tile()
     m_heightMemo->endPass();
     m_noteRectIndex->rebuild(m_allNoteRects);
     m_noteRectIndexIsStale = false;
+    fitBoardFrameToNotes();
+    updateTrackingAreas();
+}
 
+void TDRThoughtGroupView::fitBoardFrameToNotes()
+{
+    if (m_isStaticPreview)
+        return;
+    // The visible area in board points, or the board's own frame outside a scroll view. Qt's
+    // viewport margins already keep the viewport clear of anything drawn over the scroll view.
+    QRectF base = m_boardFrame;
+    if (const MQDraggableScrollView* scrollView = enclosingScrollView()) {
+        base = QRectF(scrollView->viewport()->geometry());
+        if (isScaled())
+            base.setSize(QSizeF(std::floor(base.width() / m_scaleFactor), std::floor(base.height() / m_scaleFactor)));
+    }
     double width = base.width();
     double height = base.height();
     const double margin = m_isForPrinting ? 0.0 : frameMargin(m_defaultNoteWidth);
@@ -172,9 +175,7 @@ void TDRThoughtGroupView::tile()
         width = grownLength(width, rect.right() + margin);
         height = grownLength(height, rect.bottom() + margin);
     }
-    if (!m_isStaticPreview)
-        setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
-    updateTrackingAreas();
+    setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
 }
 
 void TDRThoughtGroupView::completeLayout()
@@ -217,6 +218,7 @@ double TDRThoughtGroupView::estimatedHeight(const MeasuredText& text)
 
 void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double width)
 {
+    layoutIfNeeded();
     if (!holdsIndex(m_allNoteRects, index)) {
         // The board changed without a reload: lay all of it out.
         reloadData();
@@ -231,6 +233,7 @@ void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double w
         m_noteRectIndex->update(size_t(index), newRect);
     else
         m_noteRectIndexIsStale = true;
+    updateConnectionIndex(IndexSet(index));
 
     increaseFrame(newRect);
     updateTrackingAreas();
@@ -270,6 +273,8 @@ void TDRThoughtGroupView::setNeedsDisplayInBoardRect(const QRectF& rect)
 const SpatialRectIndex& TDRThoughtGroupView::noteRectIndex() const
 {
     auto& self = asked();
+    if (needsLayout())
+        self.layoutIfNeeded();
     if (!self.m_noteRectIndex)
         self.m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (m_noteRectIndexIsStale) {

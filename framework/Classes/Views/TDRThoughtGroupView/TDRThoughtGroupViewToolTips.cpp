@@ -13,9 +13,9 @@ void TDRThoughtGroupView::resetToolTipRects()
     m_toolTipRects.clear();
     m_toolTipInfo.clear();
     const QRectF visible = visibleRect();
-    for (size_t index = 0; index < m_allNoteRects.size(); ++index) {
+    for (size_t index = 0; index < laidOutRects().size(); ++index) {
         // A note that only touches the visible area has no area to show a tip over.
-        const QRectF shown = m_allNoteRects[index].intersected(visible);
+        const QRectF shown = laidOutRects()[index].intersected(visible);
         if (shown.isEmpty())
             continue;
         const qint64 tag = m_nextToolTipTag++;

@@ -46,7 +46,7 @@ const std::vector<TDRThoughtGroupView::TrackingArea>& TDRThoughtGroupView::track
     if (!m_trackingAreasPending)
         return m_trackingAreas;
     m_trackingAreasPending = false;
-    const size_t count = m_allNoteRects.size();
+    const size_t count = laidOutRects().size();
     m_trackingAreas.reserve(count + 1);
     for (size_t index = 0; index < count; ++index) {
         TrackingAreaOptions options = TrackingAreaOption::mouseEnteredAndExited | TrackingAreaOption::activeInKeyWindow;

@@ -4,6 +4,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Platform/Agnostic.h"
 
@@ -55,7 +56,7 @@ void TDRThoughtGroupView::setScaleFactor(double scale, bool maintainLimits, bool
     scrollView->setMagnification(scale);
     sizeToBoardFrame();
     m_isScaling = wasScaling;
-    reloadData();
+    followScale();
     post(scaleDidChangeNotification);
 
     if (maintainCentre) {
@@ -64,6 +65,22 @@ void TDRThoughtGroupView::setScaleFactor(double scale, bool maintainLimits, bool
                              std::max(0.0, centre.y() - size.height() / 2.0));
         scrollBoardRectToVisible(QRectF(origin, size));
     }
+}
+
+void TDRThoughtGroupView::followScale()
+{
+    // The layout is in board points and does not depend on the scale: only the frame (at least
+    // the visible area, which the scale changes) and the mapping to pixels follow it.
+    if (needsLayout() || m_hasProvisionalLayout || !m_dataSource || qint64(m_allNoteRects.size()) != numberOfNotes()) {
+        reloadData();
+        return;
+    }
+    m_accessibilityElements.reset();
+    if (isScaled())
+        setIgnoresNextDocumentViewFrameChange(parentWidget(), numberOfNotes() > 0);
+    fitBoardFrameToNotes();
+    updateTrackingAreas();
+    update();
 }
 
 void TDRThoughtGroupView::scrollBoardRectToVisible(const QRectF& rect)

@@ -244,7 +244,7 @@ TEST(ThoughtGroupViewBackgroundShapes, TheShapeCacheLastsUntilAReloadOrADrawing)
     canvas.indexesOfBackgroundShapesBehindNote(1);
     EXPECT_EQ(source.shapeQuestions, 3);
 
-    // So does new layout, and the end of a drawing.
+    // So does a new layout; a drawing keeps them.
     canvas.setAllNoteRects(items.rects);
     source.shapeQuestions = 0;
     canvas.indexesOfBackgroundShapesBehindNote(1);
@@ -256,7 +256,7 @@ TEST(ThoughtGroupViewBackgroundShapes, TheShapeCacheLastsUntilAReloadOrADrawing)
     }
     source.shapeQuestions = 0;
     canvas.indexesOfBackgroundShapesBehindNote(1);
-    EXPECT_EQ(source.shapeQuestions, 3);
+    EXPECT_EQ(source.shapeQuestions, 0);
 }
 
 TEST(ThoughtGroupViewBackgroundShapes, ShapesMeetingARectangleOrStandingAtAPoint)

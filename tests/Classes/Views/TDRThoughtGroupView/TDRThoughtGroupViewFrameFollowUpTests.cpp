@@ -92,9 +92,9 @@ TEST(ThoughtGroupViewFrameFollowUp, OnlyTheViewportsAndOutsideResizesOfTheCanvas
     canvas->resize(canvas->width() + 10, canvas->height());
     EXPECT_EQ(reloads.count(), 2);
 
-    // A scale change resizes it too; the setter's own reload is the only one.
+    // A scale change resizes it too, and lays nothing out (the layout is in board points).
     canvas->setScaleFactor(2.0);
-    EXPECT_EQ(reloads.count(), 3);
+    EXPECT_EQ(reloads.count(), 2);
 }
 
 TEST(ThoughtGroupViewFrameFollowUp, TheEditorsGrowthIsReportedThenTheBoardReloadsAndTheEditorGoesBack)

@@ -190,7 +190,8 @@ TEST_F(ThoughtGroupViewNoteColours, BackgroundShapeInfoListsShapesUpToTheFirstFa
     source->notes[1].faded = true;
     EXPECT_EQ(canvas.backgroundShapeInfo({0}), (std::vector<ShapeInfo>{{IndexSet{1}, true}}));
 
-    // The shapes are found afresh for each query outside a drawing, once inside one.
+    // The shapes are found once inside a drawing; a note that stops being a shape is seen after
+    // the layout its change brings.
     source->notes[3].rect = {50, 50, 10, 10};
     tdrtest::layOut(canvas, *source);
     source->notes[1].faded = false;
@@ -200,6 +201,7 @@ TEST_F(ThoughtGroupViewNoteColours, BackgroundShapeInfoListsShapesUpToTheFirstFa
         source->notes[2].kind = Kind::text;
         EXPECT_EQ(canvas.backgroundShapeInfo({0}), (std::vector<ShapeInfo>{{IndexSet{1, 2, 3}, false}}));
     }
+    tdrtest::layOut(canvas, *source);
     EXPECT_EQ(canvas.backgroundShapeInfo({0}), (std::vector<ShapeInfo>{{IndexSet{1, 3}, false}}));
 }
 

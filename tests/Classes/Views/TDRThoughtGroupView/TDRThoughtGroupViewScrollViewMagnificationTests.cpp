@@ -24,7 +24,7 @@ TEST(ThoughtGroupViewScrollViewMagnification, AnOutsideMagnificationBecomesTheSc
     EXPECT_EQ(canvas.scaleFactor(), 1.5);
     EXPECT_EQ(canvas.size(), (canvas.boardFrame().size() * 1.5).toSize());
     EXPECT_EQ(scaled.count(), 1);
-    EXPECT_EQ(reloaded.count(), 1);
+    EXPECT_EQ(reloaded.count(), 0); // the layout is in board points: a scale lays nothing out
 
     // Scrolling changes the viewport's bounds too, not their ratio to its frame.
     zoom.scrollView->scrollRectToVisible(QRectF(200, 150, 300, 200));
@@ -48,7 +48,7 @@ TEST(ThoughtGroupViewScrollViewMagnification, TheCanvasesOwnScaleDoesNotComeBack
     canvas.setScaleFactor(2.25, true, true);
     EXPECT_EQ(zoom.scrollView->magnification(), 2.25);
     EXPECT_EQ(scaled.count(), 1);
-    EXPECT_EQ(reloaded.count(), 1);
+    EXPECT_EQ(reloaded.count(), 0); // the layout is in board points: a scale lays nothing out
 }
 
 TEST(ThoughtGroupViewScrollViewMagnification, OnlyAChangeInThousandthsIsFollowed)

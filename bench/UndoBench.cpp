@@ -1,0 +1,108 @@
+// Undoing and redoing commands over many notes through the coordinator, on a real canvas over the
+// generated boards of 10,000 and 100,000 notes (CoordinatedBoard.h): stacking, aligning and
+// distributing 1,000 selected notes, and moving every note. Each iteration runs the command, its
+// undo and its redo, each timed from call to return (reloads included), then undoes untimed, so
+// every iteration starts from the same board. The reported time is the undo's; the command's and
+// the redo's are the counters beside it.
+#include "BenchMain.h"
+#include "CoordinatedBoard.h"
+
+#include "Platform/Responder.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace tdr;
+
+namespace {
+
+using tdrbench::CoordinatedBoard;
+
+// One board of each size for the program, kept until the benchmarks end.
+CoordinatedBoard& boardOf(int count)
+{
+    static std::map<int, CoordinatedBoard*> boards;
+    CoordinatedBoard*& board = boards[count];
+    if (!board)
+        board = &tdrbench::keptUntilExit(std::make_unique<CoordinatedBoard>(count));
+    return *board;
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void timeUndo(benchmark::State& state, const std::function<void(CoordinatedBoard&)>& command)
+{
+    CoordinatedBoard& board = boardOf(int(state.range(0)));
+    board.selectThousandNotes();
+    const qint64 watched = board.shapes + 9;
+    const QPointF before = board.manager->dataStore()->noteAt(watched)->position();
+    double commandSeconds = 0;
+    double redoSeconds = 0;
+    for (auto _ : state) {
+        commandSeconds += secondsOf([&] { command(board); });
+        if (!board.undo->canUndo()) {
+            state.SkipWithError("the command left no step");
+            break;
+        }
+        state.SetIterationTime(secondsOf([&] { board.undo->undo(); }));
+        redoSeconds += secondsOf([&] { board.undo->redo(); });
+        board.undo->undo();
+    }
+    if (board.undo->canUndo())
+        state.SkipWithError("the command was not one step");
+    if (board.manager->dataStore()->noteAt(watched)->position() != before)
+        state.SkipWithError("undo did not put the notes back");
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["command_ms"] = 1000.0 * commandSeconds / iterations;
+    state.counters["redo_ms"] = 1000.0 * redoSeconds / iterations;
+    state.counters["notes"] = double(board.noteCount());
+    board.undo->removeAllActions();
+}
+
+void BM_UndoStackThousandNotes(benchmark::State& state)
+{
+    timeUndo(state, [](CoordinatedBoard& board) { board.coordinator->stackSelectedNotes(); });
+}
+BENCHMARK(BM_UndoStackThousandNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_UndoAlignThousandNotesLeft(benchmark::State& state)
+{
+    const CommandSender left{.kind = CommandSender::Kind::menuItem, .tag = 0};
+    timeUndo(state, [&left](CoordinatedBoard& board) { board.coordinator->alignSelectedNotes(&left); });
+}
+BENCHMARK(BM_UndoAlignThousandNotesLeft)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_UndoDistributeThousandNotes(benchmark::State& state)
+{
+    const CommandSender horizontally{.kind = CommandSender::Kind::menuItem, .tag = 0};
+    timeUndo(state, [&horizontally](CoordinatedBoard& board) {
+        board.coordinator->distributeSelectedNotes(&horizontally);
+    });
+}
+BENCHMARK(BM_UndoDistributeThousandNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Every note 10 points right and down, as one step (select all, then a keyboard move).
+void BM_UndoMoveEveryNote(benchmark::State& state)
+{
+    timeUndo(state, [](CoordinatedBoard& board) {
+        const std::shared_ptr<DataStore> store = board.manager->dataStore();
+        const qint64 count = board.noteCount();
+        std::vector<QPointF> moved;
+        moved.reserve(size_t(count));
+        for (qint64 index = 0; index < count; ++index)
+            moved.push_back(store->noteAt(index)->position() + QPointF(10, 10));
+        board.coordinator->setPositions(moved, IndexSet::fromRange(0, count - 1), true);
+    });
+}
+BENCHMARK(BM_UndoMoveEveryNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+TANDREL_BENCHMARK_MAIN()

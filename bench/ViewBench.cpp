@@ -1,0 +1,141 @@
+// What the window does on the generated boards of 10,000 and 100,000 notes (CoordinatedBoard.h,
+// shown in a 1920 × 1080 scroll view, the view in the middle of the board): a zoom step with the
+// repaint of the viewport, the repaint of one note's area, select-all with its repaint, and ending
+// the edit of a note after typing (the text written back through the coordinator as one step).
+// Repaints draw what the paint event would into an image of the viewport.
+#include "BenchMain.h"
+#include "CoordinatedBoard.h"
+
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <map>
+
+using namespace tdr;
+
+namespace {
+
+using tdrbench::CoordinatedBoard;
+
+const QSize viewport(1920, 1080);
+
+CoordinatedBoard& boardOf(int count)
+{
+    static std::map<int, CoordinatedBoard*> boards;
+    CoordinatedBoard*& board = boards[count];
+    if (!board) {
+        board = &tdrbench::keptUntilExit(std::make_unique<CoordinatedBoard>(count, viewport));
+        board->canvas->setUndoManager(board->undo);
+        // The middle of the first 10,000 notes' area, so both boards show the same notes.
+        board->scrollView->scrollRectToVisible(QRectF(12000, 7000, 1920, 1080)); // at scale 1
+    }
+    return *board;
+}
+
+// Draws `area` (board points) as the paint event would, at the canvas's scale.
+void paint(TDRThoughtGroupView& canvas, QImage& image, const QRectF& area)
+{
+    QPainter painter(&image);
+    const double scale = canvas.scaleFactor();
+    painter.scale(scale, scale);
+    painter.translate(-area.topLeft());
+    canvas.drawBoard(painter, area);
+}
+
+void paintVisible(TDRThoughtGroupView& canvas, QImage& image)
+{
+    paint(canvas, image, canvas.visibleRect());
+}
+
+void BM_ZoomStepWithRepaint(benchmark::State& state)
+{
+    CoordinatedBoard& board = boardOf(int(state.range(0)));
+    QImage image(viewport, QImage::Format_ARGB32_Premultiplied);
+    paintVisible(*board.canvas, image); // the text caches filled, as on screen
+    bool in = true;
+    for (auto _ : state) {
+        if (in)
+            board.canvas->zoomIn();
+        else
+            board.canvas->zoomOut();
+        in = !in;
+        paintVisible(*board.canvas, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (!in)
+        board.canvas->zoomOut();
+    state.counters["notes"] = double(board.noteCount());
+}
+BENCHMARK(BM_ZoomStepWithRepaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+qint64 middleNote(const CoordinatedBoard& board)
+{
+    // A text note in the middle of the view.
+    const QRectF visible = board.canvas->visibleRect();
+    const IndexSet near = board.canvas->indexesOfNotes(QRectF(visible.center(), QSizeF(300, 200)));
+    return near.isEmpty() ? board.shapes + 5000 : *near.first();
+}
+
+void BM_PaintOneNoteArea(benchmark::State& state)
+{
+    CoordinatedBoard& board = boardOf(int(state.range(0)));
+    const QRectF area = board.canvas->allNoteRects().at(size_t(middleNote(board))).adjusted(-20, -20, 20, 20);
+    QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    paint(*board.canvas, image, area);
+    for (auto _ : state) {
+        paint(*board.canvas, image, area);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["notes"] = double(board.noteCount());
+}
+BENCHMARK(BM_PaintOneNoteArea)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAllWithRepaint(benchmark::State& state)
+{
+    CoordinatedBoard& board = boardOf(int(state.range(0)));
+    QImage image(viewport, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        board.canvas->selectAll();
+        paintVisible(*board.canvas, image);
+        benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        board.canvas->selectNoteIndexes(std::nullopt);
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = double(board.noteCount());
+}
+BENCHMARK(BM_SelectAllWithRepaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Typing into a note in view (untimed), then ending the edit; the change is undone untimed.
+void BM_EndOfEdit(benchmark::State& state)
+{
+    CoordinatedBoard& board = boardOf(int(state.range(0)));
+    const qint64 index = middleNote(board);
+    const QString before = board.manager->dataStore()->noteAt(index)->string().value_or(QString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.canvas->editNote(index, nullptr, true, false);
+        TDRNoteEditor* editor = board.canvas->noteEditor();
+        QTextCursor cursor(editor->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" and a few more words"));
+        state.ResumeTiming();
+        board.canvas->textDidEndEditing(editor, nullptr);
+        state.PauseTiming();
+        if (board.undo->canUndo())
+            board.undo->undo();
+        state.ResumeTiming();
+    }
+    if (board.manager->dataStore()->noteAt(index)->string().value_or(QString()) != before)
+        state.SkipWithError("undo did not give the text back");
+    state.counters["notes"] = double(board.noteCount());
+}
+BENCHMARK(BM_EndOfEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+TANDREL_BENCHMARK_MAIN()

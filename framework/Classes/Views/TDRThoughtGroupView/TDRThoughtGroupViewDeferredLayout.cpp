@@ -1,0 +1,123 @@
+// Layout left for the end of an edit run, and the partial layout of a few notes: undoing a command
+// over many notes lays the board out once, and moving a few notes lays out only those.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
+#include "Extensions/RectRelations.h"
+#include "Extensions/SpatialRectIndex.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+
+#include <utility>
+
+namespace tdr {
+
+const std::vector<QRectF>& TDRThoughtGroupView::laidOutRects() const
+{
+    if (needsLayout())
+        asked().layoutIfNeeded();
+    return m_allNoteRects;
+}
+
+std::vector<QRectF>& TDRThoughtGroupView::laidOutRects()
+{
+    if (needsLayout())
+        layoutIfNeeded();
+    return m_allNoteRects;
+}
+
+QRectF TDRThoughtGroupView::boardFrame() const
+{
+    if (needsLayout())
+        asked().layoutIfNeeded();
+    return m_boardFrame;
+}
+
+void TDRThoughtGroupView::setNeedsLayout()
+{
+    m_deferredLayout.whole = true;
+    m_deferredLayout.notes = IndexSet();
+    dropSelectionPastTheNotes();
+    update();
+}
+
+void TDRThoughtGroupView::setNeedsLayout(const IndexSet& indexes)
+{
+    if (indexes.isEmpty() || m_deferredLayout.whole)
+        return;
+    m_deferredLayout.notes = m_deferredLayout.notes.united(indexes);
+    update();
+}
+
+void TDRThoughtGroupView::layoutIfNeeded()
+{
+    if (!needsLayout())
+        return;
+    // Taken first: the layout reads the geometry through the same accessors.
+    DeferredLayout deferred = std::exchange(m_deferredLayout, DeferredLayout{});
+    if (deferred.whole)
+        reloadData();
+    else
+        reloadNotes(deferred.notes);
+}
+
+void TDRThoughtGroupView::dropSelectionPastTheNotes()
+{
+    // The whole selection goes when any of it names a note that is gone.
+    const std::optional<IndexSet::Index> highest = m_selectedNoteIndexes.last();
+    if (highest && *highest >= numberOfNotes())
+        selectNoteIndexes(std::nullopt, false);
+}
+
+void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
+{
+    const qint64 count = numberOfNotes();
+    if (needsLayout()) {
+        // A whole layout still waiting covers these notes too.
+        if (m_deferredLayout.whole) {
+            layoutIfNeeded();
+            return;
+        }
+        m_deferredLayout.notes = m_deferredLayout.notes.united(indexes);
+        layoutIfNeeded();
+        return;
+    }
+    if (indexes.isEmpty())
+        return;
+    if (m_reloadBatchDepth > 0 || !m_dataSource || m_hasProvisionalLayout || qint64(m_allNoteRects.size()) != count
+        || indexes.last().value_or(count) >= count || indexes.count() > count / 8) {
+        reloadData();
+        return;
+    }
+    // The shapes stay the shapes: a note's kind changes with a layout of the whole board.
+    m_accessibilityElements.reset();
+    QRectF area;
+    bool any = false;
+    for (const qint64 index : indexes) {
+        const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
+        const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
+        const QRectF partial(position, QSizeF(width, width));
+        const QRectF oldRect = m_allNoteRects[size_t(index)];
+        const QRectF newRect = rectForNote(index, partial, true).value_or(partial);
+        m_allNoteRects[size_t(index)] = newRect;
+        if (m_noteRectIndex && !m_noteRectIndexIsStale)
+            m_noteRectIndex->update(size_t(index), newRect);
+        else
+            m_noteRectIndexIsStale = true;
+        // Where it was and is, with its connections' lines.
+        QRectF changed = unitedRect(newRect, oldRect).adjusted(-20.0, -20.0, 20.0, 20.0);
+        rectIncludingConnectedNotes(index, changed);
+        rectIncludingIntersectingNotes(index, oldRect, changed);
+        area = any ? unitedRect(area, changed) : changed;
+        any = true;
+    }
+    updateConnectionIndex(indexes);
+    if (!m_isStaticPreview && !m_isForPrinting && isScaled())
+        setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
+    fitBoardFrameToNotes();
+    updateTrackingAreas();
+    if (any)
+        setNeedsDisplayInBoardRect(area);
+    post(didReloadNotification);
+}
+
+} // namespace tdr
