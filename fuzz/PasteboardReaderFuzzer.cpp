@@ -9,61 +9,16 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
 
+#include "FuzzerStart.h"
+
 #include <QByteArray>
-#include <QFile>
-#include <QGuiApplication>
 #include <QMimeData>
-#include <QTemporaryDir>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-// Preferences and per-user folders go to a folder of the fuzzer's own, never the user's; without
-// one the fuzzer does not run.
-void useTemporaryUserFolders()
-{
-    static QTemporaryDir home;
-    if (!home.isValid()) {
-        std::fprintf(stderr, "PasteboardReaderFuzzer: no temporary folder for the user's folders\n");
-        std::abort();
-    }
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(variable)));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-}
-
-// The console log goes to standard output and Qt's messages (image decoders complaining about
-// broken pictures) to standard error, where libFuzzer reports; neither says anything here.
-void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-void silenceTheLog()
-{
-    qInstallMessageHandler(dropQtMessage);
-    std::fflush(stdout);
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) {
-        dup2(devNull, STDOUT_FILENO);
-        close(devNull);
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    useTemporaryUserFolders();
-    static int argc = 1;
-    static char name[] = "Tandrel";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tandrel"));
-    silenceTheLog();
+    fuzzing::startApplication("PasteboardReaderFuzzer");
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/ValueTextForms.h"
+#include "Extensions/VariantUtilities.h"
 
 namespace tdr {
 
@@ -16,23 +17,6 @@ const QString isDraggingFromStylesKey = QStringLiteral("IsDraggingFromStyles");
 const QString styleKey = QStringLiteral("Style");
 const QString centerOffsetKey = QStringLiteral("CenterOffset");
 const QString mouseOffsetKey = QStringLiteral("MouseOffset");
-
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QSizeF sizeFrom(const QVariant& value)
 {

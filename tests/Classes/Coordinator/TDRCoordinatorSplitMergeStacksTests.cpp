@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
+#include "Classes/Coordinator/BoardFileBytes.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -57,12 +58,7 @@ struct StackedBoard {
     }
     QByteArray written() const
     {
-        std::optional<QByteArray> bytes;
-        captureStdout([&] {
-            if (std::optional<DataStore::Snapshot> snapshot = board.store().snapshot(*board.manager))
-                bytes = DataStore::asXml(*snapshot);
-        });
-        return bytes.value_or(QByteArray());
+        return boardFileBytes(*board.manager).value_or(QByteArray());
     }
     QRectF frame(qint64 index) const { return board.canvas->rectOfNoteAtIndex(index); }
 

@@ -15,6 +15,7 @@
 #include "Platform/UndoManager.h"
 
 #include "support/TestSupport.h"
+#include "Classes/Coordinator/BoardFileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,7 @@ std::unique_ptr<CoordinatedBoard> catalogueBoard()
 
 QByteArray written(const CoordinatedBoard& board)
 {
-    std::optional<QByteArray> bytes;
-    captureStdout([&] {
-        if (std::optional<DataStore::Snapshot> snapshot = board.store().snapshot(*board.manager))
-            bytes = DataStore::asXml(*snapshot);
-    });
+    const std::optional<QByteArray> bytes = boardFileBytes(*board.manager);
     if (!bytes)
         ADD_FAILURE() << "the board could not be written";
     return bytes.value_or(QByteArray());

@@ -10,6 +10,7 @@
 #include "Platform/UndoManager.h"
 
 #include "support/TestSupport.h"
+#include "Classes/Coordinator/BoardFileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,7 @@ struct ExactBoard {
     }
     QByteArray written() const
     {
-        std::optional<QByteArray> bytes;
-        captureStdout([&] {
-            if (std::optional<DataStore::Snapshot> snapshot = board.store().snapshot(*board.manager))
-                bytes = DataStore::asXml(*snapshot);
-        });
-        return bytes.value_or(QByteArray());
+        return boardFileBytes(*board.manager).value_or(QByteArray());
     }
     TDRCoordinator& coordinator() const { return *board.coordinator; }
     TDRThoughtGroupView& canvas() const { return *board.canvas; }

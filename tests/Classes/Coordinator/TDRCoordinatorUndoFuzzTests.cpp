@@ -17,6 +17,7 @@
 #include "Platform/UndoManager.h"
 
 #include "support/TestSupport.h"
+#include "Classes/Coordinator/BoardFileBytes.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -61,12 +62,7 @@ struct Session {
     const DataStore::Notes& notes() const { return manager->dataStore()->notes(); }
     QByteArray written() const
     {
-        std::optional<QByteArray> bytes;
-        tdrtest::captureStdout([&] {
-            if (std::optional<DataStore::Snapshot> snapshot = manager->dataStore()->snapshot(*manager))
-                bytes = DataStore::asXml(*snapshot);
-        });
-        return bytes.value_or(QByteArray("(not written)"));
+        return tdrtest::boardFileBytes(*manager).value_or(QByteArray("(not written)"));
     }
     // The end of one event: deferred work runs, its undo group closes.
     void endEvent() const

@@ -1,0 +1,24 @@
+#pragma once
+// The bytes the document writer gives for a board as it stands, with the writer's log kept off the
+// test's output; none when the board cannot be written.
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "support/TestSupport.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace tdrtest {
+
+inline std::optional<QByteArray> boardFileBytes(tdr::TDRDataManager& manager)
+{
+    std::optional<QByteArray> bytes;
+    captureStdout([&] {
+        if (std::optional<tdr::DataStore::Snapshot> snapshot = manager.dataStore()->snapshot(manager))
+            bytes = tdr::DataStore::asXml(*snapshot);
+    });
+    return bytes;
+}
+
+} // namespace tdrtest
