@@ -1,5 +1,5 @@
-# The framework sources the document reader fuzzer links (scripts/fuzz-reader-sources.sh writes
-# this file; do not edit it by hand).
+# The framework sources the fuzzers link (scripts/fuzz-reader-sources.sh writes this file; do
+# not edit it by hand).
 set(TANDREL_READER_SOURCES
     Extensions/ApplicationSupport.cpp
     Extensions/ArchivableAttributedString.cpp
@@ -37,6 +37,7 @@ set(TANDREL_READER_SOURCES
     Extensions/ImageUtilities.cpp
     Platform/IndexSet.cpp
     Extensions/IndexSetCoding.cpp
+    Extensions/IndexSetUtilities.cpp
     Classes/DataManager/InterfaceStateFile.cpp
     Classes/DataManager/UISettings/InterfaceUISettings.cpp
     Classes/DataManager/UISettings/InterfaceUISettingsDescription.cpp
@@ -50,15 +51,19 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/Properties/NoteStyle.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleDefaults.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleDictionary.cpp
+    Classes/DataManager/DataStore/Properties/NoteStyleJSON.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleOrdering.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleXML.cpp
     Platform/Observable.cpp
+    Platform/Pasteboard.cpp
+    Platform/PasteboardTypes.cpp
     Classes/DataManager/PerUserFolders.cpp
     Platform/PictureBudget.cpp
     Classes/DataManager/PlaceholderThoughtGroupView.cpp
     Platform/PrintInfo.cpp
     Platform/PrintInfoArchive.cpp
     Classes/DataManager/PrintSettingsReading.cpp
+    Extensions/PropertyList.cpp
     Extensions/SimpleLogger.cpp
     Classes/DataManager/TDRDataManager.cpp
     Classes/DataManager/TDRDataManagerParsing.cpp
@@ -68,11 +73,16 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/TDRDataManagerUISettings.cpp
     Platform/TDRLocalize.cpp
     Classes/Models/TDRNote.cpp
+    Classes/Models/TDRNoteAttributeRun.cpp
+    Classes/Models/TDRNoteCodingKeys.cpp
+    Classes/Models/TDRNoteCopy.cpp
     Classes/Models/TDRNoteFields.cpp
     Classes/Models/TDRNoteImagePayload.cpp
+    Classes/Models/TDRNoteJSON.cpp
     Classes/Models/TDRNoteVocabulary.cpp
     Classes/Models/TDRNoteXMLIncompatibleImageElement.cpp
     Classes/Models/TDRNoteXMLReader.cpp
+    Classes/Models/TDRNotesTransportItem.cpp
     Classes/Preferences/TDRPref.cpp
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp
