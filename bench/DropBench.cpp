@@ -60,26 +60,40 @@ IndexSet spread(const CoordinatedBoard& board, qint64 count, qint64 step)
     return notes;
 }
 
-void BM_DropHundredNotesWithinTheBoard(benchmark::State& state)
-{
+// A hundred notes spread over the board, dragged a little way on their own board.
+struct HundredNotesDraggedWithinTheBoard {
+    HundredNotesDraggedWithinTheBoard()
+    {
+        board.canvas->selectNoteIndexes(selection);
+        info.mimeData = data.get();
+        info.source = board.canvas.get();
+    }
+    // The drop in its event's undo group, as the window has it.
+    bool drop()
+    {
+        board.coordinator->setDraggedNoteIndexes(selection);
+        board.undo->beginUndoGrouping();
+        const bool accepted = board.coordinator->acceptDrop(*board.canvas, info, at, QSizeF(20, 20), -1, pressed);
+        board.undo->endUndoGrouping();
+        return accepted;
+    }
+
     CoordinatedBoard board;
     const IndexSet selection = spread(board, 100, 97);
-    board.canvas->selectNoteIndexes(selection);
     const std::unique_ptr<QMimeData> data = board.drag(selection);
     const qint64 pressed = *selection.first();
     const QPointF at = board.manager->dataStore()->noteAt(pressed)->position() + QPointF(35, 30);
     TDRDropInfo info;
-    info.mimeData = data.get();
-    info.source = board.canvas.get();
+};
+
+void BM_DropHundredNotesWithinTheBoard(benchmark::State& state)
+{
+    HundredNotesDraggedWithinTheBoard drag;
     for (auto _ : state) {
-        board.coordinator->setDraggedNoteIndexes(selection);
-        // The event's undo group, as the window has it.
-        board.undo->beginUndoGrouping();
-        if (!board.coordinator->acceptDrop(*board.canvas, info, at, QSizeF(20, 20), -1, pressed))
+        if (!drag.drop())
             state.SkipWithError("the drop was refused");
-        board.undo->endUndoGrouping();
         state.PauseTiming();
-        board.undo->undo();
+        drag.board.undo->undo();
         state.ResumeTiming();
     }
 }
@@ -87,25 +101,14 @@ BENCHMARK(BM_DropHundredNotesWithinTheBoard)->Unit(benchmark::kMillisecond)->Use
 
 void BM_UndoHundredNotesDroppedWithinTheBoard(benchmark::State& state)
 {
-    CoordinatedBoard board;
-    const IndexSet selection = spread(board, 100, 97);
-    board.canvas->selectNoteIndexes(selection);
-    const std::unique_ptr<QMimeData> data = board.drag(selection);
-    const qint64 pressed = *selection.first();
-    const QPointF at = board.manager->dataStore()->noteAt(pressed)->position() + QPointF(35, 30);
-    TDRDropInfo info;
-    info.mimeData = data.get();
-    info.source = board.canvas.get();
+    HundredNotesDraggedWithinTheBoard drag;
     for (auto _ : state) {
         state.PauseTiming();
-        board.coordinator->setDraggedNoteIndexes(selection);
-        board.undo->beginUndoGrouping();
-        board.coordinator->acceptDrop(*board.canvas, info, at, QSizeF(20, 20), -1, pressed);
-        board.undo->endUndoGrouping();
+        drag.drop();
         state.ResumeTiming();
-        board.undo->undo();
+        drag.board.undo->undo();
     }
-    if (board.undo->canUndo())
+    if (drag.board.undo->canUndo())
         state.SkipWithError("the drop was more than one step");
 }
 BENCHMARK(BM_UndoHundredNotesDroppedWithinTheBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
