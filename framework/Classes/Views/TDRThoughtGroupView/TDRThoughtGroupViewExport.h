@@ -18,6 +18,8 @@ namespace tdr {
 
 class FileWrapper;
 class TDRThoughtGroupView;
+class XMLElement;
+struct TDRItemNode;
 
 // The chosen notes joined: background shapes left out; pictures in the rich half only, as an
 // attachment character standing for a file (named by the data source, else "image_N.ext" with N
@@ -47,6 +49,20 @@ QStringList strings(const TDRThoughtGroupView& canvas, const IndexSet& forNotesA
 std::optional<QByteArray> textListData(const TDRThoughtGroupView& canvas, const IndexSet& fromNotesAt);
 // The application's form.
 std::optional<QByteArray> textListDataFromNotesAtIndexes(const TDRThoughtGroupView& canvas, const IndexSet& indexes);
+
+// OPML 1.0 of the chosen notes' tree (strings only), pretty-printed: a head with the title and
+// the creation date, a body with one outline a top-level item. Background shapes become outlines
+// titled "Shape", "Shape 1", … in document order (the canvas's exportShapeNumber, reset here),
+// holding the outlines of their notes; a shape with nothing on it gives nothing and takes no
+// number. With the notes field, a note's text is its 50-character title and "_note" its whole
+// text. Every value passes the XML-valid filter. An empty choice gives an empty body.
+std::optional<QByteArray> opmlData(TDRThoughtGroupView& canvas, const IndexSet& fromNotesAt, const QString& title,
+                                   bool addNotesField);
+// The application's form.
+std::optional<QByteArray> opmDataFromNotesAtIndexes(TDRThoughtGroupView& canvas, const IndexSet& indexes,
+                                                    const QString& title, bool addNotesField);
+// The outline of one item of the tree; none for an empty group or a note without text.
+std::optional<XMLElement> opmlElementForItem(TDRThoughtGroupView& canvas, const TDRItemNode& item, bool addNotesField);
 
 // RTF of the joined text, each picture replaced by the localised word "Image"; RTFD with the
 // pictures as files, as a folder or as our flat form of it (the clipboard's RTFD). None when
