@@ -95,7 +95,12 @@ MainMenuDefinition fileMenuDefinition()
                         {
                             item("exportToPDF:", "PDF…"),
                             item("exportToPNG:", "PNG Image…"),
-                            item("exportToTextFile:", "Text…"),
+                            // The text kinds by tag (ORLExportAccessoryViews::TextKind).
+                            mainmenu::taggedItem("exportToTextFile:", "Plain Text…", 0),
+                            mainmenu::taggedItem("exportToTextFile:", "Rich Text (RTF)…", 1),
+                            mainmenu::taggedItem("exportToTextFile:", "Rich Text with Pictures (RTFD)…", 2),
+                            mainmenu::taggedItem("exportToTextFile:", "Text List…", 3),
+                            mainmenu::taggedItem("exportToTextFile:", "OPML…", 4),
                             separator(),
                             item("exportImages:", "Images…"),
                         }),

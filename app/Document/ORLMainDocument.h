@@ -8,20 +8,28 @@
 // loaded), the coordinator the main window controller's.
 //
 // Files: ORLMainDocument.cpp (creation, windows, accessors, print sizes),
-// ORLMainDocumentReading.cpp (reading, writing, the clean-up before closing). Main thread only.
+// ORLMainDocumentReading.cpp (reading, writing, the clean-up before closing),
+// ORLMainDocumentPrinting.cpp (print operations), ORLMainDocumentExport.cpp and
+// ORLMainDocumentExportImages.cpp (the export commands). Main thread only.
 #include "DocumentArchitecture/Document.h"
 
 #include <QLatin1String>
+#include <QPointer>
 #include <QSizeF>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QFileDialog;
+class QWidget;
+
 namespace tdr {
 
 class NoteStyle;
+class PrintOperation;
 class IndexSet;
 class ORLMainWindowController;
 class TDRDataManager;
@@ -114,6 +122,38 @@ public:
     // margins on each axis, divided by the print scale (1 unless a positive number).
     QSizeF paperSize() const;
 
+    // A print job of the board (ORLMainDocumentPrinting.cpp): to a PDF file at `pdfPath`, or to a
+    // printer through the print dialog with the paper size and orientation and the "Tandrel" tab
+    // (ORLPrintOptionsViewController, its switches from the preferences). None without a window.
+    std::shared_ptr<PrintOperation> printOperationForExportingToPDF(const std::optional<QString>& pdfPath,
+                                                                    bool hideFileExtension);
+    std::shared_ptr<PrintOperation> printOperationWithSettings();
+    // "printContent:": the printer job run (the dialog first); false when nothing was printed.
+    bool printContent();
+
+    // ---- Export (ORLMainDocumentExport.cpp, ORLMainDocumentExportImages.cpp) -------------------------
+    // Each command runs a save panel as a sheet on the board's window, with its accessory view
+    // (the window controller's), and on OK writes the export (the ...ToPath forms, which report
+    // their failures in alerts and answer whether everything was written). Files are written
+    // atomically. The suggested name is exportBaseName plus the kind's extension.
+
+    // The file's name without its extension, else "Untitled": the suggested name's stem and the
+    // OPML title.
+    QString exportBaseName() const;
+    void exportToPDF();
+    void exportToPNG();
+    // By tag: 0 (and above 4) plain text, 1 RTF, 2 RTFD, 3 text list, 4 OPML.
+    void exportToTextFile(int tag);
+    void exportImages();
+    // The panel while it runs; null otherwise.
+    QFileDialog* exportPanel() const;
+
+    bool exportPDFToPath(const QString& path);
+    bool exportPNGToPath(const QString& path);
+    bool exportTextToPath(int tag, const QString& path);
+    // A new folder at the path (its parents must exist) holding the image notes' pictures.
+    bool exportImagesToFolder(const QString& path);
+
     // ---- Default note styles (ORLMainDocumentDefaultStyles.cpp) --------------------------------------
 
     // Writes this board's note styles as the user's default note styles; false when they could
@@ -162,6 +202,16 @@ public:
 private:
     // The lock and the toggles in the document's action table.
     void addCommandActions();
+    // The save panel of an export, begun as a sheet; `chosen` runs with the path on OK. With an
+    // extension only files of it are offered, and a name typed without it gains it.
+    void beginExportPanel(const char* title, const QString& suggestedName, const std::optional<QString>& extension,
+                          const std::function<QWidget*(QFileDialog&)>& accessory,
+                          std::function<void(const QString&)> chosen);
+    // The notes an export covers: the selection when "Export selected notes only" is on, else
+    // all; none, after the alert, when that is nothing.
+    std::optional<IndexSet> notesToExport(bool images);
+
+    QPointer<QFileDialog> m_exportPanel;
     std::shared_ptr<TDRDataManager> m_dataManager;
     std::shared_ptr<ORLMainWindowController> m_mainWindowController;
     std::optional<QVariantMap> m_initialUISettings;

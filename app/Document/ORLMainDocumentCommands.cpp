@@ -1,5 +1,5 @@
 // The document's own commands: the lock against editing, the text-checking and page-guide
-// toggles, and when the export items may be chosen.
+// toggles, the exports, and when the export items may be chosen.
 #include "Document/ORLMainDocument.h"
 
 #include "Classes/Coordinator/TDRCoordinator.h"
@@ -54,6 +54,11 @@ void setState(ValidatedUserInterfaceItem& item, bool on)
 void ORLMainDocument::addCommandActions()
 {
     addAction(toggleEditableAction, [this](const CommandSender&) { toggleMainDocumentEditable(); });
+    addAction(QStringLiteral("exportToPDF:"), [this](const CommandSender&) { exportToPDF(); });
+    addAction(QStringLiteral("exportToPNG:"), [this](const CommandSender&) { exportToPNG(); });
+    addAction(QStringLiteral("exportToTextFile:"),
+              [this](const CommandSender& sender) { exportToTextFile(int(sender.itemTag().value_or(0))); });
+    addAction(QStringLiteral("exportImages:"), [this](const CommandSender&) { exportImages(); });
     for (const SettingToggle& setting : settingToggles) {
         const auto toggle = setting.toggle;
         addAction(QString::fromLatin1(setting.action), [this, toggle](const CommandSender& sender) {

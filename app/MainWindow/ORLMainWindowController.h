@@ -19,6 +19,7 @@
 // direction). Main thread only.
 #include "Controls/HXControlNotifications.h"
 #include "DocumentArchitecture/WindowController.h"
+#include "MainWindow/ORLExportAccessoryViews.h"
 #include "Platform/Color.h"
 #include "Platform/NSTextAlignment.h"
 #include "Platform/NotificationCenter.h"
@@ -494,6 +495,10 @@ public:
     // The file read as attributed text (Extensions/TextImport.h); none when it cannot be read.
     static std::optional<AttributedString> attributedStringFromFile(const QString& path);
 
+    // The export panels' accessory views (the document's export commands make them).
+    ORLExportAccessoryViews& exportAccessoryViews() { return m_exportAccessoryViews; }
+    void endExportSeporatorEditingForType(int tag) { m_exportAccessoryViews.endExportSeporatorEditingForType(tag); }
+
     // The sheets, made on first use (with a window).
     ORLLabelSheet* labelSheet();
     ORLNoteStyleSheet* newNoteStylePanel();
@@ -521,6 +526,7 @@ private:
     QPointer<QFileDialog> m_importNoteStylesPanel;
     QPointer<QCheckBox> m_importStylesOverwritesExistingButton;
     std::optional<QString> m_keyboardShortcutOfRedefinedStyle;
+    ORLExportAccessoryViews m_exportAccessoryViews;
 };
 
 } // namespace tdr

@@ -6,6 +6,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Document/ORLMainDocument.h"
 
 #include <QStringList>
 
@@ -128,6 +129,11 @@ void ORLMainWindowController::addCommandActions()
     addAction(QStringLiteral("changeTextColor:"), [this](const CommandSender& sender) { changeTextColor(sender); });
     addAction(QStringLiteral("changeFillColor:"), [this](const CommandSender& sender) { changeFillColor(sender); });
     addAction(QStringLiteral("changeBorderColor:"), [this](const CommandSender& sender) { changeBorderColor(sender); });
+    // The document's print flow.
+    addAction(QStringLiteral("printContent:"), [this](const CommandSender&) {
+        if (ORLMainDocument* document = mainDocument())
+            document->printContent();
+    });
 }
 
 bool ORLMainWindowController::respondsToAction(const QString& action) const

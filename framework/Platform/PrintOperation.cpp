@@ -1,6 +1,7 @@
 #include "Platform/PrintOperation.h"
 
 #include "Platform/GraphicsContext.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/TDRLocalize.h"
 
@@ -11,8 +12,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QWidget>
 
 #include <utility>
 
@@ -63,6 +69,7 @@ PrintOperation::PrintOperation(std::shared_ptr<PrintableView> view, std::shared_
 
 PrintOperation::~PrintOperation() = default;
 
+
 PrintOperation* PrintOperation::current()
 {
     return currentOperation;
@@ -81,10 +88,22 @@ PrintOperation::CurrentScope::~CurrentScope()
 bool PrintOperation::runOperation(QWidget* dialogParent)
 {
     if (destination() == Destination::pdfFile) {
-        QPdfWriter writer(m_pdfPath);
-        writer.setTitle(m_jobTitle);
-        writer.setCreator(QStringLiteral("Tandrel"));
-        return runPageLoop(writer, true);
+        // Beside the target first: a failed job leaves any earlier file whole.
+        QSaveFile file(m_pdfPath);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        bool printed = false;
+        {
+            QPdfWriter writer(&file);
+            writer.setTitle(m_jobTitle);
+            writer.setCreator(QStringLiteral("Tandrel"));
+            printed = runPageLoop(writer, true);
+        }
+        if (!printed) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(fullPageLayout(usablePaper(*m_printInfo)));
@@ -92,11 +111,70 @@ bool PrintOperation::runOperation(QWidget* dialogParent)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printerOutputFile);
     } else if (m_showsPrintPanel) {
-        QPrintDialog dialog(&printer, dialogParent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (!runPrintDialog(printer, dialogParent))
             return false;
+        takePageSetup(printer);
     }
     return runOperation(printer);
+}
+
+bool PrintOperation::runPrintDialog(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
+    QList<QWidget*> tabs;
+    for (const std::unique_ptr<QWidget>& tab : m_optionTabs)
+        tabs.append(tab.get());
+    if (!tabs.isEmpty())
+        dialog.setOptionTabs(tabs);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* preview = buttons->addButton(TDRLocalize::string(QStringLiteral("Preview\u2026")),
+                                                  QDialogButtonBox::ActionRole);
+        preview->setObjectName(QStringLiteral("printPreviewButton"));
+        QObject::connect(preview, &QPushButton::clicked, &dialog, [this, &printer, &dialog] {
+            QPrintPreviewDialog previewDialog(&printer, &dialog);
+            QObject::connect(&previewDialog, &QPrintPreviewDialog::paintRequested, &previewDialog,
+                             [this](QPrinter* previewed) {
+                                 takePageSetup(*previewed);
+                                 runOperation(*previewed);
+                             });
+            previewDialog.exec();
+        });
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The tabs are the operation's: out of the dialog before it goes.
+    for (QWidget* tab : tabs)
+        tab->setParent(nullptr);
+    return accepted;
+}
+
+void PrintOperation::addOptionTab(std::unique_ptr<QWidget> tab)
+{
+    if (tab)
+        m_optionTabs.push_back(std::move(tab));
+}
+
+std::vector<QWidget*> PrintOperation::optionTabs() const
+{
+    std::vector<QWidget*> tabs;
+    for (const std::unique_ptr<QWidget>& tab : m_optionTabs)
+        tabs.push_back(tab.get());
+    return tabs;
+}
+
+void PrintOperation::takePageSetup(const QPrinter& printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    // The paper as it lies, as the print info keeps it.
+    const QSizeF paper = layout.fullRectPoints().size();
+    if (!PrintInfo::isUsablePaperSize(paper))
+        return;
+    m_printInfo->setPaperSize(paper);
+    m_printInfo->setOrientation(layout.orientation() == QPageLayout::Landscape ? PrintInfo::Orientation::landscape
+                                                                                : PrintInfo::Orientation::portrait);
+    if (const QString name = layout.pageSize().name(); !name.isEmpty())
+        m_printInfo->setPaperName(name);
+    NotificationCenter::defaultCenter().post(printInfoDidChangeNotification, m_printInfo.get());
 }
 
 bool PrintOperation::runOperation(QPrinter& printer)

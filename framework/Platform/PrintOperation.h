@@ -8,7 +8,14 @@
 // rectangle. While it runs the operation is the current one (as the current painter is) and each
 // page's print-job record is in the graphics context.
 //
+// A PDF file is written beside its target and takes its place once complete.
 // Qt sizes PDF pages in whole points: a fractional paper size is rounded to the nearest point.
+//
+// The print dialog shows the paper size and orientation, a "Preview…" button (Qt's print preview
+// over the same printer) and the option tabs handed to the operation. When the dialog or the
+// preview hands back its page settings, the paper and orientation go into the print info and
+// "NSPrintInfoDidChange" is posted on the default notification centre (sender: the print info)
+// before any page is drawn, so whoever sizes the view for the page can do so again.
 #include "Platform/NSRange.h"
 
 #include <QDateTime>
@@ -17,6 +24,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -53,6 +61,9 @@ public:
 class PrintOperation {
 public:
     enum class Destination { printer = 0, pdfFile = 1 };
+
+    // Posted when a print dialog's page settings are taken into the print info.
+    static inline const QString printInfoDidChangeNotification = QStringLiteral("NSPrintInfoDidChange");
 
     // Holds the view and the print info, so a caller may keep only the operation.
     PrintOperation(std::shared_ptr<PrintableView> view, std::shared_ptr<PrintInfo> printInfo);
@@ -95,6 +106,15 @@ public:
     bool showsPrintPanel() const { return m_showsPrintPanel; }
     void setShowsPrintPanel(bool shows) { m_showsPrintPanel = shows; }
 
+    // Widgets shown as tabs of the print dialog, in order; the operation owns them (the dialog
+    // only borrows them while it is open).
+    void addOptionTab(std::unique_ptr<QWidget> tab);
+    std::vector<QWidget*> optionTabs() const;
+
+    // The printer's paper and orientation into the print info, then printInfoDidChangeNotification.
+    // A paper size that is not usable changes nothing and posts nothing.
+    void takePageSetup(const QPrinter& printer);
+
     // While the page loop runs: the page being printed (from 1) and how many there are.
     qint64 currentPage() const { return m_currentPage; }
     qint64 pageCount() const { return m_pageCount; }
@@ -114,6 +134,8 @@ public:
     static void drawDefaultPageBorder(const QSizeF& borderSize);
 
 private:
+    // The dialog with its tabs and preview button; whether it was accepted.
+    bool runPrintDialog(QPrinter& printer, QWidget* parent);
     bool runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage);
 
     std::shared_ptr<PrintableView> m_view;
@@ -122,6 +144,7 @@ private:
     QString m_pdfPath;
     QString m_printerOutputFile;
     bool m_showsPrintPanel = true;
+    std::vector<std::unique_ptr<QWidget>> m_optionTabs;
     qint64 m_currentPage = 0;
     qint64 m_pageCount = 0;
     QDateTime m_startDate;

@@ -68,7 +68,7 @@ RealCanvasBoard twoShapesAndALooseNote()
 TEST(ThoughtGroupViewOPML, HeadAndRootFollowTheFormat)
 {
     RealCanvasBoard board = twoShapesAndALooseNote();
-    const std::optional<QByteArray> data = opmDataFromNotesAtIndexes(*board.canvas, IndexSet::fromRange(0, 5),
+    const std::optional<QByteArray> data = opmDataFromNotesAtIndexes(*board.canvas, IndexSet::fromRange(0, 4),
                                                                      QStringLiteral("My \u0007Board"), false);
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->startsWith("<?xml version=\"1.0\""));
@@ -95,7 +95,7 @@ TEST(ThoughtGroupViewOPML, HeadAndRootFollowTheFormat)
 TEST(ThoughtGroupViewOPML, ShapesAreNumberedGroupsInDocumentOrder)
 {
     RealCanvasBoard board = twoShapesAndALooseNote();
-    EXPECT_EQ(bodyOutlines(board, IndexSet::fromRange(0, 5)), QStringLiteral("Shape(a1) loose Shape 1(b1)"));
+    EXPECT_EQ(bodyOutlines(board, IndexSet::fromRange(0, 4)), QStringLiteral("Shape(a1) loose Shape 1(b1)"));
     EXPECT_EQ(board.canvas->exportShapeNumber(), 2);
     // Each export starts counting again.
     EXPECT_EQ(bodyOutlines(board, IndexSet{3, 4}), QStringLiteral("Shape(b1)"));
@@ -130,7 +130,7 @@ TEST(ThoughtGroupViewOPML, TheNotesFieldCarriesTheWholeTextBesideATitle)
     for (const Case& c : {Case{false, {longLine + QStringLiteral("\nsecond line"), "short", "bells"}, {"-", "-", "-"}},
                           Case{true, {QString(50, u'x') + QStringLiteral("..."), "short", "bells"},
                                {longLine + QStringLiteral("\nsecond line"), "short", "bells"}}}) {
-        const XMLElement root = opmlRoot(opmlData(*board.canvas, IndexSet::fromRange(0, 3), QStringLiteral("B"), c.notesField));
+        const XMLElement root = opmlRoot(opmlData(*board.canvas, IndexSet::fromRange(0, 2), QStringLiteral("B"), c.notesField));
         const std::vector<XMLElement> notes = root.firstChildElement(u"body")->childElements();
         ASSERT_EQ(notes.size(), 3u);
         for (size_t i = 0; i < notes.size(); ++i) {
@@ -146,7 +146,7 @@ TEST(ThoughtGroupViewOPML, PicturesAndEmptyNotesGiveNoOutlines)
     RealCanvasBoard board({placedNote(Kind::image, 0, QRectF(0, 0, 40, 40)),
                            placedNote(Kind::image, 1, QRectF(100, 0, 40, 40)),
                            textAt(2, QRectF(0, 100, 100, 40), QString())});
-    const XMLElement root = opmlRoot(opmlData(*board.canvas, IndexSet::fromRange(0, 3), QStringLiteral("B"), true));
+    const XMLElement root = opmlRoot(opmlData(*board.canvas, IndexSet::fromRange(0, 2), QStringLiteral("B"), true));
     EXPECT_TRUE(root.firstChildElement(u"head"));
     ASSERT_TRUE(root.firstChildElement(u"body"));
     EXPECT_EQ(root.firstChildElement(u"body")->childCount(), 0);
@@ -176,7 +176,7 @@ TEST(ThoughtGroupViewOPML, AGroupIsNumberedBeforeTheGroupsInside)
 TEST(ThoughtGroupViewOPML, OtherReadersAcceptTheFile)
 {
     RealCanvasBoard board = twoShapesAndALooseNote();
-    const std::optional<QByteArray> data = opmlData(*board.canvas, IndexSet::fromRange(0, 5),
+    const std::optional<QByteArray> data = opmlData(*board.canvas, IndexSet::fromRange(0, 4),
                                                     QStringLiteral("Board & <co>"), true);
     ASSERT_TRUE(data);
     QTemporaryDir folder;
