@@ -67,7 +67,8 @@ bool ORLMainDocument::exportImagesToFolder(const QString& path)
         if (!note.image())
             continue;
         // The stored name reduced to a safe last component, so "../x" or "/x" stay in the folder.
-        QString name = note.safeImageFileName().value_or(QString());
+        const bool named = note.imageFileName() && !note.imageFileName()->isEmpty();
+        QString name = named ? note.safeImageFileName().value_or(QString()) : QString();
         if (name.isEmpty())
             name = QStringLiteral("%1_%2.%3").arg(appLocalized("Image")).arg(unnamed++).arg(imageNoteExtension(note.imageFileType()));
         const QString target = hx::uniquePathForPath(folder.filePath(name));
