@@ -1,0 +1,84 @@
+// The print job's own parts: the dialog's page settings taken into the print info (announced),
+// and a PDF file that takes its place only when complete.
+#include "Platform/PrintOperation.h"
+
+#include "Platform/NotificationCenter.h"
+#include "Platform/PrintInfo.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+
+namespace {
+
+// A view of `pages` pages, each a filled square.
+class SquareView final : public PrintableView {
+public:
+    explicit SquareView(qint64 pages) : m_pages(pages) {}
+    bool knowsPageRange(NSRange& range) override
+    {
+        range = NSRange{1, m_pages};
+        return true;
+    }
+    QRectF rectForPage(qint64) override { return QRectF(0, 0, 100, 100); }
+    QPointF locationOfPrintRect(const QRectF&) override { return QPointF(36, 36); }
+    void drawPageBorder(const QSizeF&) override {}
+    void drawPrintRect(QPainter& painter, const QRectF& rect) override { painter.fillRect(rect, Qt::red); }
+
+private:
+    qint64 m_pages;
+};
+
+TEST(PrintOperation, TheDialogsPaperAndOrientationAreTakenAndAnnounced)
+{
+    auto info = std::make_shared<PrintInfo>();
+    PrintOperation operation(std::make_shared<SquareView>(1), info);
+    const void* announced = nullptr;
+    int count = 0;
+    NotificationCenter::Token token = NotificationCenter::defaultCenter().observe(
+        PrintOperation::printInfoDidChangeNotification, nullptr, [&](const Notification& notification) {
+            announced = notification.sender;
+            ++count;
+        });
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+    operation.takePageSetup(printer);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(announced, info.get());
+    EXPECT_NEAR(info->paperSize().width(), 842, 1);
+    EXPECT_NEAR(info->paperSize().height(), 595, 1);
+    EXPECT_EQ(info->orientation(), PrintInfo::Orientation::landscape);
+    EXPECT_EQ(info->paperName(), QStringLiteral("A4"));
+}
+
+TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.pdf"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+    PrintOperation nothing(std::make_shared<SquareView>(0), std::make_shared<PrintInfo>());
+    nothing.setPDFPath(path);
+    EXPECT_FALSE(nothing.runOperation());
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+    kept.close();
+    PrintOperation twoPages(std::make_shared<SquareView>(2), std::make_shared<PrintInfo>());
+    twoPages.setPDFPath(path);
+    EXPECT_TRUE(twoPages.runOperation());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+}
+
+} // namespace
