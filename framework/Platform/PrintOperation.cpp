@@ -164,7 +164,11 @@ std::vector<QWidget*> PrintOperation::optionTabs() const
 
 void PrintOperation::takePageSetup(const QPrinter& printer)
 {
-    const QPageLayout layout = printer.pageLayout();
+    takePageSetup(printer.pageLayout());
+}
+
+void PrintOperation::takePageSetup(const QPageLayout& layout)
+{
     // The paper as it lies, as the print info keeps it.
     const QSizeF paper = layout.fullRectPoints().size();
     if (!PrintInfo::isUsablePaperSize(paper))

@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -111,9 +112,11 @@ public:
     void addOptionTab(std::unique_ptr<QWidget> tab);
     std::vector<QWidget*> optionTabs() const;
 
-    // The printer's paper and orientation into the print info, then printInfoDidChangeNotification.
-    // A paper size that is not usable changes nothing and posts nothing.
+    // The printer's (or the layout's) paper and orientation into the print info, then
+    // printInfoDidChangeNotification. A paper size that is not usable changes nothing and posts
+    // nothing.
     void takePageSetup(const QPrinter& printer);
+    void takePageSetup(const QPageLayout& layout);
 
     // While the page loop runs: the page being printed (from 1) and how many there are.
     qint64 currentPage() const { return m_currentPage; }

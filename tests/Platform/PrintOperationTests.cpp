@@ -9,7 +9,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,16 +45,17 @@ TEST(PrintOperation, TheDialogsPaperAndOrientationAreTakenAndAnnounced)
             announced = notification.sender;
             ++count;
         });
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
-    operation.takePageSetup(printer);
+    operation.takePageSetup(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(announced, info.get());
     EXPECT_NEAR(info->paperSize().width(), 842, 1);
     EXPECT_NEAR(info->paperSize().height(), 595, 1);
     EXPECT_EQ(info->orientation(), PrintInfo::Orientation::landscape);
     EXPECT_EQ(info->paperName(), QStringLiteral("A4"));
+    // A paper nothing can be drawn on is not taken.
+    operation.takePageSetup(QPageLayout());
+    EXPECT_EQ(count, 1);
+    EXPECT_NEAR(info->paperSize().width(), 842, 1);
 }
 
 TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
