@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -470,6 +471,42 @@ TEST_F(MainMenuTest, AlignAndDistributeOfferEachEdgeAndAxisByTag)
               (std::vector<qint64>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(tagsOf(QStringLiteral("Distribute Notes"), QStringLiteral("distributeSelectedNotes:")),
               (std::vector<qint64>{0, 1}));
+}
+
+TEST_F(MainMenuTest, TheExportItemsChooseTheTextKindByTagAndReachTheDocument)
+{
+    ORLMainDocument* document = openBoard();
+    const DocumentWindow& window = *document->mainWindowController()->windowIfLoaded();
+    QMenu& file = *menuTitled(window, QStringLiteral("File"));
+    QMenu* exportMenu = nullptr;
+    for (QAction* entry : file.actions())
+        if (entry->menu() && entry->text() == QStringLiteral("Export"))
+            exportMenu = entry->menu();
+    ASSERT_NE(exportMenu, nullptr);
+    open(file);
+    open(*exportMenu);
+    std::vector<qint64> tags;
+    QAction* opml = nullptr;
+    for (QAction* candidate : exportMenu->actions()) {
+        if (validatedItem(*candidate).action != QStringLiteral("exportToTextFile:"))
+            continue;
+        tags.push_back(validatedItem(*candidate).tag);
+        EXPECT_TRUE(candidate->isEnabled());
+        if (validatedItem(*candidate).tag == 4)
+            opml = candidate;
+    }
+    EXPECT_EQ(tags, (std::vector<qint64>{0, 1, 2, 3, 4}));
+    ASSERT_NE(item(*exportMenu, QStringLiteral("exportToPDF:")), nullptr);
+    EXPECT_TRUE(item(*exportMenu, QStringLiteral("exportToPDF:"))->isEnabled());
+    EXPECT_TRUE(item(file, QStringLiteral("printContent:"))->isEnabled());
+    close(*exportMenu);
+    close(file);
+    ASSERT_NE(opml, nullptr);
+    opml->trigger();
+    QFileDialog* panel = document->exportPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->defaultSuffix(), QStringLiteral("opml"));
+    panel->reject();
 }
 
 TEST_F(MainMenuTest, ShowFontsOpensTheSharedFontPanel)
