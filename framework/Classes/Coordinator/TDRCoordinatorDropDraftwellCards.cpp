@@ -12,6 +12,7 @@
 #include "Extensions/BoardGeometry.h"
 #include "Platform/Image.h"
 #include "Platform/PictureBudget.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 namespace tdr {
 
@@ -28,6 +29,9 @@ QPointF scaled(QPointF cardPosition, double width)
 bool TDRCoordinator::acceptDraftwellCardsDrop(TDRThoughtGroupView& view, const Pasteboard& pasteboard,
                                               QPointF position)
 {
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return false;
     const std::optional<DraftwellCards> payload = DraftwellCards::read(pasteboard);
     if (!payload)
         return false;
@@ -43,11 +47,13 @@ bool TDRCoordinator::acceptDraftwellCardsDrop(TDRThoughtGroupView& view, const P
             const Image image = Image::fromData(*card.imageData);
             if (!image.isNull())
                 note = imageNote(image, card.imageName);
+            if (note && !note->image())
+                note = nullptr;
         }
         // A picture that does not load falls back to the card's text.
         if (!note && !card.text.isEmpty()) {
             note = textNote(card.text);
-            note->setUniqueID(UniqueIDManager::nextUniqueID(view));
+            note->setUniqueID(UniqueIDManager::nextUniqueID(*canvas));
         }
         if (!note)
             continue;

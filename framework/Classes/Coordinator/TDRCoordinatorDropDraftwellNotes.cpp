@@ -30,6 +30,8 @@ bool TDRCoordinator::acceptDraftwellNotesDrop(TDRThoughtGroupView& view, const P
             const std::shared_ptr<TDRNote> note = imageNote(image, object.fileName);
             if (!note)
                 return false;
+            if (!note->image())
+                continue;
             layout.placePicture(*note, image.size());
             made.push_back(note);
         } else if (object.kind == Kind::text) {

@@ -97,10 +97,13 @@ TEST(TDRCoordinatorDropDraftwellCards, EachCardBecomesAPictureATextOrNothing)
     offerCards(data, cards({withImage(card(QString(), "fallback text"), "not a picture"), // text
                             withImage(card("{3, 0}"), pngOfSize(4, 4), QString()),         // skipped
                             withImage(card("{0, 0}", ""), pngOfSize(4, 4), QString()),     // skipped
-                            card("{0, 2}", "dragged")},
+                            card("{0, 2}", "dragged"),
+                            withImage(card("{0, 0}", "an empty name"), pngOfSize(4, 4), "")},  // text
                            3));
     ASSERT_TRUE(board.drop(data, QPointF(300, 900)));
-    ASSERT_EQ(board.store().notes().size(), 2u);
+    ASSERT_EQ(board.store().notes().size(), 3u);
+    EXPECT_EQ(board.note(2).string(), QStringLiteral("an empty name"));
+    EXPECT_FALSE(board.note(2).image());
     // The first card has no place, so it stands at the card board's origin.
     EXPECT_EQ(board.note(0).string(), QStringLiteral("fallback text"));
     EXPECT_EQ(board.note(0).position(), QPointF(290, 490));
