@@ -1,6 +1,6 @@
 // Hands any bytes to the readers of data that other programs put on the clipboard or into a
 // drag, under a type chosen by the first byte: the notes transport item's JSON, XML property
-// lists, and the URL and text forms of the pasteboard. Whatever the bytes, reading must neither
+// lists, and the URL and text forms of the pasteboard; from 128 up, the readers of drops. Whatever the bytes, reading must neither
 // crash, hang nor allocate without bound. Built and run by scripts/fuzz.sh.
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Extensions/PropertyList.h"
@@ -9,6 +9,7 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
 
+#include "DropReaders.h"
 #include "FuzzerStart.h"
 
 #include <QByteArray>
@@ -27,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    // Drops: selectors from 128 up (DropReaders.h).
+    if (data[0] >= 128) {
+        fuzzing::readDrop(std::uint8_t(data[0] - 128), bytes);
+        return 0;
+    }
     switch (data[0] % 4) {
     case 0:
         try {

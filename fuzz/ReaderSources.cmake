@@ -8,6 +8,7 @@ set(TANDREL_READER_SOURCES
     Extensions/ArchivableImage.cpp
     Platform/AttributedString.cpp
     Platform/AttributedStringConversion.cpp
+    Extensions/AttributedTextBuilder.cpp
     Platform/BitmapEncoding.cpp
     Extensions/CharacterClasses.cpp
     Classes/DataManager/DataStore/CodablePrintInfo.cpp
@@ -28,7 +29,9 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/UISettings/DocumentUISettingsCoding.cpp
     Classes/DataManager/UISettings/DocumentUISettingsXML.cpp
     Extensions/DoubleUtilities.cpp
+    Extensions/FileNameUtilities.cpp
     Extensions/FileReading.cpp
+    Platform/FileWrapper.cpp
     Extensions/FontUtilities.cpp
     Platform/GifWriter.cpp
     Extensions/GraphemeClusters.cpp
@@ -60,10 +63,17 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/PerUserFolders.cpp
     Platform/PictureBudget.cpp
     Classes/DataManager/PlaceholderThoughtGroupView.cpp
+    Extensions/PointStrings.cpp
     Platform/PrintInfo.cpp
     Platform/PrintInfoArchive.cpp
     Classes/DataManager/PrintSettingsReading.cpp
     Extensions/PropertyList.cpp
+    Extensions/RTF/RTFCodePages.cpp
+    Extensions/RTF/RTFDReader.cpp
+    Extensions/RTF/RTFParser.cpp
+    Extensions/RTF/RTFParserControlWords.cpp
+    Extensions/RTF/RTFReader.cpp
+    Extensions/RTF/RTFTokenizer.cpp
     Extensions/SimpleLogger.cpp
     Classes/DataManager/TDRDataManager.cpp
     Classes/DataManager/TDRDataManagerParsing.cpp
@@ -71,6 +81,7 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/TDRDataManagerReadingNotes.cpp
     Classes/DataManager/TDRDataManagerStateFile.cpp
     Classes/DataManager/TDRDataManagerUISettings.cpp
+    Classes/Coordinator/TDRDraftwellPayloads.cpp
     Platform/TDRLocalize.cpp
     Classes/Models/TDRNote.cpp
     Classes/Models/TDRNoteAttributeRun.cpp
@@ -83,6 +94,7 @@ set(TANDREL_READER_SOURCES
     Classes/Models/TDRNoteXMLIncompatibleImageElement.cpp
     Classes/Models/TDRNoteXMLReader.cpp
     Classes/Models/TDRNotesTransportItem.cpp
+    Classes/Models/TDRPasteboardTypes.cpp
     Classes/Preferences/TDRPref.cpp
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp

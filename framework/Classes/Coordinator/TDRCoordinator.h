@@ -1012,7 +1012,8 @@ public:
 
     // ===== Notes dragged from and dropped on the board (TDRCoordinatorDragSource.cpp,
     // TDRCoordinatorDropValidation.cpp, TDRCoordinatorDrop.cpp, TDRCoordinatorDropWithinBoard.cpp,
-    // TDRCoordinatorDropImageAndLink.cpp) ===============================================================
+    // TDRCoordinatorDropImageAndLink.cpp, TDRCoordinatorDropText.cpp, TDRCoordinatorDropFiles.cpp,
+    // TDRCoordinatorDropDraftwellCards.cpp, TDRCoordinatorDropDraftwellNotes.cpp) =======================
 
     // The types paste takes, in order of preference: TDRInternal, TDRInternalV1, file URL, TIFF,
     // RTF, plain text.
@@ -1053,10 +1054,32 @@ public:
     // Notes from another board or the styles table, placed at `origin`; keys read from `modifiers`.
     bool acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboard, QPointF origin,
                                          Qt::KeyboardModifiers modifiers, bool fromCanvas);
-    // Files, Draftwell's cards and note objects, and text: not taken yet (false, nothing changes).
-    bool acceptFilesDrop(const Pasteboard& pasteboard, QPointF position);
-    bool acceptDraftwellDrop(const Pasteboard& pasteboard, QPointF position);
+    // Files from the desktop (TDRCoordinatorDropFiles.cpp): one text document goes to the UI
+    // delegate's import-and-split (false without a delegate); others become picture notes in a
+    // cascade, text notes of their contents and link notes in a column, "Import File(s)",
+    // selected. False, nothing changed, without a file list or when no note was made.
+    bool acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard& pasteboard, QPointF position);
+    // Draftwell's freeform cards (TDRCoordinatorDropDraftwellCards.cpp), laid out as on its card
+    // board around the dragged card at the point less 10, "Import Note(s)", selected.
+    bool acceptDraftwellCardsDrop(TDRThoughtGroupView& view, const Pasteboard& pasteboard, QPointF position);
+    // Draftwell's note objects (TDRCoordinatorDropDraftwellNotes.cpp), placed as dropped files
+    // are, "Import File(s)", selected.
+    bool acceptDraftwellNotesDrop(TDRThoughtGroupView& view, const Pasteboard& pasteboard, QPointF position);
+    // Rich text with attachments (TDRCoordinatorDropText.cpp): a lone picture attachment becomes
+    // a picture note at the point less 10, anything else one text note; "Import Note", alone
+    // selected. False for missing or unreadable data.
+    bool acceptRichTextWithAttachmentsDrop(const Pasteboard& pasteboard, QPointF position);
+    // RTF when offered (unreadable: false, the plain text not tried), else the plain text: one
+    // text note at the point less the padding, "Import Note", alone selected.
     bool acceptTextDrop(const Pasteboard& pasteboard, QPointF position);
+    // A text note with the text at the point less the padding, of the default width; null without
+    // a canvas.
+    std::shared_ptr<TDRNote> droppedTextNote(const AttributedString& text, QPointF position);
+    // Adds the notes a drop made (at least one) as one step with the singular or plural name
+    // (unless undoing or redoing) and selects them alone.
+    void addDroppedNotes(const Notes& notes, const char* singular, const char* plural);
+    // Makes the notes, found on the board by their ids, the selection.
+    void selectDroppedNotes(const Notes& notes);
     // The link outcome: the dragged notes that count for connections against the target, by the
     // keys, in one setConnections.
     bool linkDroppedNotes(qint64 target, DropKeys keys);

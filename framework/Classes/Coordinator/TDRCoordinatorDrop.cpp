@@ -1,11 +1,15 @@
 // A drop on the board: the preamble (an edit in place ends, the keys are read), the branches in
-// their order by what the drag offers, a style dropped onto a note, and the common ending.
+// their order by what the drag offers, a style dropped onto a note, the common ending, and the
+// endings the branches that make notes share.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
+#include "Platform/TDRLocalize.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 namespace tdr {
@@ -46,16 +50,18 @@ bool TDRCoordinator::acceptDrop(TDRThoughtGroupView& view, const TDRDropInfo& in
         else
             handled = acceptNotesDroppedFromElsewhere(pasteboard, working, info.modifiers, fromCanvas);
     } else if (pasteboard.hasType(StandardPasteboardType::fileURL)) {
-        handled = acceptFilesDrop(pasteboard, position);
-    } else if (pasteboard.availableType({PasteboardType::DraftwellFreeformV3(), PasteboardType::DraftwellFreeformV2(),
-                                         PasteboardType::DraftwellNotesV3(), PasteboardType::DraftwellNotesV2()})) {
-        handled = acceptDraftwellDrop(pasteboard, position);
+        handled = acceptFilesDrop(view, pasteboard, position);
+    } else if (pasteboard.availableType({PasteboardType::DraftwellFreeformV3(), PasteboardType::DraftwellFreeformV2()})) {
+        handled = acceptDraftwellCardsDrop(view, pasteboard, position);
+    } else if (pasteboard.availableType({PasteboardType::DraftwellNotesV3(), PasteboardType::DraftwellNotesV2()})) {
+        handled = acceptDraftwellNotesDrop(view, pasteboard, position);
     } else if (pasteboard.hasType(StandardPasteboardType::tiff)) {
         handled = acceptImageDrop(pasteboard, position);
     } else if (pasteboard.hasType(StandardPasteboardType::url)) {
         handled = acceptLinkDrop(pasteboard, position);
-    } else if (pasteboard.availableType({StandardPasteboardType::rtfd, StandardPasteboardType::rtf,
-                                         StandardPasteboardType::string})) {
+    } else if (pasteboard.hasType(StandardPasteboardType::rtfd)) {
+        handled = acceptRichTextWithAttachmentsDrop(pasteboard, position);
+    } else if (pasteboard.availableType({StandardPasteboardType::rtf, StandardPasteboardType::string})) {
         handled = acceptTextDrop(pasteboard, position);
     }
     if (!handled)
@@ -64,20 +70,34 @@ bool TDRCoordinator::acceptDrop(TDRThoughtGroupView& view, const TDRDropInfo& in
     return true;
 }
 
-// Not read here yet: these kinds of drop are refused and change nothing.
-bool TDRCoordinator::acceptFilesDrop(const Pasteboard&, QPointF)
+void TDRCoordinator::selectDroppedNotes(const Notes& notes)
 {
-    return false;
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView(); canvas && store)
+        canvas->selectNoteIndexes(store->indexes(notes), false);
 }
 
-bool TDRCoordinator::acceptDraftwellDrop(const Pasteboard&, QPointF)
+void TDRCoordinator::addDroppedNotes(const Notes& notes, const char* singular, const char* plural)
 {
-    return false;
+    if (notes.empty())
+        return;
+    addNotes(notes, true);
+    setActionName(undoManager(), ActionNameTest::full,
+                  TDRLocalize::string(QString::fromLatin1(notes.size() == 1 ? singular : plural)));
+    selectDroppedNotes(notes);
 }
 
-bool TDRCoordinator::acceptTextDrop(const Pasteboard&, QPointF)
+std::shared_ptr<TDRNote> TDRCoordinator::droppedTextNote(const AttributedString& text, QPointF position)
 {
-    return false;
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return nullptr;
+    const QSizeF padding = canvas->textNotePadding();
+    const std::shared_ptr<TDRNote> note =
+        textNote(position - QPointF(padding.width(), padding.height()), canvas->defaultNoteWidth());
+    if (note)
+        note->setStringAndAttributesInfo(text);
+    return note;
 }
 
 } // namespace tdr

@@ -2,7 +2,6 @@
 // alone, as one undo step.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
-#include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
@@ -16,17 +15,6 @@
 #include <algorithm>
 
 namespace tdr {
-
-namespace {
-
-void selectAlone(TDRCoordinator& coordinator, const std::shared_ptr<TDRNote>& note)
-{
-    const std::shared_ptr<DataStore> store = coordinator.dataStore();
-    if (TDRThoughtGroupViewCoordinatorInterface* canvas = coordinator.thoughtGroupView(); canvas && store)
-        canvas->selectNoteIndexes(store->indexes({note}), false);
-}
-
-} // namespace
 
 bool TDRCoordinator::acceptImageDrop(const Pasteboard& pasteboard, QPointF position)
 {
@@ -43,7 +31,7 @@ bool TDRCoordinator::acceptImageDrop(const Pasteboard& pasteboard, QPointF posit
     addNote(note, true);
     if (const std::shared_ptr<UndoManager> undo = undoManager())
         undo->setActionName(TDRLocalize::string(QStringLiteral("Import Image")));
-    selectAlone(*this, note);
+    selectDroppedNotes({note});
     return true;
 }
 
@@ -67,7 +55,7 @@ bool TDRCoordinator::acceptLinkDrop(const Pasteboard& pasteboard, QPointF positi
     addNote(note, true);
     if (const std::shared_ptr<UndoManager> undo = undoManager())
         undo->setActionName(TDRLocalize::string(QStringLiteral("Import Link")));
-    selectAlone(*this, note);
+    selectDroppedNotes({note});
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Reading an RTFD package: a folder whose "TXT.rtf" holds the text. Attachments are not read: the
-// text comes without them.
+// Reading an RTFD package: a folder whose "TXT.rtf" holds the text, beside one file per attachment.
+#include "Extensions/RTF/RTFWriter.h" // TextAttachments
 #include "Platform/AttributedString.h"
 
 #include <QString>
@@ -8,13 +8,25 @@
 
 namespace tdr {
 
+class FileWrapper;
+
 class RTFDReader {
 public:
     RTFDReader() = delete;
 
-    // The package's text; none when the path is no folder, the folder has no readable "TXT.rtf",
-    // or that file is not RTF.
+    // The text of the package at the path, without its attachments; none when the path is no
+    // folder, the folder has no readable "TXT.rtf", or that file is not RTF.
     static std::optional<AttributedString> read(const QString& packagePath);
+
+    // A package held in memory (the flat form a drag carries), with its attachments.
+    struct Contents {
+        AttributedString string;
+        // Each attachment character of the text whose file the package holds, with that file
+        // under the name the text gives it. A character whose file is missing has no entry.
+        TextAttachments attachments;
+    };
+    // None when the package is no folder, has no regular file "TXT.rtf", or that file is not RTF.
+    static std::optional<Contents> read(const FileWrapper& package);
 };
 
 } // namespace tdr

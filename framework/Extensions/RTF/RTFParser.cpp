@@ -1,5 +1,7 @@
 #include "Extensions/RTF/RTFParser.h"
 
+#include "Extensions/RTF/RTFWriter.h" // attachmentCharacter
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <utility>
@@ -20,8 +22,9 @@ constexpr double twipsPerPoint = 20.0;
 
 } // namespace
 
-RTFParser::RTFParser(QByteArrayView data, int maximumGroupDepth)
-    : m_tokenizer(startsAsRTF(data) ? data : QByteArrayView()), m_maximumGroupDepth(maximumGroupDepth)
+RTFParser::RTFParser(QByteArrayView data, int maximumGroupDepth, bool keepsAttachments)
+    : m_tokenizer(startsAsRTF(data) ? data : QByteArrayView()), m_maximumGroupDepth(maximumGroupDepth),
+      m_keepsAttachments(keepsAttachments)
 {
     m_groups.emplace_back(); // the state outside every group
 }
@@ -88,6 +91,8 @@ bool RTFParser::groupStart()
     GroupState inner = state();
     inner.isAttachment = false;
     inner.dropAttachmentCharacter = false;
+    if (inner.destination == Destination::attachmentName)
+        inner.destination = Destination::skipped; // only the group's own text names the file
     m_groups.push_back(std::move(inner));
     return true;
 }
@@ -105,8 +110,15 @@ bool RTFParser::groupEnd()
     m_groups.pop_back();
     if (ended.destination == Destination::fontTable)
         finishFontEntry(); // a font described in a group of its own may leave out the ";"
-    if (ended.isAttachment)
+    if (ended.isAttachment) {
         state().dropAttachmentCharacter = true;
+        const QString name = std::exchange(m_attachmentName, QString()).trimmed();
+        if (ended.destination == Destination::attachmentName && state().destination == Destination::text
+            && !name.isEmpty()) {
+            m_attachments.push_back(AttachmentName{m_builder.length(), name});
+            m_builder.append(QString(QChar(attachmentCharacter)), characterFormat());
+        }
+    }
     if (ended.fieldLevel > state().fieldLevel)
         m_fieldInstructions.resize(state().fieldLevel);
     return true;
@@ -237,6 +249,9 @@ void RTFParser::emitText(const QString& text)
     case Destination::fieldInstruction:
         if (!m_fieldInstructions.empty())
             m_fieldInstructions.back() += text;
+        return;
+    case Destination::attachmentName:
+        m_attachmentName += text;
         return;
     case Destination::skipped:
     case Destination::unicodeAlternative:

@@ -3,6 +3,7 @@
 // colour tables, and the text built so far. One parser reads one document once.
 #include "Extensions/AttributedTextBuilder.h"
 #include "Extensions/RTF/RTFCodePages.h"
+#include "Extensions/RTF/RTFReader.h"
 #include "Extensions/RTF/RTFTokenizer.h"
 #include "Platform/AttributedString.h"
 
@@ -16,8 +17,13 @@ namespace tdr {
 
 class RTFParser {
 public:
-    RTFParser(QByteArrayView data, int maximumGroupDepth);
+    using AttachmentName = RTFReader::AttachmentName;
+
+    // With `keepsAttachments`, each RTFD attachment with a name stands in the text as the
+    // attachment character, listed by takeAttachments(); without, attachments are left out.
+    RTFParser(QByteArrayView data, int maximumGroupDepth, bool keepsAttachments = false);
     std::optional<AttributedString> parse();
+    std::vector<AttachmentName> takeAttachments() { return std::move(m_attachments); }
 
     // Where the text of a group goes.
     enum class Destination {
@@ -27,6 +33,7 @@ public:
         colorTable,
         fieldInstruction, // collected for the enclosing field
         unicodeAlternative, // "\upr": its ANSI text is dropped, its "\ud" group read
+        attachmentName,   // an RTFD attachment's file name, collected when attachments are kept
     };
 
     // Everything a group inherits from its parent and gives up when it ends.
@@ -103,6 +110,9 @@ private:
     int m_colorComponents[3] = {0, 0, 0};
     bool m_colorHasComponents = false;
     std::vector<QString> m_fieldInstructions; // one per open field
+    bool m_keepsAttachments = false;
+    QString m_attachmentName; // of the attachment group open now
+    std::vector<AttachmentName> m_attachments;
 
     AttributedTextBuilder m_builder;
     RTFTextDecoder m_decoder;

@@ -63,8 +63,9 @@ bool RTFParser::destinationWord(QByteArrayView word)
     } else if (word == "ud") {
         // Outside "\upr" the Unicode text is simply the text.
     } else if (word == "NeXTGraphic") {
-        current.destination = Destination::skipped;
+        current.destination = m_keepsAttachments ? Destination::attachmentName : Destination::skipped;
         current.isAttachment = true;
+        m_attachmentName.clear();
     } else if (isSkippedDestination(word)) {
         current.destination = Destination::skipped;
     } else {

@@ -4,9 +4,16 @@
 
 namespace tdr {
 
-std::optional<AttributedString> RTFReader::read(const QByteArray& data)
+std::optional<AttributedString> RTFReader::read(const QByteArray& data, std::vector<AttachmentName>* attachments)
 {
-    return RTFParser(data, maximumGroupDepth).parse();
+    RTFParser parser(data, maximumGroupDepth, attachments != nullptr);
+    std::optional<AttributedString> text = parser.parse();
+    if (attachments) {
+        attachments->clear();
+        if (text)
+            *attachments = parser.takeAttachments();
+    }
+    return text;
 }
 
 } // namespace tdr

@@ -1,0 +1,53 @@
+// Draftwell's note objects dropped on the board: picture objects become picture notes in a
+// cascade, all others text notes in a column, as dropped files do. One step "Import File(s)",
+// selected.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/Coordinator/TDRCoordinatorDropLayout.h"
+#include "Classes/Coordinator/TDRDraftwellPayloads.h"
+#include "Classes/Models/TDRNote.h"
+#include "Platform/AttributedString.h"
+#include "Platform/Image.h"
+#include "Platform/PictureBudget.h"
+
+namespace tdr {
+
+bool TDRCoordinator::acceptDraftwellNotesDrop(TDRThoughtGroupView& view, const Pasteboard& pasteboard,
+                                              QPointF position)
+{
+    const std::optional<DraftwellNoteObjects> payload = DraftwellNoteObjects::read(pasteboard);
+    if (!payload)
+        return false;
+    using Kind = DraftwellNoteObjects::Object::Kind;
+    const PictureBudget::Scope budget;
+    DroppedNotesLayout layout(*this, view, position);
+    Notes made;
+    for (const DraftwellNoteObjects::Object& object : payload->objects) {
+        if (object.kind == Kind::picture) {
+            const Image image = Image::fromData(object.data);
+            if (image.isNull())
+                continue;
+            const std::shared_ptr<TDRNote> note = imageNote(image, object.fileName);
+            if (!note)
+                return false;
+            if (!note->image())
+                continue;
+            layout.placePicture(*note, image.size());
+            made.push_back(note);
+        } else if (object.kind == Kind::text) {
+            const std::shared_ptr<TDRNote> note = textNote(layout.textPosition(), layout.width());
+            if (!note)
+                return false;
+            note->setStringAndAttributesInfo(AttributedString(object.text));
+            layout.advanceColumn(*note);
+            made.push_back(note);
+        }
+    }
+    if (made.empty())
+        return false;
+    keepDroppedNotesOnBoard(made);
+    addDroppedNotes(made, "Import File", "Import Files");
+    return true;
+}
+
+} // namespace tdr

@@ -1,0 +1,184 @@
+// Files dropped on a board from the desktop: one text document goes to the import-and-split sheet;
+// other sets become picture notes in a cascade and text and link notes in a column.
+#include "Classes/Coordinator/DropTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+// A folder of files to drop.
+struct DroppedFiles {
+    QString write(const QString& name, const QByteArray& contents)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return file.fileName();
+    }
+    QString link(const QString& name, const QString& target)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(QFile::link(target, path));
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+std::unique_ptr<QMimeData> dragOf(const QStringList& paths)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+std::optional<TextLink> linkOf(DropBoard& board, size_t index)
+{
+    TDRNote& note = *board.store().notes().at(index);
+    return note.attributedString(std::nullopt, std::nullopt, std::nullopt, false).attributes(0).link;
+}
+
+TEST(TDRCoordinatorDropFiles, OneTextDocumentGoesToTheImportSheetAtTheDropPoint)
+{
+    DroppedFiles files;
+    for (const char* name : {"notes.txt", "NOTES.TXT", "story.Rtf", "letter.docx"}) {
+        DropBoard board(textNotes(1));
+        const auto delegate = board.attachDelegate();
+        board.coordinator->setDraggedNoteIndexes(IndexSet(0));
+        const QString path = files.write(QString::fromLatin1(name), "text");
+        ASSERT_TRUE(board.drop(*dragOf({path}), QPointF(120.5, 80))) << name;
+        ASSERT_EQ(delegate->imports.size(), 1u) << name;
+        EXPECT_EQ(delegate->imports[0].first, path) << name;
+        EXPECT_EQ(delegate->imports[0].second, QPointF(120.5, 80)) << name;
+        EXPECT_EQ(board.store().notes().size(), 1u) << name;
+        EXPECT_FALSE(board.undo->canUndo()) << name;
+        EXPECT_TRUE(board.coordinator->draggedNoteIndexes().isEmpty()) << name;
+    }
+    // With nobody to show the sheet the drop did nothing, and says so.
+    DropBoard board;
+    EXPECT_FALSE(board.drop(*dragOf({files.write("alone.txt", "text")}), QPointF(10, 10)));
+    EXPECT_TRUE(board.store().notes().empty());
+}
+
+TEST(TDRCoordinatorDropFiles, TextDocumentsAndOtherFilesStandInAColumn)
+{
+    DroppedFiles files;
+    const QString first = files.write("first.txt", "The first document");
+    const QString second = files.write("second.TXT", "The second\ndocument, on two lines");
+    const QString archive = files.write("bundle.zip", "PK not really");
+    const QString drawing = files.write("drawing.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
+    const QString alias = files.link("bundle alias.zip", archive);
+    DropBoard board(textNotes(1));
+    const auto delegate = board.attachDelegate();
+    board.canvas->selectNoteIndexes(IndexSet(0));
+    ASSERT_TRUE(board.drop(*dragOf({first, second, archive, drawing, alias}), QPointF(300, 200)));
+    EXPECT_TRUE(delegate->imports.empty());
+    ASSERT_EQ(board.store().notes().size(), 6u);
+
+    const double width = std::max(board.canvas->defaultNoteWidth(), 400.0);
+    double y = 196;
+    const std::vector<QString> texts{"The first document", "The second\ndocument, on two lines", archive, drawing, alias};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        TDRNote& note = *board.store().notes()[i + 1];
+        EXPECT_EQ(note.string(), texts[i]) << i;
+        EXPECT_FALSE(note.image()) << i;
+        EXPECT_EQ(note.width(), width) << i;
+        EXPECT_EQ(note.position(), QPointF(292, y)) << i;
+        y += board.shownHeight(note, width) + 6;
+    }
+    // Other files, SVG and links included, link to themselves by their own path.
+    EXPECT_EQ(linkOf(board, 3), TextLink(QUrl::fromLocalFile(archive)));
+    EXPECT_EQ(linkOf(board, 4), TextLink(QUrl::fromLocalFile(drawing)));
+    EXPECT_EQ(linkOf(board, 5), TextLink(QUrl::fromLocalFile(alias)));
+    EXPECT_EQ(linkOf(board, 1), std::nullopt);
+    EXPECT_EQ(board.canvas->selectedNoteIndexes(), IndexSet::fromRange(1, 5));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
+    board.undo->undo();
+    EXPECT_EQ(board.store().notes().size(), 1u);
+}
+
+TEST(TDRCoordinatorDropFiles, PicturesCascadeFromAnAnchorSetByTheFirstOnesProportions)
+{
+    DroppedFiles files;
+    // 64 by 40: the anchor rises 62.5 points, which rounds away from zero.
+    const QString wide = files.write("wide.png", pngOfSize(64, 40));
+    const QString broken = files.write("broken.png", "no picture at all");
+    const QString square = files.write("square.png", pngOfSize(10, 10));
+    const QString aliasOfSquare = files.link("alias.png", square);
+    const QString text = files.write("words.txt", "Words");
+    DropBoard board;
+    board.canvas->setDragImagePointOffset(QSizeF(20, 20));
+    ASSERT_TRUE(board.drop(*dragOf({text, wide, broken, square, aliasOfSquare}), QPointF(300.5, 300)));
+    ASSERT_EQ(board.store().notes().size(), 4u);
+    // x = 300.5 - 100 + 20 and y = 300 + 20 - 62.5, each rounded halves away from zero.
+    const QPointF anchor(221, 258);
+    EXPECT_EQ(board.note(0).position(), QPointF(292.5, 296)); // the text column is not moved
+    const std::vector<std::pair<QPointF, QString>> pictures{
+        {anchor, "wide.png"}, {anchor + QPointF(20, 20), "square.png"}, {anchor + QPointF(40, 40), "alias.png"}};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const TDRNote& note = board.note(i + 1);
+        ASSERT_TRUE(note.image()) << i;
+        EXPECT_EQ(note.position(), pictures[i].first) << i;
+        EXPECT_EQ(note.width(), 400) << i;
+        // A link names the note after itself, but its target's picture is shown.
+        EXPECT_EQ(note.imageFileName().value_or(QString()).section(u'/', -1), pictures[i].second) << i;
+    }
+    EXPECT_EQ(board.note(3).image()->size(), QSizeF(10, 10));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
+}
+
+TEST(TDRCoordinatorDropFiles, NotesNeverLandOffTheBoard)
+{
+    DroppedFiles files;
+    const QString tall = files.write("tall.png", pngOfSize(10, 40)); // the anchor rises 400 points
+    const QString text = files.write("words.txt", "Words");
+    DropBoard board(textNotes(1));
+    const QPointF existing = board.note(0).position();
+    ASSERT_TRUE(board.drop(*dragOf({tall, text}), QPointF(30, 50)));
+    ASSERT_EQ(board.store().notes().size(), 3u);
+    // The picture would be at (-50, -330), the text at (22, 46): both move by (50, 330).
+    EXPECT_EQ(board.note(1).position(), QPointF(0, 0));
+    EXPECT_EQ(board.note(2).position(), QPointF(72, 376));
+    EXPECT_EQ(board.note(0).position(), existing);
+}
+
+TEST(TDRCoordinatorDropFiles, FilesThatMakeNoNoteAreLeftOutAndNoneAtAllRefuses)
+{
+    DroppedFiles files;
+    const QString empty = files.write("empty.txt", "");
+    const QString unreadable = files.folder.filePath("missing.txt");
+    const QString picture = files.write("pic.png", pngOfSize(8, 8));
+    {
+        DropBoard board(textNotes(2));
+        board.canvas->setDefaultNoteWidth(500);
+        ASSERT_TRUE(board.drop(*dragOf({empty, picture, unreadable}), QPointF(300, 300)));
+        ASSERT_EQ(board.store().notes().size(), 3u);
+        EXPECT_EQ(board.note(2).width(), 500);
+        EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import File"));
+    }
+    DropBoard board(textNotes(2));
+    board.canvas->selectNoteIndexes(IndexSet(1));
+    board.coordinator->setDraggedNoteIndexes(IndexSet(0));
+    EXPECT_FALSE(board.drop(*dragOf({empty, unreadable}), QPointF(300, 300)));
+    EXPECT_EQ(board.store().notes().size(), 2u);
+    EXPECT_FALSE(board.undo->canUndo());
+    EXPECT_EQ(board.canvas->selectedNoteIndexes(), IndexSet(1));
+    EXPECT_EQ(board.coordinator->draggedNoteIndexes(), IndexSet(0));
+    // A drag of remote links only carries no file list: the link branch takes it.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/"))});
+    EXPECT_TRUE(board.drop(remote, QPointF(300, 300)));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Link"));
+}
+
+} // namespace
