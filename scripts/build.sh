@@ -9,6 +9,8 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 # TANDREL_PRECOMPILE_HEADERS=ON or OFF overrides the build's own choice (see CMakeLists.txt).
 options=()
 [[ -n "${TANDREL_PRECOMPILE_HEADERS:-}" ]] && options+=("-DTANDREL_PRECOMPILE_HEADERS=$TANDREL_PRECOMPILE_HEADERS")
+# TANDREL_UNITY_TESTS=ON or OFF likewise for compiling the tests in batches.
+[[ -n "${TANDREL_UNITY_TESTS:-}" ]] && options+=("-DTANDREL_UNITY_TESTS=$TANDREL_UNITY_TESTS")
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${options[@]}"
 elif [[ ${#options[@]} -gt 0 ]]; then
