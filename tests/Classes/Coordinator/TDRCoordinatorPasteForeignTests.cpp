@@ -83,7 +83,7 @@ TEST(TDRCoordinatorPasteForeign, PictureFilesCascadeFromThePointAsOneStep)
     EXPECT_EQ(board.positions(), (std::vector<QPointF>{{92, 96}, {142, 146}, {192, 196}}));
     for (const auto& note : board.store().notes()) {
         EXPECT_TRUE(note->image());
-        EXPECT_EQ(note->imageFileName(), QStringLiteral("pasted-graphic.tiff"));
+        EXPECT_EQ(note->safeImageFileName(), QStringLiteral("pasted-graphic.tif")); // as the model names it
     }
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Notes"));
     board.undo->undo();
@@ -183,7 +183,7 @@ TEST(TDRCoordinatorPasteForeign, TextStacksUnderASelectedTextNoteAtItsWidth)
     const auto& pasted = board.store().notes()[1];
     EXPECT_EQ(pasted->width(), 320);
     EXPECT_DOUBLE_EQ(pasted->position().x(), before.x());
-    EXPECT_GT(pasted->position().y(), before.y() + 40);
+    EXPECT_NEAR(pasted->position().y(), board.canvas->rectOfNoteAtIndex(0).bottom() + 6, 0.5);
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Note"));
     board.undo->undo();
     EXPECT_EQ(board.store().notes().size(), 1u);
@@ -208,7 +208,7 @@ TEST(TDRCoordinatorPasteForeign, CentredPicturesGoToTheSpotForANewNote)
     const auto& note = board.store().notes()[0];
     EXPECT_EQ(note->width(), 100);
     EXPECT_EQ(note->position(), spot + QPointF((board.canvas->defaultNoteWidth() - 100) / 2, 0));
-    EXPECT_EQ(note->imageFileName(), QStringLiteral("pasted-graphic.tiff"));
+    EXPECT_EQ(note->safeImageFileName(), QStringLiteral("pasted-graphic.tif")); // as the model names it
 }
 
 } // namespace
