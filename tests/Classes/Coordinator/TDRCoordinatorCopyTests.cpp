@@ -87,6 +87,9 @@ TEST(TDRCoordinatorCopy, TypesAreDeclaredInOrderForTextImageAndMixedSelections)
     board.select(IndexSet(1));
     board.coordinator->copy();
     EXPECT_FALSE(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data("image/png")).isNull());
+    // RTF and HTML have no place for the picture's file, nor for the character standing for it.
+    EXPECT_FALSE(Pasteboard::general().data(Standard::rtf)->contains("\\u-4 "));
+    EXPECT_FALSE(Pasteboard::general().string("text/html")->contains(QChar(0xFFFC)));
 }
 
 TEST(TDRCoordinatorCopy, TextAndRichTextComeFromTheNotesWithTheSeparatorBetween)
