@@ -179,6 +179,24 @@ TEST(TDRCoordinatorCopy, NothingSelectedBeepsAndLeavesTheClipboardAlone)
     EXPECT_EQ(board.store().notes().size(), 4u);
 }
 
+TEST(TDRCoordinatorCopy, TheContextualMenusCopyCarriesThePointersOffset)
+{
+    CopyBoard board(boardWithStickyShape());
+    board.select(IndexSet(0));
+    BeepCounter beeps;
+    board.coordinator->copyFromContextualMenu(); // no location kept
+    EXPECT_EQ(beeps.count(), 1);
+
+    board.coordinator->setContextualMenuLocation(QPointF(150, 80));
+    board.coordinator->copyFromContextualMenu();
+    const TDRNotesTransportItem item =
+        TDRNotesTransportItem::fromJSONData(*Pasteboard::general().data(PasteboardType::TDRInternal()));
+    EXPECT_EQ(item.notes.size(), 3u);
+    const QPointF origin = board.canvas->rectForNotes(IndexSet::fromRange(0, 2)).topLeft();
+    EXPECT_EQ(item.mouseOffset, QSizeF(150 - origin.x(), 80 - origin.y()));
+    EXPECT_EQ(beeps.count(), 1);
+}
+
 TEST(TDRCoordinatorCut, IsOneStepNamedForWhatItRemoved)
 {
     struct Case {
