@@ -82,25 +82,32 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/TDRDataManagerStateFile.cpp
     Classes/DataManager/TDRDataManagerUISettings.cpp
     Classes/Coordinator/TDRDraftwellPayloads.cpp
+    Classes/Coordinator/TDRForeignPasteContent.cpp
+    Classes/Views/TDRThoughtGroupView/TDRItemNodeArchive.cpp
     Platform/TDRLocalize.cpp
     Classes/Models/TDRNote.cpp
     Classes/Models/TDRNoteAttributeRun.cpp
+    Classes/Models/TDRNoteAttributeRunAsObject.cpp
     Classes/Models/TDRNoteCodingKeys.cpp
     Classes/Models/TDRNoteCopy.cpp
     Classes/Models/TDRNoteFields.cpp
     Classes/Models/TDRNoteImagePayload.cpp
     Classes/Models/TDRNoteJSON.cpp
+    Classes/Models/TDRNoteKeyedArchive.cpp
     Classes/Models/TDRNoteVocabulary.cpp
     Classes/Models/TDRNoteXMLIncompatibleImageElement.cpp
     Classes/Models/TDRNoteXMLReader.cpp
     Classes/Models/TDRNotesTransportItem.cpp
     Classes/Models/TDRPasteboardTypes.cpp
+    Classes/Models/TDRNotesTransportItemArchive.cpp
+    Classes/Models/TDRNotesTransportItemDictionary.cpp
     Classes/Preferences/TDRPref.cpp
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp
     Classes/Views/TDRThoughtGroupView/TDRTGVConstants.cpp
     Extensions/TextAlignmentNames.cpp
     Platform/TextAttributes.cpp
+    Extensions/Timer.cpp
     Classes/DataManager/UniqueIDManager.cpp
     Platform/UserDefaults.cpp
     Platform/UserDefaultsCoding.cpp

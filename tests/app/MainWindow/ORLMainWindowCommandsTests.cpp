@@ -9,6 +9,7 @@
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
 #include "Classes/Models/TDRNote.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Document/ORLMainDocument.h"
@@ -20,6 +21,7 @@
 #include "Extensions/FontUtilities.h"
 #include "Platform/Image.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
@@ -266,10 +268,8 @@ TEST_F(ORLMainWindowCommandsTest, SplittingNeedsTextOnBothSidesOfTheCaret)
 TEST_F(ORLMainWindowCommandsTest, CommandsTheCoordinatorLacksStayDisabledThroughTheChain)
 {
     select(IndexSet{0, 1});
-    for (const char* action : {"cut:", "pasteFromContextualMenu:"}) {
-        ValidatedUserInterfaceItem item{.action = QString::fromLatin1(action)};
-        EXPECT_FALSE(controller->responderChain().validate(item)) << action;
-    }
+    ValidatedUserInterfaceItem paste{.action = "pasteFromContextualMenu:"};
+    EXPECT_FALSE(controller->responderChain().validate(paste));
     ValidatedUserInterfaceItem connect{.action = "connectSelectedNotes:"};
     EXPECT_TRUE(controller->responderChain().validate(connect));
     // A command added later without a rule of its own gets the window's.
@@ -279,6 +279,18 @@ TEST_F(ORLMainWindowCommandsTest, CommandsTheCoordinatorLacksStayDisabledThrough
     canvas->setIsEditable(false);
     EXPECT_FALSE(controller->responderChain().validate(cut));
     controller->addAction(QStringLiteral("cut:"), nullptr);
+}
+
+TEST_F(ORLMainWindowCommandsTest, CopyAndCutReachTheCoordinator)
+{
+    const std::shared_ptr<DataStore> store = controller->dataStore();
+    const size_t before = store->notes().size();
+    select(IndexSet(0));
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("copy:")));
+    EXPECT_TRUE(Pasteboard::general().data(PasteboardType::TDRInternal()));
+    EXPECT_EQ(store->notes().size(), before);
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("cut:")));
+    EXPECT_LT(store->notes().size(), before);
 }
 
 TEST_F(ORLMainWindowCommandsTest, ForwardedCommandsReachTheCoordinator)
