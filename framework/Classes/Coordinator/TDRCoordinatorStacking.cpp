@@ -65,10 +65,12 @@ void TDRCoordinator::stackNotes(const IndexSet& notes, qint64 belowNoteAt, const
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    adjustStackedPositionsForNotesBeingRemoved(notes, std::nullopt, false);
-
-    // The target's frame from the last layout, which the gap closing has not refreshed.
+    // The target's frame from the last layout, read before the gap closing moves anything.
     const QRectF targetFrame = canvas->rectOfNoteAtIndex(target);
+    // The notes that close the gaps are laid out by themselves (inside the group, when their
+    // frames are next read); the column only takes widths and heights from the frames, which a
+    // move leaves as they are.
+    adjustStackedPositionsForNotesBeingRemoved(notes, std::nullopt, true);
     const bool rightToLeft = usesRightToLeftTextDirection();
     double x = targetFrame.left();
     double y = targetFrame.bottom() + stackingGap;
@@ -86,7 +88,8 @@ void TDRCoordinator::stackNotes(const IndexSet& notes, qint64 belowNoteAt, const
     if (undo)
         undo->endUndoGrouping();
     setActionName(undo, ActionNameTest::undoOnly, TDRLocalize::string(QStringLiteral("Stack Notes")));
-    reloadBoard();
+    // Only the column and the old stack under the target are laid out again, not the board.
+    reloadNotes(notes.united(oldStack));
 }
 
 void TDRCoordinator::moveNotesCurrentlyStackedBelowNote(qint64 at, qint64 toBelowNoteAt, bool reload)

@@ -97,4 +97,32 @@ TEST(CoordinatorEditRunLayout, MovingAndWideningAFewNotesLaysOutOnlyThemAsAWhole
     EXPECT_FALSE(board.canvas->indexesOfNotes(QRectF(270, 40, 5, 5)).contains(1));
 }
 
+// Stacking lays out the column, the target's old stack and the notes closing the gaps, as a
+// whole layout would, and leaves the rest of the board as it was.
+TEST(CoordinatorEditRunLayout, StackingLaysOutWhatItMovesAsAWholeLayoutWould)
+{
+    LaidOutBoard laidOut;
+    RealCanvasBoard& board = laidOut.board;
+    board.coordinator->stackNotes(IndexSet({9, 17}), 1, {9, 17});
+    const QRectF ninthUnderFirst = board.canvas->rectOfNoteAtIndex(9);
+    ASSERT_EQ(board.store().indexesOfNotesStackedBelowNote(1), IndexSet({9, 17}));
+
+    // 9 leaves the column under 1 for the one under 0: 17 moves up into its place.
+    board.coordinator->stackNotes(IndexSet({9, 3}), 0, {9, 3});
+    EXPECT_FALSE(board.canvas->needsLayout());
+    const std::vector<QRectF> partial = board.canvas->allNoteRects();
+    EXPECT_NEAR(partial[17].top(), ninthUnderFirst.top(), 0.5);
+    EXPECT_EQ(board.store().indexesOfNotesStackedBelowNote(1), IndexSet(17));
+    EXPECT_EQ(board.store().indexesOfNotesStackedBelowNote(0), IndexSet({3, 9}));
+    EXPECT_TRUE(board.canvas->indexesOfNotes(QRectF(partial[17].center(), QSizeF(1, 1))).contains(17));
+    const QRectF partialFrame = board.canvas->boardFrame();
+    board.canvas->reloadData();
+    EXPECT_EQ(board.canvas->allNoteRects(), partial);
+    EXPECT_EQ(board.canvas->boardFrame(), partialFrame);
+
+    board.undo->undo();
+    EXPECT_EQ(board.store().indexesOfNotesStackedBelowNote(1), IndexSet({9, 17}));
+    EXPECT_EQ(board.canvas->rectOfNoteAtIndex(9), ninthUnderFirst);
+}
+
 } // namespace

@@ -15,8 +15,8 @@ namespace {
 
 using Direction = DataStore::NoteStackDirection;
 
-// The finder for the store's canvas now, for searches from any note or (onlyFrom) from one; none,
-// with an error line, without a canvas.
+// The finder for the store's canvas now, for searches from any note or only from one note or a
+// set of notes; none, with an error line, without a canvas.
 template <typename... OnlyFrom>
 std::optional<StackFinder> finderFor(const DataStore& store, OnlyFrom... onlyFrom)
 {
@@ -30,7 +30,7 @@ std::vector<IndexSet> searchEach(const DataStore& store, const IndexSet& at, con
                                  Direction direction)
 {
     std::vector<IndexSet> results;
-    const std::optional<StackFinder> finder = finderFor(store);
+    const std::optional<StackFinder> finder = finderFor(store, at);
     for (IndexSet::Index index : at)
         results.push_back(finder ? finder->search(index, indexesToIgnore, direction) : IndexSet());
     return results;
@@ -132,13 +132,13 @@ bool DataStore::isStackedNote(qint64 at) const
 IndexSet DataStore::indexesIncludingStacksFromIndexes(const IndexSet& noteIndexes) const
 {
     IndexSet result = noteIndexes;
-    const std::optional<StackFinder> finder = finderFor(*this);
-    if (!finder)
-        return result;
     const qint64 count = qint64(m_notes.size());
     IndexSet searchedFrom = count > 0 ? noteIndexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
     if (const std::optional<IndexSet::Index> pastTheNotes = noteIndexes.integerGreaterThanOrEqualTo(count))
         searchedFrom.insert(*pastTheNotes);
+    const std::optional<StackFinder> finder = finderFor(*this, searchedFrom);
+    if (!finder)
+        return result;
     for (IndexSet::Index index : searchedFrom) {
         result.insert(finder->search(index, IndexSet(), NoteStackDirection::above));
         result.insert(finder->search(index, IndexSet(), NoteStackDirection::below));

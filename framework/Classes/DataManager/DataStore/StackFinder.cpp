@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace tdr {
 
@@ -52,14 +53,35 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
         addCandidate(notes, index, canvas.rectOfNoteAtIndex(qint64(index)).normalized(), &edge);
 }
 
+StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, const IndexSet& from)
+    : m_canvas(canvas), m_rightToLeft(store.rightToLeft())
+{
+    const DataStore::Notes& notes = store.notes();
+    m_frames.reserve(notes.size());
+    for (size_t index = 0; index < notes.size(); ++index)
+        m_frames.push_back(canvas.rectOfNoteAtIndex(qint64(index)).normalized());
+    std::unordered_set<double> wanted;
+    for (const IndexSet::Index index : from) {
+        const double edge = alignedEdge(frame(index));
+        if (!std::isnan(edge))
+            wanted.insert(edge + 0.0); // + 0.0: -0 and 0 are one edge
+    }
+    if (wanted.empty())
+        return;
+    for (size_t index = 0; index < notes.size(); ++index) {
+        if (wanted.contains(alignedEdge(m_frames[index]) + 0.0))
+            addCandidate(notes, index, m_frames[index], nullptr);
+    }
+}
+
 void StackFinder::addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge)
 {
-    const std::shared_ptr<TDRNote>& note = notes[index];
-    if (!note || note->itemType() == TDRNote::NoteType::shape)
-        return;
     const double edge = alignedEdge(frame);
     // A NaN edge aligns with nothing and a NaN top lies in no direction: never a candidate.
     if (std::isnan(edge) || std::isnan(frame.top()) || (wantedEdge && edge != *wantedEdge))
+        return;
+    const std::shared_ptr<TDRNote>& note = notes[index];
+    if (!note || note->itemType() == TDRNote::NoteType::shape)
         return;
     m_columns[edge + 0.0].candidates.push_back({qint64(index), frame}); // + 0.0: -0 and 0 are one edge
 }

@@ -25,6 +25,9 @@ public:
     StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas);
     // For searches from one note only: keeps just the notes aligned with it.
     StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, qint64 onlyFrom);
+    // For searches from the notes at `from` only: reads every frame and keeps just the notes
+    // aligned with one of them.
+    StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, const IndexSet& from);
 
     // The frame the searches use for the index: the canvas frame, normalised (top is the smallest
     // y); for an index past the notes, whatever the canvas answers (the zero rectangle).

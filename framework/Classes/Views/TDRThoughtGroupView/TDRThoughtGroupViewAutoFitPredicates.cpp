@@ -51,7 +51,9 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
             if (!self.m_heightMemo)
                 self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
             if (!m_heightMemo->findDrawingWidth(text)) {
-                std::vector<MeasuredText> ahead{text};
+                std::vector<MeasuredText> ahead;
+                ahead.reserve(laidOutRects().size() - size_t(index)); // one allocation, no copies as it grows
+                ahead.push_back(text);
                 for (qint64 next = index + 1; next < qint64(laidOutRects().size()); ++next)
                     if (noteType(next) == NoteType::text)
                         ahead.push_back(fittedNoteText(next));
