@@ -266,6 +266,9 @@ TEST_F(ORLMainWindowCommandsTest, SplittingNeedsTextOnBothSidesOfTheCaret)
 TEST_F(ORLMainWindowCommandsTest, CommandsTheCoordinatorLacksStayDisabledThroughTheChain)
 {
     select(IndexSet{0, 1});
+    // Taken away, as if the coordinator lacked them, whatever their rules say.
+    for (const char* action : {"cut:", "pasteFromContextualMenu:"})
+        controller->addAction(QString::fromLatin1(action), nullptr);
     for (const char* action : {"cut:", "pasteFromContextualMenu:"}) {
         ValidatedUserInterfaceItem item{.action = QString::fromLatin1(action)};
         EXPECT_FALSE(controller->responderChain().validate(item)) << action;
