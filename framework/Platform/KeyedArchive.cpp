@@ -47,6 +47,24 @@ void KeyedArchiver::encode(const QString& key, const IndexSet& value)
     encodeObject(key, value);
 }
 
+KeyedArchiver::Element::Element(const QList<Element>& elements)
+{
+    QCborArray array;
+    for (const Element& element : elements)
+        array.append(element.m_value);
+    m_value = array;
+}
+
+void KeyedArchiver::encodeElement(const QString& key, const Element& element)
+{
+    m_fields.insert(key, element.m_value);
+}
+
+void KeyedArchiver::encodeElements(const QString& key, const QList<Element>& elements)
+{
+    m_fields.insert(key, Element(elements).m_value);
+}
+
 void KeyedArchiver::failWithError(const QString& message)
 {
     if (m_error.isEmpty())

@@ -102,6 +102,30 @@ public:
     template <typename Range>
     void encodeObjects(const QString& key, const Range& objects);
 
+    // Arrays whose elements differ in kind (a property list's): each element a plain value, null
+    // (the default) or an object made by objectElement(), whose failure fails this archiver.
+    class Element {
+    public:
+        Element() = default;
+        Element(bool value) : m_value(value) {}
+        Element(int value) : m_value(qint64(value)) {}
+        Element(qint64 value) : m_value(value) {}
+        Element(double value) : m_value(value) {}
+        Element(const QString& value) : m_value(archivedText(value)) {}
+        Element(const QByteArray& value) : m_value(value) {}
+        Element(const QList<Element>& elements);
+        Element(const char*) = delete;
+
+    private:
+        friend class KeyedArchiver;
+        explicit Element(QCborValue value) : m_value(std::move(value)) {}
+        QCborValue m_value = QCborValue(nullptr);
+    };
+    template <typename T>
+    Element objectElement(const T& object) { return Element(objectValue(object)); }
+    void encodeElement(const QString& key, const Element& element);
+    void encodeElements(const QString& key, const QList<Element>& elements);
+
     // For encoders of objects that cannot be archived: the whole archive fails with this reason.
     // The first failure wins.
     void failWithError(const QString& message);
@@ -148,13 +172,19 @@ public:
 
     // The budget that the pictures of the whole archive share, when no reader around it has one
     // open (PictureBudget::Scope(coder.pictureBudget())).
-    PictureBudget& pictureBudget() const { return m_state->pictureBudget; }
+    PictureBudget& pictureBudget() const { return *m_state->pictureBudget; }
 
     bool isNull() const { return m_value.isNull() || m_value.isUndefined(); }
     // The class of what this reads: the object's own, or a built-in name for a plain value.
     QString className() const { return m_className; }
 
     bool containsValue(const QString& key) const;
+    // The keys of this object as archived, in their stored order; none for a plain value or once
+    // the archive has failed. For readers of dictionaries, whose keys are data.
+    QStringList keys() const;
+    // The class of the value under `key` without reading it: a built-in name for a plain value,
+    // empty when absent, null or of no known kind. Never fails the archive.
+    QString classNameForKey(const QString& key) const;
     // Booleans also read from integers (non-zero is true); doubles also from integers.
     std::optional<bool> decodeBool(const QString& key) const;
     std::optional<qint64> decodeInteger(const QString& key) const;
@@ -173,6 +203,10 @@ public:
     std::optional<KeyedUnarchiver> decodeObject(const QString& key, const QStringList& allowedClasses) const;
     // The array under `key`, one reader per element; every element must be of one of `allowedClasses`.
     std::optional<QList<KeyedUnarchiver>> decodeArray(const QString& key, const QStringList& allowedClasses) const;
+    // The value under `key` (of one of `allowedClasses`) with a failure state of its own: what
+    // goes wrong inside it fails only it, so a lenient reader can drop one entry and keep the
+    // rest. It shares this archive's picture budget.
+    std::optional<KeyedUnarchiver> decodeValueSeparately(const QString& key, const QStringList& allowedClasses) const;
     // The array under `key`, every element an object of T's class.
     template <typename T>
     std::optional<QList<T>> decodeObjects(const QString& key) const;
@@ -184,16 +218,23 @@ public:
     std::optional<QString> stringValue() const;
     std::optional<double> numberValue() const;
     std::optional<QByteArray> dataValue() const;
+    std::optional<bool> boolValue() const; // a Boolean only
+    std::optional<qint64> integerValue() const; // an integer only
+    // This element read as an array, one reader per element; every element must be of one of
+    // `allowedClasses` (nullClassName() admits null elements).
+    std::optional<QList<KeyedUnarchiver>> arrayElements(const QStringList& allowedClasses) const;
 
     static QString stringClassName();
     static QString dataClassName();
     static QString numberClassName();
     static QString arrayClassName();
+    // Null, as an element of an array; a keyed null reads as absent instead.
+    static QString nullClassName();
 
 private:
     struct State {
         QString error;
-        PictureBudget pictureBudget;
+        std::shared_ptr<PictureBudget> pictureBudget = std::make_shared<PictureBudget>();
     };
 
     KeyedUnarchiver(QCborValue value, std::shared_ptr<State> state);
@@ -210,6 +251,8 @@ private:
     // Fails the archive for a value of class `name` where only `allowedClasses` may be.
     void refuseClass(const QString& name, const QStringList& allowedClasses, const QString& where) const;
     std::optional<KeyedUnarchiver> decodeObjectOfClass(const QString& key, const QString& allowedClass) const;
+    std::optional<QList<KeyedUnarchiver>> elementsOf(const QCborValue& array, const QStringList& allowedClasses,
+                                                     const QString& where) const;
     // The reader of the object under `key` if its class is allowed (a list, or one class).
     template <typename Allowed>
     std::optional<KeyedUnarchiver> objectUnder(const QString& key, const Allowed& allowed) const;

@@ -115,6 +115,7 @@ QString KeyedUnarchiver::stringClassName() { return QStringLiteral("String"); }
 QString KeyedUnarchiver::dataClassName() { return QStringLiteral("Data"); }
 QString KeyedUnarchiver::numberClassName() { return QStringLiteral("Number"); }
 QString KeyedUnarchiver::arrayClassName() { return QStringLiteral("Array"); }
+QString KeyedUnarchiver::nullClassName() { return QStringLiteral("Null"); }
 
 QString KeyedUnarchiver::classOf(const QCborValue& value)
 {
@@ -128,6 +129,8 @@ QString KeyedUnarchiver::classOf(const QCborValue& value)
         return arrayClassName();
     if (isObject(value))
         return value.toMap().value(classKey).toString();
+    if (value.isNull() || value.isUndefined())
+        return nullClassName();
     return QString();
 }
 
@@ -159,6 +162,25 @@ void KeyedUnarchiver::refuseClass(const QString& name, const QStringList& allowe
 bool KeyedUnarchiver::containsValue(const QString& key) const
 {
     return !hasFailed() && m_fields.contains(key);
+}
+
+QStringList KeyedUnarchiver::keys() const
+{
+    QStringList names;
+    if (hasFailed())
+        return names;
+    names.reserve(m_fields.size());
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
+        if (it.key().isString())
+            names.append(it.key().toString());
+    }
+    return names;
+}
+
+QString KeyedUnarchiver::classNameForKey(const QString& key) const
+{
+    const std::optional<QCborValue> value = field(key);
+    return value ? classOf(*value) : QString();
 }
 
 std::optional<QCborValue> KeyedUnarchiver::field(const QString& key) const
@@ -291,16 +313,44 @@ std::optional<QList<KeyedUnarchiver>> KeyedUnarchiver::decodeArray(const QString
     const std::optional<QCborValue> value = fieldOfClass(key, onlyArrays());
     if (!value)
         return std::nullopt;
-    const QCborArray array = value->toArray();
+    return elementsOf(*value, allowedClasses, key);
+}
+
+std::optional<QList<KeyedUnarchiver>> KeyedUnarchiver::arrayElements(const QStringList& allowedClasses) const
+{
+    if (hasFailed() || !checkClass(m_className, arrayClassName(), QString()))
+        return std::nullopt;
+    return elementsOf(m_value, allowedClasses, QString());
+}
+
+std::optional<QList<KeyedUnarchiver>> KeyedUnarchiver::elementsOf(const QCborValue& value,
+                                                                  const QStringList& allowedClasses,
+                                                                  const QString& where) const
+{
+    const QCborArray array = value.toArray();
     QList<KeyedUnarchiver> elements;
     elements.reserve(array.size());
     for (const QCborValue& element : array) {
         KeyedUnarchiver elementCoder(element, m_state);
-        if (!checkClass(elementCoder.m_className, allowedClasses, key))
+        if (!checkClass(elementCoder.m_className, allowedClasses, where))
             return std::nullopt;
         elements.append(std::move(elementCoder));
     }
     return elements;
+}
+
+std::optional<KeyedUnarchiver> KeyedUnarchiver::decodeValueSeparately(const QString& key,
+                                                                      const QStringList& allowedClasses) const
+{
+    const std::optional<QCborValue> value = field(key);
+    if (!value)
+        return std::nullopt;
+    auto state = std::make_shared<State>();
+    state->pictureBudget = m_state->pictureBudget;
+    KeyedUnarchiver separate(*value, std::move(state));
+    if (!separate.checkClass(separate.m_className, allowedClasses, key))
+        return std::nullopt;
+    return separate;
 }
 
 std::optional<QString> KeyedUnarchiver::stringValue() const
@@ -322,6 +372,20 @@ std::optional<QByteArray> KeyedUnarchiver::dataValue() const
     if (hasFailed() || !m_value.isByteArray())
         return std::nullopt;
     return m_value.toByteArray();
+}
+
+std::optional<bool> KeyedUnarchiver::boolValue() const
+{
+    if (hasFailed() || !m_value.isBool())
+        return std::nullopt;
+    return m_value.toBool();
+}
+
+std::optional<qint64> KeyedUnarchiver::integerValue() const
+{
+    if (hasFailed() || !m_value.isInteger())
+        return std::nullopt;
+    return m_value.toInteger();
 }
 
 } // namespace tdr

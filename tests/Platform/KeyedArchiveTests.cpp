@@ -231,3 +231,65 @@ TEST(KeyedArchive, IndexSetRangesMustBeOrderedPairs)
         EXPECT_TRUE(coder.hasFailed());
     }
 }
+
+namespace {
+
+// An object written by the test's function, for readers that take its fields apart by hand.
+struct Mixed {
+    std::function<void(KeyedArchiver&)> write;
+    static QString archiveClassName() { return QStringLiteral("Mixed"); }
+    void encode(KeyedArchiver& archiver) const { write(archiver); }
+    static std::optional<Mixed> decode(const KeyedUnarchiver&) { return Mixed{}; }
+};
+
+TEST(KeyedArchive, DictionaryReadersListKeysAndReadMixedArraysAndEntriesAlone)
+{
+    const std::optional<QByteArray> data = KeyedArchiver::archivedData(Mixed{[](KeyedArchiver& a) {
+        a.encode(QStringLiteral("b"), QStringLiteral("text"));
+        a.encodeElements(QStringLiteral("a"), {KeyedArchiver::Element(true), KeyedArchiver::Element(qint64(7)),
+                                               KeyedArchiver::Element(2.5), KeyedArchiver::Element(),
+                                               a.objectElement(IndexSet(4))});
+        a.encodeElement(QStringLiteral("n"), KeyedArchiver::Element());
+        a.encode(QStringLiteral("z"), QByteArray("bytes"));
+    }});
+    ASSERT_TRUE(data);
+    const KeyedUnarchiver coder(*data, {QStringLiteral("Mixed")});
+    ASSERT_FALSE(coder.hasFailed());
+    EXPECT_EQ(coder.keys(), QStringList({"b", "a", "n", "z"})); // as written
+    EXPECT_EQ(coder.classNameForKey("b"), KeyedUnarchiver::stringClassName());
+    EXPECT_EQ(coder.classNameForKey("n"), QString()); // null reads as absent
+    EXPECT_EQ(coder.classNameForKey("missing"), QString());
+
+    // Null elements pass only where allowed.
+    const std::optional<KeyedUnarchiver> array = coder.decodeObject("a", {KeyedUnarchiver::arrayClassName()});
+    ASSERT_TRUE(array);
+    const std::optional<QList<KeyedUnarchiver>> elements =
+        array->arrayElements({KeyedUnarchiver::numberClassName(), KeyedUnarchiver::nullClassName(), "IndexSet"});
+    ASSERT_TRUE(elements && elements->size() == 5);
+    EXPECT_EQ((*elements)[0].boolValue(), true);
+    EXPECT_EQ((*elements)[1].boolValue(), std::nullopt);
+    EXPECT_EQ((*elements)[1].integerValue(), 7);
+    EXPECT_EQ((*elements)[2].integerValue(), std::nullopt);
+    EXPECT_EQ((*elements)[2].numberValue(), 2.5);
+    EXPECT_TRUE((*elements)[3].isNull());
+    EXPECT_EQ((*elements)[4].decode<IndexSet>(), IndexSet(4));
+    EXPECT_FALSE(coder.hasFailed());
+
+    // An entry read alone fails alone.
+    const std::optional<KeyedUnarchiver> alone = coder.decodeValueSeparately("z", {KeyedUnarchiver::stringClassName()});
+    EXPECT_FALSE(alone);
+    EXPECT_FALSE(coder.hasFailed());
+    EXPECT_EQ(coder.decodeString("b"), QStringLiteral("text"));
+    const std::optional<KeyedUnarchiver> strict = coder.decodeObject("a", {KeyedUnarchiver::stringClassName()});
+    EXPECT_FALSE(strict);
+    EXPECT_TRUE(coder.hasFailed());
+    EXPECT_TRUE(coder.keys().isEmpty());
+    // Without null among the allowed classes, a null element fails the reader.
+    const KeyedUnarchiver again(*data, {QStringLiteral("Mixed")});
+    const std::optional<KeyedUnarchiver> array2 = again.decodeObject("a", {KeyedUnarchiver::arrayClassName()});
+    ASSERT_TRUE(array2);
+    EXPECT_FALSE(array2->arrayElements({KeyedUnarchiver::numberClassName(), "IndexSet"}));
+    EXPECT_TRUE(again.hasFailed());
+}
+
+} // namespace

@@ -73,6 +73,14 @@ struct TDRNotesTransportItem {
     QVariantMap asDict() const;
     // Never fails: each entry of the right kind is taken, anything else keeps the default.
     static TDRNotesTransportItem fromDict(const QVariantMap& dictionary);
+    // The dictionary form in our keyed archive (TDRNotesTransportItemArchive.cpp), what copy
+    // writes under the older clipboard type; none, with the reason in `error`, when a value cannot
+    // be archived.
+    std::optional<QByteArray> archivedDict(QString* error = nullptr) const;
+    // The dictionary of such an archive, class-checked at every object (the dictionary, sizes,
+    // notes and what a note holds); none, with the reason in `error`, for anything else. An
+    // array of notes reads as the note list (a Notes), null entries kept as absent notes.
+    static std::optional<QVariantMap> unarchivedDict(const QByteArray& data, QString* error = nullptr);
 };
 
 } // namespace tdr

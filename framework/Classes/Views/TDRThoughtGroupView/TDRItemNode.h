@@ -27,6 +27,8 @@
 namespace tdr {
 
 class IndexSet;
+class KeyedArchiver;
+class KeyedUnarchiver;
 class TDRThoughtGroupView;
 
 struct TDRItemNode {
@@ -49,6 +51,19 @@ struct TDRItemNode {
     // value as none.
     QJsonValue encode() const;
     static TDRItemNode decode(const QJsonValue& value);
+};
+
+// A tree in our keyed archive (TDRItemNodeArchive.cpp): one wrapper object per item, with the
+// entries "string", "textData", "image", "imageName" and "children" (an array of wrappers) in
+// that order, an absent one as null. Reading never fails: each entry is read through the class
+// check of its expected kind on its own, and an entry of another kind, or one that cannot be
+// read, is dropped alone (a children array holding anything but wrappers as a whole).
+struct ItemNodeWrapper {
+    TDRItemNode itemNode;
+
+    static QString archiveClassName(); // "TDRThoughtGroupView.ItemNodeWrapper"
+    void encode(KeyedArchiver& archiver) const;
+    static std::optional<ItemNodeWrapper> decode(const KeyedUnarchiver& coder);
 };
 
 // The tree of the chosen notes (the root item).
