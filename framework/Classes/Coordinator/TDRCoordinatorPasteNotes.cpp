@@ -46,9 +46,17 @@ std::optional<QByteArray> internalData(const Pasteboard& pasteboard)
     return pasteboard.data(PasteboardType::TDRInternalV1());
 }
 
-// CALL POINT (copy branch): the legacy archive reader and the paste of foreign content come with
-// copy and cut; until they are merged, legacy data reads as none and other content is refused.
-std::optional<TDRNotesTransportItem> itemFromLegacyArchive(const QByteArray&) { return std::nullopt; }
+// The keyed archive of the older dictionary form.
+std::optional<TDRNotesTransportItem> itemFromLegacyArchive(const QByteArray& data)
+{
+    const std::optional<QVariantMap> dictionary = TDRNotesTransportItem::unarchivedDict(data);
+    if (!dictionary)
+        return std::nullopt;
+    return TDRNotesTransportItem::fromDict(*dictionary);
+}
+
+// CALL POINT (copy branch): the paste of foreign content comes with copy and cut; until it is
+// merged other content is refused.
 bool pasteForeignContent(TDRCoordinator&, const Pasteboard&, QPointF, bool, bool)
 {
     Agnostic::refuseToComply();
