@@ -69,6 +69,9 @@ const ForwardedCommand forwardedCommands[] = {
     {"toggleFade:", &TDRCoordinator::toggleFade},
     {"toggleShadow:", &TDRCoordinator::toggleShadow},
     {"toggleStickyShape:", &TDRCoordinator::toggleStickyShape},
+    {"copy:", &TDRCoordinator::copy},
+    {"cut:", &TDRCoordinator::cut},
+    {"copyFromContextualMenu:", &TDRCoordinator::copyFromContextualMenu},
 };
 
 // The commands that read the sender's tag (or, for the colour panel's pick, its colour).

@@ -1015,6 +1015,33 @@ public:
     // else.
     bool acceptDrop(const NoteStylesTableDrop& table, const QMimeData& info);
 
+    // ===== Copy and cut of notes (TDRCoordinatorCopy.cpp); paste of other programs' content
+    // (TDRCoordinatorPasteForeign.cpp) ==================================================================
+
+    // The selection with the items of its sticky shapes, copied to the clipboard; a beep for none.
+    void copy(const void* sender = nullptr);
+    // Copy, then the copied notes removed as one step "Cut Note(s)" (main table). A beep, and
+    // nothing removed, for no selection, a locked canvas, or when the notes' own forms could not
+    // be written.
+    void cut(const void* sender = nullptr);
+    // The contextual menu's Copy: the selection with its sticky shapes' items, the menu's point
+    // relative to their rectangle as mouse offset.
+    void copyFromContextualMenu(const void* sender = nullptr);
+    // Puts the notes on the clipboard: declares TDRInternal, then text (string, RTF, RTFD) when
+    // there is some and TIFF for one image note; writes them (and the rich text as HTML), the
+    // transport item as JSON, and appends TDRInternalV1. A beep for an empty set. Answers whether
+    // one of the notes' own forms was written.
+    bool copyNotes(const IndexSet& at, QSizeF mouseOffset);
+
+    // Makes notes of what another program put on the pasteboard: files (pictures and text
+    // documents), else a TIFF picture, else RTF, else plain text, the first kind offered deciding
+    // alone. One step "Paste Note(s)" (main table), stacked under the selected note when
+    // `canStack`; true only when a note was added. Logs nothing, never beeps.
+    bool pasteText(const Pasteboard& from, QPointF at, bool center, bool canStack);
+    // Where a pasted note goes: centred on the spot for a new note (`center`), else with its text
+    // beginning at `originalPosition`.
+    QPointF positionAdjustedForCentering(const TDRNote& note, QPointF originalPosition, bool center) const;
+
     // ===== Notes dragged from and dropped on the board (TDRCoordinatorDragSource.cpp,
     // TDRCoordinatorDropValidation.cpp, TDRCoordinatorDrop.cpp, TDRCoordinatorDropWithinBoard.cpp,
     // TDRCoordinatorDropImageAndLink.cpp) ===============================================================

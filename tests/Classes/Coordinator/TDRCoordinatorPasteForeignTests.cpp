@@ -1,0 +1,214 @@
+// Paste of other programs' content: files, a picture, rich and plain text become notes in one step.
+#include "Classes/Coordinator/NewNoteTestSupport.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
+
+#include "Extensions/RTF/RTFWriter.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/UndoManager.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+struct PasteBoard : RealCanvasBoard {
+    explicit PasteBoard(DataStore::Notes notes = {}) : RealCanvasBoard(std::move(notes)) { canvas->resize(1200, 900); }
+
+    bool paste(const QMimeData& data, QPointF at = QPointF(100, 100), bool center = false, bool canStack = false)
+    {
+        return coordinator->pasteText(Pasteboard::reading(data), at, center, canStack);
+    }
+    std::vector<QPointF> positions() const
+    {
+        std::vector<QPointF> found;
+        for (const auto& note : store().notes())
+            found.push_back(note->position());
+        return found;
+    }
+};
+
+QByteArray pngBytes(int width = 100)
+{
+    QImage image(width, 20, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Files {
+    QTemporaryDir dir;
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+};
+
+std::unique_ptr<QMimeData> filesOnPasteboard(const QStringList& paths)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+TEST(TDRCoordinatorPasteForeign, PictureFilesCascadeFromThePointAsOneStep)
+{
+    Files files;
+    const QStringList paths = {files.write("a.png", pngBytes()), files.write("b.png", pngBytes()),
+                               files.write("c.png", pngBytes())};
+    PasteBoard board;
+    EXPECT_TRUE(board.paste(*filesOnPasteboard(paths)));
+    EXPECT_EQ(board.positions(), (std::vector<QPointF>{{92, 96}, {142, 146}, {192, 196}}));
+    for (const auto& note : board.store().notes()) {
+        EXPECT_TRUE(note->image());
+        EXPECT_EQ(note->safeImageFileName(), QStringLiteral("pasted-graphic.tif")); // as the model names it
+    }
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Notes"));
+    board.undo->undo();
+    EXPECT_TRUE(board.store().notes().empty());
+    EXPECT_FALSE(board.undo->canUndo());
+}
+
+TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedAndTheFirstNoteIsPlacedAsFirst)
+{
+    Files files;
+    QDir(files.dir.path()).mkdir("folder.txt");
+    const QString fifo = files.dir.filePath("pipe.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString archive = files.write("archive.zip", QByteArray("PK\x03\x04 not much of an archive", 30));
+    const QString broken = files.write("broken.png", QByteArray("not a picture"));
+    const QString empty = files.write("empty.txt", QByteArray());
+    const QString text = files.write("notes.Txt", QByteArray("mixed-case extension"));
+    const QString link = files.dir.filePath("alias");
+    ASSERT_TRUE(QFile::link(files.write("target.txt", QByteArray("through the link")), link));
+
+    PasteBoard board;
+    EXPECT_TRUE(board.paste(*filesOnPasteboard(
+        {files.dir.filePath("folder.txt"), fifo, archive, broken, empty, files.dir.filePath("missing.txt"), text, link})));
+    ASSERT_EQ(board.store().notes().size(), 2u);
+    EXPECT_EQ(board.store().notes()[0]->string(), QStringLiteral("mixed-case extension"));
+    EXPECT_EQ(board.store().notes()[0]->position(), QPointF(92, 96));
+    EXPECT_EQ(board.store().notes()[1]->string(), QStringLiteral("through the link"));
+    EXPECT_EQ(board.store().notes()[1]->position(), QPointF(142, 146));
+
+    // No file that makes a note: nothing added, no step.
+    PasteBoard nothing;
+    EXPECT_FALSE(nothing.paste(*filesOnPasteboard({archive, broken})));
+    EXPECT_TRUE(nothing.store().notes().empty());
+    EXPECT_FALSE(nothing.undo->canUndo());
+}
+
+TEST(TDRCoordinatorPasteForeign, TheFirstKindOfferedDecidesAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        bool added;
+        QString text;
+    };
+    const Case cases[] = {
+        {"files declared without a list, with text",
+         [](QMimeData& d) {
+             d.setData("text/uri-list", QByteArray());
+             d.setText("ignored");
+         },
+         false, {}},
+        {"RTF without text, with plain text",
+         [](QMimeData& d) {
+             d.setData("text/rtf", RTFWriter::write(AttributedString(QString())));
+             d.setText("ignored");
+         },
+         false, {}},
+        {"RTF with text",
+         [](QMimeData& d) {
+             d.setData("text/rtf", RTFWriter::write(AttributedString(QStringLiteral("rich"))));
+             d.setText("plain");
+         },
+         true, QStringLiteral("rich")},
+        {"a picture that does not decode, with text",
+         [](QMimeData& d) {
+             d.setData("image/tiff", QByteArray("no picture"));
+             d.setText("ignored");
+         },
+         false, {}},
+        {"an empty string", [](QMimeData& d) { d.setText(QString()); }, false, {}},
+        {"plain text", [](QMimeData& d) { d.setText("plain"); }, true, QStringLiteral("plain")},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        c.fill(data);
+        PasteBoard board;
+        EXPECT_EQ(board.paste(data), c.added) << c.what;
+        EXPECT_EQ(board.store().notes().size(), c.added ? 1u : 0u) << c.what;
+        EXPECT_EQ(board.undo->canUndo(), c.added) << c.what;
+        if (c.added) {
+            EXPECT_EQ(board.store().notes()[0]->string(), c.text) << c.what;
+            EXPECT_EQ(board.store().notes()[0]->position(), QPointF(92, 96)) << c.what;
+            EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Note")) << c.what;
+        }
+    }
+}
+
+TEST(TDRCoordinatorPasteForeign, TextStacksUnderASelectedTextNoteAtItsWidth)
+{
+    PasteBoard board({placedNote(Kind::text, 0, QRectF(50, 50, 320, 40))});
+    board.canvas->selectNoteIndexes(IndexSet(0));
+    const QPointF before = board.store().notes()[0]->position();
+    QMimeData data;
+    data.setText("stacked");
+    EXPECT_TRUE(board.paste(data, QPointF(600, 600), false, true));
+    ASSERT_EQ(board.store().notes().size(), 2u);
+    const auto& pasted = board.store().notes()[1];
+    EXPECT_EQ(pasted->width(), 320);
+    EXPECT_DOUBLE_EQ(pasted->position().x(), before.x());
+    EXPECT_NEAR(pasted->position().y(), board.canvas->rectOfNoteAtIndex(0).bottom() + 6, 0.5);
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Note"));
+    board.undo->undo();
+    EXPECT_EQ(board.store().notes().size(), 1u);
+    EXPECT_FALSE(board.undo->canUndo());
+
+    // A selected shape neither widens nor anchors.
+    PasteBoard shapes({placedNote(Kind::shape, 0, QRectF(50, 50, 320, 200))});
+    shapes.canvas->selectNoteIndexes(IndexSet(0));
+    EXPECT_TRUE(shapes.paste(data, QPointF(600, 600), false, true));
+    EXPECT_EQ(shapes.store().notes()[1]->width(), shapes.canvas->defaultNoteWidth());
+    EXPECT_EQ(shapes.store().notes()[1]->position(), QPointF(592, 596));
+}
+
+TEST(TDRCoordinatorPasteForeign, CentredPicturesGoToTheSpotForANewNote)
+{
+    PasteBoard board;
+    QMimeData data;
+    data.setData("image/png", pngBytes(100));
+    const QPointF spot = board.coordinator->positionForNewNote();
+    EXPECT_TRUE(board.paste(data, QPointF(5000, 5000), true, true));
+    ASSERT_EQ(board.store().notes().size(), 1u);
+    const auto& note = board.store().notes()[0];
+    EXPECT_EQ(note->width(), 100);
+    EXPECT_EQ(note->position(), spot + QPointF((board.canvas->defaultNoteWidth() - 100) / 2, 0));
+    EXPECT_EQ(note->safeImageFileName(), QStringLiteral("pasted-graphic.tif")); // as the model names it
+}
+
+} // namespace
