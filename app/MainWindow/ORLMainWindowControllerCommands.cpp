@@ -71,7 +71,6 @@ const ForwardedCommand forwardedCommands[] = {
     {"toggleStickyShape:", &TDRCoordinator::toggleStickyShape},
     {"copy:", &TDRCoordinator::copy},
     {"cut:", &TDRCoordinator::cut},
-    {"copyFromContextualMenu:", &TDRCoordinator::copyFromContextualMenu},
 };
 
 // The commands that read the sender's tag (or, for the colour panel's pick, its colour).

@@ -1024,9 +1024,6 @@ public:
     // nothing removed, for no selection, a locked canvas, or when the notes' own forms could not
     // be written.
     void cut(const void* sender = nullptr);
-    // The contextual menu's Copy: the selection with its sticky shapes' items, the menu's point
-    // relative to their rectangle as mouse offset.
-    void copyFromContextualMenu(const void* sender = nullptr);
     // Puts the notes on the clipboard: declares TDRInternal, then text (string, RTF, RTFD) when
     // there is some and TIFF for one image note; writes them (and the rich text as HTML), the
     // transport item as JSON, and appends TDRInternalV1. A beep for an empty set. Answers whether

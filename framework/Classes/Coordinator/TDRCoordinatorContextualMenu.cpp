@@ -21,10 +21,6 @@ const TDRThoughtGroupView* boardCanvas(TDRThoughtGroupViewCoordinatorInterface& 
     return qobject_cast<const TDRThoughtGroupView*>(canvas.asWidget());
 }
 
-// CALL POINT (copy branch): the copy writer comes with copy and cut; until it is merged the
-// contextual copy is refused.
-void copyNotesCallPoint(TDRCoordinator&, const IndexSet&, QSizeF) { Agnostic::refuseToComply(); }
-
 } // namespace
 
 void TDRCoordinator::addNewBackgroundShapeFromContextualMenu(const void*)
@@ -88,7 +84,7 @@ void TDRCoordinator::copyFromContextualMenu(const void*)
             frame = frame.united(canvas->rectOfNoteAtIndex(index));
     }
     const QPointF offset = *m_contextualMenuLocation - frame.topLeft();
-    copyNotesCallPoint(*this, items, QSizeF(offset.x(), offset.y()));
+    copyNotes(items, QSizeF(offset.x(), offset.y()));
 }
 
 } // namespace tdr

@@ -55,14 +55,6 @@ std::optional<TDRNotesTransportItem> itemFromLegacyArchive(const QByteArray& dat
     return TDRNotesTransportItem::fromDict(*dictionary);
 }
 
-// CALL POINT (copy branch): the paste of foreign content comes with copy and cut; until it is
-// merged other content is refused.
-bool pasteForeignContent(TDRCoordinator&, const Pasteboard&, QPointF, bool, bool)
-{
-    Agnostic::refuseToComply();
-    return false;
-}
-
 bool isInternalType(const QString& type)
 {
     return type == PasteboardType::TDRInternal() || type == PasteboardType::TDRInternalV1();
@@ -89,7 +81,7 @@ void TDRCoordinator::paste(const void*)
     const QRectF visible = canvas->visibleRect();
     QPointF centre(visible.x() + visible.width() / 2, visible.y() + visible.height() / 2);
     if (!isInternalType(*type)) {
-        pasteForeignContent(*this, pasteboard, centre, true, true);
+        pasteText(pasteboard, centre, true, true);
         return;
     }
     const std::optional<QByteArray> data = internalData(pasteboard);
@@ -128,7 +120,7 @@ void TDRCoordinator::pasteFromContextualMenu(const void*)
         return;
     }
     if (!isInternalType(*type)) {
-        pasteForeignContent(*this, pasteboard, location, false, false);
+        pasteText(pasteboard, location, false, false);
         return;
     }
     const std::optional<QByteArray> data = internalData(pasteboard);

@@ -2,6 +2,10 @@
 #include "Classes/Coordinator/NewNoteTestSupport.h"
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
+#include "Classes/Models/TDRNotesTransportItem.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
+#include "Platform/Pasteboard.h"
+
 #include "support/BeepCounter.h"
 #include "support/TestSupport.h"
 
@@ -81,4 +85,22 @@ TEST(TDRCoordinatorContextualMenu, ALockedBoardBeepsAndALostPointIsLogged)
     board.canvas->selectNoteIndexes(IndexSet(), false);
     board.coordinator->copyFromContextualMenu();
     EXPECT_EQ(beeps.count(), 2);
+}
+
+TEST(TDRCoordinatorContextualMenu, CopyKeepsThePointersOffsetAndPasteLandsByIt)
+{
+    MenuBoard board;
+    board.canvas->selectNoteIndexes(IndexSet(1), false);
+    const QRectF frame = board.canvas->rectForNotes(IndexSet(1));
+    board.coordinator->setContextualMenuLocation(frame.topLeft() + QPointF(30, 10));
+    board.coordinator->copyFromContextualMenu();
+    const std::optional<QByteArray> data = Pasteboard::general().data(PasteboardType::TDRInternal());
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(TDRNotesTransportItem::fromJSONData(*data).mouseOffset, QSizeF(30, 10));
+
+    board.coordinator->setContextualMenuLocation(QPointF(700, 500));
+    board.coordinator->pasteFromContextualMenu();
+    ASSERT_EQ(board.store().notes().size(), 4u);
+    EXPECT_EQ(board.store().noteAt(3)->position(), QPointF(670, 490));
+    EXPECT_EQ(board.canvas->selectedNoteIndexes(), IndexSet(3));
 }
