@@ -9,6 +9,7 @@
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
+#include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Platform/Image.h"
 #include "Platform/Pasteboard.h"
@@ -81,6 +82,17 @@ void BM_PasteThousandNotes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PasteThousandNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The paste's first part alone: the transport item read back from the clipboard's JSON.
+void BM_ReadThousandCopiedNotes(benchmark::State& state)
+{
+    ClipboardBoard source;
+    source.coordinator->copyNotes(source.all, QSizeF());
+    const QByteArray data = Pasteboard::general().data(PasteboardType::TDRInternal()).value_or(QByteArray());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TDRNotesTransportItem::fromJSONData(data).notes.size());
+}
+BENCHMARK(BM_ReadThousandCopiedNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
