@@ -1,8 +1,12 @@
 // Hands any bytes to the readers of data that other programs put on the clipboard or into a
-// drag, under a type chosen by the first byte: the notes transport item's JSON, XML property
-// lists, and the URL and text forms of the pasteboard. Whatever the bytes, reading must neither
+// drag, under a type chosen by the first byte: the notes transport item's JSON and its older
+// dictionary's keyed archive, the note tree's keyed archive, XML property lists, the URL and text
+// forms of the pasteboard, and what a paste of other programs' content reads (file list, picture,
+// RTF, plain text; it stops before any file is opened). Whatever the bytes, reading must neither
 // crash, hang nor allocate without bound. Built and run by scripts/fuzz.sh.
+#include "Classes/Coordinator/TDRForeignPasteContent.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRItemNode.h"
 #include "Extensions/PropertyList.h"
 #include "Platform/CodingError.h"
 #include "Platform/KeyedArchive.h"
@@ -27,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 4) {
+    switch (data[0] % 8) {
     case 0:
         try {
             (void)tdr::TDRNotesTransportItem::fromJSONData(bytes);
@@ -45,6 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const tdr::Pasteboard pasteboard = tdr::Pasteboard::reading(mime);
         (void)pasteboard.urls(tdr::StandardPasteboardType::fileURL);
         (void)pasteboard.urls(tdr::StandardPasteboardType::url);
+        break;
+    }
+    case 4:
+        if (const auto dictionary = tdr::TDRNotesTransportItem::unarchivedDict(bytes))
+            (void)tdr::TDRNotesTransportItem::fromDict(*dictionary);
+        break;
+    case 5:
+        (void)tdr::KeyedUnarchiver::unarchivedObject<tdr::ItemNodeWrapper>(bytes);
+        break;
+    case 6: {
+        // The paste of other programs' content under each of its kinds in turn.
+        for (const char* type : {"text/uri-list", "image/tiff", "text/rtf", "text/plain"}) {
+            QMimeData mime;
+            mime.setData(QString::fromLatin1(type), bytes);
+            (void)tdr::foreignPasteContent(tdr::Pasteboard::reading(mime));
+        }
         break;
     }
     default: {

@@ -8,6 +8,7 @@ set(TANDREL_READER_SOURCES
     Extensions/ArchivableImage.cpp
     Platform/AttributedString.cpp
     Platform/AttributedStringConversion.cpp
+    Extensions/AttributedTextBuilder.cpp
     Platform/BitmapEncoding.cpp
     Extensions/CharacterClasses.cpp
     Classes/DataManager/DataStore/CodablePrintInfo.cpp
@@ -64,6 +65,11 @@ set(TANDREL_READER_SOURCES
     Platform/PrintInfoArchive.cpp
     Classes/DataManager/PrintSettingsReading.cpp
     Extensions/PropertyList.cpp
+    Extensions/RTF/RTFCodePages.cpp
+    Extensions/RTF/RTFParser.cpp
+    Extensions/RTF/RTFParserControlWords.cpp
+    Extensions/RTF/RTFReader.cpp
+    Extensions/RTF/RTFTokenizer.cpp
     Extensions/SimpleLogger.cpp
     Classes/DataManager/TDRDataManager.cpp
     Classes/DataManager/TDRDataManagerParsing.cpp
@@ -71,24 +77,31 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/TDRDataManagerReadingNotes.cpp
     Classes/DataManager/TDRDataManagerStateFile.cpp
     Classes/DataManager/TDRDataManagerUISettings.cpp
+    Classes/Coordinator/TDRForeignPasteContent.cpp
+    Classes/Views/TDRThoughtGroupView/TDRItemNodeArchive.cpp
     Platform/TDRLocalize.cpp
     Classes/Models/TDRNote.cpp
     Classes/Models/TDRNoteAttributeRun.cpp
+    Classes/Models/TDRNoteAttributeRunAsObject.cpp
     Classes/Models/TDRNoteCodingKeys.cpp
     Classes/Models/TDRNoteCopy.cpp
     Classes/Models/TDRNoteFields.cpp
     Classes/Models/TDRNoteImagePayload.cpp
     Classes/Models/TDRNoteJSON.cpp
+    Classes/Models/TDRNoteKeyedArchive.cpp
     Classes/Models/TDRNoteVocabulary.cpp
     Classes/Models/TDRNoteXMLIncompatibleImageElement.cpp
     Classes/Models/TDRNoteXMLReader.cpp
     Classes/Models/TDRNotesTransportItem.cpp
+    Classes/Models/TDRNotesTransportItemArchive.cpp
+    Classes/Models/TDRNotesTransportItemDictionary.cpp
     Classes/Preferences/TDRPref.cpp
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp
     Classes/Views/TDRThoughtGroupView/TDRTGVConstants.cpp
     Extensions/TextAlignmentNames.cpp
     Platform/TextAttributes.cpp
+    Extensions/Timer.cpp
     Classes/DataManager/UniqueIDManager.cpp
     Platform/UserDefaults.cpp
     Platform/UserDefaultsCoding.cpp

@@ -107,11 +107,12 @@ bool TDRCoordinator::copyNotes(const IndexSet& at, QSizeF mouseOffset)
     if (types.contains(Standard::string))
         pasteboard.setString(plain.isEmpty() ? rich.string() : plain, Standard::string);
     if (!rich.string().isEmpty()) {
-        const QByteArray rtf = RTFWriter::write(rich);
+        // Plain RTF has no place for the pictures' files: their characters are left out too.
+        const QByteArray rtf = RTFWriter::write(rich, {}, text.attachments);
         if (!rtf.isEmpty())
             pasteboard.setData(rtf, Standard::rtf);
         pasteboard.setData(RTFDWriter::write(rich, text.attachments).serializedRepresentation(), Standard::rtfd);
-        pasteboard.setString(toTextDocument(rich)->toHtml(), htmlType);
+        pasteboard.setString(toTextDocument(rich)->toHtml().remove(QChar(attachmentCharacter)), htmlType);
     }
 
     const TDRNotesTransportItem item{

@@ -87,6 +87,9 @@ TEST(TDRCoordinatorCopy, TypesAreDeclaredInOrderForTextImageAndMixedSelections)
     board.select(IndexSet(1));
     board.coordinator->copy();
     EXPECT_FALSE(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data("image/png")).isNull());
+    // RTF and HTML have no place for the picture's file, nor for the character standing for it.
+    EXPECT_FALSE(Pasteboard::general().data(Standard::rtf)->contains("\\u-4 "));
+    EXPECT_FALSE(Pasteboard::general().string("text/html")->contains(QChar(0xFFFC)));
 }
 
 TEST(TDRCoordinatorCopy, TextAndRichTextComeFromTheNotesWithTheSeparatorBetween)
@@ -174,6 +177,26 @@ TEST(TDRCoordinatorCopy, NothingSelectedBeepsAndLeavesTheClipboardAlone)
     EXPECT_EQ(beeps.count(), 3);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
     EXPECT_EQ(board.store().notes().size(), 4u);
+}
+
+TEST(TDRCoordinatorCopy, TheContextualMenusCopyCarriesThePointersOffset)
+{
+    CopyBoard board(boardWithStickyShape());
+    board.select(IndexSet(0));
+    BeepCounter beeps;
+    // No location kept: the log line, without a beep, and nothing copied.
+    const QStringList log = captureLogLines([&] { board.coordinator->copyFromContextualMenu(); });
+    EXPECT_EQ(log.filter(QStringLiteral("Contextual menu location has been lost")).size(), 1);
+    EXPECT_EQ(beeps.count(), 0);
+
+    board.coordinator->setContextualMenuLocation(QPointF(150, 80));
+    board.coordinator->copyFromContextualMenu();
+    const TDRNotesTransportItem item =
+        TDRNotesTransportItem::fromJSONData(*Pasteboard::general().data(PasteboardType::TDRInternal()));
+    EXPECT_EQ(item.notes.size(), 3u);
+    const QPointF origin = board.canvas->rectForNotes(IndexSet::fromRange(0, 2)).topLeft();
+    EXPECT_EQ(item.mouseOffset, QSizeF(150 - origin.x(), 80 - origin.y()));
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 TEST(TDRCoordinatorCut, IsOneStepNamedForWhatItRemoved)

@@ -357,6 +357,18 @@ TEST_F(ORLMainWindowCommandsTest, CommandsTheCoordinatorLacksStayDisabledThrough
     controller->addAction(QStringLiteral("cut:"), nullptr);
 }
 
+TEST_F(ORLMainWindowCommandsTest, CopyAndCutReachTheCoordinator)
+{
+    const std::shared_ptr<DataStore> store = controller->dataStore();
+    const size_t before = store->notes().size();
+    select(IndexSet(0));
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("copy:")));
+    EXPECT_TRUE(Pasteboard::general().data(PasteboardType::TDRInternal()));
+    EXPECT_EQ(store->notes().size(), before);
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("cut:")));
+    EXPECT_LT(store->notes().size(), before);
+}
+
 TEST_F(ORLMainWindowCommandsTest, ForwardedCommandsReachTheCoordinator)
 {
     select(IndexSet{0, 5});
