@@ -12,6 +12,7 @@
 #include "Platform/UndoManager.h"
 
 #include "support/BeepCounter.h"
+#include "support/TestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
