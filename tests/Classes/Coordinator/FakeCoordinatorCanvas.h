@@ -105,6 +105,8 @@ public:
         editorAlignments.push_back(alignment);
     }
     void makeFirstResponderInWindow(QWidget* responder) override { firstResponderRequests.push_back(responder); }
+    // As the real canvas: the canvas takes the focus (what a subclass does with it ends the edit).
+    void endEditingByTakingFocus() override { makeFirstResponderInWindow(asWidget()); }
 
     // ---- Flags ----
     bool isStaticPreview() const override { return false; }
