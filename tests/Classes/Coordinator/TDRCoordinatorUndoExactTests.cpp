@@ -142,6 +142,19 @@ TEST(TDRCoordinatorUndoExact, ACommandEndsTheEditBeforeItReordersTheNotes)
     EXPECT_EQ(board.canvas().rectOfNoteAtIndex(last).width(), board.board.store().noteAt(last)->width());
 }
 
+TEST(TDRCoordinatorUndoExact, ANewShapeEndsTheEditBeforeItShiftsTheNotes)
+{
+    // Shapes lie first in the list, so a new one moves every note up an index.
+    ExactBoard board(stackBoard());
+    board.canvas().editNote(3, nullptr, true, false);
+    board.type(QStringLiteral(" and more"));
+    board.coordinator().addNewBackgroundShape();
+    EXPECT_EQ(board.canvas().editedNoteIndex(), -1);
+    const std::shared_ptr<TDRNote> edited = board.board.store().noteWith(13);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->string(), QStringLiteral("lone and more")) << "the typing was written back to its own note";
+}
+
 TEST(TDRCoordinatorUndoExact, UndoingTheNewNoteUnderEditDropsTheEdit)
 {
     ExactBoard board(stackBoard());
