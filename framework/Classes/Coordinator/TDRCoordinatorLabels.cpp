@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tdr {
@@ -111,6 +112,13 @@ std::vector<qint64> TDRCoordinator::shouldUseTopToBottomNoteIndexOrder(TDRThough
         given.insert(index);
     // The notes of the board that the order leaves out do not count as stacked above anything.
     const IndexSet ignored = IndexSet::fromRange(0, count - 1).subtracting(given);
+    // Both searches for every note at once: each call of the one-note forms reads the whole board.
+    const std::vector<IndexSet> aboveEach = store->indexArrayOfNotesStackedAboveNotes(given, ignored);
+    const std::vector<IndexSet> belowEach = store->indexArrayOfNotesStackedBelowNotes(given, IndexSet());
+    std::unordered_map<qint64, size_t> searched;
+    searched.reserve(aboveEach.size());
+    for (qint64 index : given)
+        searched.emplace(index, searched.size());
 
     std::vector<qint64> ordered;
     ordered.reserve(indexes.size());
@@ -120,11 +128,11 @@ std::vector<qint64> TDRCoordinator::shouldUseTopToBottomNoteIndexOrder(TDRThough
             ordered.push_back(index);
     };
     for (qint64 index : indexes) {
-        if (placed.count(index) || !store->indexesOfNotesStackedAboveNote(index, ignored).isEmpty())
+        const size_t at = searched.at(index);
+        if (placed.count(index) || !aboveEach[at].isEmpty())
             continue; // already placed, or placed with the top of its stack
         place(index);
-        const IndexSet below = store->indexesOfNotesStackedBelowNote(index);
-        for (qint64 stacked : view.indexArray(below, TDRThoughtGroupViewConstants::TextDirection::bottom)) {
+        for (qint64 stacked : view.indexArray(belowEach[at], TDRThoughtGroupViewConstants::TextDirection::bottom)) {
             if (given.contains(stacked))
                 place(stacked);
         }
