@@ -128,11 +128,15 @@ std::vector<qint64> TDRCoordinator::shouldUseTopToBottomNoteIndexOrder(TDRThough
             ordered.push_back(index);
     };
     for (qint64 index : indexes) {
-        const size_t at = searched.at(index);
-        if (placed.count(index) || !aboveEach[at].isEmpty())
+        // An index no set can hold (a negative one) is searched on its own.
+        const auto at = searched.find(index);
+        const bool inSet = at != searched.end();
+        if (placed.count(index)
+            || !(inSet ? aboveEach[at->second] : store->indexesOfNotesStackedAboveNote(index, ignored)).isEmpty())
             continue; // already placed, or placed with the top of its stack
         place(index);
-        for (qint64 stacked : view.indexArray(belowEach[at], TDRThoughtGroupViewConstants::TextDirection::bottom)) {
+        const IndexSet below = inSet ? belowEach[at->second] : store->indexesOfNotesStackedBelowNote(index);
+        for (qint64 stacked : view.indexArray(below, TDRThoughtGroupViewConstants::TextDirection::bottom)) {
             if (given.contains(stacked))
                 place(stacked);
         }
