@@ -3,7 +3,8 @@
 // PNG picture, the others formatting runs, with the board's connections and labels. Copy writes
 // every form (the transport item's JSON, plain text, RTF, RTFD, the legacy archive); paste reads
 // the JSON back, renumbers and places the notes, registers the undo step and reloads the board.
-// Each paste is undone outside the timing, so every iteration does the same work.
+// Each paste is undone outside the timing, so every iteration does the same work. Copy is also
+// timed on the generated 10,000-note board: 1,000 text notes spread over it, and every note.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
 
@@ -93,6 +94,33 @@ void BM_ReadThousandCopiedNotes(benchmark::State& state)
         benchmark::DoNotOptimize(TDRNotesTransportItem::fromJSONData(data).notes.size());
 }
 BENCHMARK(BM_ReadThousandCopiedNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 text notes spread over the 10,000-note board: the copy's stack order and labels look at
+// the board, the rest only at what is copied.
+void BM_CopyThousandOfTenThousandNotes(benchmark::State& state)
+{
+    CoordinatedBoard board;
+    const IndexSet selection = board.selectThousandNotes();
+    for (auto _ : state) {
+        if (!board.coordinator->copyNotes(selection, QSizeF()))
+            state.SkipWithError("the copy wrote none of the notes' own forms");
+    }
+}
+BENCHMARK(BM_CopyThousandOfTenThousandNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CopyTenThousandNotes(benchmark::State& state)
+{
+    CoordinatedBoard board;
+    const IndexSet all = IndexSet::fromRange(0, board.noteCount() - 1);
+    for (auto _ : state) {
+        if (!board.coordinator->copyNotes(all, QSizeF()))
+            state.SkipWithError("the copy wrote none of the notes' own forms");
+    }
+    // The size of the older archive, the larger of our two forms.
+    state.counters["bytes"] =
+        double(Pasteboard::general().data(PasteboardType::TDRInternalV1()).value_or(QByteArray()).size());
+}
+BENCHMARK(BM_CopyTenThousandNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
