@@ -29,6 +29,23 @@ BridgedImageFileType fileTypeForName(const QString& fileName)
     return BridgedImageFileType::png;
 }
 
+// The format name Image gives the original bytes of each type.
+QLatin1String formatName(BridgedImageFileType type)
+{
+    switch (type) {
+    case BridgedImageFileType::tiff:
+        return QLatin1String("tiff");
+    case BridgedImageFileType::bmp:
+        return QLatin1String("bmp");
+    case BridgedImageFileType::gif:
+        return QLatin1String("gif");
+    case BridgedImageFileType::jpeg:
+        return QLatin1String("jpeg");
+    default:
+        return QLatin1String("png");
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> representation(const Image& image, const QString& fileName)
@@ -37,7 +54,11 @@ std::optional<QByteArray> representation(const Image& image, const QString& file
         return image.originalData();
     if (!image.isBitmap())
         return std::nullopt;
-    return representationUsingType(image.bitmap(), toNSBitmapImageFileType(fileTypeForName(fileName)));
+    const BridgedImageFileType type = fileTypeForName(fileName);
+    // Bytes already in the asked format are the picture itself: nothing lost, nothing re-encoded.
+    if (image.hasOriginalData() && image.originalFormat() == formatName(type))
+        return image.originalData();
+    return representationUsingType(image.bitmap(), toNSBitmapImageFileType(type));
 }
 
 } // namespace tdr

@@ -34,6 +34,7 @@ Image withBorder(const Image& image, double width, const Color& color);
 // The picture encoded in the format the file name's extension asks for, ignoring case: "png",
 // "tif"/"tiff", "bmp", "gif", "jpg"/"jpeg"; anything else, or no extension, gives PNG. A PDF
 // picture gives its PDF bytes whatever the name; any other picture that is no bitmap gives none.
+// A picture read from bytes already in that format gives those bytes, not a new encoding.
 std::optional<QByteArray> representation(const Image& image, const QString& fileName);
 
 // Operations of the picture type itself.

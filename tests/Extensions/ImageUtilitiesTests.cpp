@@ -6,6 +6,7 @@
 #include "Platform/PDFRasterizer.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -92,6 +93,27 @@ TEST(ImageRepresentation, EncodesTheFormatTheExtensionNames)
         EXPECT_EQ(back.originalFormat(), QString::fromLatin1(c.format)) << c.name;
         EXPECT_EQ(back.size(), QSizeF(6, 4)) << c.name;
     }
+}
+
+TEST(ImageRepresentation, BytesAlreadyInTheAskedFormatAreHandedOutUnchanged)
+{
+    // Encoded once with a comment, which a new encoding would not carry.
+    QImage pixels(5, 3, QImage::Format_RGB32);
+    pixels.fill(QColor(200, 40, 10));
+    pixels.setText(QStringLiteral("Comment"), QStringLiteral("kept"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(pixels.save(&buffer, "PNG"));
+    const Image picture = Image::fromData(png);
+    ASSERT_EQ(picture.originalFormat(), QStringLiteral("png"));
+
+    EXPECT_EQ(representation(picture, QStringLiteral("a.png")), png);
+    EXPECT_EQ(representation(picture, QStringLiteral("a")), png);
+    // Another format is a new encoding of the pixels.
+    const std::optional<QByteArray> tiff = representation(picture, QStringLiteral("a.tiff"));
+    ASSERT_TRUE(tiff);
+    EXPECT_TRUE(tiff->startsWith(QByteArray("II*\0", 4)));
 }
 
 TEST(ImageRepresentation, APDFGivesItsOwnBytesAndOtherVectorsNothing)
