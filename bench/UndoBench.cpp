@@ -1,6 +1,7 @@
 // Undoing and redoing commands over many notes through the coordinator, on a real canvas over the
 // generated boards of 10,000 and 100,000 notes (CoordinatedBoard.h): stacking, aligning and
-// distributing 1,000 selected notes, and moving every note. Each iteration runs the command, its
+// distributing 1,000 selected notes, moving every note, and the commands that put the notes' exact
+// geometry back (bold over ten notes, merging three), whose steps should cost what they change. Each iteration runs the command, its
 // undo and its redo, each timed from call to return (reloads included), then undoes untimed, so
 // every iteration starts from the same board. The reported time is the undo's; the command's and
 // the redo's are the counters beside it.
@@ -102,6 +103,34 @@ void BM_UndoMoveEveryNote(benchmark::State& state)
     });
 }
 BENCHMARK(BM_UndoMoveEveryNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The first `count` of the thousand, selected again before each command (a merge leaves one).
+void selectFirst(CoordinatedBoard& board, qint64 count)
+{
+    IndexSet selection;
+    for (qint64 k = 0; k < count; ++k)
+        selection.insert(board.shapes + k * 9);
+    board.canvas->selectNoteIndexes(selection);
+}
+
+void BM_UndoBoldTenNotes(benchmark::State& state)
+{
+    const CommandSender bold{.kind = CommandSender::Kind::menuItem, .tag = 2};
+    timeUndo(state, [&bold](CoordinatedBoard& board) {
+        selectFirst(board, 10);
+        board.coordinator->changeFontTrait(bold);
+    });
+}
+BENCHMARK(BM_UndoBoldTenNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_UndoMergeThreeNotes(benchmark::State& state)
+{
+    timeUndo(state, [](CoordinatedBoard& board) {
+        selectFirst(board, 3);
+        board.coordinator->mergeSelectedNotes();
+    });
+}
+BENCHMARK(BM_UndoMergeThreeNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -29,8 +29,12 @@ const ForwardedCommand forwardedCommands[] = {
     {"addNewNote:", &TDRCoordinator::addNewNote},
     {"addNewBackgroundShape:", &TDRCoordinator::addNewBackgroundShape},
     {"addNewNoteFromContextualMenu:", &TDRCoordinator::addNewNoteFromContextualMenu},
-    // The contextual menu's shape is the main menu's: around the selection, or at a free spot.
-    {"addNewBackgroundShapeFromContextualMenu:", &TDRCoordinator::addNewBackgroundShape},
+    {"addNewBackgroundShapeFromContextualMenu:", &TDRCoordinator::addNewBackgroundShapeFromContextualMenu},
+    {"paste:", &TDRCoordinator::paste},
+    {"copyFromContextualMenu:", &TDRCoordinator::copyFromContextualMenu},
+    {"pasteFromContextualMenu:", &TDRCoordinator::pasteFromContextualMenu},
+    {"copyNoteStyle:", &TDRCoordinator::copyNoteStyle},
+    {"pasteNoteStyle:", &TDRCoordinator::pasteNoteStyle},
     {"connectSelectedNotes:", &TDRCoordinator::connectSelectedNotes},
     {"connectAllSelectedNotes:", &TDRCoordinator::connectAllSelectedNotes},
     {"connectSelectedNotesWithArrow:", &TDRCoordinator::connectSelectedNotesWithArrow},
@@ -68,7 +72,6 @@ const ForwardedCommand forwardedCommands[] = {
     {"toggleStickyShape:", &TDRCoordinator::toggleStickyShape},
     {"copy:", &TDRCoordinator::copy},
     {"cut:", &TDRCoordinator::cut},
-    {"copyFromContextualMenu:", &TDRCoordinator::copyFromContextualMenu},
 };
 
 // The commands that read the sender's tag (or, for the colour panel's pick, its colour).

@@ -3,14 +3,17 @@
 #include "MainWindow/ORLMainWindowController.h"
 
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRNoteStyleClipboard.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/ColorPanel.h"
+#include "Platform/Pasteboard.h"
 #include "Support/AppLocalize.h"
 
 #include <QHash>
@@ -276,6 +279,17 @@ const QHash<QString, Rule>& rules()
         add({"copy:", "copyFromContextualMenu:"}, [](const Board& b, ValidatedUserInterfaceItem&) { return b.n >= 1; });
         add({"cut:"}, [](const Board& b, ValidatedUserInterfaceItem&) { return b.n >= 1 && b.editable; });
         add({"copyNoteStyle:"}, [](const Board& b, ValidatedUserInterfaceItem&) { return b.n == 1; });
+        add({"paste:", "pasteFromContextualMenu:"}, [](const Board& b, ValidatedUserInterfaceItem&) {
+            return b.editable && Pasteboard::general().availableType(TDRCoordinator::allowedPasteTypes()).has_value();
+        });
+        add({"pasteNoteStyle:"}, [](const Board& b, ValidatedUserInterfaceItem&) {
+            if (!b.editable || b.n < 1)
+                return false;
+            const Pasteboard pasteboard = Pasteboard::general();
+            if (!pasteboard.availableType({PasteboardType::TDRNoteStyle()}))
+                return false;
+            return b.coordinator.canApplyNoteStyleAttributesToCurrentSelectionWithStyleAttribs(noteStyleDictionary(pasteboard));
+        });
         add({"newNoteStyleFromSelection:", "redefineNoteStyleFromSelection:"},
             [](const Board& b, ValidatedUserInterfaceItem&) { return b.editable && b.n == 1; });
         add({"applyNoteStyle:"}, [](const Board& b, ValidatedUserInterfaceItem& item) {

@@ -84,6 +84,9 @@ public:
     // Colours or aligns the editor's whole text and its typing attributes.
     virtual void setNoteEditorTextColor(const std::optional<Color>& color) = 0;
     virtual void setNoteEditorAlignment(std::optional<NSTextAlignment> alignment) = 0;
+    // Ends an edit under way, its text written back, also when the window cannot move the focus
+    // (an inactive one). Nothing without an edit.
+    virtual void endEditingByTakingFocus() = 0;
     // Asks the canvas's window to give the keyboard focus to `responder`; with none, the window
     // keeps it itself, which ends an edit in place. Nothing without a window.
     virtual void makeFirstResponderInWindow(QWidget* responder) = 0;

@@ -242,6 +242,10 @@ void TDRCoordinator::bringCanvasForward(TDRThoughtGroupViewCoordinatorInterface&
         window->activateWindow();
     }
     agnosticMakeFirstResponder(widget);
+    // A window that could not be activated moves no focus: the edit ends all the same, before the
+    // new item shifts the indexes under it.
+    if (canvas.editedNoteIndex() >= 0)
+        canvas.endEditingByTakingFocus();
 }
 
 void TDRCoordinator::reloadBoard()

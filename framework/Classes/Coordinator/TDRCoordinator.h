@@ -65,6 +65,9 @@
 //   TDRCoordinatorFontCommands.cpp   bold and italic over the selection, font conversions, trait mask
 //   TDRCoordinatorDefaultFont.cpp    the document font as an undoable change
 //   TDRCoordinatorColorCommands.cpp  the colour panel's colour, clearing colours, borders, toggles
+//   TDRCoordinatorPasteNotes.cpp     paste of notes, also at the contextual menu's place
+//   TDRCoordinatorNoteStyleClipboard.cpp  copy and paste of a note's style
+//   TDRCoordinatorContextualMenu.cpp the contextual menu's background shape and copy
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
@@ -87,6 +90,7 @@
 #include <optional>
 #include <vector>
 
+class QByteArray;
 class QJsonObject;
 class QJsonValue;
 class QMimeData;
@@ -106,6 +110,7 @@ class Label;
 class TDRCoordinatorUIDelegate;
 class TDRDataManager;
 class TDRNote;
+struct TDRNotesTransportItem;
 class TDRThoughtGroupViewCoordinatorInterface;
 class UndoManager;
 class Pasteboard;
@@ -1019,9 +1024,6 @@ public:
     // nothing removed, for no selection, a locked canvas, or when the notes' own forms could not
     // be written.
     void cut(const void* sender = nullptr);
-    // The contextual menu's Copy: the selection with its sticky shapes' items, the menu's point
-    // relative to their rectangle as mouse offset.
-    void copyFromContextualMenu(const void* sender = nullptr);
     // Puts the notes on the clipboard: declares TDRInternal, then text (string, RTF, RTFD) when
     // there is some and TIFF for one image note; writes them (and the rich text as HTML), the
     // transport item as JSON, and appends TDRInternalV1. A beep for an empty set. Answers whether
@@ -1478,8 +1480,51 @@ public:
     // With exactly one selected note (else nothing, no beep): a note at the menu location joined
     // to it, arrows by the style, as one step "Add New Connected Note"; then edited in place.
     void addNewConnectedNoteWith(TDRThoughtGroupViewConstants::NoteConnectionStyle style);
+    // A locked board beeps; otherwise a background shape: around the selection and behind it when
+    // the menu was opened on a selected note, else at the menu location less the text padding with
+    // the default shape size, on top; "Add Background Shape"; then it alone is selected. Without a
+    // menu location the error "Contextual menu location has been lost" and no change.
+    void addNewBackgroundShapeFromContextualMenu(const void* sender = nullptr);
+    // copyNotes of the selection with the items stuck to its magnetic shapes, the mouse offset
+    // being the menu location less the corner of their union frame. Nothing selected beeps; no
+    // menu location logs the error above.
+    void copyFromContextualMenu(const void* sender = nullptr);
+    // Paste at the menu location: notes by their mouse offset, never stacked, the point not moved
+    // aside; other content through pasteText at the location, not centred. A locked board or
+    // nothing to paste beeps; no menu location logs the error above.
+    void pasteFromContextualMenu(const void* sender = nullptr);
+
+    // ===== Paste of notes and note styles (TDRCoordinatorPasteNotes.cpp,
+    // TDRCoordinatorNoteStyleClipboard.cpp) ===============================================================
+
+    // The general pasteboard's first type of allowedPasteTypes(): notes (TDRInternal, else
+    // TDRInternalV1) around the centre of the visible rectangle, moved 20 points right and down
+    // for each earlier paste found exactly there, stacked below a selected note; anything else
+    // through pasteText, centred. A locked board or nothing to paste beeps.
+    void paste(const void* sender = nullptr);
+    // The transport item's JSON form, else its legacy keyed archive; neither logs "Could not get
+    // item from internal clipboard data" and changes nothing.
+    void pasteNotes(const QByteArray& data, QPointF at, bool useMouseOffset, bool canStack);
+    // The item's notes (rewritten in place) with fresh ids, their corner at `at` less the mouse
+    // offset (useMouseOffset) or the centre offset, never below 0; links and labels only among
+    // them; with canStack, stacked below a selected note that is no shape. One step, "Paste
+    // Note" or "Paste Notes" (main table), that also holds the labels and the stacking; the
+    // pasted notes become the selection. No notes: the refusal beep.
+    void pasteNotes(const TDRNotesTransportItem& item, QPointF at, bool useMouseOffset, bool canStack);
+
+    // The first selected note's style (default parts) alone on the general pasteboard. Nothing
+    // selected beeps; no note there logs "Could not find note to copy style from".
+    void copyNoteStyle(const void* sender = nullptr);
+    // The pasteboard's style on every selected note as one step "Paste Note Style"
+    // (setStyleAttributes). A locked board: nothing; nothing selected beeps; no style logs
+    // "Pasteboard has no pasteable note styles" or "Could not get attributes from note during
+    // paste".
+    void pasteNoteStyle(const void* sender = nullptr);
 
 private:
+    // The paste point moved 20 points right and down while the item's notes, placed by its centre
+    // offset, would land exactly on a note of the board (TDRCoordinatorPasteNotes.cpp).
+    void adjustOffset(QPointF& point, const TDRNotesTransportItem& noteData) const;
     // The unique id of the connected note whose end-of-edit gap is pending.
     std::optional<qint64> m_newConnectedNoteUniqueID;
     // The two carrying moves' common form (TDRCoordinatorStacking.cpp).

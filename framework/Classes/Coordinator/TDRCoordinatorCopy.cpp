@@ -73,19 +73,6 @@ void TDRCoordinator::cut(const void*)
         undo->setActionName(TDRLocalize::mainTableString(copied.count() < 2 ? "Cut Note" : "Cut Notes"));
 }
 
-void TDRCoordinator::copyFromContextualMenu(const void*)
-{
-    TDRThoughtGroupView* view = canvasView(*this);
-    if (!contextualMenuLocation() || !view) {
-        logger.error(QStringLiteral("Contextual menu location has been lost"));
-        Agnostic::refuseToComply();
-        return;
-    }
-    const IndexSet copied = copiedSelection(*view);
-    const QPointF offset = *contextualMenuLocation() - view->rectForNotes(copied).topLeft();
-    copyNotes(copied, QSizeF(offset.x(), offset.y()));
-}
-
 bool TDRCoordinator::copyNotes(const IndexSet& at, QSizeF mouseOffset)
 {
     TDRThoughtGroupView* view = canvasView(*this);

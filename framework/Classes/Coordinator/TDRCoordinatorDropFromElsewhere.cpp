@@ -4,6 +4,7 @@
 // say and opened for typing.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
+#include "Classes/Coordinator/TDRArrivingNotes.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/UniqueIDManager.h"
 #include "Classes/Models/TDRNote.h"
@@ -16,8 +17,6 @@
 #include "Platform/TDRLocalize.h"
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
-
-#include <QHash>
 
 #include <algorithm>
 
@@ -101,42 +100,18 @@ bool TDRCoordinator::acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboar
     }
     const QPointF movedAnchor = anchor - (point + shift);
 
-    QHash<qint64, qint64> ids;
+    UpdatedIDs ids;
     for (const std::shared_ptr<TDRNote>& note : item.notes) {
         const QPointF target = note->position() - movedAnchor;
         note->setPosition(QPointF(std::max(0.0, target.x()), std::max(0.0, target.y())));
-        const qint64 fresh = UniqueIDManager::nextUniqueID(*canvas);
-        ids.insert(note->uniqueID(), fresh);
-        note->setUniqueID(fresh);
+        ids.append(note->uniqueID(), UniqueIDManager::nextUniqueID(*canvas));
+        note->setUniqueID(ids.records().back().newID);
     }
-    for (const std::shared_ptr<TDRNote>& note : item.notes) {
-        if (note->connectedNoteIDs().isEmpty())
-            continue;
-        IndexSet connections;
-        IndexSet arrows;
-        for (qint64 old : note->connectedNoteIDs()) {
-            if (!ids.contains(old))
-                continue;
-            connections.insert(ids.value(old));
-            if (note->pointsToNoteIDs().contains(old))
-                arrows.insert(ids.value(old));
-        }
-        note->setConnectedNoteIDs(connections);
-        note->setPointsToNoteIDs(arrows);
-    }
+    for (const std::shared_ptr<TDRNote>& note : item.notes)
+        ids.remapConnections(*note);
     // Only labels with text joining exactly two arriving notes come along.
     std::vector<Label> labels = store->labels();
-    bool labelsChanged = false;
-    for (const Label& label : item.labels) {
-        const IndexSet& joined = label.connectedNoteIDs();
-        if (label.string().isEmpty() || joined.count() != 2 || !ids.contains(*joined.first())
-            || !ids.contains(*joined.last()))
-            continue;
-        IndexSet mapped(ids.value(*joined.first()));
-        mapped.insert(ids.value(*joined.last()));
-        labels.emplace_back(label.string(), mapped);
-        labelsChanged = true;
-    }
+    const bool labelsChanged = ids.appendLabelsAmongArrivals(labels, item.labels);
 
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)

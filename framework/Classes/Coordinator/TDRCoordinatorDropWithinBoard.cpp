@@ -3,6 +3,7 @@
 // notes are the ones recorded when the drag started, read from the board, not from the drag.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
+#include "Classes/Coordinator/TDRArrivingNotes.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/UniqueIDManager.h"
 #include "Classes/Models/TDRNote.h"
@@ -16,22 +17,6 @@
 namespace tdr {
 
 namespace {
-
-// The ids of the dragged notes and the ids their copies were given, in the order of the copies.
-struct UpdatedIDInfo {
-    struct NewOldPair {
-        qint64 old = -1;
-        qint64 fresh = -1;
-    };
-    std::vector<NewOldPair> pairs;
-
-    std::optional<qint64> newID(qint64 old) const
-    {
-        const auto found =
-            std::find_if(pairs.begin(), pairs.end(), [old](const NewOldPair& pair) { return pair.old == old; });
-        return found == pairs.end() ? std::nullopt : std::optional<qint64>(found->fresh);
-    }
-};
 
 void toggle(IndexSet& set, qint64 id)
 {
@@ -218,44 +203,18 @@ bool TDRCoordinator::copyDroppedNotes(const std::vector<QPointF>& positions, std
     if (!copies || copies->size() != originals.size())
         return false;
 
-    UpdatedIDInfo ids;
+    UpdatedIDs ids;
     for (size_t i = 0; i < copies->size(); ++i) {
         const qint64 fresh = UniqueIDManager::nextUniqueID(*canvas);
-        ids.pairs.push_back({originals[i]->uniqueID(), fresh});
+        ids.append(originals[i]->uniqueID(), fresh);
         (*copies)[i]->setUniqueID(fresh);
         (*copies)[i]->setPosition(positions[std::min(i, positions.size() - 1)]);
     }
-    // Links and arrows only among the copies.
-    for (const std::shared_ptr<TDRNote>& copy : *copies) {
-        if (copy->connectedNoteIDs().isEmpty())
-            continue;
-        IndexSet connections;
-        IndexSet arrows;
-        for (qint64 old : copy->connectedNoteIDs()) {
-            if (const std::optional<qint64> fresh = ids.newID(old)) {
-                connections.insert(*fresh);
-                if (copy->pointsToNoteIDs().contains(old))
-                    arrows.insert(*fresh);
-            }
-        }
-        copy->setConnectedNoteIDs(connections);
-        copy->setPointsToNoteIDs(arrows);
-    }
-    // Labels with text between two copied notes are copied too.
+    // Links, arrows and labels only among the copies.
+    for (const std::shared_ptr<TDRNote>& copy : *copies)
+        ids.remapConnections(*copy);
     std::vector<Label> labels = store->labels();
-    bool labelsChanged = false;
-    for (const Label& label : store->labels()) {
-        if (label.string().isEmpty() || label.connectedNoteIDs().count() != 2)
-            continue;
-        const std::optional<qint64> a = ids.newID(*label.connectedNoteIDs().first());
-        const std::optional<qint64> b = ids.newID(*label.connectedNoteIDs().last());
-        if (!a || !b)
-            continue;
-        IndexSet joined(*a);
-        joined.insert(*b);
-        labels.emplace_back(label.string(), joined);
-        labelsChanged = true;
-    }
+    const bool labelsChanged = ids.appendLabelsAmongArrivals(labels, store->labels());
 
     const std::shared_ptr<UndoManager> undo = undoManager();
     const bool grouped = undo && (shift || labelsChanged);

@@ -106,7 +106,7 @@ void TDRCoordinator::changeFontWithAction(qint64 action)
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    ExactGeometryStep::begin(*this, undo, *store);
+    ExactGeometryStep exact = ExactGeometryStep::begin(*this, undo, *store, selection);
 
     const QFont font = defaultFont();
     const std::optional<Color> textColor = defaultTextColor();
@@ -149,9 +149,9 @@ void TDRCoordinator::changeFontWithAction(qint64 action)
         setWidth(width, QPointF(x, position.y()), index, 0.0, false);
     }
 
-    reloadBoard();
+    reloadNotes(selection);
     adjustVerticalPositionsOfStackedNotes(stacks, heights);
-    ExactGeometryStep::end(*this, undo, *store);
+    exact.end(*this, undo, *store, selection);
     if (undo) {
         undo->endUndoGrouping();
         setActionName(undo, ActionNameTest::undoOnly, TDRLocalize::string(QStringLiteral("Font Attributes")));

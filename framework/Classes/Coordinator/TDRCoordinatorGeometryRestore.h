@@ -9,9 +9,48 @@
 
 #include <QPointF>
 
+#include <memory>
 #include <vector>
 
 namespace tdr {
+
+// The widths and positions of some notes, by index, lowest first.
+struct NoteGeometries {
+    std::vector<qint64> indexes;
+    std::vector<double> widths;
+    std::vector<QPointF> positions;
+
+    // The notes of `indexes` there are and those stacked below them: what an edit that fits
+    // them again and moves their stacks by measured heights can move. Only the notes there are,
+    // so a huge set costs no more than the board.
+    static NoteGeometries around(const DataStore& store, const IndexSet& indexes, const IndexSet& alsoIndexes = IndexSet())
+    {
+        NoteGeometries geometries;
+        const qint64 count = qint64(store.notes().size());
+        if (count == 0)
+            return geometries;
+        IndexSet affected = indexes.intersected(IndexSet::fromRange(0, count - 1));
+        for (const IndexSet& stack : store.indexArrayOfNotesStackedBelowNotes(affected))
+            affected = affected.united(stack);
+        affected = affected.united(alsoIndexes.intersected(IndexSet::fromRange(0, count - 1)));
+        for (qint64 index : affected) {
+            if (const std::shared_ptr<TDRNote> note = store.noteAt(index)) {
+                geometries.indexes.push_back(index);
+                geometries.widths.push_back(note->width());
+                geometries.positions.push_back(note->position());
+            }
+        }
+        return geometries;
+    }
+    bool isEmpty() const { return indexes.empty(); }
+    IndexSet indexSet() const
+    {
+        IndexSet set;
+        for (qint64 index : indexes)
+            set.insert(index);
+        return set;
+    }
+};
 
 // Registered before the edit's own inverse, so undoing runs it after that inverse: the widths and
 // positions of the notes and of the notes stacked below them, as they are before the edit. The
@@ -21,96 +60,149 @@ namespace tdr {
 inline void registerGeometryRestore(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
                                     const DataStore& store, const IndexSet& indexes)
 {
-    const qint64 count = qint64(store.notes().size());
-    if (!undo || count == 0)
+    if (!undo)
         return;
-    // Only the notes there are, so a huge set costs no more than the board.
-    IndexSet affected = indexes.intersected(IndexSet::fromRange(0, count - 1));
-    for (const IndexSet& stack : store.indexArrayOfNotesStackedBelowNotes(affected))
-        affected = affected.united(stack);
-    std::vector<double> widths;
-    std::vector<QPointF> positions;
-    IndexSet kept;
-    for (qint64 index : affected) {
-        if (const std::shared_ptr<TDRNote> note = store.noteAt(index)) {
-            widths.push_back(note->width());
-            positions.push_back(note->position());
-            kept.insert(index);
-        }
-    }
-    if (kept.isEmpty())
+    NoteGeometries geometries = NoteGeometries::around(store, indexes);
+    if (geometries.isEmpty())
         return;
-    coordinator.registerUndo(undo, [widths = std::move(widths), positions = std::move(positions),
-                                    kept](TDRCoordinator& target) { target.setWidths(widths, positions, kept, {}, true); });
+    coordinator.registerUndo(undo, [geometries = std::move(geometries)](TDRCoordinator& target) {
+        target.setWidths(geometries.widths, geometries.positions, geometries.indexSet(), {}, true);
+    });
 }
 
 // For a command made of several edits in one group, whose inverses fit notes again and move
 // stacks by measured heights one edit at a time (font traits over a selection, merging): the
-// widths and positions of every note before the command are put back once undoing has run all of
-// it, and those after it once redoing has. Made when the group opens (`begin`), finished before it
-// closes (`end`). Notes are addressed by index: undo and redo give the list of notes back exactly.
+// widths and positions of the edited notes and of those stacked below them before the command are
+// put back once undoing has run all of it, and those after it once redoing has. Made when the
+// group opens (`begin`), finished before it closes (`end`). Notes are addressed by index: undo and
+// redo give the list of notes back exactly. A step costs what it changes, not the board.
 class ExactGeometryStep {
 public:
-    struct Geometry {
-        std::vector<double> widths;
-        std::vector<QPointF> positions;
-    };
-
-    static Geometry of(const DataStore& store)
+    static ExactGeometryStep begin(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
+                                   const DataStore& store, const IndexSet& edited)
     {
-        Geometry geometry;
-        for (const std::shared_ptr<TDRNote>& note : store.notes()) {
-            geometry.widths.push_back(note ? note->width() : 0.0);
-            geometry.positions.push_back(note ? note->position() : QPointF());
-        }
-        return geometry;
-    }
-
-    static void begin(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo, const DataStore& store)
-    {
+        ExactGeometryStep step;
+        if (!undo)
+            return step;
+        step.m_before = std::make_shared<NoteGeometries>(NoteGeometries::around(store, edited));
         // Runs last while undoing: puts the geometry back, then leaves the same pair for redo.
-        if (undo)
-            coordinator.registerUndo(undo, [geometry = of(store)](TDRCoordinator& target) { setThenArm(target, geometry); });
+        coordinator.registerUndo(undo, [before = step.m_before](TDRCoordinator& target) { setThenArm(target, before); });
+        return step;
     }
-    static void end(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo, const DataStore& store)
+
+    // `edited`: the edited notes as they are now; `removed`: the indexes, before the command, of
+    // the notes it took away (what a merge removes).
+    void end(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo, const DataStore& store,
+             const IndexSet& edited, const IndexSet& removed = IndexSet())
     {
+        if (!undo || !m_before)
+            return;
+        // After the command: the edited notes with their stacks now, and every note recorded
+        // before that is still there (a stack the command broke apart is put back whole by redo).
+        IndexSet kept;
+        for (qint64 index : m_before->indexes) {
+            if (!removed.contains(index))
+                kept.insert(indexAfter(index, removed));
+        }
+        auto after = std::make_shared<const NoteGeometries>(NoteGeometries::around(store, edited, kept));
+        // A note stacked below the edited ones only now (reached by a grown note) was not moved
+        // by the command, but undoing moves it with the stack: its geometry now is its geometry
+        // before.
+        NoteGeometries joined;
+        const IndexSet before = m_before->indexSet();
+        for (size_t k = 0; k < after->indexes.size(); ++k) {
+            const qint64 index = indexBefore(after->indexes[k], removed);
+            if (before.contains(index))
+                continue;
+            joined.indexes.push_back(index);
+            joined.widths.push_back(after->widths[k]);
+            joined.positions.push_back(after->positions[k]);
+        }
+        if (!joined.isEmpty())
+            *m_before = merged(*m_before, joined);
         // Runs first while undoing: leaves for the redo step, first, what runs last there.
-        if (undo)
-            coordinator.registerUndo(undo, [geometry = of(store)](TDRCoordinator& target) { armThenSet(target, geometry); });
+        coordinator.registerUndo(undo, [after](TDRCoordinator& target) { armThenSet(target, after); });
     }
 
 private:
-    static void apply(TDRCoordinator& coordinator, const Geometry& geometry)
+    using Shared = std::shared_ptr<const NoteGeometries>;
+
+    // The index a note has once the notes at `removed` are taken out.
+    static qint64 indexAfter(qint64 index, const IndexSet& removed)
+    {
+        qint64 below = 0;
+        for (qint64 gone : removed) {
+            if (gone >= index)
+                break;
+            ++below;
+        }
+        return index - below;
+    }
+    // The index a note had before notes at `removed` (indexes before) were taken out.
+    static qint64 indexBefore(qint64 index, const IndexSet& removed)
+    {
+        for (qint64 gone : removed) {
+            if (gone > index)
+                break;
+            ++index;
+        }
+        return index;
+    }
+    static NoteGeometries merged(const NoteGeometries& a, const NoteGeometries& b)
+    {
+        NoteGeometries all;
+        size_t i = 0;
+        size_t j = 0;
+        const auto take = [&all](const NoteGeometries& from, size_t& k) {
+            all.indexes.push_back(from.indexes[k]);
+            all.widths.push_back(from.widths[k]);
+            all.positions.push_back(from.positions[k]);
+            ++k;
+        };
+        while (i < a.indexes.size() || j < b.indexes.size()) {
+            if (j == b.indexes.size() || (i < a.indexes.size() && a.indexes[i] < b.indexes[j]))
+                take(a, i);
+            else
+                take(b, j);
+        }
+        return all;
+    }
+
+    static void apply(TDRCoordinator& coordinator, const NoteGeometries& geometries)
     {
         const std::shared_ptr<DataStore> store = coordinator.dataStore();
-        if (!store || store->notes().size() != geometry.widths.size())
+        if (!store)
             return;
-        for (size_t k = 0; k < geometry.widths.size(); ++k) {
-            if (const std::shared_ptr<TDRNote>& note = store->notes()[k]) {
-                note->setWidth(geometry.widths[k]);
-                note->setPosition(geometry.positions[k]);
+        IndexSet placed;
+        for (size_t k = 0; k < geometries.indexes.size(); ++k) {
+            if (const std::shared_ptr<TDRNote> note = store->noteAt(geometries.indexes[k])) {
+                note->setWidth(geometries.widths[k]);
+                note->setPosition(geometries.positions[k]);
+                placed.insert(geometries.indexes[k]);
             }
         }
-        coordinator.updateCanvas(TDRCoordinator::CanvasUpdate::reload);
+        coordinator.reloadNotes(placed);
     }
     // Registered first in a step: run last, it sets the geometry and registers its twin, which runs
     // first in the opposite step and registers this again, first in the step after.
-    static void setThenArm(TDRCoordinator& coordinator, const Geometry& geometry)
+    static void setThenArm(TDRCoordinator& coordinator, const Shared& geometries)
     {
-        apply(coordinator, geometry);
-        coordinator.registerUndo(coordinator.undoManager(), [geometry](TDRCoordinator& target) {
-            target.registerUndo(target.undoManager(), [geometry](TDRCoordinator& again) { setThenArm(again, geometry); });
+        apply(coordinator, *geometries);
+        coordinator.registerUndo(coordinator.undoManager(), [geometries](TDRCoordinator& target) {
+            target.registerUndo(target.undoManager(), [geometries](TDRCoordinator& again) { setThenArm(again, geometries); });
         });
     }
     // Registered last in a step: run first, it registers (first in the opposite step) what sets
     // the geometry there, last.
-    static void armThenSet(TDRCoordinator& coordinator, const Geometry& geometry)
+    static void armThenSet(TDRCoordinator& coordinator, const Shared& geometries)
     {
-        coordinator.registerUndo(coordinator.undoManager(), [geometry](TDRCoordinator& target) {
-            apply(target, geometry);
-            target.registerUndo(target.undoManager(), [geometry](TDRCoordinator& again) { armThenSet(again, geometry); });
+        coordinator.registerUndo(coordinator.undoManager(), [geometries](TDRCoordinator& target) {
+            apply(target, *geometries);
+            target.registerUndo(target.undoManager(), [geometries](TDRCoordinator& again) { armThenSet(again, geometries); });
         });
     }
+
+    std::shared_ptr<NoteGeometries> m_before;
 };
 
 } // namespace tdr

@@ -78,8 +78,9 @@ void TDRCoordinator::noteEditorDidChangeHeightAtIndex(TDRThoughtGroupView& view,
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
-    // The stack keeps closed while the user types; the edit's end makes the step.
-    adjustVerticalPositionsOfNotes(store->indexesOfNotesStackedBelowNote(index), baselineChange, false);
+    // The stack keeps closed while the user types; the edit's end makes the step. The moved notes
+    // are laid out again: the stacks found meanwhile (and the edit's end and its undo) read them.
+    adjustVerticalPositionsOfNotes(store->indexesOfNotesStackedBelowNote(index), baselineChange, true);
 }
 
 void TDRCoordinator::willStartResizingNoteAtIndex(TDRThoughtGroupView& view, qint64 index)

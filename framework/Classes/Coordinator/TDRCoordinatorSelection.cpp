@@ -55,8 +55,10 @@ bool TDRCoordinator::beginEditingCommand(TDRThoughtGroupViewCoordinatorInterface
         Agnostic::refuseToComply();
         return false;
     }
+    // Ended here, not left to the focus: a window that is not active keeps the editor open, and
+    // a command that reorders, removes or adds notes would leave it on another note's index.
     if (canvas.editedNoteIndex() >= 0)
-        agnosticMakeFirstResponder(canvas.asWidget());
+        canvas.endEditingByTakingFocus();
     return true;
 }
 

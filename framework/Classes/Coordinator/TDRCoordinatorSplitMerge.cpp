@@ -222,7 +222,7 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    ExactGeometryStep::begin(*this, undo, *store);
+    ExactGeometryStep exact = ExactGeometryStep::begin(*this, undo, *store, selection);
     // The survivor's text goes in last: its growth pushes its stack down, and stacks searched
     // after that would take in a note of the next stack down the column. The survivor has the
     // lowest index, so removing the others leaves its index as it is.
@@ -230,7 +230,7 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     adjustStackedPositionsForNotesBeingRemoved(others, std::nullopt, false);
     removeNotes(others, true);
     setAttributedString(gathered, survivorIndex, true);
-    ExactGeometryStep::end(*this, undo, *store);
+    exact.end(*this, undo, *store, IndexSet(survivorIndex), others);
     if (undo) {
         undo->endUndoGrouping();
         undo->setActionName(TDRLocalize::mainTableString("Merge Notes"));

@@ -10,6 +10,7 @@
 
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DocumentNotesRepair.h"
 #include "Classes/DataManager/PrintSettingsReading.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLDocument.h"
@@ -103,8 +104,13 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateData
     Notes read = std::move(document->shapes);
     read.insert(read.end(), std::make_move_iterator(document->notes.begin()), std::make_move_iterator(document->notes.end()));
     document->notes.clear();
-    if (std::optional<Notes> notes = repairedNotes(std::move(read)))
+    // Which notes the repair renumbers: the recorded stacks may mean one of them.
+    const std::vector<qint64> fileIDs = DocumentNotesRepair::uniqueIDs(read);
+    std::vector<DocumentNotesRepair::RenumberedNote> renumbered;
+    if (std::optional<Notes> notes = repairedNotes(std::move(read))) {
+        renumbered = DocumentNotesRepair::renumberedNotes(fileIDs, *notes);
         store.setNotes(std::move(*notes));
+    }
     // The labels went out of the tree as they were read; the nodes of other kinds stayed, and
     // any of them makes the container give no labels.
     if (const std::optional<XMLElement> element = root.firstChildElement(Document::labels))
@@ -114,7 +120,9 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateData
         NoteStyle::sortByName(styles);
         store.setNoteStyles(std::move(styles));
     }
-    store.setNoteFittingAdjustments(noteFittingAdjustments(root));
+    NoteFittingAdjustments adjustments = noteFittingAdjustments(root);
+    DocumentNotesRepair::reassignRepeatedIDsInStacks(adjustments, store.notes(), renumbered);
+    store.setNoteFittingAdjustments(std::move(adjustments));
     return std::nullopt;
 }
 

@@ -105,6 +105,13 @@ public:
         editorAlignments.push_back(alignment);
     }
     void makeFirstResponderInWindow(QWidget* responder) override { firstResponderRequests.push_back(responder); }
+    // As the real canvas: the canvas takes the focus, and the edit ends even where the focus
+    // would not have ended it.
+    void endEditingByTakingFocus() override
+    {
+        makeFirstResponderInWindow(asWidget());
+        editedIndex = -1;
+    }
 
     // ---- Flags ----
     bool isStaticPreview() const override { return false; }

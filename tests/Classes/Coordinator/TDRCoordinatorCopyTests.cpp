@@ -12,6 +12,7 @@
 #include "Platform/UndoManager.h"
 
 #include "support/BeepCounter.h"
+#include "support/TestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -184,8 +185,10 @@ TEST(TDRCoordinatorCopy, TheContextualMenusCopyCarriesThePointersOffset)
     CopyBoard board(boardWithStickyShape());
     board.select(IndexSet(0));
     BeepCounter beeps;
-    board.coordinator->copyFromContextualMenu(); // no location kept
-    EXPECT_EQ(beeps.count(), 1);
+    // No location kept: the log line, without a beep, and nothing copied.
+    const QStringList log = captureLogLines([&] { board.coordinator->copyFromContextualMenu(); });
+    EXPECT_EQ(log.filter(QStringLiteral("Contextual menu location has been lost")).size(), 1);
+    EXPECT_EQ(beeps.count(), 0);
 
     board.coordinator->setContextualMenuLocation(QPointF(150, 80));
     board.coordinator->copyFromContextualMenu();
@@ -194,7 +197,7 @@ TEST(TDRCoordinatorCopy, TheContextualMenusCopyCarriesThePointersOffset)
     EXPECT_EQ(item.notes.size(), 3u);
     const QPointF origin = board.canvas->rectForNotes(IndexSet::fromRange(0, 2)).topLeft();
     EXPECT_EQ(item.mouseOffset, QSizeF(150 - origin.x(), 80 - origin.y()));
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 TEST(TDRCoordinatorCut, IsOneStepNamedForWhatItRemoved)

@@ -99,8 +99,10 @@ TEST(TDRCoordinatorDrawingOrder, ALockedBoardOrAnEmptySelectionIsRefused)
         EXPECT_EQ(beeps.count(), 2);
         EXPECT_EQ(idsInOrder(board.store()), (Ids{0, 1, 2}));
         EXPECT_FALSE(board.undo->canUndo());
-        // Only an editable board ends the edit (once per command) before looking at the selection.
-        EXPECT_EQ(board.canvas->firstResponderRequests.size(), c.editable ? 2u : 0u);
+        // Only an editable board ends the edit before looking at the selection: the first command
+        // ends it, the second finds none.
+        EXPECT_EQ(board.canvas->firstResponderRequests.size(), c.editable ? 1u : 0u);
+        EXPECT_EQ(board.canvas->editedIndex, c.editable ? -1 : 1);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tdr;
 using namespace tdrtest;
 
@@ -164,15 +166,16 @@ TEST(TDRCoordinatorResizingReports, TheEditedNotesGrowthMovesOnlyTheNotesStacked
     EXPECT_EQ(board.position(2), before.positions[2] + QPointF(0, 14));
     EXPECT_EQ(board.position(3), before.positions[3] + QPointF(0, 14));
     EXPECT_FALSE(board.undo->canUndo());
-    EXPECT_EQ(board.reloadCount, reloads);
-
-    board.coordinated().noteEditorDidChangeHeightAtIndex(*board.canvas, 1, -14);
-    EXPECT_EQ(board.geometry(), before);
+    // The moved notes are laid out where they went (stacks found meanwhile read them), and no others.
+    EXPECT_EQ(board.reloadCount, reloads + 1);
+    for (qint64 index : {2, 3})
+        EXPECT_EQ(board.canvas->rectOfNote(index).top(), std::round(board.position(index).y())) << index;
 
     // Another canvas's report moves nothing here.
+    const Board::Geometry pushed = board.geometry();
     TDRThoughtGroupView other;
     board.coordinated().noteEditorDidChangeHeightAtIndex(other, 1, 14);
-    EXPECT_EQ(board.geometry(), before);
+    EXPECT_EQ(board.geometry(), pushed);
 }
 
 // ---- The resize bracket ----------------------------------------------------------------------------

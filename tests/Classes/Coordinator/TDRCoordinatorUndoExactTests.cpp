@@ -6,14 +6,19 @@
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Platform/AttributedString.h"
 #include "Platform/UndoManager.h"
 
 #include "support/TestSupport.h"
 #include "Classes/Coordinator/BoardFileBytes.h"
 
+#include <QCoreApplication>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace tdr;
@@ -87,6 +92,15 @@ struct ExactBoard {
         }
     }
 
+    // Typing at the end of the note under edit, with the events the editor's growth sends.
+    void type(const QString& text) const
+    {
+        QTextCursor cursor(canvas().noteEditor()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+        QCoreApplication::processEvents();
+    }
+
     RealCanvasBoard board;
 };
 
@@ -102,7 +116,86 @@ DataStore::Notes stackBoard()
             textNote(14, QPointF(520, 320), 100, QStringLiteral("on the shape"))};
 }
 
+// The stack board with a dozen lone notes far off: large enough that laying out a few notes does
+// not lay out the whole board.
+DataStore::Notes largerStackBoard()
+{
+    DataStore::Notes notes = stackBoard();
+    for (qint64 k = 0; k < 12; ++k)
+        notes.push_back(textNote(30 + k, QPointF(1000 + 150 * double(k), 900), 120, QStringLiteral("far")));
+    return notes;
+}
+
 } // namespace
+
+TEST(TDRCoordinatorUndoExact, ACommandEndsTheEditBeforeItReordersTheNotes)
+{
+    // The window is not active (never shown), so no focus moves: the command itself ends the edit,
+    // which would otherwise stay on the index another note takes (and size it as the editor).
+    ExactBoard board(stackBoard());
+    board.canvas().editNote(3, nullptr, true, false);
+    ASSERT_EQ(board.canvas().editedNoteIndex(), 3);
+    board.canvas().selectNoteIndexes(IndexSet(0), false);
+    board.coordinator().bringToFront();
+    EXPECT_EQ(board.canvas().editedNoteIndex(), -1);
+    const qint64 last = qint64(board.board.store().notes().size()) - 1;
+    EXPECT_EQ(board.canvas().rectOfNoteAtIndex(last).width(), board.board.store().noteAt(last)->width());
+}
+
+TEST(TDRCoordinatorUndoExact, ANewShapeEndsTheEditBeforeItShiftsTheNotes)
+{
+    // Shapes lie first in the list, so a new one moves every note up an index.
+    ExactBoard board(stackBoard());
+    board.canvas().editNote(3, nullptr, true, false);
+    board.type(QStringLiteral(" and more"));
+    board.coordinator().addNewBackgroundShape();
+    EXPECT_EQ(board.canvas().editedNoteIndex(), -1);
+    const std::shared_ptr<TDRNote> edited = board.board.store().noteWith(13);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->string(), QStringLiteral("lone and more")) << "the typing was written back to its own note";
+}
+
+TEST(TDRCoordinatorUndoExact, UndoingTheNewNoteUnderEditDropsTheEdit)
+{
+    ExactBoard board(stackBoard());
+    const QByteArray before = board.written();
+    board.coordinator().addNewNote();
+    board.board.undo->closeEventGroup();
+    ASSERT_GE(board.canvas().editedNoteIndex(), 0);
+    board.board.undo->undo();
+    EXPECT_EQ(board.canvas().editedNoteIndex(), -1) << "no edit is left on a note that is gone";
+    EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(before));
+}
+
+TEST(TDRCoordinatorUndoExact, TheFileWrittenDuringAnEditIsTheBoardBeforeIt)
+{
+    // A fitted note under edit keeps its record: the file holds its stored text and width, not
+    // the editor's size, and undo gives back no editor.
+    ExactBoard board(stackBoard());
+    board.canvas().autoFitNotesAtIndexes(IndexSet(3), 0.0);
+    board.board.undo->closeEventGroup();
+    ASSERT_TRUE(board.canvas().isAutoFittedItemAtIndex(3));
+    const QByteArray before = board.written();
+    board.canvas().editNote(3, nullptr, true, false);
+    board.type(QStringLiteral(" and a good deal wider than it was"));
+    EXPECT_TRUE(board.canvas().isAutoFittedItemAtIndex(3));
+    EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(before));
+}
+
+TEST(TDRCoordinatorUndoExact, NotesPushedByAGrowingEditorAreLaidOutAndComeBack)
+{
+    ExactBoard board(largerStackBoard());
+    board.expectExactUndo({[&] {
+        board.canvas().editNote(0, nullptr, false, false);
+        board.type(QStringLiteral("\nand\nthree\nmore lines"));
+        for (const qint64 below : {1, 2}) {
+            EXPECT_EQ(board.canvas().rectOfNoteAtIndex(below).top(),
+                      std::round(board.board.store().noteAt(below)->position().y()))
+                << "note " << below << " is laid out where it was pushed";
+        }
+        board.canvas().endEditingByTakingFocus();
+    }});
+}
 
 TEST(TDRCoordinatorUndoExact, WideningTheTopOfAStackIsUndoneAndRedoneExactly)
 {

@@ -350,6 +350,14 @@ private:
             }
             steps = stepsNow;
         }
+        // A click on the board ends an edit still open, as one event: the window sends undo to
+        // the note editor while it edits.
+        tdrtest::captureStdout([&] {
+            s.canvas->endEditingByTakingFocus();
+            s.endEvent();
+        });
+        if (s.undo->changeCount() != steps)
+            states.push_back(s.written());
         // Back to the start, one step at a time, then forward again.
         const size_t depth = states.size() - 1;
         if (qEnvironmentVariableIsSet("TANDREL_UNDO_FUZZ_VERBOSE"))

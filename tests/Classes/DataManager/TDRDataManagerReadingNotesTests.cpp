@@ -114,6 +114,16 @@ TEST(TDRDataManagerReadingNotes, RepeatedAndMissingIDsAreRenumbered)
     EXPECT_EQ(store.labels().size(), 1u);
 }
 
+TEST(TDRDataManagerReadingNotes, AStackNamingARepeatedIDKeepsTheHolderInItsColumn)
+{
+    // Two columns each recording a stack with an id 4; the second 4 is renumbered to 9.
+    const auto manager = TDRDataManager::create();
+    captureLogLines([&] { manager->update(documentFixture(QStringLiteral("duplicate-ids-in-stacks.tand"))); });
+    const DataStore& store = *manager->dataStore();
+    ASSERT_EQ(uniqueIDs(store), (std::vector<qint64>{4, 5, 6, 9, 8}));
+    EXPECT_EQ(store.noteFittingAdjustments().stacks(), (std::vector<IndexSet>{IndexSet{4, 5}, IndexSet{6, 9}}));
+}
+
 TEST(TDRDataManagerReadingNotes, FreshIDs)
 {
     const qint64 largest = std::numeric_limits<qint64>::max();

@@ -8,6 +8,8 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
+#include "Classes/Coordinator/TDRNoteStyleClipboard.h"
+#include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -22,6 +24,7 @@
 #include "Platform/Image.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/PasteboardTypes.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
@@ -240,6 +243,74 @@ TEST_F(ORLMainWindowCommandsTest, TheContextualShapeTitleFollowsThePointOfTheMen
     EXPECT_EQ(item.title, "Background Shape");
 }
 
+TEST_F(ORLMainWindowCommandsTest, PasteFollowsTheClipboardAndTheLock)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Pasteboard&)> fill;
+        IndexSet selection;
+        bool locked;
+        bool paste;
+        bool pasteStyle;
+    };
+    const auto notes = [](Pasteboard& pasteboard) {
+        pasteboard.declareTypes({PasteboardType::TDRInternal()});
+        pasteboard.setData(QByteArrayLiteral("{}"), PasteboardType::TDRInternal());
+    };
+    const auto text = [](Pasteboard& pasteboard) {
+        pasteboard.declareTypes({StandardPasteboardType::string});
+        pasteboard.setString(QStringLiteral("t"), StandardPasteboardType::string);
+    };
+    const auto textStyle = [](Pasteboard& pasteboard) {
+        // A cloud outline, which pictures do not draw.
+        NoteStyle style;
+        style.setAttributes({.borderType = NoteBorderStyle::cloud});
+        writeNoteStyle(pasteboard, style);
+    };
+    const auto nothing = [](Pasteboard& pasteboard) { pasteboard.declareTypes({}); };
+    const Case cases[] = {
+        {"notes", notes, {}, false, true, false},
+        {"notes, locked", notes, {}, true, false, false},
+        {"text", text, IndexSet(0), false, true, false},
+        {"nothing", nothing, IndexSet(0), false, false, false},
+        {"style on a text note", textStyle, IndexSet(0), false, false, true},
+        {"style, nothing selected", textStyle, {}, false, false, false},
+        {"style, locked", textStyle, IndexSet(0), true, false, false},
+        {"style on a picture", textStyle, IndexSet(2), false, false, false},
+    };
+    for (const Case& c : cases) {
+        Pasteboard pasteboard = Pasteboard::general();
+        c.fill(pasteboard);
+        canvas->setIsEditable(!c.locked);
+        select(c.selection);
+        for (const char* action : {"paste:", "pasteFromContextualMenu:"}) {
+            ValidatedUserInterfaceItem item{.action = QString::fromLatin1(action)};
+            EXPECT_EQ(controller->responderChain().validate(item), c.paste) << c.what << " " << action;
+        }
+        ValidatedUserInterfaceItem style{.action = "pasteNoteStyle:"};
+        EXPECT_EQ(controller->responderChain().validate(style), c.pasteStyle) << c.what;
+    }
+}
+
+TEST_F(ORLMainWindowCommandsTest, StyleCopyAndPasteAndTheContextualShapeGoThroughTheChain)
+{
+    select(IndexSet(5));
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("copyNoteStyle:")));
+    select(IndexSet{0, 1});
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("pasteNoteStyle:")));
+    const std::shared_ptr<DataStore> store = controller->dataStore();
+    EXPECT_TRUE(store->noteAt(0)->hasShadow());
+    EXPECT_TRUE(store->noteAt(1)->hasShadow());
+
+    // Opened on empty board: a shape of the default size at the click.
+    controller->coordinator()->setContextualMenuLocation(QPointF(600, 500));
+    const size_t before = store->notes().size();
+    EXPECT_TRUE(controller->responderChain().sendAction(QStringLiteral("addNewBackgroundShapeFromContextualMenu:")));
+    ASSERT_EQ(store->notes().size(), before + 1);
+    EXPECT_EQ(store->notes().back()->position(), QPointF(600, 500) - QPointF(canvas->textNotePadding().width(),
+                                                                             canvas->textNotePadding().height()));
+}
+
 TEST_F(ORLMainWindowCommandsTest, SplittingNeedsTextOnBothSidesOfTheCaret)
 {
     DocumentWindow* window = controller->windowIfLoaded();
@@ -268,8 +339,13 @@ TEST_F(ORLMainWindowCommandsTest, SplittingNeedsTextOnBothSidesOfTheCaret)
 TEST_F(ORLMainWindowCommandsTest, CommandsTheCoordinatorLacksStayDisabledThroughTheChain)
 {
     select(IndexSet{0, 1});
-    ValidatedUserInterfaceItem paste{.action = "pasteFromContextualMenu:"};
-    EXPECT_FALSE(controller->responderChain().validate(paste));
+    // Taken away, as if the coordinator lacked them, whatever their rules say.
+    for (const char* action : {"cut:", "pasteFromContextualMenu:"})
+        controller->addAction(QString::fromLatin1(action), nullptr);
+    for (const char* action : {"cut:", "pasteFromContextualMenu:"}) {
+        ValidatedUserInterfaceItem item{.action = QString::fromLatin1(action)};
+        EXPECT_FALSE(controller->responderChain().validate(item)) << action;
+    }
     ValidatedUserInterfaceItem connect{.action = "connectSelectedNotes:"};
     EXPECT_TRUE(controller->responderChain().validate(connect));
     // A command added later without a rule of its own gets the window's.

@@ -772,7 +772,7 @@ public:
     void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
     // Ends an edit under way, its text written back, by giving the canvas the focus; when the focus
     // cannot move (an inactive window) the edit ends all the same. Nothing without an edit.
-    void endEditingByTakingFocus();
+    void endEditingByTakingFocus() override;
     // Ends an edit under way without storing its text, as when the document reads its file again:
     // the editor taken away and emptied, editedNoteIndex -1, the note undo stack emptied, the canvas
     // focused. Nothing reaches the data source or the document's undo manager; the caller reloads.

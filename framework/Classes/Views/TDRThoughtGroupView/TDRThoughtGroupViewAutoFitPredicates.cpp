@@ -60,7 +60,12 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
                 m_heightMemo->measureDrawingWidths(ahead);
             }
         }
-        return std::floor(widthForNoteText(text, 0.0)) == std::floor(rect->width());
+        // The edited note is laid out at its editor's size while the edit runs; what it holds (and
+        // the file records) is its stored width, which undo and redo give back.
+        const double width = index == m_editedNoteIndex && m_dataSource
+                                 ? m_dataSource->widthOfNoteAtIndex(asked(), index)
+                                 : rect->width();
+        return std::floor(widthForNoteText(text, 0.0)) == std::floor(width);
     }
     default:
         return false;

@@ -62,6 +62,10 @@ void TDRThoughtGroupView::reloadData()
     m_deferredLayout = DeferredLayout{}; // this layout is the one that waited
     dropSelectionPastTheNotes();
     const qint64 count = numberOfNotes();
+    // An edit whose note is gone (its adding undone) has no note to write back to; left open, it
+    // would write its text into whatever note takes that index later.
+    if (m_dataSource && m_editedNoteIndex >= count)
+        discardEditing();
 
     if (!m_isStaticPreview && !m_isForPrinting && isScaled())
         setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);

@@ -170,6 +170,10 @@ TEST(ThoughtGroupViewFrameFollowUp, TheHeightReportNeedsAnEditableCanvasADelegat
         editing.editor->resize(editing.editor->width(), editing.editor->height() + 20);
 
         EXPECT_EQ(editing.source->reports.size(), c.reports);
+        if (c.editedIndex >= qint64(editing.canvas->allNoteRects().size())) {
+            EXPECT_EQ(editing.canvas->editedNoteIndex(), -1) << "an edit on no note is dropped by the layout";
+            continue;
+        }
         if (!c.editable) {
             EXPECT_EQ(editing.canvas->editedNoteIndex(), -1) << "locking ends the edit";
             continue;

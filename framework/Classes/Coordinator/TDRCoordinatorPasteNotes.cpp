@@ -1,0 +1,229 @@
+// Paste of notes from the general pasteboard, from the menu and at the contextual menu's place:
+// the transport item a copy wrote (its JSON form, or the legacy archive), renumbered for this
+// board and placed around a point as one undo step; any other content goes to the paste of
+// foreign content.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/Coordinator/TDRArrivingNotes.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/UniqueIDManager.h"
+#include "Classes/Models/TDRNote.h"
+#include "Classes/Models/TDRNotesTransportItem.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/Agnostic.h"
+#include "Platform/CodingError.h"
+#include "Platform/KeyedArchive.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/TDRLocalize.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace tdr {
+
+namespace {
+
+std::optional<TDRNotesTransportItem> itemFromJSON(const QByteArray& data)
+{
+    try {
+        return TDRNotesTransportItem::fromJSONData(data);
+    } catch (const CodingError&) {
+    } catch (const ArchiveError&) {
+    }
+    return std::nullopt;
+}
+
+// The internal data a copy left: TDRInternal, else TDRInternalV1.
+std::optional<QByteArray> internalData(const Pasteboard& pasteboard)
+{
+    if (std::optional<QByteArray> data = pasteboard.data(PasteboardType::TDRInternal()))
+        return data;
+    return pasteboard.data(PasteboardType::TDRInternalV1());
+}
+
+// The keyed archive of the older dictionary form.
+std::optional<TDRNotesTransportItem> itemFromLegacyArchive(const QByteArray& data)
+{
+    const std::optional<QVariantMap> dictionary = TDRNotesTransportItem::unarchivedDict(data);
+    if (!dictionary)
+        return std::nullopt;
+    return TDRNotesTransportItem::fromDict(*dictionary);
+}
+
+bool isInternalType(const QString& type)
+{
+    return type == PasteboardType::TDRInternal() || type == PasteboardType::TDRInternalV1();
+}
+
+} // namespace
+
+void TDRCoordinator::paste(const void*)
+{
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return;
+    // The menu item is disabled on a locked board, but a key equivalent may still arrive.
+    if (!canvas->isEditable()) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const Pasteboard pasteboard = Pasteboard::general();
+    const std::optional<QString> type = pasteboard.availableType(allowedPasteTypes());
+    if (!type) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const QRectF visible = canvas->visibleRect();
+    QPointF centre(visible.x() + visible.width() / 2, visible.y() + visible.height() / 2);
+    if (!isInternalType(*type)) {
+        pasteText(pasteboard, centre, true, true);
+        return;
+    }
+    const std::optional<QByteArray> data = internalData(pasteboard);
+    if (!data) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    // Decoded once: the point is moved only for the JSON form, and the same item is pasted.
+    if (const std::optional<TDRNotesTransportItem> item = itemFromJSON(*data)) {
+        adjustOffset(centre, *item);
+        pasteNotes(*item, centre, false, true);
+        return;
+    }
+    pasteNotes(*data, centre, false, true);
+}
+
+void TDRCoordinator::pasteFromContextualMenu(const void*)
+{
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return;
+    if (!m_contextualMenuLocation) {
+        logger.error(QStringLiteral("Contextual menu location has been lost"));
+        return;
+    }
+    // Disabled on a locked board; refused here too, whatever let the command through.
+    if (!canvas->isEditable()) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const QPointF location = *m_contextualMenuLocation;
+    const Pasteboard pasteboard = Pasteboard::general();
+    const std::optional<QString> type = pasteboard.availableType(allowedPasteTypes());
+    if (!type) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    if (!isInternalType(*type)) {
+        pasteText(pasteboard, location, false, false);
+        return;
+    }
+    const std::optional<QByteArray> data = internalData(pasteboard);
+    if (!data) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    pasteNotes(*data, location, true, false);
+}
+
+void TDRCoordinator::adjustOffset(QPointF& point, const TDRNotesTransportItem& noteData) const
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return;
+    // Moving the point by 20 whenever it meets a note's landing spot, and scanning again, ends
+    // where no landing spot is: one set lookup per step instead of a scan.
+    const QSizeF offset = noteData.centerOffset;
+    std::set<std::pair<double, double>> landings;
+    const qint64 count = qint64(store->notes().size());
+    for (qint64 index = 0; index < count; ++index) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+        if (!note)
+            continue;
+        const QPointF spot = note->position() + QPointF(offset.width(), offset.height());
+        if (std::isfinite(spot.x()) && std::isfinite(spot.y()))
+            landings.insert({spot.x(), spot.y()});
+    }
+    while (landings.count({point.x(), point.y()}) > 0)
+        point += QPointF(20, 20);
+}
+
+void TDRCoordinator::pasteNotes(const QByteArray& data, QPointF at, bool useMouseOffset, bool canStack)
+{
+    std::optional<TDRNotesTransportItem> item = itemFromJSON(data);
+    if (!item)
+        item = itemFromLegacyArchive(data);
+    if (!item) {
+        logger.error(QStringLiteral("Could not get item from internal clipboard data"));
+        return;
+    }
+    pasteNotes(*item, at, useMouseOffset, canStack);
+}
+
+void TDRCoordinator::pasteNotes(const TDRNotesTransportItem& item, QPointF at, bool useMouseOffset, bool canStack)
+{
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!canvas || !store)
+        return;
+    Notes notes;
+    std::copy_if(item.notes.begin(), item.notes.end(), std::back_inserter(notes), [](const auto& note) { return note; });
+    if (notes.empty()) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    const QSizeF offset = useMouseOffset ? item.mouseOffset : item.centerOffset;
+
+    qint64 stackTarget = -1;
+    if (canStack) {
+        const qint64 selected = canvas->firstSelectedNoteIndex();
+        const std::shared_ptr<TDRNote> note = noteAt(selected);
+        if (note && note->itemType() != TDRNote::NoteType::shape)
+            stackTarget = selected;
+    }
+
+    UpdatedIDs ids;
+    double leastX = notes.front()->position().x();
+    double leastY = notes.front()->position().y();
+    for (const std::shared_ptr<TDRNote>& note : notes) {
+        ids.append(note->uniqueID(), UniqueIDManager::nextUniqueID(*canvas));
+        note->setUniqueID(ids.records().back().newID);
+        leastX = std::min(leastX, note->position().x());
+        leastY = std::min(leastY, note->position().y());
+    }
+    // The notes keep their arrangement; their top-left corner lands on the point less the offset,
+    // never left of or above the board's origin.
+    const QPointF origin(std::max(0.0, at.x() - offset.width()), std::max(0.0, at.y() - offset.height()));
+    const QPointF delta = origin - QPointF(leastX, leastY);
+    for (const std::shared_ptr<TDRNote>& note : notes) {
+        note->setPosition(note->position() + delta);
+        ids.remapConnections(*note);
+    }
+    std::vector<Label> labels = store->labels();
+    const bool labelsAdded = ids.appendLabelsAmongArrivals(labels, item.labels);
+
+    const std::shared_ptr<UndoManager> undo = undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    // Through the undoable setter, so that undoing the paste takes the labels away as well.
+    if (labelsAdded)
+        setLabels(labels, true);
+    addNotes(notes, true);
+    if (stackTarget >= 0) {
+        IndexSet stacked = store->indexes(notes);
+        stacked.insert(stackTarget);
+        stackNotes(stacked, stackTarget);
+    }
+    if (undo)
+        undo->endUndoGrouping();
+    canvas->selectNoteIndexes(store->indexes(notes), false);
+    if (undo)
+        undo->setActionName(TDRLocalize::mainTableString(notes.size() < 2 ? "Paste Note" : "Paste Notes"));
+}
+
+} // namespace tdr

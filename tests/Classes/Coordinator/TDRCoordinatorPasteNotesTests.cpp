@@ -1,0 +1,238 @@
+// Paste of notes from the general pasteboard: fresh ids, links and labels kept among the pasted
+// notes, placement by the centre or the mouse offset, repeated pastes moved aside, the stack
+// target, one undo step; and the contextual paste at the menu's point.
+#include "Classes/Coordinator/NewNoteTestSupport.h"
+#include "Classes/Coordinator/RealCanvasBoard.h"
+
+#include "Classes/DataManager/DataStore/Label.h"
+#include "Classes/Models/TDRNotesTransportItem.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
+#include "Platform/Pasteboard.h"
+
+#include "support/BeepCounter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+struct PasteBoard : RealCanvasBoard {
+    explicit PasteBoard(DataStore::Notes notes = {placedNote(Kind::text, 0, QRectF(600, 600, 100, 40)),
+                                                  placedNote(Kind::text, 1, QRectF(800, 600, 100, 40))})
+        : RealCanvasBoard(std::move(notes))
+    {
+        canvas->resize(1000, 800);
+        // Shown (offscreen), so that the canvas has a visible rectangle.
+        canvas->show();
+    }
+
+    QPointF centre() const { return canvas->visibleRect().center(); }
+    std::vector<std::shared_ptr<TDRNote>> pasted() const { return store().notesAt(canvas->selectedNoteIndexes()); }
+};
+
+// Three copied notes with ids 10, 11, 12: 10 and 11 joined with an arrow 10 → 11, 11 joined to 99
+// (not copied) with an arrow, a label between 10 and 11, an empty one between 10 and 12, one
+// towards 99. Their corner is note 10's position (100, 100).
+TDRNotesTransportItem copiedGroup()
+{
+    auto a = placedNote(Kind::text, 10, QRectF(100, 100, 100, 40));
+    auto b = placedNote(Kind::text, 11, QRectF(300, 120, 100, 40));
+    auto c = placedNote(Kind::text, 12, QRectF(150, 250, 100, 40));
+    a->setConnectedNoteIDs(IndexSet{11});
+    a->setPointsToNoteIDs(IndexSet{11});
+    b->setConnectedNoteIDs(IndexSet{10, 99});
+    b->setPointsToNoteIDs(IndexSet{99});
+    return TDRNotesTransportItem{.notes = {a, b, c},
+                                 .labels = {Label(QStringLiteral("joins"), IndexSet{10, 11}),
+                                            Label(QString(), IndexSet{10, 12}),
+                                            Label(QStringLiteral("outside"), IndexSet{11, 99})},
+                                 .centerOffset = QSizeF(150, 95),
+                                 .mouseOffset = QSizeF(30, 10)};
+}
+
+void putOnClipboard(const QByteArray& data, const QString& type = PasteboardType::TDRInternal())
+{
+    Pasteboard pasteboard = Pasteboard::general();
+    pasteboard.declareTypes({type});
+    pasteboard.setData(data, type);
+}
+
+} // namespace
+
+TEST(TDRCoordinatorPasteNotes, ACopiedGroupArrivesRenumberedWithItsInnerLinksAndLabelsAsOneStep)
+{
+    PasteBoard board;
+    board.store().setLabels({Label(QStringLiteral("kept"), IndexSet{0, 1})});
+    putOnClipboard(copiedGroup().jsonData());
+    const QPointF centre = board.centre();
+    board.coordinator->paste();
+
+    ASSERT_EQ(board.store().notes().size(), 5u);
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1, 2, 3, 4}));
+    const auto pasted = board.pasted();
+    ASSERT_EQ(pasted.size(), 3u);
+    // The corner lands on the centre less the centre offset; the arrangement stays.
+    const QPointF corner = centre - QPointF(150, 95);
+    EXPECT_EQ(pasted[0]->position(), corner);
+    EXPECT_EQ(pasted[1]->position(), corner + QPointF(200, 20));
+    EXPECT_EQ(pasted[2]->position(), corner + QPointF(50, 150));
+    EXPECT_EQ(pasted[0]->connectedNoteIDs(), IndexSet{3});
+    EXPECT_EQ(pasted[0]->pointsToNoteIDs(), IndexSet{3});
+    // The link to the note left behind goes, with its arrow.
+    EXPECT_EQ(pasted[1]->connectedNoteIDs(), IndexSet{2});
+    EXPECT_TRUE(pasted[1]->pointsToNoteIDs().isEmpty());
+    EXPECT_TRUE(pasted[2]->connectedNoteIDs().isEmpty());
+    ASSERT_EQ(board.store().labels().size(), 2u);
+    EXPECT_EQ(board.store().labels()[1], Label(QStringLiteral("joins"), IndexSet{2, 3}));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Notes"));
+
+    // One undo takes the notes and their label away.
+    board.undo->undo();
+    EXPECT_EQ(idsInOrder(board.store()), (std::vector<qint64>{0, 1}));
+    ASSERT_EQ(board.store().labels().size(), 1u);
+    EXPECT_EQ(board.store().labels()[0].string(), QStringLiteral("kept"));
+    board.undo->redo();
+    EXPECT_EQ(board.store().notes().size(), 5u);
+    EXPECT_EQ(board.store().labels().size(), 2u);
+}
+
+TEST(TDRCoordinatorPasteNotes, RepeatedPastesMoveAsideFromEarlierOnes)
+{
+    PasteBoard board;
+    TDRNotesTransportItem one = copiedGroup();
+    one.notes.resize(1);
+    one.centerOffset = QSizeF(50, 20);
+    putOnClipboard(one.jsonData());
+    const QPointF corner = board.centre() - QPointF(50, 20);
+    // Each paste selects its note, under which the next would be stacked: deselected here.
+    for (int i = 0; i < 3; ++i) {
+        board.coordinator->paste();
+        board.canvas->selectNoteIndexes(IndexSet(), false);
+    }
+    ASSERT_EQ(board.store().notes().size(), 5u);
+    EXPECT_EQ(board.store().noteAt(2)->position(), corner);
+    EXPECT_EQ(board.store().noteAt(3)->position(), corner + QPointF(20, 20));
+    EXPECT_EQ(board.store().noteAt(4)->position(), corner + QPointF(40, 40));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Note"));
+}
+
+TEST(TDRCoordinatorPasteNotes, TheCornerStaysOnTheBoardAndTheStackTargetTakesThePastedNotes)
+{
+    PasteBoard board;
+    // Point less offset below 0 pins the corner at 0 on that axis.
+    board.coordinator->pasteNotes(copiedGroup(), QPointF(10, 400), false, false);
+    EXPECT_EQ(board.pasted()[0]->position(), QPointF(0, 305));
+
+    struct Case {
+        const char* what;
+        Kind selectedKind;
+        bool select;
+        bool canStack;
+        bool stacked;
+    };
+    for (const Case c : {Case{"text note", Kind::text, true, true, true}, Case{"shape", Kind::shape, true, true, false},
+                         Case{"nothing selected", Kind::text, false, true, false},
+                         Case{"not asked", Kind::text, true, false, false}}) {
+        PasteBoard stackBoard({placedNote(c.selectedKind, 0, QRectF(40, 40, 100, 40))});
+        if (c.select)
+            stackBoard.canvas->selectNoteIndexes(IndexSet(0), false);
+        TDRNotesTransportItem item = copiedGroup();
+        item.notes.resize(2);
+        stackBoard.coordinator->pasteNotes(item, QPointF(500, 500), false, c.canStack);
+        const auto pasted = stackBoard.pasted();
+        ASSERT_EQ(pasted.size(), 2u) << c.what;
+        EXPECT_EQ(pasted[0]->position().x() == 40 && pasted[1]->position().x() == 40, c.stacked) << c.what;
+        // Undo takes the notes and the stacking together.
+        stackBoard.undo->undo();
+        EXPECT_EQ(stackBoard.store().notes().size(), 1u) << c.what;
+        EXPECT_FALSE(stackBoard.undo->canUndo()) << c.what;
+    }
+}
+
+TEST(TDRCoordinatorPasteNotes, WhatCannotBePastedBeepsOrLogsAndChangesNothing)
+{
+    PasteBoard board;
+    BeepCounter beeps;
+    putOnClipboard(copiedGroup().jsonData());
+    board.canvas->setIsEditable(false);
+    board.coordinator->paste();
+    EXPECT_EQ(beeps.count(), 1);
+    board.canvas->setIsEditable(true);
+
+    // An internal type declared without data.
+    Pasteboard::general().declareTypes({PasteboardType::TDRInternal()});
+    board.coordinator->paste();
+    EXPECT_EQ(beeps.count(), 2);
+    // Nothing the board takes.
+    Pasteboard::general().declareTypes({PasteboardType::TDRNoteStyle()});
+    board.coordinator->paste();
+    EXPECT_EQ(beeps.count(), 3);
+    // An item without notes.
+    TDRNotesTransportItem empty = copiedGroup();
+    empty.notes = {nullptr};
+    putOnClipboard(empty.jsonData());
+    board.coordinator->paste();
+    EXPECT_EQ(beeps.count(), 4);
+
+    // Data that is neither form: logged, no beep.
+    putOnClipboard(QByteArrayLiteral("not an item"));
+    const QStringList log = captureLogLines([&] { board.coordinator->paste(); });
+    EXPECT_EQ(log.filter(QStringLiteral("Could not get item from internal clipboard data")).size(), 1);
+    EXPECT_EQ(beeps.count(), 4);
+    EXPECT_EQ(board.store().notes().size(), 2u);
+    EXPECT_FALSE(board.undo->canUndo());
+}
+
+TEST(TDRCoordinatorPasteNotes, TheContextualPasteLandsAtTheClickByTheMouseOffsetNeverStacked)
+{
+    PasteBoard board;
+    board.canvas->selectNoteIndexes(IndexSet(0), false);
+    TDRNotesTransportItem item = copiedGroup();
+    putOnClipboard(item.jsonData());
+    // The click is where the menu's paste would be moved aside (a note's position plus the
+    // centre offset); the contextual paste is not.
+    const QPointF click(750, 695);
+    board.coordinator->setContextualMenuLocation(click);
+    board.coordinator->pasteFromContextualMenu();
+    const auto pasted = board.pasted();
+    ASSERT_EQ(pasted.size(), 3u);
+    EXPECT_EQ(pasted[0]->position(), click - QPointF(30, 10));
+    EXPECT_EQ(pasted[1]->position(), click - QPointF(30, 10) + QPointF(200, 20));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Notes"));
+
+    // Without a menu location nothing happens but the log line.
+    BeepCounter beeps;
+    board.coordinator->setContextualMenuLocation(std::nullopt);
+    const QStringList log = captureLogLines([&] { board.coordinator->pasteFromContextualMenu(); });
+    EXPECT_EQ(log.filter(QStringLiteral("Contextual menu location has been lost")).size(), 1);
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(board.store().notes().size(), 5u);
+    // A locked board refuses it.
+    board.coordinator->setContextualMenuLocation(click);
+    board.canvas->setIsEditable(false);
+    board.coordinator->pasteFromContextualMenu();
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(board.store().notes().size(), 5u);
+}
+
+TEST(TDRCoordinatorPasteNotes, DataOnlyInTheLegacyFormPastesWithoutMovingThePoint)
+{
+    PasteBoard board;
+    TDRNotesTransportItem item = copiedGroup();
+    const std::optional<QByteArray> archive = item.archivedDict();
+    ASSERT_TRUE(archive.has_value());
+    // A board note whose landing spot is the centre would move a JSON paste aside.
+    const QPointF centre = board.centre();
+    board.store().noteAt(0)->setPosition(centre - QPointF(150, 95));
+    putOnClipboard(*archive, PasteboardType::TDRInternalV1());
+    board.coordinator->paste();
+    const auto pasted = board.pasted();
+    ASSERT_EQ(pasted.size(), 3u);
+    EXPECT_EQ(pasted[0]->position(), centre - QPointF(150, 95));
+    EXPECT_EQ(pasted[0]->connectedNoteIDs(), IndexSet{3});
+    EXPECT_EQ(pasted[0]->pointsToNoteIDs(), IndexSet{3});
+    EXPECT_EQ(board.store().labels().back(), Label(QStringLiteral("joins"), IndexSet{2, 3}));
+}
