@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tdr {
@@ -111,6 +112,13 @@ std::vector<qint64> TDRCoordinator::shouldUseTopToBottomNoteIndexOrder(TDRThough
         given.insert(index);
     // The notes of the board that the order leaves out do not count as stacked above anything.
     const IndexSet ignored = IndexSet::fromRange(0, count - 1).subtracting(given);
+    // Both searches for every note at once: each call of the one-note forms reads the whole board.
+    const std::vector<IndexSet> aboveEach = store->indexArrayOfNotesStackedAboveNotes(given, ignored);
+    const std::vector<IndexSet> belowEach = store->indexArrayOfNotesStackedBelowNotes(given, IndexSet());
+    std::unordered_map<qint64, size_t> searched;
+    searched.reserve(aboveEach.size());
+    for (qint64 index : given)
+        searched.emplace(index, searched.size());
 
     std::vector<qint64> ordered;
     ordered.reserve(indexes.size());
@@ -120,10 +128,14 @@ std::vector<qint64> TDRCoordinator::shouldUseTopToBottomNoteIndexOrder(TDRThough
             ordered.push_back(index);
     };
     for (qint64 index : indexes) {
-        if (placed.count(index) || !store->indexesOfNotesStackedAboveNote(index, ignored).isEmpty())
+        // An index no set can hold (a negative one) is searched on its own.
+        const auto at = searched.find(index);
+        const bool inSet = at != searched.end();
+        if (placed.count(index)
+            || !(inSet ? aboveEach[at->second] : store->indexesOfNotesStackedAboveNote(index, ignored)).isEmpty())
             continue; // already placed, or placed with the top of its stack
         place(index);
-        const IndexSet below = store->indexesOfNotesStackedBelowNote(index);
+        const IndexSet below = inSet ? belowEach[at->second] : store->indexesOfNotesStackedBelowNote(index);
         for (qint64 stacked : view.indexArray(below, TDRThoughtGroupViewConstants::TextDirection::bottom)) {
             if (given.contains(stacked))
                 place(stacked);

@@ -387,6 +387,7 @@ TEST(TDRCoordinatorLabels, StacksReadFromTopToBottom)
              Case{{6, 0, 3, 8}, {0, 8, 3, 6}},            // the stack stands where its top note is
              Case{{7, 5}, {5, 7}},                        // without its top, 5 tops the stack
              Case{{7, 9, 2, 5, 2}, {9, 2, 5, 7}},         // each note once
+             Case{{-1, 4}, {-1, 4}},                      // an index no set holds is still read
              Case{{}, {}},
          }) {
         SCOPED_TRACE(testing::PrintToString(c.order));
