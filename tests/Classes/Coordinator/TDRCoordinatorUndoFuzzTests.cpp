@@ -7,7 +7,8 @@
 // failure prints a shortened sequence that still fails.
 //
 // A short run by default; TANDREL_UNDO_FUZZ_SEEDS raises the number of seeds per board (and
-// TANDREL_UNDO_FUZZ_STEPS the edits per run) for a longer search.
+// TANDREL_UNDO_FUZZ_STEPS the edits per run) for a longer search; TANDREL_UNDO_FUZZ_FIRST_SEED and
+// TANDREL_UNDO_FUZZ_BOARD (a part of a fixture's name) replay one run.
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -26,6 +27,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -421,10 +423,15 @@ TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
 {
     const int seeds = environmentNumber("TANDREL_UNDO_FUZZ_SEEDS", 2);
     const int length = environmentNumber("TANDREL_UNDO_FUZZ_STEPS", 40);
+    // To replay one failure: the first seed and a part of the fixture's name.
+    const int first = environmentNumber("TANDREL_UNDO_FUZZ_FIRST_SEED", 1);
+    const QString only = qEnvironmentVariable("TANDREL_UNDO_FUZZ_BOARD");
     for (const char* fixture : {"documents/board.tand", "documents/write-stacks-and-autofit.tand",
                                 "documents/write-rich-board.tand"}) {
         UndoFuzzer fuzzer{QString::fromLatin1(fixture)};
-        for (int seed = 1; seed <= seeds; ++seed) {
+        if (only.size() && !QString::fromLatin1(fixture).contains(only))
+            continue;
+        for (int seed = first; seed < first + seeds; ++seed) {
             SCOPED_TRACE(testing::Message() << fixture << ", seed " << seed);
             std::mt19937 random{std::uint32_t(seed)};
             std::vector<Edit> edits;
@@ -445,4 +452,43 @@ TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
                           << sequence.toStdString();
         }
     }
+}
+
+TEST(TDRCoordinatorUndoFuzz, ANewLineInATitleStyledStackedNoteKeepsTheStackAndIsUndoneExactly)
+{
+    // The editor shows the bold title style in the board's family; the stored text takes the
+    // canvas's own font, so the note ends smaller than the editor grew it: the note below, pushed
+    // while typing, follows it back and stays in the stack, and undo gives the styled board.
+    QFile file(tdrtest::fixturePath(QStringLiteral("documents/write-stacks-and-autofit.tand")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Session s(file.readAll());
+    const std::vector<DataStore::NoteStyle>& styles = s.manager->dataStore()->noteStyles();
+    const auto title = std::find_if(styles.begin(), styles.end(), [](const DataStore::NoteStyle& style) {
+        return style.attributes().isBold.value_or(false);
+    });
+    ASSERT_NE(title, styles.end());
+    const qint64 second = 3; // the middle of the stack of three
+    const IndexSet below = s.manager->dataStore()->indexesOfNotesStackedBelowNote(second);
+    ASSERT_EQ(below.count(), 1);
+    tdrtest::captureStdout([&] {
+        s.coordinator->setStyleAttributes({*title}, std::nullopt, IndexSet(second));
+        s.endEvent();
+    });
+    const QByteArray styled = s.written();
+    tdrtest::captureStdout([&] {
+        s.canvas->editNote(second, nullptr, true, false);
+        s.endEvent();
+        QTextCursor cursor(s.canvas->noteEditor()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\n typed 30 typed 30"));
+        s.endEvent();
+        s.canvas->endEditingByTakingFocus();
+        s.endEvent();
+    });
+    EXPECT_EQ(s.manager->dataStore()->indexesOfNotesStackedBelowNote(second), below) << "the stack stays closed";
+    tdrtest::captureStdout([&] {
+        s.undo->undo();
+        s.endEvent();
+    });
+    EXPECT_EQ(QString::fromUtf8(s.written()), QString::fromUtf8(styled));
 }
