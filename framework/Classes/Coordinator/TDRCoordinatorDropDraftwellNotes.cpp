@@ -35,11 +35,9 @@ bool TDRCoordinator::acceptDraftwellNotesDrop(TDRThoughtGroupView& view, const P
             layout.placePicture(*note, image.size());
             made.push_back(note);
         } else if (object.kind == Kind::text) {
-            const std::shared_ptr<TDRNote> note = textNote(layout.textPosition(), layout.width());
+            const std::shared_ptr<TDRNote> note = layout.newTextNote(AttributedString(object.text));
             if (!note)
                 return false;
-            note->setStringAndAttributesInfo(AttributedString(object.text));
-            layout.advanceColumn(*note);
             made.push_back(note);
         }
     }

@@ -116,11 +116,9 @@ bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard
         } else {
             text = AttributedString(path, TextAttributes{.link = TextLink(QUrl::fromLocalFile(path))});
         }
-        const std::shared_ptr<TDRNote> note = textNote(layout.textPosition(), layout.width());
+        const std::shared_ptr<TDRNote> note = layout.newTextNote(text);
         if (!note)
             return false;
-        note->setStringAndAttributesInfo(text);
-        layout.advanceColumn(*note);
         made.push_back(note);
     }
     if (made.empty())

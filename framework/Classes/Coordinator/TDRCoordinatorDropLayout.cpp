@@ -26,12 +26,17 @@ DroppedNotesLayout::DroppedNotesLayout(const TDRCoordinator& coordinator, const 
 {
 }
 
-void DroppedNotesLayout::advanceColumn(TDRNote& note)
+std::shared_ptr<TDRNote> DroppedNotesLayout::newTextNote(const AttributedString& text)
 {
+    const std::shared_ptr<TDRNote> note = m_coordinator.textNote(m_textPosition, m_width);
+    if (!note)
+        return nullptr;
+    note->setStringAndAttributesInfo(text);
     const AttributedString shown =
-        note.attributedString(m_coordinator.defaultFont(), m_coordinator.defaultTextColor(),
+        note->attributedString(m_coordinator.defaultFont(), m_coordinator.defaultTextColor(),
                               m_coordinator.backgroundColor(), m_coordinator.usesRightToLeftTextDirection());
     m_textPosition.ry() += m_view.heightForNote(shown, m_width) + TDRThoughtGroupViewConstants::stackTolerance;
+    return note;
 }
 
 void DroppedNotesLayout::placePicture(TDRNote& note, QSizeF pictureSize)

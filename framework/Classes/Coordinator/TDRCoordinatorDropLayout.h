@@ -11,6 +11,7 @@
 
 namespace tdr {
 
+class AttributedString;
 class TDRCoordinator;
 class TDRNote;
 class TDRThoughtGroupView;
@@ -20,10 +21,9 @@ public:
     DroppedNotesLayout(const TDRCoordinator& coordinator, const TDRThoughtGroupView& view, QPointF drop);
 
     double width() const { return m_width; }
-    // Where the next text note of the column goes.
-    QPointF textPosition() const { return m_textPosition; }
-    // The column moves below a note made at textPosition(), measured as the board draws it.
-    void advanceColumn(TDRNote& note);
+    // The next note of the text column, holding `text`; the column moves below it, measured as the
+    // board draws it. None when no note could be made.
+    std::shared_ptr<TDRNote> newTextNote(const AttributedString& text);
     // Places a picture note in the cascade and gives it the width.
     void placePicture(TDRNote& note, QSizeF pictureSize);
 
