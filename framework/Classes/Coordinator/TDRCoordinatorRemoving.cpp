@@ -63,15 +63,16 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
         return;
     }
 
-    // The arrows other notes draw to the removed ones go; their owners are remembered so undo
-    // gives the arrows back. Connections are left to the store's repair.
-    IndexSet arrowSources;
+    // The arrows other notes draw to the removed ones go; each is remembered so undo gives back
+    // exactly those (a note pointing at one removed note may only be connected to another).
+    // Connections are left to the store's repair.
+    const IndexSet removedIDs = store->uniqueIDsOfNotes(indexes);
+    const std::vector<Arrow> arrows = arrowsInto(*store, removedIDs);
     for (const std::shared_ptr<TDRNote>& removed : *copies) {
         for (qint64 otherIndex : store->indexesOfNotes(removed->connectedNoteIDs())) {
             const std::shared_ptr<TDRNote> other = store->noteAt(otherIndex);
             if (!other || !other->pointsToNoteIDs().contains(removed->uniqueID()))
                 continue;
-            arrowSources.insert(other->uniqueID());
             IndexSet arrows = other->pointsToNoteIDs();
             arrows.remove(removed->uniqueID());
             other->setPointsToNoteIDs(arrows);
@@ -80,13 +81,12 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
     const std::vector<Label> labels = store->labels();
 
     const std::shared_ptr<UndoManager> undo = undoManager();
-    registerUndo(undo, [copies = *copies, indexes, arrowSources, labels](TDRCoordinator& coordinator) {
-        coordinator.insertNotes(copies, indexes, true, arrowSources, labels, true);
+    registerUndo(undo, [copies = *copies, indexes, arrows, labels](TDRCoordinator& coordinator) {
+        coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), labels, true);
     });
     setActionName(undo, ActionNameTest::full,
                   actionName(indexes, QStringLiteral("Remove Note"), QStringLiteral("Remove Notes")));
 
-    const IndexSet removedIDs = store->uniqueIDsOfNotes(indexes);
     std::vector<Label> keptLabels;
     for (const Label& label : labels) {
         if (!label.connectedNoteIDs().intersects(removedIDs))

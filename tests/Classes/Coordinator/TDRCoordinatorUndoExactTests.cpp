@@ -253,3 +253,21 @@ TEST(TDRCoordinatorUndoExact, TwoLabelsSetAndOneUndoneKeepTheirOrder)
                            [&] { board.coordinator().setLabel(QStringLiteral("new"), 2, 5); },
                            [&] { board.coordinator().setLabel(std::nullopt, 1, 5); }});
 }
+
+TEST(TDRCoordinatorUndoExact, DeletingTwoConnectedNotesGivesBackOnlyTheArrowThereWas)
+{
+    // The top note is connected to both deleted notes and points to one of them: undo gives back
+    // that arrow, not one to each.
+    DataStore::Notes notes = stackBoard();
+    notes[0]->setConnectedNoteIDs(IndexSet{11, 13});
+    notes[0]->setPointsToNoteIDs(IndexSet(11));
+    notes[1]->setConnectedNoteIDs(IndexSet(10));
+    notes[3]->setConnectedNoteIDs(IndexSet(10));
+    ExactBoard board(std::move(notes), false);
+    board.expectExactUndo({[&] {
+        board.canvas().selectNoteIndexes(IndexSet{1, 3}, false);
+        board.canvas().delete_();
+    }});
+    board.board.undo->undo();
+    EXPECT_EQ(board.board.store().noteWith(10)->pointsToNoteIDs(), IndexSet(11));
+}
