@@ -81,8 +81,11 @@ struct Session {
             const int before = undo->changeCount();
             canvas->endEditingByTakingFocus();
             endEvent();
-            if (undo->changeCount() != before)
-                clickedAway.push_back(written());
+            // Edits run with their output captured already: the bytes are taken without.
+            if (undo->changeCount() != before) {
+                const std::optional<DataStore::Snapshot> snapshot = manager->dataStore()->snapshot(*manager);
+                clickedAway.push_back(snapshot ? DataStore::asXml(*snapshot).value_or(QByteArray()) : QByteArray("(not written)"));
+            }
         }
         canvas->selectNoteIndexes(selection, false);
         endEvent();
