@@ -43,6 +43,22 @@ struct NoteGeometries {
         return geometries;
     }
     bool isEmpty() const { return indexes.empty(); }
+    // Puts the widths and positions on the notes there are and lays those out again; no step.
+    void applyTo(TDRCoordinator& coordinator) const
+    {
+        const std::shared_ptr<DataStore> store = coordinator.dataStore();
+        if (!store)
+            return;
+        IndexSet placed;
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            if (const std::shared_ptr<TDRNote> note = store->noteAt(indexes[k])) {
+                note->setWidth(widths[k]);
+                note->setPosition(positions[k]);
+                placed.insert(indexes[k]);
+            }
+        }
+        coordinator.reloadNotes(placed);
+    }
     IndexSet indexSet() const
     {
         IndexSet set;
@@ -56,7 +72,9 @@ struct NoteGeometries {
 // positions of the notes and of the notes stacked below them, as they are before the edit. The
 // inverse fits the notes again and moves their stacks by measured heights, which need not land
 // where they were (an x moved by a fit, a note that joined a stack meanwhile); this puts them back
-// exactly, and while undoing it registers the edited ones for the redo in the same way.
+// exactly. It leaves no step of its own: the redo is the edit again from exactly the board before
+// it, followed by the restore its inverse registered (putting back a layout in between would
+// let the edit find other stacks than the first time).
 inline void registerGeometryRestore(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
                                     const DataStore& store, const IndexSet& indexes)
 {
@@ -66,7 +84,7 @@ inline void registerGeometryRestore(TDRCoordinator& coordinator, const std::shar
     if (geometries.isEmpty())
         return;
     coordinator.registerUndo(undo, [geometries = std::move(geometries)](TDRCoordinator& target) {
-        target.setWidths(geometries.widths, geometries.positions, geometries.indexSet(), {}, true);
+        geometries.applyTo(target);
     });
 }
 
@@ -168,21 +186,7 @@ private:
         return all;
     }
 
-    static void apply(TDRCoordinator& coordinator, const NoteGeometries& geometries)
-    {
-        const std::shared_ptr<DataStore> store = coordinator.dataStore();
-        if (!store)
-            return;
-        IndexSet placed;
-        for (size_t k = 0; k < geometries.indexes.size(); ++k) {
-            if (const std::shared_ptr<TDRNote> note = store->noteAt(geometries.indexes[k])) {
-                note->setWidth(geometries.widths[k]);
-                note->setPosition(geometries.positions[k]);
-                placed.insert(geometries.indexes[k]);
-            }
-        }
-        coordinator.reloadNotes(placed);
-    }
+    static void apply(TDRCoordinator& coordinator, const NoteGeometries& geometries) { geometries.applyTo(coordinator); }
     // Registered first in a step: run last, it sets the geometry and registers its twin, which runs
     // first in the opposite step and registers this again, first in the step after.
     static void setThenArm(TDRCoordinator& coordinator, const Shared& geometries)

@@ -271,3 +271,21 @@ TEST(TDRCoordinatorUndoExact, DeletingTwoConnectedNotesGivesBackOnlyTheArrowTher
     board.board.undo->undo();
     EXPECT_EQ(board.board.store().noteWith(10)->pointsToNoteIDs(), IndexSet(11));
 }
+
+// The last note of the stack moved onto the one above it: only one of the two is found below the
+// top note, and an edit that makes the top note taller moves that one.
+void moveLastStackedNoteOntoTheOneAbove(const ExactBoard& board)
+{
+    board.coordinator().setPositions({board.board.store().noteAt(1)->position()}, IndexSet(2), true);
+}
+
+TEST(TDRCoordinatorUndoExact, AStyleGrowingTheTopNoteOverTwoNotesInOnePlaceIsRedoneExactly)
+{
+    // Redo starts from the board as it was, so it moves the same note again and no other.
+    ExactBoard board(stackBoard());
+    NoteStyle title;
+    title.setIncludedAttributes(NoteStyle::IncludedAttributes{true, false, false, false});
+    title.setAttributes(NoteStyle::Attributes{.fontSize = 28.0, .isBold = true});
+    board.expectExactUndo({[&] { moveLastStackedNoteOntoTheOneAbove(board); },
+                           [&] { board.coordinator().setStyleAttributes({title}, std::nullopt, IndexSet(0)); }});
+}
