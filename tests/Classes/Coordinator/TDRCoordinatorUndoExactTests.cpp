@@ -289,3 +289,15 @@ TEST(TDRCoordinatorUndoExact, AStyleGrowingTheTopNoteOverTwoNotesInOnePlaceIsRed
     board.expectExactUndo({[&] { moveLastStackedNoteOntoTheOneAbove(board); },
                            [&] { board.coordinator().setStyleAttributes({title}, std::nullopt, IndexSet(0)); }});
 }
+
+TEST(TDRCoordinatorUndoExact, AFontStepGrowingTheTopNoteOverTwoNotesInOnePlaceIsUndoneExactly)
+{
+    // The step moves the note it finds below; undoing it finds the other one (the moved note no
+    // longer covers it), moves that one back by the height change, and it is put back as well.
+    ExactBoard board(stackBoard());
+    board.expectExactUndo({[&] { moveLastStackedNoteOntoTheOneAbove(board); },
+                           [&] {
+                               board.canvas().selectNoteIndexes(IndexSet(0), false);
+                               board.canvas().makeFontBigger();
+                           }});
+}
