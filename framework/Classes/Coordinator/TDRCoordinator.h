@@ -1522,6 +1522,10 @@ public:
     void pasteNoteStyle(const void* sender = nullptr);
 
 private:
+    // Copies of the notes at the indexes as undo puts them back, in index order, their positions
+    // exact; none when an index has no note or the notes cannot be copied
+    // (TDRCoordinatorRemoving.cpp).
+    static std::optional<Notes> copiesOfNotes(const DataStore& store, const IndexSet& indexes);
     // An arrow as the ids of the note it starts at and the note it points to.
     using Arrow = std::pair<qint64, qint64>;
     // The arrows of the board pointing to notes with the ids (TDRCoordinatorAdding.cpp).

@@ -175,11 +175,7 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
     if (movedFrom.isEmpty()) {
         registerUndo(undo, [indexes](TDRCoordinator& coordinator) { coordinator.removeNotes(indexes, true); });
     } else {
-        std::optional<Notes> copies;
-        try {
-            copies = DataStore::deepCopy(store->notesAt(movedFrom));
-        } catch (const std::exception&) {
-        }
+        std::optional<Notes> copies = copiesOfNotes(*store, movedFrom);
         if (!copies) {
             logger.error(QStringLiteral("Could not copy the notes being moved"));
             return;

@@ -14,11 +14,7 @@
 
 namespace tdr {
 
-namespace {
-
-// Copies of the notes at the indexes, in index order; none when an index has no note or the
-// notes cannot be copied.
-std::optional<DataStore::Notes> copiesOfNotes(const DataStore& store, const IndexSet& indexes)
+std::optional<DataStore::Notes> TDRCoordinator::copiesOfNotes(const DataStore& store, const IndexSet& indexes)
 {
     // An index past the last note has none; checked first, so a huge set is never walked.
     if (indexes.isEmpty() || *indexes.last() >= qint64(store.notes().size()))
@@ -28,12 +24,22 @@ std::optional<DataStore::Notes> copiesOfNotes(const DataStore& store, const Inde
         if (!note)
             return std::nullopt;
     }
+    std::optional<DataStore::Notes> copies;
     try {
-        return DataStore::deepCopy(notes);
+        copies = DataStore::deepCopy(notes);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    // A copy keeps its position to tenths, as the file does; what undo puts back is the note as
+    // it was, or a stack moved by a measured height afterwards lands a tenth off.
+    if (copies && copies->size() == notes.size()) {
+        for (size_t k = 0; k < notes.size(); ++k)
+            (*copies)[k]->setPosition(notes[k]->position());
+    }
+    return copies;
 }
+
+namespace {
 
 // The board's notes without those at the indexes.
 DataStore::Notes withoutIndexes(const DataStore::Notes& notes, const IndexSet& indexes)

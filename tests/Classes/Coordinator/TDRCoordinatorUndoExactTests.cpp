@@ -301,3 +301,23 @@ TEST(TDRCoordinatorUndoExact, AFontStepGrowingTheTopNoteOverTwoNotesInOnePlaceIs
                                board.canvas().makeFontBigger();
                            }});
 }
+
+TEST(TDRCoordinatorUndoExact, ATextGrowingAStackThenTheDrawingOrderIsUndoneExactly)
+{
+    // The drawing order puts back copies of the notes it moved; they keep their exact positions,
+    // so undoing the text moves the stack back by the height change to where it was, not a
+    // tenth off.
+    ExactBoard board(stackBoard());
+    const QPointF below = board.board.store().noteAt(1)->position();
+    board.expectExactUndo({[&] {
+                               board.coordinator().setAttributedString(
+                                   AttributedString(QStringLiteral("The top of the stack,\nnow\nin\nfive lines")), 0, true);
+                           },
+                           [&] {
+                               board.canvas().selectNoteIndexes(IndexSet{1, 2}, false);
+                               board.coordinator().sendToBack();
+                           }});
+    board.board.undo->undo();
+    board.board.undo->undo();
+    EXPECT_EQ(board.board.store().noteAt(1)->position(), below);
+}
