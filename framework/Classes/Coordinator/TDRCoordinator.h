@@ -1522,6 +1522,21 @@ public:
     void pasteNoteStyle(const void* sender = nullptr);
 
 private:
+    // Copies of the notes at the indexes as undo puts them back, in index order, their positions
+    // exact; none when an index has no note or the notes cannot be copied
+    // (TDRCoordinatorRemoving.cpp).
+    static std::optional<Notes> copiesOfNotes(const DataStore& store, const IndexSet& indexes);
+    // An arrow as the ids of the note it starts at and the note it points to.
+    using Arrow = std::pair<qint64, qint64>;
+    // The arrows of the board pointing to notes with the ids (TDRCoordinatorAdding.cpp).
+    static std::vector<Arrow> arrowsInto(const DataStore& store, const IndexSet& ids);
+    // Whether an arrow is one of these, as the arrows undo gives back.
+    static std::function<bool(qint64, qint64)> isAmong(std::vector<Arrow> arrows);
+    // insertNotes, an arrow going back from a connected note to an inserted one where
+    // arrowBack(from id, to id) says so.
+    void insertNotesGivingArrowsBack(const Notes& notes, const IndexSet& indexes, bool fixBackLinks,
+                                     const std::function<bool(qint64, qint64)>& arrowBack,
+                                     const std::optional<std::vector<Label>>& labels, bool reload);
     // The paste point moved 20 points right and down while the item's notes, placed by its centre
     // offset, would land exactly on a note of the board (TDRCoordinatorPasteNotes.cpp).
     void adjustOffset(QPointF& point, const TDRNotesTransportItem& noteData) const;

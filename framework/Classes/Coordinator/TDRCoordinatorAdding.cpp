@@ -109,6 +109,37 @@ void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes,
                                  const std::optional<IndexSet>& pointFromNoteIDs,
                                  const std::optional<std::vector<Label>>& labels, bool reload)
 {
+    insertNotesGivingArrowsBack(
+        inserted, indexes, fixBackLinks,
+        [&pointFromNoteIDs](qint64 from, qint64) { return pointFromNoteIDs && pointFromNoteIDs->contains(from); },
+        labels, reload);
+}
+
+std::vector<TDRCoordinator::Arrow> TDRCoordinator::arrowsInto(const DataStore& store, const IndexSet& ids)
+{
+    std::vector<Arrow> arrows;
+    for (const std::shared_ptr<TDRNote>& note : store.notes()) {
+        if (!note || !note->pointsToNoteIDs().intersects(ids))
+            continue;
+        for (qint64 to : note->pointsToNoteIDs()) {
+            if (ids.contains(to))
+                arrows.emplace_back(note->uniqueID(), to);
+        }
+    }
+    return arrows;
+}
+
+std::function<bool(qint64, qint64)> TDRCoordinator::isAmong(std::vector<Arrow> arrows)
+{
+    return [arrows = std::move(arrows)](qint64 from, qint64 to) {
+        return std::find(arrows.begin(), arrows.end(), Arrow(from, to)) != arrows.end();
+    };
+}
+
+void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const IndexSet& indexes, bool fixBackLinks,
+                                                 const std::function<bool(qint64, qint64)>& arrowBack,
+                                                 const std::optional<std::vector<Label>>& labels, bool reload)
+{
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
@@ -144,26 +175,17 @@ void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes,
     if (movedFrom.isEmpty()) {
         registerUndo(undo, [indexes](TDRCoordinator& coordinator) { coordinator.removeNotes(indexes, true); });
     } else {
-        std::optional<Notes> copies;
-        try {
-            copies = DataStore::deepCopy(store->notesAt(movedFrom));
-        } catch (const std::exception&) {
-        }
+        std::optional<Notes> copies = copiesOfNotes(*store, movedFrom);
         if (!copies) {
             logger.error(QStringLiteral("Could not copy the notes being moved"));
             return;
         }
         Notes moved = std::move(*copies);
-        const IndexSet movedIDs = store->uniqueIDsOfNotes(movedFrom);
-        IndexSet arrowSources;
-        for (const std::shared_ptr<TDRNote>& note : store->notes()) {
-            if (note && note->pointsToNoteIDs().intersects(movedIDs))
-                arrowSources.insert(note->uniqueID());
-        }
-        registerUndo(undo, [indexes, moved = std::move(moved), movedFrom, arrowSources,
+        registerUndo(undo, [indexes, moved = std::move(moved), movedFrom,
+                            arrows = arrowsInto(*store, store->uniqueIDsOfNotes(movedFrom)),
                             labels = store->labels()](TDRCoordinator& coordinator) {
             coordinator.removeNotes(indexes, true);
-            coordinator.insertNotes(moved, movedFrom, true, arrowSources, labels, true);
+            coordinator.insertNotesGivingArrowsBack(moved, movedFrom, true, isAmong(arrows), labels, true);
         });
     }
     setActionName(undo, ActionNameTest::full,
@@ -192,7 +214,7 @@ void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes,
                 IndexSet connections = other->connectedNoteIDs();
                 connections.insert(note->uniqueID());
                 other->setConnectedNoteIDs(connections);
-                if (pointFromNoteIDs && pointFromNoteIDs->contains(other->uniqueID())) {
+                if (arrowBack(other->uniqueID(), note->uniqueID())) {
                     IndexSet arrows = other->pointsToNoteIDs();
                     arrows.insert(note->uniqueID());
                     other->setPointsToNoteIDs(arrows);

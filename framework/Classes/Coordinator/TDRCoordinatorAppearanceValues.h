@@ -74,7 +74,7 @@ bool setTextNoteValues(TDRCoordinator& coordinator, const std::vector<Value>& va
     // The restore and the inverse are one step, also for an undo manager without event groups.
     if (undo)
         undo->beginUndoGrouping();
-    registerGeometryRestore(coordinator, undo, *store, onBoard);
+    const GeometryRestore restore = registerGeometryRestore(coordinator, undo, *store, onBoard);
     coordinator.registerUndo(undo, [old = store->arrayOfNoteProperties(get, indexes), indexes,
                                     again](TDRCoordinator& target) { (target.*again)(old, indexes, true); });
     if (undo)
@@ -100,6 +100,7 @@ bool setTextNoteValues(TDRCoordinator& coordinator, const std::vector<Value>& va
         coordinator.reloadBoard();
     // Also without a reload: the stacks follow whatever frames the canvas has.
     coordinator.adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    restore.joinStacksBelow(*store, onBoard);
     return true;
 }
 

@@ -103,7 +103,7 @@ void TDRCoordinator::setFontSizesOfStep(const std::vector<double>& sizes, const 
     // The restore and the inverse are one step, also for an undo manager without event groups.
     if (undo)
         undo->beginUndoGrouping();
-    registerGeometryRestore(*this, undo, *store, onBoard);
+    const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, onBoard);
     registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
         coordinator.setFontSizesOfStep(old, onBoard, true);
     });
@@ -122,6 +122,7 @@ void TDRCoordinator::setFontSizesOfStep(const std::vector<double>& sizes, const 
     if (reload)
         reloadBoard();
     adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    restore.joinStacksBelow(*store, onBoard);
     if (TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView())
         canvas->updateSelectedFont();
 }
@@ -145,7 +146,7 @@ void TDRCoordinator::setFontSizes(const std::vector<double>& sizes, const IndexS
     // The restore and the inverse are one step, also for an undo manager without event groups.
     if (undo)
         undo->beginUndoGrouping();
-    registerGeometryRestore(*this, undo, *store, onBoard);
+    const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, onBoard);
     registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
         coordinator.setFontSizes(old, onBoard, true);
     });
@@ -196,6 +197,7 @@ void TDRCoordinator::setFontSizes(const std::vector<double>& sizes, const IndexS
         reloadBoard();
     }
     adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    restore.joinStacksBelow(*store, onBoard);
     if (canvas)
         canvas->updateSelectedFont();
 }

@@ -43,6 +43,59 @@ struct NoteGeometries {
         return geometries;
     }
     bool isEmpty() const { return indexes.empty(); }
+    // The two sets of notes in index order (the indexes are distinct).
+    static NoteGeometries merged(const NoteGeometries& a, const NoteGeometries& b)
+    {
+        NoteGeometries all;
+        size_t i = 0;
+        size_t j = 0;
+        const auto take = [&all](const NoteGeometries& from, size_t& k) {
+            all.indexes.push_back(from.indexes[k]);
+            all.widths.push_back(from.widths[k]);
+            all.positions.push_back(from.positions[k]);
+            ++k;
+        };
+        while (i < a.indexes.size() || j < b.indexes.size()) {
+            if (j == b.indexes.size() || (i < a.indexes.size() && a.indexes[i] < b.indexes[j]))
+                take(a, i);
+            else
+                take(b, j);
+        }
+        return all;
+    }
+    // Those of `after` whose index is not here, added: notes stacked below the edited ones only
+    // after an edit, which undoing it moves by measured heights too. The edit moved only the
+    // notes stacked below before it (here), so the others' geometry then is their geometry now.
+    void join(const NoteGeometries& after)
+    {
+        NoteGeometries joined;
+        const IndexSet here = indexSet();
+        for (size_t k = 0; k < after.indexes.size(); ++k) {
+            if (here.contains(after.indexes[k]))
+                continue;
+            joined.indexes.push_back(after.indexes[k]);
+            joined.widths.push_back(after.widths[k]);
+            joined.positions.push_back(after.positions[k]);
+        }
+        if (!joined.isEmpty())
+            *this = merged(*this, joined);
+    }
+    // Puts the widths and positions on the notes there are and lays those out again; no step.
+    void applyTo(TDRCoordinator& coordinator) const
+    {
+        const std::shared_ptr<DataStore> store = coordinator.dataStore();
+        if (!store)
+            return;
+        IndexSet placed;
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            if (const std::shared_ptr<TDRNote> note = store->noteAt(indexes[k])) {
+                note->setWidth(widths[k]);
+                note->setPosition(positions[k]);
+                placed.insert(indexes[k]);
+            }
+        }
+        coordinator.reloadNotes(placed);
+    }
     IndexSet indexSet() const
     {
         IndexSet set;
@@ -56,18 +109,37 @@ struct NoteGeometries {
 // positions of the notes and of the notes stacked below them, as they are before the edit. The
 // inverse fits the notes again and moves their stacks by measured heights, which need not land
 // where they were (an x moved by a fit, a note that joined a stack meanwhile); this puts them back
-// exactly, and while undoing it registers the edited ones for the redo in the same way.
-inline void registerGeometryRestore(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
-                                    const DataStore& store, const IndexSet& indexes)
+// exactly, together with the notes stacked below them once the edit is done (joinStacksBelow),
+// which the inverse finds and moves as well. It leaves no step of its own: the redo is the edit again from exactly the board before
+// it, followed by the restore its inverse registered (putting back a layout in between would
+// let the edit find other stacks than the first time).
+// Once the edit is done, joinStacksBelow adds the notes stacked below the edited ones only now.
+class GeometryRestore {
+public:
+    void joinStacksBelow(const DataStore& store, const IndexSet& indexes) const
+    {
+        if (m_before)
+            m_before->join(NoteGeometries::around(store, indexes));
+    }
+
+private:
+    friend GeometryRestore registerGeometryRestore(TDRCoordinator&, const std::shared_ptr<UndoManager>&,
+                                                   const DataStore&, const IndexSet&);
+    std::shared_ptr<NoteGeometries> m_before;
+};
+
+inline GeometryRestore registerGeometryRestore(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
+                                               const DataStore& store, const IndexSet& indexes)
 {
+    GeometryRestore restore;
     if (!undo)
-        return;
-    NoteGeometries geometries = NoteGeometries::around(store, indexes);
-    if (geometries.isEmpty())
-        return;
-    coordinator.registerUndo(undo, [geometries = std::move(geometries)](TDRCoordinator& target) {
-        target.setWidths(geometries.widths, geometries.positions, geometries.indexSet(), {}, true);
-    });
+        return restore;
+    auto geometries = std::make_shared<NoteGeometries>(NoteGeometries::around(store, indexes));
+    if (geometries->isEmpty())
+        return restore;
+    restore.m_before = geometries;
+    coordinator.registerUndo(undo, [geometries](TDRCoordinator& target) { geometries->applyTo(target); });
+    return restore;
 }
 
 // For a command made of several edits in one group, whose inverses fit notes again and move
@@ -119,7 +191,7 @@ public:
             joined.positions.push_back(after->positions[k]);
         }
         if (!joined.isEmpty())
-            *m_before = merged(*m_before, joined);
+            *m_before = NoteGeometries::merged(*m_before, joined);
         // Runs first while undoing: leaves for the redo step, first, what runs last there.
         coordinator.registerUndo(undo, [after](TDRCoordinator& target) { armThenSet(target, after); });
     }
@@ -148,41 +220,8 @@ private:
         }
         return index;
     }
-    static NoteGeometries merged(const NoteGeometries& a, const NoteGeometries& b)
-    {
-        NoteGeometries all;
-        size_t i = 0;
-        size_t j = 0;
-        const auto take = [&all](const NoteGeometries& from, size_t& k) {
-            all.indexes.push_back(from.indexes[k]);
-            all.widths.push_back(from.widths[k]);
-            all.positions.push_back(from.positions[k]);
-            ++k;
-        };
-        while (i < a.indexes.size() || j < b.indexes.size()) {
-            if (j == b.indexes.size() || (i < a.indexes.size() && a.indexes[i] < b.indexes[j]))
-                take(a, i);
-            else
-                take(b, j);
-        }
-        return all;
-    }
 
-    static void apply(TDRCoordinator& coordinator, const NoteGeometries& geometries)
-    {
-        const std::shared_ptr<DataStore> store = coordinator.dataStore();
-        if (!store)
-            return;
-        IndexSet placed;
-        for (size_t k = 0; k < geometries.indexes.size(); ++k) {
-            if (const std::shared_ptr<TDRNote> note = store->noteAt(geometries.indexes[k])) {
-                note->setWidth(geometries.widths[k]);
-                note->setPosition(geometries.positions[k]);
-                placed.insert(geometries.indexes[k]);
-            }
-        }
-        coordinator.reloadNotes(placed);
-    }
+    static void apply(TDRCoordinator& coordinator, const NoteGeometries& geometries) { geometries.applyTo(coordinator); }
     // Registered first in a step: run last, it sets the geometry and registers its twin, which runs
     // first in the opposite step and registers this again, first in the step after.
     static void setThenArm(TDRCoordinator& coordinator, const Shared& geometries)

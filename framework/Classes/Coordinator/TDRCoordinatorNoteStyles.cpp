@@ -167,7 +167,7 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
     // The restore and the inverse are one step, also for an undo manager without event groups.
     if (undo)
         undo->beginUndoGrouping();
-    registerGeometryRestore(*this, undo, *store, styledIndexes);
+    const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, styledIndexes);
     registerUndo(undo, [oldStyles = std::move(oldStyles), oldTextList = std::move(oldTextList),
                         styledIndexes](TDRCoordinator& coordinator) {
         coordinator.setStyleAttributes(oldStyles, oldTextList, styledIndexes);
@@ -223,6 +223,7 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
 
     reloadBoard();
     adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    restore.joinStacksBelow(*store, styledIndexes);
     post(notesInMainWindowDidUpdateStyleAttributesNotification,
          {{QString(noteIndexesKey), QVariant::fromValue(forNotesAt)}});
 }

@@ -14,11 +14,7 @@
 
 namespace tdr {
 
-namespace {
-
-// Copies of the notes at the indexes, in index order; none when an index has no note or the
-// notes cannot be copied.
-std::optional<DataStore::Notes> copiesOfNotes(const DataStore& store, const IndexSet& indexes)
+std::optional<DataStore::Notes> TDRCoordinator::copiesOfNotes(const DataStore& store, const IndexSet& indexes)
 {
     // An index past the last note has none; checked first, so a huge set is never walked.
     if (indexes.isEmpty() || *indexes.last() >= qint64(store.notes().size()))
@@ -28,12 +24,22 @@ std::optional<DataStore::Notes> copiesOfNotes(const DataStore& store, const Inde
         if (!note)
             return std::nullopt;
     }
+    std::optional<DataStore::Notes> copies;
     try {
-        return DataStore::deepCopy(notes);
+        copies = DataStore::deepCopy(notes);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    // A copy keeps its position to tenths, as the file does; what undo puts back is the note as
+    // it was, or a stack moved by a measured height afterwards lands a tenth off.
+    if (copies && copies->size() == notes.size()) {
+        for (size_t k = 0; k < notes.size(); ++k)
+            (*copies)[k]->setPosition(notes[k]->position());
+    }
+    return copies;
 }
+
+namespace {
 
 // The board's notes without those at the indexes.
 DataStore::Notes withoutIndexes(const DataStore::Notes& notes, const IndexSet& indexes)
@@ -63,15 +69,16 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
         return;
     }
 
-    // The arrows other notes draw to the removed ones go; their owners are remembered so undo
-    // gives the arrows back. Connections are left to the store's repair.
-    IndexSet arrowSources;
+    // The arrows other notes draw to the removed ones go; each is remembered so undo gives back
+    // exactly those (a note pointing at one removed note may only be connected to another).
+    // Connections are left to the store's repair.
+    const IndexSet removedIDs = store->uniqueIDsOfNotes(indexes);
+    const std::vector<Arrow> arrows = arrowsInto(*store, removedIDs);
     for (const std::shared_ptr<TDRNote>& removed : *copies) {
         for (qint64 otherIndex : store->indexesOfNotes(removed->connectedNoteIDs())) {
             const std::shared_ptr<TDRNote> other = store->noteAt(otherIndex);
             if (!other || !other->pointsToNoteIDs().contains(removed->uniqueID()))
                 continue;
-            arrowSources.insert(other->uniqueID());
             IndexSet arrows = other->pointsToNoteIDs();
             arrows.remove(removed->uniqueID());
             other->setPointsToNoteIDs(arrows);
@@ -80,13 +87,12 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
     const std::vector<Label> labels = store->labels();
 
     const std::shared_ptr<UndoManager> undo = undoManager();
-    registerUndo(undo, [copies = *copies, indexes, arrowSources, labels](TDRCoordinator& coordinator) {
-        coordinator.insertNotes(copies, indexes, true, arrowSources, labels, true);
+    registerUndo(undo, [copies = *copies, indexes, arrows, labels](TDRCoordinator& coordinator) {
+        coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), labels, true);
     });
     setActionName(undo, ActionNameTest::full,
                   actionName(indexes, QStringLiteral("Remove Note"), QStringLiteral("Remove Notes")));
 
-    const IndexSet removedIDs = store->uniqueIDsOfNotes(indexes);
     std::vector<Label> keptLabels;
     for (const Label& label : labels) {
         if (!label.connectedNoteIDs().intersects(removedIDs))

@@ -79,7 +79,7 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
     // The restore and the inverse are one step, also for an undo manager without event groups.
     if (undo)
         undo->beginUndoGrouping();
-    registerGeometryRestore(*this, undo, *store, indexes);
+    const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, indexes);
     registerUndo(undo, [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
         coordinator.setAttributedStrings(oldTexts, indexes, true);
     });
@@ -97,6 +97,7 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
     if (reload)
         reloadBoard();
     adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    restore.joinStacksBelow(*store, indexes);
 
     post(noteInMainWindowDidUpdateAttributedStringNotification,
          {{QString(noteIndexesKey), QVariant::fromValue(indexes)}});

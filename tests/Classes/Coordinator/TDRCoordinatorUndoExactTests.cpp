@@ -253,3 +253,71 @@ TEST(TDRCoordinatorUndoExact, TwoLabelsSetAndOneUndoneKeepTheirOrder)
                            [&] { board.coordinator().setLabel(QStringLiteral("new"), 2, 5); },
                            [&] { board.coordinator().setLabel(std::nullopt, 1, 5); }});
 }
+
+TEST(TDRCoordinatorUndoExact, DeletingTwoConnectedNotesGivesBackOnlyTheArrowThereWas)
+{
+    // The top note is connected to both deleted notes and points to one of them: undo gives back
+    // that arrow, not one to each.
+    DataStore::Notes notes = stackBoard();
+    notes[0]->setConnectedNoteIDs(IndexSet{11, 13});
+    notes[0]->setPointsToNoteIDs(IndexSet(11));
+    notes[1]->setConnectedNoteIDs(IndexSet(10));
+    notes[3]->setConnectedNoteIDs(IndexSet(10));
+    ExactBoard board(std::move(notes), false);
+    board.expectExactUndo({[&] {
+        board.canvas().selectNoteIndexes(IndexSet{1, 3}, false);
+        board.canvas().delete_();
+    }});
+    board.board.undo->undo();
+    EXPECT_EQ(board.board.store().noteWith(10)->pointsToNoteIDs(), IndexSet(11));
+}
+
+// The last note of the stack moved onto the one above it: only one of the two is found below the
+// top note, and an edit that makes the top note taller moves that one.
+void moveLastStackedNoteOntoTheOneAbove(const ExactBoard& board)
+{
+    board.coordinator().setPositions({board.board.store().noteAt(1)->position()}, IndexSet(2), true);
+}
+
+TEST(TDRCoordinatorUndoExact, AStyleGrowingTheTopNoteOverTwoNotesInOnePlaceIsRedoneExactly)
+{
+    // Redo starts from the board as it was, so it moves the same note again and no other.
+    ExactBoard board(stackBoard());
+    NoteStyle title;
+    title.setIncludedAttributes(NoteStyle::IncludedAttributes{true, false, false, false});
+    title.setAttributes(NoteStyle::Attributes{.fontSize = 28.0, .isBold = true});
+    board.expectExactUndo({[&] { moveLastStackedNoteOntoTheOneAbove(board); },
+                           [&] { board.coordinator().setStyleAttributes({title}, std::nullopt, IndexSet(0)); }});
+}
+
+TEST(TDRCoordinatorUndoExact, AFontStepGrowingTheTopNoteOverTwoNotesInOnePlaceIsUndoneExactly)
+{
+    // The step moves the note it finds below; undoing it finds the other one (the moved note no
+    // longer covers it), moves that one back by the height change, and it is put back as well.
+    ExactBoard board(stackBoard());
+    board.expectExactUndo({[&] { moveLastStackedNoteOntoTheOneAbove(board); },
+                           [&] {
+                               board.canvas().selectNoteIndexes(IndexSet(0), false);
+                               board.canvas().makeFontBigger();
+                           }});
+}
+
+TEST(TDRCoordinatorUndoExact, ATextGrowingAStackThenTheDrawingOrderIsUndoneExactly)
+{
+    // The drawing order puts back copies of the notes it moved; they keep their exact positions,
+    // so undoing the text moves the stack back by the height change to where it was, not a
+    // tenth off.
+    ExactBoard board(stackBoard());
+    const QPointF below = board.board.store().noteAt(1)->position();
+    board.expectExactUndo({[&] {
+                               board.coordinator().setAttributedString(
+                                   AttributedString(QStringLiteral("The top of the stack,\nnow\nin\nfive lines")), 0, true);
+                           },
+                           [&] {
+                               board.canvas().selectNoteIndexes(IndexSet{1, 2}, false);
+                               board.coordinator().sendToBack();
+                           }});
+    board.board.undo->undo();
+    board.board.undo->undo();
+    EXPECT_EQ(board.board.store().noteAt(1)->position(), below);
+}

@@ -72,6 +72,25 @@ struct Session {
         QCoreApplication::processEvents();
         undo->closeEventGroup();
     }
+    // The selection of other notes while a note is edited comes from a click on the board, which
+    // ends the edit first, as an event of its own; the steps it makes are kept for the run.
+    void selectAs(const IndexSet& selection)
+    {
+        const qint64 edited = canvas->editedNoteIndex();
+        if (edited >= 0 && selection != IndexSet(edited)) {
+            const int before = undo->changeCount();
+            canvas->endEditingByTakingFocus();
+            endEvent();
+            // Edits run with their output captured already: the bytes are taken without.
+            if (undo->changeCount() != before) {
+                const std::optional<DataStore::Snapshot> snapshot = manager->dataStore()->snapshot(*manager);
+                clickedAway.push_back(snapshot ? DataStore::asXml(*snapshot).value_or(QByteArray()) : QByteArray("(not written)"));
+            }
+        }
+        canvas->selectNoteIndexes(selection, false);
+        endEvent();
+    }
+    std::vector<QByteArray> clickedAway; // the boards after the edits ended by selecting
 };
 
 // One edit with its concrete arguments, so a run can be replayed without the ones around it.
@@ -163,10 +182,7 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
     const qint64 howMany = 1 + pick(3);
     for (qint64 i = 0; i < howMany; ++i)
         chosen.push_back(pick(std::max<qint64>(count, 1)));
-    const auto selecting = [chosen](Session& s) {
-        s.canvas->selectNoteIndexes(existing(s, chosen), false);
-        s.endEvent();
-    };
+    const auto selecting = [chosen](Session& s) { s.selectAs(existing(s, chosen)); };
     QString on;
     for (qint64 index : chosen)
         on += QStringLiteral(" %1").arg(index);
@@ -341,6 +357,12 @@ private:
                 edits[i].run(s);
                 s.endEvent();
             });
+            // An edit ended by the selection is a step before this edit's own.
+            for (const QByteArray& ended : s.clickedAway) {
+                states.push_back(ended);
+                ++steps;
+            }
+            s.clickedAway.clear();
             const QByteArray now = s.written();
             const int stepsNow = s.undo->changeCount();
             if (stepsNow == steps + 1) {
