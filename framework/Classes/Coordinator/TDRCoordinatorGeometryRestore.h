@@ -25,15 +25,22 @@ struct NoteGeometries {
     // so a huge set costs no more than the board.
     static NoteGeometries around(const DataStore& store, const IndexSet& indexes, const IndexSet& alsoIndexes = IndexSet())
     {
+        const qint64 count = qint64(store.notes().size());
+        if (count == 0)
+            return NoteGeometries();
+        IndexSet affected = indexes.intersected(IndexSet::fromRange(0, count - 1));
+        for (const IndexSet& stack : store.indexArrayOfNotesStackedBelowNotes(affected))
+            affected = affected.united(stack);
+        return of(store, affected.united(alsoIndexes));
+    }
+    // Exactly the notes of `indexes` there are.
+    static NoteGeometries of(const DataStore& store, const IndexSet& indexes)
+    {
         NoteGeometries geometries;
         const qint64 count = qint64(store.notes().size());
         if (count == 0)
             return geometries;
-        IndexSet affected = indexes.intersected(IndexSet::fromRange(0, count - 1));
-        for (const IndexSet& stack : store.indexArrayOfNotesStackedBelowNotes(affected))
-            affected = affected.united(stack);
-        affected = affected.united(alsoIndexes.intersected(IndexSet::fromRange(0, count - 1)));
-        for (qint64 index : affected) {
+        for (qint64 index : indexes.intersected(IndexSet::fromRange(0, count - 1))) {
             if (const std::shared_ptr<TDRNote> note = store.noteAt(index)) {
                 geometries.indexes.push_back(index);
                 geometries.widths.push_back(note->width());
@@ -49,6 +56,22 @@ struct NoteGeometries {
         for (qint64 index : indexes)
             set.insert(index);
         return set;
+    }
+    // Sets them on the notes there are, which are laid out again; registers no step.
+    void apply(TDRCoordinator& coordinator) const
+    {
+        const std::shared_ptr<DataStore> store = coordinator.dataStore();
+        if (!store)
+            return;
+        IndexSet placed;
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            if (const std::shared_ptr<TDRNote> note = store->noteAt(indexes[k])) {
+                note->setWidth(widths[k]);
+                note->setPosition(positions[k]);
+                placed.insert(indexes[k]);
+            }
+        }
+        coordinator.reloadNotes(placed);
     }
 };
 
@@ -168,26 +191,11 @@ private:
         return all;
     }
 
-    static void apply(TDRCoordinator& coordinator, const NoteGeometries& geometries)
-    {
-        const std::shared_ptr<DataStore> store = coordinator.dataStore();
-        if (!store)
-            return;
-        IndexSet placed;
-        for (size_t k = 0; k < geometries.indexes.size(); ++k) {
-            if (const std::shared_ptr<TDRNote> note = store->noteAt(geometries.indexes[k])) {
-                note->setWidth(geometries.widths[k]);
-                note->setPosition(geometries.positions[k]);
-                placed.insert(geometries.indexes[k]);
-            }
-        }
-        coordinator.reloadNotes(placed);
-    }
     // Registered first in a step: run last, it sets the geometry and registers its twin, which runs
     // first in the opposite step and registers this again, first in the step after.
     static void setThenArm(TDRCoordinator& coordinator, const Shared& geometries)
     {
-        apply(coordinator, *geometries);
+        geometries->apply(coordinator);
         coordinator.registerUndo(coordinator.undoManager(), [geometries](TDRCoordinator& target) {
             target.registerUndo(target.undoManager(), [geometries](TDRCoordinator& again) { setThenArm(again, geometries); });
         });
@@ -197,7 +205,7 @@ private:
     static void armThenSet(TDRCoordinator& coordinator, const Shared& geometries)
     {
         coordinator.registerUndo(coordinator.undoManager(), [geometries](TDRCoordinator& target) {
-            apply(target, *geometries);
+            geometries->apply(target);
             target.registerUndo(target.undoManager(), [geometries](TDRCoordinator& again) { armThenSet(again, geometries); });
         });
     }

@@ -253,3 +253,33 @@ TEST(TDRCoordinatorUndoExact, TwoLabelsSetAndOneUndoneKeepTheirOrder)
                            [&] { board.coordinator().setLabel(QStringLiteral("new"), 2, 5); },
                            [&] { board.coordinator().setLabel(std::nullopt, 1, 5); }});
 }
+
+TEST(TDRCoordinatorUndoExact, ANoteAGrowingEditReachesIsLeftWhereItWasByTheUndo)
+{
+    // A note a little below the edited note, or below the stack the editor pushes down, is out of
+    // reach until the typed line closes the gap: nothing moved it, so undo leaves it where it was
+    // while the pushed notes go back.
+    struct Case {
+        const char* what;
+        qint64 edited;
+        qint64 above; // the note the far one lies below
+    };
+    for (const Case& c : {Case{"below a lone note", 3, 3}, Case{"below a pushed stack", 0, 2}}) {
+        SCOPED_TRACE(c.what);
+        DataStore::Notes notes = stackBoard();
+        notes.push_back(textNote(15, QPointF(0, 0), 100, QStringLiteral("out of reach")));
+        ExactBoard board(std::move(notes));
+        DataStore& store = board.board.store();
+        const qint64 far = qint64(store.notes().size()) - 1;
+        const QRectF above = board.canvas().rectOfNoteAtIndex(c.above);
+        store.noteAt(far)->setPosition(QPointF(above.left(), above.bottom() + 18));
+        board.canvas().reloadData();
+        ASSERT_FALSE(store.indexesOfNotesStackedBelowNote(c.above).contains(far));
+        board.expectExactUndo({[&] {
+            board.canvas().editNote(c.edited, nullptr, false, false);
+            board.type(QStringLiteral("\nand a line more"));
+            EXPECT_TRUE(store.indexesOfNotesStackedBelowNote(c.above).contains(far)) << "the grown note reaches it";
+            board.canvas().endEditingByTakingFocus();
+        }});
+    }
+}
