@@ -283,3 +283,28 @@ TEST(TDRCoordinatorUndoExact, ANoteAGrowingEditReachesIsLeftWhereItWasByTheUndo)
         }});
     }
 }
+
+TEST(TDRCoordinatorUndoExact, AFittedShapeKeepsItsRecordWhileANoteOnItOrNearItIsEdited)
+{
+    // The shape is fitted to the note on it. An editor growing out of that note, or into the
+    // shape from a note above it, is not what the file holds (nor what undo gives back): the
+    // shape stays fitted.
+    for (const qint64 edited : {5, 6}) {
+        SCOPED_TRACE(edited == 5 ? "the note on the shape" : "a note above the shape");
+        DataStore::Notes notes = stackBoard();
+        notes.push_back(textNote(16, QPointF(530, 262), 100, QStringLiteral("above")));
+        ExactBoard board(std::move(notes));
+        board.canvas().autoFitNotesAtIndexes(IndexSet(4), 0.0);
+        board.board.undo->closeEventGroup();
+        board.board.undo->removeAllActions();
+        ASSERT_TRUE(board.canvas().isAutoFittedItemAtIndex(4));
+        ASSERT_LT(board.canvas().rectOfNoteAtIndex(6).bottom(), board.canvas().rectOfNoteAtIndex(4).top());
+        const QByteArray before = board.written();
+        board.canvas().editNote(edited, nullptr, false, false);
+        board.type(QStringLiteral("\nand\nthree\nlines more"));
+        ASSERT_TRUE(board.canvas().rectOfNoteAtIndex(6).intersects(board.canvas().rectOfNoteAtIndex(4))
+                    || edited == 5);
+        EXPECT_TRUE(board.canvas().isAutoFittedItemAtIndex(4));
+        EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(before));
+    }
+}
