@@ -28,13 +28,19 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
     switch (noteType(index)) {
     case NoteType::backgroundShape: {
         std::optional<IndexSet> stuck = indexesOfItemsStuckToBackgroundShape(index, true);
-        // The note under edit counts as it is stored, not at its editor's size (as below).
+        // The note under edit counts as it is stored, not at its editor's size (as below): the
+        // items lying on the shape are taken again with its stored frame, then their groups.
         const std::optional<QRectF> edited = storedRectOfEditedNote();
         if (stuck && edited) {
+            IndexSet lying;
+            for (qint64 item : *stuck) {
+                const std::optional<QRectF> frame = item == m_editedNoteIndex ? std::nullopt : laidOutRect(item);
+                if (frame && rectsOverlap(*rect, *frame))
+                    lying.insert(item);
+            }
             if (rectsOverlap(*rect, *edited))
-                stuck->insert(m_editedNoteIndex);
-            else
-                stuck->remove(m_editedNoteIndex);
+                lying.insert(m_editedNoteIndex);
+            *stuck = m_dataSource ? m_dataSource->adjustedIndexesForGroupedIndexes(asked(), lying) : lying;
         }
         if (!stuck || stuck->isEmpty())
             return false;
