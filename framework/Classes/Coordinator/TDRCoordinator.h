@@ -1600,7 +1600,22 @@ private:
     enum class NoteFlag { fade, shadow, sticky };
     void toggleFlag(NoteFlag flag);
 
+    // A note the note editor pushed down while the user typed (TDRCoordinatorResizingReports.cpp):
+    // where it was before the edit and where the pushes left it. The edit's text step puts it back
+    // on undo; it is no step of its own.
+    struct EditPush {
+        std::weak_ptr<TDRNote> note;
+        qint64 index = -1;
+        QPointF origin;
+        QPointF pushedTo;
+    };
+    // The pushes of the edit of `edited` that still hold (each note where they left it); forgets
+    // them all.
+    std::vector<EditPush> takeEditPushes(const std::shared_ptr<TDRNote>& edited);
+
     std::weak_ptr<TDRDataManager> m_dataManager;
+    std::weak_ptr<TDRNote> m_pushingNote; // the note under edit whose growth made m_editPushes
+    std::vector<EditPush> m_editPushes;
     bool m_isCreatingDragInfo = false;
     ResizingUndoInfo m_resizingUndoInfo;
     // The undo manager holding one group open from the start of an interactive resize to its end.

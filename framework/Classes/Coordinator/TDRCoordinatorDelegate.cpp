@@ -178,6 +178,11 @@ std::optional<QString> TDRCoordinator::toolTipForNoteAtIndex(TDRThoughtGroupView
 
 bool TDRCoordinator::shouldEditNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
 {
+    // Asked as an edit starts: what an earlier one pushed is none of its business.
+    if (isOwnCanvas(view)) {
+        m_editPushes.clear();
+        m_pushingNote.reset();
+    }
     return !isImageNoteAtIndex(view, index) && !isBackgroundShapeAtIndex(view, index);
 }
 

@@ -25,15 +25,22 @@ struct NoteGeometries {
     // so a huge set costs no more than the board.
     static NoteGeometries around(const DataStore& store, const IndexSet& indexes, const IndexSet& alsoIndexes = IndexSet())
     {
+        const qint64 count = qint64(store.notes().size());
+        if (count == 0)
+            return NoteGeometries();
+        IndexSet affected = indexes.intersected(IndexSet::fromRange(0, count - 1));
+        for (const IndexSet& stack : store.indexArrayOfNotesStackedBelowNotes(affected))
+            affected = affected.united(stack);
+        return of(store, affected.united(alsoIndexes));
+    }
+    // Exactly the notes of `indexes` there are.
+    static NoteGeometries of(const DataStore& store, const IndexSet& indexes)
+    {
         NoteGeometries geometries;
         const qint64 count = qint64(store.notes().size());
         if (count == 0)
             return geometries;
-        IndexSet affected = indexes.intersected(IndexSet::fromRange(0, count - 1));
-        for (const IndexSet& stack : store.indexArrayOfNotesStackedBelowNotes(affected))
-            affected = affected.united(stack);
-        affected = affected.united(alsoIndexes.intersected(IndexSet::fromRange(0, count - 1)));
-        for (qint64 index : affected) {
+        for (qint64 index : indexes.intersected(IndexSet::fromRange(0, count - 1))) {
             if (const std::shared_ptr<TDRNote> note = store.noteAt(index)) {
                 geometries.indexes.push_back(index);
                 geometries.widths.push_back(note->width());
@@ -80,8 +87,15 @@ struct NoteGeometries {
         if (!joined.isEmpty())
             *this = merged(*this, joined);
     }
-    // Puts the widths and positions on the notes there are and lays those out again; no step.
-    void applyTo(TDRCoordinator& coordinator) const
+    IndexSet indexSet() const
+    {
+        IndexSet set;
+        for (qint64 index : indexes)
+            set.insert(index);
+        return set;
+    }
+    // Sets them on the notes there are, which are laid out again; registers no step.
+    void apply(TDRCoordinator& coordinator) const
     {
         const std::shared_ptr<DataStore> store = coordinator.dataStore();
         if (!store)
@@ -96,24 +110,16 @@ struct NoteGeometries {
         }
         coordinator.reloadNotes(placed);
     }
-    IndexSet indexSet() const
-    {
-        IndexSet set;
-        for (qint64 index : indexes)
-            set.insert(index);
-        return set;
-    }
 };
 
 // Registered before the edit's own inverse, so undoing runs it after that inverse: the widths and
 // positions of the notes and of the notes stacked below them, as they are before the edit. The
 // inverse fits the notes again and moves their stacks by measured heights, which need not land
 // where they were (an x moved by a fit, a note that joined a stack meanwhile); this puts them back
-// exactly, together with the notes stacked below them once the edit is done (joinStacksBelow),
-// which the inverse finds and moves as well. It leaves no step of its own: the redo is the edit again from exactly the board before
-// it, followed by the restore its inverse registered (putting back a layout in between would
-// let the edit find other stacks than the first time).
-// Once the edit is done, joinStacksBelow adds the notes stacked below the edited ones only now.
+// exactly, together with the notes stacked below them only once the edit is done
+// (`joinStacksBelow`), which the inverse finds and moves as well. It leaves no step of its own:
+// redo is the edit again from exactly the board before it (a layout put back in between would let
+// the edit find other stacks than the first time).
 class GeometryRestore {
 public:
     void joinStacksBelow(const DataStore& store, const IndexSet& indexes) const
@@ -138,7 +144,7 @@ inline GeometryRestore registerGeometryRestore(TDRCoordinator& coordinator, cons
     if (geometries->isEmpty())
         return restore;
     restore.m_before = geometries;
-    coordinator.registerUndo(undo, [geometries](TDRCoordinator& target) { geometries->applyTo(target); });
+    coordinator.registerUndo(undo, [geometries](TDRCoordinator& target) { geometries->apply(target); });
     return restore;
 }
 
@@ -221,12 +227,11 @@ private:
         return index;
     }
 
-    static void apply(TDRCoordinator& coordinator, const NoteGeometries& geometries) { geometries.applyTo(coordinator); }
     // Registered first in a step: run last, it sets the geometry and registers its twin, which runs
     // first in the opposite step and registers this again, first in the step after.
     static void setThenArm(TDRCoordinator& coordinator, const Shared& geometries)
     {
-        apply(coordinator, *geometries);
+        geometries->apply(coordinator);
         coordinator.registerUndo(coordinator.undoManager(), [geometries](TDRCoordinator& target) {
             target.registerUndo(target.undoManager(), [geometries](TDRCoordinator& again) { setThenArm(again, geometries); });
         });
@@ -236,7 +241,7 @@ private:
     static void armThenSet(TDRCoordinator& coordinator, const Shared& geometries)
     {
         coordinator.registerUndo(coordinator.undoManager(), [geometries](TDRCoordinator& target) {
-            apply(target, *geometries);
+            geometries->apply(target);
             target.registerUndo(target.undoManager(), [geometries](TDRCoordinator& again) { armThenSet(again, geometries); });
         });
     }

@@ -10,6 +10,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace tdr {
 
 namespace {
@@ -78,9 +80,52 @@ void TDRCoordinator::noteEditorDidChangeHeightAtIndex(TDRThoughtGroupView& view,
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
-    // The stack keeps closed while the user types; the edit's end makes the step. The moved notes
-    // are laid out again: the stacks found meanwhile (and the edit's end and its undo) read them.
-    adjustVerticalPositionsOfNotes(store->indexesOfNotesStackedBelowNote(index), baselineChange, true);
+    // The stack keeps closed while the user types; the edit's end makes the step, whose undo puts
+    // the pushed notes back where they were (the stack below the grown note may hold others by
+    // then). The moved notes are laid out again: the stacks found meanwhile (and the edit's end
+    // and its undo) read them.
+    const IndexSet pushed = store->indexesOfNotesStackedBelowNote(index);
+    const std::shared_ptr<TDRNote> edited = store->noteAt(index);
+    if (m_pushingNote.lock() != edited || !edited) {
+        m_editPushes.clear();
+        m_pushingNote = edited;
+    }
+    std::vector<size_t> moved;
+    for (qint64 below : pushed) {
+        const std::shared_ptr<TDRNote> note = store->noteAt(below);
+        if (!note)
+            continue;
+        const auto known = std::find_if(m_editPushes.begin(), m_editPushes.end(), [&](const EditPush& push) {
+            return push.note.lock() == note && push.index == below && push.pushedTo == note->position();
+        });
+        if (known != m_editPushes.end()) {
+            moved.push_back(size_t(known - m_editPushes.begin()));
+        } else {
+            m_editPushes.push_back({note, below, note->position(), note->position()});
+            moved.push_back(m_editPushes.size() - 1);
+        }
+    }
+    adjustVerticalPositionsOfNotes(pushed, baselineChange, true);
+    for (size_t k : moved) {
+        if (const std::shared_ptr<TDRNote> note = m_editPushes[k].note.lock())
+            m_editPushes[k].pushedTo = note->position();
+    }
+}
+
+std::vector<TDRCoordinator::EditPush> TDRCoordinator::takeEditPushes(const std::shared_ptr<TDRNote>& edited)
+{
+    std::vector<EditPush> pushes;
+    if (edited && m_pushingNote.lock() == edited) {
+        const std::shared_ptr<DataStore> store = dataStore();
+        for (const EditPush& push : m_editPushes) {
+            const std::shared_ptr<TDRNote> note = push.note.lock();
+            if (store && note && store->noteAt(push.index) == note && note->position() == push.pushedTo)
+                pushes.push_back(push);
+        }
+    }
+    m_editPushes.clear();
+    m_pushingNote.reset();
+    return pushes;
 }
 
 void TDRCoordinator::willStartResizingNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
@@ -154,4 +199,6 @@ void TDRCoordinator::didEndResizingNoteAtIndex(TDRThoughtGroupView&, qint64)
 }
 
 } // namespace tdr#include <QScopeGuard>
+
+#include <algorithm>
 

@@ -9,9 +9,41 @@
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/UndoManager.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
+#include <algorithm>
+
 namespace tdr {
+
+namespace {
+
+// Sets a note's text and puts the notes stacked below it where they belong, as undo and redo of a
+// text change do: measured heights would move the stack the note has at that moment, which need
+// not be the one the change moved (a grown note reaches a note that was not in its stack). Registers
+// its own inverse the same way.
+void setTextPlacingStack(TDRCoordinator& coordinator, const AttributedString& text, qint64 index,
+                         const NoteGeometries& places)
+{
+    const std::shared_ptr<DataStore> store = coordinator.dataStore();
+    const std::shared_ptr<TDRNote> note = store ? store->noteAt(index) : nullptr;
+    const TDRThoughtGroupViewCoordinatorInterface* canvas = coordinator.thoughtGroupView();
+    if (!note || !canvas)
+        return;
+    const std::shared_ptr<UndoManager> undo = coordinator.undoManager();
+    const AttributedString current =
+        note->attributedString(coordinator.defaultFont(), coordinator.defaultTextColor(), canvas->backgroundColor(),
+                               coordinator.usesRightToLeftTextDirection());
+    coordinator.registerUndo(undo, [current, index, now = NoteGeometries::of(*store, places.indexSet())](
+                                       TDRCoordinator& target) { setTextPlacingStack(target, current, index, now); });
+    note->setStringAndAttributesInfo(text);
+    coordinator.reloadNotes(IndexSet(index));
+    places.apply(coordinator);
+    coordinator.post(TDRCoordinator::noteInMainWindowDidUpdateAttributedStringNotification,
+                     {{QString(TDRCoordinator::noteIndexKey), index}});
+}
+
+} // namespace
 
 void TDRCoordinator::setAttributedString(const AttributedString& text, qint64 index, bool reload)
 {
@@ -28,15 +60,17 @@ void TDRCoordinator::setAttributedString(const AttributedString& text, qint64 in
     const std::shared_ptr<UndoManager> undo = undoManager();
     const double oldHeight = canvas.rectOfNoteAtIndex(index).height();
     const IndexSet stacked = store->indexesOfNotesStackedBelowNote(index);
+    // Where the notes the change may move were before it: the stack below the note, and the notes
+    // the note editor pushed down while this text was typed, at their places before the edit.
+    NoteGeometries before = NoteGeometries::of(*store, stacked);
+    const TDRThoughtGroupViewCoordinatorInterface* ownCanvas = thoughtGroupView();
+    const bool fromEdit = ownCanvas && ownCanvas->editedNoteIndex() == index;
+    std::vector<EditPush> pushes = takeEditPushes(fromEdit ? note : nullptr);
 
     // The display text is never absent (an empty note shows an empty text), so every change can
     // be undone.
     const AttributedString oldText = note->attributedString(defaultFont(), defaultTextColor(),
                                                             canvas.backgroundColor(), usesRightToLeftTextDirection());
-    registerUndo(undo, [oldText, index](TDRCoordinator& coordinator) {
-        coordinator.setAttributedString(oldText, index, true);
-    });
-    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Note Text")); // not localised
 
     note->setStringAndAttributesInfo(text);
     if (reload)
@@ -47,6 +81,26 @@ void TDRCoordinator::setAttributedString(const AttributedString& text, qint64 in
     const double newHeight = canvas.rectOfNoteAtIndex(index).height();
     if (newHeight != oldHeight)
         adjustVerticalPositionsOfNotes(stacked, newHeight - oldHeight, true);
+
+    // Undo puts back every note stacked below the note before or after the change (one that joins
+    // only now did not move), which its inverse registers for the redo in the same way.
+    IndexSet placed = stacked.united(store->indexesOfNotesStackedBelowNote(index));
+    for (const EditPush& push : pushes)
+        placed.insert(push.index);
+    NoteGeometries places = NoteGeometries::of(*store, placed);
+    for (size_t k = 0; k < places.indexes.size(); ++k) {
+        const auto at = std::find(before.indexes.begin(), before.indexes.end(), places.indexes[k]);
+        if (at != before.indexes.end())
+            places.positions[k] = before.positions[size_t(at - before.indexes.begin())];
+        for (const EditPush& push : pushes) {
+            if (push.index == places.indexes[k])
+                places.positions[k] = push.origin;
+        }
+    }
+    registerUndo(undo, [oldText, index, places = std::move(places)](TDRCoordinator& coordinator) {
+        setTextPlacingStack(coordinator, oldText, index, places);
+    });
+    setActionName(undo, ActionNameTest::full, QStringLiteral("Change Note Text")); // not localised
 
     post(noteInMainWindowDidUpdateAttributedStringNotification, {{QString(noteIndexKey), index}});
 }

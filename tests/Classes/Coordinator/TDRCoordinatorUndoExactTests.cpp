@@ -321,3 +321,58 @@ TEST(TDRCoordinatorUndoExact, ATextGrowingAStackThenTheDrawingOrderIsUndoneExact
     board.board.undo->undo();
     EXPECT_EQ(board.board.store().noteAt(1)->position(), below);
 }
+
+TEST(TDRCoordinatorUndoExact, ANoteAGrowingEditReachesIsLeftWhereItWasByTheUndo)
+{
+    // A note a little below the edited note, or below the stack the editor pushes down, is out of
+    // reach until the typed line closes the gap: nothing moved it, so undo leaves it where it was
+    // while the pushed notes go back.
+    struct Case {
+        const char* what;
+        qint64 edited;
+        qint64 above; // the note the far one lies below
+    };
+    for (const Case& c : {Case{"below a lone note", 3, 3}, Case{"below a pushed stack", 0, 2}}) {
+        SCOPED_TRACE(c.what);
+        DataStore::Notes notes = stackBoard();
+        notes.push_back(textNote(15, QPointF(0, 0), 100, QStringLiteral("out of reach")));
+        ExactBoard board(std::move(notes));
+        DataStore& store = board.board.store();
+        const qint64 far = qint64(store.notes().size()) - 1;
+        const QRectF above = board.canvas().rectOfNoteAtIndex(c.above);
+        store.noteAt(far)->setPosition(QPointF(above.left(), above.bottom() + 18));
+        board.canvas().reloadData();
+        ASSERT_FALSE(store.indexesOfNotesStackedBelowNote(c.above).contains(far));
+        board.expectExactUndo({[&] {
+            board.canvas().editNote(c.edited, nullptr, false, false);
+            board.type(QStringLiteral("\nand a line more"));
+            EXPECT_TRUE(store.indexesOfNotesStackedBelowNote(c.above).contains(far)) << "the grown note reaches it";
+            board.canvas().endEditingByTakingFocus();
+        }});
+    }
+}
+
+TEST(TDRCoordinatorUndoExact, AFittedShapeKeepsItsRecordWhileANoteOnItOrNearItIsEdited)
+{
+    // The shape is fitted to the note on it. An editor growing out of that note, or into the
+    // shape from a note above it, is not what the file holds (nor what undo gives back): the
+    // shape stays fitted.
+    for (const qint64 edited : {5, 6}) {
+        SCOPED_TRACE(edited == 5 ? "the note on the shape" : "a note above the shape");
+        DataStore::Notes notes = stackBoard();
+        notes.push_back(textNote(16, QPointF(530, 262), 100, QStringLiteral("above")));
+        ExactBoard board(std::move(notes));
+        board.canvas().autoFitNotesAtIndexes(IndexSet(4), 0.0);
+        board.board.undo->closeEventGroup();
+        board.board.undo->removeAllActions();
+        ASSERT_TRUE(board.canvas().isAutoFittedItemAtIndex(4));
+        ASSERT_LT(board.canvas().rectOfNoteAtIndex(6).bottom(), board.canvas().rectOfNoteAtIndex(4).top());
+        const QByteArray before = board.written();
+        board.canvas().editNote(edited, nullptr, false, false);
+        board.type(QStringLiteral("\nand\nthree\nlines more"));
+        ASSERT_TRUE(board.canvas().rectOfNoteAtIndex(6).intersects(board.canvas().rectOfNoteAtIndex(4))
+                    || edited == 5);
+        EXPECT_TRUE(board.canvas().isAutoFittedItemAtIndex(4));
+        EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(before));
+    }
+}

@@ -18,7 +18,7 @@
 #include "Platform/UndoManager.h"
 
 #include "support/TestSupport.h"
-#include "Classes/Coordinator/BoardFileBytes.h"
+#include "Classes/Coordinator/FixtureBoardSession.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -36,62 +36,7 @@ using namespace tdr;
 
 namespace {
 
-// One board as a window shows it: read from a fixture, on a real canvas, its coordinator making
-// one step per event; stacks and fitted notes put right and the history emptied, as on opening.
-struct Session {
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>();
-    std::shared_ptr<TDRCoordinator> coordinator;
-    std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>();
-
-    explicit Session(const QByteArray& bytes)
-    {
-        tdrtest::captureStdout([&] {
-            manager->setThoughtGroupView(canvas);
-            manager->update(bytes);
-            coordinator = TDRCoordinator::create(manager);
-            undo->setGroupsByEvent(true);
-            coordinator->setUndoManager(undo);
-            canvas->setUndoManager(undo);
-            canvas->reloadData();
-            manager->dataStore()->fixUpStackedAndSingleLineNotes();
-            canvas->reloadData();
-            undo->closeEventGroup();
-            undo->removeAllActions();
-        });
-    }
-    qint64 count() const { return qint64(manager->dataStore()->notes().size()); }
-    const DataStore::Notes& notes() const { return manager->dataStore()->notes(); }
-    QByteArray written() const
-    {
-        return tdrtest::boardFileBytes(*manager).value_or(QByteArray("(not written)"));
-    }
-    // The end of one event: deferred work runs, its undo group closes.
-    void endEvent() const
-    {
-        QCoreApplication::processEvents();
-        undo->closeEventGroup();
-    }
-    // The selection of other notes while a note is edited comes from a click on the board, which
-    // ends the edit first, as an event of its own; the steps it makes are kept for the run.
-    void selectAs(const IndexSet& selection)
-    {
-        const qint64 edited = canvas->editedNoteIndex();
-        if (edited >= 0 && selection != IndexSet(edited)) {
-            const int before = undo->changeCount();
-            canvas->endEditingByTakingFocus();
-            endEvent();
-            // Edits run with their output captured already: the bytes are taken without.
-            if (undo->changeCount() != before) {
-                const std::optional<DataStore::Snapshot> snapshot = manager->dataStore()->snapshot(*manager);
-                clickedAway.push_back(snapshot ? DataStore::asXml(*snapshot).value_or(QByteArray()) : QByteArray("(not written)"));
-            }
-        }
-        canvas->selectNoteIndexes(selection, false);
-        endEvent();
-    }
-    std::vector<QByteArray> clickedAway; // the boards after the edits ended by selecting
-};
+using Session = tdrtest::FixtureBoardSession;
 
 // One edit with its concrete arguments, so a run can be replayed without the ones around it.
 struct Edit {

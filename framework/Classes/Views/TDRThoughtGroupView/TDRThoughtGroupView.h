@@ -588,6 +588,9 @@ public:
     // The editor's frame with the padding around it; it moves sideways only for right or centre
     // aligned notes the delegate lets move, or on a right-to-left board. None without an editor.
     std::optional<QRectF> rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const;
+    // The note under edit as it is laid out without the editor: its stored place, width and text
+    // (what the file holds). None while nothing is edited.
+    std::optional<QRectF> storedRectOfEditedNote() const;
     // Origins rounded to whole points (halves away from zero), then raised to 0; sizes kept.
     std::optional<QRectF> adjustRectForVisibleArea(const std::optional<QRectF>& rect) const;
     // The rectangle a note's border drawing covers around its rectangle.
@@ -753,6 +756,8 @@ public:
     // The union of the notes' laid-out frames, grown by up to 10 points on each side, never past
     // the board's left or top edge; the zero rectangle for no laid-out note.
     QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
+    // The same around a union of frames already made.
+    static QRectF backgroundShapeRectAround(const QRectF& enclosing);
 
     // ---- Starting an edit in place (TDRThoughtGroupViewStartEditing.cpp, ...EditedText.cpp,
     //      ...Scrolling.cpp) ------------------------------------------------------------------------

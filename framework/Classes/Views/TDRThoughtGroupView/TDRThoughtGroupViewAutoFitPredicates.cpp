@@ -4,6 +4,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/MeasuredHeightMemo.h"
+#include "Extensions/RectRelations.h"
 #include "Platform/AttributedString.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
@@ -26,11 +27,36 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
         return false;
     switch (noteType(index)) {
     case NoteType::backgroundShape: {
-        const std::optional<IndexSet> stuck = indexesOfItemsStuckToBackgroundShape(index, true);
+        std::optional<IndexSet> stuck = indexesOfItemsStuckToBackgroundShape(index, true);
+        // The note under edit counts as it is stored, not at its editor's size (as below): the
+        // items lying on the shape are taken again with its stored frame, then their groups.
+        const std::optional<QRectF> edited = storedRectOfEditedNote();
+        if (stuck && edited) {
+            IndexSet lying;
+            for (qint64 item : *stuck) {
+                const std::optional<QRectF> frame = item == m_editedNoteIndex ? std::nullopt : laidOutRect(item);
+                if (frame && rectsOverlap(*rect, *frame))
+                    lying.insert(item);
+            }
+            if (rectsOverlap(*rect, *edited))
+                lying.insert(m_editedNoteIndex);
+            *stuck = m_dataSource ? m_dataSource->adjustedIndexesForGroupedIndexes(asked(), lying) : lying;
+        }
         if (!stuck || stuck->isEmpty())
             return false;
         // Sizes only, to whole points: a shape moved away from its items still counts.
-        const QRectF enclosing = backgroundShapeRectEnclosingNotes(*stuck);
+        QRectF enclosing;
+        if (edited && stuck->contains(m_editedNoteIndex)) {
+            QRectF frames = *edited;
+            for (qint64 other : *stuck) {
+                const std::optional<QRectF> frame = laidOutRect(other);
+                if (other != m_editedNoteIndex && frame)
+                    frames = unitedRect(frames, *frame);
+            }
+            enclosing = backgroundShapeRectAround(frames);
+        } else {
+            enclosing = backgroundShapeRectEnclosingNotes(*stuck);
+        }
         return std::floor(enclosing.width()) == std::floor(rect->width())
             && std::floor(enclosing.height()) == std::floor(rect->height());
     }

@@ -223,6 +223,11 @@ QRectF TDRThoughtGroupView::backgroundShapeRectEnclosingNotes(const IndexSet& in
         enclosing = any ? unitedRect(enclosing, laidOutRects()[size_t(index)]) : laidOutRects()[size_t(index)];
         any = true;
     });
+    return backgroundShapeRectAround(enclosing);
+}
+
+QRectF TDRThoughtGroupView::backgroundShapeRectAround(const QRectF& enclosing)
+{
     // Up to 10 points each side, never past the board's left or top edge (and never a negative
     // margin that would leave notes outside).
     const double marginX = std::max(0.0, std::min(10.0, enclosing.x()));

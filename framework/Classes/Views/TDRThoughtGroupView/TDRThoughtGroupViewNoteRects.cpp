@@ -128,6 +128,17 @@ std::optional<QRectF> TDRThoughtGroupView::rectForEditedNote(qint64 index, const
     return rect;
 }
 
+std::optional<QRectF> TDRThoughtGroupView::storedRectOfEditedNote() const
+{
+    const qint64 index = m_editedNoteIndex;
+    if (index < 0 || !isNoteEditorPlaced() || !m_dataSource || index >= numberOfNotes())
+        return std::nullopt;
+    const QRectF partial(m_dataSource->positionOfNoteAtIndex(asked(), index),
+                         QSizeF(m_dataSource->widthOfNoteAtIndex(asked(), index), 0.0));
+    return adjustRectForVisibleArea(m_isRichText ? rectForAttributedStringNote(index, partial)
+                                                 : rectForPlainTextNote(index, partial));
+}
+
 std::optional<QRectF> TDRThoughtGroupView::adjustRectForVisibleArea(const std::optional<QRectF>& rect) const
 {
     if (!rect)
