@@ -36,7 +36,11 @@ void TDRThoughtGroupView::removeNotes(const IndexSet& requested)
     // Held for the call: the data source may hand the canvas another one while it removes.
     if (const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource)
         source->removeNotesAtIndexes(*this, indexes);
-    reloadData();
+    // A data source that said nothing of the notes it took has the board laid out whole.
+    if (qint64(m_allNoteRects.size()) != numberOfNotes())
+        reloadData();
+    else
+        layoutIfNeeded();
 }
 
 void TDRThoughtGroupView::tempEndEditing()
