@@ -1,13 +1,15 @@
 // Undoing and redoing commands over many notes through the coordinator, on a real canvas over the
 // generated boards of 10,000 and 100,000 notes (CoordinatedBoard.h): stacking, aligning and
 // distributing 1,000 selected notes, moving every note, and the commands that put the notes' exact
-// geometry back (bold over ten notes, merging three), whose steps should cost what they change. Each iteration runs the command, its
+// geometry back (bold over ten notes, merging three), whose steps should cost what they change, and
+// deleting and adding notes. Each iteration runs the command, its
 // undo and its redo, each timed from call to return (reloads included), then undoes untimed, so
 // every iteration starts from the same board. The reported time is the undo's; the command's and
 // the redo's are the counters beside it.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
 
+#include "Classes/Models/TDRNote.h"
 #include "Platform/Responder.h"
 
 #include <chrono>
@@ -131,6 +133,35 @@ void BM_UndoMergeThreeNotes(benchmark::State& state)
     });
 }
 BENCHMARK(BM_UndoMergeThreeNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Deleting three notes as the user does (stacks close over them), and adding ten new ones: each
+// should cost the notes it adds or takes, not the board.
+void BM_UndoDeleteThreeNotes(benchmark::State& state)
+{
+    timeUndo(state, [](CoordinatedBoard& board) {
+        IndexSet three;
+        for (qint64 k = 0; k < 3; ++k)
+            three.insert(board.shapes + k * 9);
+        board.coordinator->deleteNotesAdjustingStackPositions(three, true);
+    });
+}
+BENCHMARK(BM_UndoDeleteThreeNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_UndoAddTenNotes(benchmark::State& state)
+{
+    timeUndo(state, [](CoordinatedBoard& board) {
+        DataStore::Notes added;
+        for (int k = 0; k < 10; ++k) {
+            auto note = std::make_shared<TDRNote>();
+            note->setUniqueID(50'000'000 + k); // past the board's ids; each iteration takes them out again
+            note->setPosition(QPointF(40.0 + 150.0 * k, 60.0));
+            note->setString(QStringLiteral("Added note %1").arg(k));
+            added.push_back(note);
+        }
+        board.coordinator->addNotes(added, true);
+    });
+}
+BENCHMARK(BM_UndoAddTenNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

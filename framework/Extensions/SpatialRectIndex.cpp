@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tdr {
 
@@ -103,6 +104,73 @@ void SpatialRectIndex::update(size_t index, const QRectF& rect)
     unfile(index);
     m_rects[index] = rect;
     file(index);
+}
+
+void SpatialRectIndex::renumber(const std::vector<std::uint32_t>& renumbered)
+{
+    for (auto& [cell, list] : m_cells)
+        for (std::uint32_t& index : list)
+            index = renumbered[index];
+    for (std::uint32_t& index : m_large)
+        index = renumbered[index];
+}
+
+void SpatialRectIndex::erase(const std::vector<size_t>& indexes)
+{
+    if (indexes.empty())
+        return;
+    for (const size_t index : indexes)
+        if (index < m_rects.size())
+            unfile(index);
+    std::vector<std::uint32_t> renumbered(m_rects.size());
+    size_t kept = 0;
+    size_t next = 0; // the next index to take out
+    for (size_t index = 0; index < m_rects.size(); ++index) {
+        if (next < indexes.size() && indexes[next] == index) {
+            ++next;
+            continue;
+        }
+        renumbered[index] = std::uint32_t(kept);
+        m_rects[kept] = m_rects[index];
+        m_filing[kept] = m_filing[index];
+        ++kept;
+    }
+    m_rects.resize(kept);
+    m_filing.resize(kept);
+    renumber(renumbered);
+}
+
+void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
+{
+    if (indexes.empty())
+        return;
+    const size_t oldCount = m_rects.size();
+    const size_t newCount = oldCount + indexes.size();
+    std::vector<std::uint32_t> renumbered(oldCount);
+    std::vector<QRectF> rects(newCount, QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+    std::vector<Filing> filing(newCount, Filing::none);
+    size_t next = 0; // the next place to open
+    size_t old = 0;
+    for (size_t index = 0; index < newCount && old < oldCount; ++index) {
+        if (next < indexes.size() && indexes[next] == index) {
+            ++next;
+            continue;
+        }
+        renumbered[old] = std::uint32_t(index);
+        rects[index] = m_rects[old];
+        filing[index] = m_filing[old];
+        ++old;
+    }
+    m_rects = std::move(rects);
+    m_filing = std::move(filing);
+    renumber(renumbered);
+}
+
+void SpatialRectIndex::append(const QRectF& rect)
+{
+    m_rects.push_back(rect);
+    m_filing.push_back(Filing::none);
+    file(m_rects.size() - 1);
 }
 
 void SpatialRectIndex::clear()

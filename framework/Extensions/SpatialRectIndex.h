@@ -29,6 +29,14 @@ public:
     // Files rectangle `index` (below count()) anew; an index outside does nothing.
     void update(size_t index, const QRectF& rect);
     void clear();
+    // Takes out the rectangles at `indexes` (ascending, each below count()); the later ones move
+    // down to close the gaps.
+    void erase(const std::vector<size_t>& indexes);
+    // Opens empty places (filed nowhere until updated) at `indexes`, ascending, each the place as
+    // it is once opened; the rectangles from there on move up.
+    void insertEmpty(const std::vector<size_t>& indexes);
+    // Files one more rectangle, numbered count() before the call.
+    void append(const QRectF& rect);
 
     size_t count() const { return m_rects.size(); }
     const QRectF& rect(size_t index) const { return m_rects[index]; }
@@ -50,6 +58,8 @@ private:
     static std::uint64_t key(qint64 column, qint64 row);
     void file(size_t index);
     void unfile(size_t index);
+    // Gives every filed rectangle the number `renumbered[old]`.
+    void renumber(const std::vector<std::uint32_t>& renumbered);
 
     double m_cellSize;
     std::vector<QRectF> m_rects;

@@ -108,6 +108,13 @@ public:
     virtual void reloadNotes(const IndexSet&) { reloadData(); }
     // The layout a change needs, left for later: done by layoutIfNeeded() (the end of the edit
     // run) or as soon as anything reads the geometry. The whole board, or the notes at the indexes.
+    // Notes entered the board at the indexes (where they are now) or left it from the indexes
+    // (where they were), the others keeping their order; or the connections of the notes at the
+    // indexes changed. The canvas follows what it keeps by index at once and lays out only those
+    // notes when next asked. False when it cannot: the board is then to be reloaded whole.
+    virtual bool notesWereInserted(const IndexSet&) { return false; }
+    virtual bool notesWereRemoved(const IndexSet&) { return false; }
+    virtual bool connectionsDidChange(const IndexSet&) { return false; }
     virtual void setNeedsLayout() { reloadData(); }
     virtual void setNeedsLayout(const IndexSet& indexes) { reloadNotes(indexes); }
     virtual void layoutIfNeeded() {}

@@ -106,3 +106,48 @@ TEST(SpatialRectIndex, PointsOnEdgesAndEmptyIndexes)
     EXPECT_EQ(index.count(), 0u);
     EXPECT_TRUE(index.containing(QPointF(45, 45)).empty());
 }
+
+TEST(SpatialRectIndex, TakingOutAndOpeningPlacesAnswersAsARebuild)
+{
+    std::mt19937 random(11);
+    auto randomRect = [&random] {
+        // Mostly small, now and then one over many cells.
+        const double size = random() % 10 == 0 ? 9000.0 : double(random() % 300);
+        return QRectF(double(random() % 5000) - 500.0, double(random() % 5000) - 500.0, size, size / 2.0 + 1.0);
+    };
+    std::vector<QRectF> rects;
+    for (int k = 0; k < 400; ++k)
+        rects.push_back(randomRect());
+    SpatialRectIndex index;
+    index.rebuild(rects);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<size_t> places;
+        if (round % 2 == 0) {
+            for (size_t k = 0; k < rects.size(); ++k)
+                if (random() % 15 == 0)
+                    places.push_back(k);
+            for (auto place = places.rbegin(); place != places.rend(); ++place)
+                rects.erase(rects.begin() + qint64(*place));
+            index.erase(places);
+        } else {
+            for (size_t k = 0; k < rects.size() + 20; ++k)
+                if (random() % 12 == 0 && k <= rects.size() + places.size())
+                    places.push_back(k);
+            index.insertEmpty(places);
+            for (const size_t place : places)
+                rects.insert(rects.begin() + qint64(place), QRectF());
+            for (const size_t place : places) {
+                rects[place] = randomRect();
+                index.update(place, rects[place]);
+            }
+        }
+        ASSERT_EQ(index.count(), rects.size());
+        for (int probe = 0; probe < 20; ++probe) {
+            const QRectF area(double(random() % 5000) - 600.0, double(random() % 5000) - 600.0, double(random() % 900),
+                              double(random() % 900));
+            EXPECT_EQ(index.intersecting(area), bruteForce(rects, area)) << "round " << round << ", area " << area.x() << "," << area.y() << " " << area.width() << "×" << area.height();
+        }
+    }
+    index.append(QRectF(-2000, -2000, 5, 5));
+    EXPECT_EQ(index.intersecting(QRectF(-2001, -2001, 2, 2)), std::vector<qint64>{qint64(rects.size())});
+}

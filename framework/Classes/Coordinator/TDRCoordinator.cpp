@@ -270,6 +270,25 @@ void TDRCoordinator::reloadNotes(const IndexSet& indexes)
         canvas->reloadNotes(indexes);
 }
 
+void TDRCoordinator::noteListDidChange(NoteListChange change, const IndexSet& indexes, bool reload)
+{
+    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    if (!canvas)
+        return;
+    bool followed = false;
+    switch (change) {
+    case NoteListChange::inserted: followed = canvas->notesWereInserted(indexes); break;
+    case NoteListChange::removed: followed = canvas->notesWereRemoved(indexes); break;
+    case NoteListChange::connections: followed = canvas->connectionsDidChange(indexes); break;
+    }
+    if (!reload)
+        return;
+    if (!followed)
+        reloadBoard();
+    else if (!layoutWaitsForEditRun())
+        canvas->layoutIfNeeded();
+}
+
 bool TDRCoordinator::layoutWaitsForEditRun()
 {
     // Without a data manager there is no undo manager to ask (and nothing to report).

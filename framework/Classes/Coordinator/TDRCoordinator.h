@@ -265,6 +265,12 @@ public:
     void reloadBoard();
     // The same for the notes at the indexes only (the note count unchanged).
     void reloadNotes(const IndexSet& indexes);
+    // After notes entered the board at the indexes or left it from them (the store holding the
+    // new list), or their connections changed: the canvas follows the shift, and with `reload`
+    // lays out only those notes (at the edit run's end inside one); the whole board where the
+    // canvas cannot follow.
+    enum class NoteListChange { inserted, removed, connections };
+    void noteListDidChange(NoteListChange change, const IndexSet& indexes, bool reload);
 
     // ===== The undo convention (TDRCoordinatorUndo.cpp) ================================================
     // Every edit: read the old values (ascending index order); register the inverse when there

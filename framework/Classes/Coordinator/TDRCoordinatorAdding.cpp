@@ -49,8 +49,7 @@ void TDRCoordinator::addNote(const std::shared_ptr<TDRNote>& note, bool reload)
     DataStore::Notes notes = store->notes();
     notes.push_back(note);
     store->setNotes(std::move(notes));
-    if (reload)
-        reloadBoard();
+    noteListDidChange(NoteListChange::inserted, IndexSet(index), reload);
 }
 
 void TDRCoordinator::addNotes(const Notes& added, bool reload)
@@ -67,8 +66,7 @@ void TDRCoordinator::addNotes(const Notes& added, bool reload)
     DataStore::Notes notes = store->notes();
     notes.insert(notes.end(), added.begin(), added.end());
     store->setNotes(std::move(notes));
-    if (reload)
-        reloadBoard();
+    noteListDidChange(NoteListChange::inserted, newIndexes, reload);
     if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
         delegate->coordinatorDidUpdateNotesCount(*this);
 }
@@ -101,7 +99,10 @@ void TDRCoordinator::addBackgroundShape(const std::shared_ptr<TDRNote>& shape,
     setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Add Background Shape")));
     notes.insert(notes.begin() + index, shape);
     store->setNotes(std::move(notes));
-    if (reload)
+    // A shape that changed places is a reorder: the board is laid out whole.
+    if (!oldIndex)
+        noteListDidChange(NoteListChange::inserted, IndexSet(index), reload);
+    else if (reload)
         reloadBoard();
 }
 
@@ -224,7 +225,10 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
         if (labels)
             store->setLabels(*labels);
     }
-    if (reload)
+    // Notes that were on the board already moved: a reorder, laid out whole.
+    if (movedFrom.isEmpty())
+        noteListDidChange(NoteListChange::inserted, indexes, reload);
+    else if (reload)
         reloadBoard();
     // Undo of a removal and redo of an add come through here, past the window's own forwarding:
     // the window's notes count must hear of the notes given back too.

@@ -73,8 +73,7 @@ void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
         store->setLabels(*labels);
     else
         cleanLabelsFromConnections();
-    if (reload)
-        reloadBoard();
+    noteListDidChange(NoteListChange::connections, indexes, reload);
 }
 
 void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,

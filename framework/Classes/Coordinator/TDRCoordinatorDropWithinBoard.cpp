@@ -227,8 +227,9 @@ bool TDRCoordinator::copyDroppedNotes(const std::vector<QPointF>& positions, std
             const std::shared_ptr<TDRNote> note = store->noteAt(index);
             board.push_back((note ? note->position() : QPointF()) + *shift);
         }
+        // Laid out with the copies: adding them lays out only the copies.
         if (count > 0)
-            setPositions(board, IndexSet::fromRange(0, count - 1), false);
+            setPositions(board, IndexSet::fromRange(0, count - 1), true);
     }
     if (labelsChanged)
         setLabels(labels, false);

@@ -150,7 +150,10 @@ void TDRCoordinator::changeFontWithAction(qint64 action)
     }
 
     reloadNotes(selection);
-    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    // The stacks below move by the notes' new heights; only the notes moved are laid out again.
+    const std::optional<std::vector<double>> differences = store->heightDifferences(heights);
+    if (differences && !differences->empty() && differences->size() == stacks.size())
+        adjustVerticalPositionsOfNotes(stacks, *differences, IndexSet());
     exact.end(*this, undo, *store, selection);
     if (undo) {
         undo->endUndoGrouping();

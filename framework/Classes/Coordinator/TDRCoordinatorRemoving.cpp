@@ -101,8 +101,7 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
     store->setLabels(std::move(keptLabels));
     store->setNotes(withoutIndexes(store->notes(), indexes));
 
-    if (reload)
-        reloadBoard();
+    noteListDidChange(NoteListChange::removed, indexes, reload);
     if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
         delegate->coordinatorDidUpdateNotesCount(*this);
     if (saver)
@@ -121,7 +120,8 @@ void TDRCoordinator::deleteNotesAdjustingStackPositions(const IndexSet& indexesT
         // Without an undo manager the delete still happens, only not as an undoable group.
         if (undo)
             undo->beginUndoGrouping();
-        adjustStackedPositionsForNotesBeingRemoved(indexesToDelete, std::nullopt, false);
+        // Laid out (at the group's end) with the removal: the board is not laid out whole.
+        adjustStackedPositionsForNotesBeingRemoved(indexesToDelete, std::nullopt, true);
         removeNotes(indexesToDelete, reload);
         if (undo) {
             undo->endUndoGrouping();

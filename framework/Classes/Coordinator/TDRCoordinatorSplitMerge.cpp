@@ -227,7 +227,7 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     // after that would take in a note of the next stack down the column. The survivor has the
     // lowest index, so removing the others leaves its index as it is.
     setConnections(newLinks, newArrows, updated, true);
-    adjustStackedPositionsForNotesBeingRemoved(others, std::nullopt, false);
+    adjustStackedPositionsForNotesBeingRemoved(others, std::nullopt, true);
     removeNotes(others, true);
     setAttributedString(gathered, survivorIndex, true);
     exact.end(*this, undo, *store, IndexSet(survivorIndex), others);

@@ -633,6 +633,15 @@ public:
     // where they were and are; the whole board when the count changed, a layout is provisional or
     // more than an eighth of the board is asked for.
     void reloadNotes(const IndexSet& indexes) override;
+    // Notes that entered or left the board, or whose connections changed
+    // (TDRThoughtGroupViewNoteListChanges.cpp): the rectangles, the spatial and connection
+    // indexes and the shape cache follow the shift at once; only those notes are laid out when
+    // next asked, with the result of a whole layout. False (nothing changed) where the canvas
+    // cannot follow: an edit under way, a provisional layout, an open reload batch, or
+    // rectangles that do not match the board before the change.
+    bool notesWereInserted(const IndexSet& indexes) override;
+    bool notesWereRemoved(const IndexSet& indexes) override;
+    bool connectionsDidChange(const IndexSet& indexes) override;
 
     // ---- Layout that waits (TDRThoughtGroupViewDeferredLayout.cpp) ---------------------------------
     // A change inside an edit run (an undo group, a command, an event) asks for its layout with
@@ -642,7 +651,10 @@ public:
     void setNeedsLayout() override;
     void setNeedsLayout(const IndexSet& indexes) override;
     void layoutIfNeeded() override;
-    bool needsLayout() const { return m_deferredLayout.whole || !m_deferredLayout.notes.isEmpty(); }
+    bool needsLayout() const
+    {
+        return m_deferredLayout.whole || !m_deferredLayout.notes.isEmpty() || m_deferredLayout.listChanged;
+    }
 
     // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
     void increaseFrame(const QRectF& rect);
@@ -1815,7 +1827,21 @@ private:
     struct DeferredLayout {
         bool whole = false;
         IndexSet notes;
+        // Notes that entered or left, or whose connections changed, since the last layout: the
+        // frame, the tracking areas and the whole view follow once they are laid out.
+        bool listChanged = false;
+        // Of `notes`, those whose connections are to be filed anew.
+        IndexSet connections;
     };
+    bool canFollowNoteListChange() const;
+    // Lays out the notes that entered or changed their connections, then what a layout of the
+    // whole board would do after them.
+    void layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections);
+    // The connection index without the notes at `removed` (indexes before), or with places opened
+    // at `inserted`; the pairs of `connections` filed anew from the data source.
+    void eraseFromConnectionIndex(const IndexSet& removed);
+    void openInConnectionIndex(const IndexSet& inserted);
+    void fileConnectionsAnew(const IndexSet& notes);
     DeferredLayout m_deferredLayout;
     // Sizes the board frame around the laid-out rectangles (tile's rule).
     void fitBoardFrameToNotes();

@@ -6,6 +6,7 @@
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace tdr {
@@ -17,6 +18,26 @@ struct TDRThoughtGroupView::ConnectionIndex {
     SpatialRectIndex bounds;
 
     static std::uint64_t key(qint64 lower, qint64 higher) { return (std::uint64_t(lower) << 32) | std::uint64_t(higher); }
+
+    // Every pair's notes renumbered by `renumbered` (old note index to new, -1 for a note that is
+    // gone). A pair that lost a note stays as a dead place filed nowhere.
+    void renumber(const std::vector<qint64>& renumbered)
+    {
+        pairNumbers.clear();
+        pairNumbers.reserve(pairs.size());
+        for (size_t number = 0; number < pairs.size(); ++number) {
+            std::pair<qint64, qint64>& pair = pairs[number];
+            if (pair.first < 0)
+                continue;
+            pair = {renumbered[size_t(pair.first)], renumbered[size_t(pair.second)]};
+            if (pair.first < 0 || pair.second < 0) {
+                pair = {-1, -1};
+                bounds.update(number, QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+                continue;
+            }
+            pairNumbers.emplace(key(pair.first, pair.second), std::uint32_t(number));
+        }
+    }
 };
 
 namespace {
@@ -73,6 +94,7 @@ std::optional<IndexSet> TDRThoughtGroupView::notesOfConnectionsNear(const QRectF
             return std::nullopt;
     }
     IndexSet notes;
+    // A dead pair is filed nowhere, so never met.
     for (const qint64 number : m_connectionIndex->bounds.intersecting(area.adjusted(-allowance, -allowance, allowance, allowance))) {
         const std::pair<qint64, qint64>& pair = m_connectionIndex->pairs[size_t(number)];
         notes.insert(pair.first);
@@ -102,6 +124,61 @@ void TDRThoughtGroupView::updateConnectionIndex(const IndexSet& notes)
                     return;
                 }
                 m_connectionIndex->bounds.update(found->second, unionOf(rects, m_connectionIndex->pairs[found->second]));
+            }
+        }
+    }
+}
+
+void TDRThoughtGroupView::eraseFromConnectionIndex(const IndexSet& removed)
+{
+    if (!m_connectionIndex || removed.isEmpty())
+        return;
+    const qint64 oldCount = qint64(m_allNoteRects.size()) + removed.count();
+    std::vector<qint64> renumbered(size_t(oldCount), -1);
+    qint64 next = 0;
+    for (qint64 index = 0; index < oldCount; ++index)
+        if (!removed.contains(index))
+            renumbered[size_t(index)] = next++;
+    m_connectionIndex->renumber(renumbered);
+}
+
+void TDRThoughtGroupView::openInConnectionIndex(const IndexSet& inserted)
+{
+    if (!m_connectionIndex || inserted.isEmpty())
+        return;
+    const qint64 newCount = qint64(m_allNoteRects.size());
+    std::vector<qint64> renumbered;
+    renumbered.reserve(size_t(std::max<qint64>(newCount - inserted.count(), 0)));
+    for (qint64 index = 0; index < newCount; ++index)
+        if (!inserted.contains(index))
+            renumbered.push_back(index);
+    m_connectionIndex->renumber(renumbered);
+}
+
+void TDRThoughtGroupView::fileConnectionsAnew(const IndexSet& notes)
+{
+    if (!m_connectionIndex || !m_dataSource)
+        return;
+    const std::vector<QRectF>& rects = m_allNoteRects;
+    const qint64 count = std::min<qint64>(numberOfNotes(), qint64(rects.size()));
+    ConnectionIndex& index = *m_connectionIndex;
+    for (const qint64 a : notes) {
+        const std::optional<IndexSet> connections = a < count ? m_dataSource->connectionsForNoteAtIndex(*this, a) : std::nullopt;
+        if (!connections)
+            continue;
+        for (const auto& [first, last] : connections->ranges()) {
+            for (qint64 b = std::max<qint64>(first, 0); b <= last && b < count; ++b) {
+                if (b == a)
+                    continue;
+                const std::pair<qint64, qint64> pair{std::min(a, b), std::max(a, b)};
+                const auto [found, added] =
+                    index.pairNumbers.emplace(ConnectionIndex::key(pair.first, pair.second), std::uint32_t(index.pairs.size()));
+                if (added) {
+                    index.pairs.push_back(pair);
+                    index.bounds.append(unionOf(rects, pair));
+                } else {
+                    index.bounds.update(found->second, unionOf(rects, pair));
+                }
             }
         }
     }

@@ -34,8 +34,8 @@ QRectF TDRThoughtGroupView::boardFrame() const
 
 void TDRThoughtGroupView::setNeedsLayout()
 {
+    m_deferredLayout = DeferredLayout{};
     m_deferredLayout.whole = true;
-    m_deferredLayout.notes = IndexSet();
     dropSelectionPastTheNotes();
     update();
 }
@@ -56,6 +56,8 @@ void TDRThoughtGroupView::layoutIfNeeded()
     DeferredLayout deferred = std::exchange(m_deferredLayout, DeferredLayout{});
     if (deferred.whole)
         reloadData();
+    else if (deferred.listChanged)
+        layOutChangedNoteList(deferred.notes, deferred.connections);
     else
         reloadNotes(deferred.notes);
 }

@@ -36,7 +36,11 @@ void TDRThoughtGroupView::removeNotes(const IndexSet& requested)
     // Held for the call: the data source may hand the canvas another one while it removes.
     if (const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource)
         source->removeNotesAtIndexes(*this, indexes);
-    reloadData();
+    // Only notes the canvas heard leave are laid out alone; anything else reloads the board.
+    if (m_deferredLayout.listChanged && !m_deferredLayout.whole && qint64(m_allNoteRects.size()) == numberOfNotes())
+        layoutIfNeeded();
+    else
+        reloadData();
 }
 
 void TDRThoughtGroupView::tempEndEditing()

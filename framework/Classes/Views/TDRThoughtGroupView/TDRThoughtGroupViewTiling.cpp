@@ -2,6 +2,7 @@
 // the cheap path that lays one note out again.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
@@ -45,13 +46,6 @@ double relaidOrigin(double value)
 }
 
 } // namespace
-
-// The texts a tiling pass found no height for. While `estimates` is set, each is answered with a
-// provisional height instead of none (the notes measured after the first frame).
-struct TDRThoughtGroupView::DeferredMeasurements {
-    std::vector<MeasuredHeightMemo::Text> texts;
-    bool estimates = false;
-};
 
 void TDRThoughtGroupView::reloadData()
 {

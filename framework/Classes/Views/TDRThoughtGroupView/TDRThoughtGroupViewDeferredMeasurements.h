@@ -1,0 +1,16 @@
+#pragma once
+// The texts a layout pass found no height for. While `estimates` is set, each is answered with a
+// provisional height instead of none (the notes measured after the first frame).
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/MeasuredHeightMemo.h"
+
+#include <vector>
+
+namespace tdr {
+
+struct TDRThoughtGroupView::DeferredMeasurements {
+    std::vector<MeasuredHeightMemo::Text> texts;
+    bool estimates = false;
+};
+
+} // namespace tdr

@@ -1,0 +1,210 @@
+// Notes entering and leaving the board, and connections changing, without a layout of the whole
+// board: what the canvas keeps by note index follows the shift at once, and only the notes that
+// changed are laid out, with the rectangles a whole layout gives them.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
+#include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
+
+#include "Extensions/MeasuredHeightMemo.h"
+#include "Extensions/SpatialRectIndex.h"
+#include "Extensions/ViewHelpers.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+
+#include <utility>
+
+namespace tdr {
+
+namespace {
+
+// The set once the members at `removed` are taken out and the later ones close the gaps.
+IndexSet afterRemoving(const IndexSet& set, const IndexSet& removed)
+{
+    if (set.isEmpty() || removed.isEmpty())
+        return set;
+    IndexSet result;
+    const std::vector<IndexSet::Range>& gone = removed.ranges();
+    size_t g = 0;
+    qint64 below = 0; // removed members below the run at hand
+    const IndexSet staying = set.subtracting(removed);
+    for (const IndexSet::Range& run : staying.ranges()) {
+        while (g < gone.size() && gone[g].last < run.first) {
+            below += gone[g].last - gone[g].first + 1;
+            ++g;
+        }
+        result.insert(run.first - below, run.last - below);
+    }
+    return result;
+}
+
+// The set once places open at `inserted` (each as it is once opened).
+IndexSet afterInserting(IndexSet set, const IndexSet& inserted)
+{
+    for (const IndexSet::Range& run : inserted.ranges())
+        set.shift(run.first, run.last - run.first + 1);
+    return set;
+}
+
+std::vector<size_t> positions(const IndexSet& set)
+{
+    std::vector<size_t> result;
+    result.reserve(size_t(set.count()));
+    for (const IndexSet::Range& run : set.ranges())
+        for (qint64 index = run.first; index <= run.last; ++index)
+            result.push_back(size_t(index));
+    return result;
+}
+
+} // namespace
+
+bool TDRThoughtGroupView::canFollowNoteListChange() const
+{
+    // An edit holds its note by index, and a provisional layout or an open batch is redone whole.
+    return m_dataSource && !m_hasProvisionalLayout && m_reloadBatchDepth == 0 && m_editedNoteIndex < 0;
+}
+
+bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
+{
+    if (!canFollowNoteListChange())
+        return false;
+    if (m_deferredLayout.whole || removed.isEmpty())
+        return true;
+    const qint64 laidOut = qint64(m_allNoteRects.size());
+    if (*removed.first() < 0 || *removed.last() >= laidOut || numberOfNotes() + removed.count() != laidOut)
+        return false;
+
+    size_t kept = 0;
+    size_t from = 0;
+    for (const IndexSet::Range& run : removed.ranges()) {
+        for (size_t index = from; index < size_t(run.first); ++index)
+            m_allNoteRects[kept++] = m_allNoteRects[index];
+        from = size_t(run.last) + 1;
+    }
+    for (size_t index = from; index < m_allNoteRects.size(); ++index)
+        m_allNoteRects[kept++] = m_allNoteRects[index];
+    m_allNoteRects.resize(kept);
+
+    if (m_noteRectIndex && !m_noteRectIndexIsStale)
+        m_noteRectIndex->erase(positions(removed));
+    else
+        m_noteRectIndexIsStale = true;
+    eraseFromConnectionIndex(removed);
+    if (m_backgroundShapeIndicesCache)
+        m_backgroundShapeIndicesCache = afterRemoving(*m_backgroundShapeIndicesCache, removed);
+    m_deferredLayout.notes = afterRemoving(m_deferredLayout.notes, removed);
+    m_deferredLayout.connections = afterRemoving(m_deferredLayout.connections, removed);
+    m_deferredLayout.listChanged = true;
+    m_accessibilityElements.reset();
+    dropSelectionPastTheNotes();
+    update();
+    return true;
+}
+
+bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
+{
+    if (!canFollowNoteListChange())
+        return false;
+    if (m_deferredLayout.whole || inserted.isEmpty())
+        return true;
+    const qint64 count = numberOfNotes();
+    // Many new notes are measured best by a whole layout, as one batch over the board.
+    if (*inserted.first() < 0 || *inserted.last() >= count || qint64(m_allNoteRects.size()) + inserted.count() != count
+        || inserted.count() > count / 8)
+        return false;
+
+    std::vector<QRectF> rects;
+    rects.reserve(size_t(count));
+    size_t old = 0;
+    for (const IndexSet::Range& run : inserted.ranges()) {
+        while (qint64(rects.size()) < run.first)
+            rects.push_back(m_allNoteRects[old++]);
+        rects.insert(rects.end(), size_t(run.last - run.first + 1), QRectF());
+    }
+    rects.insert(rects.end(), m_allNoteRects.begin() + qint64(old), m_allNoteRects.end());
+    m_allNoteRects = std::move(rects);
+
+    if (m_noteRectIndex && !m_noteRectIndexIsStale)
+        m_noteRectIndex->insertEmpty(positions(inserted));
+    else
+        m_noteRectIndexIsStale = true;
+    openInConnectionIndex(inserted);
+    if (m_backgroundShapeIndicesCache) {
+        IndexSet shapes = afterInserting(*m_backgroundShapeIndicesCache, inserted);
+        for (const qint64 index : inserted)
+            if (m_dataSource->isBackgroundShapeAtIndex(*this, index))
+                shapes.insert(index);
+        m_backgroundShapeIndicesCache = std::move(shapes);
+    }
+    m_deferredLayout.notes = afterInserting(m_deferredLayout.notes, inserted).united(inserted);
+    m_deferredLayout.connections = afterInserting(m_deferredLayout.connections, inserted).united(inserted);
+    m_deferredLayout.listChanged = true;
+    m_accessibilityElements.reset();
+    update();
+    return true;
+}
+
+bool TDRThoughtGroupView::connectionsDidChange(const IndexSet& indexes)
+{
+    if (!m_dataSource || m_hasProvisionalLayout || m_reloadBatchDepth > 0)
+        return false;
+    if (m_deferredLayout.whole)
+        return true;
+    const qint64 count = numberOfNotes();
+    if (qint64(m_allNoteRects.size()) != count)
+        return false;
+    if (count > 0)
+        m_deferredLayout.connections.insert(indexes.intersected(IndexSet::fromRange(0, count - 1)));
+    m_deferredLayout.listChanged = true; // lines and labels anywhere: the whole view is drawn again
+    update();
+    return true;
+}
+
+void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections)
+{
+    const qint64 count = numberOfNotes();
+    if (!m_dataSource || m_hasProvisionalLayout || m_reloadBatchDepth > 0 || qint64(m_allNoteRects.size()) != count
+        || notes.last().value_or(-1) >= count || notes.count() > count / 8) {
+        reloadData();
+        return;
+    }
+    m_accessibilityElements.reset();
+    // Texts not measured yet are measured as one batch, then their notes laid out again.
+    DeferredMeasurements deferred;
+    std::vector<std::pair<qint64, QRectF>> waiting;
+    m_deferredMeasurements = &deferred;
+    for (const qint64 index : notes) {
+        const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
+        const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
+        const QRectF partial(position, QSizeF(width, width));
+        const size_t asked = deferred.texts.size();
+        m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+        if (deferred.texts.size() > asked)
+            waiting.emplace_back(index, partial);
+    }
+    m_deferredMeasurements = nullptr;
+    if (!deferred.texts.empty()) {
+        if (!m_heightMemo)
+            m_heightMemo = std::make_shared<MeasuredHeightMemo>();
+        m_heightMemo->measure(deferred.texts);
+        for (const auto& [index, partial] : waiting)
+            m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+    }
+    if (m_noteRectIndex && !m_noteRectIndexIsStale) {
+        for (const qint64 index : notes)
+            m_noteRectIndex->update(size_t(index), m_allNoteRects[size_t(index)]);
+    } else {
+        m_noteRectIndexIsStale = true;
+    }
+    fileConnectionsAnew(notes.united(connections));
+
+    // What a whole layout does after laying the notes out.
+    dropSelectionPastTheNotes();
+    if (!m_isStaticPreview && !m_isForPrinting && isScaled())
+        setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
+    fitBoardFrameToNotes();
+    updateTrackingAreas();
+    agnosticNeedsDisplay(this);
+    post(didReloadNotification);
+}
+
+} // namespace tdr
