@@ -4,6 +4,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -16,6 +20,8 @@ namespace {
 const QString pdfFormat = QStringLiteral("pdf");
 // Qt 6.4's own default, for when the process has switched the reader's limit off.
 constexpr qint64 fallbackAllocationLimitMB = 128;
+// Threads that help decode pictures ahead, at most.
+constexpr int mostHelpers = 7;
 
 struct PDFRasterizerSetting {
     std::mutex mutex;
@@ -82,9 +88,38 @@ std::optional<qint64> decodedBytes(QImageReader& reader)
     return bytesPerLine * size.height();
 }
 
+// Runs `work` for 0 … count - 1, on this thread and on free threads of the global pool; returns
+// when every call has. Each call touches only its own entry.
+void runShared(size_t count, const std::function<void(size_t)>& work)
+{
+    std::atomic<size_t> next{0};
+    auto claimAll = [&] {
+        for (size_t claimed = next.fetch_add(1); claimed < count; claimed = next.fetch_add(1))
+            work(claimed);
+    };
+    int helpers = 0;
+    QSemaphore finished;
+    const int wanted = int(std::min<size_t>(size_t(std::max(0, std::min(QThread::idealThreadCount() - 1, mostHelpers))),
+                                            count > 0 ? count - 1 : 0));
+    for (; helpers < wanted; ++helpers) {
+        if (!QThreadPool::globalInstance()->tryStart([&] {
+                claimAll();
+                finished.release();
+            }))
+            break;
+    }
+    claimAll();
+    finished.acquire(helpers);
+}
+
 } // namespace
 
 Image Image::fromData(const QByteArray& data, const QString& formatHint)
+{
+    return fromData(data, formatHint, std::nullopt);
+}
+
+Image Image::fromData(const QByteArray& data, const QString& formatHint, std::optional<QImage> bitmapAhead)
 {
     Image image;
     image.m_originalData = data;
@@ -127,13 +162,52 @@ Image Image::fromData(const QByteArray& data, const QString& formatHint)
             return image;
         }
     }
-    QImage bitmap = reader.read();
+    QImage bitmap = bitmapAhead ? std::move(*bitmapAhead) : reader.read();
     if (!bitmap.isNull() && budget && !budget->charge(bitmap.sizeInBytes())) {
         image.m_isOverBudget = true;
         return image;
     }
     image.m_bitmap = std::move(bitmap);
     return image;
+}
+
+std::vector<std::optional<QImage>> Image::decodedAhead(const std::vector<QByteArray>& pictures)
+{
+    std::vector<std::optional<QImage>> bitmaps(pictures.size());
+    // The ones fromData will decode, as far as the headers tell: a picture it would hold back, or
+    // whose size is not known beforehand, is left to it, so what is decoded here stays within
+    // the budget.
+    std::vector<size_t> chosen;
+    const PictureBudget* const budget = PictureBudget::current();
+    qint64 planned = 0;
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        if (pictures[index].isEmpty())
+            continue;
+        QBuffer buffer;
+        buffer.setData(pictures[index]);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setDecideFormatFromContent(true);
+        if (!isTrustedDecoderFormat(QString::fromLatin1(reader.format()).toLower()))
+            continue;
+        const std::optional<qint64> bytes = decodedBytes(reader);
+        if (!bytes || *bytes > allocationLimitBytes())
+            continue;
+        if (budget && !budget->canAfford(planned + *bytes))
+            continue;
+        planned += *bytes;
+        chosen.push_back(index);
+    }
+    runShared(chosen.size(), [&](size_t claimed) {
+        const QByteArray& data = pictures[chosen[claimed]];
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setDecideFormatFromContent(true);
+        bitmaps[chosen[claimed]] = reader.read();
+    });
+    return bitmaps;
 }
 
 QSizeF Image::size() const

@@ -13,6 +13,8 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace tdr {
 
@@ -32,6 +34,14 @@ public:
     // SVG bytes keep the format "svg" and no bitmap. With a picture budget open, a picture whose
     // decoded size passes what is left of it is not decoded (isOverBudget()).
     static Image fromData(const QByteArray& data, const QString& formatHint = QString());
+    // As fromData, with the bitmap that decodedAhead gave for these same bytes (when it gave one)
+    // in place of decoding them: the format, the budget and the result are decided as always.
+    static Image fromData(const QByteArray& data, const QString& formatHint, std::optional<QImage> bitmapAhead);
+    // The bitmaps that fromData would decode for each of `pictures` in turn, decoded together on
+    // free threads: an entry for each, none where fromData is left to decide alone (no bitmap
+    // format, no size in the header, past Qt's limit or past what is left of the picture budget
+    // open on this thread, counting the pictures before it). Charges nothing to the budget.
+    static std::vector<std::optional<QImage>> decodedAhead(const std::vector<QByteArray>& pictures);
 
     bool isNull() const { return m_bitmap.isNull(); }
     const QImage& bitmap() const { return m_bitmap; }

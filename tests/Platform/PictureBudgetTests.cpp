@@ -135,3 +135,70 @@ TEST(PictureBudget, APDFPageIsDrawnOnlyWhenItsBitmapFits)
     EXPECT_TRUE(page.isOverBudget());
     EXPECT_EQ(scope.budget().spentBytes(), pictureBudgetBytes - 1000000);
 }
+
+// Pictures decoded ahead together read as they would one after another: the same bitmaps, the
+// same pictures held back and the same charges, under budgets that hold all, some or none.
+TEST(PictureBudget, PicturesDecodedAheadReadAsPicturesDecodedInTurn)
+{
+    const QByteArray picture = png(100, 100); // 40,000 bytes decoded
+    QByteArray truncated = picture;
+    truncated.truncate(picture.size() / 2);
+    const std::vector<QByteArray> pictures = {
+        picture,
+        QByteArray(),
+        truncated,
+        png(30, 20),
+        QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"),
+        fixture(QStringLiteral("huge-dimensions.png")),
+        picture,
+        QByteArray("not a picture"),
+        picture,
+    };
+    struct Outcome {
+        bool isNull;
+        bool isOverBudget;
+        QImage bitmap;
+        QString format;
+        QByteArray bytes;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto outcome = [](const Image& image) {
+        return Outcome{image.isNull(), image.isOverBudget(), image.bitmap(), image.originalFormat(), image.originalData()};
+    };
+
+    for (const qint64 limit : {pictureBudgetBytes, qint64(100000), qint64(44000), qint64(1000), qint64(0)}) {
+        std::vector<Outcome> inTurn;
+        qint64 spentInTurn = 0;
+        int heldBackInTurn = 0;
+        {
+            const PictureBudget::Scope scope(limit);
+            for (const QByteArray& data : pictures)
+                inTurn.push_back(outcome(Image::fromData(data)));
+            spentInTurn = scope.budget().spentBytes();
+            heldBackInTurn = scope.budget().heldBackCount();
+        }
+
+        const PictureBudget::Scope scope(limit);
+        std::vector<std::optional<QImage>> ahead = Image::decodedAhead(pictures);
+        ASSERT_EQ(ahead.size(), pictures.size());
+        EXPECT_EQ(scope.budget().spentBytes(), 0) << limit;
+        // Only bitmaps of a known size that fit what is left after the ones before them.
+        for (size_t index : {1, 2, 4, 5, 7})
+            EXPECT_EQ(ahead[index].has_value(), index == 2 && limit >= 100000) << limit << " " << index;
+        EXPECT_EQ(ahead[0].has_value(), limit >= 40000) << limit;
+        EXPECT_EQ(ahead[8].has_value(), limit >= 100000 + 2400) << limit;
+        for (size_t index = 0; index < pictures.size(); ++index) {
+            EXPECT_TRUE(outcome(Image::fromData(pictures[index], QString(), std::move(ahead[index]))) == inTurn[index])
+                << limit << " " << index;
+        }
+        EXPECT_EQ(scope.budget().spentBytes(), spentInTurn) << limit;
+        EXPECT_EQ(scope.budget().heldBackCount(), heldBackInTurn) << limit;
+    }
+
+    // Without a budget, every bitmap is decoded ahead.
+    ASSERT_EQ(PictureBudget::current(), nullptr);
+    const std::vector<std::optional<QImage>> ahead = Image::decodedAhead({picture, png(3, 3), QByteArray()});
+    EXPECT_EQ(ahead[0], std::optional<QImage>(Image::fromData(picture).bitmap()));
+    EXPECT_TRUE(ahead[1]);
+    EXPECT_FALSE(ahead[2]);
+}

@@ -29,6 +29,7 @@
 #include <vector>
 
 class QFont;
+class QJsonArray;
 class QJsonObject;
 class QJsonValue;
 
@@ -478,6 +479,11 @@ public:
     // setters in the order copy() uses, so the field rules hold: a font size of 0 or less becomes
     // 12, a picture removes the text, arrows outside the connections are logged and emptied.
     static std::shared_ptr<TDRNote> decode(const QJsonValue& value);
+    // The notes of a JSON array, each as decode() reads it, in order, all within one picture
+    // budget; a null entry is an absent note (null) when `nullIsAbsent`, else fails as decode()
+    // does. The pictures' bitmaps are decoded ahead together (Image::decodedAhead), to the same
+    // result.
+    static std::vector<std::shared_ptr<TDRNote>> decodeAll(const QJsonArray& values, bool nullIsAbsent);
 
     // ===== Copy and debug text (TDRNoteCopy.cpp) =====================================
 
@@ -573,6 +579,10 @@ public:
     static QString utiString(UTIString type);
 
 private:
+    // What decodeAll read of a note's picture before the note: its bytes, and their bitmap.
+    struct PictureAhead;
+    static std::shared_ptr<TDRNote> decode(const QJsonValue& value, PictureAhead* picture);
+
     // Drops the display-string cache, so the next request renders anew.
     void clearTextCache() { m_cachedAttributedStringInfo.reset(); }
     // Assigns none, and the rule passes, when the arrows are not all within the connections.

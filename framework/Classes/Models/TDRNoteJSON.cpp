@@ -189,7 +189,47 @@ QJsonObject TDRNote::encode() const
     return note.object();
 }
 
+struct TDRNote::PictureAhead {
+    std::optional<QByteArray> bytes;
+    std::optional<QImage> bitmap;
+};
+
 std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value)
+{
+    return decode(value, nullptr);
+}
+
+std::vector<std::shared_ptr<TDRNote>> TDRNote::decodeAll(const QJsonArray& values, bool nullIsAbsent)
+{
+    const PictureBudget::Scope budget;
+    std::vector<PictureAhead> pictures(size_t(values.size()));
+    std::vector<QByteArray> bytes(pictures.size());
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        const QJsonValue value = values.at(qsizetype(index));
+        if (!value.isObject())
+            continue;
+        pictures[index].bytes = member(value.toObject(), Key::imageAsData, [](const QJsonValue& data, const char* key) { return dataFrom(data, key); });
+        if (pictures[index].bytes)
+            bytes[index] = *pictures[index].bytes;
+    }
+    std::vector<std::optional<QImage>> bitmaps = Image::decodedAhead(bytes);
+    bytes.clear();
+
+    std::vector<std::shared_ptr<TDRNote>> notes;
+    notes.reserve(pictures.size());
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        const QJsonValue value = values.at(qsizetype(index));
+        if (nullIsAbsent && value.isNull()) {
+            notes.push_back(nullptr);
+            continue;
+        }
+        pictures[index].bitmap = std::move(bitmaps[index]);
+        notes.push_back(decode(value, &pictures[index]));
+    }
+    return notes;
+}
+
+std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value, PictureAhead* picture)
 {
     const QJsonObject object = objectValue(value, "TDRNote");
     // The budget of the reader of many notes, when there is one; else the note's own.
@@ -205,7 +245,10 @@ std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value)
     take(Key::itemType, noteTypeFrom, read.m_itemType);
     take(Key::string, stringFrom, read.m_string);
     take(Key::indentLevel, integerFrom, read.m_indentLevel);
-    take(Key::imageAsData, pictureFrom, read.m_image);
+    if (!picture)
+        take(Key::imageAsData, pictureFrom, read.m_image);
+    else if (picture->bytes && !picture->bytes->isEmpty())
+        read.m_image = Image::fromData(*picture->bytes, QString(), std::move(picture->bitmap));
     take(Key::xmlIncompatibleSVGElement, svgElementFrom, read.m_xmlIncompatibleSVGElement);
     take(Key::imageFileType, imageFileTypeFrom, read.m_imageFileType);
     take(Key::imageFileName, stringFrom, read.m_imageFileName);

@@ -5,7 +5,6 @@
 #include "Extensions/ValueTextForms.h"
 #include "Platform/DecodingError.h"
 #include "Platform/EncodingError.h"
-#include "Platform/PictureBudget.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,12 +73,8 @@ TDRNotesTransportItem TDRNotesTransportItem::decode(const QJsonValue& value)
     using namespace json;
     const QJsonObject object = objectValue(value, "TDRNotesTransportItem");
     TDRNotesTransportItem item;
-    {
-        // Every picture of the payload shares one budget.
-        const PictureBudget::Scope pictures;
-        for (const QJsonValue& note : arrayFrom(required(object, Key::notes), Key::notes))
-            item.notes.push_back(note.isNull() ? nullptr : TDRNote::decode(note));
-    }
+    // Every picture of the payload shares one budget.
+    item.notes = TDRNote::decodeAll(arrayFrom(required(object, Key::notes), Key::notes), true);
     item.thoughtGroupViewID = ifPresent(object, Key::thoughtGroupViewID, uuidFrom);
     for (const QJsonValue& label : arrayFrom(required(object, Key::labels), Key::labels))
         item.labels.push_back(Label::decode(label));

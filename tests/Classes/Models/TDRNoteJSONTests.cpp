@@ -443,3 +443,47 @@ TEST(TDRNoteJSON, PicturesPayFromTheReadersBudget)
     EXPECT_TRUE(second->image()->isOverBudget());
     EXPECT_EQ(second->encode().value("imageAsData"), QJsonValue(base64(png)));
 }
+
+// A list reads as its notes read one by one: pictures (decoded ahead together), text notes, a
+// picture that does not decode, a member of the wrong kind, and a null entry where one is allowed.
+TEST(TDRNoteJSON, AListReadsAsItsNotesOneByOne)
+{
+    TDRNote text;
+    text.setString(QStringLiteral("words"));
+    text.setTextColor(Color::rgb(1, 0, 0, 1));
+    QJsonArray values;
+    for (int index = 0; index < 6; ++index) {
+        TDRNote picture;
+        picture.setUniqueID(index);
+        picture.setImage(Image::fromData(pngBytes(QColor::fromHsv(index * 50, 200, 200))));
+        values.append(picture.encode());
+        values.append(text.encode());
+    }
+    TDRNote kept;
+    kept.setImage(Image::fromData(QByteArray("not a picture format we know")));
+    values.append(kept.encode());
+    values.append(parsed(R"({"imageAsData": 12, "string": "a number for a picture"})"));
+    values.append(parsed(R"({"imageAsData": "%%%"})"));
+
+    auto checkSame = [](const std::vector<std::shared_ptr<TDRNote>>& read, const QJsonArray& source) {
+        ASSERT_EQ(read.size(), size_t(source.size()));
+        for (qsizetype index = 0; index < source.size(); ++index) {
+            if (source.at(index).isNull()) {
+                EXPECT_FALSE(read[size_t(index)]) << index;
+                continue;
+            }
+            const std::shared_ptr<TDRNote> alone = TDRNote::decode(source.at(index));
+            ASSERT_TRUE(read[size_t(index)]) << index;
+            EXPECT_TRUE(*read[size_t(index)] == *alone) << index;
+            EXPECT_EQ(bool(read[size_t(index)]->image()), bool(alone->image())) << index;
+            if (alone->image()) {
+                EXPECT_EQ(read[size_t(index)]->image()->bitmap(), alone->image()->bitmap()) << index;
+            }
+        }
+    };
+    checkSame(TDRNote::decodeAll(values, false), values);
+
+    values.insert(3, QJsonValue(QJsonValue::Null));
+    checkSame(TDRNote::decodeAll(values, true), values);
+    EXPECT_THROW(TDRNote::decodeAll(values, false), DecodingError);
+}

@@ -108,10 +108,7 @@ std::unique_ptr<DataStore> DataStore::decode(const QJsonValue& value)
     auto store = std::make_unique<DataStore>();
 
     store->setId(uuidFrom(required(object, Keys::id), Keys::id));
-    Notes notes;
-    for (const QJsonValue& note : arrayFrom(required(object, Keys::notes), Keys::notes))
-        notes.push_back(TDRNote::decode(note));
-    store->setNotes(std::move(notes));
+    store->setNotes(TDRNote::decodeAll(arrayFrom(required(object, Keys::notes), Keys::notes), false));
     store->setAllNoteIndexesByID(decodeIndexMap(required(object, Keys::allNotesIndexedByID)));
     store->m_decodedIsEditable = boolFrom(required(object, Keys::isEditable), Keys::isEditable);
     store->setPrintInfo(CodablePrintInfo::decode(required(object, Keys::codablePrintInfo)));
