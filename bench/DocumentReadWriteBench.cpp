@@ -247,7 +247,9 @@ struct ShownBoard {
     {
         tdrbench::BoardGeneratorOptions options;
         options.noteCount = noteCount;
-        manager->setDataStore(tdrbench::generateBoard(options).store);
+        const std::shared_ptr<DataStore> store = tdrbench::generateBoard(options).store;
+        manager->setDataStore(store);
+        store->setDataManager(manager); // so the store finds stacks on the canvas, as a document's does
         manager->setThoughtGroupView(canvas);
         coordinator = TDRCoordinator::create(manager); // wires the canvas and reloads it
         coordinator->setDefaultFont(tdrbench::BoardGeneratorOptions().font);
