@@ -188,6 +188,7 @@ TEST(TDRDocumentRoundTrip, ALaterSaveWritesWhatAFirstSaveOfTheSameBoardWrites)
         const char* what;
         size_t index; // the note changed (none for "nothing")
         std::function<void(TDRNote&)> apply;
+        bool shownInTheFile = true;
     };
     const auto svg = [] { return TDRNote::XMLIncompatibleImageElement{TDRNote::XMLIncompatibleImageElement::ImageType::svg, QStringLiteral("b.svg"), QStringLiteral("PHN2Zy8+")}; };
     const std::vector<Change> changes = {
@@ -207,7 +208,8 @@ TEST(TDRDocumentRoundTrip, ALaterSaveWritesWhatAFirstSaveOfTheSameBoardWrites)
         {"a kind", 4, [](TDRNote& note) { note.setItemType(TDRNote::NoteType::shape); }},
         {"a raw kind", 0, [](TDRNote& note) { note.setItemTypeInt(0); }},
         {"a picture's file name", 5, [](TDRNote& note) { note.setImageFileName(QStringLiteral("other.png")); }},
-        {"a picture's file type", 5, [](TDRNote& note) { note.setImageFileType(BridgedImageFileType::png); }},
+        // The picture is written as the bytes it was read from, whatever its type says.
+        {"a picture's file type", 5, [](TDRNote& note) { note.setImageFileType(BridgedImageFileType::png); }, false},
         {"a kept SVG picture", 6, [&](TDRNote& note) { note.setXmlIncompatibleSVGElement(svg()); }},
     };
     const QByteArray fixture = documentFixture(QStringLiteral("write-rich-board.tand"));
@@ -237,7 +239,7 @@ TEST(TDRDocumentRoundTrip, ALaterSaveWritesWhatAFirstSaveOfTheSameBoardWrites)
         EXPECT_EQ(laterFile, expected);
         EXPECT_EQ(earlierFile, fixture);
         const bool changed = std::string_view(change.what) != "nothing";
-        EXPECT_EQ(*laterFile != fixture, changed);
+        EXPECT_EQ(*laterFile != fixture, changed && change.shownInTheFile);
         ASSERT_EQ(later->notes()->size(), earlier->notes()->size());
         for (size_t i = 0; i < later->notes()->size(); ++i) {
             const bool copiedAgain = (*later->notes())[i] != (*earlier->notes())[i];
