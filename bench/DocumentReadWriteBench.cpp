@@ -21,7 +21,9 @@
 //                (first_snapshot_ms: the fitted widths of every note are not known yet) and later
 //                ones. The snapshot is all a save keeps the window waiting for (blocked_ms, the
 //                later ones'; first_blocked_ms); first_to_later compares the whole first save with
-//                a later one.
+//                a later one. kept_MB: the heap a board holds more once saved than before (the
+//                fitted widths measured, the note copies a save keeps for the next one to share);
+//                kept_copies_MB: the copies alone.
 // us_per_note counters show how each grows with the board. TANDREL_BENCH_MILLION=1 adds
 // 1,000,000 notes.
 //
@@ -47,6 +49,7 @@
 #include <libxml/tree.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -247,7 +250,9 @@ struct ShownBoard {
     {
         tdrbench::BoardGeneratorOptions options;
         options.noteCount = noteCount;
-        manager->setDataStore(tdrbench::generateBoard(options).store);
+        const std::shared_ptr<DataStore> store = tdrbench::generateBoard(options).store;
+        manager->setDataStore(store);
+        store->setDataManager(manager); // so the store finds stacks on the canvas, as a document's does
         manager->setThoughtGroupView(canvas);
         coordinator = TDRCoordinator::create(manager); // wires the canvas and reloads it
         coordinator->setDefaultFont(tdrbench::BoardGeneratorOptions().font);
@@ -266,12 +271,14 @@ static void BM_SaveWithCanvas(benchmark::State& state)
     ShownBoard b(int(state.range(0)));
     DataStore& store = *b.manager->dataStore();
     std::optional<DataStore::Snapshot> taken;
+    const size_t heapBefore = mallinfo2().uordblks;
     const double firstSnapshot = timedWithItsCleanUp([&] { taken = store.snapshot(*b.manager); });
     std::optional<QByteArray> bytes;
     const double firstWrite = timedWithItsCleanUp([&] {
         bytes = taken ? DataStore::asXml(*taken) : std::nullopt;
         taken.reset();
     });
+    const double keptMB = (double(mallinfo2().uordblks) - double(heapBefore) - double(bytes ? bytes->capacity() : 0)) / 1e6;
     if (!bytes) {
         state.SkipWithError("the board could not be written");
         return;
@@ -304,6 +311,12 @@ static void BM_SaveWithCanvas(benchmark::State& state)
     state.counters["save_ratio"] = (snapshot + write) / serialise;
     state.counters["save_us_per_note"] = (snapshot + write) / n * 1000.0 / noteCount;
     state.counters["MB"] = double(bytes->size()) / 1e6;
+    state.counters["kept_MB"] = keptMB;
+    // Of which the notes' kept copies: any setter lets its note's copy go.
+    const size_t heapWithCopies = mallinfo2().uordblks;
+    for (const std::shared_ptr<TDRNote>& note : store.notes())
+        note->setUniqueID(note->uniqueID());
+    state.counters["kept_copies_MB"] = (double(heapWithCopies) - double(mallinfo2().uordblks)) / 1e6;
 }
 BENCHMARK(BM_SaveWithCanvas)->Apply(sizes);
 

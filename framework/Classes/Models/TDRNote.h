@@ -120,11 +120,19 @@ public:
 
     // Identity for every link between notes; -1 while unassigned. Silent.
     qint64 uniqueID() const { return m_uniqueID; }
-    void setUniqueID(qint64 uniqueID) { m_uniqueID = uniqueID; }
+    void setUniqueID(qint64 uniqueID)
+    {
+        m_savedCopy.reset();
+        m_uniqueID = uniqueID;
+    }
 
     // Silent.
     NoteType itemType() const { return m_itemType; }
-    void setItemType(NoteType itemType) { m_itemType = itemType; }
+    void setItemType(NoteType itemType)
+    {
+        m_savedCopy.reset();
+        m_itemType = itemType;
+    }
     // The raw kind; writing 1 makes a background shape and every other number a note.
     qint64 itemTypeInt() const { return qint64(m_itemType); }
     void setItemTypeInt(qint64 itemType);
@@ -142,15 +150,27 @@ public:
     // Silent. A picture kept as the document held it (an SVG picture, or a payload reading could
     // not decode), written back in place of image(), which then shows its placeholder.
     const std::optional<XMLIncompatibleImageElement>& xmlIncompatibleSVGElement() const { return m_xmlIncompatibleSVGElement; }
-    void setXmlIncompatibleSVGElement(std::optional<XMLIncompatibleImageElement> element) { m_xmlIncompatibleSVGElement = std::move(element); }
+    void setXmlIncompatibleSVGElement(std::optional<XMLIncompatibleImageElement> element)
+    {
+        m_savedCopy.reset();
+        m_xmlIncompatibleSVGElement = std::move(element);
+    }
 
     // Silent; stored unchecked.
     BridgedImageFileType imageFileType() const { return m_imageFileType; }
-    void setImageFileType(BridgedImageFileType type) { m_imageFileType = type; }
+    void setImageFileType(BridgedImageFileType type)
+    {
+        m_savedCopy.reset();
+        m_imageFileType = type;
+    }
 
     // Silent.
     const std::optional<QString>& imageFileName() const { return m_imageFileName; }
-    void setImageFileName(std::optional<QString> name) { m_imageFileName = std::move(name); }
+    void setImageFileName(std::optional<QString> name)
+    {
+        m_savedCopy.reset();
+        m_imageFileName = std::move(name);
+    }
 
     // Points. Rule: zero, negative (or not a number) assigns 12, a size past the board's largest
     // coordinate (infinity too) assigns that coordinate, as reading does; clears the text cache.
@@ -493,6 +513,12 @@ public:
     // picture and colours are shared values; the SVG element and the text cache are not copied.
     std::shared_ptr<TDRNote> copy() const;
 
+    // The copy the last save took of this note (DataStore::snapshot), kept until any setter runs,
+    // so a later save shares it rather than copying an unchanged note again; null when there is
+    // none. Nobody changes a kept copy: saves only read it, maybe on another thread.
+    const std::shared_ptr<TDRNote>& savedCopy() const { return m_savedCopy; }
+    void keepSavedCopy(std::shared_ptr<TDRNote> copy) { m_savedCopy = std::move(copy); }
+
     // Every field on a line of its own, values from column 35, for the log.
     QString tdrDebugDescription() const;
 
@@ -583,6 +609,14 @@ private:
     struct PictureAhead;
     static std::shared_ptr<TDRNote> decode(const QJsonValue& value, PictureAhead* picture);
 
+    // Observable's, dropping the kept save copy first: every published setter goes through here.
+    template <typename T>
+    void announceAndStore(ChangeStream<T> stream, T& field, std::type_identity_t<T> newValue)
+    {
+        m_savedCopy.reset();
+        Observable::announceAndStore(stream, field, std::move(newValue));
+    }
+
     // Drops the display-string cache, so the next request renders anew.
     void clearTextCache() { m_cachedAttributedStringInfo.reset(); }
     // Assigns none, and the rule passes, when the arrows are not all within the connections.
@@ -636,6 +670,7 @@ private:
     // Private to the note; shared_ptr so the type may stay incomplete here.
     std::shared_ptr<const CachedAttributedStringInfo> m_cachedAttributedStringInfo;
     std::optional<QString> m_string = QStringLiteral("");
+    std::shared_ptr<TDRNote> m_savedCopy; // see savedCopy()
 };
 
 constexpr qint64 rawValue(TDRNote::NoteType type) { return qint64(type); }

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+
 using namespace tdr;
 using namespace tdrtest;
 
@@ -172,5 +175,75 @@ TEST(TDRDocumentRoundTrip, ReadWriteReadWriteGivesTheSameBytesTheSecondTime)
         const QByteArray first = readAndSaved(fileBytes(QString::fromLatin1(fixture)));
         ASSERT_FALSE(first.isEmpty());
         EXPECT_EQ(readAndSaved(first), first);
+    }
+}
+
+// A later save shares the copies an earlier one made of the notes that did not change since, and
+// copies again those that did: its file is byte for byte the file of a board saved for the first
+// time in the same state, whatever was changed and through whichever setter, and the earlier
+// snapshot still writes the board as it was.
+TEST(TDRDocumentRoundTrip, ALaterSaveWritesWhatAFirstSaveOfTheSameBoardWrites)
+{
+    struct Change {
+        const char* what;
+        size_t index; // the note changed (none for "nothing")
+        std::function<void(TDRNote&)> apply;
+        bool shownInTheFile = true;
+    };
+    const auto svg = [] { return TDRNote::XMLIncompatibleImageElement{TDRNote::XMLIncompatibleImageElement::ImageType::svg, QStringLiteral("b.svg"), QStringLiteral("PHN2Zy8+")}; };
+    const std::vector<Change> changes = {
+        {"nothing", 0, [](TDRNote&) {}},
+        {"a text", 2, [](TDRNote& note) { note.setString(QStringLiteral("Changed <now>")); }},
+        {"a position between tenths", 3, [](TDRNote& note) { note.setPosition(QPointF(40.26, 92.04)); }},
+        {"a position that is no number", 3, [](TDRNote& note) { note.setPosition(QPointF(qQNaN(), 92)); }},
+        {"a width past the board", 4, [](TDRNote& note) { note.setWidth(qInf()); }},
+        {"a font size of 0", 1, [](TDRNote& note) { note.setFontSize(0); }},
+        {"formatting runs", 2, [](TDRNote& note) { note.setAttributesInfo(std::vector<TDRNote::AttributeRun>{{{TDRNote::Style::bold}, std::nullopt, NSRange{0, 2}}}); }},
+        {"connections and arrows", 3, [](TDRNote& note) { note.setConnectedNoteIDs(IndexSet{2, 8}); note.setPointsToNoteIDs(IndexSet{8}); }},
+        {"a colour", 7, [](TDRNote& note) { note.setFillColor(Color::gray(0.25)); }},
+        {"a border and shadow", 0, [](TDRNote& note) { note.setBorderType(NoteBorderStyle::jagged); note.setHasShadow(false); }},
+        {"the settings of another note", 7, [](TDRNote& note) { note.applySettings(noteWithID(99).get()); }},
+        // The setters that announce nothing.
+        {"a unique id", 4, [](TDRNote& note) { note.setUniqueID(40); }},
+        {"a kind", 4, [](TDRNote& note) { note.setItemType(TDRNote::NoteType::shape); }},
+        {"a raw kind", 0, [](TDRNote& note) { note.setItemTypeInt(0); }},
+        {"a picture's file name", 5, [](TDRNote& note) { note.setImageFileName(QStringLiteral("other.png")); }},
+        // The picture is written as the bytes it was read from, whatever its type says.
+        {"a picture's file type", 5, [](TDRNote& note) { note.setImageFileType(BridgedImageFileType::png); }, false},
+        {"a kept SVG picture", 6, [&](TDRNote& note) { note.setXmlIncompatibleSVGElement(svg()); }},
+    };
+    const QByteArray fixture = documentFixture(QStringLiteral("write-rich-board.tand"));
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        BoardToSave fresh;
+        fillRichBoard(fresh);
+        change.apply(*fresh.store.notes()[change.index]);
+        std::optional<QByteArray> expected;
+        captureStdout([&] { expected = fresh.write(); });
+        ASSERT_TRUE(expected);
+
+        BoardToSave board;
+        fillRichBoard(board);
+        std::optional<DataStore::Snapshot> earlier, later;
+        captureStdout([&] { earlier = board.snapshot(); });
+        ASSERT_TRUE(earlier);
+        change.apply(*board.store.notes()[change.index]);
+        captureStdout([&] { later = board.snapshot(); });
+        ASSERT_TRUE(later);
+
+        std::optional<QByteArray> laterFile, earlierFile;
+        captureStdout([&] {
+            laterFile = DataStore::asXml(*later);
+            earlierFile = DataStore::asXml(*earlier);
+        });
+        EXPECT_EQ(laterFile, expected);
+        EXPECT_EQ(earlierFile, fixture);
+        const bool changed = std::string_view(change.what) != "nothing";
+        EXPECT_EQ(*laterFile != fixture, changed && change.shownInTheFile);
+        ASSERT_EQ(later->notes()->size(), earlier->notes()->size());
+        for (size_t i = 0; i < later->notes()->size(); ++i) {
+            const bool copiedAgain = (*later->notes())[i] != (*earlier->notes())[i];
+            EXPECT_EQ(copiedAgain, changed && i == change.index) << "note " << i;
+        }
     }
 }

@@ -2,8 +2,10 @@
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/StackFinder.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
+#include "Classes/Models/TDRNoteKeyedArchive.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
@@ -28,6 +30,25 @@ std::shared_ptr<const DocumentUISettings> frozenCopy(const DocumentUISettings& l
     return copy;
 }
 
+// Copies of the notes as deepCopy makes them, but a note unchanged since the last save gives the
+// copy that save made (and kept on the note): a later save copies only what changed, and a large
+// board's save no longer makes and frees a copy of every note each time.
+std::optional<DataStore::Notes> savedCopies(const DataStore::Notes& notes)
+{
+    DataStore::Notes copies;
+    copies.reserve(notes.size());
+    for (const std::shared_ptr<TDRNote>& note : notes) {
+        if (!note)
+            continue;
+        if (!note->savedCopy())
+            note->keepSavedCopy(archiveRoundTripCopy(*note));
+        copies.push_back(note->savedCopy());
+    }
+    if (copies.empty())
+        return std::nullopt;
+    return copies;
+}
+
 } // namespace
 
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dataManager) const
@@ -38,6 +59,9 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dat
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupViewInterface& canvas,
                                                        const DocumentUISettings& settings) const
 {
+    // Every stack search below (the items on each shape, the stacks) reads one finder.
+    const StackFinderScope stackSearches(*this);
+
     // Pictures are never fitted to text, so only text notes and background shapes are asked.
     std::vector<IndexSet::Range> autoFitted;
     for (size_t index = 0; index < m_notes.size(); ++index) {
@@ -50,7 +74,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
 
     std::optional<Notes> notes;
     try {
-        notes = deepCopy(m_notes);
+        notes = savedCopies(m_notes);
     } catch (const std::exception& error) {
         // ArchiveError: what() is the description.
         logger.error(QString::fromUtf8(error.what()));

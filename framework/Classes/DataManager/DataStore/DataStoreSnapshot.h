@@ -3,8 +3,9 @@
 // from the live data store, its canvas and the display settings at one moment on the main thread.
 //
 // Self-contained: nothing in it is shared with the live document in a way the document can
-// change. The notes are deep copies (DataStore::deepCopy; pictures are shared values, which
-// nobody changes in place), the labels, styles, stacks and auto-fitted ids are value copies, and
+// change. The notes are deep copies (as DataStore::deepCopy makes them; pictures are shared values,
+// which nobody changes in place), shared with the notes they were taken from until those change
+// (TDRNote::savedCopy) and never changed themselves, the labels, styles, stacks and auto-fitted ids are value copies, and
 // the print info and the display settings are copies made for the snapshot. So once made, it can
 // be turned into bytes on any thread (DataStore::asXml), while the user goes on editing.
 //

@@ -6,7 +6,7 @@
 #include "Classes/DataManager/DataStore/StackFinder.h"
 #include "Extensions/SimpleLogger.h"
 
-#include <optional>
+#include <memory>
 #include <unordered_set>
 
 namespace tdr {
@@ -15,22 +15,40 @@ namespace {
 
 using Direction = DataStore::NoteStackDirection;
 
-// The finder for the store's canvas now, for searches from any note or only from one note or a
-// set of notes; none, with an error line, without a canvas.
+// The finder for the store's canvas now: inside a StackFinderScope the scope's one over the whole
+// board, else one of its own for searches from any note or only from one note or a set of notes;
+// none, with an error line, without a canvas.
+class FinderInUse {
+public:
+    FinderInUse() = default;
+    explicit FinderInUse(const StackFinder* shared) : m_finder(shared) {}
+    explicit FinderInUse(std::unique_ptr<const StackFinder> own) : m_own(std::move(own)), m_finder(m_own.get()) {}
+
+    explicit operator bool() const { return m_finder; }
+    const StackFinder* operator->() const { return m_finder; }
+
+private:
+    std::unique_ptr<const StackFinder> m_own;
+    const StackFinder* m_finder = nullptr;
+};
+
 template <typename... OnlyFrom>
-std::optional<StackFinder> finderFor(const DataStore& store, OnlyFrom... onlyFrom)
+FinderInUse finderFor(const DataStore& store, OnlyFrom... onlyFrom)
 {
-    if (const TDRThoughtGroupViewInterface* canvas = store.thoughtGroupView())
-        return std::make_optional<StackFinder>(store, *canvas, onlyFrom...);
+    if (const TDRThoughtGroupViewInterface* canvas = store.thoughtGroupView()) {
+        if (const StackFinder* shared = StackFinderScope::finderFor(store, *canvas))
+            return FinderInUse(shared);
+        return FinderInUse(std::make_unique<const StackFinder>(store, *canvas, onlyFrom...));
+    }
     logger.error(QStringLiteral("The data store has no canvas to find stacks on"));
-    return std::nullopt;
+    return FinderInUse();
 }
 
 std::vector<IndexSet> searchEach(const DataStore& store, const IndexSet& at, const IndexSet& indexesToIgnore,
                                  Direction direction)
 {
     std::vector<IndexSet> results;
-    const std::optional<StackFinder> finder = finderFor(store, at);
+    const FinderInUse finder = finderFor(store, at);
     for (IndexSet::Index index : at)
         results.push_back(finder ? finder->search(index, indexesToIgnore, direction) : IndexSet());
     return results;
@@ -40,7 +58,7 @@ std::vector<IndexSet> searchEach(const DataStore& store, const IndexSet& at, con
 
 IndexSet DataStore::indexesOfNotesStackedNearNote(qint64 at, const IndexSet& indexesToIgnore, NoteStackDirection direction) const
 {
-    const std::optional<StackFinder> finder = finderFor(*this, at);
+    const FinderInUse finder = finderFor(*this, at);
     return finder ? finder->search(at, indexesToIgnore, direction) : IndexSet();
 }
 
@@ -89,7 +107,7 @@ std::vector<IndexSet> DataStore::indexesOfNotesStackedAboveNotes(const IndexSet&
 std::vector<IndexSet> DataStore::allStackIDs() const
 {
     std::vector<IndexSet> stacks;
-    const std::optional<StackFinder> finder = finderFor(*this);
+    const FinderInUse finder = finderFor(*this);
     if (!finder)
         return stacks;
 
@@ -105,8 +123,8 @@ std::vector<IndexSet> DataStore::allStackIDs() const
         const std::shared_ptr<TDRNote>& top = m_notes[index];
         if (!top || placed.contains(top->uniqueID()))
             continue;
-        if (finder->search(qint64(index), IndexSet(), NoteStackDirection::below, 1).isEmpty()
-            || !finder->search(qint64(index), IndexSet(), NoteStackDirection::above, 1).isEmpty())
+        if (!finder->hasStackedNote(qint64(index), NoteStackDirection::below)
+            || finder->hasStackedNote(qint64(index), NoteStackDirection::above))
             continue;
         std::vector<IndexSet::Range> stack;
         place(top->uniqueID(), stack);
@@ -121,10 +139,9 @@ std::vector<IndexSet> DataStore::allStackIDs() const
 
 bool DataStore::isStackedNote(qint64 at) const
 {
-    const std::optional<StackFinder> finder = finderFor(*this, at);
+    const FinderInUse finder = finderFor(*this, at);
     return finder
-           && (!finder->search(at, IndexSet(), NoteStackDirection::above, 1).isEmpty()
-               || !finder->search(at, IndexSet(), NoteStackDirection::below, 1).isEmpty());
+           && (finder->hasStackedNote(at, NoteStackDirection::above) || finder->hasStackedNote(at, NoteStackDirection::below));
 }
 
 // Every index past the last note has the canvas's zero frame and is no candidate, so all of them
@@ -136,7 +153,7 @@ IndexSet DataStore::indexesIncludingStacksFromIndexes(const IndexSet& noteIndexe
     IndexSet searchedFrom = count > 0 ? noteIndexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
     if (const std::optional<IndexSet::Index> pastTheNotes = noteIndexes.integerGreaterThanOrEqualTo(count))
         searchedFrom.insert(*pastTheNotes);
-    const std::optional<StackFinder> finder = finderFor(*this, searchedFrom);
+    const FinderInUse finder = finderFor(*this, searchedFrom);
     if (!finder)
         return result;
     for (IndexSet::Index index : searchedFrom) {

@@ -170,6 +170,34 @@ void StackFinder::visitNearestFirst(const std::vector<Candidate>& column, const 
     }
 }
 
+namespace {
+
+thread_local StackFinderScope* innermostScope = nullptr;
+
+} // namespace
+
+StackFinderScope::StackFinderScope(const DataStore& store) : m_store(store), m_enclosing(innermostScope)
+{
+    innermostScope = this;
+}
+
+StackFinderScope::~StackFinderScope()
+{
+    innermostScope = m_enclosing;
+}
+
+const StackFinder* StackFinderScope::finderFor(const DataStore& store, const TDRThoughtGroupViewInterface& canvas)
+{
+    for (StackFinderScope* scope = innermostScope; scope; scope = scope->m_enclosing) {
+        if (&scope->m_store != &store)
+            continue;
+        if (!scope->m_finder)
+            scope->m_finder.emplace(store, canvas);
+        return &*scope->m_finder;
+    }
+    return nullptr;
+}
+
 IndexSet StackFinder::search(qint64 from, const IndexSet& indexesToIgnore, Direction direction, qint64 limit) const
 {
     const QRectF start = frame(from);
@@ -189,6 +217,22 @@ IndexSet StackFinder::search(qint64 from, const IndexSet& indexesToIgnore, Direc
         return qint64(found.size()) < limit;
     });
     return IndexSet::fromRanges(std::move(found));
+}
+
+bool StackFinder::hasStackedNote(qint64 from, Direction direction) const
+{
+    const QRectF start = frame(from);
+    const std::vector<Candidate>* candidates = column(alignedEdge(start));
+    if (!candidates || std::isnan(start.top()))
+        return false;
+    bool found = false;
+    visitNearestFirst(*candidates, start, direction, [&](const Candidate& candidate) {
+        if (candidate.index == from)
+            return true; // looked through
+        found = continuesStack(start, candidate.frame, direction);
+        return false;
+    });
+    return found;
 }
 
 } // namespace tdr

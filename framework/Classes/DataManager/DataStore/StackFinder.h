@@ -2,12 +2,14 @@
 // The stack searches of one moment of a board: the canvas frames read once, and the notes that can
 // be stack members grouped by the edge they align on, so many searches over one board (every
 // note's, when listing all stacks) cost a lookup and a walk outward each, not a pass over the
-// notes. Lives for one call of the data store; used by DataStoreStacks.cpp only.
+// notes. Lives for one call of the data store, or for a whole snapshot (StackFinderScope); used by
+// DataStoreStacks.cpp and DataStoreSnapshot.cpp only.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
 #include <QRectF>
 
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     // over) the last one taken; ignored indexes are looked through. Stops after `limit` members.
     IndexSet search(qint64 from, const IndexSet& indexesToIgnore, DataStore::NoteStackDirection direction,
                     qint64 limit = std::numeric_limits<qint64>::max()) const;
+    // Whether a search from the note in the direction finds anything (search with a limit of 1,
+    // nothing ignored, not empty), without making a set.
+    bool hasStackedNote(qint64 from, DataStore::NoteStackDirection direction) const;
 
 private:
     struct Candidate {
@@ -62,6 +67,27 @@ private:
     bool m_rightToLeft;
     std::vector<QRectF> m_frames; // by note index; empty when built for one note
     mutable std::unordered_map<double, Column> m_columns;
+};
+
+// While one lives, every stack search of its store on this thread is answered by one finder over
+// the whole board, made at the first search: a snapshot asks for the stacks and for the items on
+// every shape, and a finder each would read every frame once per shape. Nothing may move a note
+// while it lives. Scopes nest: the innermost one for the store serves. Not copyable.
+class StackFinderScope {
+public:
+    explicit StackFinderScope(const DataStore& store);
+    ~StackFinderScope();
+    StackFinderScope(const StackFinderScope&) = delete;
+    StackFinderScope& operator=(const StackFinderScope&) = delete;
+
+    // The finder of the innermost scope for the store on this thread, made now if not yet; null
+    // outside any scope for it.
+    static const StackFinder* finderFor(const DataStore& store, const TDRThoughtGroupViewInterface& canvas);
+
+private:
+    const DataStore& m_store;
+    StackFinderScope* m_enclosing;
+    std::optional<StackFinder> m_finder;
 };
 
 } // namespace tdr

@@ -1,6 +1,7 @@
 // The stack searches: the detector both ways, its wrappers, all stacks of a board, and the store's
 // grouped searches checked against the detector run note by note.
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/StackFinder.h"
 
 #include "FakeDataManager.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 using namespace tdr;
@@ -192,6 +194,52 @@ TEST(DataStoreStacks, WithoutACanvasNothingIsStacked)
     EXPECT_TRUE(lines.front().startsWith(QStringLiteral("Error: ")));
 }
 
+// A snapshot asks for stacks once for every shape and once for the board: inside a scope the
+// frames are read once for all of them; another store is not served by the scope.
+TEST(DataStoreStacks, AScopeReadsTheFramesOnceForEverySearch)
+{
+    struct CountingCanvas : tdrtest::FakeThoughtGroupView {
+        QRectF rectOfNoteAtIndex(qint64 index) const override
+        {
+            ++reads;
+            return FakeThoughtGroupView::rectOfNoteAtIndex(index);
+        }
+        mutable int reads = 0;
+    };
+    struct CountingManager : TDRThoughtGroupViewProvider {
+        TDRThoughtGroupViewInterface& thoughtGroupView() const override { return canvas; }
+        mutable CountingCanvas canvas;
+    };
+    // A column of three and a note on its own.
+    const auto board = [](DataStore& store, CountingManager& manager) {
+        store.setNotes(tdrtest::notesWithIDs({10, 11, 12, 13}));
+        manager.canvas.frames = {{0, {100, 100, 80, 40}}, {1, {100, 146, 80, 40}}, {2, {100, 192, 80, 40}}, {3, {300, 100, 80, 40}}};
+    };
+    auto manager = std::make_shared<CountingManager>();
+    DataStore store(manager);
+    board(store, *manager);
+    auto otherManager = std::make_shared<CountingManager>();
+    DataStore other(otherManager);
+    board(other, *otherManager);
+
+    {
+        const StackFinderScope scope(store);
+        EXPECT_EQ(store.indexesIncludingStacksFromIndexes(IndexSet(1)), IndexSet({0, 1, 2}));
+        EXPECT_EQ(manager->canvas.reads, 4);
+        EXPECT_EQ(store.indexesIncludingStacksFromIndexes(IndexSet(3)), IndexSet(3));
+        EXPECT_EQ(store.allStackIDs(), std::vector<IndexSet>({IndexSet({10, 11, 12})}));
+        EXPECT_TRUE(store.isStackedNote(2));
+        EXPECT_EQ(store.indexesOfNotesStackedBelowNote(0), IndexSet({1, 2}));
+        EXPECT_EQ(manager->canvas.reads, 4);
+
+        EXPECT_EQ(other.indexesIncludingStacksFromIndexes(IndexSet(1)), IndexSet({0, 1, 2}));
+        EXPECT_EQ(other.indexesIncludingStacksFromIndexes(IndexSet(1)), IndexSet({0, 1, 2}));
+        EXPECT_EQ(otherManager->canvas.reads, 8);
+    }
+    EXPECT_EQ(store.indexesIncludingStacksFromIndexes(IndexSet(1)), IndexSet({0, 1, 2}));
+    EXPECT_EQ(manager->canvas.reads, 8) << "a new finder after the scope";
+}
+
 // ---- The grouped searches against the detector run note by note --------------------------------
 
 namespace {
@@ -277,24 +325,34 @@ TEST(DataStoreStacks, GroupedSearchesAgreeWithTheNoteByNoteDetector)
         store.setNotes(std::move(notes));
         const QHash<qint64, QRectF>& frames = manager->canvas.frames;
 
-        const std::vector<IndexSet> stacks = store.allStackIDs();
-        ASSERT_EQ(stacks, allStacksNoteByNote(store, frames)) << "seed " << seed;
-        stacksFound += stacks.size();
-        for (qint64 index = 0; index < 250; ++index) {
-            const IndexSet ignore{pick(250), pick(250)};
-            for (Direction direction : {Direction::below, Direction::above}) {
-                ASSERT_EQ(store.indexesOfNotesStackedNearNote(index, ignore, direction),
-                          searchNoteByNote(store, frames, index, ignore, direction))
+        // Each search with a finder of its own, then all of them from the one finder of a scope.
+        for (const bool inScope : {false, true}) {
+            SCOPED_TRACE(inScope ? "in a scope" : "alone");
+            std::optional<StackFinderScope> scope;
+            if (inScope)
+                scope.emplace(store);
+            const std::vector<IndexSet> stacks = store.allStackIDs();
+            ASSERT_EQ(stacks, allStacksNoteByNote(store, frames)) << "seed " << seed;
+            stacksFound += stacks.size();
+            for (qint64 index = 0; index < 250; ++index) {
+                const IndexSet ignore{pick(250), pick(250)};
+                for (Direction direction : {Direction::below, Direction::above}) {
+                    ASSERT_EQ(store.indexesOfNotesStackedNearNote(index, ignore, direction),
+                              searchNoteByNote(store, frames, index, ignore, direction))
+                        << "seed " << seed << " note " << index;
+                }
+                ASSERT_EQ(store.isStackedNote(index), !searchNoteByNote(store, frames, index, {}, Direction::below).isEmpty()
+                                                          || !searchNoteByNote(store, frames, index, {}, Direction::above).isEmpty())
                     << "seed " << seed << " note " << index;
             }
+            IndexSet some{pick(250), pick(250), pick(250), 400}; // 400: past the notes
+            IndexSet expected = some;
+            for (qint64 index : some) {
+                expected.insert(searchNoteByNote(store, frames, index, {}, Direction::above));
+                expected.insert(searchNoteByNote(store, frames, index, {}, Direction::below));
+            }
+            EXPECT_EQ(store.indexesIncludingStacksFromIndexes(some), expected) << "seed " << seed;
         }
-        IndexSet some{pick(250), pick(250), pick(250)};
-        IndexSet expected = some;
-        for (qint64 index : some) {
-            expected.insert(searchNoteByNote(store, frames, index, {}, Direction::above));
-            expected.insert(searchNoteByNote(store, frames, index, {}, Direction::below));
-        }
-        EXPECT_EQ(store.indexesIncludingStacksFromIndexes(some), expected) << "seed " << seed;
     }
     EXPECT_GT(stacksFound, 100u); // the boards do hold stacks
 }
