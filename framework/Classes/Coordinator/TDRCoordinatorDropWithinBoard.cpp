@@ -145,7 +145,8 @@ bool TDRCoordinator::acceptNotesDroppedWithinBoard(QPointF origin, qint64 inside
             return true;
         }
         const IndexSet moved = m_draggedNoteIndexes;
-        adjustStackedPositionsForNotesBeingRemoved(moved, positions, false);
+        // The notes closing the gaps are laid out where they go: the move lays out only its notes.
+        adjustStackedPositionsForNotesBeingRemoved(moved, positions, true);
         setPositions(positions, moved, true);
         return true;
     }

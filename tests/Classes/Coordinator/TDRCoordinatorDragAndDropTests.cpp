@@ -295,6 +295,22 @@ TEST(TDRCoordinatorDropWithinBoard, DraggedNotesMoveAsOneStepAroundThePressedNot
               (std::vector<QPointF>{{50, 100}, {200, 100}, {350, 100}, {500, 100}}));
 }
 
+TEST(TDRCoordinatorDropWithinBoard, TheNotesClosingTheGapAreDrawnWhereTheyWent)
+{
+    // A board large enough that a move lays out only what it moves: the note dragged out of the
+    // middle of a stack leaves a gap the note below closes, and the canvas shows it there.
+    DragBoard board(rowOfNotes(40));
+    board.coordinator->stackNotes(IndexSet{1, 2}, 0);
+    board.undo->removeAllActions();
+    const QPointF before = board.store().noteAt(2)->position();
+    const std::unique_ptr<QMimeData> data = board.drag(IndexSet(1), 1);
+    ASSERT_TRUE(board.drop(*data, board.canvas.get(), QPointF(610, 610), QSizeF(10, 10), -1, 1));
+    const QPointF closed = board.store().noteAt(2)->position();
+    ASSERT_LT(closed.y(), before.y());
+    // Frames fall on whole points.
+    EXPECT_NEAR(board.view().rectOfNoteAtIndex(2).top(), closed.y(), 0.5);
+}
+
 TEST(TDRCoordinatorDropWithinBoard, AMovePastTheLeftEdgeShiftsTheWholeBoard)
 {
     DragBoard board(rowOfNotes(3));
