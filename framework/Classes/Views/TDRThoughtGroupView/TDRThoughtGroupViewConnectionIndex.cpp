@@ -103,30 +103,45 @@ std::optional<IndexSet> TDRThoughtGroupView::notesOfConnectionsNear(const QRectF
     return notes;
 }
 
+namespace {
+
+// Calls `visit(lower, higher)` for each connection of `notes` to another laid-out note (of the
+// first `count`), until it answers false.
+template <typename Visit>
+void forEachConnectionOf(TDRThoughtGroupView& view, TDRThoughtGroupViewDataSource& source, const IndexSet& notes,
+                         qint64 count, Visit visit)
+{
+    for (const qint64 a : notes) {
+        const std::optional<IndexSet> connections = a < count ? source.connectionsForNoteAtIndex(view, a) : std::nullopt;
+        if (!connections)
+            continue;
+        for (const auto& [first, last] : connections->ranges()) {
+            for (qint64 b = std::max<qint64>(first, 0); b <= last && b < count; ++b) {
+                if (b != a && !visit(std::min(a, b), std::max(a, b)))
+                    return;
+            }
+        }
+    }
+}
+
+} // namespace
+
 void TDRThoughtGroupView::updateConnectionIndex(const IndexSet& notes)
 {
     if (!m_connectionIndex || !m_dataSource)
         return;
     const std::vector<QRectF>& rects = m_allNoteRects;
     const qint64 count = std::min<qint64>(numberOfNotes(), qint64(rects.size()));
-    for (const qint64 a : notes) {
-        const std::optional<IndexSet> connections = a < count ? m_dataSource->connectionsForNoteAtIndex(*this, a) : std::nullopt;
-        if (!connections)
-            continue;
-        for (const auto& [first, last] : connections->ranges()) {
-            for (qint64 b = std::max<qint64>(first, 0); b <= last && b < count; ++b) {
-                if (b == a)
-                    continue;
-                const auto found = m_connectionIndex->pairNumbers.find(ConnectionIndex::key(std::min(a, b), std::max(a, b)));
-                if (found == m_connectionIndex->pairNumbers.end()) {
-                    // The connections changed without a layout: filed again when next asked.
-                    m_connectionIndex.reset();
-                    return;
-                }
-                m_connectionIndex->bounds.update(found->second, unionOf(rects, m_connectionIndex->pairs[found->second]));
-            }
+    forEachConnectionOf(*this, *m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
+        const auto found = m_connectionIndex->pairNumbers.find(ConnectionIndex::key(lower, higher));
+        if (found == m_connectionIndex->pairNumbers.end()) {
+            // The connections changed without a layout: filed again when next asked.
+            m_connectionIndex.reset();
+            return false;
         }
-    }
+        m_connectionIndex->bounds.update(found->second, unionOf(rects, {lower, higher}));
+        return true;
+    });
 }
 
 void TDRThoughtGroupView::eraseFromConnectionIndex(const IndexSet& removed)
@@ -162,26 +177,18 @@ void TDRThoughtGroupView::fileConnectionsAnew(const IndexSet& notes)
     const std::vector<QRectF>& rects = m_allNoteRects;
     const qint64 count = std::min<qint64>(numberOfNotes(), qint64(rects.size()));
     ConnectionIndex& index = *m_connectionIndex;
-    for (const qint64 a : notes) {
-        const std::optional<IndexSet> connections = a < count ? m_dataSource->connectionsForNoteAtIndex(*this, a) : std::nullopt;
-        if (!connections)
-            continue;
-        for (const auto& [first, last] : connections->ranges()) {
-            for (qint64 b = std::max<qint64>(first, 0); b <= last && b < count; ++b) {
-                if (b == a)
-                    continue;
-                const std::pair<qint64, qint64> pair{std::min(a, b), std::max(a, b)};
-                const auto [found, added] =
-                    index.pairNumbers.emplace(ConnectionIndex::key(pair.first, pair.second), std::uint32_t(index.pairs.size()));
-                if (added) {
-                    index.pairs.push_back(pair);
-                    index.bounds.append(unionOf(rects, pair));
-                } else {
-                    index.bounds.update(found->second, unionOf(rects, pair));
-                }
-            }
+    forEachConnectionOf(*this, *m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
+        const std::pair<qint64, qint64> pair{lower, higher};
+        const auto [found, added] =
+            index.pairNumbers.emplace(ConnectionIndex::key(lower, higher), std::uint32_t(index.pairs.size()));
+        if (added) {
+            index.pairs.push_back(pair);
+            index.bounds.append(unionOf(rects, pair));
+        } else {
+            index.bounds.update(found->second, unionOf(rects, pair));
         }
-    }
+        return true;
+    });
 }
 
 } // namespace tdr
