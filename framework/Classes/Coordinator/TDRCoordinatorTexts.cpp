@@ -13,17 +13,36 @@
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace tdr {
 
 namespace {
 
+// A note's text as stored. Undo and redo give back these fields rather than the text read back:
+// runs that differ only in what a stored run does not keep (a font size) are stored apart but read
+// back as one, so storing the read text again would write other bytes.
+struct StoredText {
+    std::optional<QString> string;
+    std::optional<std::vector<TDRNote::AttributeRun>> runs;
+
+    static StoredText of(const TDRNote& note) { return {note.string(), note.attributesInfo()}; }
+    void putOn(TDRNote& note) const
+    {
+        if (note.image())
+            return; // a picture note keeps no text
+        note.setString(string);
+        note.setAttributesInfo(runs);
+    }
+};
+
 // Sets a note's text and puts the notes stacked below it where they belong, as undo and redo of a
 // text change do: measured heights would move the stack the note has at that moment, which need
 // not be the one the change moved (a grown note reaches a note that was not in its stack). Registers
 // its own inverse the same way.
-void setTextPlacingStack(TDRCoordinator& coordinator, const AttributedString& text, qint64 index,
-                         const NoteGeometries& places)
+void setTextPlacingStack(TDRCoordinator& coordinator, const AttributedString& text, const StoredText& stored,
+                         qint64 index, const NoteGeometries& places)
 {
     const std::shared_ptr<DataStore> store = coordinator.dataStore();
     const std::shared_ptr<TDRNote> note = store ? store->noteAt(index) : nullptr;
@@ -34,9 +53,13 @@ void setTextPlacingStack(TDRCoordinator& coordinator, const AttributedString& te
     const AttributedString current =
         note->attributedString(coordinator.defaultFont(), coordinator.defaultTextColor(), canvas->backgroundColor(),
                                coordinator.usesRightToLeftTextDirection());
-    coordinator.registerUndo(undo, [current, index, now = NoteGeometries::of(*store, places.indexSet())](
-                                       TDRCoordinator& target) { setTextPlacingStack(target, current, index, now); });
+    coordinator.registerUndo(undo, [current, kept = StoredText::of(*note), index,
+                                    now = NoteGeometries::of(*store, places.indexSet())](TDRCoordinator& target) {
+        setTextPlacingStack(target, current, kept, index, now);
+    });
+    // The text sets what the stored fields do not hold (alignment, indent); then the fields.
     note->setStringAndAttributesInfo(text);
+    stored.putOn(*note);
     coordinator.reloadNotes(IndexSet(index));
     places.apply(coordinator);
     coordinator.post(TDRCoordinator::noteInMainWindowDidUpdateAttributedStringNotification,
@@ -71,6 +94,7 @@ void TDRCoordinator::setAttributedString(const AttributedString& text, qint64 in
     // be undone.
     const AttributedString oldText = note->attributedString(defaultFont(), defaultTextColor(),
                                                             canvas.backgroundColor(), usesRightToLeftTextDirection());
+    const StoredText oldStored = StoredText::of(*note);
 
     note->setStringAndAttributesInfo(text);
     if (reload)
@@ -97,8 +121,8 @@ void TDRCoordinator::setAttributedString(const AttributedString& text, qint64 in
                 places.positions[k] = push.origin;
         }
     }
-    registerUndo(undo, [oldText, index, places = std::move(places)](TDRCoordinator& coordinator) {
-        setTextPlacingStack(coordinator, oldText, index, places);
+    registerUndo(undo, [oldText, oldStored, index, places = std::move(places)](TDRCoordinator& coordinator) {
+        setTextPlacingStack(coordinator, oldText, oldStored, index, places);
     });
     setActionName(undo, ActionNameTest::full, QStringLiteral("Change Note Text")); // not localised
 

@@ -376,3 +376,23 @@ TEST(TDRCoordinatorUndoExact, AFittedShapeKeepsItsRecordWhileANoteOnItOrNearItIs
         EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(before));
     }
 }
+
+TEST(TDRCoordinatorUndoExact, MergingUnderlinedNotesOfTwoSizesIsRedoneExactly)
+{
+    // The merged text keeps a run per note, alike but for the font size, which a stored run does
+    // not hold: read back they are one run, and the redo still writes the two the merge wrote.
+    DataStore::Notes notes = stackBoard();
+    for (const qint64 index : {0, 3}) {
+        TDRNote& note = *notes[size_t(index)];
+        note.setFontSize(index == 0 ? 12.0 : 10.0);
+        note.setAttributesInfo(std::vector<TDRNote::AttributeRun>{
+            TDRNote::AttributeRun{{TDRNote::Style::underline}, std::nullopt, NSRange{0, note.string()->size()}}});
+    }
+    ExactBoard board(std::move(notes), false);
+    const QByteArray before = board.written();
+    board.expectExactUndo({[&] {
+        board.canvas().selectNoteIndexes(IndexSet{0, 3}, false);
+        board.coordinator().mergeSelectedNotes();
+    }});
+    EXPECT_NE(board.written(), before);
+}
