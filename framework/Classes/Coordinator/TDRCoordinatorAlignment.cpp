@@ -1,6 +1,7 @@
 // Stacking the selection under its first note, aligning it to the first note's edges, and the
 // opening and the move the arranging commands share.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorEditableCanvas.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
@@ -24,13 +25,9 @@ void TDRCoordinator::moveNotesIncludingEnclosedItems(const std::vector<QPointF>&
 void TDRCoordinator::stackSelectedNotes(const void* sender)
 {
     (void)sender;
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    TDRThoughtGroupViewCoordinatorInterface* canvas = editableCanvas(*this);
     if (!canvas)
         return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
     stackNotes(canvas->selectedNoteIndexes(), canvas->firstSelectedNoteIndex(), {});
 }
 

@@ -3,6 +3,7 @@
 // from a menu item's or control's tag, and the fade, shadow and magnetic toggles. Each ends in one
 // undoable setter, which names, redraws and announces the change.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorEditableCanvas.h"
 
 #include "Classes/Models/TDRNote.h"
 #include "Platform/Agnostic.h"
@@ -20,19 +21,6 @@ namespace tdr {
 namespace {
 
 using Canvas = TDRThoughtGroupViewCoordinatorInterface;
-
-// The canvas when the board may be edited; else the refusal beep.
-Canvas* editableCanvas(const TDRCoordinator& coordinator)
-{
-    Canvas* canvas = coordinator.thoughtGroupView();
-    if (!canvas || !coordinator.dataStore())
-        return nullptr;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return nullptr;
-    }
-    return canvas;
-}
 
 // Colours reach the board whose window is active, or the board the panel works for while the
 // panel itself is active.

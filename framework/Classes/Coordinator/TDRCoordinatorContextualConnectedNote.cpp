@@ -1,6 +1,7 @@
 // The contextual menu's notes: a note where the menu was opened, alone or joined to the one
 // selected note, its arrows chosen by the menu item's tag.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorEditableCanvas.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
@@ -42,14 +43,10 @@ std::shared_ptr<TDRNote> TDRCoordinator::newNoteAtContextualMenuLocation() const
 
 void TDRCoordinator::addNewNoteFromContextualMenu(const void*)
 {
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    TDRThoughtGroupViewCoordinatorInterface* canvas = editableCanvas(*this);
+    if (!canvas)
+        return;
     const std::shared_ptr<DataStore> store = dataStore();
-    if (!canvas || !store)
-        return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
     bringCanvasForward(*canvas);
 
     const std::shared_ptr<TDRNote> note = newNoteAtContextualMenuLocation();
@@ -64,13 +61,8 @@ void TDRCoordinator::addNewNoteFromContextualMenu(const void*)
 
 void TDRCoordinator::addNewConnectedNoteFromContextualMenu(const CommandSender* sender)
 {
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!canvas)
+    if (!editableCanvas(*this))
         return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
     // Only a menu item or a control carries a tag of its own.
     const bool tagged = sender && (sender->kind == CommandSender::Kind::menuItem || sender->kind == CommandSender::Kind::control);
     const qint64 tag = tagged ? sender->tag : -1;

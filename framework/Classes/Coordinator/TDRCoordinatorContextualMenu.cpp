@@ -2,6 +2,7 @@
 // shape there (or around the clicked selection) and copy remembering the pointer's offset from the
 // copied notes. The contextual paste is with the paste of notes.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorEditableCanvas.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
@@ -25,14 +26,10 @@ const TDRThoughtGroupView* boardCanvas(TDRThoughtGroupViewCoordinatorInterface& 
 
 void TDRCoordinator::addNewBackgroundShapeFromContextualMenu(const void*)
 {
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    TDRThoughtGroupViewCoordinatorInterface* canvas = editableCanvas(*this);
+    if (!canvas)
+        return;
     const std::shared_ptr<DataStore> store = dataStore();
-    if (!canvas || !store)
-        return;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
     if (!m_contextualMenuLocation) {
         reportLostLocation();
         return;

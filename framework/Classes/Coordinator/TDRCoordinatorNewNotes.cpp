@@ -1,6 +1,7 @@
 // The "new note" and "new background shape" commands, which decide where something new goes when
 // the user has not pointed at a place, and the place of a new note beside another.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorEditableCanvas.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
@@ -23,15 +24,11 @@ constexpr double connectedNoteStep = 20.0;
 
 // Whether a new note or shape may go on the board: there is a canvas and a store, and the canvas
 // takes edits (else the command is refused). When it may, the canvas is brought forward first.
-bool readyForNewItem(TDRCoordinator& coordinator, TDRThoughtGroupViewCoordinatorInterface* canvas,
-                     const DataStore* store)
+bool readyForNewItem(TDRCoordinator& coordinator)
 {
-    if (!canvas || !store)
+    TDRThoughtGroupViewCoordinatorInterface* canvas = editableCanvas(coordinator);
+    if (!canvas)
         return false;
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return false;
-    }
     coordinator.bringCanvasForward(*canvas);
     return true;
 }
@@ -73,7 +70,7 @@ void TDRCoordinator::addNewNote(const void*)
 {
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
     const std::shared_ptr<DataStore> store = dataStore();
-    if (!readyForNewItem(*this, canvas, store.get()))
+    if (!readyForNewItem(*this))
         return;
 
     const NewNoteGeometryInfo info = newNoteGeometryInfo();
@@ -101,7 +98,7 @@ void TDRCoordinator::addNewBackgroundShape(const void*)
 {
     TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
     const std::shared_ptr<DataStore> store = dataStore();
-    if (!readyForNewItem(*this, canvas, store.get()))
+    if (!readyForNewItem(*this))
         return;
 
     const IndexSet selection = canvas->selectedNoteIndexes();

@@ -3,6 +3,7 @@
 // board and placed around a point as one undo step; any other content goes to the paste of
 // foreign content.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorEditableCanvas.h"
 
 #include "Classes/Coordinator/TDRArrivingNotes.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -64,14 +65,10 @@ bool isInternalType(const QString& type)
 
 void TDRCoordinator::paste(const void*)
 {
-    TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
+    // The menu item is disabled on a locked board, but a key equivalent may still arrive.
+    TDRThoughtGroupViewCoordinatorInterface* canvas = editableCanvas(*this);
     if (!canvas)
         return;
-    // The menu item is disabled on a locked board, but a key equivalent may still arrive.
-    if (!canvas->isEditable()) {
-        Agnostic::refuseToComply();
-        return;
-    }
     const Pasteboard pasteboard = Pasteboard::general();
     const std::optional<QString> type = pasteboard.availableType(allowedPasteTypes());
     if (!type) {
