@@ -18,7 +18,8 @@
 //   BM_SaveWithCanvas/n
 //                the generated board (BoardGenerator.h) of n notes shown on a laid-out canvas
 //                through its coordinator, as a window holds it: the first save after opening
-//                (first_snapshot_ms: the fitted widths of every note are not known yet) and later
+//                (first_snapshot_ms: every note is copied, and asked whether it is fitted to its
+//                text, which laying it out has mostly told already) and later
 //                ones. The snapshot is all a save keeps the window waiting for (blocked_ms, the
 //                later ones'; first_blocked_ms); first_to_later compares the whole first save with
 //                a later one. kept_MB: the heap a board holds more once saved than before (the

@@ -1,6 +1,7 @@
 #include "Extensions/MeasuredHeightMemo.h"
 
 #include "Extensions/TextMeasurement.h"
+#include "Extensions/TextManager.h"
 #include "Extensions/TextMeasurementBatch.h"
 #include "Platform/AttributedStringConversion.h"
 
@@ -126,30 +127,55 @@ std::optional<double> MeasuredHeightMemo::findDrawingWidth(const Text& text)
 
 std::optional<double> MeasuredHeightMemo::find(const Text& text, Measure measure)
 {
+    if (const Entry* entry = findEntry(text, measure))
+        return entry->value;
+    return std::nullopt;
+}
+
+MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Text& text, Measure measure)
+{
     if (m_pass % 2 == 0) // outside a pass: the default font may have changed since
         checkDefaultFont();
     // A width that is not a number never equals itself, so no height is remembered for it.
     if (measure == Measure::height && text.width != text.width)
-        return std::nullopt;
+        return nullptr;
     const auto slot = m_entries.find(slotOf(text, measure));
     if (slot == m_entries.end())
-        return std::nullopt;
+        return nullptr;
     for (Entry& entry : slot->second) {
         if (sameText(entry.text, text)) {
             entry.pass = m_pass;
-            return entry.value;
+            return &entry;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-void MeasuredHeightMemo::remember(const Text& text, Measure measure, double value)
+std::optional<double> MeasuredHeightMemo::widthFromLayout(const Text& text)
+{
+    Text laidOut = text;
+    laidOut.withoutFinalNewline = false;
+    const Entry* entry = findEntry(laidOut, Measure::height);
+    if (!entry || !entry->facts.noLineWrapped || charactersOf(text).endsWith(u'\n'))
+        return std::nullopt;
+    return entry->facts.widestLine;
+}
+
+bool MeasuredHeightMemo::wrapsAtItsWidth(const Text& text)
+{
+    Text laidOut = text;
+    laidOut.withoutFinalNewline = false;
+    const Entry* entry = findEntry(laidOut, Measure::height);
+    return entry && entry->facts.someLineWrapped;
+}
+
+void MeasuredHeightMemo::remember(const Text& text, Measure measure, double value, const LineFacts& facts)
 {
     if (measure == Measure::height && text.width != text.width)
         return;
     if (m_pass % 2 == 0 && m_count >= std::max(leastBound, 4 * m_lastPassCount))
         clear();
-    m_entries[slotOf(text, measure)].push_back(Entry{text, value, m_pass});
+    m_entries[slotOf(text, measure)].push_back(Entry{text, value, m_pass, facts});
     ++m_count;
     if (measure == Measure::drawingWidth)
         ++m_drawingWidthCount;
@@ -159,10 +185,12 @@ double MeasuredHeightMemo::height(const Text& text)
 {
     if (const std::optional<double> remembered = find(text, Measure::height))
         return *remembered;
-    const double measured = heightForDrawing(text.measuredString(), text.width, false, text.compatibility);
+    const TextManager::Measurement measured =
+        TextManager::shared().measureForDrawing(text.measuredString(), text.width, false, text.compatibility);
     ++m_measuredCount;
-    remember(text, Measure::height, measured);
-    return measured;
+    remember(text, Measure::height, measured.height,
+             LineFacts{measured.noLineWrapped, measured.someLineWrapped, measured.widestLine});
+    return measured.height;
 }
 
 double MeasuredHeightMemo::drawingWidth(const Text& text)
@@ -171,7 +199,7 @@ double MeasuredHeightMemo::drawingWidth(const Text& text)
         return *remembered;
     const double measured = widthForDrawing(text.measuredString(), false, text.compatibility);
     ++m_measuredCount;
-    remember(text, Measure::drawingWidth, measured);
+    remember(text, Measure::drawingWidth, measured, LineFacts{});
     return measured;
 }
 
@@ -201,11 +229,19 @@ void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure 
         missing.push_back(&text);
         requests.push_back(TextMeasurementRequest{text.measuredString(), text.width, false, text.compatibility});
     }
-    const std::vector<double> values =
-        measure == Measure::height ? heightsForDrawing(requests) : widthsForDrawing(requests);
+    if (measure == Measure::height) {
+        const std::vector<TextManager::Measurement> measured = measurementsForDrawing(requests);
+        m_measuredCount += measured.size();
+        for (size_t index = 0; index < missing.size(); ++index) {
+            const TextManager::Measurement& m = measured[index];
+            remember(*missing[index], measure, m.height, LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+        }
+        return;
+    }
+    const std::vector<double> values = widthsForDrawing(requests);
     m_measuredCount += values.size();
     for (size_t index = 0; index < missing.size(); ++index)
-        remember(*missing[index], measure, values[index]);
+        remember(*missing[index], measure, values[index], LineFacts{});
 }
 
 void MeasuredHeightMemo::beginPass()

@@ -13,7 +13,9 @@
 // - the default font, in which characters without a font attribute show: the memo forgets
 //   everything when it changes.
 // An entry holds a copy of its text, so its identity cannot be reused by another text while it is
-// remembered. The answers are the very values heightForDrawing and widthForDrawing give.
+// remembered. The answers are the very values heightForDrawing and widthForDrawing give. A height
+// also keeps what its layout showed of the text's width (widthFromLayout, wrapsAtItsWidth), so a
+// board laid out once answers most fitting questions without measuring again.
 //
 // Passes: a full layout runs between beginPass() and endPass(); endPass() forgets the heights the
 // pass did not use, and the widths of texts it neither used nor laid out, so the memo holds about
@@ -79,6 +81,14 @@ public:
     // Those widths of every text not remembered yet, as one batch like measure(), remembered.
     void measureDrawingWidths(const std::vector<Text>& texts);
 
+    // What the layout that measured the text's remembered height (at the text's width) showed:
+    // when every paragraph took one line, the drawing width of the text without a final line
+    // feed, exactly (none for a text ending with one: the empty paragraph after it was laid out
+    // too); and whether a paragraph wrapped, so that the drawing width is more than the width.
+    // None and false when the height is not remembered.
+    std::optional<double> widthFromLayout(const Text& text);
+    bool wrapsAtItsWidth(const Text& text);
+
     void beginPass();
     void endPass();
     void clear();
@@ -103,18 +113,26 @@ private:
     struct SlotHash {
         size_t operator()(const Slot& slot) const;
     };
+    // What a height's layout showed besides the height (TextManager::Measurement).
+    struct LineFacts {
+        bool noLineWrapped = false;
+        bool someLineWrapped = false;
+        double widestLine = 0;
+    };
     struct Entry {
         Text text;
         double value = 0;
         std::uint64_t pass = 0;
+        LineFacts facts; // heights only
     };
 
     static Slot slotOf(const Text& text, Measure measure);
     void measureInBatch(const std::vector<Text>& texts, Measure measure);
     static bool sameText(const Text& a, const Text& b);
     std::optional<double> find(const Text& text, Measure measure);
+    Entry* findEntry(const Text& text, Measure measure);
     void checkDefaultFont();
-    void remember(const Text& text, Measure measure, double value);
+    void remember(const Text& text, Measure measure, double value, const LineFacts& facts);
     void forgetWhatThePassLeft();
 
     std::unordered_map<Slot, std::vector<Entry>, SlotHash> m_entries;

@@ -137,6 +137,7 @@ ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph
         }
         result.bottom += height;
         depth += height * scale;
+        ++result.lines;
         result.widestLine = std::max(result.widestLine, 2 * padding + headIndent + line.naturalTextWidth() / scale);
     }
     layout.endLayout();

@@ -64,6 +64,8 @@ struct ParagraphLayoutResult {
     // paragraph included, as drawing sizes count them), its head indent and the padding at both
     // ends. A container at least this wide breaks none of its lines anywhere else. 0 for no lines.
     double widestLine = 0;
+    // Lines laid out; more than one in a paragraph without a forced line break means it wrapped.
+    int lines = 0;
 };
 
 // The finest scale: sizes are laid out to a sixteenth of a point at worst. A paragraph whose

@@ -13,6 +13,15 @@ namespace {
 // Layouts kept between measurements; a text with more paragraphs lays the rest out in layouts that
 // are released afterwards, so one long text does not hold its memory for good.
 constexpr size_t keptLayouts = 64;
+// Characters Qt breaks a line at inside a paragraph.
+bool hasForcedLineBreak(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\v' || c == u'\f'
+            || c == u'\r' || c == QChar(0x85);
+    });
+}
+
 } // namespace
 
 TextManager& TextManager::shared()
@@ -55,8 +64,15 @@ TextManager::Extent TextManager::layOut(const AttributedString& string, double w
             layOutParagraph(layoutForParagraph(size_t(index)), paragraphs[index], m_container, extent.height);
         extent.height = laidOut.bottom;
         extent.width = std::max(extent.width, laidOut.widestLine);
-        if (!laidOut.complete)
+        if (!laidOut.complete) {
+            extent.everyParagraphOneLine = false;
             break;
+        }
+        if (laidOut.lines != 1) {
+            extent.everyParagraphOneLine = false;
+            if (laidOut.lines > 1 && !hasForcedLineBreak(paragraphs[index].text))
+                extent.someParagraphWrapped = true;
+        }
     }
     if (m_layouts.size() > keptLayouts)
         m_layouts.resize(keptLayouts);
@@ -67,6 +83,13 @@ double TextManager::heightForDrawing(const AttributedString& string, double widt
                                      bool compatibility)
 {
     return layOut(string, width, linePadding, compatibility).height;
+}
+
+TextManager::Measurement TextManager::measureForDrawing(const AttributedString& string, double width,
+                                                      bool linePadding, bool compatibility)
+{
+    const Extent extent = layOut(string, width, linePadding, compatibility);
+    return Measurement{extent.height, extent.everyParagraphOneLine, extent.someParagraphWrapped, extent.width};
 }
 
 double TextManager::widthForDrawing(const AttributedString& string, bool linePadding, bool compatibility)

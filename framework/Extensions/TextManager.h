@@ -37,6 +37,18 @@ public:
     // width at least this, heightForDrawing breaks no line. 0 for text without lines.
     double widthForDrawing(const AttributedString& string, bool linePadding, bool compatibility);
 
+    // heightForDrawing's height, with what the same layout tells of widthForDrawing's width.
+    struct Measurement {
+        double height = 0;
+        // Every paragraph took one line: widestLine is widthForDrawing's width, exactly.
+        bool noLineWrapped = false;
+        // A paragraph wrapped (took more lines without a forced break), so widthForDrawing's
+        // width is more than the width laid out at.
+        bool someLineWrapped = false;
+        double widestLine = 0;
+    };
+    Measurement measureForDrawing(const AttributedString& string, double width, bool linePadding, bool compatibility);
+
     // Whether the last change of typesetter behaviour was to the compatibility one.
     bool didUseStringDrawingCompatibility() const { return m_didUseStringDrawingCompatibility; }
     LineHeightPolicy lineHeightPolicy() const { return m_container.lineHeightPolicy; }
@@ -45,6 +57,8 @@ private:
     struct Extent {
         double width = 0;  // the widest line
         double height = 0; // the bottom of the last line
+        bool everyParagraphOneLine = true;
+        bool someParagraphWrapped = false;
     };
     Extent layOut(const AttributedString& string, double width, bool linePadding, bool compatibility);
 

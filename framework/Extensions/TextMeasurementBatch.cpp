@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <type_traits>
 
 namespace tdr {
 
@@ -28,11 +29,12 @@ bool isMainThread()
     return application && QThread::currentThread() == application->thread();
 }
 
-enum class Measure { height, width };
+enum class Measure { height, width, measurement };
 
+template <typename Result>
 struct Work {
     const std::vector<TextMeasurementRequest>& requests;
-    std::vector<double>& results;
+    std::vector<Result>& results;
     Measure measure_;
     std::atomic<size_t> next{0};
 
@@ -46,20 +48,26 @@ struct Work {
             const size_t end = std::min(first + claimSize, requests.size());
             for (size_t index = first; index < end; ++index) {
                 const TextMeasurementRequest& request = requests[index];
-                results[index] = measure_ == Measure::height
-                                     ? manager.heightForDrawing(request.string, request.width, request.linePadding,
-                                                                request.compatibility)
-                                     : manager.widthForDrawing(request.string, request.linePadding, request.compatibility);
+                if constexpr (std::is_same_v<Result, TextManager::Measurement>)
+                    results[index] = manager.measureForDrawing(request.string, request.width, request.linePadding,
+                                                               request.compatibility);
+                else
+                    results[index] = measure_ == Measure::height
+                                         ? manager.heightForDrawing(request.string, request.width, request.linePadding,
+                                                                    request.compatibility)
+                                         : manager.widthForDrawing(request.string, request.linePadding,
+                                                                   request.compatibility);
             }
         }
     }
 };
 
-std::vector<double> measuredInBatch(const std::vector<TextMeasurementRequest>& requests, Measure measure,
+template <typename Result>
+std::vector<Result> measuredInBatch(const std::vector<TextMeasurementRequest>& requests, Measure measure,
                                     TextMeasurementBatchStatistics* statistics)
 {
-    std::vector<double> results(requests.size(), 0.0);
-    Work work{requests, results, measure};
+    std::vector<Result> results(requests.size(), Result{});
+    Work<Result> work{requests, results, measure};
 
     int helpers = 0;
     QSemaphore finished;
@@ -100,13 +108,19 @@ std::vector<double> measuredInBatch(const std::vector<TextMeasurementRequest>& r
 std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>& requests,
                                       TextMeasurementBatchStatistics* statistics)
 {
-    return measuredInBatch(requests, Measure::height, statistics);
+    return measuredInBatch<double>(requests, Measure::height, statistics);
+}
+
+std::vector<TextManager::Measurement> measurementsForDrawing(const std::vector<TextMeasurementRequest>& requests,
+                                                             TextMeasurementBatchStatistics* statistics)
+{
+    return measuredInBatch<TextManager::Measurement>(requests, Measure::measurement, statistics);
 }
 
 std::vector<double> widthsForDrawing(const std::vector<TextMeasurementRequest>& requests,
                                      TextMeasurementBatchStatistics* statistics)
 {
-    return measuredInBatch(requests, Measure::width, statistics);
+    return measuredInBatch<double>(requests, Measure::width, statistics);
 }
 
 } // namespace tdr

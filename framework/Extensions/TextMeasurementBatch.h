@@ -8,6 +8,7 @@
 // busy pool only means the caller does more itself). Each helping thread makes its text system for
 // the batch and drops it before it finishes. The texts are only read; they must not change until
 // the call returns. Small batches are measured on the calling thread alone.
+#include "Extensions/TextManager.h"
 #include "Platform/AttributedString.h"
 
 #include <vector>
@@ -29,6 +30,10 @@ struct TextMeasurementBatchStatistics {
 // TextManager::shared(); on any other thread through a text system made for the call.
 std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>& requests,
                                       TextMeasurementBatchStatistics* statistics = nullptr);
+// The heights with what each layout tells of the widest line (TextManager::measureForDrawing),
+// shared out the same way.
+std::vector<TextManager::Measurement> measurementsForDrawing(const std::vector<TextMeasurementRequest>& requests,
+                                                             TextMeasurementBatchStatistics* statistics = nullptr);
 // The widths of the widest lines (widthForDrawing; the requests' widths are not looked at), shared
 // out the same way.
 std::vector<double> widthsForDrawing(const std::vector<TextMeasurementRequest>& requests,

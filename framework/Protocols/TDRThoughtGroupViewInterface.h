@@ -44,6 +44,11 @@ public:
 
     // Whether the note or background shape at the index has the size auto-fit gives it.
     virtual bool isAutoFittedItemAtIndex(qint64 index) const = 0;
+    // Everything besides a text note itself (its text, formatting, width and kind) and the
+    // document's display settings that decides that answer for a text note, as one text: while it
+    // stays the same, an unchanged text note keeps its answer, so a save need not ask again. None
+    // (the default) when answers are not to be kept.
+    virtual std::optional<QString> textNoteFitRules() const { return std::nullopt; }
 
     // Fits each note to its text and each background shape around the notes stuck to it, as one
     // undoable change, then reloads. A maxWidth of 0 or less sets no maximum.

@@ -287,3 +287,56 @@ TEST(MeasuredHeightMemo, ANewDefaultFontForgetsTheWidths)
     EXPECT_NE(after, before);
     EXPECT_EQ(memo.measuredCount(), 2u);
 }
+
+// Measuring a height lays the text out at its width: where no line wrapped, that layout's widest
+// line is the drawing width, exactly; where one did, the drawing width is more than the width.
+TEST(MeasuredHeightMemo, AHeightTellsTheDrawingWidthOrThatTheTextWraps)
+{
+    const TextAttributes indented{.font = pinned(15), .paragraphStyle = ParagraphStyle{.firstLineHeadIndent = 12, .headIndent = 4}};
+    struct Case {
+        const char* name;
+        AttributedString string;
+        double width;
+        bool widthKnown; // else: known to wrap, or nothing known
+        bool wraps;
+    };
+    const std::vector<Case> cases = {
+        {"one line", note(QStringLiteral("Short")), 400, true, false},
+        {"two paragraphs, one line each", note(QStringLiteral("First\nand the second")), 400, true, false},
+        {"indented", AttributedString(QStringLiteral("Indented text"), indented), 400, true, false},
+        {"wrapped", note(), 120, false, true},
+        {"wrapped in the second paragraph", note(QStringLiteral("Short\n") + sentence), 150, false, true},
+        {"wrapped inside a word", note(QStringLiteral("Unbreakablewordthatdoesnotfit")), 40, false, true},
+        {"a forced line break only", note(QStringLiteral("One") + QChar(QChar::LineSeparator) + QStringLiteral("two")), 400,
+         false, false},
+        {"ending with a line feed", note(QStringLiteral("Short\n")), 400, false, false},
+        {"empty", AttributedString(), 400, true, false},
+    };
+    for (const bool batch : {false, true}) {
+        MeasuredHeightMemo memo;
+        for (const Case& c : cases) {
+            const Text text = Text::attributed(c.string, c.width, false);
+            if (batch)
+                memo.measure({text});
+            else
+                memo.height(text);
+            const std::uint64_t measured = memo.measuredCount();
+            Text fitted = text; // as the fit asks: without a final line feed
+            fitted.withoutFinalNewline = true;
+            const double fresh = widthForDrawing(fitted.measuredString(), false, false);
+            if (c.widthKnown)
+                EXPECT_EQ(memo.widthFromLayout(fitted), fresh) << c.name << (batch ? " (batch)" : "");
+            else
+                EXPECT_FALSE(memo.widthFromLayout(fitted)) << c.name << (batch ? " (batch)" : "");
+            EXPECT_FALSE(memo.findDrawingWidth(fitted)) << c.name << ": no drawing width measured";
+            EXPECT_EQ(memo.wrapsAtItsWidth(fitted), c.wraps) << c.name << (batch ? " (batch)" : "");
+            if (c.wraps)
+                EXPECT_GT(fresh, c.width) << c.name;
+            Text otherWidth = text;
+            otherWidth.width = c.width + 1;
+            EXPECT_FALSE(memo.wrapsAtItsWidth(otherWidth)) << c.name << ": known at the width measured only";
+            EXPECT_FALSE(memo.widthFromLayout(otherWidth)) << c.name << ": known at the width measured only";
+            EXPECT_EQ(memo.measuredCount(), measured) << c.name << ": nothing measured for the answers";
+        }
+    }
+}

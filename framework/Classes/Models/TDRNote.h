@@ -122,7 +122,7 @@ public:
     qint64 uniqueID() const { return m_uniqueID; }
     void setUniqueID(qint64 uniqueID)
     {
-        m_savedCopy.reset();
+        m_saved = {};
         m_uniqueID = uniqueID;
     }
 
@@ -130,7 +130,7 @@ public:
     NoteType itemType() const { return m_itemType; }
     void setItemType(NoteType itemType)
     {
-        m_savedCopy.reset();
+        m_saved = {};
         m_itemType = itemType;
     }
     // The raw kind; writing 1 makes a background shape and every other number a note.
@@ -152,7 +152,7 @@ public:
     const std::optional<XMLIncompatibleImageElement>& xmlIncompatibleSVGElement() const { return m_xmlIncompatibleSVGElement; }
     void setXmlIncompatibleSVGElement(std::optional<XMLIncompatibleImageElement> element)
     {
-        m_savedCopy.reset();
+        m_saved = {};
         m_xmlIncompatibleSVGElement = std::move(element);
     }
 
@@ -160,7 +160,7 @@ public:
     BridgedImageFileType imageFileType() const { return m_imageFileType; }
     void setImageFileType(BridgedImageFileType type)
     {
-        m_savedCopy.reset();
+        m_saved = {};
         m_imageFileType = type;
     }
 
@@ -168,7 +168,7 @@ public:
     const std::optional<QString>& imageFileName() const { return m_imageFileName; }
     void setImageFileName(std::optional<QString> name)
     {
-        m_savedCopy.reset();
+        m_saved = {};
         m_imageFileName = std::move(name);
     }
 
@@ -516,8 +516,16 @@ public:
     // The copy the last save took of this note (DataStore::snapshot), kept until any setter runs,
     // so a later save shares it rather than copying an unchanged note again; null when there is
     // none. Nobody changes a kept copy: saves only read it, maybe on another thread.
-    const std::shared_ptr<TDRNote>& savedCopy() const { return m_savedCopy; }
-    void keepSavedCopy(std::shared_ptr<TDRNote> copy) { m_savedCopy = std::move(copy); }
+    const std::shared_ptr<TDRNote>& savedCopy() const { return m_saved.copy; }
+    void keepSavedCopy(std::shared_ptr<TDRNote> copy) { m_saved = {std::move(copy), std::nullopt}; }
+    // Whether that save found the note fitted to its text, kept with the copy and dropped with it;
+    // none when not known. Only a note with a kept copy keeps one.
+    std::optional<bool> savedFitAnswer() const { return m_saved.fitAnswer; }
+    void keepSavedFitAnswer(bool fitted)
+    {
+        if (m_saved.copy)
+            m_saved.fitAnswer = fitted;
+    }
 
     // Every field on a line of its own, values from column 35, for the log.
     QString tdrDebugDescription() const;
@@ -613,7 +621,7 @@ private:
     template <typename T>
     void announceAndStore(ChangeStream<T> stream, T& field, std::type_identity_t<T> newValue)
     {
-        m_savedCopy.reset();
+        m_saved = {};
         Observable::announceAndStore(stream, field, std::move(newValue));
     }
 
@@ -670,7 +678,11 @@ private:
     // Private to the note; shared_ptr so the type may stay incomplete here.
     std::shared_ptr<const CachedAttributedStringInfo> m_cachedAttributedStringInfo;
     std::optional<QString> m_string = QStringLiteral("");
-    std::shared_ptr<TDRNote> m_savedCopy; // see savedCopy()
+    struct Saved {
+        std::shared_ptr<TDRNote> copy;
+        std::optional<bool> fitAnswer;
+    };
+    Saved m_saved; // see savedCopy() and savedFitAnswer()
 };
 
 constexpr qint64 rawValue(TDRNote::NoteType type) { return qint64(type); }

@@ -22,7 +22,7 @@ qint64 TDRNote::borderThicknessWithinBoard(qint64 thickness)
 
 void TDRNote::setItemTypeInt(qint64 itemType)
 {
-    m_savedCopy.reset();
+    m_saved = {};
     m_itemType = noteTypeFromRawValue(itemType).value_or(NoteType::item);
 }
 

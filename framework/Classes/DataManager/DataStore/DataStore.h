@@ -394,6 +394,9 @@ private:
     // drawing asks for the label of every visible connection.
     mutable std::optional<QHash<std::pair<qint64, qint64>, size_t>> m_labelPositionsByNotes;
     std::optional<bool> m_decodedIsEditable;
+    // The rules the notes' kept fit answers were given under (TDRNote::savedFitAnswer): the
+    // canvas's text-note rules with the document's font and direction; none when not kept.
+    mutable std::optional<QString> m_savedFitRules;
 };
 
 template <typename Property>

@@ -30,23 +30,15 @@ std::shared_ptr<const DocumentUISettings> frozenCopy(const DocumentUISettings& l
     return copy;
 }
 
-// Copies of the notes as deepCopy makes them, but a note unchanged since the last save gives the
-// copy that save made (and kept on the note): a later save copies only what changed, and a large
-// board's save no longer makes and frees a copy of every note each time.
-std::optional<DataStore::Notes> savedCopies(const DataStore::Notes& notes)
+// The rules a text note's fit answer is given under; none when the canvas keeps no answers.
+std::optional<QString> fitRules(const TDRThoughtGroupViewInterface& canvas, const DocumentUISettings& settings)
 {
-    DataStore::Notes copies;
-    copies.reserve(notes.size());
-    for (const std::shared_ptr<TDRNote>& note : notes) {
-        if (!note)
-            continue;
-        if (!note->savedCopy())
-            note->keepSavedCopy(archiveRoundTripCopy(*note));
-        copies.push_back(note->savedCopy());
-    }
-    if (copies.empty())
+    const std::optional<QString> canvasRules = canvas.textNoteFitRules();
+    if (!canvasRules)
         return std::nullopt;
-    return copies;
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(canvas.id().toString(), *canvasRules, settings.defaultFont().key())
+        .arg(int(settings.rightToLeft()));
 }
 
 } // namespace
@@ -59,39 +51,106 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dat
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupViewInterface& canvas,
                                                        const DocumentUISettings& settings) const
 {
-    // Every stack search below (the items on each shape, the stacks) reads one finder.
-    const StackFinderScope stackSearches(*this);
+    // A text note's fit answer depends on nothing but the note and the rules, so an unchanged
+    // note keeps the one the last save got (with its copy) while the rules stay. A shape's depends
+    // on what lies on it, so shapes are asked every time; pictures are never fitted to text.
+    const std::optional<QString> rules = fitRules(canvas, settings);
+    const bool answersHold = rules && rules == m_savedFitRules;
+    m_savedFitRules = rules;
 
-    // Pictures are never fitted to text, so only text notes and background shapes are asked.
+    // One walk over the notes takes what the save needs of each: a large board's notes lie all
+    // over memory, and every further walk would wait on each of them again.
+    Notes copies;
+    copies.reserve(m_notes.size());
+    std::vector<qint64> ids;            // by index, for the stacks
+    std::vector<bool> canBeStackMember; // by index
+    ids.reserve(m_notes.size());
+    canBeStackMember.reserve(m_notes.size());
+    std::vector<qint64> shapes;
     std::vector<IndexSet::Range> autoFitted;
-    for (size_t index = 0; index < m_notes.size(); ++index) {
-        const std::shared_ptr<TDRNote>& note = m_notes[index];
-        if (note && !note->image() && note->uniqueID() >= 0 && canvas.isAutoFittedItemAtIndex(qint64(index)))
-            autoFitted.push_back({note->uniqueID(), note->uniqueID()});
-    }
-
-    const bool isEditable = canvas.isEditable();
-
-    std::optional<Notes> notes;
     try {
-        notes = savedCopies(m_notes);
+        for (size_t index = 0; index < m_notes.size(); ++index) {
+            TDRNote* note = m_notes[index].get();
+            const bool isShape = note && note->itemType() == TDRNote::NoteType::shape;
+            ids.push_back(note ? note->uniqueID() : StackFinder::noNote);
+            canBeStackMember.push_back(note && !isShape);
+            if (!note)
+                continue;
+            // A note unchanged since the last save gives the copy that save made and kept on it:
+            // a later save copies only what changed.
+            if (!note->savedCopy())
+                note->keepSavedCopy(archiveRoundTripCopy(*note));
+            copies.push_back(note->savedCopy());
+            if (note->image() || note->uniqueID() < 0)
+                continue;
+            if (isShape) {
+                shapes.push_back(qint64(index));
+                continue;
+            }
+            std::optional<bool> fitted = answersHold ? note->savedFitAnswer() : std::nullopt;
+            if (!fitted) {
+                fitted = canvas.isAutoFittedItemAtIndex(qint64(index));
+                if (rules)
+                    note->keepSavedFitAnswer(*fitted);
+            }
+            if (*fitted)
+                autoFitted.push_back({note->uniqueID(), note->uniqueID()});
+        }
     } catch (const std::exception& error) {
         // ArchiveError: what() is the description.
         logger.error(QString::fromUtf8(error.what()));
         return std::nullopt;
     }
 
+    // Stacks are found on the store's own canvas, laid out by now: one finder over its frames as
+    // they are now serves the items on every shape here, and the list of stacks, which is left to
+    // the writing.
+    std::shared_ptr<StackFinder> stackFinder;
+    std::vector<IndexSet> stackIDs;
+    if (const TDRThoughtGroupViewInterface* stackCanvas = thoughtGroupView()) {
+        std::vector<QRectF> frames;
+        frames.reserve(m_notes.size());
+        for (size_t index = 0; index < m_notes.size(); ++index)
+            frames.push_back(stackCanvas->rectOfNoteAtIndex(qint64(index)).normalized());
+        stackFinder = std::make_shared<StackFinder>(std::move(frames), canBeStackMember, rightToLeft());
+    } else {
+        stackIDs = allStackIDs(); // none, and the missing canvas logged
+    }
+    {
+        const StackFinderScope shapeSearches(*this, stackFinder);
+        for (const qint64 shape : shapes) {
+            if (canvas.isAutoFittedItemAtIndex(shape)) {
+                const qint64 id = ids[size_t(shape)];
+                autoFitted.push_back({id, id});
+            }
+        }
+    }
+
+    const bool isEditable = canvas.isEditable();
+
     return Snapshot(Snapshot::Fields{
         .documentID = idString(),
         .isEditable = isEditable,
-        .notes = std::move(notes),
+        .notes = copies.empty() ? std::nullopt : std::optional<Notes>(std::move(copies)),
         .labels = m_labels,
         .noteStyles = m_noteStyles,
         .printInfo = CodablePrintInfo(std::make_shared<PrintInfo>(*m_printInfo.value())),
-        .stackIDs = allStackIDs(),
+        .stackIDs = std::move(stackIDs),
+        .stackFinder = stackFinder,
+        .stackNoteIDs = stackFinder ? std::move(ids) : std::vector<qint64>(),
         .autoFittedIDs = IndexSet::fromRanges(std::move(autoFitted)),
         .uiDocumentSettings = frozenCopy(settings),
     });
+}
+
+const std::vector<IndexSet>& DataStoreSnapshot::stackIDs() const
+{
+    if (m_fields.stackFinder) {
+        m_fields.stackIDs = m_fields.stackFinder->stackIDs(m_fields.stackNoteIDs);
+        m_fields.stackFinder.reset();
+        m_fields.stackNoteIDs = {};
+    }
+    return m_fields.stackIDs;
 }
 
 } // namespace tdr

@@ -9,7 +9,8 @@
 // the print info and the display settings are copies made for the snapshot. So once made, it can
 // be turned into bytes on any thread (DataStore::asXml), while the user goes on editing.
 //
-// Every field is set once, when the snapshot is made, and never changed.
+// Every field is set once, when the snapshot is made, and never changed; only the stacks are
+// found from the frozen frames when first asked, on the thread that writes the file.
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
@@ -24,6 +25,7 @@
 namespace tdr {
 
 class DocumentUISettings;
+class StackFinder;
 class TDRNote;
 
 class DataStoreSnapshot {
@@ -38,6 +40,11 @@ public:
         std::vector<NoteStyle> noteStyles;
         CodablePrintInfo printInfo;
         std::vector<IndexSet> stackIDs;
+        // When set, the stacks are found with it (over the notes' frames as they were) the first
+        // time stackIDs() is asked, in place of the field above; stackNoteIDs holds the unique id
+        // of the note at each index (StackFinder::noNote for none).
+        std::shared_ptr<StackFinder> stackFinder;
+        std::vector<qint64> stackNoteIDs;
         IndexSet autoFittedIDs;
         std::shared_ptr<const DocumentUISettings> uiDocumentSettings;
     };
@@ -57,15 +64,15 @@ public:
     // The print settings, holding a print info of their own.
     const CodablePrintInfo& printInfo() const { return m_fields.printInfo; }
     // Every stack as the unique ids of its notes (top note and the notes below it), in the order
-    // of their top notes.
-    const std::vector<IndexSet>& stackIDs() const { return m_fields.stackIDs; }
+    // of their top notes. The first call may find them: one thread at a time.
+    const std::vector<IndexSet>& stackIDs() const;
     // Unique ids of the text notes and background shapes the canvas fitted to their text.
     const IndexSet& autoFittedIDs() const { return m_fields.autoFittedIDs; }
     // The document's display settings as they were; never null.
     const DocumentUISettings& uiDocumentSettings() const { return *m_fields.uiDocumentSettings; }
 
 private:
-    Fields m_fields;
+    mutable Fields m_fields; // mutable for the stacks found late
 };
 
 } // namespace tdr

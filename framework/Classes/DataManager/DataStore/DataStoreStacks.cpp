@@ -106,35 +106,14 @@ std::vector<IndexSet> DataStore::indexesOfNotesStackedAboveNotes(const IndexSet&
 // each way is enough to tell, so only the tops pay for a whole search.
 std::vector<IndexSet> DataStore::allStackIDs() const
 {
-    std::vector<IndexSet> stacks;
     const FinderInUse finder = finderFor(*this);
     if (!finder)
-        return stacks;
-
-    // Ids are placed as index sets hold them: an unassigned id (-1) is never placed.
-    std::unordered_set<qint64> placed;
-    const auto place = [&](qint64 id, std::vector<IndexSet::Range>& stack) {
-        if (id < 0)
-            return;
-        placed.insert(id);
-        stack.push_back({id, id});
-    };
-    for (size_t index = 0; index < m_notes.size(); ++index) {
-        const std::shared_ptr<TDRNote>& top = m_notes[index];
-        if (!top || placed.contains(top->uniqueID()))
-            continue;
-        if (!finder->hasStackedNote(qint64(index), NoteStackDirection::below)
-            || finder->hasStackedNote(qint64(index), NoteStackDirection::above))
-            continue;
-        std::vector<IndexSet::Range> stack;
-        place(top->uniqueID(), stack);
-        for (IndexSet::Index member : finder->search(qint64(index), IndexSet(), NoteStackDirection::below)) {
-            if (const std::shared_ptr<TDRNote> note = noteAt(member))
-                place(note->uniqueID(), stack);
-        }
-        stacks.push_back(IndexSet::fromRanges(std::move(stack)));
-    }
-    return stacks;
+        return {};
+    std::vector<qint64> ids;
+    ids.reserve(m_notes.size());
+    for (const std::shared_ptr<TDRNote>& note : m_notes)
+        ids.push_back(note ? note->uniqueID() : StackFinder::noNote);
+    return finder->stackIDs(ids);
 }
 
 bool DataStore::isStackedNote(qint64 at) const

@@ -3,6 +3,8 @@
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <unordered_set>
 
@@ -32,7 +34,7 @@ bool continuesStack(const QRectF& current, const QRectF& candidate, Direction di
 } // namespace
 
 StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas)
-    : m_canvas(canvas), m_rightToLeft(store.rightToLeft())
+    : m_canvas(&canvas), m_rightToLeft(store.rightToLeft())
 {
     const DataStore::Notes& notes = store.notes();
     m_frames.reserve(notes.size());
@@ -43,7 +45,7 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
 }
 
 StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, qint64 onlyFrom)
-    : m_canvas(canvas), m_rightToLeft(store.rightToLeft())
+    : m_canvas(&canvas), m_rightToLeft(store.rightToLeft())
 {
     const double edge = alignedEdge(frame(onlyFrom));
     if (std::isnan(edge))
@@ -54,7 +56,7 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
 }
 
 StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, const IndexSet& from)
-    : m_canvas(canvas), m_rightToLeft(store.rightToLeft())
+    : m_canvas(&canvas), m_rightToLeft(store.rightToLeft())
 {
     const DataStore::Notes& notes = store.notes();
     m_frames.reserve(notes.size());
@@ -74,23 +76,41 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
     }
 }
 
+StackFinder::StackFinder(std::vector<QRectF> frames, const std::vector<bool>& canBeMember, bool rightToLeft)
+    : m_canvas(nullptr), m_rightToLeft(rightToLeft), m_frames(std::move(frames))
+{
+    for (size_t index = 0; index < m_frames.size() && index < canBeMember.size(); ++index)
+        addCandidate(canBeMember[index], index, m_frames[index], nullptr);
+}
+
 void StackFinder::addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge)
+{
+    const std::shared_ptr<TDRNote>& note = notes[index];
+    addCandidate(note && note->itemType() != TDRNote::NoteType::shape, index, frame, wantedEdge);
+}
+
+void StackFinder::addCandidate(bool canBeMember, size_t index, const QRectF& frame, const double* wantedEdge)
 {
     const double edge = alignedEdge(frame);
     // A NaN edge aligns with nothing and a NaN top lies in no direction: never a candidate.
-    if (std::isnan(edge) || std::isnan(frame.top()) || (wantedEdge && edge != *wantedEdge))
-        return;
-    const std::shared_ptr<TDRNote>& note = notes[index];
-    if (!note || note->itemType() == TDRNote::NoteType::shape)
+    if (!canBeMember || std::isnan(edge) || std::isnan(frame.top()) || (wantedEdge && edge != *wantedEdge))
         return;
     m_columns[edge + 0.0].candidates.push_back({qint64(index), frame}); // + 0.0: -0 and 0 are one edge
+}
+
+size_t StackFinder::EdgeHash::operator()(double edge) const
+{
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(edge);
+    bits ^= bits >> 29;
+    bits *= 0xbf58476d1ce4e5b9u;
+    return size_t(bits ^ (bits >> 32));
 }
 
 QRectF StackFinder::frame(qint64 index) const
 {
     if (index >= 0 && index < qint64(m_frames.size()))
         return m_frames[size_t(index)];
-    return m_canvas.rectOfNoteAtIndex(index).normalized();
+    return m_canvas ? m_canvas->rectOfNoteAtIndex(index).normalized() : QRectF();
 }
 
 const std::vector<StackFinder::Candidate>* StackFinder::column(double edge) const
@@ -170,6 +190,46 @@ void StackFinder::visitNearestFirst(const std::vector<Candidate>& column, const 
     }
 }
 
+std::vector<IndexSet> StackFinder::stackIDs(const std::vector<qint64>& ids) const
+{
+    std::vector<IndexSet> stacks;
+    // Ids are placed as index sets hold them: an unassigned id (-1) is never placed.
+    std::unordered_set<qint64> placed;
+    const auto place = [&](qint64 id, std::vector<IndexSet::Range>& stack) {
+        if (id < 0)
+            return;
+        placed.insert(id);
+        stack.push_back({id, id});
+    };
+    // Neighbouring notes mostly share an edge: its column is looked up once for the run.
+    double lastEdge = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Candidate>* lastColumn = nullptr;
+    for (size_t index = 0; index < ids.size(); ++index) {
+        const QRectF start = frame(qint64(index));
+        const double edge = alignedEdge(start);
+        if (!(edge == lastEdge)) {
+            lastColumn = column(edge);
+            lastEdge = edge;
+        }
+        // A stack's top has a note below it and none above; the frames answer that, so only the
+        // tops' ids are looked at.
+        if (!hasStackedNoteIn(lastColumn, qint64(index), start, Direction::below)
+            || hasStackedNoteIn(lastColumn, qint64(index), start, Direction::above))
+            continue;
+        const qint64 topID = ids[index];
+        if (topID == noNote || placed.contains(topID))
+            continue;
+        std::vector<IndexSet::Range> stack;
+        place(topID, stack);
+        for (IndexSet::Index member : search(qint64(index), IndexSet(), Direction::below)) {
+            if (member >= 0 && member < qint64(ids.size()) && ids[size_t(member)] != noNote)
+                place(ids[size_t(member)], stack);
+        }
+        stacks.push_back(IndexSet::fromRanges(std::move(stack)));
+    }
+    return stacks;
+}
+
 namespace {
 
 thread_local StackFinderScope* innermostScope = nullptr;
@@ -177,6 +237,12 @@ thread_local StackFinderScope* innermostScope = nullptr;
 } // namespace
 
 StackFinderScope::StackFinderScope(const DataStore& store) : m_store(store), m_enclosing(innermostScope)
+{
+    innermostScope = this;
+}
+
+StackFinderScope::StackFinderScope(const DataStore& store, std::shared_ptr<StackFinder> finder)
+    : m_store(store), m_enclosing(innermostScope), m_finder(std::move(finder))
 {
     innermostScope = this;
 }
@@ -192,8 +258,8 @@ const StackFinder* StackFinderScope::finderFor(const DataStore& store, const TDR
         if (&scope->m_store != &store)
             continue;
         if (!scope->m_finder)
-            scope->m_finder.emplace(store, canvas);
-        return &*scope->m_finder;
+            scope->m_finder = std::make_shared<StackFinder>(store, canvas);
+        return scope->m_finder.get();
     }
     return nullptr;
 }
@@ -222,7 +288,12 @@ IndexSet StackFinder::search(qint64 from, const IndexSet& indexesToIgnore, Direc
 bool StackFinder::hasStackedNote(qint64 from, Direction direction) const
 {
     const QRectF start = frame(from);
-    const std::vector<Candidate>* candidates = column(alignedEdge(start));
+    return hasStackedNoteIn(column(alignedEdge(start)), from, start, direction);
+}
+
+bool StackFinder::hasStackedNoteIn(const std::vector<Candidate>* candidates, qint64 from, const QRectF& start,
+                                   Direction direction)
+{
     if (!candidates || std::isnan(start.top()))
         return false;
     bool found = false;

@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     // For searches from the notes at `from` only: reads every frame and keeps just the notes
     // aligned with one of them.
     StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, const IndexSet& from);
+    // From frames read already (by note index, as frame() answers them) and, by the same index,
+    // whether the note can be a member (a note that is not a background shape): for many searches
+    // over a board whose notes were just walked, without reading each note again. An index past
+    // the frames has the zero frame.
+    StackFinder(std::vector<QRectF> frames, const std::vector<bool>& canBeMember, bool rightToLeft);
 
     // The frame the searches use for the index: the canvas frame, normalised (top is the smallest
     // y); for an index past the notes, whatever the canvas answers (the zero rectangle).
@@ -43,6 +49,11 @@ public:
     // Whether a search from the note in the direction finds anything (search with a limit of 1,
     // nothing ignored, not empty), without making a set.
     bool hasStackedNote(qint64 from, DataStore::NoteStackDirection direction) const;
+
+    // Every stack as DataStore::allStackIDs lists it, given the unique id of the note at each
+    // index (noNote where there is none).
+    static constexpr qint64 noNote = std::numeric_limits<qint64>::min();
+    std::vector<IndexSet> stackIDs(const std::vector<qint64>& ids) const;
 
 private:
     struct Candidate {
@@ -58,15 +69,23 @@ private:
     double alignedEdge(const QRectF& frame) const { return m_rightToLeft ? frame.right() : frame.left(); }
     // Files the note as a candidate when it can be one and, with a wanted edge, has that edge.
     void addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge);
+    void addCandidate(bool canBeMember, size_t index, const QRectF& frame, const double* wantedEdge);
     const std::vector<Candidate>* column(double edge) const;
+    // hasStackedNote with the start's frame and its column found already.
+    static bool hasStackedNoteIn(const std::vector<Candidate>* column, qint64 from, const QRectF& start,
+                                 DataStore::NoteStackDirection direction);
     template <typename Visit>
     static void visitNearestFirst(const std::vector<Candidate>& column, const QRectF& start,
                                   DataStore::NoteStackDirection direction, Visit&& visit);
 
-    const TDRThoughtGroupViewInterface& m_canvas;
+    const TDRThoughtGroupViewInterface* m_canvas; // none for frames read already
     bool m_rightToLeft;
     std::vector<QRectF> m_frames; // by note index; empty when built for one note
-    mutable std::unordered_map<double, Column> m_columns;
+    // Edges are few and asked for once a search: hashed by their bits, not as bytes.
+    struct EdgeHash {
+        size_t operator()(double edge) const;
+    };
+    mutable std::unordered_map<double, Column, EdgeHash> m_columns;
 };
 
 // While one lives, every stack search of its store on this thread is answered by one finder over
@@ -76,6 +95,8 @@ private:
 class StackFinderScope {
 public:
     explicit StackFinderScope(const DataStore& store);
+    // With the finder to use, made already (none: made at the first search, as above).
+    StackFinderScope(const DataStore& store, std::shared_ptr<StackFinder> finder);
     ~StackFinderScope();
     StackFinderScope(const StackFinderScope&) = delete;
     StackFinderScope& operator=(const StackFinderScope&) = delete;
@@ -87,7 +108,7 @@ public:
 private:
     const DataStore& m_store;
     StackFinderScope* m_enclosing;
-    std::optional<StackFinder> m_finder;
+    std::shared_ptr<StackFinder> m_finder;
 };
 
 } // namespace tdr

@@ -1014,6 +1014,14 @@ public:
     // rectangle enclosing its stuck items (anywhere); false for pictures, shapes carrying nothing
     // and indexes without a laid-out rectangle.
     bool isAutoFittedItemAtIndex(qint64 index) const override;
+    // Rich text only: the line-height policy, the padding, the text direction and the text
+    // system's default font (a plain-text board takes each note's attributes from its delegate).
+    std::optional<QString> textNoteFitRules() const override;
+    // What laying the note out at noteWidth showed of its fitted text (widthFromLayout of the
+    // height memo; none when not known), and whether it found the text wrapping there, so that the
+    // note is narrower than its fitted width (false when not known).
+    std::optional<double> drawingWidthFromLayout(const MeasuredText& text, double noteWidth) const;
+    bool wrapsInNote(const MeasuredText& text, double noteWidth) const;
     bool isSingleLineAutoFittedNote(qint64 index) const override;
     bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 
@@ -1733,9 +1741,10 @@ private:
     double drawingWidthThroughMemo(const MeasuredText& text) const;
     // Formatted text as the canvas measures it (its line-height policy; no width yet).
     MeasuredText measuredText(const AttributedString& string) const;
-    // autoFittedWidth and widthForNote of text as the canvas measures it.
-    double autoFittedTextWidth(const MeasuredText& text) const;
-    double widthForNoteText(const MeasuredText& text, double maxWidth) const;
+    // autoFittedWidth and widthForNote of text as the canvas measures it; given its drawing width
+    // (drawingWidthThroughMemo's), when known already.
+    double autoFittedTextWidth(const MeasuredText& text, std::optional<double> drawingWidth = std::nullopt) const;
+    double widthForNoteText(const MeasuredText& text, double maxWidth, std::optional<double> drawingWidth = std::nullopt) const;
 
     // Auto-fit's measures (TDRThoughtGroupViewAutoFit.cpp).
     double unwrappedNoteHeight(const AttributedString& text) const;

@@ -6,6 +6,7 @@
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/AttributedString.h"
+#include "Platform/AttributedStringConversion.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <cmath>
@@ -61,10 +62,17 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
             && std::floor(enclosing.height()) == std::floor(rect->height());
     }
     case NoteType::text: {
+        // The edited note is laid out at its editor's size while the edit runs; what it holds (and
+        // the file records) is its stored width, which undo and redo give back.
+        const double width = index == m_editedNoteIndex && m_dataSource
+                                 ? m_dataSource->widthOfNoteAtIndex(asked(), index)
+                                 : rect->width();
         // Remembered while the text stays as it is: every save asks every note. A save asks them
         // in order, so once the questions have gone from note to note for a while, the fitted
         // widths not known yet of the notes ahead are measured together, shared among free threads
-        // (the first save of a board), rather than one at a time here.
+        // (the first save of a board), rather than one at a time here. Laying a note out tells
+        // most of them already: its width when no line wrapped, and when one did, that the note
+        // is narrower than its text, so not fitted.
         static const TDRThoughtGroupView* scanned = nullptr;
         static qint64 lastAsked = -1;
         static int run = 0;
@@ -72,30 +80,76 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
         scanned = this;
         lastAsked = index;
         const MeasuredText text = fittedNoteText(index);
-        if (run == scanRunBeforeBatch) {
-            auto& self = asked();
-            if (!self.m_heightMemo)
-                self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
-            if (!m_heightMemo->findDrawingWidth(text)) {
-                std::vector<MeasuredText> ahead;
-                ahead.reserve(laidOutRects().size() - size_t(index)); // one allocation, no copies as it grows
-                ahead.push_back(text);
-                for (qint64 next = index + 1; next < qint64(laidOutRects().size()); ++next)
-                    if (noteType(next) == NoteType::text)
-                        ahead.push_back(fittedNoteText(next));
-                m_heightMemo->measureDrawingWidths(ahead);
+        auto& self = asked();
+        if (!self.m_heightMemo)
+            self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
+        std::optional<double> drawingWidth = m_heightMemo->findDrawingWidth(text);
+        if (!drawingWidth)
+            drawingWidth = drawingWidthFromLayout(text, width);
+        if (!drawingWidth && wrapsInNote(text, width))
+            return false;
+        if (run == scanRunBeforeBatch && !drawingWidth) {
+            std::vector<MeasuredText> ahead;
+            ahead.reserve(laidOutRects().size() - size_t(index)); // one allocation, no copies as it grows
+            ahead.push_back(text);
+            for (qint64 next = index + 1; next < qint64(laidOutRects().size()); ++next) {
+                if (noteType(next) != NoteType::text)
+                    continue;
+                MeasuredText nextText = fittedNoteText(next);
+                const double nextWidth = laidOutRects()[size_t(next)].width();
+                if (!m_heightMemo->findDrawingWidth(nextText) && !drawingWidthFromLayout(nextText, nextWidth)
+                    && !wrapsInNote(nextText, nextWidth))
+                    ahead.push_back(std::move(nextText));
             }
+            m_heightMemo->measureDrawingWidths(ahead);
         }
-        // The edited note is laid out at its editor's size while the edit runs; what it holds (and
-        // the file records) is its stored width, which undo and redo give back.
-        const double width = index == m_editedNoteIndex && m_dataSource
-                                 ? m_dataSource->widthOfNoteAtIndex(asked(), index)
-                                 : rect->width();
-        return std::floor(widthForNoteText(text, 0.0)) == std::floor(width);
+        return std::floor(widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width);
     }
     default:
         return false;
     }
+}
+
+namespace {
+
+// The text as rectForNote measured its height in a note of that width.
+MeasuredText laidOutAt(const MeasuredText& text, double noteWidth, const QSizeF& padding)
+{
+    MeasuredText laidOut = text;
+    laidOut.width = noteWidth - 2 * padding.width();
+    return laidOut;
+}
+
+} // namespace
+
+std::optional<double> TDRThoughtGroupView::drawingWidthFromLayout(const MeasuredText& text, double noteWidth) const
+{
+    return m_heightMemo ? m_heightMemo->widthFromLayout(laidOutAt(text, noteWidth, m_textNotePadding)) : std::nullopt;
+}
+
+bool TDRThoughtGroupView::wrapsInNote(const MeasuredText& text, double noteWidth) const
+{
+    // A first line set further in than its text makes the fitted width wider still; one set out
+    // (a negative indent) could make it narrower, so then nothing is concluded.
+    const std::optional<ParagraphStyle> style =
+        text.measuredLength() == 0 ? std::nullopt
+        : text.isPlain             ? text.attributes.paragraphStyle
+                                   : text.attributedString.attribute(AttributeName::paragraphStyle, 0).paragraphStyle;
+    if (style && style->firstLineHeadIndent < 0)
+        return false;
+    return m_heightMemo && m_heightMemo->wrapsAtItsWidth(laidOutAt(text, noteWidth, m_textNotePadding));
+}
+
+std::optional<QString> TDRThoughtGroupView::textNoteFitRules() const
+{
+    if (!m_isRichText || !m_dataSource)
+        return std::nullopt;
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(int(m_uses10_2CompatibilityTypesetterBehavior))
+        .arg(int(m_usesRightToLeftTextDirection))
+        .arg(m_textNotePadding.width(), 0, 'g', 17)
+        .arg(m_textNotePadding.height(), 0, 'g', 17)
+        .arg(attributedStringDefaultFont().key());
 }
 
 bool TDRThoughtGroupView::isSingleLineAutoFittedNote(qint64 index) const

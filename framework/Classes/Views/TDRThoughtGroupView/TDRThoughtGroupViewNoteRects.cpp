@@ -205,9 +205,9 @@ double TDRThoughtGroupView::autoFittedWidth(const AttributedString& string) cons
     return autoFittedTextWidth(measuredText(string));
 }
 
-double TDRThoughtGroupView::autoFittedTextWidth(const MeasuredText& text) const
+double TDRThoughtGroupView::autoFittedTextWidth(const MeasuredText& text, std::optional<double> drawingWidth) const
 {
-    const double width = drawingWidthThroughMemo(text);
+    const double width = drawingWidth ? *drawingWidth : drawingWidthThroughMemo(text);
     if (text.measuredLength() > 0) {
         // The first character's style: the measured text starts where the whole one does.
         const std::optional<ParagraphStyle> style =
@@ -224,9 +224,10 @@ double TDRThoughtGroupView::widthForNote(const AttributedString& string, double 
     return widthForNoteText(measuredText(string), maxWidth);
 }
 
-double TDRThoughtGroupView::widthForNoteText(const MeasuredText& text, double maxWidth) const
+double TDRThoughtGroupView::widthForNoteText(const MeasuredText& text, double maxWidth,
+                                             std::optional<double> drawingWidth) const
 {
-    double width = autoFittedTextWidth(text) + 2 * m_textNotePadding.width();
+    double width = autoFittedTextWidth(text, drawingWidth) + 2 * m_textNotePadding.width();
     if (maxWidth > 0.0)
         width = std::min(width, maxWidth);
     return std::max(width, 20.0);

@@ -117,14 +117,37 @@ TEST(DataStoreSnapshot, AsksTheCanvasOnceForEachTextNoteAndShape)
     BoardToSave board;
     board.store.setNotes({textNote(2, QStringLiteral("One")), pictureNote(3), nullptr,
                           noteWithID(4, {}, TDRNote::NoteType::shape), textNote(5, QStringLiteral("Two"))});
+    // Text notes first, then the shapes (whose answers read the stacks); each once.
     taken(board);
-    EXPECT_EQ(board.canvas().autoFitQuestions, (std::vector<qint64>{0, 3, 4}));
+    EXPECT_EQ(board.canvas().autoFitQuestions, (std::vector<qint64>{0, 4, 3}));
 
     board.canvas().autoFitQuestions.clear();
     std::optional<QByteArray> bytes;
     captureStdout([&] { bytes = board.manager->writer()->xmlData(); });
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(board.canvas().autoFitQuestions, (std::vector<qint64>{0, 3, 4})) << "a whole save";
+    EXPECT_EQ(board.canvas().autoFitQuestions, (std::vector<qint64>{0, 4, 3})) << "a whole save";
+}
+
+// The stacks are listed when the file is written, maybe later and on another thread, from the
+// frames the notes had when the snapshot was taken.
+TEST(DataStoreSnapshot, ItsStacksAreThoseOfTheMomentItWasTaken)
+{
+    BoardToSave board;
+    board.store.setNotes({textNote(4, QStringLiteral("Top")), textNote(9, QStringLiteral("Below")),
+                          textNote(11, QStringLiteral("Apart"))});
+    board.canvas().frames = {{0, QRectF(10, 10, 100, 20)}, {1, QRectF(10, 36, 100, 20)}, {2, QRectF(300, 10, 100, 20)}};
+    const DataStore::Snapshot snapshot = taken(board);
+
+    // The bottom note moves under the one apart; a snapshot taken now sees that stack.
+    board.canvas().frames = {{0, QRectF(10, 10, 100, 20)}, {1, QRectF(300, 36, 100, 20)}, {2, QRectF(300, 10, 100, 20)}};
+    EXPECT_EQ(taken(board).stackIDs(), std::vector<IndexSet>{(IndexSet{9, 11})});
+
+    std::optional<std::vector<IndexSet>> listed;
+    QThreadPool pool;
+    pool.start([&] { listed = snapshot.stackIDs(); });
+    pool.waitForDone();
+    EXPECT_EQ(listed, std::vector<IndexSet>{(IndexSet{4, 9})});
+    EXPECT_EQ(snapshot.stackIDs(), std::vector<IndexSet>{(IndexSet{4, 9})});
 }
 
 TEST(DataStoreSnapshot, PicturesAreNeverRecordedAsFitted)

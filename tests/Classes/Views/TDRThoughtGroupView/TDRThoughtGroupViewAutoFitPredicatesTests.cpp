@@ -210,7 +210,7 @@ TEST(ThoughtGroupViewAutoFitPredicates, ARecordFollowsItsNotesText)
     EXPECT_GT(laidOut, measured) << "the new text's height";
     EXPECT_FALSE(board.canvas.isAutoFittedItemAtIndex(0)) << "the width was the old text's";
     board.canvas.isAutoFittedItemAtIndex(1);
-    EXPECT_EQ(measuredSoFar(board.canvas), laidOut + 1) << "only the changed text's width";
+    EXPECT_EQ(measuredSoFar(board.canvas), laidOut) << "no width: the longer text wraps in the note, as its layout showed";
 
     board.setWidth(0, board.fitted(fittedTextBuiltAnew(board, 0)));
     EXPECT_TRUE(board.canvas.isAutoFittedItemAtIndex(0));
