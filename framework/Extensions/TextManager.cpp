@@ -68,11 +68,12 @@ TextManager::Extent TextManager::layOut(const AttributedString& string, double w
             extent.everyParagraphOneLine = false;
             break;
         }
-        if (laidOut.lines != 1) {
+        // Blanks that end a paragraph hang past a limited line: its width then tells nothing.
+        const QString& text = paragraphs[index].text;
+        if (laidOut.lines != 1 || (!text.isEmpty() && text.back().isSpace()))
             extent.everyParagraphOneLine = false;
-            if (laidOut.lines > 1 && !hasForcedLineBreak(paragraphs[index].text))
-                extent.someParagraphWrapped = true;
-        }
+        if (laidOut.lines > 1 && !hasForcedLineBreak(text))
+            extent.someParagraphWrapped = true;
     }
     if (m_layouts.size() > keptLayouts)
         m_layouts.resize(keptLayouts);

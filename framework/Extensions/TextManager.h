@@ -40,7 +40,8 @@ public:
     // heightForDrawing's height, with what the same layout tells of widthForDrawing's width.
     struct Measurement {
         double height = 0;
-        // Every paragraph took one line: widestLine is widthForDrawing's width, exactly.
+        // Every paragraph took one line, none ending with blanks (which hang past a limited line):
+        // widestLine is widthForDrawing's width, exactly.
         bool noLineWrapped = false;
         // A paragraph wrapped (took more lines without a forced break), so widthForDrawing's
         // width is more than the width laid out at.

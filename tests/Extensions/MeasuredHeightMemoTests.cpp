@@ -310,6 +310,7 @@ TEST(MeasuredHeightMemo, AHeightTellsTheDrawingWidthOrThatTheTextWraps)
         {"a forced line break only", note(QStringLiteral("One") + QChar(QChar::LineSeparator) + QStringLiteral("two")), 400,
          false, false},
         {"ending with a line feed", note(QStringLiteral("Short\n")), 400, false, false},
+        {"blanks hanging past the width", note(QStringLiteral("ab      ")), 30, false, false},
         {"empty", AttributedString(), 400, true, false},
     };
     for (const bool batch : {false, true}) {
