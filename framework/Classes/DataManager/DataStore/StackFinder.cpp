@@ -85,17 +85,24 @@ StackFinder::StackFinder(std::vector<QRectF> frames, const std::vector<bool>& ca
 
 void StackFinder::addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge)
 {
+    // The frame rules out most notes before the note itself is read.
+    if (!isCandidateFrame(frame, wantedEdge))
+        return;
     const std::shared_ptr<TDRNote>& note = notes[index];
     addCandidate(note && note->itemType() != TDRNote::NoteType::shape, index, frame, wantedEdge);
 }
 
 void StackFinder::addCandidate(bool canBeMember, size_t index, const QRectF& frame, const double* wantedEdge)
 {
-    const double edge = alignedEdge(frame);
+    if (canBeMember && isCandidateFrame(frame, wantedEdge))
+        m_columns[alignedEdge(frame) + 0.0].candidates.push_back({qint64(index), frame}); // + 0.0: -0 and 0 are one edge
+}
+
+bool StackFinder::isCandidateFrame(const QRectF& frame, const double* wantedEdge) const
+{
     // A NaN edge aligns with nothing and a NaN top lies in no direction: never a candidate.
-    if (!canBeMember || std::isnan(edge) || std::isnan(frame.top()) || (wantedEdge && edge != *wantedEdge))
-        return;
-    m_columns[edge + 0.0].candidates.push_back({qint64(index), frame}); // + 0.0: -0 and 0 are one edge
+    const double edge = alignedEdge(frame);
+    return !std::isnan(edge) && !std::isnan(frame.top()) && (!wantedEdge || edge == *wantedEdge);
 }
 
 size_t StackFinder::EdgeHash::operator()(double edge) const

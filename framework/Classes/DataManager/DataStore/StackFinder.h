@@ -70,6 +70,7 @@ private:
     // Files the note as a candidate when it can be one and, with a wanted edge, has that edge.
     void addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge);
     void addCandidate(bool canBeMember, size_t index, const QRectF& frame, const double* wantedEdge);
+    bool isCandidateFrame(const QRectF& frame, const double* wantedEdge) const;
     const std::vector<Candidate>* column(double edge) const;
     // hasStackedNote with the start's frame and its column found already.
     static bool hasStackedNoteIn(const std::vector<Candidate>* column, qint64 from, const QRectF& start,
