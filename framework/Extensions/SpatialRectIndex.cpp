@@ -54,24 +54,26 @@ SpatialRectIndex::CellRange SpatialRectIndex::cellsOf(const QRectF& rect) const
 
 void SpatialRectIndex::file(size_t index)
 {
+    const std::uint32_t slot = m_slotOf[index];
     const CellRange range = cellsOf(m_rects[index]);
     if (range.isEmpty()) {
         m_filing[index] = Filing::none;
     } else if (range.cellCount() > mostCellsPerRect) {
         m_filing[index] = Filing::large;
-        m_large.push_back(std::uint32_t(index));
+        m_large.push_back(slot);
     } else {
         m_filing[index] = Filing::cells;
         for (qint64 row = range.top; row <= range.bottom; ++row)
             for (qint64 column = range.left; column <= range.right; ++column)
-                m_cells[key(column, row)].push_back(std::uint32_t(index));
+                m_cells[key(column, row)].push_back(slot);
     }
 }
 
 void SpatialRectIndex::unfile(size_t index)
 {
+    const std::uint32_t slot = m_slotOf[index];
     if (m_filing[index] == Filing::large) {
-        removeOne(m_large, std::uint32_t(index));
+        removeOne(m_large, slot);
     } else if (m_filing[index] == Filing::cells) {
         const CellRange range = cellsOf(m_rects[index]);
         for (qint64 row = range.top; row <= range.bottom; ++row) {
@@ -79,7 +81,7 @@ void SpatialRectIndex::unfile(size_t index)
                 const auto cell = m_cells.find(key(column, row));
                 if (cell == m_cells.end())
                     continue;
-                removeOne(cell->second, std::uint32_t(index));
+                removeOne(cell->second, slot);
                 if (cell->second.empty())
                     m_cells.erase(cell);
             }
@@ -88,13 +90,34 @@ void SpatialRectIndex::unfile(size_t index)
     m_filing[index] = Filing::none;
 }
 
+std::uint32_t SpatialRectIndex::freshSlot()
+{
+    if (!m_freeSlots.empty()) {
+        const std::uint32_t slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        return slot;
+    }
+    m_indexOf.push_back(0);
+    return std::uint32_t(m_indexOf.size() - 1);
+}
+
+void SpatialRectIndex::reslot(size_t from)
+{
+    for (size_t index = from; index < m_slotOf.size(); ++index)
+        m_indexOf[m_slotOf[index]] = std::uint32_t(index);
+}
+
 void SpatialRectIndex::rebuild(const std::vector<QRectF>& rects)
 {
     clear();
     m_rects = rects;
     m_filing.assign(rects.size(), Filing::none);
-    for (size_t index = 0; index < m_rects.size(); ++index)
+    m_slotOf.resize(rects.size());
+    m_indexOf.resize(rects.size());
+    for (size_t index = 0; index < m_rects.size(); ++index) {
+        m_slotOf[index] = m_indexOf[index] = std::uint32_t(index);
         file(index);
+    }
 }
 
 void SpatialRectIndex::update(size_t index, const QRectF& rect)
@@ -106,38 +129,35 @@ void SpatialRectIndex::update(size_t index, const QRectF& rect)
     file(index);
 }
 
-void SpatialRectIndex::renumber(const std::vector<std::uint32_t>& renumbered)
-{
-    for (auto& [cell, list] : m_cells)
-        for (std::uint32_t& index : list)
-            index = renumbered[index];
-    for (std::uint32_t& index : m_large)
-        index = renumbered[index];
-}
-
 void SpatialRectIndex::erase(const std::vector<size_t>& indexes)
 {
-    if (indexes.empty())
-        return;
+    // Only the places that hold a rectangle, each once.
+    std::vector<size_t> places;
     for (const size_t index : indexes)
-        if (index < m_rects.size())
-            unfile(index);
-    std::vector<std::uint32_t> renumbered(m_rects.size());
-    size_t kept = 0;
-    size_t next = 0; // the next index to take out
-    for (size_t index = 0; index < m_rects.size(); ++index) {
-        if (next < indexes.size() && indexes[next] == index) {
+        if (index < m_rects.size() && (places.empty() || index > places.back()))
+            places.push_back(index);
+    if (places.empty())
+        return;
+    for (const size_t index : places) {
+        unfile(index);
+        m_freeSlots.push_back(m_slotOf[index]);
+    }
+    size_t kept = places.front();
+    size_t next = 0; // the next place to take out
+    for (size_t index = places.front(); index < m_rects.size(); ++index) {
+        if (next < places.size() && places[next] == index) {
             ++next;
             continue;
         }
-        renumbered[index] = std::uint32_t(kept);
         m_rects[kept] = m_rects[index];
         m_filing[kept] = m_filing[index];
+        m_slotOf[kept] = m_slotOf[index];
         ++kept;
     }
     m_rects.resize(kept);
     m_filing.resize(kept);
-    renumber(renumbered);
+    m_slotOf.resize(kept);
+    reslot(places.front());
 }
 
 void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
@@ -146,30 +166,34 @@ void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
         return;
     const size_t oldCount = m_rects.size();
     const size_t newCount = oldCount + indexes.size();
-    std::vector<std::uint32_t> renumbered(oldCount);
-    std::vector<QRectF> rects(newCount, QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
-    std::vector<Filing> filing(newCount, Filing::none);
-    size_t next = 0; // the next place to open
-    size_t old = 0;
-    for (size_t index = 0; index < newCount && old < oldCount; ++index) {
-        if (next < indexes.size() && indexes[next] == index) {
-            ++next;
-            continue;
+    m_rects.resize(newCount);
+    m_filing.resize(newCount);
+    m_slotOf.resize(newCount);
+    // From the back, so each rectangle moves once; a place past the end opens at the end.
+    size_t from = oldCount; // the rectangles not yet moved are [0, from)
+    size_t first = newCount;
+    for (size_t k = indexes.size(); k-- > 0;) {
+        const size_t place = std::min(indexes[k], oldCount + k);
+        while (from > place - k) {
+            --from;
+            m_rects[from + k + 1] = m_rects[from];
+            m_filing[from + k + 1] = m_filing[from];
+            m_slotOf[from + k + 1] = m_slotOf[from];
         }
-        renumbered[old] = std::uint32_t(index);
-        rects[index] = m_rects[old];
-        filing[index] = m_filing[old];
-        ++old;
+        m_rects[place] = QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0);
+        m_filing[place] = Filing::none;
+        m_slotOf[place] = freshSlot();
+        first = place;
     }
-    m_rects = std::move(rects);
-    m_filing = std::move(filing);
-    renumber(renumbered);
+    reslot(first);
 }
 
 void SpatialRectIndex::append(const QRectF& rect)
 {
     m_rects.push_back(rect);
     m_filing.push_back(Filing::none);
+    m_slotOf.push_back(freshSlot());
+    m_indexOf[m_slotOf.back()] = std::uint32_t(m_rects.size() - 1);
     file(m_rects.size() - 1);
 }
 
@@ -177,6 +201,9 @@ void SpatialRectIndex::clear()
 {
     m_rects.clear();
     m_filing.clear();
+    m_slotOf.clear();
+    m_indexOf.clear();
+    m_freeSlots.clear();
     m_cells.clear();
     m_large.clear();
 }
@@ -199,7 +226,8 @@ std::vector<qint64> SpatialRectIndex::intersecting(const QRectF& area) const
             const auto cell = m_cells.find(key(column, row));
             if (cell == m_cells.end())
                 continue;
-            for (const std::uint32_t index : cell->second) {
+            for (const std::uint32_t slot : cell->second) {
+                const std::uint32_t index = m_indexOf[slot];
                 // A rectangle listed in several of these cells is taken in the first of them only.
                 const CellRange own = cellsOf(m_rects[index]);
                 if (column != std::max(own.left, range.left) || row != std::max(own.top, range.top))
@@ -209,9 +237,9 @@ std::vector<qint64> SpatialRectIndex::intersecting(const QRectF& area) const
             }
         }
     }
-    for (const std::uint32_t index : m_large)
-        if (rectsIntersect(m_rects[index], area))
-            result.push_back(qint64(index));
+    for (const std::uint32_t slot : m_large)
+        if (rectsIntersect(m_rects[m_indexOf[slot]], area))
+            result.push_back(qint64(m_indexOf[slot]));
     std::sort(result.begin(), result.end());
     return result;
 }

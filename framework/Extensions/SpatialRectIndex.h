@@ -10,8 +10,10 @@
 // (RectRelations.h: edges count, a point meets what it lies on, rectangles holding a coordinate
 // that is not a number meet nothing), and answer indexes in ascending order.
 //
-// The whole set is filed at once with rebuild(); one rectangle is moved with update(). Not
-// thread-safe; const queries may run concurrently with each other.
+// The whole set is filed at once with rebuild(); one rectangle is moved with update(). Cells list
+// each rectangle by a number of its own that stays while the indexes shift, so opening and
+// closing places renumbers a flat table, not every cell. Not thread-safe; const queries may run
+// concurrently with each other.
 #include <QPointF>
 #include <QRectF>
 
@@ -58,14 +60,19 @@ private:
     static std::uint64_t key(qint64 column, qint64 row);
     void file(size_t index);
     void unfile(size_t index);
-    // Gives every filed rectangle the number `renumbered[old]`.
-    void renumber(const std::vector<std::uint32_t>& renumbered);
+    // A number no rectangle is listed under.
+    std::uint32_t freshSlot();
+    // Points the slots of the rectangles from `from` on at their indexes.
+    void reslot(size_t from);
 
     double m_cellSize;
     std::vector<QRectF> m_rects;
     std::vector<Filing> m_filing;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
-    std::vector<std::uint32_t> m_large;
+    std::vector<std::uint32_t> m_slotOf;     // by index: the number the rectangle is listed under
+    std::vector<std::uint32_t> m_indexOf;    // by slot: the rectangle's index
+    std::vector<std::uint32_t> m_freeSlots;  // slots of rectangles taken out
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells; // slots
+    std::vector<std::uint32_t> m_large;                                     // slots
 };
 
 } // namespace tdr

@@ -151,3 +151,16 @@ TEST(SpatialRectIndex, TakingOutAndOpeningPlacesAnswersAsARebuild)
     index.append(QRectF(-2000, -2000, 5, 5));
     EXPECT_EQ(index.intersecting(QRectF(-2001, -2001, 2, 2)), std::vector<qint64>{qint64(rects.size())});
 }
+
+TEST(SpatialRectIndex, APlacePastTheEndOpensAtTheEnd)
+{
+    SpatialRectIndex index;
+    index.rebuild({QRectF(0, 0, 10, 10), QRectF(20, 0, 10, 10)});
+    index.insertEmpty({0, 7});
+    ASSERT_EQ(index.count(), 4u);
+    index.update(3, QRectF(40, 0, 10, 10));
+    EXPECT_EQ(index.intersecting(QRectF(0, 0, 50, 10)), (std::vector<qint64>{1, 2, 3}));
+    index.erase({0, 1, 9});
+    EXPECT_EQ(index.intersecting(QRectF(0, 0, 50, 10)), (std::vector<qint64>{0, 1}));
+    EXPECT_EQ(index.rect(1), QRectF(40, 0, 10, 10));
+}

@@ -1542,7 +1542,7 @@ private:
     // arrowBack(from id, to id) says so.
     void insertNotesGivingArrowsBack(const Notes& notes, const IndexSet& indexes, bool fixBackLinks,
                                      const std::function<bool(qint64, qint64)>& arrowBack,
-                                     const std::optional<std::vector<Label>>& labels, bool reload);
+                                     std::optional<std::vector<Label>> labels, bool reload);
     // The paste point moved 20 points right and down while the item's notes, placed by its centre
     // offset, would land exactly on a note of the board (TDRCoordinatorPasteNotes.cpp).
     void adjustOffset(QPointF& point, const TDRNotesTransportItem& noteData) const;

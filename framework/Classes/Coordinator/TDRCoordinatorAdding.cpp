@@ -1,6 +1,6 @@
 // Notes, pictures and background shapes entering the board, and notes put back at chosen indexes
-// (the inverse of removing them). The store is written once per edit: its id index is rebuilt
-// and its connections repaired once.
+// (the inverse of removing them). The store is written once per edit: new notes go in through
+// insertNotes, which costs the notes added; a reorder writes the whole list.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRCoordinatorSelectionSaver.h"
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 namespace tdr {
 
@@ -26,13 +27,16 @@ void takeOut(DataStore::Notes& notes, const std::shared_ptr<TDRNote>& note)
         notes.erase(found);
 }
 
-// The index of the very note object in the list, if it is there.
-std::optional<qint64> indexOf(const DataStore::Notes& notes, const std::shared_ptr<TDRNote>& note)
+// Whether the notes can go in as they are: none is null and none comes twice. Otherwise putting
+// them in one after the other also takes out what was put in before.
+bool distinctNotes(const DataStore::Notes& notes)
 {
-    const auto found = std::find(notes.begin(), notes.end(), note);
-    if (found == notes.end() || !note)
-        return std::nullopt;
-    return qint64(found - notes.begin());
+    std::unordered_set<const TDRNote*> seen;
+    for (const std::shared_ptr<TDRNote>& note : notes) {
+        if (!note || !seen.insert(note.get()).second)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -46,9 +50,7 @@ void TDRCoordinator::addNote(const std::shared_ptr<TDRNote>& note, bool reload)
     const qint64 index = qint64(store->notes().size());
     registerUndo(undo, [index](TDRCoordinator& coordinator) { coordinator.removeNotes(IndexSet(index), true); });
     setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Add Note")));
-    DataStore::Notes notes = store->notes();
-    notes.push_back(note);
-    store->setNotes(std::move(notes));
+    store->insertNotes({note}, IndexSet(index));
     noteListDidChange(NoteListChange::inserted, IndexSet(index), reload);
 }
 
@@ -63,9 +65,7 @@ void TDRCoordinator::addNotes(const Notes& added, bool reload)
     registerUndo(undo, [newIndexes](TDRCoordinator& coordinator) { coordinator.removeNotes(newIndexes, true); });
     setActionName(undo, ActionNameTest::full,
                   TDRLocalize::string(added.size() == 1 ? QStringLiteral("Add Note") : QStringLiteral("Add Notes")));
-    DataStore::Notes notes = store->notes();
-    notes.insert(notes.end(), added.begin(), added.end());
-    store->setNotes(std::move(notes));
+    store->insertNotes(added, newIndexes);
     noteListDidChange(NoteListChange::inserted, newIndexes, reload);
     if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
         delegate->coordinatorDidUpdateNotesCount(*this);
@@ -78,14 +78,12 @@ void TDRCoordinator::addBackgroundShape(const std::shared_ptr<TDRNote>& shape,
     if (!store || !shape)
         return;
     const std::shared_ptr<UndoManager> undo = undoManager();
-    DataStore::Notes notes = store->notes();
-    const qint64 top = qint64(notes.size());
+    const qint64 top = qint64(store->notes().size());
     qint64 index = behindItemsAt && !behindItemsAt->isEmpty() ? *behindItemsAt->first() : top;
     // A shape already on the board leaves its place first, and undo puts it back there; an item
     // index past the end puts the shape on top, where its inverse then finds it.
-    const std::optional<qint64> oldIndex = indexOf(notes, shape);
-    takeOut(notes, shape);
-    index = std::min(index, qint64(notes.size()));
+    const std::optional<qint64> oldIndex = store->positionOf(shape);
+    index = std::min(index, oldIndex ? top - 1 : top);
     if (oldIndex && *oldIndex == index)
         return; // already there: nothing changes, so no step
 
@@ -97,8 +95,14 @@ void TDRCoordinator::addBackgroundShape(const std::shared_ptr<TDRNote>& shape,
         registerUndo(undo, [index](TDRCoordinator& coordinator) { coordinator.removeNotes(IndexSet(index), true); });
     }
     setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Add Background Shape")));
-    notes.insert(notes.begin() + index, shape);
-    store->setNotes(std::move(notes));
+    if (oldIndex) {
+        DataStore::Notes notes = store->notes();
+        takeOut(notes, shape);
+        notes.insert(notes.begin() + index, shape);
+        store->setNotes(std::move(notes));
+    } else {
+        store->insertNotes({shape}, IndexSet(index));
+    }
     // A shape that changed places is a reorder: the board is laid out whole.
     if (!oldIndex)
         noteListDidChange(NoteListChange::inserted, IndexSet(index), reload);
@@ -120,7 +124,7 @@ std::vector<TDRCoordinator::Arrow> TDRCoordinator::arrowsInto(const DataStore& s
 {
     std::vector<Arrow> arrows;
     for (const std::shared_ptr<TDRNote>& note : store.notes()) {
-        if (!note || !note->pointsToNoteIDs().intersects(ids))
+        if (!note || note->pointsToNoteIDs().isEmpty() || !note->pointsToNoteIDs().intersects(ids))
             continue;
         for (qint64 to : note->pointsToNoteIDs()) {
             if (ids.contains(to))
@@ -139,7 +143,7 @@ std::function<bool(qint64, qint64)> TDRCoordinator::isAmong(std::vector<Arrow> a
 
 void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const IndexSet& indexes, bool fixBackLinks,
                                                  const std::function<bool(qint64, qint64)>& arrowBack,
-                                                 const std::optional<std::vector<Label>>& labels, bool reload)
+                                                 std::optional<std::vector<Label>> labels, bool reload)
 {
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
@@ -164,13 +168,9 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
     // puts back copies of those as they were, where they were, with their arrows and the labels
     // of before.
     IndexSet movedFrom;
-    {
-        size_t k = 0;
-        for (qint64 index : indexes) {
-            (void)index;
-            if (const std::optional<qint64> from = indexOf(store->notes(), inserted[k++]))
-                movedFrom.insert(*from);
-        }
+    for (const std::shared_ptr<TDRNote>& note : inserted) {
+        if (const std::optional<qint64> from = store->positionOf(note))
+            movedFrom.insert(*from);
     }
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (movedFrom.isEmpty()) {
@@ -184,22 +184,26 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
         Notes moved = std::move(*copies);
         registerUndo(undo, [indexes, moved = std::move(moved), movedFrom,
                             arrows = arrowsInto(*store, store->uniqueIDsOfNotes(movedFrom)),
-                            labels = store->labels()](TDRCoordinator& coordinator) {
+                            labels = store->labels()](TDRCoordinator& coordinator) mutable {
             coordinator.removeNotes(indexes, true);
-            coordinator.insertNotesGivingArrowsBack(moved, movedFrom, true, isAmong(arrows), labels, true);
+            coordinator.insertNotesGivingArrowsBack(moved, movedFrom, true, isAmong(arrows), std::move(labels), true);
         });
     }
     setActionName(undo, ActionNameTest::full,
                   actionName(indexes, QStringLiteral("Insert Note"), QStringLiteral("Insert Notes")));
 
-    DataStore::Notes notes = store->notes();
-    size_t k = 0;
-    for (qint64 index : indexes) {
-        const std::shared_ptr<TDRNote>& note = inserted[k++];
-        takeOut(notes, note);
-        notes.insert(notes.begin() + std::min(index, qint64(notes.size())), note);
+    if (movedFrom.isEmpty() && distinctNotes(inserted)) {
+        store->insertNotes(inserted, indexes);
+    } else {
+        DataStore::Notes notes = store->notes();
+        size_t k = 0;
+        for (qint64 index : indexes) {
+            const std::shared_ptr<TDRNote>& note = inserted[k++];
+            takeOut(notes, note);
+            notes.insert(notes.begin() + std::min(index, qint64(notes.size())), note);
+        }
+        store->setNotes(std::move(notes));
     }
-    store->setNotes(std::move(notes));
 
     if (fixBackLinks) {
         for (const std::shared_ptr<TDRNote>& note : inserted) {
@@ -223,7 +227,7 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
             }
         }
         if (labels)
-            store->setLabels(*labels);
+            store->setLabels(std::move(*labels));
     }
     // Notes that were on the board already moved: a reorder, laid out whole.
     if (movedFrom.isEmpty())

@@ -84,22 +84,24 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
             other->setPointsToNoteIDs(arrows);
         }
     }
-    const std::vector<Label> labels = store->labels();
 
+    // The step keeps the very labels the store gives up (filled in when it does), and hands them
+    // back when it runs, which it does once: a large board's labels are not copied for it.
+    const auto labelsBefore = std::make_shared<std::vector<Label>>();
     const std::shared_ptr<UndoManager> undo = undoManager();
-    registerUndo(undo, [copies = *copies, indexes, arrows, labels](TDRCoordinator& coordinator) {
-        coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), labels, true);
+    registerUndo(undo, [copies = *copies, indexes, arrows, labelsBefore](TDRCoordinator& coordinator) {
+        coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), std::move(*labelsBefore), true);
     });
     setActionName(undo, ActionNameTest::full,
                   actionName(indexes, QStringLiteral("Remove Note"), QStringLiteral("Remove Notes")));
 
     std::vector<Label> keptLabels;
-    for (const Label& label : labels) {
+    for (const Label& label : store->labels()) {
         if (!label.connectedNoteIDs().intersects(removedIDs))
             keptLabels.push_back(label);
     }
-    store->setLabels(std::move(keptLabels));
-    store->setNotes(withoutIndexes(store->notes(), indexes));
+    *labelsBefore = store->exchangeLabels(std::move(keptLabels));
+    store->removeNotes(indexes);
 
     noteListDidChange(NoteListChange::removed, indexes, reload);
     if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())

@@ -123,6 +123,8 @@ public:
     void setUniqueID(qint64 uniqueID)
     {
         m_saved = {};
+        if (m_linksStamp != 0 && uniqueID != m_uniqueID)
+            stampLinks();
         m_uniqueID = uniqueID;
     }
 
@@ -530,6 +532,20 @@ public:
     // Every field on a line of its own, values from column 35, for the log.
     QString tdrDebugDescription() const;
 
+    // ===== Links as a data store left them (TDRNoteFields.cpp) =======================
+    // Once a data store holds a note, every change of its unique id or its connections takes a
+    // new stamp from one count shared by all notes, so the store can tell whether the links it
+    // made consistent were changed behind its back without walking them. 0 for a note no store
+    // ever held; a copy starts at 0. Assigning the value already there takes no stamp.
+    quint64 linksStamp() const { return m_linksStamp; }
+    void markHeldByStore()
+    {
+        if (m_linksStamp == 0)
+            m_linksStamp = 1;
+    }
+    // The stamp the latest change took; never below 1.
+    static quint64 latestLinksStamp();
+
     // ===== Keyed-archive form (TDRNoteKeyedArchive.h/.cpp) ===========================
     // One object of class "TDRNote" (Platform/KeyedArchive.h), the form of deep copies and of the
     // clipboard's first-version payload. Fields under the CodingKeys texts: "uniqueID",
@@ -629,6 +645,7 @@ private:
     void clearTextCache() { m_cachedAttributedStringInfo.reset(); }
     // Assigns none, and the rule passes, when the arrows are not all within the connections.
     void checkArrowsWithinConnections();
+    void stampLinks();
 
     // Change streams of the published fields, in declaration order.
     static constexpr ChangeStream<qint64> indentLevelStream{0};
@@ -682,7 +699,8 @@ private:
         std::shared_ptr<TDRNote> copy;
         std::optional<bool> fitAnswer;
     };
-    Saved m_saved; // see savedCopy() and savedFitAnswer()
+    Saved m_saved;            // see savedCopy() and savedFitAnswer()
+    quint64 m_linksStamp = 0; // see linksStamp()
 };
 
 constexpr qint64 rawValue(TDRNote::NoteType type) { return qint64(type); }

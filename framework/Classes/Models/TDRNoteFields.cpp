@@ -7,8 +7,26 @@
 #include "Extensions/ValueTextForms.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tdr {
+
+namespace {
+
+// Shared by the notes of every board; atomic, so a note written off the main thread cannot tear it.
+std::atomic<quint64> linksStampCount{1};
+
+} // namespace
+
+quint64 TDRNote::latestLinksStamp()
+{
+    return linksStampCount.load(std::memory_order_relaxed);
+}
+
+void TDRNote::stampLinks()
+{
+    m_linksStamp = linksStampCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 qint64 TDRNote::indentLevelWithinBoard(qint64 level)
 {
@@ -74,6 +92,8 @@ void TDRNote::setShapeHeight(double height)
 
 void TDRNote::setConnectedNoteIDs(IndexSet ids)
 {
+    if (m_linksStamp != 0 && ids != m_connectedNoteIDs)
+        stampLinks();
     announceAndStore(connectedNoteIDsStream, m_connectedNoteIDs, std::move(ids));
 }
 

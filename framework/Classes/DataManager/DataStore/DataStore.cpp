@@ -4,6 +4,8 @@
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
 
+#include <utility>
+
 namespace tdr {
 
 namespace {
@@ -25,8 +27,11 @@ QString DataStore::idString() const
 
 void DataStore::setAllNoteIndexesByID(NoteIndexesByID indexes)
 {
-    m_allNoteIndexesByID = std::move(indexes);
+    m_indexByID = std::move(indexes);
+    m_indexWritten = true;
     m_indexedIDs.reset();
+    m_idsIndexed = false; // trusted as written, so no longer known to be the notes' own
+    ++m_notesWrites;
 }
 
 void DataStore::setPrintInfo(CodablePrintInfo printInfo)
@@ -45,6 +50,15 @@ void DataStore::setLabels(std::vector<Label> labels)
 {
     announceAndStore(labelsStream, m_labels, std::move(labels));
     m_labelPositionsByNotes.reset();
+}
+
+std::vector<DataStore::Label> DataStore::exchangeLabels(std::vector<Label> labels)
+{
+    // Announced, then stored, as setLabels does.
+    announce(labelsStream, labels);
+    std::vector<Label> replaced = std::exchange(m_labels, std::move(labels));
+    m_labelPositionsByNotes.reset();
+    return replaced;
 }
 
 void DataStore::setNoteStyles(std::vector<NoteStyle> styles)

@@ -10,12 +10,16 @@
 // connection names a note of the store, is listed on both notes, and no note is connected to
 // itself. Arrows are left as they are. Both steps walk the notes and the ids they hold, never id
 // ranges, so a connection set "0-9223372036854775806" costs no more than the notes it names.
+// Putting notes in or taking them out (insertNotes, removeNotes) leaves the store as setNotes of
+// the changed list would, at the cost of the notes changed and those connected to them, as long
+// as the ids and connections are as the store's last write left them.
 //
 // Published, like the note (Observable): notes, printInfo, labels, noteStyles,
 // noteFittingAdjustments and rightToLeft. Every write announces the will-change signal and then
 // the new value, before it is stored and before its follow-up steps (for notes: before the index
 // is rebuilt and connections fixed). There is no in-place change: a caller copies, changes and
-// writes the whole value, which publishes once.
+// writes the whole value, which publishes once; insertNotes and removeNotes publish the whole
+// changed list once too, made only when someone listens.
 //
 // The store reaches the canvas only through its data manager, held weakly
 // (TDRThoughtGroupViewProvider.h). Without one, thoughtGroupView() is null and the height
@@ -26,6 +30,7 @@
 //   DataStoreConstruction.cpp  construction and the default note styles a new store starts with
 //   DataStoreJSON.cpp          the coded form
 //   DataStoreNotes.cpp         writing the notes: the id index and the connection fix-up
+//   DataStoreNoteEdits.cpp     notes put in and taken out without rewriting the board
 //   DataStoreQueries.cpp       lookups, property queries for undo, heights, labels
 //   DataStoreStacks.cpp        the stack searches (over StackFinder)
 //   DataStoreStackRepair.cpp   the repair of stacks and fitted notes after loading
@@ -46,6 +51,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -153,9 +159,28 @@ public:
     void setNotes(Notes notes);
     Publisher<Notes> notesPublisher() { return publisher(notesStream); }
 
+    // ---- Notes put in and taken out (DataStoreNoteEdits.cpp) -------------------------------
+    // Each leaves the store as setNotes of the changed list would: the same list, id index,
+    // connections on every note and one announcement of the whole list. When the ids and
+    // connections are as the store's last write of the notes left them (the index was not written
+    // directly, every note has an id of its own, and no note's id or connections changed since),
+    // it touches only the notes changed and the notes connected to them, and moves the positions
+    // past the first change in a flat table (see m_slotByID); otherwise, or when a note put in has
+    // no id or one the board already has, it is that setNotes.
+
+    // One index per note, ascending, each the note's position in the list once the notes before
+    // it are in; an index past the list as it is then appends. Logs an error and changes nothing
+    // when the counts differ.
+    void insertNotes(const Notes& notes, const IndexSet& indexes);
+    // The notes at the indexes go; indexes past the end are ignored.
+    void removeNotes(const IndexSet& indexes);
+    // The position of this very note object in notes(), the first when it is there twice; none
+    // for a null note. From the id index when the ids are as the store left them, else a walk.
+    std::optional<qint64> positionOf(const std::shared_ptr<TDRNote>& note) const;
+
     // Silent, and trusted as written: nothing re-checks it against the notes (setNotes rebuilds
     // it). An entry naming no position of notes() is answered as no note by every lookup.
-    const NoteIndexesByID& allNoteIndexesByID() const { return m_allNoteIndexesByID; }
+    const NoteIndexesByID& allNoteIndexesByID() const;
     void setAllNoteIndexesByID(NoteIndexesByID indexes);
 
     const CodablePrintInfo& printInfo() const { return m_printInfo; }
@@ -169,6 +194,8 @@ public:
 
     const std::vector<Label>& labels() const { return m_labels; }
     void setLabels(std::vector<Label> labels);
+    // setLabels, handing back the labels replaced, so a caller keeping them need not copy them.
+    std::vector<Label> exchangeLabels(std::vector<Label> labels);
     Publisher<std::vector<Label>> labelsPublisher() { return publisher(labelsStream); }
 
     const std::vector<NoteStyle>& noteStyles() const { return m_noteStyles; }
@@ -352,6 +379,9 @@ public:
     QString tdrDebugDescription() const;
 
 private:
+    // The id index's entry for the unique id, whatever position it names.
+    std::optional<qint64> indexEntry(qint64 uniqueID) const;
+    qsizetype indexedIDCount() const;
     // The position the id index names for the unique id, when it names a note of notes().
     std::optional<qint64> validIndexOfNote(qint64 uniqueID) const;
     // Calls visit(id, index) for every id of the set that validIndexOfNote finds, ascending. Walks
@@ -361,6 +391,24 @@ private:
     // The ids the id index holds, as a set; made on demand and kept until the index changes.
     const IndexSet& indexedIDs() const;
     void rebuildIndex();
+
+    // Whether the ids and connections are as the store's last write of the notes left them (see
+    // insertNotes): then every note is indexed under its own id and the connections are symmetric
+    // and name only notes of the store. Walks the notes' stamps only when some held note anywhere
+    // changed its links since the last look (TDRNote::linksStamp).
+    bool linksAreAsLeft() const;
+    // Whether the notes can join the index as they are: each has an id, none the board or another
+    // of them has.
+    bool canBeIndexedAsNew(const Notes& notes) const;
+    // The id index's side of an edit: the notes put in are filed at their positions (ascending),
+    // the notes taken out (positions before the edit) unfiled, and the slots of the notes that
+    // moved pointed at their positions now.
+    void indexInsertedNotes(const Notes& notes, const std::vector<size_t>& positions);
+    void unindexNotes(const IndexSet& positions);
+    std::uint32_t freshSlot();
+    void reslotFrom(size_t position);
+    // The connections of the notes put in, and the back links they give, once they are indexed.
+    void linkInsertedNotes(const Notes& notes, const std::vector<size_t>& positions);
 
     // Indexes of the notes a property query reads, in index order.
     std::vector<qint64> indexesForArrayOfNoteProperties(const IndexSet& fromNotesAt,
@@ -380,7 +428,18 @@ private:
     std::weak_ptr<TDRThoughtGroupViewProvider> m_dataManager;
     QUuid m_id;
     Notes m_notes;
-    NoteIndexesByID m_allNoteIndexesByID;
+    // The id index: each indexed id names a slot and each slot a position, so notes put in or
+    // taken out move positions in a flat table rather than in the hash. One slot per position of
+    // m_notes, with the id it was filed under (none for a null note).
+    QHash<qint64, std::uint32_t> m_slotByID;
+    std::vector<std::uint32_t> m_slotAt;  // by position
+    std::vector<qint64> m_positionOfSlot; // by slot
+    std::vector<qint64> m_idOfSlot;       // by slot
+    std::vector<std::uint32_t> m_freeSlots;
+    // The index as setAllNoteIndexesByID wrote it, answered as written until the notes are next
+    // written; otherwise allNoteIndexesByID() made when asked and dropped when the index changes.
+    mutable std::optional<NoteIndexesByID> m_indexByID;
+    bool m_indexWritten = false;
     CodablePrintInfo m_printInfo;
     std::shared_ptr<PrintInfo> m_printInfoBridged;
     std::vector<Label> m_labels;
@@ -389,6 +448,14 @@ private:
     bool m_rightToLeft = false;
 
     mutable std::optional<IndexSet> m_indexedIDs;
+    // What linksAreAsLeft() rests on: rebuildIndex found every id assigned and unique (cleared by
+    // a direct write of the index); the last fix-up or edit left the connections consistent, as
+    // of the note stamp count then; a counter of writes of the list, so an edit sees a receiver
+    // of its announcement that wrote the notes itself.
+    bool m_idsIndexed = true;
+    mutable bool m_linksFixed = true;
+    mutable quint64 m_linksCheckedAt = 0;
+    quint64 m_notesWrites = 0;
     // The first label of each pair of note positions (the lower first; one note twice for a label
     // whose notes are one note), made when first asked and dropped when notes or labels are set:
     // drawing asks for the label of every visible connection.

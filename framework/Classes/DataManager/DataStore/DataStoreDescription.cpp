@@ -37,7 +37,8 @@ QString labelLine(const Label& label)
 QString DataStore::tdrDebugDescription() const
 {
     QStringList indexEntries;
-    for (auto entry = m_allNoteIndexesByID.constBegin(); entry != m_allNoteIndexesByID.constEnd(); ++entry)
+    const NoteIndexesByID& index = allNoteIndexesByID();
+    for (auto entry = index.constBegin(); entry != index.constEnd(); ++entry)
         indexEntries.append(QString::number(entry.key()) + QStringLiteral(": ") + QString::number(entry.value()));
     QStringList labelLines;
     for (const Label& label : m_labels)

@@ -89,7 +89,7 @@ QJsonObject DataStore::encode() const
     QJsonObject object;
     object.insert(key(Keys::id), NoteStyle::uuidText(m_id));
     object.insert(key(Keys::notes), notes);
-    object.insert(key(Keys::allNotesIndexedByID), encodeIndexMap(m_allNoteIndexesByID));
+    object.insert(key(Keys::allNotesIndexedByID), encodeIndexMap(allNoteIndexesByID()));
     object.insert(key(Keys::isEditable), isEditable);
     object.insert(key(Keys::codablePrintInfo), m_printInfo.encode());
     object.insert(key(Keys::labels), encodeEach(m_labels));

@@ -27,30 +27,93 @@ struct PendingLinkHash {
 void DataStore::setNotes(Notes notes)
 {
     announceAndStore(notesStream, m_notes, std::move(notes));
+    ++m_notesWrites;
     rebuildIndex();
     fixUpConnectedIDs();
 }
 
 void DataStore::rebuildIndex()
 {
-    m_allNoteIndexesByID.clear();
-    m_allNoteIndexesByID.reserve(qsizetype(m_notes.size()));
-    for (size_t index = 0; index < m_notes.size(); ++index) {
-        if (m_notes[index])
-            m_allNoteIndexesByID.insert(m_notes[index]->uniqueID(), qint64(index)); // a later duplicate wins
+    const size_t count = m_notes.size();
+    m_slotByID.clear();
+    m_slotByID.reserve(qsizetype(count));
+    m_slotAt.resize(count);
+    m_positionOfSlot.resize(count);
+    m_idOfSlot.assign(count, -1);
+    m_freeSlots.clear();
+    qsizetype held = 0;
+    bool unassigned = false;
+    for (size_t index = 0; index < count; ++index) {
+        m_slotAt[index] = std::uint32_t(index);
+        m_positionOfSlot[index] = qint64(index);
+        if (TDRNote* note = m_notes[index].get()) {
+            note->markHeldByStore();
+            m_idOfSlot[index] = note->uniqueID();
+            m_slotByID.insert(note->uniqueID(), std::uint32_t(index)); // a later duplicate wins
+            ++held;
+            unassigned = unassigned || note->uniqueID() < 0;
+        }
     }
+    m_indexWritten = false;
+    m_indexByID.reset();
+    m_idsIndexed = !unassigned && m_slotByID.size() == held;
     m_indexedIDs.reset();
     m_labelPositionsByNotes.reset();
 }
 
+const DataStore::NoteIndexesByID& DataStore::allNoteIndexesByID() const
+{
+    if (!m_indexByID) {
+        // Filed in position order, as rebuildIndex files them, so the hash is laid out alike.
+        NoteIndexesByID index;
+        index.reserve(qsizetype(m_notes.size()));
+        for (size_t position = 0; position < m_notes.size(); ++position) {
+            if (m_notes[position])
+                index.insert(m_idOfSlot[m_slotAt[position]], qint64(position));
+        }
+        m_indexByID = std::move(index);
+    }
+    return *m_indexByID;
+}
+
+std::optional<qint64> DataStore::indexEntry(qint64 uniqueID) const
+{
+    if (m_indexWritten) {
+        const auto found = m_indexByID->constFind(uniqueID);
+        return found == m_indexByID->constEnd() ? std::nullopt : std::optional<qint64>(*found);
+    }
+    const auto found = m_slotByID.constFind(uniqueID);
+    return found == m_slotByID.constEnd() ? std::nullopt : std::optional<qint64>(m_positionOfSlot[*found]);
+}
+
+qsizetype DataStore::indexedIDCount() const
+{
+    return m_indexWritten ? m_indexByID->size() : m_slotByID.size();
+}
+
+bool DataStore::linksAreAsLeft() const
+{
+    if (!m_idsIndexed || !m_linksFixed)
+        return false;
+    const quint64 latest = TDRNote::latestLinksStamp();
+    if (latest == m_linksCheckedAt)
+        return true;
+    // Some held note changed its links; only a note of this board with a later stamp matters.
+    for (const std::shared_ptr<TDRNote>& note : m_notes) {
+        if (note && note->linksStamp() > m_linksCheckedAt) {
+            m_linksFixed = false; // until the next whole fix-up
+            return false;
+        }
+    }
+    m_linksCheckedAt = latest;
+    return true;
+}
+
 std::optional<qint64> DataStore::validIndexOfNote(qint64 uniqueID) const
 {
-    const auto found = m_allNoteIndexesByID.constFind(uniqueID);
-    if (found == m_allNoteIndexesByID.constEnd())
-        return std::nullopt;
-    const qint64 index = *found;
+    const std::optional<qint64> index = indexEntry(uniqueID);
     // The index may have been written directly; a position outside the notes names no note.
-    if (index < 0 || index >= qint64(m_notes.size()) || !m_notes[size_t(index)])
+    if (!index || *index < 0 || *index >= qint64(m_notes.size()) || !m_notes[size_t(*index)])
         return std::nullopt;
     return index;
 }
@@ -59,9 +122,14 @@ const IndexSet& DataStore::indexedIDs() const
 {
     if (!m_indexedIDs) {
         std::vector<IndexSet::Range> ids;
-        ids.reserve(size_t(m_allNoteIndexesByID.size()));
-        for (auto entry = m_allNoteIndexesByID.constBegin(); entry != m_allNoteIndexesByID.constEnd(); ++entry)
-            ids.push_back({entry.key(), entry.key()});
+        ids.reserve(size_t(indexedIDCount()));
+        if (m_indexWritten) {
+            for (auto entry = m_indexByID->constBegin(); entry != m_indexByID->constEnd(); ++entry)
+                ids.push_back({entry.key(), entry.key()});
+        } else {
+            for (auto entry = m_slotByID.constBegin(); entry != m_slotByID.constEnd(); ++entry)
+                ids.push_back({entry.key(), entry.key()});
+        }
         m_indexedIDs = IndexSet::fromRanges(std::move(ids));
     }
     return *m_indexedIDs;
@@ -70,7 +138,7 @@ const IndexSet& DataStore::indexedIDs() const
 void DataStore::forEachIndexedID(const IndexSet& ids, const std::function<void(qint64 id, qint64 index)>& visit) const
 {
     // count() saturates, so a huge set always takes the second way.
-    const IndexSet& walked = ids.count() <= qint64(m_allNoteIndexesByID.size()) ? ids : ids.intersected(indexedIDs());
+    const IndexSet& walked = ids.count() <= qint64(indexedIDCount()) ? ids : ids.intersected(indexedIDs());
     for (IndexSet::Index id : walked) {
         if (const std::optional<qint64> index = validIndexOfNote(id))
             visit(id, *index);
@@ -132,6 +200,8 @@ void DataStore::fixUpConnectedIDs()
         if (m_notes[index])
             mergePending(index);
     }
+    m_linksFixed = true;
+    m_linksCheckedAt = TDRNote::latestLinksStamp();
 }
 
 } // namespace tdr

@@ -112,19 +112,20 @@ bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
         || inserted.count() > count / 8)
         return false;
 
-    std::vector<QRectF> rects;
-    rects.reserve(size_t(count));
-    size_t old = 0;
-    for (const IndexSet::Range& run : inserted.ranges()) {
-        while (qint64(rects.size()) < run.first)
-            rects.push_back(m_allNoteRects[old++]);
-        rects.insert(rects.end(), size_t(run.last - run.first + 1), QRectF());
+    // Opened in place from the back, so only the rectangles past the first new note move.
+    const std::vector<size_t> places = positions(inserted);
+    size_t from = m_allNoteRects.size(); // the rectangles not yet moved are [0, from)
+    m_allNoteRects.resize(size_t(count));
+    for (size_t k = places.size(); k-- > 0;) {
+        while (from > places[k] - k) {
+            --from;
+            m_allNoteRects[from + k + 1] = m_allNoteRects[from];
+        }
+        m_allNoteRects[places[k]] = QRectF();
     }
-    rects.insert(rects.end(), m_allNoteRects.begin() + qint64(old), m_allNoteRects.end());
-    m_allNoteRects = std::move(rects);
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
-        m_noteRectIndex->insertEmpty(positions(inserted));
+        m_noteRectIndex->insertEmpty(places);
     else
         m_noteRectIndexIsStale = true;
     openInConnectionIndex(inserted);
