@@ -436,6 +436,9 @@ private:
     std::vector<qint64> m_positionOfSlot; // by slot
     std::vector<qint64> m_idOfSlot;       // by slot
     std::vector<std::uint32_t> m_freeSlots;
+    // Every slot is its position, as rebuildIndex files them, until an edit moves one: lookups
+    // after a whole write (the fix-up's) then skip the table.
+    bool m_slotIsPosition = true;
     // The index as setAllNoteIndexesByID wrote it, answered as written until the notes are next
     // written; otherwise allNoteIndexesByID() made when asked and dropped when the index changes.
     mutable std::optional<NoteIndexesByID> m_indexByID;

@@ -94,6 +94,7 @@ void DataStore::indexInsertedNotes(const Notes& notes, const std::vector<size_t>
         return slot;
     });
     reslotFrom(positions.front());
+    m_slotIsPosition = false;
     m_indexByID.reset();
     m_labelPositionsByNotes.reset();
 }
@@ -111,6 +112,7 @@ void DataStore::unindexNotes(const IndexSet& positions)
     }
     eraseFrom(m_slotAt, positions);
     reslotFrom(size_t(*positions.first()));
+    m_slotIsPosition = false;
     m_indexByID.reset();
     m_labelPositionsByNotes.reset();
 }

@@ -54,6 +54,7 @@ void DataStore::rebuildIndex()
             unassigned = unassigned || note->uniqueID() < 0;
         }
     }
+    m_slotIsPosition = true;
     m_indexWritten = false;
     m_indexByID.reset();
     m_idsIndexed = !unassigned && m_slotByID.size() == held;
@@ -83,7 +84,9 @@ std::optional<qint64> DataStore::indexEntry(qint64 uniqueID) const
         return found == m_indexByID->constEnd() ? std::nullopt : std::optional<qint64>(*found);
     }
     const auto found = m_slotByID.constFind(uniqueID);
-    return found == m_slotByID.constEnd() ? std::nullopt : std::optional<qint64>(m_positionOfSlot[*found]);
+    if (found == m_slotByID.constEnd())
+        return std::nullopt;
+    return m_slotIsPosition ? qint64(*found) : m_positionOfSlot[*found];
 }
 
 qsizetype DataStore::indexedIDCount() const
