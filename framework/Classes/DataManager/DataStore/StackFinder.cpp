@@ -79,8 +79,20 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
 StackFinder::StackFinder(std::vector<QRectF> frames, const std::vector<bool>& canBeMember, bool rightToLeft)
     : m_canvas(nullptr), m_rightToLeft(rightToLeft), m_frames(std::move(frames))
 {
-    for (size_t index = 0; index < m_frames.size() && index < canBeMember.size(); ++index)
-        addCandidate(canBeMember[index], index, m_frames[index], nullptr);
+    // Neighbouring notes mostly share an edge: its column is looked up once for the run.
+    double lastEdge = std::numeric_limits<double>::quiet_NaN();
+    Column* lastColumn = nullptr;
+    for (size_t index = 0; index < m_frames.size() && index < canBeMember.size(); ++index) {
+        const QRectF& frame = m_frames[index];
+        if (!canBeMember[index] || !isCandidateFrame(frame, nullptr))
+            continue;
+        const double edge = alignedEdge(frame) + 0.0; // + 0.0: -0 and 0 are one edge
+        if (!(edge == lastEdge)) {
+            lastColumn = &m_columns[edge];
+            lastEdge = edge;
+        }
+        lastColumn->candidates.push_back({qint64(index), frame});
+    }
 }
 
 void StackFinder::addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge)
