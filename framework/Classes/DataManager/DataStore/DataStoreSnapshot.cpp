@@ -56,7 +56,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     // on what lies on it, so shapes are asked every time; pictures are never fitted to text.
     const std::optional<QString> rules = fitRules(canvas, settings);
     const bool answersHold = rules && rules == m_savedFitRules;
-    m_savedFitRules = rules;
+    m_savedFitRules.reset(); // until every note's answer is given under these rules
 
     // One walk over the notes takes what the save needs of each: a large board's notes lie all
     // over memory, and every further walk would wait on each of them again.
@@ -101,6 +101,8 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         logger.error(QString::fromUtf8(error.what()));
         return std::nullopt;
     }
+
+    m_savedFitRules = rules;
 
     // Stacks are found on the store's own canvas, laid out by now: one finder over its frames as
     // they are now serves the items on every shape here, and the list of stacks, which is left to
