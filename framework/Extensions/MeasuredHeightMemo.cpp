@@ -66,6 +66,13 @@ qsizetype MeasuredText::measuredLength() const
     return charactersOf(*this).size() - (dropsNewline(*this) ? 1 : 0);
 }
 
+std::optional<ParagraphStyle> MeasuredText::firstParagraphStyle() const
+{
+    if (measuredLength() == 0)
+        return std::nullopt;
+    return isPlain ? attributes.paragraphStyle : attributedString.attribute(AttributeName::paragraphStyle, 0).paragraphStyle;
+}
+
 MeasuredHeightMemo::MeasuredHeightMemo() = default;
 MeasuredHeightMemo::~MeasuredHeightMemo() = default;
 
@@ -151,22 +158,26 @@ MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Text& text, Measu
     return nullptr;
 }
 
-std::optional<double> MeasuredHeightMemo::widthFromLayout(const Text& text)
+const MeasuredHeightMemo::LineFacts* MeasuredHeightMemo::layoutFacts(const Text& text)
 {
     Text laidOut = text;
     laidOut.withoutFinalNewline = false;
     const Entry* entry = findEntry(laidOut, Measure::height);
-    if (!entry || !entry->facts.noLineWrapped || charactersOf(text).endsWith(u'\n'))
+    return entry ? &entry->facts : nullptr;
+}
+
+std::optional<double> MeasuredHeightMemo::widthFromLayout(const Text& text)
+{
+    const LineFacts* facts = layoutFacts(text);
+    if (!facts || !facts->noLineWrapped || charactersOf(text).endsWith(u'\n'))
         return std::nullopt;
-    return entry->facts.widestLine;
+    return facts->widestLine;
 }
 
 bool MeasuredHeightMemo::wrapsAtItsWidth(const Text& text)
 {
-    Text laidOut = text;
-    laidOut.withoutFinalNewline = false;
-    const Entry* entry = findEntry(laidOut, Measure::height);
-    return entry && entry->facts.someLineWrapped;
+    const LineFacts* facts = layoutFacts(text);
+    return facts && facts->someLineWrapped;
 }
 
 void MeasuredHeightMemo::remember(const Text& text, Measure measure, double value, const LineFacts& facts)

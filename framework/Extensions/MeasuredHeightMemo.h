@@ -54,6 +54,9 @@ struct MeasuredText {
     AttributedString measuredString() const;
     // The length of measuredString().
     qsizetype measuredLength() const;
+    // The paragraph style of its first character (the measured text starts where the whole one
+    // does); none for an empty text or a character without one.
+    std::optional<ParagraphStyle> firstParagraphStyle() const;
 };
 
 class MeasuredHeightMemo {
@@ -131,6 +134,9 @@ private:
     static bool sameText(const Text& a, const Text& b);
     std::optional<double> find(const Text& text, Measure measure);
     Entry* findEntry(const Text& text, Measure measure);
+    // What the layout of the text's remembered height (its width, the final line feed kept)
+    // showed; null when that height is not remembered.
+    const LineFacts* layoutFacts(const Text& text);
     void checkDefaultFont();
     void remember(const Text& text, Measure measure, double value, const LineFacts& facts);
     void forgetWhatThePassLeft();

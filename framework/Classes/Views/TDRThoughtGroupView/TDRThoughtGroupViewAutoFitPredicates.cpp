@@ -131,10 +131,7 @@ bool TDRThoughtGroupView::wrapsInNote(const MeasuredText& text, double noteWidth
 {
     // A first line set further in than its text makes the fitted width wider still; one set out
     // (a negative indent) could make it narrower, so then nothing is concluded.
-    const std::optional<ParagraphStyle> style =
-        text.measuredLength() == 0 ? std::nullopt
-        : text.isPlain             ? text.attributes.paragraphStyle
-                                   : text.attributedString.attribute(AttributeName::paragraphStyle, 0).paragraphStyle;
+    const std::optional<ParagraphStyle> style = text.firstParagraphStyle();
     if (style && style->firstLineHeadIndent < 0)
         return false;
     return m_heightMemo && m_heightMemo->wrapsAtItsWidth(laidOutAt(text, noteWidth, m_textNotePadding));

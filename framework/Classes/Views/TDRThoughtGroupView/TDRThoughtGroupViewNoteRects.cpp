@@ -208,14 +208,8 @@ double TDRThoughtGroupView::autoFittedWidth(const AttributedString& string) cons
 double TDRThoughtGroupView::autoFittedTextWidth(const MeasuredText& text, std::optional<double> drawingWidth) const
 {
     const double width = drawingWidth ? *drawingWidth : drawingWidthThroughMemo(text);
-    if (text.measuredLength() > 0) {
-        // The first character's style: the measured text starts where the whole one does.
-        const std::optional<ParagraphStyle> style =
-            text.isPlain ? text.attributes.paragraphStyle
-                         : text.attributedString.attribute(AttributeName::paragraphStyle, 0).paragraphStyle;
-        if (style)
-            return std::ceil(width + style->firstLineHeadIndent);
-    }
+    if (const std::optional<ParagraphStyle> style = text.firstParagraphStyle())
+        return std::ceil(width + style->firstLineHeadIndent);
     return std::ceil(width);
 }
 
