@@ -303,6 +303,8 @@ static void BM_SaveWithCanvas(benchmark::State& state)
     state.counters["notes"] = noteCount;
     state.counters["first_snapshot_ms"] = firstSnapshot;
     state.counters["first_blocked_ms"] = firstSnapshot;
+    state.counters["first_asXml_ms"] = firstWrite;
+    state.counters["first_asXml_ms"] = firstWrite;
     state.counters["blocked_ms"] = snapshot / n;
     state.counters["first_save_ratio"] = (firstSnapshot + firstWrite) / (serialise / n);
     state.counters["first_to_later"] = (firstSnapshot + firstWrite) / ((snapshot + write) / n);

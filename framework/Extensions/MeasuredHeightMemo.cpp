@@ -85,26 +85,32 @@ size_t MeasuredHeightMemo::SlotHash::operator()(const Slot& slot) const
         ^ (size_t(slot.measure) << 3);
 }
 
-MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Text& text, Measure measure)
+MeasuredHeightMemo::Key MeasuredHeightMemo::keyOf(const Text& text, Measure measure)
 {
-    const std::uint64_t widthBits = measure == Measure::height ? std::bit_cast<std::uint64_t>(text.width) : 0;
-    // Every empty text is the same text: no characters, so no attributes either.
-    if (text.measuredLength() == 0)
-        return Slot{nullptr, 0, widthBits, text.compatibility, false, false, measure};
-    const QString& characters = charactersOf(text);
-    return Slot{characters.constData(), characters.size(), widthBits, text.compatibility, text.isPlain,
-                dropsNewline(text), measure};
+    return Key{text, measure, text.width, dropsNewline(text)};
 }
 
-bool MeasuredHeightMemo::sameText(const Text& a, const Text& b)
+MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Key& key)
 {
+    const std::uint64_t widthBits = key.measure == Measure::height ? std::bit_cast<std::uint64_t>(key.width) : 0;
+    const QString& characters = charactersOf(key.text);
+    // Every empty text is the same text: no characters, so no attributes either.
+    if (characters.size() - (key.dropsNewline ? 1 : 0) == 0)
+        return Slot{nullptr, 0, widthBits, key.text.compatibility, false, false, key.measure};
+    return Slot{characters.constData(), characters.size(), widthBits, key.text.compatibility, key.text.isPlain,
+                key.dropsNewline, key.measure};
+}
+
+bool MeasuredHeightMemo::sameText(const Text& a, const Key& key)
+{
+    const Text& b = key.text;
     if (a.compatibility != b.compatibility)
         return false;
     const bool aIsEmpty = a.measuredLength() == 0;
-    const bool bIsEmpty = b.measuredLength() == 0;
+    const bool bIsEmpty = charactersOf(b).size() - (key.dropsNewline ? 1 : 0) == 0;
     if (aIsEmpty || bIsEmpty)
         return aIsEmpty && bIsEmpty;
-    if (a.isPlain != b.isPlain || dropsNewline(a) != dropsNewline(b))
+    if (a.isPlain != b.isPlain || dropsNewline(a) != key.dropsNewline)
         return false;
     if (!a.isPlain)
         return a.attributedString.isSharedWith(b.attributedString);
@@ -134,23 +140,23 @@ std::optional<double> MeasuredHeightMemo::findDrawingWidth(const Text& text)
 
 std::optional<double> MeasuredHeightMemo::find(const Text& text, Measure measure)
 {
-    if (const Entry* entry = findEntry(text, measure))
+    if (const Entry* entry = findEntry(keyOf(text, measure)))
         return entry->value;
     return std::nullopt;
 }
 
-MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Text& text, Measure measure)
+MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Key& key)
 {
     if (m_pass % 2 == 0) // outside a pass: the default font may have changed since
         checkDefaultFont();
     // A width that is not a number never equals itself, so no height is remembered for it.
-    if (measure == Measure::height && text.width != text.width)
+    if (key.measure == Measure::height && key.width != key.width)
         return nullptr;
-    const auto slot = m_entries.find(slotOf(text, measure));
+    const auto slot = m_entries.find(slotOf(key));
     if (slot == m_entries.end())
         return nullptr;
     for (Entry& entry : slot->second) {
-        if (sameText(entry.text, text)) {
+        if (sameText(entry.text, key)) {
             entry.pass = m_pass;
             return &entry;
         }
@@ -158,26 +164,14 @@ MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Text& text, Measu
     return nullptr;
 }
 
-const MeasuredHeightMemo::LineFacts* MeasuredHeightMemo::layoutFacts(const Text& text)
+MeasuredHeightMemo::WidthFromLayout MeasuredHeightMemo::widthFromLayout(const Text& text, double width)
 {
-    Text laidOut = text;
-    laidOut.withoutFinalNewline = false;
-    const Entry* entry = findEntry(laidOut, Measure::height);
-    return entry ? &entry->facts : nullptr;
-}
-
-std::optional<double> MeasuredHeightMemo::widthFromLayout(const Text& text)
-{
-    const LineFacts* facts = layoutFacts(text);
-    if (!facts || !facts->noLineWrapped || charactersOf(text).endsWith(u'\n'))
-        return std::nullopt;
-    return facts->widestLine;
-}
-
-bool MeasuredHeightMemo::wrapsAtItsWidth(const Text& text)
-{
-    const LineFacts* facts = layoutFacts(text);
-    return facts && facts->someLineWrapped;
+    const Entry* entry = findEntry(Key{text, Measure::height, width, false});
+    if (!entry)
+        return {};
+    const LineFacts& facts = entry->facts;
+    const bool widthShown = facts.noLineWrapped && !charactersOf(text).endsWith(u'\n');
+    return WidthFromLayout{widthShown ? std::optional<double>(facts.widestLine) : std::nullopt, facts.someLineWrapped};
 }
 
 void MeasuredHeightMemo::remember(const Text& text, Measure measure, double value, const LineFacts& facts)
@@ -186,7 +180,7 @@ void MeasuredHeightMemo::remember(const Text& text, Measure measure, double valu
         return;
     if (m_pass % 2 == 0 && m_count >= std::max(leastBound, 4 * m_lastPassCount))
         clear();
-    m_entries[slotOf(text, measure)].push_back(Entry{text, value, m_pass, facts});
+    m_entries[slotOf(keyOf(text, measure))].push_back(Entry{text, value, m_pass, facts});
     ++m_count;
     if (measure == Measure::drawingWidth)
         ++m_drawingWidthCount;
@@ -233,8 +227,9 @@ void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure 
     for (const Text& text : texts) {
         if (find(text, measure))
             continue;
-        std::vector<const Text*>& same = asked[slotOf(text, measure)];
-        if (std::any_of(same.begin(), same.end(), [&text](const Text* other) { return sameText(*other, text); }))
+        const Key key = keyOf(text, measure);
+        std::vector<const Text*>& same = asked[slotOf(key)];
+        if (std::any_of(same.begin(), same.end(), [&key](const Text* other) { return sameText(*other, key); }))
             continue;
         same.push_back(&text);
         missing.push_back(&text);

@@ -14,7 +14,7 @@
 //   everything when it changes.
 // An entry holds a copy of its text, so its identity cannot be reused by another text while it is
 // remembered. The answers are the very values heightForDrawing and widthForDrawing give. A height
-// also keeps what its layout showed of the text's width (widthFromLayout, wrapsAtItsWidth), so a
+// also keeps what its layout showed of the text's width (widthFromLayout), so a
 // board laid out once answers most fitting questions without measuring again.
 //
 // Passes: a full layout runs between beginPass() and endPass(); endPass() forgets the heights the
@@ -84,13 +84,17 @@ public:
     // Those widths of every text not remembered yet, as one batch like measure(), remembered.
     void measureDrawingWidths(const std::vector<Text>& texts);
 
-    // What the layout that measured the text's remembered height (at the text's width) showed:
-    // when every paragraph took one line, the drawing width of the text without a final line
-    // feed, exactly (none for a text ending with one: the empty paragraph after it was laid out
-    // too); and whether a paragraph wrapped, so that the drawing width is more than the width.
-    // None and false when the height is not remembered.
-    std::optional<double> widthFromLayout(const Text& text);
-    bool wrapsAtItsWidth(const Text& text);
+    // What the layout that measured the text's remembered height at `width` (its final line feed
+    // kept; the text's own width is not looked at) showed, in one look-up: when every paragraph
+    // took one line, the drawing width of the text without a final line feed, exactly (none for a
+    // text ending with one: the empty paragraph after it was laid out too); and whether a
+    // paragraph wrapped, so that the drawing width is more than the width. None and false when
+    // that height is not remembered.
+    struct WidthFromLayout {
+        std::optional<double> drawingWidth;
+        bool wraps = false;
+    };
+    WidthFromLayout widthFromLayout(const Text& text, double width);
 
     void beginPass();
     void endPass();
@@ -129,14 +133,21 @@ private:
         LineFacts facts; // heights only
     };
 
-    static Slot slotOf(const Text& text, Measure measure);
+    // How an entry is looked up: the text, with the width and the line-feed choice its slot takes
+    // (a height's layout facts are asked at another width, the final line feed kept, without
+    // copying the text for it).
+    struct Key {
+        const Text& text;
+        Measure measure;
+        double width;
+        bool dropsNewline;
+    };
+    static Key keyOf(const Text& text, Measure measure);
+    static Slot slotOf(const Key& key);
     void measureInBatch(const std::vector<Text>& texts, Measure measure);
-    static bool sameText(const Text& a, const Text& b);
+    static bool sameText(const Text& a, const Key& b);
     std::optional<double> find(const Text& text, Measure measure);
-    Entry* findEntry(const Text& text, Measure measure);
-    // What the layout of the text's remembered height (its width, the final line feed kept)
-    // showed; null when that height is not remembered.
-    const LineFacts* layoutFacts(const Text& text);
+    Entry* findEntry(const Key& key);
     void checkDefaultFont();
     void remember(const Text& text, Measure measure, double value, const LineFacts& facts);
     void forgetWhatThePassLeft();

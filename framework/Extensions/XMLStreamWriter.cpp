@@ -5,6 +5,7 @@
 
 #include "Extensions/XMLStorage.h"
 #include "Extensions/XMLValidText.h"
+#include "Platform/LargePages.h"
 
 #include <libxml/tree.h>
 
@@ -22,13 +23,20 @@ const char spaces[2 * maximumIndentLevel + 1] = "                               
 
 using Buffer = XMLStreamWriter::Buffer;
 
+void makeRoom(Buffer& buffer, qsizetype size)
+{
+    buffer.bytes.resize(size);
+    // A large board's file is megabytes written once, front to back.
+    adviseLargePages(buffer.bytes.data() + buffer.size, size_t(size - buffer.size));
+}
+
 // Room for `extra` more bytes behind those written; the pointer to write them at. `finish` then
 // counts what was written. The room grows by half each time: a large file is moved rarely.
 char* grow(Buffer& buffer, qsizetype extra)
 {
     const qsizetype needed = buffer.size + extra;
     if (needed > buffer.bytes.size())
-        buffer.bytes.resize(std::max(needed, buffer.bytes.size() + buffer.bytes.size() / 2));
+        makeRoom(buffer, std::max(needed, buffer.bytes.size() + buffer.bytes.size() / 2));
     return buffer.bytes.data() + buffer.size;
 }
 
@@ -163,7 +171,7 @@ bool holdsText(xmlNodePtr element)
 
 XMLStreamWriter::XMLStreamWriter(qsizetype expectedSize)
 {
-    m_bytes.bytes.resize(std::max<qsizetype>(expectedSize, 256));
+    makeRoom(m_bytes, std::max<qsizetype>(expectedSize, 256));
     appendRaw(m_bytes, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
 }
 

@@ -1,13 +1,10 @@
 #include "Platform/Image.h"
 
+#include "Platform/FreeThreads.h"
 #include "Platform/PictureBudget.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -20,8 +17,6 @@ namespace {
 const QString pdfFormat = QStringLiteral("pdf");
 // Qt 6.4's own default, for when the process has switched the reader's limit off.
 constexpr qint64 fallbackAllocationLimitMB = 128;
-// Threads that help decode pictures ahead, at most.
-constexpr int mostHelpers = 7;
 
 struct PDFRasterizerSetting {
     std::mutex mutex;
@@ -86,30 +81,6 @@ std::optional<qint64> decodedBytes(QImageReader& reader)
         format == QImage::Format_Invalid ? 32 : std::max(1, int(QImage::toPixelFormat(format).bitsPerPixel()));
     const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
     return bytesPerLine * size.height();
-}
-
-// Runs `work` for 0 … count - 1, on this thread and on free threads of the global pool; returns
-// when every call has. Each call touches only its own entry.
-void runShared(size_t count, const std::function<void(size_t)>& work)
-{
-    std::atomic<size_t> next{0};
-    auto claimAll = [&] {
-        for (size_t claimed = next.fetch_add(1); claimed < count; claimed = next.fetch_add(1))
-            work(claimed);
-    };
-    int helpers = 0;
-    QSemaphore finished;
-    const int wanted = int(std::min<size_t>(size_t(std::max(0, std::min(QThread::idealThreadCount() - 1, mostHelpers))),
-                                            count > 0 ? count - 1 : 0));
-    for (; helpers < wanted; ++helpers) {
-        if (!QThreadPool::globalInstance()->tryStart([&] {
-                claimAll();
-                finished.release();
-            }))
-            break;
-    }
-    claimAll();
-    finished.acquire(helpers);
 }
 
 } // namespace
@@ -198,7 +169,7 @@ std::vector<std::optional<QImage>> Image::decodedAhead(const std::vector<QByteAr
         planned += *bytes;
         chosen.push_back(index);
     }
-    runShared(chosen.size(), [&](size_t claimed) {
+    runOnFreeThreads(chosen.size(), 1, [&](size_t claimed, size_t) {
         const QByteArray& data = pictures[chosen[claimed]];
         QBuffer buffer;
         buffer.setData(data);

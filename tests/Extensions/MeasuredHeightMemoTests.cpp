@@ -325,18 +325,18 @@ TEST(MeasuredHeightMemo, AHeightTellsTheDrawingWidthOrThatTheTextWraps)
             Text fitted = text; // as the fit asks: without a final line feed
             fitted.withoutFinalNewline = true;
             const double fresh = widthForDrawing(fitted.measuredString(), false, false);
+            const MeasuredHeightMemo::WidthFromLayout known = memo.widthFromLayout(fitted, c.width);
             if (c.widthKnown)
-                EXPECT_EQ(memo.widthFromLayout(fitted), fresh) << c.name << (batch ? " (batch)" : "");
+                EXPECT_EQ(known.drawingWidth, fresh) << c.name << (batch ? " (batch)" : "");
             else
-                EXPECT_FALSE(memo.widthFromLayout(fitted)) << c.name << (batch ? " (batch)" : "");
+                EXPECT_FALSE(known.drawingWidth) << c.name << (batch ? " (batch)" : "");
             EXPECT_FALSE(memo.findDrawingWidth(fitted)) << c.name << ": no drawing width measured";
-            EXPECT_EQ(memo.wrapsAtItsWidth(fitted), c.wraps) << c.name << (batch ? " (batch)" : "");
+            EXPECT_EQ(known.wraps, c.wraps) << c.name << (batch ? " (batch)" : "");
             if (c.wraps)
                 EXPECT_GT(fresh, c.width) << c.name;
-            Text otherWidth = text;
-            otherWidth.width = c.width + 1;
-            EXPECT_FALSE(memo.wrapsAtItsWidth(otherWidth)) << c.name << ": known at the width measured only";
-            EXPECT_FALSE(memo.widthFromLayout(otherWidth)) << c.name << ": known at the width measured only";
+            const MeasuredHeightMemo::WidthFromLayout otherWidth = memo.widthFromLayout(fitted, c.width + 1);
+            EXPECT_FALSE(otherWidth.wraps) << c.name << ": known at the width measured only";
+            EXPECT_FALSE(otherWidth.drawingWidth) << c.name << ": known at the width measured only";
             EXPECT_EQ(memo.measuredCount(), measured) << c.name << ": nothing measured for the answers";
         }
     }

@@ -7,6 +7,7 @@
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Models/TDRNoteKeyedArchive.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/FreeThreads.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
@@ -41,6 +42,37 @@ std::optional<QString> fitRules(const TDRThoughtGroupViewInterface& canvas, cons
         .arg(int(settings.rightToLeft()));
 }
 
+// Notes a thread copies at a time: neighbours in the store were mostly made together, so a slice
+// reads memory that lies together.
+constexpr size_t copySliceSize = 64;
+
+bool holdsPattern(const TDRNote& note)
+{
+    const auto isPattern = [](const std::optional<Color>& color) { return color && color->isPattern(); };
+    return isPattern(note.textColor()) || isPattern(note.borderColor()) || isPattern(note.fillColor());
+}
+
+// The copies a save has to make (of the notes changed since the last save: every note the first
+// time), made ahead of the walk on this thread and free threads together. A note whose copy fails
+// here, or that holds a pattern colour (whose picture travels through the archive), is left to the
+// walk, which copies it on this thread and reports what fails.
+std::vector<std::shared_ptr<TDRNote>> copiesMadeAhead(const DataStore::Notes& notes)
+{
+    std::vector<std::shared_ptr<TDRNote>> copies(notes.size());
+    runOnFreeThreads(notes.size(), copySliceSize, [&](size_t first, size_t end) {
+        for (size_t index = first; index < end; ++index) {
+            const TDRNote* note = notes[index].get();
+            if (!note || note->savedCopy() || holdsPattern(*note))
+                continue;
+            try {
+                copies[index] = archiveRoundTripCopy(*note);
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    return copies;
+}
+
 } // namespace
 
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dataManager) const
@@ -57,6 +89,8 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     const std::optional<QString> rules = fitRules(canvas, settings);
     const bool answersHold = rules && rules == m_savedFitRules;
     m_savedFitRules.reset(); // until every note's answer is given under these rules
+
+    std::vector<std::shared_ptr<TDRNote>> copiedAhead = copiesMadeAhead(m_notes);
 
     // One walk over the notes takes what the save needs of each: a large board's notes lie all
     // over memory, and every further walk would wait on each of them again.
@@ -79,7 +113,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
             // A note unchanged since the last save gives the copy that save made and kept on it:
             // a later save copies only what changed.
             if (!note->savedCopy())
-                note->keepSavedCopy(archiveRoundTripCopy(*note));
+                note->keepSavedCopy(copiedAhead[index] ? std::move(copiedAhead[index]) : archiveRoundTripCopy(*note));
             copies.push_back(note->savedCopy());
             if (note->image() || note->uniqueID() < 0)
                 continue;

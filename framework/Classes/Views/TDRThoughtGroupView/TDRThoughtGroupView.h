@@ -1017,11 +1017,6 @@ public:
     // Rich text only: the line-height policy, the padding, the text direction and the text
     // system's default font (a plain-text board takes each note's attributes from its delegate).
     std::optional<QString> textNoteFitRules() const override;
-    // What laying the note out at noteWidth showed of its fitted text (widthFromLayout of the
-    // height memo; none when not known), and whether it found the text wrapping there, so that the
-    // note is narrower than its fitted width (false when not known).
-    std::optional<double> drawingWidthFromLayout(const MeasuredText& text, double noteWidth) const;
-    bool wrapsInNote(const MeasuredText& text, double noteWidth) const;
     bool isSingleLineAutoFittedNote(qint64 index) const override;
     bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 

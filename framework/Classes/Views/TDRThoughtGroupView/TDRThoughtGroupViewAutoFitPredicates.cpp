@@ -19,6 +19,24 @@ namespace {
 // for granted.
 constexpr int scanRunBeforeBatch = 32;
 
+// What is known of a text note's fitted text without measuring it, in one look-up of its height
+// where that tells: the drawing width when laying the note out showed it (no line wrapped), or
+// else the one remembered; or that the note's layout wrapped, so the text is wider than the note.
+// A first line set further in than its text makes the fitted width wider still; one set out (a
+// negative indent) could make it narrower, so then nothing is concluded from a wrap.
+MeasuredHeightMemo::WidthFromLayout knownFittedText(MeasuredHeightMemo& memo, const MeasuredText& text, double noteWidth,
+                                                    const QSizeF& padding)
+{
+    MeasuredHeightMemo::WidthFromLayout known = memo.widthFromLayout(text, noteWidth - 2 * padding.width());
+    if (known.wraps) {
+        const std::optional<ParagraphStyle> style = text.firstParagraphStyle();
+        known.wraps = !style || style->firstLineHeadIndent >= 0;
+    }
+    if (!known.drawingWidth && !known.wraps)
+        known.drawingWidth = memo.findDrawingWidth(text);
+    return known;
+}
+
 } // namespace
 
 bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
@@ -83,10 +101,9 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
         auto& self = asked();
         if (!self.m_heightMemo)
             self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
-        std::optional<double> drawingWidth = m_heightMemo->findDrawingWidth(text);
-        if (!drawingWidth)
-            drawingWidth = drawingWidthFromLayout(text, width);
-        if (!drawingWidth && wrapsInNote(text, width))
+        MeasuredHeightMemo& memo = *m_heightMemo;
+        const auto [drawingWidth, wraps] = knownFittedText(memo, text, width, m_textNotePadding);
+        if (wraps)
             return false;
         if (run == scanRunBeforeBatch && !drawingWidth) {
             std::vector<MeasuredText> ahead;
@@ -97,44 +114,17 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
                     continue;
                 MeasuredText nextText = fittedNoteText(next);
                 const double nextWidth = laidOutRects()[size_t(next)].width();
-                if (!m_heightMemo->findDrawingWidth(nextText) && !drawingWidthFromLayout(nextText, nextWidth)
-                    && !wrapsInNote(nextText, nextWidth))
+                const MeasuredHeightMemo::WidthFromLayout known = knownFittedText(memo, nextText, nextWidth, m_textNotePadding);
+                if (!known.drawingWidth && !known.wraps)
                     ahead.push_back(std::move(nextText));
             }
-            m_heightMemo->measureDrawingWidths(ahead);
+            memo.measureDrawingWidths(ahead);
         }
         return std::floor(widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width);
     }
     default:
         return false;
     }
-}
-
-namespace {
-
-// The text as rectForNote measured its height in a note of that width.
-MeasuredText laidOutAt(const MeasuredText& text, double noteWidth, const QSizeF& padding)
-{
-    MeasuredText laidOut = text;
-    laidOut.width = noteWidth - 2 * padding.width();
-    return laidOut;
-}
-
-} // namespace
-
-std::optional<double> TDRThoughtGroupView::drawingWidthFromLayout(const MeasuredText& text, double noteWidth) const
-{
-    return m_heightMemo ? m_heightMemo->widthFromLayout(laidOutAt(text, noteWidth, m_textNotePadding)) : std::nullopt;
-}
-
-bool TDRThoughtGroupView::wrapsInNote(const MeasuredText& text, double noteWidth) const
-{
-    // A first line set further in than its text makes the fitted width wider still; one set out
-    // (a negative indent) could make it narrower, so then nothing is concluded.
-    const std::optional<ParagraphStyle> style = text.firstParagraphStyle();
-    if (style && style->firstLineHeadIndent < 0)
-        return false;
-    return m_heightMemo && m_heightMemo->wrapsAtItsWidth(laidOutAt(text, noteWidth, m_textNotePadding));
 }
 
 std::optional<QString> TDRThoughtGroupView::textNoteFitRules() const
