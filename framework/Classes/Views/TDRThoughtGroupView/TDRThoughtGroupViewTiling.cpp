@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace tdr {
@@ -92,59 +93,60 @@ void TDRThoughtGroupView::tile()
     partialRects.reserve(m_allNoteRects.capacity());
 
     // Texts the memo does not know are gathered rather than measured one by one, then measured
-    // as one batch, and their notes laid out again from the memo.
+    // as one batch, and their notes laid out again from the memo. When the notes out of view may
+    // be measured after the first frame, those that cannot reach the visible area (their extent
+    // does not meet it sideways, or their top lies below its bottom: any height may reach in
+    // otherwise) are laid out with provisional heights at once, and again only if there turn out
+    // to be too few texts to wait for.
     m_heightMemo->beginPass();
     m_hasProvisionalLayout = false;
+    const std::optional<QRectF> visible = m_measuresOffscreenNotesLater ? std::optional<QRectF>(visibleRect()) : std::nullopt;
+    const auto mayReachVisibleArea = [&visible](const QRectF& partial) {
+        return !visible
+            || (partial.left() <= visible->right() && partial.right() >= visible->left() && partial.top() <= visible->bottom());
+    };
     DeferredMeasurements deferred;
-    std::vector<qint64> waiting;
-    std::vector<std::pair<size_t, size_t>> waitingTexts; // each waiting note's share of the texts
-    m_deferredMeasurements = &deferred;
+    DeferredMeasurements provisional{.texts = {}, .estimates = true};
+    std::vector<qint64> waiting;     // notes laid out without heights, in view
+    std::vector<qint64> provisioned; // notes laid out with provisional heights, out of view
     for (qint64 index = 0; index < count; ++index) {
         const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
         const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
         const QRectF partial(position, QSizeF(width, width));
-        const size_t asked = deferred.texts.size();
+        const bool inView = mayReachVisibleArea(partial);
+        DeferredMeasurements& missing = inView ? deferred : provisional;
+        const size_t asked = missing.texts.size();
+        m_deferredMeasurements = &missing;
         m_allNoteRects.push_back(rectForNote(index, partial, true).value_or(partial));
         partialRects.push_back(partial);
-        if (deferred.texts.size() > asked) {
-            waiting.push_back(index);
-            waitingTexts.emplace_back(asked, deferred.texts.size());
-        }
+        if (missing.texts.size() > asked)
+            (inView ? waiting : provisioned).push_back(index);
     }
     m_deferredMeasurements = nullptr;
-    if (!deferred.texts.empty()) {
-        const bool later = m_measuresOffscreenNotesLater && deferred.texts.size() > deferredMeasuringThreshold;
-        DeferredMeasurements provisional{.texts = {}, .estimates = true};
-        if (!later) {
-            m_heightMemo->measure(deferred.texts);
-        } else {
-            // Only the notes that can reach into the visible area now: any height may, for a note
-            // whose extent meets it sideways and whose top lies above its bottom. The others are
-            // laid out with provisional heights.
-            const QRectF visible = visibleRect();
-            std::vector<MeasuredHeightMemo::Text> now;
-            for (size_t w = 0; w < waiting.size(); ++w) {
-                const QRectF& partial = partialRects[size_t(waiting[w])];
-                if (partial.left() <= visible.right() && partial.right() >= visible.left()
-                    && partial.top() <= visible.bottom())
-                    for (size_t t = waitingTexts[w].first; t < waitingTexts[w].second; ++t)
-                        now.push_back(deferred.texts[t]);
-            }
-            m_heightMemo->measure(now);
-            m_deferredMeasurements = &provisional;
-        }
+    if (deferred.texts.size() + provisional.texts.size() <= deferredMeasuringThreshold) {
+        // Too few to wait for: every note exactly now.
+        deferred.texts.insert(deferred.texts.end(), std::make_move_iterator(provisional.texts.begin()),
+                              std::make_move_iterator(provisional.texts.end()));
+        provisional.texts.clear();
+        waiting.insert(waiting.end(), provisioned.begin(), provisioned.end());
+        std::sort(waiting.begin(), waiting.end());
+    }
+    if (!waiting.empty()) {
+        m_heightMemo->measure(deferred.texts);
+        // A text still missing now (none when the pass measures everything) shows provisionally.
+        m_deferredMeasurements = provisional.texts.empty() ? nullptr : &provisional;
         for (const qint64 index : waiting)
             m_allNoteRects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true).value_or(partialRects[size_t(index)]);
         m_deferredMeasurements = nullptr;
-        if (!provisional.texts.empty()) {
-            m_hasProvisionalLayout = true;
-            if (!m_layoutCompletionScheduled) {
-                m_layoutCompletionScheduled = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_layoutCompletionScheduled = false;
-                    completeLayout();
-                });
-            }
+    }
+    if (!provisional.texts.empty()) {
+        m_hasProvisionalLayout = true;
+        if (!m_layoutCompletionScheduled) {
+            m_layoutCompletionScheduled = true;
+            QTimer::singleShot(0, this, [this] {
+                m_layoutCompletionScheduled = false;
+                completeLayout();
+            });
         }
     }
     m_heightMemo->endPass();
