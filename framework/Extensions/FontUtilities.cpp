@@ -21,6 +21,14 @@ constexpr double largestSize = largestFontSize;
 struct UserFontSetting {
     std::mutex mutex;
     std::optional<QFont> font;
+    // The last default font handed out and the font and size it was made from: every measuring
+    // asks for it, and making it anew allocates.
+    struct Made {
+        QFont from;
+        double size = 0;
+        QFont font;
+    };
+    std::optional<Made> lastDefault;
 };
 
 UserFontSetting& userFontSetting()
@@ -103,9 +111,14 @@ QFont NSFontManager::convertFont(const QFont& font, unsigned toHaveTrait)
 
 QFont NSFont::defaultFont(double size)
 {
-    if (std::optional<QFont> font = userFont(size))
-        return *font;
-    return systemFont(size);
+    UserFontSetting& setting = userFontSetting();
+    std::lock_guard lock(setting.mutex);
+    const QFont from = setting.font ? *setting.font : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (setting.lastDefault && setting.lastDefault->size == size && setting.lastDefault->from == from)
+        return setting.lastDefault->font;
+    QFont font = fontWithSize(from, size);
+    setting.lastDefault = UserFontSetting::Made{from, size, font};
+    return font;
 }
 
 QFont NSFont::systemFont(double size)

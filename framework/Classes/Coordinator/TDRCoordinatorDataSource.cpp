@@ -13,6 +13,7 @@
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/AttributedString.h"
@@ -46,18 +47,25 @@ void TDRCoordinator::setStringValues(TDRThoughtGroupView&, const QStringList&, c
 
 AttributedString TDRCoordinator::attributedStringValueForNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
 {
+    // Asked for every note by every layout and save: the manager is reached once.
     const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
-    const std::shared_ptr<TDRNote> note = noteAt(index);
-    if (!manager || !note)
+    if (!manager) {
+        reportUnusable("reading the data store");
         return AttributedString();
+    }
+    const DataStore* store = manager->dataStore().get();
+    TDRNote* note = store && index >= 0 && index < qint64(store->notes().size()) ? store->notes()[size_t(index)].get() : nullptr;
+    if (!note)
+        return AttributedString();
+    const DocumentUISettings& settings = *manager->documentUISettings();
+    const TDRThoughtGroupViewInterface& canvas = manager->thoughtGroupView();
     // The document's text colour stays out of drag data, and out of renderings without the
     // background by another view (an export), whose text then takes the text system's colour.
     std::optional<Color> textColor;
-    if (!m_isCreatingDragInfo && (view.printsBackground() || isOwnCanvas(view)))
-        textColor = defaultTextColor();
+    if (!m_isCreatingDragInfo && (view.printsBackground() || static_cast<const TDRThoughtGroupViewInterface*>(&view) == &canvas))
+        textColor = settings.defaultTextColor();
     // The background of the coordinator's own canvas, also when another view asks.
-    return note->attributedString(defaultFont(), textColor, manager->thoughtGroupView().backgroundColor(),
-                                  usesRightToLeftTextDirection());
+    return note->attributedString(settings.defaultFont(), textColor, canvas.backgroundColor(), settings.rightToLeft());
 }
 
 void TDRCoordinator::setAttributedStringValue(TDRThoughtGroupView&, const AttributedString& string, qint64 index)

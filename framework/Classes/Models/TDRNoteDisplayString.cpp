@@ -50,7 +50,9 @@ AttributedString TDRNote::attributedString(const std::optional<QFont>& font, con
     if (!m_string || m_string->isEmpty())
         return AttributedString();
 
-    if (const auto cache = m_cachedAttributedStringInfo) {
+    // Looked at in place: asked for every note on every layout and save, and a copy of the
+    // pointer would write to its count each time.
+    if (const CachedAttributedStringInfo* cache = m_cachedAttributedStringInfo.get()) {
         if (cache->font == font && cache->textColor == defaultTextColor && cache->backgroundColor == backgroundColor
             && cache->rightToLeft == rightToLeft)
             return cache->attributedString;
