@@ -78,7 +78,7 @@ MeasuredHeightMemo::~MeasuredHeightMemo() = default;
 
 size_t MeasuredHeightMemo::SlotHash::operator()(const Slot& slot) const
 {
-    size_t hash = std::hash<const void*>()(slot.characters);
+    size_t hash = std::hash<const void*>()(slot.text);
     hash ^= std::hash<qsizetype>()(slot.length) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
     hash ^= std::hash<std::uint64_t>()(slot.widthBits) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
     return hash ^ (size_t(slot.compatibility) << 1) ^ size_t(slot.isPlain) ^ (size_t(slot.withoutFinalNewline) << 2)
@@ -97,8 +97,13 @@ MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Key& key)
     // Every empty text is the same text: no characters, so no attributes either.
     if (characters.size() - (key.dropsNewline ? 1 : 0) == 0)
         return Slot{nullptr, 0, widthBits, key.text.compatibility, false, false, key.measure};
-    return Slot{characters.constData(), characters.size(), widthBits, key.text.compatibility, key.text.isPlain,
-                key.dropsNewline, key.measure};
+    // An attributed text is known by its own identity (sameText asks for it): texts with the same
+    // characters in other formatting (copies of a note, a word made bold and back) take slots of
+    // their own, so no slot gathers a list to look through.
+    const void* identity = key.text.isPlain ? static_cast<const void*>(characters.constData())
+                                            : key.text.attributedString.sharedIdentity();
+    return Slot{identity, characters.size(), widthBits, key.text.compatibility, key.text.isPlain, key.dropsNewline,
+                key.measure};
 }
 
 bool MeasuredHeightMemo::sameText(const Text& a, const Key& key)
@@ -273,7 +278,7 @@ void MeasuredHeightMemo::forgetWhatThePassLeft()
     // width. The texts laid out are known by their slots without the measure and the width. The
     // empty text, one entry for every empty note, stays too (the layout measures "H" for them).
     const auto textOf = [](const Slot& slot) {
-        return Slot{slot.characters, slot.length, 0, slot.compatibility, slot.isPlain, false, Measure::height};
+        return Slot{slot.text, slot.length, 0, slot.compatibility, slot.isPlain, false, Measure::height};
     };
     const auto usedInThePass = [this](const Entry& entry) { return entry.pass == m_pass; };
     std::unordered_set<Slot, SlotHash> laidOut;

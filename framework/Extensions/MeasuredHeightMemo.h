@@ -108,7 +108,7 @@ public:
 private:
     enum class Measure : std::uint8_t { height, drawingWidth };
     struct Slot {
-        const void* characters = nullptr;
+        const void* text = nullptr; // a plain text's character buffer, an attributed text's identity
         qsizetype length = 0;
         std::uint64_t widthBits = 0;
         bool compatibility = false;

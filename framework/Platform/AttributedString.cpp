@@ -355,6 +355,11 @@ bool AttributedString::isSharedWith(const AttributedString& other) const
     return d.constData() == other.d.constData();
 }
 
+const void* AttributedString::sharedIdentity() const
+{
+    return d.constData();
+}
+
 bool operator==(const AttributedString& a, const AttributedString& b)
 {
     return a.isSharedWith(b) || (a.d->string == b.d->string && a.d->runs == b.d->runs);

@@ -99,6 +99,9 @@ public:
 
     // Whether both share one unchanged copy of the same data (the same text object).
     bool isSharedWith(const AttributedString& other) const;
+    // That copy's address: equal for texts that share it, and not taken by another text while a
+    // copy of this one lives.
+    const void* sharedIdentity() const;
 
     // Same characters and the same attributes on every character.
     friend bool operator==(const AttributedString& a, const AttributedString& b);
