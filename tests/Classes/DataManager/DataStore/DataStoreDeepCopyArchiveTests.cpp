@@ -325,10 +325,20 @@ TEST(DataStoreDeepCopyArchive, CopiesMadeWithoutTheArchiveAreTheArchivesInEveryF
     EXPECT_EQ(copyLines.filter(QStringLiteral("Time taken for encondig tiff rep")).size(), 5);
 }
 
+// A board of many notes, so the snapshot shares its copying among threads.
 TEST(DataStoreDeepCopyArchive, TheSnapshotHoldsTheArchivesCopies)
 {
     auto manager = TDRDataManager::create();
-    tdrtest::captureStdout([&] { manager->dataStore()->setNotes(richBoard()); });
+    tdrtest::captureStdout([&] {
+        DataStore::Notes board;
+        for (qint64 round = 0; round < 20; ++round) {
+            for (const std::shared_ptr<TDRNote>& note : richBoard()) {
+                note->setUniqueID(note->uniqueID() + 1000 * round);
+                board.push_back(note);
+            }
+        }
+        manager->dataStore()->setNotes(board);
+    });
     const DataStore::Notes& stored = manager->dataStore()->notes();
     DataStore::Notes expected;
     std::optional<DataStore::Snapshot> snapshot;
