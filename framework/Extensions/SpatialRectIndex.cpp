@@ -63,6 +63,13 @@ void SpatialRectIndex::file(size_t index)
         m_large.push_back(slot);
     } else {
         m_filing[index] = Filing::cells;
+        if (m_bottomRow < m_topRow) {
+            m_topRow = range.top;
+            m_bottomRow = range.bottom;
+        } else {
+            m_topRow = std::min(m_topRow, range.top);
+            m_bottomRow = std::max(m_bottomRow, range.bottom);
+        }
         for (qint64 row = range.top; row <= range.bottom; ++row)
             for (qint64 column = range.left; column <= range.right; ++column)
                 m_cells[key(column, row)].push_back(slot);
@@ -206,6 +213,8 @@ void SpatialRectIndex::clear()
     m_freeSlots.clear();
     m_cells.clear();
     m_large.clear();
+    m_topRow = 0;
+    m_bottomRow = -1;
 }
 
 std::vector<qint64> SpatialRectIndex::intersecting(const QRectF& area) const
@@ -247,6 +256,42 @@ std::vector<qint64> SpatialRectIndex::intersecting(const QRectF& area) const
 std::vector<qint64> SpatialRectIndex::containing(const QPointF& point) const
 {
     return intersecting(QRectF(point, QSizeF(0, 0)));
+}
+
+std::vector<qint64> SpatialRectIndex::reachingX(double x) const
+{
+    const auto reaches = [x](const QRectF& rect) {
+        const QRectF r = rect.normalized();
+        return hasNumbers(r) && r.left() <= x && x <= r.right();
+    };
+    std::vector<qint64> result;
+    const qint64 rows = m_bottomRow < m_topRow ? 0 : m_bottomRow - m_topRow + 1;
+    if (!std::isfinite(x) || rows > qint64(m_cells.size())) {
+        // Fewer occupied cells than rows to look through: every rectangle is as near as any.
+        for (size_t index = 0; index < m_rects.size(); ++index)
+            if (reaches(m_rects[index]))
+                result.push_back(qint64(index));
+        return result;
+    }
+    const qint64 column = cellCoordinate(x, m_cellSize);
+    for (qint64 row = m_topRow; row < m_topRow + rows; ++row) {
+        const auto cell = m_cells.find(key(column, row));
+        if (cell == m_cells.end())
+            continue;
+        for (const std::uint32_t slot : cell->second) {
+            const std::uint32_t index = m_indexOf[slot];
+            // A rectangle listed in several rows of the column is taken in its first one only.
+            if (row != cellsOf(m_rects[index]).top)
+                continue;
+            if (reaches(m_rects[index]))
+                result.push_back(qint64(index));
+        }
+    }
+    for (const std::uint32_t slot : m_large)
+        if (reaches(m_rects[m_indexOf[slot]]))
+            result.push_back(qint64(m_indexOf[slot]));
+    std::sort(result.begin(), result.end());
+    return result;
 }
 
 } // namespace tdr

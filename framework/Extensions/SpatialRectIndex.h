@@ -47,6 +47,10 @@ public:
     std::vector<qint64> intersecting(const QRectF& area) const;
     // Indexes of the rectangles the point lies in or on the edge of, ascending.
     std::vector<qint64> containing(const QPointF& point) const;
+    // Indexes of the rectangles whose extent across reaches x (edges count: left <= x <= right of
+    // the rectangle put right way round), whatever their height and place down the board,
+    // ascending: one column of cells, not every rectangle.
+    std::vector<qint64> reachingX(double x) const;
 
 private:
     struct CellRange {
@@ -73,6 +77,9 @@ private:
     std::vector<std::uint32_t> m_freeSlots;  // slots of rectangles taken out
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells; // slots
     std::vector<std::uint32_t> m_large;                                     // slots
+    // Every row of cells anything was filed in since the last rebuild lies between these.
+    qint64 m_topRow = 0;
+    qint64 m_bottomRow = -1;
 };
 
 } // namespace tdr

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 class QSizeF;
 
@@ -41,6 +42,14 @@ public:
     // The note's frame from the last layout, in board points (y down); the zero rectangle for an
     // index the canvas has no frame for, negative ones included. Never lays out.
     virtual QRectF rectOfNoteAtIndex(qint64 index) const = 0;
+    // The indexes of the notes whose frames (as rectOfNoteAtIndex gives them) reach across to x,
+    // edges included, ascending; none (the default) when the canvas cannot tell without looking
+    // at every frame. A stack search from a few notes then looks at these only.
+    virtual std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const
+    {
+        (void)x;
+        return std::nullopt;
+    }
 
     // Whether the note or background shape at the index has the size auto-fit gives it.
     virtual bool isAutoFittedItemAtIndex(qint64 index) const = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -92,6 +93,25 @@ TEST(SpatialRectIndex, AnswersWhatLookingAtEveryRectangleAnswers)
         const QPointF point(position(random), position(random));
         EXPECT_EQ(index.containing(point), bruteForce(rects, QRectF(point, QSizeF(0, 0))));
     }
+    // Across the whole board: the rectangles reaching a vertical line, edges included.
+    const auto reachingByLooking = [&rects](double x) {
+        std::vector<qint64> result;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const QRectF r = rects[i].normalized();
+            if (r.left() <= x && x <= r.right() && !std::isnan(r.top()) && !std::isnan(r.height()))
+                result.push_back(qint64(i));
+        }
+        return result;
+    };
+    std::vector<double> lines = {0, 256, 512, 500, 800, 100, -500, 1e12, -0.0, notANumber, infinite};
+    for (size_t i = 0; i < 100; ++i) { // edges of rectangles, where the answers change
+        lines.push_back(rects[i * 7].normalized().left());
+        lines.push_back(rects[i * 7].normalized().right());
+    }
+    for (const double x : lines)
+        EXPECT_EQ(index.reachingX(x), reachingByLooking(x)) << x;
+    SpatialRectIndex empty;
+    EXPECT_TRUE(empty.reachingX(10).empty());
 }
 
 TEST(SpatialRectIndex, PointsOnEdgesAndEmptyIndexes)

@@ -1,12 +1,14 @@
 #pragma once
 // A canvas for model tests: frames, auto-fit answers and the used ids are whatever the test sets,
 // and every request is recorded.
+#include "Extensions/SpatialRectIndex.h"
 #include "Platform/Color.h"
 #include "Platform/IndexSet.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <QHash>
 #include <QSizeF>
+#include <algorithm>
 #include <vector>
 
 namespace tdrtest {
@@ -32,6 +34,22 @@ public:
     void setTextNotePadding(const QSizeF& padding) override { m_textNotePadding = padding; }
 
     QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
+    // Through a spatial index of the frames when findsNotesReachingX is set, as the board canvas answers.
+    std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const override
+    {
+        if (!findsNotesReachingX)
+            return std::nullopt;
+        qint64 count = 0;
+        for (auto frame = frames.begin(); frame != frames.end(); ++frame)
+            count = std::max(count, frame.key() + 1);
+        std::vector<QRectF> rects(static_cast<size_t>(count));
+        for (auto frame = frames.begin(); frame != frames.end(); ++frame)
+            if (frame.key() >= 0)
+                rects[size_t(frame.key())] = frame.value();
+        tdr::SpatialRectIndex index;
+        index.rebuild(rects);
+        return index.reachingX(x);
+    }
     bool isAutoFittedItemAtIndex(qint64 index) const override
     {
         autoFitQuestions.push_back(index);
@@ -60,6 +78,7 @@ public:
 
     // What the test sets.
     QHash<qint64, QRectF> frames;
+    bool findsNotesReachingX = false;
     tdr::IndexSet autoFitted;
     tdr::IndexSet usedIDs;
     double scale = 1.0;

@@ -51,6 +51,8 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
     if (std::isnan(edge))
         return;
     const DataStore::Notes& notes = store.notes();
+    if (addCandidatesReaching(notes, {edge}))
+        return;
     for (size_t index = 0; index < notes.size(); ++index)
         addCandidate(notes, index, canvas.rectOfNoteAtIndex(qint64(index)).normalized(), &edge);
 }
@@ -59,9 +61,28 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
     : m_canvas(&canvas), m_rightToLeft(store.rightToLeft())
 {
     const DataStore::Notes& notes = store.notes();
+    // A few notes' edges: the canvas finds the notes on them without every frame being read.
+    std::vector<std::pair<qint64, QRectF>> fromFrames; // ascending; each frame is read once
+    if (from.count() <= mostEdgesLookedUp) {
+        std::vector<double> edges;
+        for (const IndexSet::Index index : from) {
+            fromFrames.emplace_back(index, frame(index));
+            const double edge = alignedEdge(fromFrames.back().second);
+            if (!std::isnan(edge) && std::find(edges.begin(), edges.end(), edge) == edges.end())
+                edges.push_back(edge);
+        }
+        if (addCandidatesReaching(notes, edges))
+            return;
+    }
     m_frames.reserve(notes.size());
-    for (size_t index = 0; index < notes.size(); ++index)
-        m_frames.push_back(canvas.rectOfNoteAtIndex(qint64(index)).normalized());
+    auto read = fromFrames.begin();
+    for (size_t index = 0; index < notes.size(); ++index) {
+        while (read != fromFrames.end() && read->first < qint64(index))
+            ++read;
+        m_frames.push_back(read != fromFrames.end() && read->first == qint64(index)
+                               ? read->second
+                               : canvas.rectOfNoteAtIndex(qint64(index)).normalized());
+    }
     std::unordered_set<double> wanted;
     for (const IndexSet::Index index : from) {
         const double edge = alignedEdge(frame(index));
@@ -93,6 +114,25 @@ StackFinder::StackFinder(std::vector<QRectF> frames, const std::vector<bool>& ca
         }
         lastColumn->candidates.push_back({qint64(index), frame});
     }
+}
+
+bool StackFinder::addCandidatesReaching(const DataStore::Notes& notes, const std::vector<double>& edges)
+{
+    // Every note aligned on an edge reaches it, so the notes reaching it hold them all.
+    std::vector<std::vector<qint64>> reaching;
+    for (const double edge : edges) {
+        std::optional<std::vector<qint64>> found = m_canvas->indexesOfNotesReachingX(edge);
+        if (!found)
+            return false;
+        reaching.push_back(std::move(*found));
+    }
+    for (size_t e = 0; e < edges.size(); ++e) {
+        for (const qint64 index : reaching[e]) {
+            if (index >= 0 && index < qint64(notes.size()))
+                addCandidate(notes, size_t(index), m_canvas->rectOfNoteAtIndex(index).normalized(), &edges[e]);
+        }
+    }
+    return true;
 }
 
 void StackFinder::addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge)

@@ -67,6 +67,12 @@ private:
     };
 
     double alignedEdge(const QRectF& frame) const { return m_rightToLeft ? frame.right() : frame.left(); }
+    // Searches from this many notes at most look their edges up on the canvas (when it can) rather
+    // than reading every frame.
+    static constexpr qint64 mostEdgesLookedUp = 64;
+    // Files the notes aligned on the edges (each edge once) from those the canvas finds reaching
+    // them; false, with nothing filed, when the canvas cannot tell.
+    bool addCandidatesReaching(const DataStore::Notes& notes, const std::vector<double>& edges);
     // Files the note as a candidate when it can be one and, with a wanted edge, has that edge.
     void addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge);
     void addCandidate(bool canBeMember, size_t index, const QRectF& frame, const double* wantedEdge);

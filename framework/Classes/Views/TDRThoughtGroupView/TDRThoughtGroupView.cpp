@@ -8,6 +8,7 @@
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/FontUtilities.h"
+#include "Extensions/SpatialRectIndex.h"
 #include "Extensions/ViewHelpers.h"
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -104,6 +105,11 @@ QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
     if (!holdsIndex(laidOutRects(), index))
         return QRectF();
     return laidOutRects()[size_t(index)];
+}
+
+std::optional<std::vector<qint64>> TDRThoughtGroupView::indexesOfNotesReachingX(double x) const
+{
+    return noteRectIndex().reachingX(x);
 }
 
 IndexSet TDRThoughtGroupView::usedUniqueIDs() const

@@ -1077,6 +1077,8 @@ public:
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
+    // From the spatial index of the laid-out frames: one column of its cells.
+    std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const override;
     // Lays the board out again, redraws and posts didReloadNotification.
     void reloadData() override;
     // The unique ids the provider set below answers (the coordinator sets its store's); none

@@ -325,9 +325,12 @@ TEST(DataStoreStacks, GroupedSearchesAgreeWithTheNoteByNoteDetector)
         store.setNotes(std::move(notes));
         const QHash<qint64, QRectF>& frames = manager->canvas.frames;
 
-        // Each search with a finder of its own, then all of them from the one finder of a scope.
-        for (const bool inScope : {false, true}) {
-            SCOPED_TRACE(inScope ? "in a scope" : "alone");
+        // Each search with a finder of its own (reading every frame, or asking the canvas for the
+        // notes reaching an edge), then all of them from the one finder of a scope.
+        for (const int way : {0, 1, 2}) {
+            const bool inScope = way == 2;
+            manager->canvas.findsNotesReachingX = way == 1;
+            SCOPED_TRACE(way == 0 ? "alone" : way == 1 ? "alone, the canvas finding the notes on an edge" : "in a scope");
             std::optional<StackFinderScope> scope;
             if (inScope)
                 scope.emplace(store);
