@@ -33,6 +33,7 @@ set(TANDREL_READER_SOURCES
     Extensions/FileReading.cpp
     Platform/FileWrapper.cpp
     Extensions/FontUtilities.cpp
+    Platform/FreeThreads.cpp
     Platform/GifWriter.cpp
     Extensions/GraphemeClusters.cpp
     Platform/Image.cpp
@@ -98,9 +99,9 @@ set(TANDREL_READER_SOURCES
     Classes/Models/TDRNoteXMLIncompatibleImageElement.cpp
     Classes/Models/TDRNoteXMLReader.cpp
     Classes/Models/TDRNotesTransportItem.cpp
-    Classes/Models/TDRPasteboardTypes.cpp
     Classes/Models/TDRNotesTransportItemArchive.cpp
     Classes/Models/TDRNotesTransportItemDictionary.cpp
+    Classes/Models/TDRPasteboardTypes.cpp
     Classes/Preferences/TDRPref.cpp
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp
