@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -29,6 +30,7 @@ struct UserFontSetting {
         QFont font;
     };
     std::optional<Made> lastDefault;
+    std::atomic<std::uint64_t> changes = 0;
 };
 
 UserFontSetting& userFontSetting()
@@ -140,6 +142,12 @@ void NSFont::setUserFont(const std::optional<QFont>& font)
     UserFontSetting& setting = userFontSetting();
     std::lock_guard lock(setting.mutex);
     setting.font = font;
+    ++setting.changes;
+}
+
+std::uint64_t NSFont::userFontChanges()
+{
+    return userFontSetting().changes.load(std::memory_order_relaxed);
 }
 
 bool NSFont::traitCheck(const QFont& font, Trait contains)

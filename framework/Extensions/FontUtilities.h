@@ -11,6 +11,7 @@
 // own text drawing and measuring (QPainter::drawText, QFontMetricsF, QTextDocument) would scale a
 // point size by each device's resolution, so they take wholePixelFont(font) instead.
 #include <QFont>
+#include <cstdint>
 #include <optional>
 
 namespace tdr {
@@ -68,6 +69,9 @@ struct NSFont {
     static std::optional<QFont> userFont(double size = 0);
     // Set by the preferences; none falls back to the system font. Safe from any thread.
     static void setUserFont(const std::optional<QFont>& font);
+    // How many times the user's font was set: what was measured in the default font holds while
+    // this stays.
+    static std::uint64_t userFontChanges();
 
     static bool traitCheck(const QFont& font, Trait contains);
     static QFont traitApply(const QFont& font, Trait trait);

@@ -150,6 +150,9 @@ void TDRCoordinator::setDefaultFont(const QFont& font)
         manager->documentUISettings()->setDefaultFont(font);
     else
         reportUnusable("setting the default font");
+    // Every note without a font of its own shows in it: the canvas lays them out anew.
+    if (TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView())
+        canvas->setNeedsLayout();
 }
 
 std::optional<Color> TDRCoordinator::defaultTextColor() const

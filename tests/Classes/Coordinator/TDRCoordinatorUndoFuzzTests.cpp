@@ -293,6 +293,18 @@ public:
     }
 
 private:
+    // A note whose fit, as its layout showed it, is not what its text gives now: a save would
+    // record it wrongly.
+    static std::optional<QString> fitShownWrongly(Session& s)
+    {
+        for (qint64 index = 0; index < s.count(); ++index) {
+            const bool shown = s.canvas->isAutoFittedItemAtIndex(index);
+            if (shown != s.canvas->isAutoFittedItemAtIndexAskingItsText(index))
+                return QStringLiteral("note %1's layout showed it %2 to its text").arg(index).arg(shown ? "fitted" : "not fitted");
+        }
+        return std::nullopt;
+    }
+
     static std::optional<Failure> runOn(Session& s, const std::vector<Edit>& edits)
     {
         std::vector<QByteArray> states{s.written()};
@@ -308,6 +320,8 @@ private:
                 ++steps;
             }
             s.clickedAway.clear();
+            if (const std::optional<QString> wrong = fitShownWrongly(s))
+                return Failure{*wrong, i + 1};
             const QByteArray now = s.written();
             const int stepsNow = s.undo->changeCount();
             if (stepsNow == steps + 1) {
@@ -336,6 +350,8 @@ private:
                 s.undo->undo();
                 s.endEvent();
             });
+            if (const std::optional<QString> wrong = fitShownWrongly(s))
+                return Failure{QStringLiteral("undoing %1 of %2 steps: %3").arg(undone).arg(depth).arg(*wrong), edits.size()};
             if (s.written() != states[depth - undone])
                 return Failure{QStringLiteral("undoing %1 of %2 steps gave another board:\n%3")
                                    .arg(undone)
@@ -348,6 +364,8 @@ private:
                 s.undo->redo();
                 s.endEvent();
             });
+            if (const std::optional<QString> wrong = fitShownWrongly(s))
+                return Failure{QStringLiteral("redoing %1 of %2 steps: %3").arg(redone).arg(depth).arg(*wrong), edits.size()};
             if (s.written() != states[redone])
                 return Failure{QStringLiteral("redoing %1 of %2 steps gave another board:\n%3")
                                    .arg(redone)

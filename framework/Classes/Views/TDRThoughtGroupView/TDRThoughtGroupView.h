@@ -333,6 +333,7 @@ public:
     void setAllNoteRects(std::vector<QRectF> rects)
     {
         m_allNoteRects = std::move(rects);
+        m_laidOutFits.clear();
         m_noteRectIndexIsStale = true;
         m_connectionIndex.reset();
         m_backgroundShapeIndicesCache.reset();
@@ -575,7 +576,16 @@ public:
     // The laid-out rectangle of the note by kind (picture, shape, formatted or plain text; the
     // edited note follows its editor), its origin rounded and raised to 0. The integral flag
     // affects pictures only. None when the kind's rule gives none.
-    std::optional<QRectF> rectForNote(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
+    // What laying a text note out showed of whether it is fitted to its text (isAutoFittedItemAtIndex):
+    // the answer at the width it was laid out at; none where the layout did not show it (a picture,
+    // a shape, an empty text, one not measured yet, the edited note).
+    struct LaidOutFit {
+        double width = 0;
+        std::optional<bool> fitted;
+    };
+    // `fit`, when given, takes what the layout showed of the note's fit.
+    std::optional<QRectF> rectForNote(qint64 index, const QRectF& partialRect, bool returnsIntegralRect,
+                                      LaidOutFit* fit = nullptr) const;
     // The width's share of the picture's aspect ratio; integral: origin rounded down, far edges
     // up. None without a picture, or for one of zero width or without a finite aspect ratio.
     std::optional<QRectF> rectForImageNote(qint64 index, const QRectF& partialNoteRect, bool returnsIntegralRect) const;
@@ -583,8 +593,12 @@ public:
     QRectF rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const;
     // The measured text plus the vertical padding; an empty text is one line of "H" in the note's
     // attributes. None without a data source.
-    std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const;
-    std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const;
+    std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect,
+                                                      LaidOutFit* fit = nullptr) const;
+    std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect, LaidOutFit* fit = nullptr) const;
+    // The fit a text note laid out at `width` shows through the memo's record of its layout
+    // (TDRThoughtGroupViewAutoFitPredicates.cpp); `text` as fittedNoteText gives it.
+    LaidOutFit laidOutFit(const MeasuredText& text, double width) const;
     // The editor's frame with the padding around it; it moves sideways only for right or centre
     // aligned notes the delegate lets move, or on a right-to-left board. None without an editor.
     std::optional<QRectF> rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const;
@@ -1014,6 +1028,9 @@ public:
     // rectangle enclosing its stuck items (anywhere); false for pictures, shapes carrying nothing
     // and indexes without a laid-out rectangle.
     bool isAutoFittedItemAtIndex(qint64 index) const override;
+    // The same answer asked of the note's text and frames as they are now, without what laying
+    // the note out showed (the two agree: tests compare them).
+    bool isAutoFittedItemAtIndexAskingItsText(qint64 index) const;
     // Rich text only: the line-height policy, the padding, the text direction and the text
     // system's default font (a plain-text board takes each note's attributes from its delegate).
     std::optional<QString> textNoteFitRules() const override;
@@ -1830,6 +1847,12 @@ private:
     bool m_isDrawingThumbnailImage = false;
     qint64 m_exportShapeNumber = 0;
     std::vector<QRectF> m_allNoteRects;
+    // Beside m_allNoteRects, index for index (the same length, or none is looked at): what each
+    // note's layout showed of its fit, so a save asks the notes' texts nothing. Kept while the
+    // user's font stays what it was when they were laid out.
+    std::vector<LaidOutFit> m_laidOutFits;
+    std::uint64_t m_laidOutFitsFontChanges = 0;
+    LaidOutFit* laidOutFitSlot(qint64 index);
     struct DeferredLayout {
         bool whole = false;
         IndexSet notes;

@@ -3,6 +3,7 @@
 // one-line notes fitted. Nothing here changes anything.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Extensions/FontUtilities.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/AttributedString.h"
@@ -24,14 +25,21 @@ constexpr int scanRunBeforeBatch = 32;
 // else the one remembered; or that the note's layout wrapped, so the text is wider than the note.
 // A first line set further in than its text makes the fitted width wider still; one set out (a
 // negative indent) could make it narrower, so then nothing is concluded from a wrap.
-MeasuredHeightMemo::WidthFromLayout knownFittedText(MeasuredHeightMemo& memo, const MeasuredText& text, double noteWidth,
-                                                    const QSizeF& padding)
+MeasuredHeightMemo::WidthFromLayout fittedTextFromLayout(MeasuredHeightMemo& memo, const MeasuredText& text,
+                                                        double noteWidth, const QSizeF& padding)
 {
     MeasuredHeightMemo::WidthFromLayout known = memo.widthFromLayout(text, noteWidth - 2 * padding.width());
     if (known.wraps) {
         const std::optional<ParagraphStyle> style = text.firstParagraphStyle();
         known.wraps = !style || style->firstLineHeadIndent >= 0;
     }
+    return known;
+}
+
+MeasuredHeightMemo::WidthFromLayout knownFittedText(MeasuredHeightMemo& memo, const MeasuredText& text, double noteWidth,
+                                                    const QSizeF& padding)
+{
+    MeasuredHeightMemo::WidthFromLayout known = fittedTextFromLayout(memo, text, noteWidth, padding);
     if (!known.drawingWidth && !known.wraps)
         known.drawingWidth = memo.findDrawingWidth(text);
     return known;
@@ -39,7 +47,41 @@ MeasuredHeightMemo::WidthFromLayout knownFittedText(MeasuredHeightMemo& memo, co
 
 } // namespace
 
+TDRThoughtGroupView::LaidOutFit TDRThoughtGroupView::laidOutFit(const MeasuredText& text, double width) const
+{
+    if (!m_heightMemo)
+        return {};
+    const auto [drawingWidth, wraps] = fittedTextFromLayout(*m_heightMemo, text, width, m_textNotePadding);
+    if (wraps)
+        return LaidOutFit{width, false};
+    if (!drawingWidth)
+        return {};
+    return LaidOutFit{width, std::floor(widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width)};
+}
+
+TDRThoughtGroupView::LaidOutFit* TDRThoughtGroupView::laidOutFitSlot(qint64 index)
+{
+    if (m_laidOutFits.size() != m_allNoteRects.size() || index < 0 || size_t(index) >= m_laidOutFits.size())
+        return nullptr;
+    return &m_laidOutFits[size_t(index)];
+}
+
 bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
+{
+    const std::optional<QRectF> rect = laidOutRect(index);
+    if (!rect)
+        return false;
+    // What the note's layout showed, while it is laid out as it was then.
+    if (index != m_editedNoteIndex && m_laidOutFits.size() == m_allNoteRects.size()
+        && m_laidOutFitsFontChanges == NSFont::userFontChanges()) {
+        const LaidOutFit& fit = m_laidOutFits[size_t(index)];
+        if (fit.fitted && fit.width == rect->width())
+            return *fit.fitted;
+    }
+    return isAutoFittedItemAtIndexAskingItsText(index);
+}
+
+bool TDRThoughtGroupView::isAutoFittedItemAtIndexAskingItsText(qint64 index) const
 {
     const std::optional<QRectF> rect = laidOutRect(index);
     if (!rect)

@@ -55,6 +55,38 @@ std::vector<size_t> positions(const IndexSet& set)
     return result;
 }
 
+// The vector without its elements at `removed`, the later ones closing the gaps.
+template <typename T>
+void eraseAt(std::vector<T>& values, const IndexSet& removed)
+{
+    size_t kept = 0;
+    size_t from = 0;
+    for (const IndexSet::Range& run : removed.ranges()) {
+        for (size_t index = from; index < size_t(run.first); ++index)
+            values[kept++] = std::move(values[index]);
+        from = size_t(run.last) + 1;
+    }
+    for (size_t index = from; index < values.size(); ++index)
+        values[kept++] = std::move(values[index]);
+    values.resize(kept);
+}
+
+// The vector grown to `count` with empty places opened at `places` (ascending, each as it is once
+// opened), from the back, so only the elements past the first place move.
+template <typename T>
+void openAt(std::vector<T>& values, const std::vector<size_t>& places, size_t count)
+{
+    size_t from = values.size(); // the elements not yet moved are [0, from)
+    values.resize(count);
+    for (size_t k = places.size(); k-- > 0;) {
+        while (from > places[k] - k) {
+            --from;
+            values[from + k + 1] = std::move(values[from]);
+        }
+        values[places[k]] = T();
+    }
+}
+
 } // namespace
 
 bool TDRThoughtGroupView::canFollowNoteListChange() const
@@ -73,16 +105,11 @@ bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
     if (*removed.first() < 0 || *removed.last() >= laidOut || numberOfNotes() + removed.count() != laidOut)
         return false;
 
-    size_t kept = 0;
-    size_t from = 0;
-    for (const IndexSet::Range& run : removed.ranges()) {
-        for (size_t index = from; index < size_t(run.first); ++index)
-            m_allNoteRects[kept++] = m_allNoteRects[index];
-        from = size_t(run.last) + 1;
-    }
-    for (size_t index = from; index < m_allNoteRects.size(); ++index)
-        m_allNoteRects[kept++] = m_allNoteRects[index];
-    m_allNoteRects.resize(kept);
+    if (m_laidOutFits.size() == m_allNoteRects.size())
+        eraseAt(m_laidOutFits, removed);
+    else
+        m_laidOutFits.clear();
+    eraseAt(m_allNoteRects, removed);
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
         m_noteRectIndex->erase(positions(removed));
@@ -112,17 +139,12 @@ bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
         || inserted.count() > count / 8)
         return false;
 
-    // Opened in place from the back, so only the rectangles past the first new note move.
     const std::vector<size_t> places = positions(inserted);
-    size_t from = m_allNoteRects.size(); // the rectangles not yet moved are [0, from)
-    m_allNoteRects.resize(size_t(count));
-    for (size_t k = places.size(); k-- > 0;) {
-        while (from > places[k] - k) {
-            --from;
-            m_allNoteRects[from + k + 1] = m_allNoteRects[from];
-        }
-        m_allNoteRects[places[k]] = QRectF();
-    }
+    if (m_laidOutFits.size() == m_allNoteRects.size())
+        openAt(m_laidOutFits, places, size_t(count));
+    else
+        m_laidOutFits.clear();
+    openAt(m_allNoteRects, places, size_t(count));
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
         m_noteRectIndex->insertEmpty(places);
@@ -178,7 +200,7 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
         const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
         const QRectF partial(position, QSizeF(width, width));
         const size_t asked = deferred.texts.size();
-        m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+        m_allNoteRects[size_t(index)] = rectForNote(index, partial, true, laidOutFitSlot(index)).value_or(partial);
         if (deferred.texts.size() > asked)
             waiting.emplace_back(index, partial);
     }
@@ -188,7 +210,7 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
             m_heightMemo = std::make_shared<MeasuredHeightMemo>();
         m_heightMemo->measure(deferred.texts);
         for (const auto& [index, partial] : waiting)
-            m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+            m_allNoteRects[size_t(index)] = rectForNote(index, partial, true, laidOutFitSlot(index)).value_or(partial);
     }
     if (m_noteRectIndex && !m_noteRectIndexIsStale) {
         for (const qint64 index : notes)

@@ -49,18 +49,24 @@ double visibleOrigin(double value)
 } // namespace
 
 std::optional<QRectF> TDRThoughtGroupView::rectForNote(qint64 index, const QRectF& partialRect,
-                                                       bool returnsIntegralRect) const
+                                                       bool returnsIntegralRect, LaidOutFit* fit) const
 {
+    if (fit)
+        *fit = LaidOutFit{};
     std::optional<QRectF> rect;
     switch (noteType(index)) {
     case NoteType::image: rect = rectForImageNote(index, partialRect, returnsIntegralRect); break;
     case NoteType::backgroundShape: rect = rectForBackgroundShape(index, partialRect); break;
     default:
-        rect = m_isRichText ? rectForAttributedStringNote(index, partialRect) : rectForPlainTextNote(index, partialRect);
+        rect = m_isRichText ? rectForAttributedStringNote(index, partialRect, fit)
+                            : rectForPlainTextNote(index, partialRect, fit);
         break;
     }
-    if (index == m_editedNoteIndex && isNoteEditorPlaced())
+    if (index == m_editedNoteIndex && isNoteEditorPlaced()) {
         rect = rectForEditedNote(index, partialRect);
+        if (fit)
+            *fit = LaidOutFit{}; // laid out at its editor's size, not at its stored width
+    }
     return adjustRectForVisibleArea(rect);
 }
 
@@ -84,7 +90,8 @@ QRectF TDRThoughtGroupView::rectForBackgroundShape(qint64 index, const QRectF& p
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const
+std::optional<QRectF> TDRThoughtGroupView::rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect,
+                                                                       LaidOutFit* fit) const
 {
     if (!m_dataSource)
         return std::nullopt;
@@ -92,10 +99,16 @@ std::optional<QRectF> TDRThoughtGroupView::rectForAttributedStringNote(qint64 in
     const double textWidth = partialNoteRect.width() - 2 * m_textNotePadding.width();
     const double height = text.isEmpty() ? heightForNote(attributesForNote(index), textWidth)
                                          : measuredHeight(text, textWidth) + 2 * m_textNotePadding.height();
+    if (fit && !text.isEmpty()) {
+        MeasuredText fitted = measuredText(text);
+        fitted.withoutFinalNewline = true;
+        *fit = laidOutFit(fitted, partialNoteRect.width());
+    }
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const
+std::optional<QRectF> TDRThoughtGroupView::rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect,
+                                                                LaidOutFit* fit) const
 {
     if (!m_dataSource)
         return std::nullopt;
@@ -104,6 +117,11 @@ std::optional<QRectF> TDRThoughtGroupView::rectForPlainTextNote(qint64 index, co
     const double textWidth = partialNoteRect.width() - 2 * m_textNotePadding.width();
     const double height = text.isEmpty() ? heightForNote(attributes, textWidth)
                                          : measuredHeight(text, attributes, textWidth) + 2 * m_textNotePadding.height();
+    if (fit && !text.isEmpty()) {
+        MeasuredText fitted = MeasuredText::plain(text, attributes, 0.0, m_uses10_2CompatibilityTypesetterBehavior);
+        fitted.withoutFinalNewline = true;
+        *fit = laidOutFit(fitted, partialNoteRect.width());
+    }
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 

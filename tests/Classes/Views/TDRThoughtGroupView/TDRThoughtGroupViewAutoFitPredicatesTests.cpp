@@ -238,6 +238,73 @@ TEST(ThoughtGroupViewAutoFitPredicates, ANewDefaultFontMeasuresTheRecordsAgain)
     EXPECT_EQ(after, before) << "these notes name their font";
 }
 
+// Every note's answer, as its layout showed it and as its text gives it now: the two must agree.
+void expectLayoutsAnswersAgree(const View& canvas, const std::vector<bool>& expected)
+{
+    ASSERT_EQ(canvas.numberOfNotes(), qint64(expected.size()));
+    for (qint64 index = 0; index < canvas.numberOfNotes(); ++index) {
+        EXPECT_EQ(canvas.isAutoFittedItemAtIndex(index), expected[size_t(index)]) << "note " << index;
+        EXPECT_EQ(canvas.isAutoFittedItemAtIndexAskingItsText(index), expected[size_t(index)]) << "note " << index;
+    }
+}
+
+TEST(ThoughtGroupViewAutoFitPredicates, WhatTheLayoutShowedFollowsTheNotesThroughChangesOfTheList)
+{
+    // All as wide as the fitted text, so an answer kept for another note would pass for this one;
+    // enough of them for the canvas to follow a few entering without laying out the whole board.
+    const QString fitted = QStringLiteral("Fitted note");
+    const QString shorter = QStringLiteral("Short");
+    std::vector<std::pair<QString, QPointF>> texts;
+    std::vector<bool> expected;
+    for (int k = 0; k < 24; ++k) {
+        const QString& text = k % 3 == 0 ? fitted : k % 3 == 1 ? shorter : longText();
+        texts.push_back({text, QPointF(10, 10 + 60.0 * k)});
+        expected.push_back(k % 3 == 0);
+    }
+    FittingBoard board(storeWithTexts(texts));
+    const double width = board.fitted(board.text(0));
+    for (qint64 index = 0; index < qint64(texts.size()); ++index)
+        board.note(index).setWidth(width);
+    board.canvas.reloadData();
+    expectLayoutsAnswersAgree(board.canvas, expected);
+
+    // The first note leaves: the rest move down one place.
+    DataStore::Notes notes = board.source->store()->notes();
+    notes.erase(notes.begin());
+    expected.erase(expected.begin());
+    board.source->store()->setNotes(notes);
+    ASSERT_TRUE(board.canvas.notesWereRemoved(IndexSet(0)));
+    expectLayoutsAnswersAgree(board.canvas, expected);
+
+    // A fitted note enters at the front, a shorter one further on.
+    const auto note = [&](const QString& text, qint64 id) {
+        auto made = std::make_shared<TDRNote>(std::optional<QString>(text));
+        made->setUniqueID(id);
+        made->setPosition(QPointF(300, 10.0 * double(id)));
+        made->setWidth(width);
+        made->setFontSize(12);
+        return made;
+    };
+    notes.insert(notes.begin(), note(fitted, 40));
+    expected.insert(expected.begin(), true);
+    notes.insert(notes.begin() + 3, note(shorter, 41));
+    expected.insert(expected.begin() + 3, false);
+    board.source->store()->setNotes(notes);
+    ASSERT_TRUE(board.canvas.notesWereInserted(IndexSet{0, 3}));
+    expectLayoutsAnswersAgree(board.canvas, expected);
+
+    // A note's text and another's width change, and only those notes are laid out again.
+    board.note(0).setString(shorter);
+    board.note(1).setString(fitted);
+    ASSERT_TRUE(expected[7]);
+    board.note(7).setWidth(width + 1);
+    expected[0] = false;
+    expected[1] = true;
+    expected[7] = false;
+    board.canvas.reloadNotes(IndexSet{0, 1, 7});
+    expectLayoutsAnswersAgree(board.canvas, expected);
+}
+
 // A source that counts the kind questions the canvas asks.
 class KindCountingSource : public FittingSource {
 public:
