@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 
 namespace tdr {
 
@@ -17,6 +18,12 @@ constexpr size_t mostHelpers = 7;
 } // namespace
 
 void runOnFreeThreads(size_t count, size_t sliceSize, const std::function<void(size_t first, size_t end)>& work)
+{
+    runOnFreeThreads(count, sliceSize, work, nullptr);
+}
+
+void runOnFreeThreads(size_t count, size_t sliceSize, const std::function<void(size_t first, size_t end)>& work,
+                      const std::function<void()>& meanwhile)
 {
     sliceSize = std::max<size_t>(sliceSize, 1);
     const size_t slices = (count + sliceSize - 1) / sliceSize;
@@ -36,8 +43,19 @@ void runOnFreeThreads(size_t count, size_t sliceSize, const std::function<void(s
             }))
             break;
     }
+    // The helpers hold this frame's state: they are waited for whatever happens here.
+    std::exception_ptr thrown;
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    }
     claimAll();
     finished.acquire(helpers);
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 } // namespace tdr

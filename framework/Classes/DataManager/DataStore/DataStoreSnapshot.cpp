@@ -11,6 +11,7 @@
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
+#include <cstdint>
 #include <exception>
 
 namespace tdr {
@@ -52,26 +53,15 @@ bool holdsPattern(const TDRNote& note)
     return isPattern(note.textColor()) || isPattern(note.borderColor()) || isPattern(note.fillColor());
 }
 
-// The copies a save has to make (of the notes changed since the last save: every note the first
-// time), made ahead of the walk on this thread and free threads together. A note whose copy fails
-// here, or that holds a pattern colour (whose picture travels through the archive), is left to the
-// walk, which copies it on this thread and reports what fails.
-std::vector<std::shared_ptr<TDRNote>> copiesMadeAhead(const DataStore::Notes& notes)
-{
-    std::vector<std::shared_ptr<TDRNote>> copies(notes.size());
-    runOnFreeThreads(notes.size(), copySliceSize, [&](size_t first, size_t end) {
-        for (size_t index = first; index < end; ++index) {
-            const TDRNote* note = notes[index].get();
-            if (!note || note->savedCopy() || holdsPattern(*note))
-                continue;
-            try {
-                copies[index] = archiveRoundTripCopy(*note);
-            } catch (const std::exception&) {
-            }
-        }
-    });
-    return copies;
-}
+// What a save takes of each note, by index.
+enum class CopyState : std::uint8_t {
+    noNote,
+    kept,    // the copy the last save made, unchanged since
+    madeNow, // copied for this save
+    missing, // left to this thread: it holds a pattern colour (whose picture travels through the
+             // archive), or its copy failed (the copy made again here reports why)
+};
+constexpr std::int8_t notAsked = -1;
 
 } // namespace
 
@@ -90,31 +80,57 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     const bool answersHold = rules && rules == m_savedFitRules;
     m_savedFitRules.reset(); // until every note's answer is given under these rules
 
-    std::vector<std::shared_ptr<TDRNote>> copiedAhead = copiesMadeAhead(m_notes);
-
-    // One walk over the notes takes what the save needs of each: a large board's notes lie all
-    // over memory, and every further walk would wait on each of them again.
-    Notes copies;
-    copies.reserve(m_notes.size());
-    std::vector<qint64> ids;            // by index, for the stacks
-    std::vector<bool> canBeStackMember; // by index
-    ids.reserve(m_notes.size());
-    canBeStackMember.reserve(m_notes.size());
-    std::vector<qint64> shapes;
+    // The copies are made on free threads (every note the first time, the changed ones later)
+    // while this thread asks the canvas what the save needs of each note; the copies are kept on
+    // their notes once both are done, also shared out. One walk on this thread over the notes
+    // takes everything it needs of each: a large board's notes lie all over memory.
+    const size_t count = m_notes.size();
+    std::vector<std::shared_ptr<TDRNote>> copyAt(count);
+    std::vector<CopyState> states(count, CopyState::noNote);
+    std::vector<std::int8_t> fitAsked(count, notAsked); // answers to keep with the copies
+    std::vector<qint64> ids(count, StackFinder::noNote); // by index, for the stacks
+    std::vector<bool> canBeStackMember(count, false);   // by index
     std::vector<IndexSet::Range> autoFitted;
-    try {
-        for (size_t index = 0; index < m_notes.size(); ++index) {
-            TDRNote* note = m_notes[index].get();
-            const bool isShape = note && note->itemType() == TDRNote::NoteType::shape;
-            ids.push_back(note ? note->uniqueID() : StackFinder::noNote);
-            canBeStackMember.push_back(note && !isShape);
+    std::shared_ptr<StackFinder> stackFinder;
+    std::vector<IndexSet> stackIDs;
+    const TDRThoughtGroupViewInterface* stackCanvas = thoughtGroupView();
+    // Any layout still waiting is done before the threads start (asking a frame does it): laying
+    // out reads every note.
+    if (count > 0) {
+        canvas.rectOfNoteAtIndex(0);
+        if (stackCanvas)
+            stackCanvas->rectOfNoteAtIndex(0);
+    }
+
+    const auto copySlice = [&](size_t first, size_t end) {
+        for (size_t index = first; index < end; ++index) {
+            const TDRNote* note = m_notes[index].get();
             if (!note)
                 continue;
-            // A note unchanged since the last save gives the copy that save made and kept on it:
-            // a later save copies only what changed.
-            if (!note->savedCopy())
-                note->keepSavedCopy(copiedAhead[index] ? std::move(copiedAhead[index]) : archiveRoundTripCopy(*note));
-            copies.push_back(note->savedCopy());
+            if (const std::shared_ptr<TDRNote>& kept = note->savedCopy()) {
+                copyAt[index] = kept;
+                states[index] = CopyState::kept;
+                continue;
+            }
+            states[index] = CopyState::missing;
+            if (holdsPattern(*note))
+                continue;
+            try {
+                copyAt[index] = archiveRoundTripCopy(*note);
+                states[index] = CopyState::madeNow;
+            } catch (const std::exception&) {
+            }
+        }
+    };
+    const auto askTheCanvas = [&] {
+        std::vector<qint64> shapes;
+        for (size_t index = 0; index < count; ++index) {
+            const TDRNote* note = m_notes[index].get();
+            if (!note)
+                continue;
+            const bool isShape = note->itemType() == TDRNote::NoteType::shape;
+            ids[index] = note->uniqueID();
+            canBeStackMember[index] = !isShape;
             if (note->image() || note->uniqueID() < 0)
                 continue;
             if (isShape) {
@@ -125,10 +141,58 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
             if (!fitted) {
                 fitted = canvas.isAutoFittedItemAtIndex(qint64(index));
                 if (rules)
-                    note->keepSavedFitAnswer(*fitted);
+                    fitAsked[index] = std::int8_t(*fitted);
             }
             if (*fitted)
                 autoFitted.push_back({note->uniqueID(), note->uniqueID()});
+        }
+        // Stacks are found on the store's own canvas, laid out by now: one finder over its frames
+        // as they are now serves the items on every shape here, and the list of stacks, which is
+        // left to the writing.
+        if (stackCanvas) {
+            std::vector<QRectF> frames;
+            frames.reserve(count);
+            for (size_t index = 0; index < count; ++index)
+                frames.push_back(stackCanvas->rectOfNoteAtIndex(qint64(index)).normalized());
+            stackFinder = std::make_shared<StackFinder>(std::move(frames), canBeStackMember, rightToLeft());
+        } else {
+            stackIDs = allStackIDs(); // none, and the missing canvas logged
+        }
+        const StackFinderScope shapeSearches(*this, stackFinder);
+        for (const qint64 shape : shapes) {
+            if (canvas.isAutoFittedItemAtIndex(shape)) {
+                const qint64 id = ids[size_t(shape)];
+                autoFitted.push_back({id, id});
+            }
+        }
+    };
+    runOnFreeThreads(count, copySliceSize, copySlice, askTheCanvas);
+
+    // Each note keeps its new copy, and the answer given with it.
+    const auto keep = [&](size_t index) {
+        TDRNote& note = *m_notes[index];
+        if (states[index] == CopyState::madeNow)
+            note.keepSavedCopy(copyAt[index]);
+        if (fitAsked[index] != notAsked)
+            note.keepSavedFitAnswer(fitAsked[index] != 0);
+    };
+    runOnFreeThreads(count, copySliceSize * 16, [&](size_t first, size_t end) {
+        for (size_t index = first; index < end; ++index) {
+            if (states[index] == CopyState::madeNow || (states[index] == CopyState::kept && fitAsked[index] != notAsked))
+                keep(index);
+        }
+    });
+    Notes copies;
+    copies.reserve(count);
+    try {
+        for (size_t index = 0; index < count; ++index) {
+            if (states[index] == CopyState::missing) {
+                copyAt[index] = archiveRoundTripCopy(*m_notes[index]);
+                states[index] = CopyState::madeNow;
+                keep(index);
+            }
+            if (states[index] != CopyState::noNote)
+                copies.push_back(std::move(copyAt[index]));
         }
     } catch (const std::exception& error) {
         // ArchiveError: what() is the description.
@@ -137,30 +201,6 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     }
 
     m_savedFitRules = rules;
-
-    // Stacks are found on the store's own canvas, laid out by now: one finder over its frames as
-    // they are now serves the items on every shape here, and the list of stacks, which is left to
-    // the writing.
-    std::shared_ptr<StackFinder> stackFinder;
-    std::vector<IndexSet> stackIDs;
-    if (const TDRThoughtGroupViewInterface* stackCanvas = thoughtGroupView()) {
-        std::vector<QRectF> frames;
-        frames.reserve(m_notes.size());
-        for (size_t index = 0; index < m_notes.size(); ++index)
-            frames.push_back(stackCanvas->rectOfNoteAtIndex(qint64(index)).normalized());
-        stackFinder = std::make_shared<StackFinder>(std::move(frames), canBeStackMember, rightToLeft());
-    } else {
-        stackIDs = allStackIDs(); // none, and the missing canvas logged
-    }
-    {
-        const StackFinderScope shapeSearches(*this, stackFinder);
-        for (const qint64 shape : shapes) {
-            if (canvas.isAutoFittedItemAtIndex(shape)) {
-                const qint64 id = ids[size_t(shape)];
-                autoFitted.push_back({id, id});
-            }
-        }
-    }
 
     const bool isEditable = canvas.isEditable();
 
