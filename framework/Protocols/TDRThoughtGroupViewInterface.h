@@ -42,6 +42,9 @@ public:
     // The note's frame from the last layout, in board points (y down); the zero rectangle for an
     // index the canvas has no frame for, negative ones included. Never lays out.
     virtual QRectF rectOfNoteAtIndex(qint64 index) const = 0;
+    // The frame the note has as it is stored: rectOfNoteAtIndex's, but for a note under edit,
+    // which shows at its editor's size meanwhile. What a file records is found with these.
+    virtual QRectF storedRectOfNoteAtIndex(qint64 index) const { return rectOfNoteAtIndex(index); }
     // The indexes of the notes whose frames (as rectOfNoteAtIndex gives them) reach across to x,
     // edges included, ascending; none (the default) when the canvas cannot tell without looking
     // at every frame. A stack search from a few notes then looks at these only.

@@ -477,3 +477,39 @@ TEST(TDRCoordinatorUndoFuzz, ANewLineInATitleStyledStackedNoteKeepsTheStackAndIs
     });
     EXPECT_EQ(QString::fromUtf8(s.written()), QString::fromUtf8(styled));
 }
+
+TEST(TDRCoordinatorUndoFuzz, ASaveWhileANewNoteIsEditedRecordsTheStacksUndoGivesBack)
+{
+    // A new note under the widened first note, narrowed while it is edited, shows at its editor's
+    // size; the file records it as stored. Ending the edit drops the empty note, and undoing that
+    // gives the board as it was saved while it was edited.
+    QFile file(tdrtest::fixturePath(QStringLiteral("documents/board.tand")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Session s(file.readAll());
+    const auto widen = [&s](const IndexSet& selection, double change) {
+        s.selectAs(selection);
+        const qint64 index = s.canvas->firstSelectedNoteIndex();
+        const QRectF frame = s.canvas->rectOfNoteAtIndex(index);
+        const double width = std::max(20.0, frame.width() + change);
+        const double baseline = s.canvas->heightForNote(index, width) - frame.height();
+        s.coordinator->willStartResizingNoteAtIndex(*s.canvas, index);
+        const QPointF placed = s.coordinator->setWidth(*s.canvas, width, index, frame.topLeft(), baseline, true);
+        s.canvas->reloadNote(index, placed, width);
+        s.coordinator->didEndResizingNoteAtIndex(*s.canvas, index);
+        s.endEvent();
+    };
+    widen(IndexSet(1), 91);
+    s.selectAs(IndexSet(1));
+    s.coordinator->addNewNote();
+    s.endEvent();
+    const qint64 added = s.canvas->editedNoteIndex();
+    ASSERT_GE(added, 0);
+    widen(IndexSet(added), -26);
+    ASSERT_EQ(s.canvas->editedNoteIndex(), added);
+    const QByteArray whileEditing = s.written();
+    s.canvas->endEditingByTakingFocus();
+    s.endEvent();
+    s.undo->undo();
+    s.endEvent();
+    EXPECT_EQ(QString::fromUtf8(s.written()), QString::fromUtf8(whileEditing));
+}

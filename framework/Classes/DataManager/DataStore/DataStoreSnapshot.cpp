@@ -94,8 +94,8 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     std::shared_ptr<StackFinder> stackFinder;
     std::vector<IndexSet> stackIDs;
     const TDRThoughtGroupViewInterface* stackCanvas = thoughtGroupView();
-    // Any layout still waiting is done before the threads start (asking a frame does it): laying
-    // out reads every note.
+    // Any layout still waiting is done before the threads start (a canvas completes it before it
+    // answers for a frame): laying out reads every note.
     if (count > 0) {
         canvas.rectOfNoteAtIndex(0);
         if (stackCanvas)
@@ -148,12 +148,13 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         }
         // Stacks are found on the store's own canvas, laid out by now: one finder over its frames
         // as they are now serves the items on every shape here, and the list of stacks, which is
-        // left to the writing.
+        // left to the writing. A note under edit counts as it is stored, as for its fit: a save
+        // while it is edited records what undoing back to that moment gives.
         if (stackCanvas) {
             std::vector<QRectF> frames;
             frames.reserve(count);
             for (size_t index = 0; index < count; ++index)
-                frames.push_back(stackCanvas->rectOfNoteAtIndex(qint64(index)).normalized());
+                frames.push_back(stackCanvas->storedRectOfNoteAtIndex(qint64(index)).normalized());
             stackFinder = std::make_shared<StackFinder>(std::move(frames), canBeStackMember, rightToLeft());
         } else {
             stackIDs = allStackIDs(); // none, and the missing canvas logged

@@ -1094,6 +1094,7 @@ public:
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
+    QRectF storedRectOfNoteAtIndex(qint64 index) const override;
     // From the spatial index of the laid-out frames: one column of its cells.
     std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const override;
     // Lays the board out again, redraws and posts didReloadNotification.
