@@ -80,10 +80,10 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     const bool answersHold = rules && rules == m_savedFitRules;
     m_savedFitRules.reset(); // until every note's answer is given under these rules
 
-    // The copies are made on free threads (every note the first time, the changed ones later)
-    // while this thread asks the canvas what the save needs of each note; the copies are kept on
-    // their notes once both are done, also shared out. One walk on this thread over the notes
-    // takes everything it needs of each: a large board's notes lie all over memory.
+    // The copies are made on free threads (every note the first time, the changed ones later: an
+    // unchanged note gives the copy the last save kept on it) while this thread asks the canvas
+    // what the save needs of each note, in one walk over the notes, which lie all over memory on
+    // a large board. Then each note keeps its new copy, again on free threads.
     const size_t count = m_notes.size();
     std::vector<std::shared_ptr<TDRNote>> copyAt(count);
     std::vector<CopyState> states(count, CopyState::noNote);
