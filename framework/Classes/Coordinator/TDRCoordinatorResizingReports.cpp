@@ -196,6 +196,9 @@ void TDRCoordinator::didEndResizingNoteAtIndex(TDRThoughtGroupView&, qint64)
     // Set as they stand, without a lookup.
     setActionName(undo, ActionNameTest::full,
                   indexes.count() == 1 ? QStringLiteral("Change Note Width") : QStringLiteral("Change Note Widths"));
+    // The notes followed the pointer laid out as it went (a picture at fractions of a point); they
+    // end with the layout any other change gives them, which undoing and opening again give too.
+    reloadNotes(indexes);
 }
 
 } // namespace tdr#include <QScopeGuard>

@@ -3,6 +3,7 @@
 // whole drag one undo step.
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
+#include "Platform/Image.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UndoManager.h"
 
@@ -259,6 +260,28 @@ TEST(TDRCoordinatorResizingReports, ADragIsOneStepThatPutsEveryRecordedWidthAndP
         board.undo->redo();
         EXPECT_EQ(board.geometry(), after);
     }
+}
+
+TEST(TDRCoordinatorResizingReports, AResizedPictureEndsLaidOutAsAnyLayoutLaysItOut)
+{
+    // Three by two: most widths give a height with a fraction, which the drag shows as it goes.
+    auto picture = makeNote(Kind::text, 0);
+    QImage pixels(3, 2, QImage::Format_ARGB32);
+    pixels.fill(Qt::blue);
+    picture->setImage(Image(pixels));
+    picture->setWidth(30);
+    picture->setPosition(QPointF(10, 10));
+    Board board({picture, textNote(1, 300, 100)});
+
+    board.coordinated().willStartResizingNoteAtIndex(*board.canvas, 0);
+    const QPointF placed = board.coordinated().setWidth(*board.canvas, 41, 0, QPointF(10, 10), 0, true);
+    board.canvas->reloadNote(0, placed, 41);
+    ASSERT_NE(board.canvas->rectOfNoteAtIndex(0).height(), std::ceil(board.canvas->rectOfNoteAtIndex(0).height()));
+    board.coordinated().didEndResizingNoteAtIndex(*board.canvas, 0);
+    const QRectF ended = board.canvas->rectOfNoteAtIndex(0);
+
+    board.canvas->reloadData();
+    EXPECT_EQ(ended, board.canvas->rectOfNoteAtIndex(0));
 }
 
 TEST(TDRCoordinatorResizingReports, AnEndWithoutAStartOrWithoutAnUndoManagerRegistersNothing)

@@ -230,7 +230,7 @@ void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double w
         return;
     }
     const QRectF partial(newPosition, QSizeF(width, 0.0));
-    const QRectF laidOut = rectForNote(index, partial, false).value_or(partial);
+    const QRectF laidOut = rectForNote(index, partial, false, laidOutFitSlot(index)).value_or(partial);
     const QRectF newRect(relaidOrigin(laidOut.x()), relaidOrigin(laidOut.y()), laidOut.width(), laidOut.height());
     const QRectF oldRect = m_allNoteRects[size_t(index)];
     m_allNoteRects[size_t(index)] = newRect;
