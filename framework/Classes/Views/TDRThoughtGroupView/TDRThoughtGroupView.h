@@ -599,6 +599,9 @@ public:
     // The fit a text note laid out at `width` shows through the memo's record of its layout
     // (TDRThoughtGroupViewAutoFitPredicates.cpp); `text` as fittedNoteText gives it.
     LaidOutFit laidOutFit(const MeasuredText& text, double width) const;
+    // Whether a text note `width` wide has the width auto-fit gives `text`, to whole points (what
+    // the file records); given the text's drawing width when known already.
+    bool fitsTextInWholePoints(const MeasuredText& text, std::optional<double> drawingWidth, double width) const;
     // The editor's frame with the padding around it; it moves sideways only for right or centre
     // aligned notes the delegate lets move, or on a right-to-left board. None without an editor.
     std::optional<QRectF> rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const;

@@ -56,7 +56,13 @@ TDRThoughtGroupView::LaidOutFit TDRThoughtGroupView::laidOutFit(const MeasuredTe
         return LaidOutFit{width, false};
     if (!drawingWidth)
         return {};
-    return LaidOutFit{width, std::floor(widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width)};
+    return LaidOutFit{width, fitsTextInWholePoints(text, drawingWidth, width)};
+}
+
+bool TDRThoughtGroupView::fitsTextInWholePoints(const MeasuredText& text, std::optional<double> drawingWidth,
+                                                double width) const
+{
+    return std::floor(widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width);
 }
 
 TDRThoughtGroupView::LaidOutFit* TDRThoughtGroupView::laidOutFitSlot(qint64 index)
@@ -162,7 +168,7 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndexAskingItsText(qint64 index) con
             }
             memo.measureDrawingWidths(ahead);
         }
-        return std::floor(widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width);
+        return fitsTextInWholePoints(text, drawingWidth, width);
     }
     default:
         return false;
