@@ -228,11 +228,37 @@ TEST(QuickLookCommands, HostileBoardsEndWithABoundedPictureOrNone)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("far.png"))));
 }
 
+// The system folders a sandboxed program needs: /usr read-only, and the links into it that
+// merged-/usr systems have at the root.
+QStringList systemFoldersReadOnly()
+{
+    QStringList arguments = {QStringLiteral("--ro-bind"), QStringLiteral("/usr"), QStringLiteral("/usr")};
+    for (const char* link : {"lib", "lib64", "bin"})
+        if (QFileInfo(QStringLiteral("/%1").arg(QLatin1String(link))).isSymLink())
+            arguments << QStringLiteral("--symlink") << QStringLiteral("usr/%1").arg(QLatin1String(link))
+                      << QStringLiteral("/%1").arg(QLatin1String(link));
+    return arguments;
+}
+
+// Where the kernel refuses new namespaces (a chroot, many CI containers), bubblewrap cannot make
+// any sandbox: say why, so the test can step aside with it.
+QString whyBubblewrapCannotRun(const QString& bwrap)
+{
+    QStringList arguments = {QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent")};
+    arguments << systemFoldersReadOnly() << QStringLiteral("true");
+    const CommandRun probe = run(bwrap, arguments, 30000);
+    if (probe.exitCode == 0)
+        return {};
+    return QStringLiteral("bubblewrap cannot make a sandbox on this machine (%1)").arg(probe.output.trimmed());
+}
+
 // The thumbnailer needs no home, no display, no network and no writable place but its output.
 TEST(QuickLookCommands, TheThumbnailerRunsInASandbox)
 {
     const QString bwrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
     ASSERT_FALSE(bwrap.isEmpty()) << "bubblewrap is in scripts/debian-packages.txt";
+    if (const QString why = whyBubblewrapCannotRun(bwrap); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QTemporaryDir folder;
     const QString board = tdrtest::fixturePath(QStringLiteral("documents/board.tand"));
     const QString reference = folder.filePath(QStringLiteral("reference.png"));
@@ -240,13 +266,8 @@ TEST(QuickLookCommands, TheThumbnailerRunsInASandbox)
 
     QTemporaryDir sandboxOutput;
     const QString binary = tdrtest::binaryDirectory();
-    QStringList arguments = {QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent"), QStringLiteral("--clearenv"),
-                             QStringLiteral("--ro-bind"), QStringLiteral("/usr"), QStringLiteral("/usr")};
-    for (const char* link : {"lib", "lib64", "bin"})
-        if (QFileInfo(QStringLiteral("/%1").arg(QLatin1String(link))).isSymLink())
-            arguments << QStringLiteral("--symlink") << QStringLiteral("usr/%1").arg(QLatin1String(link))
-                      << QStringLiteral("/%1").arg(QLatin1String(link));
-    arguments << QStringLiteral("--ro-bind") << QStringLiteral("/etc/fonts") << QStringLiteral("/etc/fonts")
+    QStringList arguments = {QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent"), QStringLiteral("--clearenv")};
+    arguments << systemFoldersReadOnly() << QStringLiteral("--ro-bind") << QStringLiteral("/etc/fonts") << QStringLiteral("/etc/fonts")
               << QStringLiteral("--ro-bind") << binary << binary << QStringLiteral("--ro-bind") << board
               << QStringLiteral("/input/board.tand") << QStringLiteral("--bind") << sandboxOutput.path()
               << QStringLiteral("/output") << QStringLiteral("--proc") << QStringLiteral("/proc") << QStringLiteral("--dev")
