@@ -55,9 +55,8 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     ColorPanel::setResponderChainProvider(chainOfWindow);
     FontPanel::setResponderChainProvider(chainOfWindow);
 
-    documentController.reopenAutosavedDocuments();
+    documentController.reopenDocumentsAtLaunch(true, files.isEmpty());
     if (files.isEmpty()) {
-        documentController.reopenLastSession();
         if (documentController.documents().empty())
             documentController.openUntitledDocumentAndDisplay();
     } else {
