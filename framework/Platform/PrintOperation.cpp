@@ -87,6 +87,7 @@ PrintOperation::CurrentScope::~CurrentScope()
 
 bool PrintOperation::runOperation(QWidget* dialogParent)
 {
+    m_refusal.reset();
     if (destination() == Destination::pdfFile) {
         // Beside the target first: a failed job leaves any earlier file whole.
         QSaveFile file(m_pdfPath);
@@ -111,8 +112,11 @@ bool PrintOperation::runOperation(QWidget* dialogParent)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printerOutputFile);
     } else if (m_showsPrintPanel) {
-        if (!runPrintDialog(printer, dialogParent))
+        if (!runPrintDialog(printer, dialogParent)) {
+            // A refused preview is not the job's answer: the job was cancelled.
+            m_refusal.reset();
             return false;
+        }
         takePageSetup(printer);
     }
     return runOperation(printer);
@@ -195,6 +199,9 @@ bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage
     PrintableView& view = *m_view;
     CurrentScope current(this);
     PageLoop loop(view);
+    m_refusal = view.printRefusal();
+    if (m_refusal)
+        return false;
     NSRange range{1, 1};
     if (!view.knowsPageRange(range))
         range = NSRange{1, 1};

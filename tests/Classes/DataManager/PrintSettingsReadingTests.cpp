@@ -63,11 +63,22 @@ PrintInfo everythingChanged()
     return info;
 }
 
+// Margins that leave a sliver of Letter paper: too small to print on, but the user's to keep.
+PrintInfo sliverOfPaper()
+{
+    PrintInfo info;
+    info.setLeftMargin(305.9);
+    info.setRightMargin(305.9);
+    info.setTopMargin(395.9);
+    info.setBottomMargin(395.9);
+    return info;
+}
+
 } // namespace
 
 TEST_F(PrintSettingsReading, WrittenSettingsReadBackEqual)
 {
-    for (const PrintInfo& written : {PrintInfo(), landscapeFitClip(), everythingChanged()}) {
+    for (const PrintInfo& written : {PrintInfo(), landscapeFitClip(), everythingChanged(), sliverOfPaper()}) {
         const XMLElement element = CodablePrintInfo(std::make_shared<PrintInfo>(written)).asXml();
         // Through the document's text, as a saved file gives it back.
         const std::optional<XMLElement> parsed = XMLElement::fromXMLString(QString::fromUtf8(element.xmlData()));

@@ -220,8 +220,12 @@ public:
     void selectForContextMenu(qsizetype index);
 
 protected:
-    // Reads pasted or dropped data with isPasting raised, then recolours the note.
+    // Reads pasted or dropped data with isPasting raised, then recolours the note. What is read
+    // keeps the board's paste bounds (BoundedTextEditPaste.h): a paste beyond them is refused with
+    // the beep, nothing read and nothing recoloured.
     void insertFromMimeData(const QMimeData* source) override;
+    // Told by the formats offered, without fetching any data.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void keyPressEvent(QKeyEvent* event) override;
     // Losing the focus ends the edit, except to a popup or another window (the editor's menu, a
     // colour or font panel).
