@@ -64,6 +64,12 @@ std::optional<AttributedString> readRichTextPackage(const QString& path)
 
 std::optional<AttributedString> readWordProcessorDocument(const QString& path)
 {
+    // Looked at before reading: the file is read whole and may be handed on to a helper program.
+    if (const qint64 size = QFileInfo(path).size(); size > WordProcessorDocumentReader::maximumDocumentSize) {
+        logger.error(QStringLiteral("Could not get data for doc/docx/odt file: ")
+                     + QStringLiteral("The file \"%1\" holds more than %2 bytes").arg(path).arg(WordProcessorDocumentReader::maximumDocumentSize));
+        return std::nullopt;
+    }
     QString error;
     const std::optional<QByteArray> data = readWholeFile(path, error);
     if (!data) {

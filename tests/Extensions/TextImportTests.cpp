@@ -143,11 +143,49 @@ TEST_F(TextImport, RejectedDataGivesNothing)
 
     // The word-processor reader says why.
     const QString binaryWord = write(QStringLiteral("old.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 binary"));
-    expectNothing(binaryWord, {QStringLiteral("Error: Could not initialise attributed string: Word 97-2004 documents "
-                                              "cannot be read; save the document as .docx, .odt or .rtf")});
+    expectNothing(binaryWord, {QStringLiteral("Error: Could not initialise attributed string: antiword could not read the "
+                                              "Word 97-2004 document: ./document.doc is not a Word Document.")});
     const QString bomb = write(QStringLiteral("bomb.docx"), tdrtest::zipBomb(QStringLiteral("word/document.xml"), 1LL << 30, 100));
     expectNothing(bomb, {QStringLiteral("Error: Could not initialise attributed string: The entry \"word/document.xml\" "
                                         "holds more than %1 bytes").arg(WordProcessorDocumentReader::maximumEntrySize)});
+}
+
+TEST_F(TextImport, BinaryWordDocumentsAreReadWhateverTheirNames)
+{
+    const QByteArray document = tdrtest::fixtureData(QStringLiteral("import/sample.doc"));
+    // A name that looks like an option reaches no command line, even as a relative path.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(QString())));
+    for (const QString& name : {QStringLiteral("report.doc"), QStringLiteral("REPORT.DOC"), QStringLiteral("--help.doc"),
+                                QStringLiteral("-w 1 -m cp437.txt.doc"), QStringLiteral("mislabelled.docx")}) {
+        write(name, document);
+        const std::optional<AttributedString> text = quietly(name);
+        ASSERT_TRUE(text.has_value()) << name.toStdString();
+        EXPECT_TRUE(text->string().startsWith(QStringLiteral("Title\nA first paragraph that is long enough to pass the "
+                                                             "seventy-six columns at which plain text is often wrapped.\nCaf\u00e9")))
+            << name.toStdString() << ": " << text->string().toStdString();
+    }
+    QDir::setCurrent(previous);
+}
+
+TEST_F(TextImport, WordProcessorDocumentsPastTheBoundAreNotRead)
+{
+    // Sparse: the size is declared, the bytes take no room.
+    const auto sparse = [this](const QString& name, qint64 size) {
+        const QString file = write(name, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
+        EXPECT_TRUE(QFile::resize(file, size));
+        return file;
+    };
+    for (const QString& name : {QStringLiteral("huge.doc"), QStringLiteral("huge.docx"), QStringLiteral("huge.odt")}) {
+        const QString huge = sparse(name, WordProcessorDocumentReader::maximumDocumentSize + 1);
+        expectNothing(huge, {QStringLiteral("Error: Could not get data for doc/docx/odt file: The file \"%1\" holds more than %2 bytes")
+                                 .arg(huge)
+                                 .arg(WordProcessorDocumentReader::maximumDocumentSize)});
+    }
+    // At the bound the document is read, and its reader finds what is wrong with it.
+    const QString full = sparse(QStringLiteral("full.doc"), WordProcessorDocumentReader::maximumDocumentSize);
+    expectNothing(full, {QStringLiteral("Error: Could not initialise attributed string: antiword could not read the "
+                                        "Word 97-2004 document: it ended with code 1")});
 }
 
 TEST_F(TextImport, PipesAndDevicesAreNotRead)

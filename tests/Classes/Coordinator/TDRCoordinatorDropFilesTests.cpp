@@ -107,6 +107,21 @@ TEST(TDRCoordinatorDropFiles, TextDocumentsAndOtherFilesStandInAColumn)
     EXPECT_EQ(board.store().notes().size(), 1u);
 }
 
+TEST(TDRCoordinatorDropFiles, WordDocumentsDroppedWithOtherFilesBecomeTheirText)
+{
+    DroppedFiles files;
+    const QString document = files.write("minutes.doc", fixtureData(QStringLiteral("import/sample.doc")));
+    const QString damaged = files.write("damaged.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"));
+    const QString text = files.write("words.txt", "Words");
+    DropBoard board;
+    ASSERT_TRUE(board.drop(*dragOf({document, damaged, text}), QPointF(300, 200)));
+    ASSERT_EQ(board.store().notes().size(), 2u);
+    EXPECT_TRUE(board.note(0).string().value_or(QString()).startsWith(QStringLiteral("Title\nA first paragraph")));
+    EXPECT_EQ(board.note(0).position(), QPointF(292, 196));
+    EXPECT_EQ(board.note(1).string(), QStringLiteral("Words"));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
+}
+
 TEST(TDRCoordinatorDropFiles, PicturesCascadeFromAnAnchorSetByTheFirstOnesProportions)
 {
     DroppedFiles files;

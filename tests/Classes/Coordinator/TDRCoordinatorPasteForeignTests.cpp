@@ -5,6 +5,7 @@
 #include "Extensions/RTF/RTFWriter.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/UndoManager.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -118,6 +119,19 @@ TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedAndTheFirstNoteIsPlace
     EXPECT_FALSE(nothing.paste(*filesOnPasteboard({archive, broken})));
     EXPECT_TRUE(nothing.store().notes().empty());
     EXPECT_FALSE(nothing.undo->canUndo());
+}
+
+TEST(TDRCoordinatorPasteForeign, WordDocumentsPasteTheirText)
+{
+    Files files;
+    const QString damaged = files.write("damaged.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"));
+    const QString document = files.write("report.DOC", tdrtest::fixtureData(QStringLiteral("import/sample.doc")));
+    PasteBoard board;
+    EXPECT_TRUE(board.paste(*filesOnPasteboard({damaged, document})));
+    ASSERT_EQ(board.store().notes().size(), 1u);
+    EXPECT_TRUE(board.store().notes()[0]->string().value_or(QString()).startsWith(QStringLiteral("Title\nA first paragraph")));
+    EXPECT_EQ(board.store().notes()[0]->position(), QPointF(92, 96));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Note"));
 }
 
 TEST(TDRCoordinatorPasteForeign, TheFirstKindOfferedDecidesAlone)

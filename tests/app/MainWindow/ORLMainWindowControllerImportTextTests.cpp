@@ -133,6 +133,16 @@ TEST_F(ImportTextTest, TheSheetStartsFromThePreferences)
     EXPECT_TRUE(app.alerts.empty());
 }
 
+TEST_F(ImportTextTest, AWordDocumentSplitsIntoItsParagraphs)
+{
+    drop(write(QStringLiteral("minutes.doc"), tdrtest::fixtureData(QStringLiteral("import/sample.doc"))), QPointF(100, 100), true,
+         QStringLiteral("\n"));
+    ASSERT_EQ(texts().size(), 10) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts()[0], QStringLiteral("Title"));
+    EXPECT_EQ(texts()[2], QStringLiteral("Caf\u00e9 \u00fcber na\u00efve \u2013 \u201cquoted\u201d \u03a9\u03bc\u03ad\u03b3\u03b1."));
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Import Files"));
+}
+
 TEST_F(ImportTextTest, AlertsChangeNothing)
 {
     const struct {
@@ -144,6 +154,8 @@ TEST_F(ImportTextTest, AlertsChangeNothing)
     } cases[] = {
         {QStringLiteral("latin1.txt"), QByteArray("Caf\xe9"), false, QString(), QStringLiteral("The text file could not be imported.")},
         {QStringLiteral("letter.doc"), QByteArray("not a word document"), false, QString(),
+         QStringLiteral("The text file could not be imported.")},
+        {QStringLiteral("damaged.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"), false, QString(),
          QStringLiteral("The text file could not be imported.")},
         {QStringLiteral("empty.txt"), QByteArray(), false, QString(), QStringLiteral("Nothing to import.")},
         {QStringLiteral("blank.txt"), QByteArray(" \n\n \t\n\n"), true, QStringLiteral("\n\n"), QStringLiteral("Nothing to import.")},
