@@ -126,6 +126,15 @@ QByteArray encodedImage(const QImage& image, const char* format)
     return bytes;
 }
 
+int differingPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
 QString testOutputDir()
 {
     const QString dir = QStringLiteral(TANDREL_TEST_OUTPUT_DIR);

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QImage;
+class QRect;
 
 namespace tdrtest {
 
@@ -26,6 +27,9 @@ QByteArray fixtureData(const QString& name);
 
 // A picture encoded in the given format (a Qt image-writer name such as "PNG" or "GIF").
 QByteArray encodedImage(const QImage& image, const char* format = "PNG");
+
+// How many pixels of the area differ between two pictures (both must cover it).
+int differingPixels(const QImage& a, const QImage& b, const QRect& area);
 
 // A folder under the build tree where tests may leave files (pictures to look at); created on demand.
 QString testOutputDir();
