@@ -1,6 +1,7 @@
 #include "Extensions/TextImport.h"
 
 #include "Extensions/FileReading.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/Import/WordProcessorDocumentReader.h"
 #include "Extensions/RTF/RTFDReader.h"
 #include "Extensions/RTF/RTFReader.h"
@@ -34,7 +35,7 @@ QString lowerCasedExtension(const QString& path)
 std::optional<QByteArray> readWholeFile(const QString& path, QString& error)
 {
     QString reason;
-    std::optional<QByteArray> data = readRegularFile(path, reason);
+    std::optional<QByteArray> data = readRegularFile(path, reason, maximumImportedTextFileBytes);
     if (!data)
         error = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, reason);
     return data;
@@ -64,12 +65,6 @@ std::optional<AttributedString> readRichTextPackage(const QString& path)
 
 std::optional<AttributedString> readWordProcessorDocument(const QString& path)
 {
-    // Looked at before reading: the file is read whole and may be handed on to a helper program.
-    if (const qint64 size = QFileInfo(path).size(); size > WordProcessorDocumentReader::maximumDocumentSize) {
-        logger.error(QStringLiteral("Could not get data for doc/docx/odt file: ")
-                     + QStringLiteral("The file \"%1\" holds more than %2 bytes").arg(path).arg(WordProcessorDocumentReader::maximumDocumentSize));
-        return std::nullopt;
-    }
     QString error;
     const std::optional<QByteArray> data = readWholeFile(path, error);
     if (!data) {

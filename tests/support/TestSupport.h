@@ -19,6 +19,10 @@ QString captureStdout(const std::function<void()>& work);
 // The console lines `work` wrote, without their line feeds.
 QStringList captureLogLines(const std::function<void()>& work);
 
+// Whether anything opened or read the file (or, for a folder, a file in it) while `work` ran,
+// seen through inotify; true when the watch cannot be set up.
+bool fileTouched(const QString& path, const std::function<void()>& work);
+
 // Absolute path of a file in tests/fixtures.
 QString fixturePath(const QString& name);
 

@@ -15,8 +15,6 @@ public:
 
     // The most a document's text entry may hold, inflated; larger ones are refused unread.
     static constexpr qint64 maximumEntrySize = 32 * 1024 * 1024;
-    // The most a document file may hold; larger ones are refused before they are read.
-    static constexpr qint64 maximumDocumentSize = qint64(16) << 20;
 
     // The document's text; none, with the reason in `error`, when it cannot be read.
     static std::optional<AttributedString> read(const QByteArray& data, QString& error);

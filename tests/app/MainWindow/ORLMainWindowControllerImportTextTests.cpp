@@ -5,6 +5,7 @@
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Extensions/ImportLimits.h"
 #include "Sheets/ORLImportAndSplitSheet.h"
 #include "Sheets/ORLInvisiblesTextView.h"
 
@@ -174,7 +175,7 @@ TEST_F(ImportTextTest, AFileOverTheBoundIsRefusedUnread)
 {
     const QString path = write(QStringLiteral("large.txt"), QByteArray());
     // Sparse: the size is what counts, and nothing of it is read.
-    ASSERT_TRUE(QFile::resize(path, ORLMainWindowController::maximumImportedTextFileBytes + 1));
+    ASSERT_TRUE(QFile::resize(path, maximumImportedTextFileBytes + 1));
     drop(path, QPointF(10, 10), false);
     ASSERT_EQ(app.alerts.size(), 1u);
     EXPECT_EQ(app.alerts[0].title, QStringLiteral("The text file could not be imported."));
