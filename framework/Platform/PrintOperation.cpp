@@ -45,13 +45,6 @@ QSizeF usablePaper(const PrintInfo& info)
     return PrintInfo::isUsablePaperSize(info.paperSize()) ? info.paperSize() : PrintInfo().paperSize();
 }
 
-QPageLayout fullPageLayout(const QSizeF& paper)
-{
-    // The paper as it lies: our own margins are drawn, not Qt's.
-    return QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-}
-
 QFont headerFont()
 {
     // Pixels are points in the page's drawing, whatever the device's resolution.
@@ -69,6 +62,18 @@ PrintOperation::PrintOperation(std::shared_ptr<PrintableView> view, std::shared_
 
 PrintOperation::~PrintOperation() = default;
 
+QPageLayout PrintOperation::fullPageLayout(const PrintInfo& info)
+{
+    const QSizeF paper = usablePaper(info);
+    // A landscape page is its paper turned on its side, so a print dialog names the paper, shows
+    // the orientation and hands both back as they were.
+    const bool turned = info.orientation() == PrintInfo::Orientation::landscape && paper.width() > paper.height();
+    // The paper as it lies: our own margins are drawn, not Qt's.
+    return QPageLayout(QPageSize(turned ? paper.transposed() : paper, QPageSize::Point, QString(),
+                                 QPageSize::ExactMatch),
+                       turned ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
 
 PrintOperation* PrintOperation::current()
 {
@@ -107,7 +112,7 @@ bool PrintOperation::runOperation(QWidget* dialogParent)
         return file.commit();
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(fullPageLayout(usablePaper(*m_printInfo)));
+    printer.setPageLayout(fullPageLayout(*m_printInfo));
     if (!m_printerOutputFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printerOutputFile);
@@ -210,7 +215,7 @@ bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage
     const PrintInfo& info = *m_printInfo;
     const QSizeF paper = usablePaper(info);
     const QMarginsF margins(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin());
-    device.setPageLayout(fullPageLayout(paper));
+    device.setPageLayout(fullPageLayout(info));
 
     m_pageCount = range.length;
     m_startDate = QDateTime::currentDateTime();
@@ -223,7 +228,7 @@ bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage
     for (qint64 page = range.location; page < range.location + range.length; ++page) {
         if (page > range.location) {
             if (pageSizePerPage)
-                device.setPageLayout(fullPageLayout(paper));
+                device.setPageLayout(fullPageLayout(info));
             device.newPage();
         }
         m_currentPage = page;

@@ -124,6 +124,10 @@ public:
     void addOptionTab(std::unique_ptr<QWidget> tab);
     std::vector<QWidget*> optionTabs() const;
 
+    // The page every printer and PDF page of the print info gets: the paper as it lies, a
+    // landscape one as its upright paper turned, without margins (the view draws its own).
+    static QPageLayout fullPageLayout(const PrintInfo& info);
+
     // The printer's (or the layout's) paper and orientation into the print info, then
     // printInfoDidChangeNotification. A paper size that is not usable changes nothing and posts
     // nothing.

@@ -62,6 +62,31 @@ TEST(PrintOperation, TheDialogsPaperAndOrientationAreTakenAndAnnounced)
     EXPECT_NEAR(info->paperSize().width(), 842, 1);
 }
 
+// What the print dialog is given it hands back: a landscape page stays landscape on its paper.
+TEST(PrintOperation, ThePageGivenToThePrinterComesBackAsItWent)
+{
+    PrintInfo landscapeA4;
+    landscapeA4.setPaperSize(QSizeF(842, 595));
+    landscapeA4.setPaperName(QStringLiteral("A4"));
+    landscapeA4.setOrientation(PrintInfo::Orientation::landscape);
+    PrintInfo tallCustom;
+    tallCustom.setPaperSize(QSizeF(300, 700));
+    PrintInfo wideCustom;
+    wideCustom.setPaperSize(QSizeF(700, 300));
+    for (const PrintInfo& given : {landscapeA4, tallCustom, wideCustom, PrintInfo()}) {
+        const QPageLayout layout = PrintOperation::fullPageLayout(given);
+        EXPECT_EQ(layout.fullRectPoints().size(), given.paperSize().toSize());
+        EXPECT_EQ(layout.margins(), QMarginsF());
+        auto info = std::make_shared<PrintInfo>(given);
+        PrintOperation operation(std::make_shared<SquareView>(1), info);
+        operation.takePageSetup(layout);
+        EXPECT_EQ(info->paperSize(), given.paperSize()) << given.paperSize().width();
+        EXPECT_EQ(info->orientation(), given.orientation()) << given.paperSize().width();
+    }
+    EXPECT_EQ(PrintOperation::fullPageLayout(landscapeA4).pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(PrintOperation::fullPageLayout(landscapeA4).orientation(), QPageLayout::Landscape);
+}
+
 TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
 {
     QTemporaryDir folder;

@@ -2,7 +2,8 @@
 // edits): killed between edits, it loses no edit older than the autosave delay, and an untitled
 // board comes back at the next launch; under interface tests nothing autosaves; two copies of the
 // program on one board never save over each other's work unseen, nor say they kept work they have
-// not; the boards of a session, named, untitled and kept aside, all come back at the next launch.
+// not; the boards of a session, named, untitled and kept aside, all come back at the next launch;
+// a SIGTERM ends it with every edit kept.
 #include "app/AppTestSupport.h"
 #include "DocumentArchitecture/Document.h"
 #include "support/TestSupport.h"
@@ -123,6 +124,9 @@ public:
         m_process.waitForFinished(10000);
         return at;
     }
+
+    // Asks the program to end, as a session's end does.
+    void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
 
     bool finishedNormally(int timeout = 20000)
     {
@@ -484,4 +488,34 @@ TEST(TandrelProcess, ASessionOfNamedUntitledAndKeptBoardsComesBackWhole)
         }
         EXPECT_EQ(tdrtest::noteTextsInFile(changed).value_or(QStringList()), theirTexts);
     }
+}
+
+// SIGTERM between autosaves: the program quits normally and every edit made before it is in the
+// file, also those the autosave delay had not reached yet.
+TEST(TandrelProcess, ASIGTERMQuitsKeepingEveryEdit)
+{
+    QTemporaryDir home;
+    const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), path});
+    ASSERT_TRUE(run.started());
+    std::vector<Edit> edits;
+    while (edits.size() < 3) {
+        const std::optional<Edit> edit = run.nextEdit();
+        ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        edits.push_back(*edit);
+    }
+    ASSERT_LT(edits.back().madeAt - edits.front().madeAt, Document::autosaveDelay.count());
+    run.terminate();
+    EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+
+    // The board as it was opened, then every edit in the order made (and any made after the
+    // signal, before the program heard it).
+    QStringList kept =
+        tdrtest::noteTextsInFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))).value_or(QStringList());
+    ASSERT_FALSE(kept.isEmpty());
+    kept += editTexts(edits, edits.back().madeAt);
+    const std::optional<QStringList> inFile = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(inFile) << "the file no longer reads";
+    EXPECT_EQ(inFile->mid(0, kept.size()), kept);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"board.tand"});
 }

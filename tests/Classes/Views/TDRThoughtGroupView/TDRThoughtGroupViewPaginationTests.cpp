@@ -101,6 +101,18 @@ TEST(ThoughtGroupViewPagination, FittedToOnePageTheRectangleIsCentredInTheMargin
     EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 296));
 }
 
+TEST(ThoughtGroupViewPagination, FittedBetweenUnequalMarginsTheBottomOneCountsFromBelow)
+{
+    View canvas;
+    install(canvas, {FakeNote{.rect = QRectF(10, 20, 300, 200)}});
+    std::shared_ptr<PrintInfo> info = paper(QSizeF(612, 792));
+    info->setTopMargin(72);
+    info->setBottomMargin(18);
+    Printing printing(canvas, info);
+    // A page content of 540 x 702: centred, 120 from the left margin and 251 above the bottom one.
+    EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 269));
+}
+
 TEST(ThoughtGroupViewPagination, EmptyBoardsAndMarginsAsLargeAsThePaper)
 {
     View canvas;
