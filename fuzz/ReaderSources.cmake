@@ -47,7 +47,9 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/UISettings/InterfaceUISettingsDescription.cpp
     Classes/DataManager/UISettings/InterfaceUISettingsXML.cpp
     Extensions/JSONDecoding.cpp
+    Extensions/JSONScanning.cpp
     Platform/KeyedArchive.cpp
+    Platform/KeyedArchivePeek.cpp
     Platform/KeyedUnarchiver.cpp
     Classes/DataManager/DataStore/Label.cpp
     Extensions/MQImageLabeller.cpp

@@ -1133,9 +1133,14 @@ public:
     // note is made, and the UI delegate shows an alert that names the limit (without a delegate
     // the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
     bool refusesOverLimit(RefusedInput what, qsizetype count, qsizetype limit);
+    // The alert of a refused paste or drop through the UI delegate, else a warning in the log.
+    void tellRefusal(const QString& title, const QString& message);
     // Whether the clipboard data's transport item (its JSON form, else the legacy archive) holds
     // more notes than one paste may add, counted without decoding them; refused as above.
     bool refusesTooManyPastedNotes(const QByteArray& data);
+    // Paste of what another program put on the clipboard (pasteText); when it makes no note and
+    // no limit has already said why, the UI delegate tells the user there was nothing to paste.
+    void pasteForeignContent(const Pasteboard& from, QPointF at, bool center, bool canStack);
 
     // ===== Split and merge, pasted text, text attributes, alignment and indent ===========================
     // (TDRCoordinatorSplitMerge.cpp, TDRCoordinatorPastedText.cpp, TDRCoordinatorTextAttributeCommands.cpp)
@@ -1638,6 +1643,9 @@ private:
     std::weak_ptr<UndoManager> m_resizeUndoGroup;
     std::optional<IndexSet> m_editedLabelNoteIndexes;
     std::optional<QPointF> m_contextualMenuLocation;
+    // Pastes and drops refused for a limit so far, so a paste that was refused is not also said
+    // to have found nothing.
+    quint64 m_inputRefusals = 0;
     // Not yet computed: nullopt; a kept none: an engaged null.
     std::optional<std::shared_ptr<UndoManager>> m_undoManager;
     std::weak_ptr<UndoManager> m_editRunWatched; // the undo manager whose runs end with a layout

@@ -48,11 +48,17 @@ bool TDRCoordinator::refusesOverLimit(RefusedInput what, qsizetype count, qsizet
     const QLocale locale;
     const QString message = TDRLocalize::string(QString::fromLatin1(texts.message))
                                 .arg(locale.toString(qint64(count)), locale.toString(qint64(limit)));
+    ++m_inputRefusals;
+    tellRefusal(title, message);
+    return true;
+}
+
+void TDRCoordinator::tellRefusal(const QString& title, const QString& message)
+{
     if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
         delegate->alertRefusal(*this, title, message);
     else
         logger.warning(title + QLatin1Char(' ') + message);
-    return true;
 }
 
 bool TDRCoordinator::refusesTooManyPastedNotes(const QByteArray& data)

@@ -98,8 +98,12 @@ bool TDRCoordinator::pasteText(const Pasteboard& from, QPointF at, bool center, 
         std::optional<QPointF> running;
         for (const QString& listed : content.files) {
             const QString path = resolvedPath(listed);
-            // Only regular files: a device or a pipe could block or never end.
-            if (!QFileInfo(path).isFile())
+            // Only regular files and rich text packages (folders), read as a drop reads them: a
+            // device or a pipe could block or never end.
+            const QFileInfo info(path);
+            const bool textPackage = info.isDir() && textExtensions.contains(info.suffix())
+                                     && info.suffix().compare(QLatin1String("rtfd"), Qt::CaseInsensitive) == 0;
+            if (!info.isFile() && !textPackage)
                 continue;
             const QMimeType type = types.mimeTypeForFile(path);
             std::shared_ptr<TDRNote> note;

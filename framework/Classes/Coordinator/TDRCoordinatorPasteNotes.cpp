@@ -67,6 +67,15 @@ bool isInternalType(const QString& type)
 
 } // namespace
 
+void TDRCoordinator::pasteForeignContent(const Pasteboard& from, QPointF at, bool center, bool canStack)
+{
+    const quint64 refusalsBefore = m_inputRefusals;
+    if (pasteText(from, at, center, canStack) || m_inputRefusals != refusalsBefore)
+        return;
+    tellRefusal(TDRLocalize::string(QStringLiteral("There was nothing to paste.")),
+                TDRLocalize::string(QStringLiteral("No text was found on the pasteboard.")));
+}
+
 void TDRCoordinator::paste(const void*)
 {
     // The menu item is disabled on a locked board, but a key equivalent may still arrive.
@@ -82,7 +91,7 @@ void TDRCoordinator::paste(const void*)
     const QRectF visible = canvas->visibleRect();
     QPointF centre(visible.x() + visible.width() / 2, visible.y() + visible.height() / 2);
     if (!isInternalType(*type)) {
-        pasteText(pasteboard, centre, true, true);
+        pasteForeignContent(pasteboard, centre, true, true);
         return;
     }
     const std::optional<QByteArray> data = internalData(pasteboard);
@@ -123,7 +132,7 @@ void TDRCoordinator::pasteFromContextualMenu(const void*)
         return;
     }
     if (!isInternalType(*type)) {
-        pasteText(pasteboard, location, false, false);
+        pasteForeignContent(pasteboard, location, false, false);
         return;
     }
     const std::optional<QByteArray> data = internalData(pasteboard);

@@ -10,8 +10,10 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -251,3 +253,64 @@ TEST(TDRCoordinatorPasteForeign, CentredPicturesGoToTheSpotForANewNote)
 }
 
 } // namespace
+
+// A rich text package is a folder: pasted, it is read as a drop reads it.
+TEST(TDRCoordinatorPasteForeign, ARichTextPackageIsReadAsADropReadsIt)
+{
+    Files files;
+    ASSERT_TRUE(QDir(files.dir.path()).mkpath(QStringLiteral("story.rtfd")));
+    files.write(QStringLiteral("story.rtfd/TXT.rtf"), QByteArray("{\\rtf1\\ansi A packaged story.}"));
+    // Other folders are still passed over.
+    ASSERT_TRUE(QDir(files.dir.path()).mkpath(QStringLiteral("notes.txt")));
+    PasteBoard board;
+    EXPECT_TRUE(board.paste(*filesOnPasteboard({files.dir.filePath(QStringLiteral("notes.txt")),
+                                                files.dir.filePath(QStringLiteral("story.rtfd"))})));
+    ASSERT_EQ(board.store().notes().size(), 1u);
+    EXPECT_EQ(board.store().notes()[0]->string(), QStringLiteral("A packaged story."));
+}
+
+// Edit ▸ Paste and the context menu's Paste tell the user when the clipboard's content makes no
+// note; a paste a limit refused says only that, and a paste that made notes says nothing.
+TEST(TDRCoordinatorPasteForeign, APasteThatFindsNothingToUseSaysSo)
+{
+    Files files;
+    const QString broken = files.write("broken.png", QByteArray("not a picture"));
+    const QString text = files.write("notes.txt", QByteArray("a note"));
+    PasteBoard board;
+    board.canvas->show();
+    const auto delegate = std::make_shared<CountingUIDelegate>();
+    board.coordinator->setUiDelegate(delegate);
+    const auto clipboardOf = [](std::unique_ptr<QMimeData> data) { QGuiApplication::clipboard()->setMimeData(data.release()); };
+    const std::function<void()> pastes[] = {
+        [&] { board.coordinator->paste(); },
+        [&] {
+            board.coordinator->setContextualMenuLocation(QPointF(50, 50));
+            board.coordinator->pasteFromContextualMenu();
+        },
+    };
+    for (const auto& paste : pastes) {
+        clipboardOf(filesOnPasteboard({broken}));
+        paste();
+        ASSERT_EQ(delegate->alerts.size(), 1u);
+        EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("There was nothing to paste."));
+        EXPECT_EQ(delegate->alerts[0].message, QStringLiteral("No text was found on the pasteboard."));
+        EXPECT_TRUE(board.store().notes().empty());
+        EXPECT_FALSE(board.undo->canUndo());
+        delegate->alerts.clear();
+
+        QList<QUrl> tooMany;
+        for (qsizetype i = 0; i <= maximumDroppedFileCount; ++i)
+            tooMany << QUrl::fromLocalFile(broken);
+        auto many = std::make_unique<QMimeData>();
+        many->setUrls(tooMany);
+        clipboardOf(std::move(many));
+        paste();
+        ASSERT_EQ(delegate->alerts.size(), 1u);
+        EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The files could not be pasted."));
+        delegate->alerts.clear();
+    }
+    clipboardOf(filesOnPasteboard({text}));
+    board.coordinator->paste();
+    EXPECT_TRUE(delegate->alerts.empty());
+    EXPECT_EQ(board.store().notes().size(), 1u);
+}

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,4 +84,26 @@ TEST(TandrelProgram, OpensACopyOfABoardAndQuitsCleanlyOnSIGTERM)
     EXPECT_TRUE(state.contains("<WindowFrame>")) << state.toStdString();
     // Nothing kept aside as unsaved work.
     EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("data/Tandrel/Autosave"))).entryList(QDir::Files).isEmpty());
+}
+
+// Without a desktop to show windows on, the program says so and leaves with status 1, where Qt
+// alone would abort.
+TEST(TandrelProgram, WithoutADesktopSessionItSaysSoAndLeaves)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral("data")));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TANDREL_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Tandrel needs a desktop session"))) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("data/Tandrel"))));
 }
