@@ -2,7 +2,8 @@
 // with 36-point margins, as a grid of pages:
 // - one page loop's questions with no drawing: the page count, then every page's rectangle and
 //   placement, at zoom 1 and at zoom 0.25 (the printing rectangle is worked out once a loop);
-// - the whole board at zoom 0.125 printed to a PDF file of several pages.
+// - the whole board at zoom 0.125 printed to a PDF file of several pages, and the same for a board
+//   of 100,000 notes: the time grows with the notes, no faster.
 #include "BenchMain.h"
 #include "BoardGenerator.h"
 
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 using namespace tdr;
 
@@ -22,9 +24,9 @@ namespace {
 
 using tdrbench::sharedBoard;
 
-std::shared_ptr<TDRThoughtGroupView> printCanvas(double scale)
+std::shared_ptr<TDRThoughtGroupView> printCanvas(double scale, const tdrbench::GeneratedBoard& board = sharedBoard())
 {
-    auto source = std::make_shared<tdrtest::ReadOnlyBoardSource>(sharedBoard().store);
+    auto source = std::make_shared<tdrtest::ReadOnlyBoardSource>(board.store);
     source->defaultFont = tdrbench::BoardGeneratorOptions().font;
     auto canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1920, 1080));
     canvas->setDelegate(source);
@@ -74,7 +76,12 @@ BENCHMARK(BM_PaginateAtZoomQuarter)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_PrintWholeBoardToPDFAtZoomEighth(benchmark::State& state)
 {
-    auto printing = std::make_shared<TDRThoughtGroupViewPrinting>(printCanvas(0.125));
+    const int count = int(state.range(0));
+    const std::optional<tdrbench::GeneratedBoard> other = count == tdrbench::BoardGeneratorOptions().noteCount
+        ? std::nullopt
+        : std::optional(tdrbench::generateBoard(tdrbench::BoardGeneratorOptions{.noteCount = count}));
+    const tdrbench::GeneratedBoard& board = other ? *other : sharedBoard();
+    auto printing = std::make_shared<TDRThoughtGroupViewPrinting>(printCanvas(0.125, board));
     QTemporaryDir folder;
     PrintOperation operation(printing, letter());
     operation.setPDFPath(folder.filePath(QStringLiteral("board.pdf")));
@@ -89,8 +96,9 @@ void BM_PrintWholeBoardToPDFAtZoomEighth(benchmark::State& state)
     }
     state.counters["pages"] = double(range.length);
     state.counters["bytes"] = double(QFile(operation.pdfPath()).size());
+    state.counters["notes"] = double(board.store->notes().size());
 }
-BENCHMARK(BM_PrintWholeBoardToPDFAtZoomEighth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintWholeBoardToPDFAtZoomEighth)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,10 +1,11 @@
-// A 256-pixel thumbnail of the generated board of 10,000 notes (BoardGenerator.h) from its file's
-// bytes, through the plug-in's thumbnail entry point, beside opening the same bytes as a document:
+// A 256-pixel thumbnail of the generated board (BoardGenerator.h) of 10,000 and of 100,000 notes
+// from its file, through the plug-in's thumbnail entry point, beside opening the same bytes as a
+// document:
 //   thumbnail_ms  the request: read into a new preview controller, laid out, drawn, encoded as PNG;
 //   open_ms       ORLMainDocument::readFromData of the same bytes;
 //   ratio         thumbnail_ms / open_ms.
-// The targets: thumbnail_ms at most 300 and ratio at most 1.5; the program prints both figures and
-// whether they are met.
+// The targets: ratio at most 1.5 at both sizes, and thumbnail_ms at most 300 at 10,000 notes; the
+// program prints the figures and whether they are met.
 #include "BenchMain.h"
 #include "BoardGenerator.h"
 
@@ -19,12 +20,24 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
 
 using namespace tdr;
 
 namespace {
 
-const QByteArray& boardBytes() { return tdrbench::generatedBoardFileBytes(); }
+// The document file of a generated board of `count` notes, made once a size.
+const QByteArray& boardBytes(int count)
+{
+    static std::map<int, QByteArray> files;
+    QByteArray& bytes = files[count];
+    if (bytes.isEmpty()) {
+        const tdrbench::GeneratedBoard board = tdrbench::generateBoard(tdrbench::BoardGeneratorOptions{.noteCount = count});
+        const std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+        bytes = *DataStore::asXml(*board.store->snapshot(*manager));
+    }
+    return bytes;
+}
 
 double openOnce(const QByteArray& bytes)
 {
@@ -50,24 +63,26 @@ double thumbnailOnce(const QByteArray& path, size_t* pictureBytes)
 
 void BM_ThumbnailOfTheGeneratedBoard(benchmark::State& state)
 {
+    const int count = int(state.range(0));
+    const QByteArray& bytes = boardBytes(count);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("board.tand"));
     {
         QFile out(file);
         out.open(QIODevice::WriteOnly);
-        out.write(boardBytes());
+        out.write(bytes);
     }
     const QByteArray path = file.toUtf8();
     size_t pictureBytes = 0;
     // Fonts and the text system are made once, outside the figures.
     thumbnailOnce(path, &pictureBytes);
-    openOnce(boardBytes());
+    openOnce(bytes);
     double thumbnailTotal = 0;
     double openTotal = 0;
     for (auto _ : state) {
         const double thumbnail = thumbnailOnce(path, &pictureBytes);
         thumbnailTotal += thumbnail;
-        openTotal += openOnce(boardBytes());
+        openTotal += openOnce(bytes);
         state.SetIterationTime(thumbnail / 1000.0);
     }
     const double n = double(state.iterations());
@@ -77,12 +92,19 @@ void BM_ThumbnailOfTheGeneratedBoard(benchmark::State& state)
     state.counters["open_ms"] = openMs;
     state.counters["ratio"] = thumbnailMs / openMs;
     state.counters["png_bytes"] = double(pictureBytes);
-    std::printf("thumbnail %.1f ms (target 300: %s), ratio to opening %.2f (target 1.5: %s)\n", thumbnailMs,
-                thumbnailMs <= 300 ? "met" : "missed", thumbnailMs / openMs, thumbnailMs / openMs <= 1.5 ? "met" : "missed");
+    std::printf("%d notes: thumbnail %.1f ms", count, thumbnailMs);
+    if (count <= 10000)
+        std::printf(" (target 300: %s)", thumbnailMs <= 300 ? "met" : "missed");
+    std::printf(", ratio to opening %.2f (target 1.5: %s)\n", thumbnailMs / openMs, thumbnailMs / openMs <= 1.5 ? "met" : "missed");
 }
 
 } // namespace
 
-BENCHMARK(BM_ThumbnailOfTheGeneratedBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ThumbnailOfTheGeneratedBoard)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 TANDREL_BENCHMARK_MAIN()

@@ -37,10 +37,19 @@ class QLThoughtGroupViewController final : public TDRThoughtGroupViewDataSourceD
 public:
     using View = TDRThoughtGroupView;
 
-    // Reads the board file at `path` (QLThoughtGroupViewControllerReading.cpp).
-    static std::unique_ptr<QLThoughtGroupViewController> initWithURL(const QString& path);
+    // Reads the board file at `path` (QLThoughtGroupViewControllerReading.cpp). For a thumbnail
+    // no larger than `thumbnailBound` (a side of 0 or less bounds nothing), text whose lines would
+    // stand less than a pixel high in it is laid out and drawn by estimate, not shaped
+    // (TDRThoughtGroupView::setTextDetailScale); without a bound every text is laid out exactly.
+    static std::unique_ptr<QLThoughtGroupViewController> initWithURL(const QString& path,
+                                                                     std::optional<QSizeF> thumbnailBound = std::nullopt);
     // The same from the file's bytes.
-    static std::unique_ptr<QLThoughtGroupViewController> initWithData(const QByteArray& data);
+    static std::unique_ptr<QLThoughtGroupViewController> initWithData(const QByteArray& data,
+                                                                      std::optional<QSizeF> thumbnailBound = std::nullopt);
+
+    // The scale a picture of `size` is drawn at within `bound`: at most one pixel per point, and
+    // within each side of the bound that is positive (QLThoughtGroupViewControllerSizes.cpp).
+    static double scaleToFit(QSizeF size, QSizeF bound);
     ~QLThoughtGroupViewController() override;
     QLThoughtGroupViewController(const QLThoughtGroupViewController&) = delete;
     QLThoughtGroupViewController& operator=(const QLThoughtGroupViewController&) = delete;
@@ -136,7 +145,13 @@ private:
     void read(const QByteArray& data);
     void readSettings(const XMLElement& root);
     void prepareCanvas();
+    // The sizes of the preview and the thumbnail (QLThoughtGroupViewControllerSizes.cpp).
     void computeSizes();
+    static QSizeF previewSizeFor(const QRectF& notes);
+    static QSizeF thumbnailSizeFor(const QRectF& notes);
+    // What the notes cover before any text is laid out: their top-left corners and widths, and the
+    // shapes' frames. The laid-out notes cover at least this much.
+    QRectF extentBeforeLayout();
     void draw(QPainter& painter, QSizeF size, bool centred);
 
     bool m_didReadDocument = false;

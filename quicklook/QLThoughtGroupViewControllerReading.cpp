@@ -44,16 +44,18 @@ QLThoughtGroupViewController::QLThoughtGroupViewController()
 
 QLThoughtGroupViewController::~QLThoughtGroupViewController() = default;
 
-std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithURL(const QString& path)
+std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithURL(const QString& path,
+                                                                                    std::optional<QSizeF> thumbnailBound)
 {
     QFile file(path);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly))
         data = file.readAll();
-    return initWithData(data);
+    return initWithData(data, thumbnailBound);
 }
 
-std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithData(const QByteArray& data)
+std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithData(const QByteArray& data,
+                                                                                     std::optional<QSizeF> thumbnailBound)
 {
     std::unique_ptr<QLThoughtGroupViewController> controller(new QLThoughtGroupViewController);
     {
@@ -61,6 +63,13 @@ std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::init
         const TDRThoughtGroupView::ReloadBatch batch(*controller->m_thoughtGroupView);
         controller->read(data);
         controller->prepareCanvas();
+        if (thumbnailBound && !controller->m_notes.empty()) {
+            // Laid-out text only makes the board larger and its thumbnail's scale smaller: text
+            // below a pixel at the scale of the notes' extent before layout is below one in the
+            // thumbnail too.
+            const QSizeF size = thumbnailSizeFor(controller->extentBeforeLayout());
+            controller->m_thoughtGroupView->setTextDetailScale(scaleToFit(size, *thumbnailBound));
+        }
     }
     controller->computeSizes();
     return controller;
@@ -170,17 +179,6 @@ void QLThoughtGroupViewController::prepareCanvas()
     const std::shared_ptr<QLThoughtGroupViewController> self(std::shared_ptr<void>(), this);
     canvas.setDelegate(self);
     canvas.setDataSource(self);
-}
-
-void QLThoughtGroupViewController::computeSizes()
-{
-    TDRThoughtGroupView& canvas = *m_thoughtGroupView;
-    const QRectF notes = m_notes.empty() ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
-    m_previewSize = QSizeF(notes.width() + 20, notes.height() + 20);
-    const double width = m_previewSize.width();
-    const double height = m_previewSize.height();
-    m_thumbnailSize = height / width <= 0.75 ? QSizeF(width + 50, (width + 50) * 0.75)
-                                             : QSizeF((height + 50) / 0.75, height + 50);
 }
 
 } // namespace tdr

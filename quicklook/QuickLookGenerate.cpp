@@ -20,17 +20,6 @@ QString pathOf(const char* url)
     return text.startsWith(QLatin1String("file:")) ? QUrl(text).toLocalFile() : text;
 }
 
-// At most one pixel per point, and within the bound where it has a positive side.
-double scaleToFit(QSizeF size, CGSize bound)
-{
-    double scale = 1.0;
-    if (bound.width > 0 && size.width() > 0)
-        scale = std::min(scale, bound.width / size.width());
-    if (bound.height > 0 && size.height() > 0)
-        scale = std::min(scale, bound.height / size.height());
-    return scale;
-}
-
 // The smaller positive side of the two bounds, each side alone.
 CGSize tighterBound(CGSize a, CGSize b)
 {
@@ -47,11 +36,12 @@ struct RequestCalls {
 void serve(QLRequest* request, const char* url, const RequestCalls& calls, bool thumbnail, CGSize bound)
 {
     runOnQuickLookServingThread([&] {
-        const std::unique_ptr<QLThoughtGroupViewController> controller =
-            QLThoughtGroupViewController::initWithURL(pathOf(url));
+        const QSizeF thumbnailBound(bound.width, bound.height);
+        const std::unique_ptr<QLThoughtGroupViewController> controller = QLThoughtGroupViewController::initWithURL(
+            pathOf(url), thumbnail ? std::optional<QSizeF>(thumbnailBound) : std::nullopt);
         requestDidReadDocument(request, controller->didReadDocument());
         const QSizeF size = thumbnail ? controller->thumbnailSize() : controller->previewSize();
-        const double scale = thumbnail ? scaleToFit(size, bound) : 1.0;
+        const double scale = thumbnail ? QLThoughtGroupViewController::scaleToFit(size, thumbnailBound) : 1.0;
         if (calls.isCancelled(request))
             return;
         const CGContextRef context =

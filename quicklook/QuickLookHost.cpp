@@ -94,6 +94,9 @@ CGContextRef createContext(QLRequest* request, CGSize size)
     return request->context.get();
 }
 
+// Qt's PNG writer maps a quality of 80 to zlib's compression level 1.
+constexpr int pngQuality = 80;
+
 void flushContext(QLRequest* request, CGContextRef context)
 {
     if (!request || !context || request->context.get() != context)
@@ -105,7 +108,8 @@ void flushContext(QLRequest* request, CGContextRef context)
     } else {
         QBuffer png(&request->data);
         png.open(QIODevice::WriteOnly);
-        context->image.save(&png, "PNG");
+        // zlib's quickest level: a little larger than its default, in a fraction of the time.
+        context->image.save(&png, "PNG", pngQuality);
     }
     request->flushed = true;
     request->context.reset();

@@ -1,5 +1,6 @@
 #include "CommandSupport.h"
 
+#include "ProcessFolders.h"
 #include "QuickLookGeneratorPlugin.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ private:
             return;
         QLRequestCancel(m_request);
         std::fputs("The picture took too long; nothing was written.\n", stderr);
+        removeProcessFolders();
         _exit(timedOut);
     }
 
@@ -70,8 +72,9 @@ int fail(int code, const char* message)
 
 } // namespace
 
-std::unique_ptr<QApplication> startOffscreenApplication(char** argv)
+std::unique_ptr<QApplication> startOffscreenApplication(char** argv, const QString& outputPath)
 {
+    provideProcessFolders(outputPath);
 #ifndef TANDREL_UNDER_SANITIZER
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > addressSpaceLimitBytes)) {
@@ -124,8 +127,10 @@ int producePicture(QLRequestKind kind, QLRequestOutput output, CGSize maximumSiz
     const uint8_t* bytes = QLRequestData(request, &length);
     if (!bytes || length == 0 || !QLRequestDidDraw(request))
         return fail(noPicture, "No picture could be made of the board.");
-    if (!watchdog->claimOutput())
+    if (!watchdog->claimOutput()) {
+        removeProcessFolders();
         _exit(timedOut);
+    }
     QSaveFile saved(outputPath);
     if (!saved.open(QIODevice::WriteOnly) || saved.write(reinterpret_cast<const char*>(bytes), qint64(length)) != qint64(length)
         || !saved.commit())

@@ -30,9 +30,10 @@ inline constexpr quint64 addressSpaceLimitBytes = quint64(4) << 30;
 // A request still running after this is cancelled and the command ends without output.
 inline constexpr std::chrono::seconds deadline{20};
 
-// Starts a command: limits the process's address space, then makes the offscreen QApplication
-// named "Tandrel" that the canvas needs (no display is used).
-std::unique_ptr<QApplication> startOffscreenApplication(char** argv);
+// Starts a command: limits the process's address space, gives it the runtime and cache folders
+// its environment lacks (ProcessFolders.h; beside `outputPath` at worst), then makes the offscreen
+// QApplication named "Tandrel" that the canvas needs (no display is used).
+std::unique_ptr<QApplication> startOffscreenApplication(char** argv, const QString& outputPath);
 
 // The request for the board at `input`, through the module's entry points; on success the
 // picture's bytes replace `output` atomically. Starts the deadline. Needs the QApplication.

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     const bool pdf = output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     if (!pdf && !output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return usage(line);
-    const std::unique_ptr<QApplication> application = startOffscreenApplication(argv);
+    const std::unique_ptr<QApplication> application = startOffscreenApplication(argv, output);
     return producePicture(QLRequestKindPreview, pdf ? QLRequestOutputPDF : QLRequestOutputBitmap, CGSize{0, 0},
                           QString::fromLocal8Bit(argv[1]), output);
 }

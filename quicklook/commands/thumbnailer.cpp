@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     const int size = QByteArray(argv[2]).toInt(&isNumber);
     if (!isNumber || size < 1 || size > 4096)
         return usage(line);
-    const std::unique_ptr<QApplication> application = startOffscreenApplication(argv);
+    const QString output = QString::fromLocal8Bit(argv[4]);
+    const std::unique_ptr<QApplication> application = startOffscreenApplication(argv, output);
     return producePicture(QLRequestKindThumbnail, QLRequestOutputBitmap, CGSize{double(size), double(size)},
-                          QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+                          QString::fromLocal8Bit(argv[3]), output);
 }

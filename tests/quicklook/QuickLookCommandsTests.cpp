@@ -294,6 +294,8 @@ TEST(QuickLookCommands, TheThumbnailerRunsInASandbox)
               << QStringLiteral("/input/board.tand") << QStringLiteral("/output/board.png");
     const CommandRun result = run(bwrap, arguments);
     ASSERT_EQ(result.exitCode, success) << result.output.toStdString();
+    // No home, cache or runtime folder to write: a good board still leaves nothing in the log.
+    EXPECT_EQ(result.output, QString());
     EXPECT_EQ(QDir(sandboxOutput.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("board.png")});
     EXPECT_EQ(QImage(sandboxOutput.filePath(QStringLiteral("board.png"))), QImage(reference));

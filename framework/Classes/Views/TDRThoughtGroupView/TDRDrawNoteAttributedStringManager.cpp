@@ -35,6 +35,27 @@ size_t keyOf(const AttributedString& storage, const TextContainer& container)
     return qHashMulti(0, storage.string(), container.width, container.height, int(container.lineHeightPolicy));
 }
 
+// The pen a text's lines start with: black, or the one colour every character of the text takes,
+// in the form Qt's line drawing sets it for a run with that colour. Starting with the run's own pen
+// spares the painter a change of pen, and a print engine a change of state, at every run.
+QPen textPen(const std::vector<std::unique_ptr<QTextLayout>>& layouts)
+{
+    std::optional<QBrush> common;
+    for (const std::unique_ptr<QTextLayout>& layout : layouts) {
+        int covered = 0;
+        for (const QTextLayout::FormatRange& range : layout->formats()) {
+            const QBrush brush = range.format.foreground();
+            if (range.start != covered || brush.style() == Qt::NoBrush || (common && *common != brush))
+                return QPen(Qt::black);
+            common = brush;
+            covered = range.start + range.length;
+        }
+        if (covered < layout->text().size())
+            return QPen(Qt::black);
+    }
+    return common ? QPen(*common, 0) : QPen(Qt::black);
+}
+
 } // namespace
 
 // Owns a thread's manager. A thread that ends while the application runs releases it; at the end
@@ -102,6 +123,8 @@ QSizeF TDRDrawNoteAttributedStringManager::layOut()
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
         text.layouts.push_back(std::make_unique<QTextLayout>());
         QTextLayout& layout = *text.layouts.back();
+        // Drawing uses the glyphs the layout shaped, instead of shaping every line again.
+        layout.setCacheEnabled(true);
         const ParagraphLayoutResult laidOut = layOutParagraph(layout, paragraphs[index], m_container, bottom);
         // The line that passed the container's bottom is in the layout but not in the text.
         text.linesThatFit.push_back(layout.lineCount() - (laidOut.complete ? 0 : 1));
@@ -140,7 +163,7 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
     if (!painter || !m_current)
         return;
     painter->save();
-    painter->setPen(Qt::black);
+    painter->setPen(textPen(m_current->layouts));
     for (size_t paragraph = 0; paragraph < m_current->linesThatFit.size(); ++paragraph) {
         // Lines sit below their paragraph's top (the layout's position), in layout units.
         const QTextLayout& layout = *m_current->layouts[paragraph];

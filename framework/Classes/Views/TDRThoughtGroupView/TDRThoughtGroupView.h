@@ -322,6 +322,15 @@ public:
     bool isDrawingThumbnailImage() const { return m_isDrawingThumbnailImage; }
     void setIsDrawingThumbnailImage(bool drawing) { m_isDrawingThumbnailImage = drawing; }
 
+    // The board is shown at this many pixels per point (a thumbnail of a large board): text whose
+    // lines would stand less than a pixel high there is neither measured nor shaped; its height is
+    // estimated from its characters and it is drawn as a bar of its colour (TextEstimate.h,
+    // TDRThoughtGroupViewTextBars.cpp), and note outlines whose corners are below half a pixel
+    // are drawn as rectangles. None, the default, lays out and draws everything exactly. Takes
+    // effect at the next layout.
+    std::optional<double> textDetailScale() const { return m_textDetailScale; }
+    void setTextDetailScale(std::optional<double> pixelsPerPoint) { m_textDetailScale = pixelsPerPoint; }
+
     qint64 exportShapeNumber() const { return m_exportShapeNumber; }
     void setExportShapeNumber(qint64 number) { m_exportShapeNumber = number; }
 
@@ -1480,6 +1489,17 @@ public:
     // policy only when `useStringDrawingCompatibility` asks for the other one.
     void drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
                                           bool useStringDrawingCompatibility = false);
+    // Small detail at the text detail scale (TDRThoughtGroupViewTextBars.cpp): whether the text's
+    // lines are below a pixel there, so that it is estimated and drawn as a bar; the same with the
+    // room its ink takes (estimatedTextArea), none for text that is not; the text in `rect` as
+    // that bar, in `color` or else its first colour (black without one), as light as its ink
+    // spread over the rectangle; whether note corners, teeth and bubbles are below half a pixel,
+    // so that outlines are drawn as their rectangles.
+    bool showsAsTextBars(const AttributedString& string, bool useStringDrawingCompatibility) const;
+    std::optional<double> textInkBelowAPixel(const AttributedString& string, bool useStringDrawingCompatibility) const;
+    void drawTextBar(const AttributedString& string, const QRectF& rect, double ink,
+                     const std::optional<Color>& color = std::nullopt);
+    bool outlinesAreBelowAPixel() const;
 
     // ---- The mouse: presses, click selection, focus and the contextual menu
     //      (TDRThoughtGroupViewMouseDown.cpp, ...ClickSelection.cpp, ...Focus.cpp, ...ContextMenu.cpp) ----
@@ -1849,6 +1869,7 @@ private:
     bool m_isDrawingToImage = false;
     bool m_isDrawingDragImage = false;
     bool m_isDrawingThumbnailImage = false;
+    std::optional<double> m_textDetailScale;
     qint64 m_exportShapeNumber = 0;
     std::vector<QRectF> m_allNoteRects;
     // Beside m_allNoteRects, index for index (the same length, or none is looked at): what each

@@ -6,6 +6,7 @@
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/GeometryUtilities.h"
 #include "Extensions/PathUtilities.h"
+#include "Extensions/TextEstimate.h"
 #include "Extensions/TextMeasurement.h"
 #include "Extensions/TextTruncation.h"
 #include "Platform/AttributedString.h"
@@ -248,12 +249,21 @@ TDRThoughtGroupView::ConnectionLabelGeometry TDRThoughtGroupView::connectionLabe
 
     geometry.middle = (geometry.start + geometry.end) / 2.0;
     const double room = distance(geometry.end, geometry.start) - labelRoomMargin;
-    const double naturalWidth = widthForDrawing(label, false, false);
-    const double width = std::min(naturalWidth, room);
-    // A label longer than the line shows is cut with an ellipsis when its style says so (the
-    // data source's labels do), so it stays one line.
-    geometry.text = width > 0.0 && width < naturalWidth ? textTruncatedToWidth(label, width) : label;
-    const double height = heightForDrawing(geometry.text, widthForDrawing(geometry.text, false, false), false, false);
+    double width = 0;
+    double height = 0;
+    if (showsAsTextBars(label, false)) {
+        // Too small to be read: its one line estimated, shown as far as the line leaves room.
+        width = std::min(estimatedTextWidth(label), room);
+        height = estimatedLineHeight(largestFontSizeIn(label), LineHeightPolicy::exact);
+        geometry.text = label;
+    } else {
+        const double naturalWidth = widthForDrawing(label, false, false);
+        width = std::min(naturalWidth, room);
+        // A label longer than the line shows is cut with an ellipsis when its style says so (the
+        // data source's labels do), so it stays one line.
+        geometry.text = width > 0.0 && width < naturalWidth ? textTruncatedToWidth(label, width) : label;
+        height = heightForDrawing(geometry.text, widthForDrawing(geometry.text, false, false), false, false);
+    }
     // Centred on the middle, standing on the line.
     geometry.box = QRectF(geometry.middle.x() - width / 2.0, geometry.middle.y() - height, width, height);
     geometry.angle = connectionLabelAngle(geometry.start, geometry.end);

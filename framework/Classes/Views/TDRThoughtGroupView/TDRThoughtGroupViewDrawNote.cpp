@@ -128,8 +128,14 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     } else {
         setColor(*painter, workingColor);
     }
+    // In a picture where corners, teeth and bubbles are below a pixel, outlines are their
+    // rectangles (a stroked one showing its outer half, as the stroked outline does).
+    const bool plainOutlines = outlinesAreBelowAPixel();
     BezierPath outline;
-    if (kind == NoteType::image) {
+    if (plainOutlines) {
+        outline = BezierPath::withRect(rect);
+        painter->fillRect(spiky && thickness > 0 ? inset(rect, -double(thickness)) : rect, painter->brush());
+    } else if (kind == NoteType::image) {
         outline = BezierPath::withRect(rect);
         fill(*painter, outline);
     } else if (style == NoteBorderStyle::cloud || style == NoteBorderStyle::jagged) {
@@ -152,23 +158,29 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     }
     const bool roundedStyle = style != NoteBorderStyle::square && style != NoteBorderStyle::jagged
         && style != NoteBorderStyle::cloud;
-    BezierPath overlay = faded && patternVisible && roundedStyle && thickness == 0
+    BezierPath overlay = faded && patternVisible && roundedStyle && thickness == 0 && !plainOutlines
         ? pathWithRoundedRect(QRectF(rect.x() - 0.1, rect.y() - 0.15, rect.width() + 0.2, rect.height() + 0.2), radius + 0.1)
         : outline;
     if (thickness > 0) {
         setColor(*painter, workingColor);
+        QRectF inner = rect;
         if (spiky) {
             // Covers the inner half of the doubled stroke: the border shows its thickness outside.
-            outline = style == NoteBorderStyle::jagged ? pathWithZigZagRect(rect, noteOutlineZig, noteOutlineZag)
+            outline = plainOutlines                     ? BezierPath::withRect(rect)
+                    : style == NoteBorderStyle::jagged ? pathWithZigZagRect(rect, noteOutlineZig, noteOutlineZag)
                                                        : pathWithCloudRect(rect, noteOutlineBubbleWidth);
         } else {
             if ((thickness >= 2 && !selected) || !onScreen)
                 rect = noteRect;
-            outline = kind == NoteType::image || style == NoteBorderStyle::square
-                ? BezierPath::withRect(inset(rect, 1.0))
-                : pathWithRoundedRect(inset(rect, 1.0), noteCornerRadius - 1.0);
+            inner = inset(rect, 1.0);
+            outline = kind == NoteType::image || style == NoteBorderStyle::square || plainOutlines
+                ? BezierPath::withRect(inner)
+                : pathWithRoundedRect(inner, noteCornerRadius - 1.0);
         }
-        fill(*painter, outline);
+        if (plainOutlines)
+            painter->fillRect(inner, painter->brush());
+        else
+            fill(*painter, outline);
     }
 
     // Content.
@@ -197,13 +209,22 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     } else {
         const QRectF textArea = textRect(noteRect);
         if (m_isRichText) {
+            const bool compatibility = m_uses10_2CompatibilityTypesetterBehavior;
+            // Text too small to read shows as a bar in its colour: it is not recoloured for that.
+            const AttributedString stored = m_textDetailScale && m_dataSource
+                ? m_dataSource->attributedStringValueForNoteAtIndex(*this, index)
+                : AttributedString();
+            const std::optional<double> ink = textInkBelowAPixel(stored, compatibility);
             const AttributedString text =
-                withFormattedLinks(attributedStringWithAdjustedForegroundColorForNote(index, hasShapes, colourInfo));
+                ink ? stored : withFormattedLinks(attributedStringWithAdjustedForegroundColorForNote(index, hasShapes, colourInfo));
             if (faded) {
                 painter->save();
                 painter->setClipRect(textArea, Qt::IntersectClip);
             }
-            drawNoteUsingCustomLayoutManager(text, textArea, m_uses10_2CompatibilityTypesetterBehavior);
+            if (ink)
+                drawTextBar(text, textArea, *ink, adjustedForegroundColorForNote(index, hasShapes, colourInfo));
+            else
+                drawNoteUsingCustomLayoutManager(text, textArea, compatibility);
             if (faded) {
                 painter->restore();
                 if (!patternVisible) {
@@ -344,6 +365,10 @@ AttributedString TDRThoughtGroupView::attributedStringWithAdjustedForegroundColo
 void TDRThoughtGroupView::drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
                                                            bool useStringDrawingCompatibility)
 {
+    if (const std::optional<double> ink = textInkBelowAPixel(string, useStringDrawingCompatibility)) {
+        drawTextBar(string, rect, *ink);
+        return;
+    }
     TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
     if (manager.didUseStringDrawingCompatibility() != useStringDrawingCompatibility) {
         manager.setLineHeightPolicy(lineHeightPolicy(useStringDrawingCompatibility));

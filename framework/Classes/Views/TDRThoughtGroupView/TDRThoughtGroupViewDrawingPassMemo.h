@@ -17,6 +17,8 @@ struct TDRThoughtGroupView::DrawingPassMemo {
     // The distinct shape orders asked about in this pass; a colour info is kept per note and order
     // (the order's position here, -1 for none).
     std::vector<std::vector<qint64>> shapeOrders;
+    // Beside each order: each shape's place in it.
+    std::vector<QHash<qint64, qint64>> shapeRanks;
     QHash<std::pair<qint64, int>, NoteBackgroundColourInfo> colourInfo;
     std::optional<std::optional<Color>> preferredDefaultTextColor;
     std::optional<QRectF> printingRectOfAllNotes;
@@ -29,6 +31,10 @@ struct TDRThoughtGroupView::DrawingPassMemo {
                 return int(id);
         }
         shapeOrders.push_back(order);
+        QHash<qint64, qint64>& ranks = shapeRanks.emplace_back();
+        ranks.reserve(qsizetype(order.size()));
+        for (size_t rank = 0; rank < order.size(); ++rank)
+            ranks.insert(order[rank], qint64(rank));
         return int(shapeOrders.size() - 1);
     }
 };

@@ -8,9 +8,11 @@
 #include "Extensions/Archivable.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/RectRelations.h"
+#include "Extensions/SpatialRectIndex.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tdr {
 
@@ -60,25 +62,31 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
     if (shapesID >= 0 && holdsIndex(laidOutRects(), index)) {
         std::vector<qint64> chain = inProgress ? *inProgress : std::vector<qint64>();
         chain.push_back(index);
-        const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
+        const QHash<qint64, qint64>& ranks = memo.shapeRanks[size_t(shapesID)];
         const bool isShape = noteType(index) == NoteType::backgroundShape;
         const QRectF& noteRect = laidOutRects()[size_t(index)];
-        bool passedSelf = false;
-        for (auto shape = order.rbegin(); shape != order.rend(); ++shape) {
-            const qint64 k = *shape;
-            if (isShape && !passedSelf) {
-                passedSelf = k == index;
+        // A shape lies below only those drawn after it in the order.
+        const auto ownRank = ranks.constFind(index);
+        const qint64 below = !isShape ? std::numeric_limits<qint64>::max() : ownRank == ranks.cend() ? 0 : *ownRank;
+        // The topmost of the shapes the rectangle meets (one holding it meets it too): the few
+        // near it, not every shape of the order.
+        qint64 topRank = -1;
+        for (const qint64 k : noteRectIndex().intersecting(noteRect)) {
+            const auto rank = ranks.constFind(k);
+            if (rank == ranks.cend() || *rank >= below || *rank <= topRank)
                 continue;
-            }
             if (!holdsIndex(laidOutRects(), k) || std::find(chain.begin(), chain.end(), k) != chain.end())
                 continue;
             const QRectF& shapeRect = laidOutRects()[size_t(k)];
             if (isShape ? !rectContainsRect(shapeRect, noteRect) : !rectsIntersect(shapeRect, noteRect))
                 continue;
+            topRank = *rank;
+        }
+        if (topRank >= 0) {
+            const qint64 k = memo.shapeOrders[size_t(shapesID)][size_t(topRank)];
             const NoteBackgroundColourInfo beneath = backgroundColorInfo(k, &chain, shapesID);
             shapeColor = beneath.color();
             shapeNeedsBlend = beneath.needsBackgroundBlend();
-            break;
         }
     }
 

@@ -10,6 +10,7 @@
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
+#include "Extensions/TextEstimate.h"
 #include "Extensions/ViewHelpers.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
@@ -304,6 +305,12 @@ double TDRThoughtGroupView::measuredHeight(const QString& string, const TextAttr
 
 double TDRThoughtGroupView::heightThroughMemo(const MeasuredText& text) const
 {
+    if (m_textDetailScale) {
+        // Too small to be read where the board is shown: estimated, not laid out.
+        if (const std::optional<double> estimate = estimatedTextHeightBelowAPixel(
+                text.measuredString(), text.width, *m_textDetailScale, lineHeightPolicy(text.compatibility)))
+            return *estimate;
+    }
     auto& self = asked();
     if (!self.m_heightMemo)
         self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();

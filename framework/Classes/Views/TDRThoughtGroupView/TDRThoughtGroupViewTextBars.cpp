@@ -1,0 +1,56 @@
+// Text too small to read at the canvas's text detail scale: laid out by estimate and drawn as a
+// bar of its colour, as lines of text look from afar.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Extensions/TextEstimate.h"
+#include "Platform/AttributedString.h"
+#include "Platform/GraphicsContext.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tdr {
+
+namespace {
+
+// How opaque a bar of the text's full ink is: as dark, on a board seen whole, as the note font's
+// glyphs drawn that small are.
+constexpr double inkCoverage = 0.12;
+
+} // namespace
+
+bool TDRThoughtGroupView::showsAsTextBars(const AttributedString& string, bool useStringDrawingCompatibility) const
+{
+    return m_textDetailScale
+        && isBelowAPixel(string, *m_textDetailScale, lineHeightPolicy(useStringDrawingCompatibility));
+}
+
+bool TDRThoughtGroupView::outlinesAreBelowAPixel() const
+{
+    const double detail = std::max({noteCornerRadius, noteOutlineZig, noteOutlineBubbleWidth});
+    return m_textDetailScale && detail * *m_textDetailScale < 0.5;
+}
+
+std::optional<double> TDRThoughtGroupView::textInkBelowAPixel(const AttributedString& string,
+                                                              bool useStringDrawingCompatibility) const
+{
+    if (!m_textDetailScale)
+        return std::nullopt;
+    return estimatedTextAreaBelowAPixel(string, *m_textDetailScale, lineHeightPolicy(useStringDrawingCompatibility));
+}
+
+void TDRThoughtGroupView::drawTextBar(const AttributedString& string, const QRectF& rect, double ink,
+                                      const std::optional<Color>& color)
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter || string.isEmpty() || !(rect.width() > 0) || !(rect.height() > 0))
+        return;
+    // Lines below a pixel high run together: the text shows as one bar over the room it takes,
+    // as dark as its characters' ink spread over it.
+    const double share = std::min(ink / (rect.width() * rect.height()), 1.0);
+    const Color shown = color ? *color : string.attributes(0).foregroundColor.value_or(Color::blackColor());
+    painter->fillRect(rect, GraphicsContext::brush(shown.withAlpha(shown.alpha() * inkCoverage * share)));
+}
+
+} // namespace tdr
