@@ -54,6 +54,7 @@ struct FixtureBoardSession {
     qint64 count() const { return qint64(manager->dataStore()->notes().size()); }
     const tdr::DataStore::Notes& notes() const { return manager->dataStore()->notes(); }
     QByteArray written() const { return boardFileBytes(*manager).value_or(QByteArray("(not written)")); }
+    QByteArray writtenAfresh() const { return boardFileBytesAfresh(*manager).value_or(QByteArray("(not written)")); }
     // The end of one event: deferred work runs, its undo group closes.
     void endEvent() const
     {

@@ -99,7 +99,7 @@ void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
         const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
         const QRectF partial(position, QSizeF(width, width));
         const QRectF oldRect = m_allNoteRects[size_t(index)];
-        const QRectF newRect = rectForNote(index, partial, true, laidOutFitSlot(index)).value_or(partial);
+        const QRectF newRect = rectForNote(index, partial, true).value_or(partial);
         m_allNoteRects[size_t(index)] = newRect;
         if (m_noteRectIndex && !m_noteRectIndexIsStale)
             m_noteRectIndex->update(size_t(index), newRect);

@@ -105,10 +105,6 @@ bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
     if (*removed.first() < 0 || *removed.last() >= laidOut || numberOfNotes() + removed.count() != laidOut)
         return false;
 
-    if (m_laidOutFits.size() == m_allNoteRects.size())
-        eraseAt(m_laidOutFits, removed);
-    else
-        m_laidOutFits.clear();
     eraseAt(m_allNoteRects, removed);
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
@@ -140,10 +136,6 @@ bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
         return false;
 
     const std::vector<size_t> places = positions(inserted);
-    if (m_laidOutFits.size() == m_allNoteRects.size())
-        openAt(m_laidOutFits, places, size_t(count));
-    else
-        m_laidOutFits.clear();
     openAt(m_allNoteRects, places, size_t(count));
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
@@ -200,7 +192,7 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
         const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
         const QRectF partial(position, QSizeF(width, width));
         const size_t asked = deferred.texts.size();
-        m_allNoteRects[size_t(index)] = rectForNote(index, partial, true, laidOutFitSlot(index)).value_or(partial);
+        m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
         if (deferred.texts.size() > asked)
             waiting.emplace_back(index, partial);
     }
@@ -210,7 +202,7 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
             m_heightMemo = std::make_shared<MeasuredHeightMemo>();
         m_heightMemo->measure(deferred.texts);
         for (const auto& [index, partial] : waiting)
-            m_allNoteRects[size_t(index)] = rectForNote(index, partial, true, laidOutFitSlot(index)).value_or(partial);
+            m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
     }
     if (m_noteRectIndex && !m_noteRectIndexIsStale) {
         for (const qint64 index : notes)

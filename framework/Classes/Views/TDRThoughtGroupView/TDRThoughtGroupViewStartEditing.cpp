@@ -85,8 +85,6 @@ void TDRThoughtGroupView::editNote(qint64 index, const QInputEvent* event, bool 
 
     if (m_autoSizesNotes && changedWidth && quint64(index) < laidOutRects().size()) {
         laidOutRects()[size_t(index)] = grown(textArea, m_textNotePadding);
-        if (LaidOutFit* fit = laidOutFitSlot(index))
-            *fit = LaidOutFit{};
         updateConnectionIndex(IndexSet(index));
         m_noteRectIndexIsStale = true;
         agnosticNeedsDisplay(this);
