@@ -11,6 +11,70 @@
 
 namespace tdr {
 
+namespace {
+
+// Writes each note's connections, then its arrows trimmed to them (or its own arrows, trimmed,
+// when no arrow sets are given), so the note's own check never empties arrows to notes that stay
+// connected.
+void writeLinks(const DataStore& store, const std::vector<IndexSet>& connections, const std::vector<IndexSet>& arrows,
+                const IndexSet& indexes)
+{
+    size_t i = 0;
+    for (qint64 index : indexes) {
+        const size_t position = i++;
+        const std::shared_ptr<TDRNote> note = store.noteAt(index);
+        if (!note)
+            continue;
+        const IndexSet& connected = connections[position];
+        note->setConnectedNoteIDs(connected);
+        IndexSet pointsTo = arrows.empty() ? note->pointsToNoteIDs() : arrows[position];
+        if (!pointsTo.isEmpty() && !connected.contains(pointsTo))
+            pointsTo = pointsTo.intersected(connected);
+        note->setPointsToNoteIDs(std::move(pointsTo));
+    }
+}
+
+// Each note's sets, in the order of the indexes; a missing note (a null entry) takes empty sets.
+void readLinks(const DataStore& store, const IndexSet& indexes, std::vector<IndexSet>& connections,
+               std::vector<IndexSet>& arrows)
+{
+    for (qint64 index : indexes) {
+        const std::shared_ptr<TDRNote> note = store.noteAt(index);
+        connections.push_back(note ? note->connectedNoteIDs() : IndexSet());
+        arrows.push_back(note ? note->pointsToNoteIDs() : IndexSet());
+    }
+}
+
+// Undo and redo of a change of connections: the sets and the whole label list put back as they
+// were, and the opposite registered, also when the sets are already back (the inverse of a
+// removal in the same step puts back the links of the notes it returns): the labels the change
+// dropped come back, and redoing drops them again.
+void restoreLinks(TDRCoordinator& coordinator, const std::vector<IndexSet>& connections,
+                  const std::vector<IndexSet>& arrows, const IndexSet& indexes, const std::vector<Label>& labels)
+{
+    const std::shared_ptr<DataStore> store = coordinator.dataStore();
+    if (!store)
+        return;
+    if (qint64(connections.size()) != indexes.count() || qint64(arrows.size()) != indexes.count()
+        || indexes.last().value_or(0) >= qint64(store->notes().size())) {
+        logger.error(QStringLiteral("Error. Changing connections refused: the values do not match the notes."));
+        return;
+    }
+    std::vector<IndexSet> oldConnections;
+    std::vector<IndexSet> oldArrows;
+    readLinks(*store, indexes, oldConnections, oldArrows);
+    coordinator.registerUndo(coordinator.undoManager(),
+                             [oldConnections = std::move(oldConnections), oldArrows = std::move(oldArrows), indexes,
+                              oldLabels = store->labels()](TDRCoordinator& target) {
+                                 restoreLinks(target, oldConnections, oldArrows, indexes, oldLabels);
+                             });
+    writeLinks(*store, connections, arrows, indexes);
+    store->setLabels(labels);
+    coordinator.noteListDidChange(TDRCoordinator::NoteListChange::connections, indexes, true);
+}
+
+} // namespace
+
 void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
                                     const std::vector<IndexSet>& directionalConnections, const IndexSet& indexes,
                                     const std::optional<std::vector<Label>>& labels, bool reload)
@@ -38,36 +102,17 @@ void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
     std::vector<IndexSet> oldArrows;
     oldConnections.reserve(connections.size());
     oldArrows.reserve(connections.size());
-    for (qint64 index : indexes) {
-        const std::shared_ptr<TDRNote> note = store->noteAt(index);
-        oldConnections.push_back(note ? note->connectedNoteIDs() : IndexSet());
-        oldArrows.push_back(note ? note->pointsToNoteIDs() : IndexSet());
-    }
+    readLinks(*store, indexes, oldConnections, oldArrows);
     if (connections == oldConnections && arrows == oldArrows)
         return;
 
-    std::vector<Label> oldLabels = store->labels();
     registerUndo(undo, [oldConnections = std::move(oldConnections), oldArrows = std::move(oldArrows), indexes,
-                        oldLabels = std::move(oldLabels)](TDRCoordinator& coordinator) {
-        coordinator.setConnections(oldConnections, oldArrows, indexes, oldLabels, true);
+                        oldLabels = store->labels()](TDRCoordinator& coordinator) {
+        restoreLinks(coordinator, oldConnections, oldArrows, indexes, oldLabels);
     });
     setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Change Connections")));
 
-    size_t i = 0;
-    for (qint64 index : indexes) {
-        const size_t position = i++;
-        const std::shared_ptr<TDRNote> note = store->noteAt(index);
-        if (!note)
-            continue;
-        const IndexSet& connected = connections[position];
-        note->setConnectedNoteIDs(connected);
-        // Trimmed to the new connections before they are written, so the note's own check
-        // never empties arrows to notes that stay connected.
-        IndexSet pointsTo = arrows.empty() ? note->pointsToNoteIDs() : arrows[position];
-        if (!pointsTo.isEmpty() && !connected.contains(pointsTo))
-            pointsTo = pointsTo.intersected(connected);
-        note->setPointsToNoteIDs(std::move(pointsTo));
-    }
+    writeLinks(*store, connections, arrows, indexes);
 
     if (labels)
         store->setLabels(*labels);

@@ -12,6 +12,7 @@
 
 #include "support/TestSupport.h"
 #include "Classes/Coordinator/BoardFileBytes.h"
+#include "Classes/Coordinator/FixtureBoardSession.h"
 
 #include <QCoreApplication>
 #include <QTextCursor>
@@ -126,7 +127,184 @@ DataStore::Notes largerStackBoard()
     return notes;
 }
 
+// The first lines where two files differ, expected then found.
+testing::AssertionResult sameFile(const QByteArray& expected, const QByteArray& found)
+{
+    if (expected == found)
+        return testing::AssertionSuccess();
+    const QList<QByteArray> a = expected.split('\n');
+    const QList<QByteArray> b = found.split('\n');
+    qsizetype line = 0;
+    while (line < a.size() && line < b.size() && a[line] == b[line])
+        ++line;
+    testing::AssertionResult failure = testing::AssertionFailure();
+    for (qsizetype k = line; k < line + 4; ++k) {
+        failure << "\n  line " << k + 1 << "\n    expected: " << (k < a.size() ? a[k].toStdString() : std::string())
+                << "\n    found:    " << (k < b.size() ? b[k].toStdString() : std::string());
+    }
+    return failure;
+}
+
+// A fixture opened as a window opens it, each edit one event: the bytes after each step come back
+// at every undo depth, and redoing gives them again; an event that changes the file is a step.
+void expectExactUndoOf(const QString& fixture, const std::vector<std::function<void(FixtureBoardSession&)>>& edits)
+{
+    FixtureBoardSession s(FixtureBoardSession::fixtureBytes(fixture));
+    std::vector<QByteArray> states{s.written()};
+    for (const auto& edit : edits) {
+        const int steps = s.undo->changeCount();
+        captureStdout([&] {
+            edit(s);
+            s.endEvent();
+        });
+        const QByteArray now = s.written();
+        if (s.undo->changeCount() == steps)
+            EXPECT_TRUE(sameFile(states.back(), now)) << "a change of the file is a step";
+        else
+            states.push_back(now);
+    }
+    // A click on the board ends an edit still open, as an event of its own.
+    if (s.canvas->editedNoteIndex() >= 0) {
+        const int steps = s.undo->changeCount();
+        captureStdout([&] {
+            s.canvas->endEditingByTakingFocus();
+            s.endEvent();
+        });
+        if (s.undo->changeCount() != steps)
+            states.push_back(s.written());
+    }
+    const size_t depth = states.size() - 1;
+    for (size_t undone = 1; undone <= depth; ++undone) {
+        captureStdout([&] {
+            s.undo->undo();
+            s.endEvent();
+        });
+        EXPECT_TRUE(sameFile(states[depth - undone], s.written())) << "undone to step " << depth - undone;
+    }
+    for (size_t redone = 1; redone <= depth; ++redone) {
+        captureStdout([&] {
+            s.undo->redo();
+            s.endEvent();
+        });
+        EXPECT_TRUE(sameFile(states[redone], s.written())) << "redone to step " << redone;
+    }
+}
+
+using SessionEdit = std::function<void(FixtureBoardSession&)>;
+
+// The selection, then a command on it, as the window sends it.
+SessionEdit onSelection(IndexSet selection, std::function<void(FixtureBoardSession&)> command)
+{
+    return [selection = std::move(selection), command = std::move(command)](FixtureBoardSession& s) {
+        s.selectAs(selection);
+        command(s);
+    };
+}
+
+SessionEdit newShapeBehind(IndexSet selection)
+{
+    return onSelection(std::move(selection), [](FixtureBoardSession& s) { s.coordinator->addNewBackgroundShape(); });
+}
+
+SessionEdit sameHeight(IndexSet selection)
+{
+    return onSelection(std::move(selection), [](FixtureBoardSession& s) { s.coordinator->makeNotesSameHeight(); });
+}
+
+// The selected notes moved by an offset, with what is stuck to moved shapes, as a drag does.
+SessionEdit moveBy(IndexSet selection, QPointF offset)
+{
+    return onSelection(std::move(selection), [offset](FixtureBoardSession& s) {
+        const IndexSet selected = s.canvas->selectedNoteIndexes();
+        std::vector<QPointF> positions;
+        for (qint64 index : selected) {
+            const QPointF p = s.notes()[size_t(index)]->position() + offset;
+            positions.emplace_back(std::max(0.0, p.x()), std::max(0.0, p.y()));
+        }
+        const TDRCoordinator::UpdatedPositions moves = s.coordinator->updatedPositionsIncludingEnclosedItems(positions, selected);
+        s.coordinator->setPositions(moves.updatedPositions, moves.updatedIndexes, true);
+    });
+}
+
+SessionEdit noteStyle(IndexSet selection, size_t which)
+{
+    return onSelection(std::move(selection), [which](FixtureBoardSession& s) {
+        const std::vector<NoteStyle>& styles = s.manager->dataStore()->noteStyles();
+        s.coordinator->setStyleAttributes({styles[which % styles.size()]}, std::nullopt, s.canvas->selectedNoteIndexes());
+    });
+}
+
+SessionEdit merge(IndexSet selection)
+{
+    return onSelection(std::move(selection), [](FixtureBoardSession& s) { s.coordinator->mergeSelectedNotes(); });
+}
+
+// The note edited, its caret put at `at`, and split there, as the Split Note command does it.
+SessionEdit splitAt(qint64 index, int at)
+{
+    return [index, at](FixtureBoardSession& s) {
+        s.selectAs(IndexSet(index));
+        s.canvas->editNote(index, nullptr, true, false);
+        s.endEvent();
+        QTextCursor cursor(s.canvas->noteEditor()->document());
+        cursor.setPosition(at);
+        s.canvas->noteEditor()->setTextCursor(cursor);
+        s.endEvent();
+        s.coordinator->splitNote();
+    };
+}
+
+const QString boardFixture = QStringLiteral("documents/board.tand");
+const QString stacksFixture = QStringLiteral("documents/write-stacks-and-autofit.tand");
+
 } // namespace
+
+TEST(TDRCoordinatorUndoExact, ANewShapeMadeTheSameHeightAsNotesIsRedoneFitted)
+{
+    // The shape is fitted around the notes it was put behind; Make Same Height leaves it out (a
+    // shape's height is its own). Redone, it is recorded fitted as it was.
+    expectExactUndoOf(boardFixture, {newShapeBehind(IndexSet{0, 3, 6}), sameHeight(IndexSet{0, 1, 11})});
+    expectExactUndoOf(boardFixture, {newShapeBehind(IndexSet{0, 3}), moveBy(IndexSet{4, 5}, QPointF(-53, -8)),
+                                     sameHeight(IndexSet{0, 1, 4})});
+    expectExactUndoOf(stacksFixture, {onSelection(IndexSet(1), [](FixtureBoardSession& s) { s.coordinator->bringToFront(); }),
+                                      newShapeBehind(IndexSet{4, 8}), sameHeight(IndexSet{3, 4, 9})});
+}
+
+TEST(TDRCoordinatorUndoExact, AMergeAfterConnectingAndLabellingIsUndoneExactly)
+{
+    expectExactUndoOf(stacksFixture, {onSelection(IndexSet{1, 2, 3}, [](FixtureBoardSession& s) { s.coordinator->connectAllSelectedNotes(); }),
+                                      [](FixtureBoardSession& s) { s.coordinator->setLabel(QStringLiteral("label"), 5, 4); },
+                                      merge(IndexSet{2, 3})});
+}
+
+TEST(TDRCoordinatorUndoExact, AStyleAfterAMergeIsUndoneWithTheMergedFormatting)
+{
+    expectExactUndoOf(stacksFixture, {newShapeBehind(IndexSet(3)), noteStyle(IndexSet{1, 2, 3}, 6), merge(IndexSet{2, 6}),
+                                      newShapeBehind(IndexSet{1, 5}), noteStyle(IndexSet{1, 3}, 6)});
+}
+
+TEST(TDRCoordinatorUndoExact, SplittingTheTopOfAStackIsUndoneExactly)
+{
+    // The first part takes fewer lines: the note below it moves up with the note's height, then
+    // down under the new note; undo puts it back where it was.
+    expectExactUndoOf(QStringLiteral("documents/duplicate-ids-in-stacks.tand"), {splitAt(0, 12)});
+}
+
+TEST(TDRCoordinatorUndoExact, MergingPastedStackedNotesIsUndoneExactly)
+{
+    const auto command = [](IndexSet selection, void (TDRCoordinator::*perform)(const void*)) {
+        return onSelection(std::move(selection), [perform](FixtureBoardSession& s) { (s.coordinator.get()->*perform)(nullptr); });
+    };
+    const auto copyAndPaste = [](IndexSet selection) {
+        return onSelection(std::move(selection), [](FixtureBoardSession& s) {
+            s.coordinator->copy();
+            s.coordinator->paste();
+        });
+    };
+    expectExactUndoOf(QStringLiteral("documents/duplicate-ids.tand"),
+                      {splitAt(4, 10), command(IndexSet(0), &TDRCoordinator::toggleStickyShape), copyAndPaste(IndexSet(4)),
+                       command(IndexSet(2), &TDRCoordinator::cut), copyAndPaste(IndexSet{0, 1}), merge(IndexSet{3, 9})});
+}
 
 TEST(TDRCoordinatorUndoExact, ACommandEndsTheEditBeforeItReordersTheNotes)
 {
