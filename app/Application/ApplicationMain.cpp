@@ -3,6 +3,7 @@
 #include "Application/ORLAppDelegate.h"
 #include "Application/ORLApplication.h"
 #include "Application/ORLDocumentController.h"
+#include "Application/TerminationSignal.h"
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
@@ -18,8 +19,8 @@ namespace tdr {
 
 namespace {
 
-// The event loop ended without a quit that kept the changes (the desktop ended the session):
-// nothing is asked now, but nothing changed is dropped either.
+// The event loop ended without a quit that kept the changes (the desktop ended the session, or
+// SIGTERM came): nothing is asked now, but nothing changed is dropped either.
 void keepChangesOfOpenDocuments(DocumentController& controller)
 {
     ORLApplication::cleanUpDocumentsBeforeQuitting(controller);
@@ -37,6 +38,8 @@ void keepChangesOfOpenDocuments(DocumentController& controller)
 int runApplication(ORLApplication& application, ORLDocumentController& documentController, const QStringList& files,
                    const std::function<void()>& didFinishLaunching)
 {
+    // Before any window: a SIGTERM while boards open is taken once the event loop runs.
+    quitOnTerminationSignal(application);
     // The delegate answers last in every window's chain (the about panel).
     ORLAppDelegate appDelegate;
     DocumentController::setShared(&documentController);
@@ -55,9 +58,8 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     ColorPanel::setResponderChainProvider(chainOfWindow);
     FontPanel::setResponderChainProvider(chainOfWindow);
 
-    documentController.reopenAutosavedDocuments();
+    documentController.reopenDocumentsAtLaunch(true, files.isEmpty());
     if (files.isEmpty()) {
-        documentController.reopenLastSession();
         if (documentController.documents().empty())
             documentController.openUntitledDocumentAndDisplay();
     } else {

@@ -128,7 +128,8 @@ public:
     std::shared_ptr<PrintOperation> printOperationForExportingToPDF(const std::optional<QString>& pdfPath,
                                                                     bool hideFileExtension);
     std::shared_ptr<PrintOperation> printOperationWithSettings();
-    // "printContent:": the printer job run (the dialog first); false when nothing was printed.
+    // "printContent:": the printer job run (the dialog first); false when nothing was printed. A
+    // job the board refuses (too small a page, too many pages) is said in an alert.
     bool printContent();
 
     // ---- Export (ORLMainDocumentExport.cpp, ORLMainDocumentExportImages.cpp) -------------------------
@@ -210,6 +211,8 @@ private:
     // The notes an export covers: the selection when "Export selected notes only" is on, else
     // all; none, after the alert, when that is nothing.
     std::optional<IndexSet> notesToExport(bool images);
+    // When the job's view refused it, says why in an alert that names the limit; false otherwise.
+    static bool alertPrintRefusal(const PrintOperation& operation);
 
     QPointer<QFileDialog> m_exportPanel;
     std::shared_ptr<TDRDataManager> m_dataManager;

@@ -158,7 +158,8 @@ bool ORLMainDocument::exportPDFToPath(const QString& path)
     operation->setShowsPrintPanel(false);
     // A failed job is said, not passed over as if the file were there.
     if (!operation->runOperation(nullptr)) {
-        showExportFailure();
+        if (!alertPrintRefusal(*operation))
+            showExportFailure();
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "Platform/PrintInfo.h"
 #include "Platform/PrintOperation.h"
 #include "Platform/UserDefaults.h"
+#include "Support/HXRunAlertPanel.h"
 
 #include <QUrl>
 
@@ -74,7 +75,19 @@ bool ORLMainDocument::printContent()
     const std::shared_ptr<PrintOperation> operation = printOperationWithSettings();
     if (!operation)
         return false;
-    return operation->runOperation(m_mainWindowController->windowIfLoaded());
+    if (operation->runOperation(m_mainWindowController->windowIfLoaded()))
+        return true;
+    alertPrintRefusal(*operation);
+    return false;
+}
+
+bool ORLMainDocument::alertPrintRefusal(const PrintOperation& operation)
+{
+    const std::optional<PrintRefusal>& refusal = operation.refusal();
+    if (!refusal)
+        return false;
+    HXRunAlertPanel(refusal->title, refusal->message);
+    return true;
 }
 
 } // namespace tdr

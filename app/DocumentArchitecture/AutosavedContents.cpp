@@ -1,6 +1,8 @@
 #include "DocumentArchitecture/AutosavedContents.h"
 
+#include "Classes/DataManager/DocumentFileWriting.h"
 #include "Classes/DataManager/PerUserFolders.h"
+#include "Extensions/SimpleLogger.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,8 @@ namespace tdr {
 namespace {
 
 QString lockPath(const QString& path) { return path + QStringLiteral(".lock"); }
+
+QString tiePath(const QString& path) { return path + QStringLiteral(".board"); }
 
 QString safeName(const QString& identifier)
 {
@@ -53,6 +57,7 @@ std::unique_ptr<AutosaveClaim> AutosaveClaim::claim(const QString& path)
 void AutosaveClaim::removeFile()
 {
     QFile::remove(m_path);
+    QFile::remove(tiePath(m_path));
     QFile::remove(lockPath(m_path));
     if (m_descriptor >= 0)
         ::close(m_descriptor);
@@ -85,8 +90,11 @@ std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identi
         // A file left by an earlier run belongs to that run's board: never written over.
         if (QFileInfo::exists(path))
             continue;
-        if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(path))
+        if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(path)) {
+            // Without its file, a tie is what a run ended between the two writes left behind.
+            QFile::remove(tiePath(path));
             return claimed;
+        }
     }
     return nullptr;
 }
@@ -103,6 +111,29 @@ std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles()
         if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(file.absoluteFilePath()))
             claims.push_back(std::move(claimed));
     return claims;
+}
+
+bool writeBoardFileTie(const QString& autosavePath, const QString& boardFilePath, QString* reason)
+{
+    return writeDocumentFile(tiePath(autosavePath), boardFilePath.toUtf8(), reason);
+}
+
+std::optional<QString> readBoardFileTie(const QString& autosavePath)
+{
+    const QFileInfo tie(tiePath(autosavePath));
+    if (!tie.exists())
+        return std::nullopt;
+    QFile file(tie.absoluteFilePath());
+    if (tie.size() > maximumBoardFileTieBytes || !file.open(QIODevice::ReadOnly)) {
+        logger.error(QStringLiteral("The board file of autosaved changes could not be read: ") + tie.absoluteFilePath());
+        return std::nullopt;
+    }
+    const QString path = QString::fromUtf8(file.read(maximumBoardFileTieBytes));
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0))) {
+        logger.error(QStringLiteral("The board file of autosaved changes is not a path: ") + tie.absoluteFilePath());
+        return std::nullopt;
+    }
+    return QDir::cleanPath(path);
 }
 
 } // namespace AutosavedContents

@@ -5,6 +5,10 @@
 // Each file is claimed by the process that writes it with a lock beside it ("<file>.lock", an
 // advisory lock the system lets go when the process ends, however it ends), so two running copies
 // of the program never take the same file: a launch reopens only the files nobody holds.
+//
+// A file may keep the changes of a board whose own file another program changed (they could not
+// be saved there unasked): the path of that board file is written beside it ("<file>.board")
+// before the changes are, so they come back tied to their board, never as an untitled one.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,12 +26,17 @@ public:
     AutosaveClaim& operator=(const AutosaveClaim&) = delete;
 
     const QString& path() const { return m_path; }
-    // Removes the file and its lock; the claim ends.
+    // The board file the claimed file is tied to on disk, as the claimer last wrote or read it;
+    // empty for none. Main thread.
+    const QString& boardFileTie() const { return m_boardFileTie; }
+    void setBoardFileTie(const QString& boardFilePath) { m_boardFileTie = boardFilePath; }
+    // Removes the file, its tie to a board file and its lock; the claim ends.
     void removeFile();
 
 private:
     AutosaveClaim(QString path, int descriptor);
     QString m_path;
+    QString m_boardFileTie;
     int m_descriptor = -1;
 };
 
@@ -44,6 +53,15 @@ std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identi
 
 // The board files in the folder that no running process holds, claimed, oldest first.
 std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles();
+
+// The tie of an autosave file to the board file whose changes it keeps. Written atomically; false,
+// with the reason, when it could not be. Any thread.
+bool writeBoardFileTie(const QString& autosavePath, const QString& boardFilePath, QString* reason);
+// The board file an autosave file keeps the changes of: none for an untitled board's file, and
+// for a tie that does not read as an absolute path (logged).
+std::optional<QString> readBoardFileTie(const QString& autosavePath);
+// A tie is a path: anything longer is not one of ours and is not read.
+inline constexpr qint64 maximumBoardFileTieBytes = 64 * 1024;
 
 } // namespace AutosavedContents
 

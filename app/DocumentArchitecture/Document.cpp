@@ -51,10 +51,19 @@ void Document::setFilePath(const QString& path)
         m_documentController->documentFileDidChange(*this);
 }
 
+QString Document::fileName() const { return m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).fileName(); }
+
+bool Document::isKeptChangesOfFile() const
+{
+    return m_restoredUnsavedContents && m_fileChangedElsewhere && !m_filePath.isEmpty();
+}
+
 QString Document::displayName() const
 {
+    if (isKeptChangesOfFile())
+        return appLocalized("%1 (Kept Changes)").arg(fileName());
     if (!m_filePath.isEmpty())
-        return QFileInfo(m_filePath).fileName();
+        return fileName();
     const QString untitled = appLocalized("Untitled");
     return m_untitledNumber <= 1 ? untitled : untitled + QLatin1Char(' ') + QString::number(m_untitledNumber);
 }

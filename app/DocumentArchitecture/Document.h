@@ -18,8 +18,10 @@
 // changed meanwhile is never written over unasked: a save the user asks for asks (Save As…,
 // Cancel, Overwrite); an autosave keeps the changes in the document's own file in the "Autosave"
 // folder instead, leaves the file alone and tells the user once, and so do the autosaves after
-// it until a save the user asks for or a revert. Closing such a document asks; quitting keeps
-// the changes in that autosave file, which the next launch reopens. A document with a file also
+// it until a save the user asks for or a revert; the user is told once the changes are kept there.
+// Closing such a document asks; quitting keeps the changes in that autosave file, tied to the
+// board file, which the next launch reopens as kept changes beside the file's own document (a
+// save of them asks too). A document with a file also
 // holds the board's lock of open boards, so that opening a board another running copy has open
 // can say so.
 //
@@ -89,8 +91,11 @@ public:
     // Absolute path; empty for a document never read or saved.
     const QString& filePath() const { return m_filePath; }
     void setFilePath(const QString& path);
-    // The file's name, else "Untitled" (the first untitled document) or "Untitled <n>".
+    // The file's name, else "Untitled" (the first untitled document) or "Untitled <n>"; for kept
+    // changes, the file's name and " (Kept Changes)".
     QString displayName() const;
+    // The file's name; empty without one.
+    QString fileName() const;
     void setUntitledNumber(int number);
 
     // Another running copy of the program had the file open when the document took it.
@@ -98,6 +103,11 @@ public:
     // The file was found changed by another program since the document read or last saved it;
     // the document's changes go to its autosave file until a save the user asks for, or a revert.
     bool isFileChangedElsewhere() const { return m_fileChangedElsewhere; }
+    // Changes kept aside from a board file another program changed, brought back by a launch
+    // (readFromAutosavedContents): named apart from the file's own document, beside which they
+    // open, and never taken for it (DocumentController::documentForFile). Until a save the user
+    // asks for (Save As…, or Overwrite when Save asks) or a revert.
+    bool isKeptChangesOfFile() const;
     // The error of a save that found the file changed by another program: this domain and code.
     static inline const QString fileChangedErrorDomain = QStringLiteral("TandrelDocumentFile");
     static constexpr qint64 fileChangedErrorCode = 1;
@@ -161,8 +171,10 @@ public:
     // document takes the path and counts as saved. A failure sets an error and leaves any earlier
     // file whole. Refused (false, no error) while a sheet is open.
     bool writeToFile(const QString& path, std::optional<Error>* error);
-    // Reads the untitled board kept in an autosave file: the document stays untitled, counts as
-    // changed, and keeps autosaving to that file, which the claim holds.
+    // Reads the board kept in an autosave file: the document counts as changed and keeps autosaving
+    // to that file, which the claim holds. An untitled board's stays untitled; the changes of a
+    // board file another program changed are tied to that file again, as kept changes
+    // (isKeptChangesOfFile).
     bool readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, std::optional<Error>* error);
     // Reads the file again in place of the contents: the undo stack is emptied and the document
     // counts as saved; a pending autosave is dropped. False, with `error` set, when the file
@@ -273,8 +285,11 @@ private:
     bool askAboutFileChangedElsewhere(bool waits);
     // An autosave found the file changed: its bytes go to the autosave file instead.
     void keepChangesAside(const std::shared_ptr<SaveJob>& conflicted);
-    void tellFileChangedElsewhereOnce();
+    // Says the file changed elsewhere and where the changes are: once they are kept (no failure),
+    // or that they could not be.
+    void tellFileChangedElsewhereOnce(const std::optional<Error>& keepFailure);
     Error fileChangedError() const;
+    Error autosaveFolderError() const;
     bool isFileChangedError(const std::optional<Error>& error) const;
     // The file as read or written now.
     void noteFileContents(const QString& path, const QByteArray& bytes);

@@ -81,9 +81,11 @@ Document* DocumentController::currentDocument() const
 
 Document* DocumentController::documentForFile(const QString& path) const
 {
+    if (path.isEmpty())
+        return nullptr;
     const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     for (const std::shared_ptr<Document>& document : m_documents)
-        if (!document->filePath().isEmpty() && document->filePath() == wanted)
+        if (document->filePath() == wanted && !document->isKeptChangesOfFile())
             return document.get();
     return nullptr;
 }

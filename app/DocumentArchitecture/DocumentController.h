@@ -8,8 +8,8 @@
 // saved last (Open Recent: "openRecentDocument:" with the path as the sender's payload,
 // "clearRecentDocuments:") and the files of the open documents, written as they open and close,
 // so the next launch can reopen the last session's windows (after a crash too); a quit freezes
-// that list before it closes the documents. Untitled boards kept in the "Autosave" folder come
-// back through reopenAutosavedDocuments. See DocumentControllerSession.cpp.
+// that list before it closes the documents. Boards kept in the "Autosave" folder come back
+// through reopenAutosavedDocuments. See DocumentControllerSession.cpp.
 //
 // One per application (shared()); tests make their own. Main thread only.
 #include "DocumentArchitecture/Error.h"
@@ -89,8 +89,15 @@ public:
     void setSessionStateFrozen(bool frozen) { m_sessionStateFrozen = frozen; }
     // Opens the files of the last session that still exist, each in its windows, shown.
     void reopenLastSession();
-    // Opens, as untitled boards with their changes, the files in the "Autosave" folder that no
-    // running process holds (AutosavedContents.h); a file that cannot be read is left there.
+    // What a launch reopens, shown: the boards in the "Autosave" folder (reopenAutosavedDocuments)
+    // and the files of the last session. The list is read before any board opens and written
+    // once they all have, so it still names every board of the last session however many open.
+    void reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession);
+    // Opens the files in the "Autosave" folder that no running process holds (AutosavedContents.h)
+    // with their changes: an untitled board's as an untitled board, and the changes kept from a
+    // board file another program changed as kept changes of that file (Document::
+    // isKeptChangesOfFile), each followed by the file's own document. A file that cannot be read is
+    // left there. The documents read from the folder, in their order.
     std::vector<std::shared_ptr<Document>> reopenAutosavedDocuments(bool display = true);
 
     // A document's file changed (Save As): the recent list and the session follow.

@@ -73,19 +73,31 @@ void DocumentController::saveSessionState()
     if (m_sessionStateFrozen)
         return;
     QStringList paths;
+    // Kept changes name their file too; it comes back once.
     for (const std::shared_ptr<Document>& document : m_documents)
-        if (!document->filePath().isEmpty())
+        if (!document->filePath().isEmpty() && !paths.contains(document->filePath()))
             paths.append(document->filePath());
     QSettings settings = documentSettings();
     if (settings.value(lastSessionKey).toStringList() != paths)
         settings.setValue(lastSessionKey, paths);
 }
 
-void DocumentController::reopenLastSession()
+void DocumentController::reopenLastSession() { reopenDocumentsAtLaunch(false, true); }
+
+void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession)
 {
-    for (const QString& path : lastSessionDocumentPaths())
+    // Read before anything opens: every board opened would write the list again, naming only the
+    // boards open so far.
+    const QStringList lastSession = withLastSession ? lastSessionDocumentPaths() : QStringList();
+    const bool wasFrozen = m_sessionStateFrozen;
+    m_sessionStateFrozen = true;
+    if (withAutosavedDocuments)
+        reopenAutosavedDocuments();
+    for (const QString& path : lastSession)
         if (QFileInfo(path).isFile())
             openDocumentWithContentsOfFile(path);
+    m_sessionStateFrozen = wasFrozen;
+    saveSessionState();
 }
 
 std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocuments(bool display)
@@ -102,12 +114,16 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
             logger.error(QStringLiteral("An autosaved board could not be read: ") + path);
             continue;
         }
-        document->setUntitledNumber(++m_lastUntitledNumber);
+        if (!document->isKeptChangesOfFile())
+            document->setUntitledNumber(++m_lastUntitledNumber);
         addDocument(document);
         document->makeWindowControllers();
         if (display)
             document->showWindows();
-        reopened.push_back(std::move(document));
+        reopened.push_back(document);
+        // Beside the board as it is on disk, so the user can compare and choose.
+        if (document->isKeptChangesOfFile() && QFileInfo(document->filePath()).isFile())
+            openDocumentWithContentsOfFile(document->filePath(), display);
     }
     return reopened;
 }

@@ -119,7 +119,9 @@ void SaveJob::run()
         // The autosave folder may have gone since the document claimed its file there.
         if (operation == Document::SaveOperation::autosaveElsewhere)
             PerUserFolders::makeFolderPath(QFileInfo(path).absolutePath());
-        written = writeDocumentFile(path, *data, &reason);
+        // The tie first: changes on disk without it would come back as an untitled board.
+        written = (keepsChangesOf.isEmpty() || AutosavedContents::writeBoardFileTie(path, keepsChangesOf, &reason))
+                  && writeDocumentFile(path, *data, &reason);
         if (written) {
             if (std::optional<DocumentFileStamp> made = DocumentFileStamp::of(path, *data))
                 stamp = std::make_shared<const DocumentFileStamp>(std::move(*made));
@@ -179,6 +181,15 @@ bool Document::readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, s
     m_autosaveClaim = std::move(claim);
     m_restoredUnsavedContents = true;
     m_autosavedGeneration = m_changeGeneration;
+    // Changes kept aside from a board file another program changed: tied to that file again, and
+    // still not to be saved over it unasked. What they were made from is not known any more.
+    if (const std::optional<QString> boardFile = AutosavedContents::readBoardFileTie(m_autosaveClaim->path())) {
+        m_autosaveClaim->setBoardFileTie(*boardFile);
+        setFilePath(*boardFile);
+        m_fileStamp.reset();
+        m_fileChangedElsewhere = true;
+        m_fileChangeTold = true;
+    }
     updateWindowTitles();
     return true;
 }
@@ -250,6 +261,8 @@ std::shared_ptr<SaveJob> Document::makeSaveJob(const QString& path, SaveOperatio
     const bool toOwnFile = operation == SaveOperation::save || operation == SaveOperation::autosaveInPlace;
     if (toOwnFile && !overwritesChanges && path == m_filePath)
         job->expectedStamp = m_fileStamp;
+    if (operation == SaveOperation::autosaveElsewhere && m_autosaveClaim && m_autosaveClaim->boardFileTie() != m_filePath)
+        job->keepsChangesOf = m_filePath;
     return job;
 }
 
@@ -304,6 +317,10 @@ void Document::finishSave(const std::shared_ptr<SaveJob>& job)
         m_autosaveFailureShown = false;
         if (job->operation == SaveOperation::autosaveElsewhere) {
             m_autosavedGeneration = job->generation;
+            if (!job->keepsChangesOf.isEmpty() && m_autosaveClaim && m_autosaveClaim->path() == job->path)
+                m_autosaveClaim->setBoardFileTie(job->keepsChangesOf);
+            if (job->tellsChangesKept)
+                tellFileChangedElsewhereOnce(std::nullopt);
         } else {
             m_restoredUnsavedContents = false;
             if (job->operation == SaveOperation::saveAs)
@@ -332,9 +349,12 @@ void Document::finishSave(const std::shared_ptr<SaveJob>& job)
             keepChangesAside(job);
         else if (askedByUser && job->runsElsewhere)
             askAboutFileChangedElsewhere(false);
+    } else if (job->tellsChangesKept && !m_fileChangeTold) {
+        m_autosaveFailureShown = true;
+        tellFileChangedElsewhereOnce(job->error.value_or(Error{}));
     } else if (job->runsElsewhere && job->error && askedByUser) {
         presentError(*job->error);
-    } else if (job->runsElsewhere && job->error && !m_autosaveFailureShown) {
+    } else if ((job->runsElsewhere || job->tellsChangesKept) && job->error && !m_autosaveFailureShown) {
         // Shown once: the next autosaves of the same trouble would say it again every few seconds.
         m_autosaveFailureShown = true;
         presentError(*job->error);
@@ -411,6 +431,10 @@ bool Document::saveDocumentByUser(bool waits)
     commitEditingBeforeSaving();
     if (m_filePath.isEmpty())
         return saveAsByUser(waits);
+    // Known changed (kept changes brought back have nothing to check the file against): the
+    // user chooses before anything is written.
+    if (m_fileChangedElsewhere)
+        return askAboutFileChangedElsewhere(waits);
     return saveByUser(m_filePath, SaveOperation::save, waits, false);
 }
 
@@ -423,6 +447,13 @@ bool Document::saveDocumentInBackground() { return saveDocumentByUser(false); }
 bool Document::saveDocumentAsInBackground() { return saveAsByUser(false); }
 
 // ---- A file another program changed ----------------------------------------------------------------
+
+Error Document::autosaveFolderError() const
+{
+    return Error{.domain = QStringLiteral("QFileDevice"),
+                 .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
+                 .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")};
+}
 
 Error Document::fileChangedError() const
 {
@@ -442,7 +473,7 @@ bool Document::askAboutFileChangedElsewhere(bool waits)
 {
     m_fileChangeTold = true;
     const int answer = HXRunAlertPanel(
-        appLocalized("The file “%1” has been changed by another application.").arg(displayName()),
+        appLocalized("The file “%1” has been changed by another application.").arg(fileName()),
         appLocalized("It changed after you opened or last saved it. Saving now would replace those changes with "
                      "yours. Save your version as another file, or overwrite the file?"),
         appLocalized("Save As…"), appLocalized("Cancel"), appLocalized("Overwrite"));
@@ -456,17 +487,24 @@ bool Document::askAboutFileChangedElsewhere(bool waits)
     }
 }
 
-void Document::tellFileChangedElsewhereOnce()
+void Document::tellFileChangedElsewhereOnce(const std::optional<Error>& keepFailure)
 {
     if (m_fileChangeTold)
         return;
     m_fileChangeTold = true;
+    QString kept = appLocalized("Your changes were not written over it: they are kept in Tandrel's Autosave folder, "
+                                "and the window shows them as unsaved.");
+    if (keepFailure) {
+        kept = appLocalized("Your changes were not written over it, and they could not be kept in Tandrel's Autosave "
+                            "folder either: the window alone holds them.");
+        if (keepFailure->localizedFailureReason && !keepFailure->localizedFailureReason->isEmpty())
+            kept += QLatin1Char(' ') + *keepFailure->localizedFailureReason;
+    }
     presentError(Error{
         .domain = fileChangedErrorDomain,
         .code = fileChangedErrorCode,
-        .localizedDescription = appLocalized("The file “%1” has been changed by another application.").arg(displayName()),
-        .localizedFailureReason = appLocalized("Your changes were not written over it: they are kept in Tandrel's "
-                                               "Autosave folder, and the window shows them as unsaved."),
+        .localizedDescription = appLocalized("The file “%1” has been changed by another application.").arg(fileName()),
+        .localizedFailureReason = kept,
         .localizedRecoverySuggestion = appLocalized("Choose Save to decide between overwriting the file and saving "
                                                     "your version as another file, or Revert to Saved to take the "
                                                     "file as it is now.")});
@@ -474,13 +512,15 @@ void Document::tellFileChangedElsewhereOnce()
 
 void Document::keepChangesAside(const std::shared_ptr<SaveJob>& conflicted)
 {
-    tellFileChangedElsewhereOnce();
-    if (!conflicted->unwrittenBytes)
+    // The user hears of it once the changes are where the message says they are.
+    if (!conflicted->unwrittenBytes || !ensureAutosaveClaim()) {
+        m_autosaveFailureShown = true;
+        tellFileChangedElsewhereOnce(autosaveFolderError());
         return;
-    if (!ensureAutosaveClaimOrSayOnce())
-        return;
+    }
     const std::shared_ptr<SaveJob> job = makeSaveJob(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, false);
     job->generation = conflicted->generation;
+    job->tellsChangesKept = true;
     job->maker = [bytes = *conflicted->unwrittenBytes](std::optional<Error>*) { return std::optional<QByteArray>(bytes); };
     launchSave(job, conflicted->runsElsewhere);
     if (!job->runsElsewhere)
@@ -542,9 +582,7 @@ bool Document::ensureAutosaveClaimOrSayOnce()
         return true;
     if (!m_autosaveFailureShown) {
         m_autosaveFailureShown = true;
-        presentError(Error{.domain = QStringLiteral("QFileDevice"),
-                           .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
-                           .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")});
+        presentError(autosaveFolderError());
     }
     return false;
 }
@@ -579,6 +617,7 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
     if (!documentAutosavesInPlace())
         return !isDocumentEdited();
     finishRunningSave();
+    bool conflictFound = false;
     if (!m_filePath.isEmpty() && !m_fileChangedElsewhere) {
         if (!isDocumentEdited())
             return true;
@@ -591,18 +630,21 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
             return false;
         }
         // Kept aside below, as the autosaves before it would have.
-        tellFileChangedElsewhereOnce();
+        conflictFound = true;
     }
     if (!hasUnautosavedChanges() && (m_autosaveClaim || !isDocumentEdited()))
         return true;
     if (!ensureAutosaveClaim()) {
         if (error)
-            *error = Error{.domain = QStringLiteral("QFileDevice"),
-                           .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
-                           .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")};
+            *error = autosaveFolderError();
         return false;
     }
-    return saveAndWait(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, error);
+    if (!saveAndWait(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, error))
+        return false;
+    // Said once the changes are kept, never before.
+    if (conflictFound)
+        tellFileChangedElsewhereOnce(std::nullopt);
+    return true;
 }
 
 void Document::discardAutosavedContents()

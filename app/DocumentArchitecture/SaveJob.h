@@ -22,6 +22,12 @@ struct SaveJob {
     std::shared_ptr<const DocumentFileStamp> expectedStamp;
     // An autosave begun by the timer: a changed file sends its bytes to the autosave file.
     bool keepsChangesAsideOnConflict = false;
+    // An autosave file keeping a board file's changes: that file, tied to them before they are
+    // written (AutosavedContents.h). Empty for an untitled board.
+    QString keepsChangesOf;
+    // The changes of a conflicted autosave, kept aside: the user hears of it once they are (or
+    // that they could not be), since no caller takes this result.
+    bool tellsChangesKept = false;
 
     // Makes the bytes and writes them; then the result below is set and waiters wake.
     void run();

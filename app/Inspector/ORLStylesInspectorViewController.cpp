@@ -2,6 +2,7 @@
 
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/Models/TDRNote.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Document/ORLMainDocument.h"
@@ -35,6 +36,7 @@ ORLStylesInspectorViewController::ORLStylesInspectorViewController()
     layout->setContentsMargins(0, 0, 0, 0);
     m_tableView = new ORLInternalScrollView(*this, m_view);
     m_tableView->setObjectName(QStringLiteral("stylesTableView"));
+    m_tableView->registerForDraggedTypes(PasteboardType::noteStylesTableDropTypes());
     m_model = new ORLStylesTableModel(*this, this);
     m_tableView->setModel(m_model);
     m_tableView->setItemDelegate(new ORLStylesTableDelegate(*this, m_tableView));

@@ -2,6 +2,7 @@
 
 #include "Inspector/ORLStylesInspectorViewController.h"
 #include "Inspector/ORLThoughtGroupTableCellView.h"
+#include "Platform/Pasteboard.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -181,6 +182,12 @@ std::pair<qint64, bool> ORLInternalScrollView::dropTarget(QPoint position) const
 
 void ORLInternalScrollView::dragEnterEvent(QDragEnterEvent* event)
 {
+    // Refused here, the drag brings no moves or drop either.
+    const QMimeData* data = event->mimeData();
+    if (!data || !Pasteboard::reading(*data).availableType(m_registeredDraggedTypes)) {
+        event->ignore();
+        return;
+    }
     const auto [row, on] = dropTarget(event->position().toPoint());
     if (m_controller.validateDrop(*event->mimeData(), row, on, event->source() == this) != 0)
         event->acceptProposedAction();

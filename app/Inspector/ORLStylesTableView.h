@@ -4,6 +4,7 @@
 // itself (ORLInternalScrollView), which scrolls only when its rows overflow and otherwise passes
 // the wheel to the inspector's scroll area. Main thread only.
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <memory>
@@ -59,6 +60,10 @@ class ORLInternalScrollView final : public QTableView {
 public:
     explicit ORLInternalScrollView(ORLStylesInspectorViewController& controller, QWidget* parent = nullptr);
 
+    // A drag offering none of these types is not taken, whatever else it carries.
+    void registerForDraggedTypes(const QStringList& types) { m_registeredDraggedTypes = types; }
+    const QStringList& registeredDraggedTypes() const { return m_registeredDraggedTypes; }
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -72,6 +77,7 @@ private:
     // The row and whether the drop falls on it (else between rows or on the whole table: -1).
     std::pair<qint64, bool> dropTarget(QPoint position) const;
     ORLStylesInspectorViewController& m_controller;
+    QStringList m_registeredDraggedTypes;
 };
 
 } // namespace tdr

@@ -210,6 +210,7 @@ public:
     void createNewNoteStyleFrom(TDRCoordinator& coordinator, const std::shared_ptr<TDRNote>& note) override;
     void redefine(TDRCoordinator& coordinator, const QVariantMap& style, const std::shared_ptr<TDRNote>& from) override;
     bool editLabelConnectingNoteAt(TDRCoordinator& coordinator, qint64 index, qint64 otherIndex) override;
+    void alertRefusal(TDRCoordinator& coordinator, const QString& title, const QString& message) override;
 
 
     // ==== Window commands (ORLMainWindowControllerCommands.cpp, ...ColorCommands.cpp,
@@ -475,11 +476,11 @@ public:
     bool canApplyNoteStyleAttributesToCurrentSelection(const QVariantMap& attributes) const;
 
     // What one import takes in at most, as the document reader bounds pictures: beyond these a
-    // file would stall the window (menus of every style, one note of all the text) for nothing
-    // anyone could use. The import is refused with an alert that names the bound.
+    // file would stall the window (menus of every style) for nothing anyone could use. The import
+    // is refused with an alert that names the bound. A text file's bound is the framework's,
+    // maximumImportedTextFileBytes (Extensions/ImportLimits.h), shared with drops and pastes.
     static constexpr qsizetype maximumImportedNoteStyleCount = 1000;
     static constexpr qsizetype maximumImportedNoteStyleTextLength = 1000; // a style's name or shortcut
-    static constexpr qint64 maximumImportedTextFileBytes = qint64(16) << 20;
 
     // Asks for a board file (".tand") and imports its note styles (importNoteStylesFromFile).
     void importNoteStyles();

@@ -4,6 +4,7 @@
 #include "Document/ORLMainDocument.h"
 #include "MainWindow/ORLContextualMenu.h"
 #include "Platform/MenuCommands.h"
+#include "Support/HXRunAlertPanel.h"
 
 #include <QMenu>
 
@@ -24,6 +25,11 @@ std::unique_ptr<QMenu> ORLMainWindowController::contextualMenuFor(TDRCoordinator
 }
 
 void ORLMainWindowController::coordinatorDidUpdateNotesCount(TDRCoordinator&) { updateNotesCount(); }
+
+void ORLMainWindowController::alertRefusal(TDRCoordinator&, const QString& title, const QString& message)
+{
+    HXRunAlertPanel(title, message);
+}
 
 // The sheets' callbacks are in ORLMainWindowControllerSheets.cpp, ...NoteStyles.cpp and ...ImportText.cpp.
 

@@ -11,6 +11,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "Extensions/AttributedStringTrimming.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/StringUtilities.h"
 #include "Extensions/TextImport.h"
 #include "Platform/IndexSet.h"

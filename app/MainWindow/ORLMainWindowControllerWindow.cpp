@@ -136,6 +136,9 @@ void ORLMainWindowController::windowDidLoad()
         reloadAllAndResetUndoManager();
     }
     m_isLoadingWindow = false;
+    // The board is the window's first responder from the start: the find panel and the keys
+    // reach it before any click, also where no window manager activates the window.
+    canvas.setFocus(Qt::OtherFocusReason);
     // And the scroll view that of the board just laid out.
     settleViewSizes();
     restoreScrollPoint();

@@ -1,6 +1,7 @@
 #include "Extensions/TextImport.h"
 
 #include "Extensions/FileReading.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/Import/WordProcessorDocumentReader.h"
 #include "Extensions/RTF/RTFDReader.h"
 #include "Extensions/RTF/RTFReader.h"
@@ -34,7 +35,7 @@ QString lowerCasedExtension(const QString& path)
 std::optional<QByteArray> readWholeFile(const QString& path, QString& error)
 {
     QString reason;
-    std::optional<QByteArray> data = readRegularFile(path, reason);
+    std::optional<QByteArray> data = readRegularFile(path, reason, maximumImportedTextFileBytes);
     if (!data)
         error = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, reason);
     return data;

@@ -4,8 +4,9 @@
 // The kind is chosen by the extension alone, whatever its case: "rtf" is rich text, "rtfd" a rich
 // text package (a folder), "doc", "docx" and "odt" word-processor documents (whose format is then
 // told from their content), and anything else, or no extension, plain text (UTF-8, else ASCII,
-// without attributes). Failures are logged as errors and give nothing; an empty text file gives
-// empty text.
+// without attributes). A file larger than the import bound (maximumImportedTextFileBytes,
+// ImportLimits.h; for a package, its text file) is not read. Failures are logged as errors and
+// give nothing; an empty text file gives empty text.
 #include "Platform/AttributedString.h"
 
 #include <QString>

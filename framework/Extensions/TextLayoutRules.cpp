@@ -123,12 +123,12 @@ ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph
     ParagraphLayoutResult result{top, true, scale};
     double depth = 0; // of the next line below the paragraph's top, in layout units
     layout.beginLayout();
+    WrappedLines lines(layout, paragraph.text);
     for (bool firstLine = true;; firstLine = false) {
-        QTextLine line = layout.createLine();
+        const double headIndent = firstLine ? firstLineIndent : indent;
+        QTextLine line = lines.next(units(usableLineWidth(container.width - 2 * padding - headIndent)));
         if (!line.isValid())
             break;
-        const double headIndent = firstLine ? firstLineIndent : indent;
-        line.setLineWidth(units(usableLineWidth(container.width - 2 * padding - headIndent)));
         line.setPosition(QPointF(units(representable(rightToLeft ? padding : padding + headIndent)), depth));
         const double height = lineHeight(line, container.lineHeightPolicy, scale);
         if (result.bottom + height > container.height || depth + height * scale > deepestLine) {

@@ -8,9 +8,11 @@
 // or nearly so, and drawn scaled back. Whole sizes lay out at scale 1, exactly as Qt gives them.
 // Fonts in a layout carry pixel sizes only, so a layout measures and draws the same on every
 // device.
+#include <QtGlobal>
 
 class QPainter;
 class QPointF;
+class QString;
 class QTextLayout;
 class QTextLine;
 
@@ -76,7 +78,8 @@ inline constexpr double largestLayoutScale = 16;
 // layout can be reused for any paragraph) with its first line's top at `top`:
 // - design metrics on, so glyph advances and line breaks do not depend on hinting, and scale
 //   exactly when the board is zoomed or printed;
-// - wrapping at word boundaries, inside a word only when it does not fit on a line of its own;
+// - wrapping at word boundaries, inside a word only when it does not fit on a line of its own
+//   (WrappedLines);
 // - every line starts after the padding and the paragraph's head indent (first-line head indent on
 //   the first line) on its leading side, and is as wide as the container less both paddings and
 //   that indent; the paragraph's alignment applies within that width;
@@ -89,6 +92,31 @@ inline constexpr double largestLayoutScale = 16;
 // The layout's lines stand relative to its position, which is the paragraph's top.
 ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph& paragraph,
                                       const TextContainer& container, double top);
+
+// The lines of one paragraph, filled one after another as its layout's wrap mode says. When
+// wrapping at word boundaries or anywhere, a word wider than the line breaks inside it at exactly
+// the places Qt's own wrapping chooses, at a cost that follows the lines rather than the word: Qt
+// measures the whole rest of a word before it gives up on it, line after line, which makes one
+// long word quadratic.
+class WrappedLines {
+public:
+    // `layout` is between its beginLayout and endLayout; `text` is the text it holds. Both outlive
+    // this.
+    WrappedLines(QTextLayout& layout, const QString& text);
+
+    // Adds the next line, filled to `width` layout units; an invalid line when the text is all
+    // laid out.
+    QTextLine next(double width);
+
+private:
+    bool wordEndsBy(qsizetype start, qsizetype limit);
+
+    QTextLayout& m_layout;
+    const QString& m_text;
+    // No word ends after m_unbrokenFrom up to m_unbrokenTo: what the last searches found.
+    qsizetype m_unbrokenFrom = 0;
+    qsizetype m_unbrokenTo = 0;
+};
 
 // Draws a layout made by layOutParagraph (with its result's scale) with the container's top-left
 // corner at `origin`, in the painter's coordinates (points on the board).

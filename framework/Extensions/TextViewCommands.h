@@ -99,4 +99,21 @@ struct LinkCopy {
 };
 std::optional<LinkCopy> linkCopy(const TextEditingView& view);
 
+// What the link panel edits: the run of one URL link that holds the whole selection, else the
+// selection itself; `link` is the link at the selection's start (an insertion point reads the
+// character after it, else the one before it, so a caret at a link's end is in the link).
+struct LinkAtSelection {
+    NSRange range;
+    QString text;
+    std::optional<QUrl> link;
+};
+LinkAtSelection linkAtSelection(const TextEditingView& view);
+
+// The link panel's change, one step "Edit Link": `text` in place of the range, in the attributes
+// of the range's first character (the typing attributes for an empty range), then the new text
+// linked to `address`, or without a link for none. Text equal to the range's keeps its
+// characters and their formatting. False when the view is not rich text, has no storage or undo
+// stack, or refuses the change.
+bool editLink(TextEditingView& view, NSRange range, const QString& text, const std::optional<QUrl>& address);
+
 } // namespace tdr

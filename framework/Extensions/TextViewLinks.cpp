@@ -1,4 +1,4 @@
-// Links in the selected text: remove, open, make and copy.
+// Links in the selected text: remove, open, make, copy and edit.
 #include "Extensions/LinkUtilities.h"
 #include "Extensions/TextEditingView.h"
 #include "Extensions/TextViewCommands.h"
@@ -101,6 +101,58 @@ std::optional<LinkCopy> linkCopy(const TextEditingView& view)
         return std::nullopt;
     }
     return copy;
+}
+
+LinkAtSelection linkAtSelection(const TextEditingView& view)
+{
+    const NSRange selected = view.selectedRange();
+    if (!view.hasTextStorage())
+        return LinkAtSelection{selected, QString(), std::nullopt};
+    qsizetype index = selected.location;
+    std::optional<QUrl> link = linkAt(view, index);
+    if (!link && selected.length == 0 && index > 0)
+        link = linkAt(view, --index);
+    if (!link)
+        return LinkAtSelection{selected, view.substring(selected), std::nullopt};
+
+    // The run: the stretch around the index holding the same link.
+    qsizetype start = index;
+    while (start > 0 && linkAt(view, start - 1) == link)
+        --start;
+    qsizetype end = index + 1;
+    while (end < view.length() && linkAt(view, end) == link)
+        ++end;
+    const NSRange run{start, end - start};
+    const NSRange range = run.location <= selected.location && selected.max() <= run.max() ? run : selected;
+    return LinkAtSelection{range, view.substring(range), link};
+}
+
+bool editLink(TextEditingView& view, NSRange range, const QString& text, const std::optional<QUrl>& address)
+{
+    if (!view.isRichText() || !view.hasTextStorage() || !view.hasUndoManager())
+        return false;
+    const QString actionName = QStringLiteral("Edit Link");
+    NSRange linked = range;
+    if (view.substring(range) != text) {
+        const TextAttributes kept = range.length > 0 ? view.attributes(range.location) : view.typingAttributes();
+        const bool replaced = undoableTextChange(
+            view, range, text, [&view, range, &text, &kept] { view.replaceCharacters(range, AttributedString(text, kept)); },
+            actionName);
+        if (!replaced)
+            return false;
+        linked = NSRange{range.location, text.size()};
+    }
+    if (linked.length == 0)
+        return true;
+    return undoableTextChange(
+        view, linked, std::nullopt,
+        [&view, linked, &address] {
+            if (address)
+                view.addAttributes(TextAttributes{.link = *address}, linked);
+            else
+                view.removeAttribute(AttributeName::link, linked);
+        },
+        actionName);
 }
 
 } // namespace tdr

@@ -78,6 +78,11 @@ std::optional<XMLDocument> XMLDocument::fromData(const QByteArray& data, const X
     return XMLDocument(doc);
 }
 
+std::optional<qsizetype> XMLDocument::mostChildElementsAtDepth(const QByteArray& data, int depth)
+{
+    return tdr::mostChildElementsAtDepth(data.constData(), data.size(), depth);
+}
+
 std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, XMLError* error)
 {
     QString reason;

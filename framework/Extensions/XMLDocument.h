@@ -47,6 +47,11 @@ public:
     // keeps what was not handed out. An exception from a handler stops the parse and passes on.
     static std::optional<XMLDocument> fromData(const QByteArray& data, const XMLStreamedChildren& streamed,
                                                XMLError* error = nullptr);
+    // The most child elements that any one element at `depth` (the root at 0) has, counted in one
+    // pass of the same safe parser that builds no tree, so that a reader can refuse a long list
+    // before parsing it; counted as far as the bytes are well-formed. None when no element at that
+    // depth was reached.
+    static std::optional<qsizetype> mostChildElementsAtDepth(const QByteArray& data, int depth);
     // The whole file read into memory first, then parsed as fromData; none when either fails.
     static std::optional<XMLDocument> fromFile(const QString& path, XMLError* error = nullptr);
 

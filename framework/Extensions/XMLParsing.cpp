@@ -8,10 +8,12 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace tdr {
 
@@ -41,6 +43,11 @@ struct ParseState {
     std::optional<XMLElement> streamedParent; // the child of the root whose children go out
     xmlNodePtr handedOut = nullptr;       // the last child handed out, still in the tree
     std::exception_ptr failure;           // from a handler; the parse stopped
+
+    // Counting the children of the elements at one depth instead of building a tree.
+    int countedDepth = -1;
+    qsizetype children = 0; // of the element at that depth being read
+    std::optional<qsizetype> mostChildren;
 };
 
 ParseState& stateOf(void* context)
@@ -98,6 +105,26 @@ void startElementWithinDepth(void* context, const xmlChar* localName, const xmlC
             state.failure = std::current_exception();
             xmlStopParser(ctxt);
         }
+    }
+}
+
+void startElementCounting(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                          int, const xmlChar**)
+{
+    const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+    ParseState& state = stateOf(context);
+    const int depth = ctxt->nameNr; // the open ancestors of this element
+    if (depth >= maximumDepth) {
+        state.tooDeep = true;
+        xmlStopParser(ctxt);
+        return;
+    }
+    if (depth == state.countedDepth) {
+        state.children = 0;
+        if (!state.mostChildren)
+            state.mostChildren = 0; // reached
+    } else if (depth == state.countedDepth + 1) {
+        state.mostChildren = std::max(*state.mostChildren, ++state.children);
     }
 }
 
@@ -233,6 +260,42 @@ xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bo
     else
         setXMLError(error, QStringLiteral("The document is not well-formed"));
     return nullptr;
+}
+
+std::optional<qsizetype> mostChildElementsAtDepth(const char* data, qsizetype size, int depth)
+{
+    prepareXMLLibrary();
+    if (size <= 0 || size > INT_MAX || depth < 0)
+        return std::nullopt;
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data, int(size));
+    if (!ctxt)
+        return std::nullopt;
+    ParseState state;
+    state.countedDepth = depth;
+    ctxt->_private = &state;
+    xmlCtxtUseOptions(ctxt, parseOptions);
+    // Start tags only: no callback builds a node, so no document is ever made.
+    xmlSAXHandler& sax = *ctxt->sax;
+    sax.internalSubset = refuseInternalSubset;
+    sax.externalSubset = nullptr;
+    sax.serror = collectError;
+    sax.startDocument = nullptr;
+    sax.endDocument = nullptr;
+    sax.startElement = nullptr;
+    sax.endElement = nullptr;
+    sax.startElementNs = startElementCounting;
+    sax.endElementNs = nullptr;
+    sax.characters = nullptr;
+    sax.ignorableWhitespace = nullptr;
+    sax.cdataBlock = nullptr;
+    sax.comment = nullptr;
+    sax.processingInstruction = nullptr;
+    sax.reference = nullptr;
+    xmlParseDocument(ctxt);
+    if (ctxt->myDoc)
+        xmlFreeDoc(std::exchange(ctxt->myDoc, nullptr));
+    xmlFreeParserCtxt(ctxt);
+    return state.mostChildren;
 }
 
 // ---- Writing ---------------------------------------------------------------------------------

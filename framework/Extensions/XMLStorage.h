@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 #include <libxml/tree.h>
 
+#include <optional>
 #include <vector>
 
 namespace tdr {
@@ -77,6 +78,11 @@ void prepareXMLLibrary();
 // exception from its handlers stops the parse and passes on once the parser is gone.
 xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text = false,
                            const XMLStreamedChildren* streamed = nullptr);
+
+// The most child elements of any one element at `depth` (the root at 0), counted by the same safe
+// parser without building a tree, as far as the bytes are well-formed; none when no element at
+// that depth was reached.
+std::optional<qsizetype> mostChildElementsAtDepth(const char* data, qsizetype size, int depth);
 
 // The node (an element or the whole document) as UTF-8 XML text; empty elements self-closing.
 // Empty when libxml2 could not write the node.

@@ -162,6 +162,12 @@ public:
     // Reads the root value KeyedArchiver::archivedValue made, as the reader of its bytes would.
     static KeyedUnarchiver forArchivedValue(const QCborValue& root, const QStringList& allowedClasses);
 
+    // How many elements the array under `key` among the root object's fields holds, read from
+    // the bytes in one pass without building the archive (KeyedArchivePeek.cpp), so that a reader
+    // can refuse an archive by its size first; none when the bytes are no archive or hold no
+    // such array.
+    static std::optional<qsizetype> rootFieldArrayLength(const QByteArray& data, const QString& key);
+
     // The root object of `data` as a T, or none; when the archive failed, `error` tells why.
     template <typename T>
     static std::optional<T> unarchivedObject(const QByteArray& data, QString* error = nullptr);

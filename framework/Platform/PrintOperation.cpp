@@ -45,13 +45,6 @@ QSizeF usablePaper(const PrintInfo& info)
     return PrintInfo::isUsablePaperSize(info.paperSize()) ? info.paperSize() : PrintInfo().paperSize();
 }
 
-QPageLayout fullPageLayout(const QSizeF& paper)
-{
-    // The paper as it lies: our own margins are drawn, not Qt's.
-    return QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-}
-
 QFont headerFont()
 {
     // Pixels are points in the page's drawing, whatever the device's resolution.
@@ -69,6 +62,18 @@ PrintOperation::PrintOperation(std::shared_ptr<PrintableView> view, std::shared_
 
 PrintOperation::~PrintOperation() = default;
 
+QPageLayout PrintOperation::fullPageLayout(const PrintInfo& info)
+{
+    const QSizeF paper = usablePaper(info);
+    // A landscape page is its paper turned on its side, so a print dialog names the paper, shows
+    // the orientation and hands both back as they were.
+    const bool turned = info.orientation() == PrintInfo::Orientation::landscape && paper.width() > paper.height();
+    // The paper as it lies: our own margins are drawn, not Qt's.
+    return QPageLayout(QPageSize(turned ? paper.transposed() : paper, QPageSize::Point, QString(),
+                                 QPageSize::ExactMatch),
+                       turned ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
 
 PrintOperation* PrintOperation::current()
 {
@@ -87,6 +92,7 @@ PrintOperation::CurrentScope::~CurrentScope()
 
 bool PrintOperation::runOperation(QWidget* dialogParent)
 {
+    m_refusal.reset();
     if (destination() == Destination::pdfFile) {
         // Beside the target first: a failed job leaves any earlier file whole.
         QSaveFile file(m_pdfPath);
@@ -106,13 +112,16 @@ bool PrintOperation::runOperation(QWidget* dialogParent)
         return file.commit();
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(fullPageLayout(usablePaper(*m_printInfo)));
+    printer.setPageLayout(fullPageLayout(*m_printInfo));
     if (!m_printerOutputFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printerOutputFile);
     } else if (m_showsPrintPanel) {
-        if (!runPrintDialog(printer, dialogParent))
+        if (!runPrintDialog(printer, dialogParent)) {
+            // A refused preview is not the job's answer: the job was cancelled.
+            m_refusal.reset();
             return false;
+        }
         takePageSetup(printer);
     }
     return runOperation(printer);
@@ -195,6 +204,9 @@ bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage
     PrintableView& view = *m_view;
     CurrentScope current(this);
     PageLoop loop(view);
+    m_refusal = view.printRefusal();
+    if (m_refusal)
+        return false;
     NSRange range{1, 1};
     if (!view.knowsPageRange(range))
         range = NSRange{1, 1};
@@ -203,7 +215,7 @@ bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage
     const PrintInfo& info = *m_printInfo;
     const QSizeF paper = usablePaper(info);
     const QMarginsF margins(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin());
-    device.setPageLayout(fullPageLayout(paper));
+    device.setPageLayout(fullPageLayout(info));
 
     m_pageCount = range.length;
     m_startDate = QDateTime::currentDateTime();
@@ -216,7 +228,7 @@ bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage
     for (qint64 page = range.location; page < range.location + range.length; ++page) {
         if (page > range.location) {
             if (pageSizePerPage)
-                device.setPageLayout(fullPageLayout(paper));
+                device.setPageLayout(fullPageLayout(info));
             device.newPage();
         }
         m_currentPage = page;

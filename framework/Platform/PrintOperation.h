@@ -6,7 +6,9 @@
 // goes on the paper (in the paper's bottom-left convention, converted here once), and draws the
 // page: the page border first, whose background would otherwise cover the page, then the view's
 // rectangle. While it runs the operation is the current one (as the current painter is) and each
-// page's print-job record is in the graphics context.
+// page's print-job record is in the graphics context. Before the page range the view may refuse
+// the job (too small a page, too many pages): nothing is printed and the operation keeps the
+// refusal, for its caller to tell the user.
 //
 // A PDF file is written beside its target and takes its place once complete.
 // Qt sizes PDF pages in whole points: a fractional paper size is rounded to the nearest point.
@@ -24,6 +26,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPageLayout;
@@ -36,10 +39,19 @@ namespace tdr {
 
 class PrintInfo;
 
+// Why a view is not printed, told to the user: a title, and a message that names the limit.
+struct PrintRefusal {
+    QString title;
+    QString message;
+};
+
 // What the page loop asks of a printed view. Rectangles are in the view's own coordinates.
 class PrintableView {
 public:
     virtual ~PrintableView() = default;
+
+    // Asked first in every page loop: a refusal prints nothing. None by default.
+    virtual std::optional<PrintRefusal> printRefusal() { return std::nullopt; }
 
     // Fills in the pages to print (from 1); answers whether the view paginates itself.
     virtual bool knowsPageRange(NSRange& range) = 0;
@@ -112,11 +124,18 @@ public:
     void addOptionTab(std::unique_ptr<QWidget> tab);
     std::vector<QWidget*> optionTabs() const;
 
+    // The page every printer and PDF page of the print info gets: the paper as it lies, a
+    // landscape one as its upright paper turned, without margins (the view draws its own).
+    static QPageLayout fullPageLayout(const PrintInfo& info);
+
     // The printer's (or the layout's) paper and orientation into the print info, then
     // printInfoDidChangeNotification. A paper size that is not usable changes nothing and posts
     // nothing.
     void takePageSetup(const QPrinter& printer);
     void takePageSetup(const QPageLayout& layout);
+
+    // The view's refusal when the last page loop printed nothing because of it; none otherwise.
+    const std::optional<PrintRefusal>& refusal() const { return m_refusal; }
 
     // While the page loop runs: the page being printed (from 1) and how many there are.
     qint64 currentPage() const { return m_currentPage; }
@@ -126,7 +145,8 @@ public:
 
     // Runs the job to its destination: the PDF file, or a printer chosen in the print dialog
     // (shown unless switched off; the default printer then). False when nothing was printed:
-    // the dialog was cancelled, there is no page, or the output could not be opened.
+    // the dialog was cancelled, the view refused, there is no page, or the output could not be
+    // opened.
     bool runOperation(QWidget* dialogParent = nullptr);
     // Runs the page loop on a printer set up by the caller (its output file, for one), without
     // the dialog; the paper and orientation come from the print info.
@@ -151,6 +171,7 @@ private:
     qint64 m_currentPage = 0;
     qint64 m_pageCount = 0;
     QDateTime m_startDate;
+    std::optional<PrintRefusal> m_refusal;
 };
 
 } // namespace tdr

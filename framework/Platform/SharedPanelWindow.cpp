@@ -1,6 +1,7 @@
 #include "Platform/SharedPanelWindow.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace tdr {
@@ -29,6 +30,16 @@ void SharedPanelWindow::close() const
 {
     if (m_dialog)
         m_dialog->hide();
+}
+
+void SharedPanelWindow::centerOnScreen(QWidget& window)
+{
+    window.adjustSize();
+    if (const QScreen* screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
 }
 
 void SharedPanelWindow::sendAlongChain(const ChainProvider& provider, const QString& action,

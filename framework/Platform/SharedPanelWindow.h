@@ -29,6 +29,10 @@ public:
     bool isVisible() const;
     void close() const;
 
+    // Moves the window, at its size hint, to the middle of its screen's available area: where a
+    // panel first shows.
+    static void centerOnScreen(QWidget& window);
+
     // Sends the action along the chain the provider gives for the last active window; nothing
     // without a provider.
     void sendAlongChain(const ChainProvider& provider, const QString& action, const CommandSender& sender) const;

@@ -42,6 +42,9 @@ public:
     // 6. A connection label was double-clicked: edit the label between the two notes; answers
     //    whether that was taken care of.
     virtual bool editLabelConnectingNoteAt(TDRCoordinator& coordinator, qint64 index, qint64 otherIndex) = 0;
+    // 7. A paste or a drop was refused as a whole (it held more than one may add): show the
+    //    user an alert with this title and message, which name the limit.
+    virtual void alertRefusal(TDRCoordinator& coordinator, const QString& title, const QString& message) = 0;
 
 protected:
     TDRCoordinatorUIDelegate() = default;

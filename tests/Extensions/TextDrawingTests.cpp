@@ -114,20 +114,51 @@ QImage inPDF(const AttributedString& note)
     return page;
 }
 
-} // namespace
+struct Device {
+    const char* name;
+    std::function<QImage(const AttributedString&)> draw;
+};
 
-TEST(TextDrawing, FractionalSizesDrawAtTheirSizeOnEveryDevice)
+const std::vector<Device>& allDevices()
 {
-    const struct {
-        const char* name;
-        std::function<QImage(const AttributedString&)> draw;
-    } devices[] = {
+    static const std::vector<Device> all = {
         {"image at 96 dpi", [](const AttributedString& note) { return onImage(note, 3780); }},
         {"image at 72 dpi", [](const AttributedString& note) { return onImage(note, 2835); }},
         {"image at 300 dpi", [](const AttributedString& note) { return onImage(note, 11811); }},
         {"widget", onWidget},
         {"PDF", inPDF},
     };
+    return all;
+}
+
+// The ink of each line: the box of every run of rows with dark pixels.
+std::vector<QRect> lineInk(const QImage& image)
+{
+    std::vector<QRect> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        QRect row;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                row |= QRect(x, y, 1, 1);
+        if (row.isEmpty()) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            lines.push_back(row);
+        else
+            lines.back() |= row;
+        inLine = true;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(TextDrawing, FractionalSizesDrawAtTheirSizeOnEveryDevice)
+{
+    const std::vector<Device>& devices = allDevices();
     const double sizes[] = {13, 13.5, 14};
     for (const auto& device : devices) {
         std::vector<QRect> boxes;
@@ -157,4 +188,27 @@ TEST(TextDrawing, FractionalSizesDrawAtTheirSizeOnEveryDevice)
     const double lineHeight = heightForDrawing(capitals(13.5), noteWidth, false, false);
     const double descent = 13.5 * 483 / 2048;
     EXPECT_NEAR(reference.bottom() + 1, zoom * (lineHeight - descent), 1.5);
+}
+
+TEST(TextDrawing, AWordWiderThanTheNoteBreaksAtTheNotesWidthOnEveryDevice)
+{
+    // Twenty capitals: thirteen fill the first line, the rest go on the second.
+    const AttributedString word = AttributedString(
+        QString(20, u'H'), TextAttributes{.font = fontWithSize(QFont(QString::fromLatin1(tdrtest::pinnedFontFamily)), 12)});
+    const double advance = 12.0 * 1540 / 2048; // of DejaVu Sans's capital H
+    const std::vector<QRect> reference = lineInk(allDevices().front().draw(word));
+    for (const Device& device : allDevices()) {
+        SCOPED_TRACE(device.name);
+        const std::vector<QRect> lines = lineInk(device.draw(word));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_LE(lines[0].right(), zoom * noteWidth) << "no ink past the note's width";
+        EXPECT_GT(lines[0].right(), zoom * (noteWidth - advance)) << "the line is filled to the note's width";
+        EXPECT_LT(lines[1].right(), lines[0].right());
+        for (size_t line = 0; line < lines.size(); ++line) {
+            EXPECT_NEAR(lines[line].top(), reference[line].top(), 1) << line;
+            EXPECT_NEAR(lines[line].bottom(), reference[line].bottom(), 1) << line;
+            EXPECT_NEAR(lines[line].left(), reference[line].left(), 1) << line;
+            EXPECT_NEAR(lines[line].right(), reference[line].right(), 1.5) << line;
+        }
+    }
 }

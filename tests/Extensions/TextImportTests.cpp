@@ -1,5 +1,6 @@
 #include "Extensions/Import/WordProcessorDocumentReader.h"
 #include "Extensions/Import/ZipTestArchive.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/TextImport.h"
 #include "support/TestSupport.h"
 
@@ -143,11 +144,50 @@ TEST_F(TextImport, RejectedDataGivesNothing)
 
     // The word-processor reader says why.
     const QString binaryWord = write(QStringLiteral("old.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 binary"));
-    expectNothing(binaryWord, {QStringLiteral("Error: Could not initialise attributed string: Word 97-2004 documents "
-                                              "cannot be read; save the document as .docx, .odt or .rtf")});
+    expectNothing(binaryWord, {QStringLiteral("Error: Could not initialise attributed string: antiword could not read the "
+                                              "Word 97-2004 document: ./document.doc is not a Word Document.")});
     const QString bomb = write(QStringLiteral("bomb.docx"), tdrtest::zipBomb(QStringLiteral("word/document.xml"), 1LL << 30, 100));
     expectNothing(bomb, {QStringLiteral("Error: Could not initialise attributed string: The entry \"word/document.xml\" "
                                         "holds more than %1 bytes").arg(WordProcessorDocumentReader::maximumEntrySize)});
+}
+
+TEST_F(TextImport, BinaryWordDocumentsAreReadWhateverTheirNames)
+{
+    const QByteArray document = tdrtest::fixtureData(QStringLiteral("import/sample.doc"));
+    // A name that looks like an option reaches no command line, even as a relative path.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(QString())));
+    for (const QString& name : {QStringLiteral("report.doc"), QStringLiteral("REPORT.DOC"), QStringLiteral("--help.doc"),
+                                QStringLiteral("-w 1 -m cp437.txt.doc"), QStringLiteral("mislabelled.docx")}) {
+        write(name, document);
+        const std::optional<AttributedString> text = quietly(name);
+        ASSERT_TRUE(text.has_value()) << name.toStdString();
+        EXPECT_TRUE(text->string().startsWith(QStringLiteral("Title\nA first paragraph that is long enough to pass the "
+                                                             "seventy-six columns at which plain text is often wrapped.\nCaf\u00e9")))
+            << name.toStdString() << ": " << text->string().toStdString();
+    }
+    QDir::setCurrent(previous);
+}
+
+TEST_F(TextImport, WordProcessorDocumentsPastTheBoundAreNotRead)
+{
+    // Sparse: the size is declared, the bytes take no room.
+    const auto sparse = [this](const QString& name, qint64 size) {
+        const QString file = write(name, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
+        EXPECT_TRUE(QFile::resize(file, size));
+        return file;
+    };
+    for (const QString& name : {QStringLiteral("huge.doc"), QStringLiteral("huge.docx"), QStringLiteral("huge.odt")}) {
+        const QString huge = sparse(name, maximumImportedTextFileBytes + 1);
+        expectNothing(huge, {QStringLiteral("Error: Could not get data for doc/docx/odt file: The file \"%1\" could not be read: "
+                                            "it is larger than %2 bytes")
+                                 .arg(huge)
+                                 .arg(maximumImportedTextFileBytes)});
+    }
+    // At the bound the document is read, and its reader finds what is wrong with it.
+    const QString full = sparse(QStringLiteral("full.doc"), maximumImportedTextFileBytes);
+    expectNothing(full, {QStringLiteral("Error: Could not initialise attributed string: antiword could not read the "
+                                        "Word 97-2004 document: it ended with code 1")});
 }
 
 TEST_F(TextImport, PipesAndDevicesAreNotRead)
@@ -188,4 +228,75 @@ TEST_F(TextImport, RTFDPackagesGiveTheirTextWithoutAttachments)
     QDir(path(QString())).mkpath(QStringLiteral("Upper.RTFD"));
     QFile::copy(tdrtest::fixturePath(QStringLiteral("import/package.rtfd/TXT.rtf")), path(QStringLiteral("Upper.RTFD/TXT.rtf")));
     EXPECT_TRUE(quietly(path(QStringLiteral("Upper.RTFD"))).has_value());
+}
+
+TEST_F(TextImport, AFilePastTheImportBoundIsNotRead)
+{
+    // Sparse files: the text, then zero bytes up to the size on record.
+    const auto sized = [this](const QString& name, const QByteArray& start, qint64 bytes) {
+        const QString file = write(name, start);
+        EXPECT_TRUE(QFile::resize(file, bytes));
+        return file;
+    };
+    const auto larger = [](const QString& file) {
+        return QStringLiteral("The file \"%1\" could not be read: it is larger than %2 bytes").arg(file).arg(maximumImportedTextFileBytes);
+    };
+
+    // At the bound each kind is read.
+    const std::optional<AttributedString> plain = quietly(sized(QStringLiteral("edge.txt"), "text", maximumImportedTextFileBytes));
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->string().size(), maximumImportedTextFileBytes);
+    EXPECT_TRUE(plain->string().startsWith(QStringLiteral("text")));
+    const std::optional<AttributedString> rich = quietly(sized(QStringLiteral("edge.rtf"), "{\\rtf1 rich}", maximumImportedTextFileBytes));
+    ASSERT_TRUE(rich.has_value());
+    EXPECT_EQ(rich->string(), QStringLiteral("rich"));
+    QDir(path(QString())).mkdir(QStringLiteral("edge.rtfd"));
+    sized(QStringLiteral("edge.rtfd/TXT.rtf"), "{\\rtf1 package}", maximumImportedTextFileBytes);
+    EXPECT_EQ(quietly(path(QStringLiteral("edge.rtfd")))->string(), QStringLiteral("package"));
+
+    // A byte more and none is even opened.
+    const QString bigText = sized(QStringLiteral("big.txt"), "text", maximumImportedTextFileBytes + 1);
+    const QString bigRich = sized(QStringLiteral("big.rtf"), "{\\rtf1 rich}", maximumImportedTextFileBytes + 1);
+    const QString bigWord = sized(QStringLiteral("big.docx"), "PK", maximumImportedTextFileBytes + 1);
+    QDir(path(QString())).mkdir(QStringLiteral("big.rtfd"));
+    const QString bigPackageText = sized(QStringLiteral("big.rtfd/TXT.rtf"), "{\\rtf1 package}", maximumImportedTextFileBytes + 1);
+    const QString gigabyte = sized(QStringLiteral("gigabyte.txt"), "text", qint64(1) << 30);
+    const auto unread = [](const QString& file, const std::function<void()>& read) {
+        EXPECT_FALSE(tdrtest::fileTouched(file, read)) << file.toStdString();
+    };
+    for (const QString& file : {bigText, gigabyte}) {
+        unread(file, [&] {
+            expectNothing(file, {
+                QStringLiteral("Error: Could not get utf8 or ASCII data for text file: ASCII error ") + larger(file),
+                QStringLiteral("Error: Could not get utf8 or ASCII data for text file: utf8 error ") + larger(file),
+            });
+        });
+    }
+    unread(bigRich, [&] { expectNothing(bigRich, {QStringLiteral("Error: Could not get data for rtf file: ") + larger(bigRich)}); });
+    unread(bigWord, [&] {
+        expectNothing(bigWord, {QStringLiteral("Error: Could not get data for doc/docx/odt file: ") + larger(bigWord)});
+    });
+    unread(bigPackageText, [&] { expectNothing(path(QStringLiteral("big.rtfd")), {}); });
+}
+
+TEST_F(TextImport, APackagesTextIsNeverTakenFromOutsideIt)
+{
+    const QByteArray rtf = "{\\rtf1 secret}";
+    const QString outside = write(QStringLiteral("outside.rtf"), rtf);
+    const QDir folder(path(QString()));
+    // Its text through a link to a file outside, by an absolute or a relative path: not read.
+    for (const QString& target : {outside, QStringLiteral("../outside.rtf")}) {
+        folder.mkdir(QStringLiteral("linked.rtfd"));
+        QFile::remove(path(QStringLiteral("linked.rtfd/TXT.rtf")));
+        ASSERT_TRUE(QFile::link(target, path(QStringLiteral("linked.rtfd/TXT.rtf"))));
+        EXPECT_FALSE(tdrtest::fileTouched(outside, [&] { expectNothing(path(QStringLiteral("linked.rtfd")), {}); }))
+            << target.toStdString();
+    }
+    // A link that stays inside the package is followed, and so is a link to the package itself.
+    folder.mkpath(QStringLiteral("inner.rtfd/parts"));
+    write(QStringLiteral("inner.rtfd/parts/text.rtf"), rtf);
+    ASSERT_TRUE(QFile::link(QStringLiteral("parts/text.rtf"), path(QStringLiteral("inner.rtfd/TXT.rtf"))));
+    EXPECT_EQ(quietly(path(QStringLiteral("inner.rtfd")))->string(), QStringLiteral("secret"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("inner.rtfd")), path(QStringLiteral("alias.rtfd"))));
+    EXPECT_EQ(quietly(path(QStringLiteral("alias.rtfd")))->string(), QStringLiteral("secret"));
 }

@@ -1,4 +1,5 @@
 #include "Extensions/FontUtilities.h"
+#include "Extensions/PinnedText.h"
 #include "Extensions/TextLayoutRules.h"
 #include "Extensions/TextManager.h"
 #include "Extensions/TextMeasurement.h"
@@ -25,15 +26,8 @@ using namespace tdr;
 
 namespace {
 
-QFont pinned(double size)
-{
-    return fontWithSize(QFont(QString::fromLatin1(tdrtest::pinnedFontFamily)), size);
-}
-
-AttributedString text(const QString& string, double size = 12)
-{
-    return AttributedString(string, TextAttributes{.font = pinned(size)});
-}
+using tdrtest::pinned;
+using tdrtest::text;
 
 // The exact height of one line of the pinned font.
 double lineHeightOf(double size)

@@ -198,4 +198,107 @@ TEST(TextViewLinks, CopyLinkRefusesAtTheEndOfTheText)
     EXPECT_EQ(beeps.count(), 2);
 }
 
+// "read " + a link over "this page" (5..14) + " now"; "here" at the end links as text only.
+AttributedString textWithOneLink()
+{
+    AttributedString text(QStringLiteral("read "));
+    text.append(AttributedString(QStringLiteral("this page"), linkedTo(QStringLiteral("https://example.com/p"))));
+    text.append(AttributedString(QStringLiteral(" now ")));
+    text.append(AttributedString(QStringLiteral("here"), TextAttributes{.link = QStringLiteral("https://text.example")}));
+    return text;
+}
+
+TEST(TextViewLinks, TheLinkPanelEditsTheLinksRunOrElseTheSelection)
+{
+    const std::optional<QUrl> page = QUrl(QStringLiteral("https://example.com/p"));
+    struct Case {
+        const char* what;
+        NSRange selection;
+        NSRange range;
+        std::optional<QUrl> link;
+    };
+    const Case cases[] = {
+        {"a caret inside the link", {7, 0}, {5, 9}, page},
+        {"a caret at the link's start", {5, 0}, {5, 9}, page},
+        {"a caret right after the link", {14, 0}, {5, 9}, page},
+        {"a selection inside the link", {6, 3}, {5, 9}, page},
+        {"the link exactly", {5, 9}, {5, 9}, page},
+        {"more than the link, from inside it", {10, 8}, {10, 8}, page},
+        {"plain text", {0, 4}, {0, 4}, std::nullopt},
+        {"a caret in plain text", {16, 0}, {16, 0}, std::nullopt},
+        {"a link held as text is none", {20, 2}, {20, 2}, std::nullopt},
+    };
+    FakeTextEditingView view(textWithOneLink());
+    for (const Case& each : cases) {
+        view.selection = {each.selection};
+        const LinkAtSelection found = linkAtSelection(view);
+        EXPECT_EQ(found.range, each.range) << each.what;
+        EXPECT_EQ(found.text, view.text.string().mid(each.range.location, each.range.length)) << each.what;
+        EXPECT_EQ(found.link, each.link) << each.what;
+    }
+}
+
+TEST(TextViewLinks, EditLinkChangesTextAndAddressAsOneStep)
+{
+    AttributedString text = textWithOneLink();
+    text.addAttributes(TextAttributes{.strikethroughStyle = 1}, {5, 9});
+    FakeTextEditingView view(text);
+    bool applied = false;
+    view.command([&] {
+        applied = editLink(view, {5, 9}, QStringLiteral("that site"), QUrl(QStringLiteral("https://example.org")));
+    });
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(view.text.string(), QStringLiteral("read that site now here"));
+    EXPECT_EQ(urlAt(view, 5), QUrl(QStringLiteral("https://example.org")));
+    EXPECT_EQ(urlAt(view, 13), QUrl(QStringLiteral("https://example.org")));
+    EXPECT_FALSE(urlAt(view, 14));
+    EXPECT_TRUE(view.text.attributes(13).strikethroughStyle) << "the new text keeps the run's formatting";
+    EXPECT_EQ(view.undoStack.size(), 1u);
+    EXPECT_EQ(view.undoActionName(), QStringLiteral("Edit Link"));
+    view.undo();
+    EXPECT_EQ(view.text, text);
+}
+
+TEST(TextViewLinks, EditLinkWithTheSameTextKeepsItsCharactersAndNoAddressUnlinks)
+{
+    AttributedString text = textWithOneLink();
+    text.addAttributes(TextAttributes{.strikethroughStyle = 1}, {5, 4}); // "this" only
+    FakeTextEditingView view(text);
+    view.command([&] { editLink(view, {5, 9}, QStringLiteral("this page"), std::nullopt); });
+    EXPECT_EQ(view.text.string(), text.string());
+    EXPECT_FALSE(view.text.attributes(5).link);
+    EXPECT_FALSE(view.text.attributes(13).link);
+    EXPECT_TRUE(view.text.attributes(8).strikethroughStyle);
+    EXPECT_FALSE(view.text.attributes(10).strikethroughStyle) << "the characters were not rewritten";
+    EXPECT_EQ(view.askedRanges, (std::vector<NSRange>{{5, 9}})) << "only the attribute change was asked";
+}
+
+TEST(TextViewLinks, EditLinkAtACaretInsertsLinkedTextInTheTypingAttributes)
+{
+    FakeTextEditingView view(AttributedString(QStringLiteral("see ")));
+    view.typing = TextAttributes{.strikethroughStyle = 1};
+    view.command([&] { editLink(view, {4, 0}, QStringLiteral("docs"), QUrl(QStringLiteral("https://docs.example"))); });
+    EXPECT_EQ(view.text.string(), QStringLiteral("see docs"));
+    EXPECT_EQ(urlAt(view, 4), QUrl(QStringLiteral("https://docs.example")));
+    EXPECT_TRUE(view.text.attributes(7).strikethroughStyle);
+    EXPECT_FALSE(urlAt(view, 3));
+}
+
+TEST(TextViewLinks, EditLinkChangesNothingWhereTheViewDoesNotAllowIt)
+{
+    const AttributedString text = textWithOneLink();
+    const QUrl address(QStringLiteral("https://example.org"));
+    FakeTextEditingView refusing(text);
+    refusing.refuses = [](NSRange) { return true; };
+    EXPECT_FALSE(editLink(refusing, {5, 9}, QStringLiteral("new"), address));
+    FakeTextEditingView plain(text);
+    plain.richText = false;
+    EXPECT_FALSE(editLink(plain, {5, 9}, QStringLiteral("new"), address));
+    FakeTextEditingView noUndo(text);
+    noUndo.undoManager = false;
+    EXPECT_FALSE(editLink(noUndo, {5, 9}, QStringLiteral("new"), address));
+    for (const FakeTextEditingView* view : {&refusing, &plain, &noUndo})
+        EXPECT_EQ(view->text, text);
+}
+
 } // namespace

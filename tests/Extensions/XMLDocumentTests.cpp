@@ -8,13 +8,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 using namespace tdr;
+using tdrtest::fileTouched;
 
 namespace {
 const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -35,20 +35,6 @@ long peakResidentKilobytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-// Reports whether anything opened or read the file while `work` ran.
-bool fileTouched(const QString& path, const std::function<void()>& work)
-{
-    const int watcher = inotify_init1(IN_NONBLOCK);
-    if (watcher < 0)
-        return true;
-    inotify_add_watch(watcher, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS);
-    work();
-    char buffer[4096];
-    const bool touched = read(watcher, buffer, sizeof buffer) > 0;
-    close(watcher);
-    return touched;
 }
 
 // A listening local socket: whether anyone connected to it.
@@ -310,4 +296,31 @@ TEST(XMLDocument, AdoptingARootMovesItWithoutACopy)
     const XMLDocument taken = XMLDocument::adoptingRootElement(*whole->rootElement());
     EXPECT_FALSE(whole->rootElement().has_value());
     EXPECT_EQ(taken.compactXmlData(), declaration + "<W/>\n");
+}
+
+TEST(XMLDocument, ChildElementsAreCountedAtADepthWithoutATree)
+{
+    const QByteArray plist = "<plist><dict><key>Notes</key><array><dict/><dict><key>a</key><array><x/><x/><x/><x/>"
+                             "</array></dict><dict/></array><key>n</key><integer>1</integer></dict></plist>";
+    // Each depth's most: plist 1, dict 4, the outer array 3, the second card 2, the inner array 4;
+    // deeper elements never count for their grandparents.
+    const std::optional<qsizetype> expected[] = {1, 4, 3, 2, 4, 0, std::nullopt};
+    for (int depth = 0; depth < int(std::size(expected)); ++depth)
+        EXPECT_EQ(XMLDocument::mostChildElementsAtDepth(plist, depth), expected[depth]) << depth;
+
+    // Text, comments and CDATA are no elements.
+    EXPECT_EQ(XMLDocument::mostChildElementsAtDepth("<r><!-- <a/><a/> --><![CDATA[<a/>]]>text<b/></r>", 0), 1);
+    // Counted as far as the bytes are well-formed.
+    EXPECT_EQ(XMLDocument::mostChildElementsAtDepth("<r><a/><a/><", 0), 2);
+    EXPECT_EQ(XMLDocument::mostChildElementsAtDepth("<r><a/><a/></q><a/></r>", 0), 2);
+    // What the parser refuses is refused here too.
+    EXPECT_EQ(XMLDocument::mostChildElementsAtDepth("<!DOCTYPE r [<!ENTITY e \"x\">]><r><a/></r>", 0), std::nullopt);
+    EXPECT_EQ(XMLDocument::mostChildElementsAtDepth(QByteArray(), 0), std::nullopt);
+    EXPECT_EQ(XMLDocument::mostChildElementsAtDepth("<r/>", -1), std::nullopt);
+
+    // A long list costs no tree.
+    const QByteArray list = "<r>" + QByteArray("<a><b/></a>").repeated(1'000'000) + "</r>";
+    const long before = peakResidentKilobytes();
+    EXPECT_EQ(XMLDocument::mostChildElementsAtDepth(list, 0), 1'000'000);
+    EXPECT_LT(peakResidentKilobytes() - before, 16 * 1024);
 }

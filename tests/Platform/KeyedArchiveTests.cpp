@@ -4,6 +4,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -293,3 +294,47 @@ TEST(KeyedArchive, DictionaryReadersListKeysAndReadMixedArraysAndEntriesAlone)
 }
 
 } // namespace
+
+TEST(KeyedArchive, ARootFieldArraysLengthIsReadWithoutBuildingTheArchive)
+{
+    const QCborMap fields{{QStringLiteral("Notes"), QCborArray{object(QStringLiteral("TestNote"), {}), QCborValue(nullptr), 3}},
+                          {QStringLiteral("Empty"), QCborArray{}},
+                          {QStringLiteral("Text"), QStringLiteral("[1, 2]")}};
+    const QByteArray archive = archiveWithRoot(object(QStringLiteral("Dictionary"), fields));
+    EXPECT_EQ(KeyedUnarchiver::rootFieldArrayLength(archive, QStringLiteral("Notes")), 3);
+    EXPECT_EQ(KeyedUnarchiver::rootFieldArrayLength(archive, QStringLiteral("Empty")), 0);
+    EXPECT_EQ(KeyedUnarchiver::rootFieldArrayLength(archive, QStringLiteral("Text")), std::nullopt);
+    EXPECT_EQ(KeyedUnarchiver::rootFieldArrayLength(archive, QStringLiteral("Missing")), std::nullopt);
+    // The field of an object inside is no field of the root.
+    const QByteArray nested = archiveWithRoot(object(
+        QStringLiteral("Dictionary"), QCborMap{{QStringLiteral("Inner"), object(QStringLiteral("Dictionary"), fields)}}));
+    EXPECT_EQ(KeyedUnarchiver::rootFieldArrayLength(nested, QStringLiteral("Notes")), std::nullopt);
+
+    // An array of no stated length is counted to its end.
+    QByteArray unstated;
+    QCborStreamWriter writer(&unstated);
+    // The envelope and the root object as the archiver lays them out, up to the array.
+    writer.append(QCborKnownTags::Signature);
+    writer.startMap(3);
+    for (const QCborValue& value : {QCborValue(QStringLiteral("archiver")), QCborValue(QStringLiteral("TandKit")),
+                                    QCborValue(QStringLiteral("version")), QCborValue(1), QCborValue(QStringLiteral("root"))})
+        value.toCbor(writer);
+    writer.startMap(2);
+    for (const char* text : {"class", "Dictionary", "fields"})
+        writer.append(QLatin1StringView(text));
+    writer.startMap(1);
+    writer.append(QLatin1StringView("Notes"));
+    writer.startArray();
+    for (int i = 0; i < 5; ++i)
+        writer.append(i);
+    writer.endArray();
+    writer.endMap();
+    writer.endMap();
+    writer.endMap();
+    EXPECT_EQ(KeyedUnarchiver::rootFieldArrayLength(unstated, QStringLiteral("Notes")), 5);
+
+    // What is no archive has no such array.
+    for (const QByteArray& data : {QByteArray(), QByteArray(R"({"Notes":[1,2]})"), QCborValue(fields).toCbor(),
+                                   archiveWithRoot(QCborValue(nullptr))})
+        EXPECT_EQ(KeyedUnarchiver::rootFieldArrayLength(data, QStringLiteral("Notes")), std::nullopt) << data.toHex().constData();
+}

@@ -16,15 +16,19 @@ using namespace tdr;
 
 namespace {
 
-// A view of `pages` pages, each a filled square.
+// A view of `pages` pages, each a filled square; it refuses to print while `refusal` holds one.
 class SquareView final : public PrintableView {
 public:
     explicit SquareView(qint64 pages) : m_pages(pages) {}
+    std::optional<PrintRefusal> printRefusal() override { return refusal; }
     bool knowsPageRange(NSRange& range) override
     {
+        ++pageRangeQuestions;
         range = NSRange{1, m_pages};
         return true;
     }
+    std::optional<PrintRefusal> refusal;
+    int pageRangeQuestions = 0;
     QRectF rectForPage(qint64) override { return QRectF(0, 0, 100, 100); }
     QPointF locationOfPrintRect(const QRectF&) override { return QPointF(36, 36); }
     void drawPageBorder(const QSizeF&) override {}
@@ -58,6 +62,31 @@ TEST(PrintOperation, TheDialogsPaperAndOrientationAreTakenAndAnnounced)
     EXPECT_NEAR(info->paperSize().width(), 842, 1);
 }
 
+// What the print dialog is given it hands back: a landscape page stays landscape on its paper.
+TEST(PrintOperation, ThePageGivenToThePrinterComesBackAsItWent)
+{
+    PrintInfo landscapeA4;
+    landscapeA4.setPaperSize(QSizeF(842, 595));
+    landscapeA4.setPaperName(QStringLiteral("A4"));
+    landscapeA4.setOrientation(PrintInfo::Orientation::landscape);
+    PrintInfo tallCustom;
+    tallCustom.setPaperSize(QSizeF(300, 700));
+    PrintInfo wideCustom;
+    wideCustom.setPaperSize(QSizeF(700, 300));
+    for (const PrintInfo& given : {landscapeA4, tallCustom, wideCustom, PrintInfo()}) {
+        const QPageLayout layout = PrintOperation::fullPageLayout(given);
+        EXPECT_EQ(layout.fullRectPoints().size(), given.paperSize().toSize());
+        EXPECT_EQ(layout.margins(), QMarginsF());
+        auto info = std::make_shared<PrintInfo>(given);
+        PrintOperation operation(std::make_shared<SquareView>(1), info);
+        operation.takePageSetup(layout);
+        EXPECT_EQ(info->paperSize(), given.paperSize()) << given.paperSize().width();
+        EXPECT_EQ(info->orientation(), given.orientation()) << given.paperSize().width();
+    }
+    EXPECT_EQ(PrintOperation::fullPageLayout(landscapeA4).pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(PrintOperation::fullPageLayout(landscapeA4).orientation(), QPageLayout::Landscape);
+}
+
 TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
 {
     QTemporaryDir folder;
@@ -79,6 +108,26 @@ TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+}
+
+TEST(PrintOperation, AViewThatRefusesPrintsNothingAndTheRefusalIsKept)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.pdf"));
+    auto view = std::make_shared<SquareView>(2);
+    view->refusal = PrintRefusal{QStringLiteral("No"), QStringLiteral("Past the limit.")};
+    PrintOperation operation(view, std::make_shared<PrintInfo>());
+    operation.setPDFPath(path);
+    EXPECT_FALSE(operation.runOperation());
+    ASSERT_TRUE(operation.refusal());
+    EXPECT_EQ(operation.refusal()->message, QStringLiteral("Past the limit."));
+    EXPECT_EQ(view->pageRangeQuestions, 0) << "refused before any page is counted";
+    EXPECT_FALSE(QFile::exists(path));
+
+    view->refusal.reset();
+    EXPECT_TRUE(operation.runOperation());
+    EXPECT_FALSE(operation.refusal()) << "each run answers for itself";
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 } // namespace

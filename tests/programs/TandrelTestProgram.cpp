@@ -4,12 +4,18 @@
 //                       through its coordinator (an undoable edit, as the user's), and prints
 //                       "edit <n> <ms>" (the system's monotonic clock, std::chrono::steady_clock) once it is made;
 //   --edit-label=<text> names those notes "<text> <n>" instead;
+//   --edit-all          makes those edits to each open document in turn, and prints "edit <n> <ms>
+//                       <document name>";
+//   --new-document      opens a new untitled board besides what the launch opens;
 //   --answer-alerts=<n> answers every alert with its button n (1 the first) instead of showing it,
 //                       printing "alert <title>", and prints "error <description>" for every error
 //                       instead of showing it;
+//   --hold-errors       with --answer-alerts, never answers an error once it is printed: it stays
+//                       up (an event loop of its own runs) as an alert the user has not closed;
 //   --list-documents    prints, once the windows are open, "document <name>|<edited 0 or 1>|<note
 //                       texts joined by '|'>" for each open document, then quits as the Quit
-//                       command does.
+//                       command does;
+//   --commands          reads lines on standard input: "quit" quits as the Quit command does.
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -23,12 +29,15 @@
 #include "Document/ORLMainDocument.h"
 #include "MainWindow/ORLMainWindowController.h"
 
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,18 +59,36 @@ void listDocuments(const tdr::DocumentController& controller)
     }
 }
 
-void addEdit(tdr::DocumentController& controller, const QString& label, int number)
+void addEdit(tdr::DocumentController& controller, const QString& label, int number, bool toEachInTurn)
 {
     if (controller.documents().empty())
         return;
-    auto* board = dynamic_cast<tdr::ORLMainDocument*>(controller.documents().front().get());
+    const size_t index = toEachInTurn ? size_t(number - 1) % controller.documents().size() : 0;
+    auto* board = dynamic_cast<tdr::ORLMainDocument*>(controller.documents()[index].get());
     if (!board || !board->mainWindowController())
         return;
     auto note = std::make_shared<tdr::TDRNote>(qint64(0), QPointF(20.0 + 3.0 * (number % 100), 400.0 + 30.0 * (number % 50)), 120.0);
     note->setString(label + QLatin1Char(' ') + QString::number(number));
     note->setUniqueID(tdr::UniqueIDManager::nextUniqueID(*board->thoughtGroupView()));
     board->mainWindowController()->coordinator()->addNote(note, true);
-    print(QStringLiteral("edit %1 %2").arg(number).arg(qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count())));
+    QString line = QStringLiteral("edit %1 %2").arg(number).arg(qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()));
+    if (toEachInTurn)
+        line += QLatin1Char(' ') + board->displayName();
+    print(line);
+}
+
+// "quit" from standard input.
+void readCommands(QSocketNotifier& notifier, tdr::ORLApplication& application)
+{
+    char buffer[256];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+        notifier.setEnabled(false);
+        return;
+    }
+    for (const QByteArray& command : QByteArray(buffer, int(count)).split('\n'))
+        if (command.trimmed() == "quit")
+            application.terminate();
 }
 
 } // namespace
@@ -72,6 +99,10 @@ int main(int argc, char** argv)
     QString editLabel = QStringLiteral("edit");
     int alertAnswer = 0;
     bool listsDocuments = false;
+    bool editsEachInTurn = false;
+    bool opensNewDocument = false;
+    bool holdsErrors = false;
+    bool readsCommands = false;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -82,6 +113,14 @@ int main(int argc, char** argv)
             alertAnswer = std::atoi(argv[index] + 16);
         else if (std::strcmp(argv[index], "--list-documents") == 0)
             listsDocuments = true;
+        else if (std::strcmp(argv[index], "--edit-all") == 0)
+            editsEachInTurn = true;
+        else if (std::strcmp(argv[index], "--new-document") == 0)
+            opensNewDocument = true;
+        else if (std::strcmp(argv[index], "--hold-errors") == 0)
+            holdsErrors = true;
+        else if (std::strcmp(argv[index], "--commands") == 0)
+            readsCommands = true;
         else
             arguments.push_back(argv[index]);
     }
@@ -97,18 +136,32 @@ int main(int argc, char** argv)
             print(QStringLiteral("alert ") + request.title);
             return AlertPanelAnswer{.returnCode = NSAlertFirstButtonReturn + alertAnswer - 1, .suppressed = false};
         });
-        documentController.setErrorPresenter(
-            [](const Error& error) { print(QStringLiteral("error ") + error.localizedDescription.value_or(QString())); });
+        documentController.setErrorPresenter([holdsErrors](const Error& error) {
+            print(QStringLiteral("error ") + error.localizedDescription.value_or(QString()));
+            if (holdsErrors) {
+                QEventLoop unanswered;
+                unanswered.exec();
+            }
+        });
     }
     QTimer editTimer;
     int edits = 0;
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    commands.setEnabled(false);
     return runApplication(application, documentController, application.arguments().mid(1), [&] {
+        if (opensNewDocument)
+            documentController.openUntitledDocumentAndDisplay();
+        if (readsCommands) {
+            QObject::connect(&commands, &QSocketNotifier::activated,
+                             [&] { readCommands(commands, application); });
+            commands.setEnabled(true);
+        }
         if (listsDocuments) {
             listDocuments(documentController);
             QTimer::singleShot(0, &application, [&application] { application.terminate(); });
         }
         if (editInterval > 0) {
-            QObject::connect(&editTimer, &QTimer::timeout, [&] { addEdit(documentController, editLabel, ++edits); });
+            QObject::connect(&editTimer, &QTimer::timeout, [&] { addEdit(documentController, editLabel, ++edits, editsEachInTurn); });
             editTimer.start(editInterval);
         }
         print(QStringLiteral("launched"));

@@ -181,6 +181,25 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 5);
 }
 
+// The size a thumbnailer is asked for is bounded by the program itself: 4096 pixels, one more is a
+// usage error that writes nothing, however good the board.
+TEST(QuickLookCommands, TheLargestThumbnailSizeIsTheCommandsOwnBound)
+{
+    QTemporaryDir folder;
+    const QString board = folder.filePath(QStringLiteral("board.tand"));
+    ASSERT_TRUE(QFile::copy(tdrtest::fixturePath(QStringLiteral("documents/board.tand")), board));
+    const struct {
+        const char* size;
+        int code;
+    } rows[] = {{"4096", success}, {"4097", usageError}, {"99999999999", usageError}};
+    for (const auto& row : rows) {
+        const QString output = folder.filePath(QStringLiteral("out-%1.png").arg(QLatin1String(row.size)));
+        const CommandRun result = thumbnail(board, output, QLatin1String(row.size));
+        EXPECT_EQ(result.exitCode, row.code) << row.size << "\n" << result.output.toStdString();
+        EXPECT_EQ(QFileInfo::exists(output), row.code == success) << row.size;
+    }
+}
+
 // Boards made to hurt: each ends well within the deadline, with a bounded picture or none.
 TEST(QuickLookCommands, HostileBoardsEndWithABoundedPictureOrNone)
 {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,15 @@ QByteArray encodedImage(const QImage& image, const char* format)
     return bytes;
 }
 
+int differingPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
 QString testOutputDir()
 {
     const QString dir = QStringLiteral(TANDREL_TEST_OUTPUT_DIR);
@@ -146,6 +156,22 @@ ScopedTimeZone::~ScopedTimeZone()
     else
         qputenv("TZ", m_saved);
     tzset();
+}
+
+bool fileTouched(const QString& path, const std::function<void()>& work)
+{
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watcher < 0)
+        return true;
+    if (inotify_add_watch(watcher, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS) < 0) {
+        close(watcher);
+        return true;
+    }
+    work();
+    char buffer[4096];
+    const bool touched = read(watcher, buffer, sizeof buffer) > 0;
+    close(watcher);
+    return touched;
 }
 
 std::optional<QByteArray> runInChildProcess(const std::function<QByteArray()>& work)

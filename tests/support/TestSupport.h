@@ -7,6 +7,7 @@
 #include <optional>
 
 class QImage;
+class QRect;
 
 namespace tdrtest {
 
@@ -18,6 +19,10 @@ QString captureStdout(const std::function<void()>& work);
 // The console lines `work` wrote, without their line feeds.
 QStringList captureLogLines(const std::function<void()>& work);
 
+// Whether anything opened or read the file (or, for a folder, a file in it) while `work` ran,
+// seen through inotify; true when the watch cannot be set up.
+bool fileTouched(const QString& path, const std::function<void()>& work);
+
 // Absolute path of a file in tests/fixtures.
 QString fixturePath(const QString& name);
 
@@ -26,6 +31,9 @@ QByteArray fixtureData(const QString& name);
 
 // A picture encoded in the given format (a Qt image-writer name such as "PNG" or "GIF").
 QByteArray encodedImage(const QImage& image, const char* format = "PNG");
+
+// How many pixels of the area differ between two pictures (both must cover it).
+int differingPixels(const QImage& a, const QImage& b, const QRect& area);
 
 // A folder under the build tree where tests may leave files (pictures to look at); created on demand.
 QString testOutputDir();

@@ -1127,6 +1127,16 @@ public:
     // A URL becomes a linked text note at the point less the padding; false without a URL.
     bool acceptLinkDrop(const Pasteboard& pasteboard, QPointF position);
 
+    // What a paste or a drop brought more of than one may add (Extensions/ImportLimits.h).
+    enum class RefusedInput { pastedNotes, droppedNotes, droppedCards, pastedFiles, droppedFiles };
+    // Whether `count` passes `limit`; then the paste or drop is refused as a whole, before any
+    // note is made, and the UI delegate shows an alert that names the limit (without a delegate
+    // the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
+    bool refusesOverLimit(RefusedInput what, qsizetype count, qsizetype limit);
+    // Whether the clipboard data's transport item (its JSON form, else the legacy archive) holds
+    // more notes than one paste may add, counted without decoding them; refused as above.
+    bool refusesTooManyPastedNotes(const QByteArray& data);
+
     // ===== Split and merge, pasted text, text attributes, alignment and indent ===========================
     // (TDRCoordinatorSplitMerge.cpp, TDRCoordinatorPastedText.cpp, TDRCoordinatorTextAttributeCommands.cpp)
     // Menu commands; the sender is ignored. A command that cannot apply plays the refusal beep

@@ -10,6 +10,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/BoardGeometry.h"
+#include "Extensions/ImportLimits.h"
 #include "Platform/Image.h"
 #include "Platform/PictureBudget.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
@@ -30,7 +31,8 @@ bool TDRCoordinator::acceptDraftwellCardsDrop(TDRThoughtGroupView& view, const P
                                               QPointF position)
 {
     const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();
-    if (!canvas)
+    if (!canvas || refusesOverLimit(RefusedInput::droppedCards, DraftwellCards::listedCount(pasteboard),
+                                    maximumDroppedCardCount))
         return false;
     const std::optional<DraftwellCards> payload = DraftwellCards::read(pasteboard);
     if (!payload)

@@ -6,6 +6,7 @@
 #include "Classes/Coordinator/TDRCoordinatorDropLayout.h"
 #include "Classes/Coordinator/TDRDraftwellPayloads.h"
 #include "Classes/Models/TDRNote.h"
+#include "Extensions/ImportLimits.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
 #include "Platform/PictureBudget.h"
@@ -15,6 +16,9 @@ namespace tdr {
 bool TDRCoordinator::acceptDraftwellNotesDrop(TDRThoughtGroupView& view, const Pasteboard& pasteboard,
                                               QPointF position)
 {
+    if (refusesOverLimit(RefusedInput::droppedNotes, DraftwellNoteObjects::listedCount(pasteboard),
+                         maximumDroppedCardCount))
+        return false;
     const std::optional<DraftwellNoteObjects> payload = DraftwellNoteObjects::read(pasteboard);
     if (!payload)
         return false;

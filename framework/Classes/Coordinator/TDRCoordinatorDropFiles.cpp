@@ -10,6 +10,7 @@
 #include "Extensions/FileNameUtilities.h"
 #include "Extensions/FileReading.h"
 #include "Extensions/ImageUtilities.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/TextImport.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
@@ -59,24 +60,12 @@ QString resolvedPath(const QString& path)
     return !target.isEmpty() && QFileInfo::exists(target) ? target : path;
 }
 
-std::optional<Image> picture(const QString& path)
-{
-    QString reason;
-    const std::optional<QByteArray> data = readRegularFile(path, reason);
-    if (!data)
-        return std::nullopt;
-    Image image = Image::fromData(*data);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
-}
-
 } // namespace
 
 bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard& pasteboard, QPointF position)
 {
     const std::optional<QStringList> paths = droppedPaths(pasteboard);
-    if (!paths)
+    if (!paths || refusesOverLimit(RefusedInput::droppedFiles, paths->size(), maximumDroppedFileCount))
         return false;
     const QStringList& textTypes = acceptableTextDragTypes();
     if (paths->size() == 1 && textTypes.contains(pathExtension(paths->front()).toLower())) {
@@ -96,7 +85,7 @@ bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard
     for (const QString& path : *paths) {
         const QString extension = pathExtension(path).toLower();
         if (pictures.contains(database.mimeTypeForFile(path))) {
-            const std::optional<Image> image = picture(resolvedPath(path));
+            const std::optional<Image> image = readPictureFile(resolvedPath(path));
             if (!image)
                 continue;
             // Named after what was dropped, so an alias names the note after itself.

@@ -11,6 +11,7 @@
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/ImportLimits.h"
 #include "Platform/CodingError.h"
 #include "Platform/KeyedArchive.h"
 #include "Platform/Pasteboard.h"
@@ -52,6 +53,10 @@ bool TDRCoordinator::acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboar
         return false;
     const std::optional<QByteArray> data = pasteboard.data(PasteboardType::TDRNotes());
     if (!data)
+        return false;
+    // Counted before anything is decoded; bytes without a note list would not decode.
+    const std::optional<qsizetype> carried = TDRNotesTransportItem::noteCountOfJSONData(*data);
+    if (!carried || refusesOverLimit(RefusedInput::droppedNotes, *carried, maximumPastedNoteCount))
         return false;
     TDRNotesTransportItem item;
     try {

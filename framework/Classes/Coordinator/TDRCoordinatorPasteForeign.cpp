@@ -8,6 +8,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ApplicationSupport.h"
 #include "Extensions/FileReading.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/TextImport.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
@@ -87,7 +88,8 @@ bool TDRCoordinator::pasteText(const Pasteboard& from, QPointF at, bool center, 
     const ForeignPasteContent content = foreignPasteContent(from);
     switch (content.kind) {
     case ForeignPasteContent::Kind::files: {
-        if (content.files.isEmpty())
+        if (content.files.isEmpty()
+            || refusesOverLimit(RefusedInput::pastedFiles, content.files.size(), maximumDroppedFileCount))
             return false;
         const QStringList& textExtensions = acceptableTextDragTypes();
         const QList<QByteArray> pictureTypes = QImageReader::supportedMimeTypes();
@@ -102,11 +104,8 @@ bool TDRCoordinator::pasteText(const Pasteboard& from, QPointF at, bool center, 
             const QMimeType type = types.mimeTypeForFile(path);
             std::shared_ptr<TDRNote> note;
             if (pictureTypes.contains(type.name().toLatin1())) {
-                QString reason;
-                if (const std::optional<QByteArray> bytes = readRegularFile(path, reason)) {
-                    if (const Image image = Image::fromData(*bytes); !image.isNull())
-                        note = imageNote(image, pastedPictureName);
-                }
+                if (const std::optional<Image> image = readPictureFile(path))
+                    note = imageNote(*image, pastedPictureName);
             } else if (textExtensions.contains(QFileInfo(path).suffix()) || type.inherits(QStringLiteral("text/plain"))) {
                 if (const std::optional<AttributedString> text = attributedStringWithFile(path);
                     text && !text->string().isEmpty())

@@ -11,6 +11,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/Agnostic.h"
 #include "Platform/CodingError.h"
@@ -31,6 +32,9 @@ namespace {
 
 std::optional<TDRNotesTransportItem> itemFromJSON(const QByteArray& data)
 {
+    // Bytes without a note list are not parsed at all: they would not decode.
+    if (!TDRNotesTransportItem::noteCountOfJSONData(data))
+        return std::nullopt;
     try {
         return TDRNotesTransportItem::fromJSONData(data);
     } catch (const CodingError&) {
@@ -86,6 +90,8 @@ void TDRCoordinator::paste(const void*)
         Agnostic::refuseToComply();
         return;
     }
+    if (refusesTooManyPastedNotes(*data))
+        return;
     // Decoded once: the point is moved only for the JSON form, and the same item is pasted.
     if (const std::optional<TDRNotesTransportItem> item = itemFromJSON(*data)) {
         adjustOffset(centre, *item);
@@ -152,6 +158,8 @@ void TDRCoordinator::adjustOffset(QPointF& point, const TDRNotesTransportItem& n
 
 void TDRCoordinator::pasteNotes(const QByteArray& data, QPointF at, bool useMouseOffset, bool canStack)
 {
+    if (refusesTooManyPastedNotes(data))
+        return;
     std::optional<TDRNotesTransportItem> item = itemFromJSON(data);
     if (!item)
         item = itemFromLegacyArchive(data);
@@ -174,6 +182,8 @@ void TDRCoordinator::pasteNotes(const TDRNotesTransportItem& item, QPointF at, b
         Agnostic::refuseToComply();
         return;
     }
+    if (refusesOverLimit(RefusedInput::pastedNotes, qsizetype(notes.size()), maximumPastedNoteCount))
+        return;
     const QSizeF offset = useMouseOffset ? item.mouseOffset : item.centerOffset;
 
     qint64 stackTarget = -1;

@@ -5,11 +5,14 @@
 #include "Extensions/PointStrings.h"
 #include "Extensions/PropertyList.h"
 #include "Extensions/SimpleLogger.h"
+#include "Extensions/XMLDocument.h"
 #include "Platform/Pasteboard.h"
 
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace tdr {
 
@@ -75,6 +78,19 @@ FoundList firstPropertyList(const Pasteboard& pasteboard, const QStringList& typ
         }
     }
     return found;
+}
+
+// The longest list among the property lists of the types, counted by its elements without reading
+// it: the lists are the elements at `depth` under the "plist" root (1 for a list that is the
+// value itself, 2 for one inside the top dictionary).
+qsizetype longestListLength(const Pasteboard& pasteboard, const QStringList& types, int depth)
+{
+    qsizetype longest = 0;
+    for (const QString& type : types) {
+        if (const std::optional<QByteArray> data = pasteboard.data(type))
+            longest = std::max(longest, XMLDocument::mostChildElementsAtDepth(*data, depth).value_or(0));
+    }
+    return longest;
 }
 
 template<typename Result>
@@ -162,6 +178,12 @@ std::optional<DraftwellCards> DraftwellCards::read(const Pasteboard& pasteboard)
     return result;
 }
 
+qsizetype DraftwellCards::listedCount(const Pasteboard& pasteboard)
+{
+    return longestListLength(pasteboard,
+                             {PasteboardType::DraftwellFreeformV3(), PasteboardType::DraftwellFreeformV2()}, 2);
+}
+
 std::optional<DraftwellNoteObjects> DraftwellNoteObjects::read(const Pasteboard& pasteboard)
 {
     const FoundList found = firstPropertyList(
@@ -183,6 +205,11 @@ std::optional<DraftwellNoteObjects> DraftwellNoteObjects::read(const Pasteboard&
         result.objects.push_back(std::move(object));
     }
     return result;
+}
+
+qsizetype DraftwellNoteObjects::listedCount(const Pasteboard& pasteboard)
+{
+    return longestListLength(pasteboard, {PasteboardType::DraftwellNotesV3(), PasteboardType::DraftwellNotesV2()}, 1);
 }
 
 } // namespace tdr

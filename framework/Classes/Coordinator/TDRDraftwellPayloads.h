@@ -32,6 +32,9 @@ struct DraftwellCards {
     // without a dictionary, or when "Notes" is not a non-empty array of dictionaries, or
     // "DraggedIndex" is not an integer naming one of them.
     static std::optional<DraftwellCards> read(const Pasteboard& pasteboard);
+    // How many cards the longest list of either type holds, counted without reading the property
+    // lists (so a drop can be refused by its size first); 0 without a list.
+    static qsizetype listedCount(const Pasteboard& pasteboard);
 };
 
 struct DraftwellNoteObjects {
@@ -52,6 +55,8 @@ struct DraftwellNoteObjects {
     // without a property list, when it is not an array of dictionaries, or when a picture object
     // ("Type" exactly "Image") has no textual "Name".
     static std::optional<DraftwellNoteObjects> read(const Pasteboard& pasteboard);
+    // How many objects the longer list of the two types holds, counted as for the cards.
+    static qsizetype listedCount(const Pasteboard& pasteboard);
 };
 
 } // namespace tdr

@@ -50,6 +50,9 @@ std::optional<PrintInfo> printInfo(const XMLElement& printSettings)
     readAttribute<QString>(printSettings, Names::orientation, [&](const QString& text) {
         const bool landscape = text.toLower() == QLatin1String("landscape");
         info.setOrientation(landscape ? PrintInfo::Orientation::landscape : PrintInfo::Orientation::portrait);
+        // The paper size is the paper as it lies: landscape lays an upright paper on its side.
+        if (const QSizeF paper = info.paperSize(); landscape && paper.width() < paper.height())
+            info.setPaperSize(paper.transposed());
     });
     readAttribute<QString>(printSettings, Names::horizontalPagination,
                            [&](const QString& text) { info.setHorizontalPagination(PrintSettingsXML::paginationMode(text)); });

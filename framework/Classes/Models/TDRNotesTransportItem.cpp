@@ -2,6 +2,7 @@
 
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/JSONDecoding.h"
+#include "Extensions/JSONScanning.h"
 #include "Extensions/ValueTextForms.h"
 #include "Platform/DecodingError.h"
 #include "Platform/EncodingError.h"
@@ -101,6 +102,11 @@ TDRNotesTransportItem TDRNotesTransportItem::fromJSONData(const QByteArray& data
     if (!document.isObject())
         return decode(document.isArray() ? QJsonValue(document.array()) : QJsonValue());
     return decode(document.object());
+}
+
+std::optional<qsizetype> TDRNotesTransportItem::noteCountOfJSONData(const QByteArray& data)
+{
+    return jsonTopLevelArrayLength(data, key(Key::notes));
 }
 
 } // namespace tdr

@@ -63,6 +63,12 @@ struct TDRNotesTransportItem {
     // raises.
     static TDRNotesTransportItem fromJSONData(const QByteArray& data);
 
+    // How many entries the note list of jsonData() bytes holds, counted in one pass over the bytes
+    // without parsing them (Extensions/JSONScanning.h), so that a reader can refuse an item by its
+    // size first; none when the bytes hold no object with a "notes" list, which fromJSONData
+    // refuses too.
+    static std::optional<qsizetype> noteCountOfJSONData(const QByteArray& data);
+
     // The older dictionary form (TDRNotesTransportItemDictionary.cpp): "Notes" (the note list
     // itself, a TDRNotesTransportItem::Notes in the variant), "Labels" ("low,high" → text, the
     // later label of a pair winning), "CenterOffset", "ThoughtGroupViewID" (when present),
@@ -81,6 +87,9 @@ struct TDRNotesTransportItem {
     // notes and what a note holds); none, with the reason in `error`, for anything else. An
     // array of notes reads as the note list (a Notes), null entries kept as absent notes.
     static std::optional<QVariantMap> unarchivedDict(const QByteArray& data, QString* error = nullptr);
+    // How many entries the "Notes" list of such an archive holds, read without building the
+    // archive; none when the bytes hold no such list.
+    static std::optional<qsizetype> noteCountOfArchivedDict(const QByteArray& data);
 };
 
 } // namespace tdr

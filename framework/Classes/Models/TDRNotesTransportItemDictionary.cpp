@@ -4,6 +4,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/VariantUtilities.h"
+#include "Platform/KeyedArchive.h"
 
 namespace tdr {
 
@@ -76,6 +77,12 @@ TDRNotesTransportItem TDRNotesTransportItem::fromDict(const QVariantMap& diction
     item.centerOffset = sizeFrom(dictionary.value(centerOffsetKey));
     item.mouseOffset = sizeFrom(dictionary.value(mouseOffsetKey));
     return item;
+}
+
+// The archive's root object is the dictionary, so the list is among its fields.
+std::optional<qsizetype> TDRNotesTransportItem::noteCountOfArchivedDict(const QByteArray& data)
+{
+    return KeyedUnarchiver::rootFieldArrayLength(data, notesKey);
 }
 
 } // namespace tdr

@@ -44,7 +44,7 @@ const QStringList& canvasDropTypes()
 
 const QStringList& noteStylesTableDropTypes()
 {
-    static const QStringList types{TDRNoteStyle(), TDRNotes()};
+    static const QStringList types{TDRNotes(), TDRNoteStyle()};
     return types;
 }
 

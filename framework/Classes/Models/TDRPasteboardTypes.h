@@ -28,7 +28,7 @@ const QString& DraftwellNotesV2();
 
 // The twelve types the canvas takes drops of, in registration order.
 const QStringList& canvasDropTypes();
-// The two types the note-styles table takes drops of.
+// The two types the note-styles table takes drops of, in registration order.
 const QStringList& noteStylesTableDropTypes();
 
 } // namespace tdr::PasteboardType

@@ -1,5 +1,6 @@
 #include "Extensions/Import/WordProcessorDocumentReader.h"
 
+#include "Extensions/Import/BinaryWordReader.h"
 #include "Extensions/Import/DocxReader.h"
 #include "Extensions/Import/OdtReader.h"
 #include "Extensions/Import/ZipArchiveReader.h"
@@ -17,12 +18,6 @@ bool looksLikeRTF(const QByteArray& data)
 bool looksLikeZip(const QByteArray& data)
 {
     return data.startsWith("PK\x03\x04") || data.startsWith("PK\x05\x06");
-}
-
-// The compound-file signature of Word 97 to 2004 documents.
-bool looksLikeBinaryWord(const QByteArray& data)
-{
-    return data.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 }
 
 std::optional<AttributedString> readArchive(const QByteArray& data, QString& error)
@@ -50,10 +45,9 @@ std::optional<AttributedString> WordProcessorDocumentReader::read(const QByteArr
     }
     if (looksLikeZip(data))
         return readArchive(data, error);
-    if (looksLikeBinaryWord(data))
-        error = QStringLiteral("Word 97-2004 documents cannot be read; save the document as .docx, .odt or .rtf");
-    else
-        error = QStringLiteral("The document's format is not recognised");
+    if (BinaryWordReader::looksLikeBinaryWord(data))
+        return BinaryWordReader::read(data, error);
+    error = QStringLiteral("The document's format is not recognised");
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a word-processor document whose format is told from its content, not its name: RTF,
-// Word (.docx) or OpenDocument text (.odt). Binary Word documents (.doc) cannot be read here.
+// Word (.docx), OpenDocument text (.odt) or binary Word (.doc, through BinaryWordReader).
 #include "Platform/AttributedString.h"
 
 #include <QByteArray>

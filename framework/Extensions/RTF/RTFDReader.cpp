@@ -1,6 +1,7 @@
 #include "Extensions/RTF/RTFDReader.h"
 
 #include "Extensions/FileReading.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/RTF/RTFReader.h"
 #include "Platform/FileWrapper.h"
 
@@ -13,8 +14,13 @@ std::optional<AttributedString> RTFDReader::read(const QString& packagePath)
 {
     if (!QFileInfo(packagePath).isDir())
         return std::nullopt;
+    // Through links only to a file of the package itself: a link may not bring in another file.
+    const QString package = QFileInfo(packagePath).canonicalFilePath();
+    const QString textPath = QFileInfo(QDir(packagePath).filePath(QStringLiteral("TXT.rtf"))).canonicalFilePath();
+    if (package.isEmpty() || !textPath.startsWith(package + QLatin1Char('/')))
+        return std::nullopt;
     QString reason;
-    const std::optional<QByteArray> text = readRegularFile(QDir(packagePath).filePath(QStringLiteral("TXT.rtf")), reason);
+    const std::optional<QByteArray> text = readRegularFile(textPath, reason, maximumImportedTextFileBytes);
     if (!text)
         return std::nullopt;
     return RTFReader::read(*text);

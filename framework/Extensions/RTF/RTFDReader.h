@@ -15,7 +15,8 @@ public:
     RTFDReader() = delete;
 
     // The text of the package at the path, without its attachments; none when the path is no
-    // folder, the folder has no readable "TXT.rtf", or that file is not RTF.
+    // folder, the folder has no readable "TXT.rtf", that file is a link out of the package or
+    // larger than the import bound (ImportLimits.h), or it is not RTF.
     static std::optional<AttributedString> read(const QString& packagePath);
 
     // A package held in memory (the flat form a drag carries), with its attachments.

@@ -45,6 +45,16 @@ QList<QTextLayout::FormatRange> selectionsIn(const QTextBlock& block,
     return ranges;
 }
 
+// The text a block's layout holds: the block's, with the input method's text being composed.
+QString laidOutText(const QTextBlock& block)
+{
+    QString text = block.text();
+    const QTextLayout* layout = block.layout();
+    if (!layout->preeditAreaText().isEmpty())
+        text.insert(std::clamp(layout->preeditAreaPosition(), 0, int(text.size())), layout->preeditAreaText());
+    return text;
+}
+
 } // namespace
 
 TextContainerLayout::TextContainerLayout(QTextDocument& document) : QAbstractTextDocumentLayout(&document) {}
@@ -114,14 +124,15 @@ void TextContainerLayout::layOut()
         const double firstLineIndent = representable(style ? style->firstLineHeadIndent : 0);
         const double indent = representable(style ? style->headIndent : 0);
 
+        const QString blockText = laidOutText(block);
         double depth = 0;
         layout->beginLayout();
+        WrappedLines lines(*layout, blockText);
         for (bool firstLine = true;; firstLine = false) {
-            QTextLine line = layout->createLine();
+            const double headIndent = firstLine ? firstLineIndent : indent;
+            QTextLine line = lines.next(std::max(representable(m_container.width - 2 * padding - headIndent), 0.0));
             if (!line.isValid())
                 break;
-            const double headIndent = firstLine ? firstLineIndent : indent;
-            line.setLineWidth(std::max(representable(m_container.width - 2 * padding - headIndent), 0.0));
             line.setPosition(QPointF(representable(rightToLeft ? padding : padding + headIndent), depth));
             depth += lineHeight(line, m_container.lineHeightPolicy);
             m_widestLine = std::max(m_widestLine, 2 * padding + headIndent + line.naturalTextWidth());

@@ -43,7 +43,7 @@ inline std::shared_ptr<tdr::TDRNote> makeNote(Kind kind, qint64 uniqueID = -1)
     return note;
 }
 
-// Counts the note-count updates; answers nothing else.
+// Counts the note-count updates and keeps the alerts it is asked to show; answers nothing else.
 class CountingUIDelegate : public tdr::TDRCoordinatorUIDelegate {
 public:
     std::unique_ptr<QMenu> contextualMenuFor(tdr::TDRCoordinator&, tdr::TDRThoughtGroupView&, const tdr::IndexSet&,
@@ -56,8 +56,17 @@ public:
     void createNewNoteStyleFrom(tdr::TDRCoordinator&, const std::shared_ptr<tdr::TDRNote>&) override {}
     void redefine(tdr::TDRCoordinator&, const QVariantMap&, const std::shared_ptr<tdr::TDRNote>&) override {}
     bool editLabelConnectingNoteAt(tdr::TDRCoordinator&, qint64, qint64) override { return false; }
+    void alertRefusal(tdr::TDRCoordinator&, const QString& title, const QString& message) override
+    {
+        alerts.push_back({title, message});
+    }
 
     int countUpdates = 0;
+    struct Alert {
+        QString title;
+        QString message;
+    };
+    std::vector<Alert> alerts;
 };
 
 // Notes with the ids given, in order.

@@ -2,6 +2,9 @@
 // other sets become picture notes in a cascade and text and link notes in a column.
 #include "Classes/Coordinator/DropTestSupport.h"
 
+#include "Extensions/ImportLimits.h"
+#include "Platform/PictureBudget.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,6 +110,21 @@ TEST(TDRCoordinatorDropFiles, TextDocumentsAndOtherFilesStandInAColumn)
     EXPECT_EQ(board.store().notes().size(), 1u);
 }
 
+TEST(TDRCoordinatorDropFiles, WordDocumentsDroppedWithOtherFilesBecomeTheirText)
+{
+    DroppedFiles files;
+    const QString document = files.write("minutes.doc", fixtureData(QStringLiteral("import/sample.doc")));
+    const QString damaged = files.write("damaged.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"));
+    const QString text = files.write("words.txt", "Words");
+    DropBoard board;
+    ASSERT_TRUE(board.drop(*dragOf({document, damaged, text}), QPointF(300, 200)));
+    ASSERT_EQ(board.store().notes().size(), 2u);
+    EXPECT_TRUE(board.note(0).string().value_or(QString()).startsWith(QStringLiteral("Title\nA first paragraph")));
+    EXPECT_EQ(board.note(0).position(), QPointF(292, 196));
+    EXPECT_EQ(board.note(1).string(), QStringLiteral("Words"));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
+}
+
 TEST(TDRCoordinatorDropFiles, PicturesCascadeFromAnAnchorSetByTheFirstOnesProportions)
 {
     DroppedFiles files;
@@ -179,6 +197,29 @@ TEST(TDRCoordinatorDropFiles, FilesThatMakeNoNoteAreLeftOutAndNoneAtAllRefuses)
     remote.setUrls({QUrl(QStringLiteral("https://example.org/"))});
     EXPECT_TRUE(board.drop(remote, QPointF(300, 300)));
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Link"));
+}
+
+TEST(TDRCoordinatorDropFiles, PicturesAndTextsPastTheirBoundsAreNotReadButTheOtherFilesStillAre)
+{
+    DroppedFiles files;
+    // Sparse, in a folder of their own that is watched: sizes on record, nothing written.
+    QDir(files.folder.path()).mkdir(QStringLiteral("large"));
+    const QString picture = files.write("large/huge.png", pngOfSize(8, 8));
+    ASSERT_TRUE(QFile::resize(picture, pictureBudgetBytes + 1));
+    const QString text = files.write("large/huge.txt", "text");
+    ASSERT_TRUE(QFile::resize(text, maximumImportedTextFileBytes + 1));
+    const QString small = files.write("small.txt", "small");
+    const QString smallPicture = files.write("small.png", pngOfSize(8, 8));
+
+    DropBoard board;
+    bool dropped = false;
+    EXPECT_FALSE(fileTouched(files.folder.filePath("large"), [&] {
+        captureLogLines([&] { dropped = board.drop(*dragOf({picture, text, small, smallPicture}), QPointF(300, 300)); });
+    }));
+    ASSERT_TRUE(dropped);
+    ASSERT_EQ(board.store().notes().size(), 2u);
+    EXPECT_EQ(board.note(0).string(), QStringLiteral("small"));
+    EXPECT_TRUE(board.note(1).image());
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 #include "Classes/Coordinator/NewNoteTestSupport.h"
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
+#include "Extensions/ImportLimits.h"
 #include "Extensions/RTF/RTFWriter.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/PictureBudget.h"
 #include "Platform/UndoManager.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -118,6 +121,42 @@ TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedAndTheFirstNoteIsPlace
     EXPECT_FALSE(nothing.paste(*filesOnPasteboard({archive, broken})));
     EXPECT_TRUE(nothing.store().notes().empty());
     EXPECT_FALSE(nothing.undo->canUndo());
+}
+
+TEST(TDRCoordinatorPasteForeign, WordDocumentsPasteTheirText)
+{
+    Files files;
+    const QString damaged = files.write("damaged.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"));
+    const QString document = files.write("report.DOC", tdrtest::fixtureData(QStringLiteral("import/sample.doc")));
+    PasteBoard board;
+    EXPECT_TRUE(board.paste(*filesOnPasteboard({damaged, document})));
+    ASSERT_EQ(board.store().notes().size(), 1u);
+    EXPECT_TRUE(board.store().notes()[0]->string().value_or(QString()).startsWith(QStringLiteral("Title\nA first paragraph")));
+    EXPECT_EQ(board.store().notes()[0]->position(), QPointF(92, 96));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Note"));
+}
+
+TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButTheOtherFilesStillAre)
+{
+    Files files;
+    QDir(files.dir.path()).mkdir("large");
+    const QString picture = files.write("large/huge.png", pngBytes());
+    ASSERT_TRUE(QFile::resize(picture, pictureBudgetBytes + 1));
+    const QString text = files.write("large/huge.txt", QByteArray("text"));
+    ASSERT_TRUE(QFile::resize(text, maximumImportedTextFileBytes + 1));
+    const QString small = files.write("small.txt", QByteArray("small"));
+
+    PasteBoard board;
+    bool pasted = false;
+    EXPECT_FALSE(fileTouched(files.dir.filePath("large"), [&] {
+        captureLogLines([&] { pasted = board.paste(*filesOnPasteboard({picture, text, small})); });
+    }));
+    EXPECT_TRUE(pasted);
+    ASSERT_EQ(board.store().notes().size(), 1u);
+    EXPECT_EQ(board.store().notes()[0]->string(), QStringLiteral("small"));
+    // Alone they make nothing.
+    EXPECT_FALSE(board.paste(*filesOnPasteboard({picture})));
+    EXPECT_EQ(board.store().notes().size(), 1u);
 }
 
 TEST(TDRCoordinatorPasteForeign, TheFirstKindOfferedDecidesAlone)

@@ -236,3 +236,31 @@ TEST(TDRCoordinatorPasteNotes, DataOnlyInTheLegacyFormPastesWithoutMovingThePoin
     EXPECT_EQ(pasted[0]->pointsToNoteIDs(), IndexSet{3});
     EXPECT_EQ(board.store().labels().back(), Label(QStringLiteral("joins"), IndexSet{2, 3}));
 }
+
+// Paste from the menu while a background shape is selected: the shape is no stack target, so the
+// notes land around the paste point as they were copied, without a beep, as one step.
+TEST(TDRCoordinatorPasteNotes, WithAShapeSelectedPasteStacksNothingAndDoesNotBeep)
+{
+    PasteBoard board({placedNote(Kind::shape, 0, QRectF(40, 40, 300, 200)),
+                      placedNote(Kind::text, 1, QRectF(80, 80, 100, 40))});
+    board.canvas->selectNoteIndexes(IndexSet(0), false);
+    TDRNotesTransportItem item = copiedGroup();
+    item.notes.resize(2);
+    putOnClipboard(item.jsonData());
+    // Their corner goes to the centre less the item's centre offset, their arrangement kept.
+    const QPointF corner = board.centre() - QPointF(150, 95);
+    BeepCounter beeps;
+    board.coordinator->paste();
+
+    EXPECT_EQ(beeps.count(), 0);
+    const auto pasted = board.pasted();
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[0]->position(), corner);
+    EXPECT_EQ(pasted[1]->position(), corner + QPointF(200, 20));
+    EXPECT_EQ(board.store().noteAt(0)->position(), QPointF(40, 40));
+    EXPECT_EQ(board.store().noteAt(1)->position(), QPointF(80, 80));
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Notes"));
+    board.undo->undo();
+    EXPECT_EQ(board.store().notes().size(), 2u);
+    EXPECT_FALSE(board.undo->canUndo());
+}

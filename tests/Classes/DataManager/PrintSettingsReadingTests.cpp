@@ -63,11 +63,22 @@ PrintInfo everythingChanged()
     return info;
 }
 
+// Margins that leave a sliver of Letter paper: too small to print on, but the user's to keep.
+PrintInfo sliverOfPaper()
+{
+    PrintInfo info;
+    info.setLeftMargin(305.9);
+    info.setRightMargin(305.9);
+    info.setTopMargin(395.9);
+    info.setBottomMargin(395.9);
+    return info;
+}
+
 } // namespace
 
 TEST_F(PrintSettingsReading, WrittenSettingsReadBackEqual)
 {
-    for (const PrintInfo& written : {PrintInfo(), landscapeFitClip(), everythingChanged()}) {
+    for (const PrintInfo& written : {PrintInfo(), landscapeFitClip(), everythingChanged(), sliverOfPaper()}) {
         const XMLElement element = CodablePrintInfo(std::make_shared<PrintInfo>(written)).asXml();
         // Through the document's text, as a saved file gives it back.
         const std::optional<XMLElement> parsed = XMLElement::fromXMLString(QString::fromUtf8(element.xmlData()));
@@ -172,4 +183,27 @@ TEST_F(PrintSettingsReading, UnusablePaperSizeLeavesThePaperAlone)
         EXPECT_EQ(read({{"PaperSize", text}}).paperSize(), QSizeF(612.0, 792.0)) << text;
     EXPECT_EQ(read({{"PaperSize", "595.5,842"}}).paperSize(), QSizeF(595.5, 842.0));
     EXPECT_EQ(read({{"PaperSize", "0.000001,1e6"}}).paperSize(), QSizeF(0.000001, 1e6));
+}
+
+TEST_F(PrintSettingsReading, LandscapeLaysAnUprightPaperOnItsSide)
+{
+    const struct {
+        const char* paper;   // none: the attribute is left out
+        const char* orientation;
+        QSizeF read;
+    } cases[] = {
+        {"595.275591,841.889764", "Landscape", QSizeF(841.889764, 595.275591)},
+        {"841.889764,595.275591", "Landscape", QSizeF(841.889764, 595.275591)},
+        {nullptr, "Landscape", QSizeF(792.0, 612.0)},
+        {"500,500", "Landscape", QSizeF(500.0, 500.0)},
+        {"595.275591,841.889764", "Portrait", QSizeF(595.275591, 841.889764)},
+        // A paper wider than tall that says portrait is kept as it lies.
+        {"900,300", "Portrait", QSizeF(900.0, 300.0)},
+    };
+    for (const auto& c : cases) {
+        const PrintInfo info = c.paper ? read({{"PaperSize", c.paper}, {"Orientation", c.orientation}})
+                                       : read({{"Orientation", c.orientation}});
+        EXPECT_EQ(info.paperSize(), c.read) << (c.paper ? c.paper : "no paper") << " " << c.orientation;
+        EXPECT_EQ(info.orientation() == PrintInfo::Orientation::landscape, c.orientation[0] == 'L');
+    }
 }

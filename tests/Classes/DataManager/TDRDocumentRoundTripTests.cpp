@@ -110,7 +110,8 @@ void fillRichBoard(BoardToSave& board)
     board.settings.setUseLegacyDrawing(true);
 
     PrintInfo& print = *board.store.printInfo().value();
-    print.setPaperSize(QSizeF(595.275591, 841.889764));
+    // A4 lying on its side, as landscape keeps it.
+    print.setPaperSize(QSizeF(841.889764, 595.275591));
     print.setPaperName(QStringLiteral("A4"));
     print.setOrientation(PrintInfo::Orientation::landscape);
     print.setLeftMargin(36);

@@ -114,3 +114,13 @@ TEST(TDRNotesTransportItemArchive, OtherArchivesAndOtherBytesAreRefused)
 }
 
 } // namespace
+
+TEST(TDRNotesTransportItemArchive, ItsNotesAreCountedWithoutReadingTheArchive)
+{
+    const TDRNotesTransportItem item = fullItem();
+    EXPECT_EQ(TDRNotesTransportItem::noteCountOfArchivedDict(*item.archivedDict()), 3);
+    EXPECT_EQ(TDRNotesTransportItem::noteCountOfArchivedDict(*TDRNotesTransportItem().archivedDict()), 0);
+    EXPECT_EQ(TDRNotesTransportItem::noteCountOfArchivedDict(item.jsonData()), std::nullopt);
+    EXPECT_EQ(TDRNotesTransportItem::noteCountOfArchivedDict(*KeyedArchiver::archivedData(Probe{QStringLiteral("x")})),
+              std::nullopt);
+}

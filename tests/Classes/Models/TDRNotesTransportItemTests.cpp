@@ -156,3 +156,18 @@ TEST(TDRNotesTransportItem, ItsClipboardTypesAreTheNotesOwnIdentifiersUnderMIMEN
     EXPECT_EQ(mimeTypeNameForIdentifier(PasteboardTypeIdentifier::TDRNoteStyle),
               QStringLiteral("application/x-tandrel-note-style"));
 }
+
+TEST(TDRNotesTransportItem, ItsNotesAreCountedWithoutParsingTheText)
+{
+    for (const size_t count : {size_t(0), size_t(1), size_t(3)}) {
+        TDRNotesTransportItem item;
+        for (size_t i = 0; i < count; ++i)
+            item.notes.push_back(i == 1 ? nullptr : textNote(qint64(i), QStringLiteral("[a, b], {c}")));
+        item.labels = {Label(QStringLiteral("x"), IndexSet{0, 2})};
+        EXPECT_EQ(TDRNotesTransportItem::noteCountOfJSONData(item.jsonData()), qsizetype(count));
+    }
+    // Bytes that fromJSONData refuses for want of a note list have no count.
+    for (const QByteArray& data : {QByteArray("[1, 2]"), QByteArray(), QByteArray(R"({"notes": 3})"),
+                                   QByteArray(R"({"labels": []})")})
+        EXPECT_EQ(TDRNotesTransportItem::noteCountOfJSONData(data), std::nullopt) << data.constData();
+}

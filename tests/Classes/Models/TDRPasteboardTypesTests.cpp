@@ -62,7 +62,7 @@ TEST(TDRPasteboardTypes, TheDropTargetsLists)
     EXPECT_FALSE(canvas.contains(PasteboardType::TDRFlat()));
     EXPECT_FALSE(canvas.contains(PasteboardType::TDRStructured()));
     EXPECT_EQ(PasteboardType::noteStylesTableDropTypes(),
-              QStringList({PasteboardType::TDRNoteStyle(), PasteboardType::TDRNotes()}));
+              QStringList({PasteboardType::TDRNotes(), PasteboardType::TDRNoteStyle()}));
 }
 
 } // namespace

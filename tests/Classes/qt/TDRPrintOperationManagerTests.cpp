@@ -228,6 +228,25 @@ TEST(TDRPrintOperationManager, AGridPrintHasOnePageForEachPartOfTheBoard)
     setValueForTDRKey(TDRPref::defaults(), std::nullopt, Key::printsHeaderAndFooter);
 }
 
+// The fixture keeps A4 with landscape orientation: its printer jobs print landscape pages.
+TEST(TDRPrintOperationManager, AStoredLandscapeOrientationPrintsLandscape)
+{
+    Board board;
+    Document document;
+    document.info = board.manager->dataStore()->printInfo().value();
+    ASSERT_EQ(document.info->orientation(), PrintInfo::Orientation::landscape);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("landscape.pdf"));
+    const TDRPrintOperationManager job(std::nullopt, false, document, *board.coordinator);
+    job.printOp()->setPrinterOutputFile(path);
+    ASSERT_TRUE(job.printOp()->runOperation());
+    EXPECT_TRUE(pdfInfoField(path, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595 pts")))
+        << qPrintable(pdfInfoField(path, QStringLiteral("Page size")));
+    const QImage page = renderedPage(path, 1, QStringLiteral("print-landscape"));
+    EXPECT_GT(page.width(), page.height());
+    EXPECT_EQ(document.info->orientation(), PrintInfo::Orientation::landscape);
+}
+
 // The board image export of the same fixture, as the application's PNG export asks for it.
 TEST(BoardImageExport, APNGOfTheFixtureBoardShowsItsNotes)
 {

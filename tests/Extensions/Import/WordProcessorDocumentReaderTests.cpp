@@ -183,8 +183,9 @@ TEST(WordProcessorDocumentReader, ReadsTheRunsOfAnOpenDocumentText)
 TEST(WordProcessorDocumentReader, TellsTheFormatFromTheContent)
 {
     EXPECT_EQ(readDocument(fixtureFile(QStringLiteral("import/formatted.rtf"))).string().left(5), QStringLiteral("Plain"));
+    EXPECT_EQ(readDocument(fixtureFile(QStringLiteral("import/sample.doc"))).string().left(6), QStringLiteral("Title\n"));
     EXPECT_EQ(refusal(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and the rest of a Word 97 file")),
-              QStringLiteral("Word 97-2004 documents cannot be read; save the document as .docx, .odt or .rtf"));
+              QStringLiteral("antiword could not read the Word 97-2004 document: ./document.doc is not a Word Document."));
     EXPECT_EQ(refusal(QByteArray("just some text")), QStringLiteral("The document's format is not recognised"));
     EXPECT_EQ(refusal(QByteArray("{\\rtf1 ") + QByteArray(1000, '{')), QStringLiteral("The RTF document cannot be read"));
     EXPECT_EQ(refusal(zipArchive({{QStringLiteral("other.txt"), QByteArray("text")}})),

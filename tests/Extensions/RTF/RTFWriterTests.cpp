@@ -99,6 +99,28 @@ TEST(RTFWriter, SpecialCharactersAndParagraphs)
     EXPECT_EQ(*back.attributes(0).paragraphStyle, centred);
 }
 
+// "\uN" takes a signed 16-bit number: a UTF-16 unit past U+7FFF is written below zero.
+TEST(RTFWriter, UnicodeUnitsAreWrittenAsSigned16BitNumbers)
+{
+    const struct {
+        QString text;
+        QByteArray written;
+    } cases[] = {
+        {QStringLiteral("\U0001F600"), "\\u-10179 ?\\u-8704 ?"},
+        {QStringLiteral("\uFF01"), "\\u-255 ?"},
+        {QStringLiteral("\u8000"), "\\u-32768 ?"},
+        {QStringLiteral("\u7FFF"), "\\u32767 ?"},
+        {QStringLiteral("\u00E9"), "\\u233 ?"},
+    };
+    for (const auto& c : cases) {
+        const AttributedString text(QStringLiteral("a") + c.text + QStringLiteral("b"),
+                                    TextAttributes{.font = dejaVu(12)});
+        const QByteArray rtf = RTFWriter::write(text);
+        EXPECT_TRUE(rtf.contains("a" + c.written + "b")) << rtf.constData();
+        EXPECT_EQ(roundTrip(text).string(), text.string());
+    }
+}
+
 TEST(RTFWriter, UnderlineKindsAndLineColours)
 {
     const int kinds[] = {NSUnderlineStyle::single, NSUnderlineStyle::doubleLine, NSUnderlineStyle::thick,

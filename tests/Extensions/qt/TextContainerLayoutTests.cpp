@@ -108,6 +108,8 @@ TEST(TextContainerLayout, LinesBreakAndStackAsTheBoardLaysThemOut)
         {"a final line break", AttributedString(words + QStringLiteral("\n"), inFont(17)), 200},
         {"no text", AttributedString(), 100},
         {"a word wider than the container", AttributedString(QStringLiteral("Unbreakablewordhere"), inFont(14)), 40},
+        {"a word many lines long among words",
+         AttributedString(QStringLiteral("Words before ") + QString(3000, u'w') + QStringLiteral(" and after"), inFont(14)), 120},
     };
     for (const auto& c : cases) {
         for (const LineHeightPolicy policy : {LineHeightPolicy::exact, LineHeightPolicy::wholePoints}) {

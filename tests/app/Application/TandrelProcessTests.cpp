@@ -1,7 +1,9 @@
 // The program as a process of its own (the test program: `tandrel` with a test option that makes
 // edits): killed between edits, it loses no edit older than the autosave delay, and an untitled
 // board comes back at the next launch; under interface tests nothing autosaves; two copies of the
-// program on one board never save over each other's work unseen.
+// program on one board never save over each other's work unseen, nor say they kept work they have
+// not; the boards of a session, named, untitled and kept aside, all come back at the next launch;
+// a SIGTERM ends it with every edit kept.
 #include "app/AppTestSupport.h"
 #include "DocumentArchitecture/Document.h"
 #include "support/TestSupport.h"
@@ -12,8 +14,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QSaveFile>
+
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <map>
 #include <memory>
 #include <csignal>
 #include <thread>
@@ -37,6 +43,7 @@ constexpr qint64 writeAllowance = 1000;
 struct Edit {
     int number = 0;
     qint64 madeAt = 0; // ms, steady clock
+    QString document;  // with --edit-all
 };
 
 // One run of the test program with folders of its own for settings and per-user files.
@@ -66,6 +73,12 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     bool started() { return m_process.waitForStarted(10000); }
+    // A command line for a program run with --commands.
+    void send(const QByteArray& command)
+    {
+        m_process.write(command + '\n');
+        m_process.waitForBytesWritten(5000);
+    }
 
     // The next line the program prints; none when it ends or says nothing for 20 seconds.
     std::optional<QString> nextLine()
@@ -96,8 +109,8 @@ public:
     {
         while (const std::optional<QString> line = nextLine()) {
             const QStringList fields = line->split(QLatin1Char(' '));
-            if (fields.size() == 3 && fields[0] == QStringLiteral("edit"))
-                return Edit{fields[1].toInt(), fields[2].toLongLong()};
+            if (fields.size() >= 3 && fields[0] == QStringLiteral("edit"))
+                return Edit{fields[1].toInt(), fields[2].toLongLong(), fields.mid(3).join(QLatin1Char(' '))};
             lines << *line;
         }
         return std::nullopt;
@@ -111,6 +124,9 @@ public:
         m_process.waitForFinished(10000);
         return at;
     }
+
+    // Asks the program to end, as a session's end does.
+    void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
 
     bool finishedNormally(int timeout = 20000)
     {
@@ -160,6 +176,33 @@ QStringList editTexts(const std::vector<Edit>& edits, qint64 madeBy, const QStri
 bool holdsAll(const QStringList& texts, const QStringList& wanted)
 {
     return std::all_of(wanted.begin(), wanted.end(), [&texts](const QString& text) { return texts.contains(text); });
+}
+
+// The note texts of the board files in the home's Autosave folder, one list a file.
+std::vector<QStringList> keptInAutosaveFolder(const QString& home)
+{
+    std::vector<QStringList> kept;
+    const QDir autosaves(QDir(home).filePath(QStringLiteral("data/Tandrel/Autosave")));
+    for (const QString& name : autosaves.entryList({QStringLiteral("*.tand")}, QDir::Files))
+        if (const std::optional<QStringList> texts = tdrtest::noteTextsInFile(autosaves.filePath(name)))
+            kept.push_back(*texts);
+    return kept;
+}
+
+// A launch that lists its documents and quits: each document's name, then whether it is edited
+// and its note texts.
+std::map<QString, QStringList> documentsOfALaunch(const QString& home)
+{
+    std::map<QString, QStringList> listed;
+    ProgramRun run(home, {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1")});
+    EXPECT_TRUE(run.started());
+    while (const std::optional<QString> line = run.nextLine())
+        if (line->startsWith(QStringLiteral("document "))) {
+            const QStringList fields = line->mid(9).split(QLatin1Char('|'));
+            listed[fields.front()] = fields.mid(1);
+        }
+    EXPECT_TRUE(run.finishedNormally());
+    return listed;
 }
 
 } // namespace
@@ -305,4 +348,174 @@ TEST(TandrelProcess, TwoCopiesOfOneBoardNeverSaveOverEachOthersWork)
     }
     // The file holds one copy's work, never a mix with the other's written over it.
     EXPECT_EQ(copiesInTheFile, 1);
+}
+
+// The copy that finds the board changed keeps its changes aside before it says so: killed while
+// its message is still up (nobody has closed it), they are on disk.
+TEST(TandrelProcess, ACopyKilledWhileItSaysItKeptItsChangesHasKeptThem)
+{
+    QTemporaryDir home;
+    const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    const QStringList labels{QStringLiteral("first"), QStringLiteral("second")};
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (const QString& label : labels) {
+        runs.push_back(std::make_unique<ProgramRun>(
+            home.path(), QStringList{QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--edit-label=") + label,
+                                     QStringLiteral("--answer-alerts=1"), QStringLiteral("--hold-errors"), path}));
+        ASSERT_TRUE(runs.back()->started());
+        ASSERT_TRUE(runs.back()->waitForLaunch()) << runs.back()->remainingLines().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Both edit until one of them says it kept its changes; both are killed at once then.
+    const QString told = QStringLiteral("error The file “board.tand” has been changed by another application.");
+    std::vector<std::vector<Edit>> edits(2);
+    std::optional<size_t> teller;
+    while (!teller) {
+        for (size_t copy = 0; copy < 2 && !teller; ++copy) {
+            const std::optional<QString> line = runs[copy]->nextLine();
+            ASSERT_TRUE(line) << "copy " << copy << " stopped: " << runs[copy]->remainingLines().join(QLatin1Char('\n')).toStdString();
+            const QStringList fields = line->split(QLatin1Char(' '));
+            if (*line == told)
+                teller = copy;
+            else if (fields.size() == 3 && fields[0] == QStringLiteral("edit"))
+                edits[copy].push_back(Edit{fields[1].toInt(), fields[2].toLongLong(), QString()});
+            ASSERT_LT(edits[copy].size(), 200u) << "no copy found the board changed";
+        }
+    }
+    runs[*teller]->kill();
+    runs[1 - *teller]->kill();
+
+    // Its changes, as they stood when its autosave found the board changed, are in the folder.
+    const std::vector<QStringList> kept = keptInAutosaveFolder(home.path());
+    ASSERT_EQ(kept.size(), 1u) << "told of changes kept that were not";
+    ASSERT_FALSE(edits[*teller].empty());
+    const QStringList due = editTexts(edits[*teller], edits[*teller].back().madeAt - writeAllowance, labels[*teller]);
+    EXPECT_FALSE(due.isEmpty());
+    EXPECT_TRUE(holdsAll(kept.front(), due)) << "kept: " << kept.front().join(QLatin1Char(',')).toStdString();
+}
+
+// A board with a file, an untitled one, and one whose file another program changed while it was
+// open (its changes kept aside): after a quit, and after the program was killed, the next launch
+// with no file named brings all of them back, the changes kept aside beside their board as it is
+// on disk, and the launch after it too.
+TEST(TandrelProcess, ASessionOfNamedUntitledAndKeptBoardsComesBackWhole)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "quit");
+        QTemporaryDir home;
+        const QString named = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("named.tand"));
+        const QString changed = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("changed.tand"));
+        const std::optional<QStringList> original = tdrtest::noteTextsInFile(named);
+        ASSERT_TRUE(original);
+        ASSERT_TRUE(original->contains(QStringLiteral("First idea")));
+        const QByteArray theirs = tdrtest::readFile(changed).replace("First idea", "Their idea");
+
+        std::map<QString, std::vector<Edit>> edits;
+        // Edits made by then are on disk: all of them after a quit.
+        qint64 keptBy = std::numeric_limits<qint64>::max();
+        {
+            ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--edit-all"),
+                                         QStringLiteral("--new-document"), QStringLiteral("--answer-alerts=1"),
+                                         QStringLiteral("--commands"), named, changed});
+            ASSERT_TRUE(run.started());
+            ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            // Another program saves the board while it is open here.
+            QSaveFile file(changed);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(theirs);
+            ASSERT_TRUE(file.commit());
+
+            // Edits go to each board in turn until the changed board's are kept aside, and, before a
+            // kill, long enough after that for every board to have autosaved since.
+            const QString told = QStringLiteral("error The file “changed.tand” has been changed by another application.");
+            qint64 toldAt = 0;
+            while (const std::optional<Edit> edit = run.nextEdit()) {
+                edits[edit->document].push_back(*edit);
+                if (!toldAt && run.lines.contains(told))
+                    toldAt = edit->madeAt;
+                if (toldAt && (!killed || edit->madeAt - toldAt > Document::autosaveDelay.count() + 2 * writeAllowance))
+                    break;
+            }
+            ASSERT_GT(toldAt, 0) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            if (killed) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(editInterval / 2));
+                keptBy = run.kill() - Document::autosaveDelay.count() - writeAllowance;
+            } else {
+                run.send("quit");
+                EXPECT_TRUE(run.finishedNormally());
+                // Every edit it printed was made before the quit, which keeps them all.
+                for (const QString& line : run.remainingLines()) {
+                    const QStringList fields = line.split(QLatin1Char(' '));
+                    if (fields.size() > 3 && fields[0] == QStringLiteral("edit"))
+                        edits[fields.mid(3).join(QLatin1Char(' '))].push_back(Edit{fields[1].toInt(), fields[2].toLongLong(), QString()});
+                }
+            }
+        }
+        ASSERT_EQ(edits.size(), 3u);
+        const QStringList theirTexts = tdrtest::noteTextsInFile(changed).value_or(QStringList());
+        EXPECT_TRUE(theirTexts.contains(QStringLiteral("Their idea")));
+
+        for (int launch = 1; launch <= 2; ++launch) {
+            SCOPED_TRACE(launch);
+            const std::map<QString, QStringList> listed = documentsOfALaunch(home.path());
+            QStringList names;
+            for (const auto& [name, fields] : listed)
+                names << name;
+            ASSERT_EQ(names, (QStringList{"Untitled", "changed.tand", "changed.tand (Kept Changes)", "named.tand"}));
+
+            // Each board with the edits made to it: the named one saved (unchanged now), the untitled one
+            // and the changes kept aside still changed, the latter with the board they were made on.
+            struct Back {
+                const char* listedAs;
+                const char* editedAs;
+                const char* edited;
+                bool onTheOriginal;
+            };
+            for (const Back& back : {Back{"named.tand", "named.tand", "0", true}, Back{"Untitled", "Untitled", "1", false},
+                                     Back{"changed.tand (Kept Changes)", "changed.tand", "1", true}}) {
+                SCOPED_TRACE(back.listedAs);
+                const QStringList board = listed.at(QString::fromUtf8(back.listedAs));
+                EXPECT_EQ(board.front(), QString::fromUtf8(back.edited));
+                if (back.onTheOriginal) {
+                    EXPECT_EQ(board.mid(1, original->size()), *original);
+                }
+                const QStringList made = editTexts(edits.at(QString::fromUtf8(back.editedAs)), keptBy);
+                EXPECT_FALSE(made.isEmpty());
+                EXPECT_TRUE(holdsAll(board, made));
+            }
+            // Beside the changes kept aside, the board as the other program left it.
+            EXPECT_EQ(listed.at(QStringLiteral("changed.tand")), QStringList{"0"} + theirTexts);
+        }
+        EXPECT_EQ(tdrtest::noteTextsInFile(changed).value_or(QStringList()), theirTexts);
+    }
+}
+
+// SIGTERM between autosaves: the program quits normally and every edit made before it is in the
+// file, also those the autosave delay had not reached yet.
+TEST(TandrelProcess, ASIGTERMQuitsKeepingEveryEdit)
+{
+    QTemporaryDir home;
+    const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), path});
+    ASSERT_TRUE(run.started());
+    std::vector<Edit> edits;
+    while (edits.size() < 3) {
+        const std::optional<Edit> edit = run.nextEdit();
+        ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        edits.push_back(*edit);
+    }
+    ASSERT_LT(edits.back().madeAt - edits.front().madeAt, Document::autosaveDelay.count());
+    run.terminate();
+    EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+
+    // The board as it was opened, then every edit in the order made (and any made after the
+    // signal, before the program heard it).
+    QStringList kept =
+        tdrtest::noteTextsInFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))).value_or(QStringList());
+    ASSERT_FALSE(kept.isEmpty());
+    kept += editTexts(edits, edits.back().madeAt);
+    const std::optional<QStringList> inFile = tdrtest::noteTextsInFile(path);
+    ASSERT_TRUE(inFile) << "the file no longer reads";
+    EXPECT_EQ(inFile->mid(0, kept.size()), kept);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"board.tand"});
 }

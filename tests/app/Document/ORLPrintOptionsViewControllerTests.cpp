@@ -161,4 +161,22 @@ TEST_F(PrintOptionsTest, PrintingOpensTheDialogWithTheTabPaperSizeAndPreview)
     EXPECT_TRUE(sawDialog);
 }
 
+TEST_F(PrintOptionsTest, APaperTooSmallToCutTheBoardIntoIsRefusedInAnAlert)
+{
+    // With the job's 36-point margins, 73 points of paper leave one point inside them.
+    document->printInfo()->setPaperSize(QSizeF(73, 73));
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        sawDialog = dialog && dialog->inherits("QPrintDialog");
+        if (dialog)
+            dialog->done(QDialog::Accepted);
+    });
+    EXPECT_FALSE(document->printContent());
+    EXPECT_TRUE(sawDialog);
+    ASSERT_EQ(app.alerts.size(), 1u);
+    EXPECT_EQ(app.alerts[0].title, QStringLiteral("The board cannot be printed."));
+    EXPECT_TRUE(app.alerts[0].message.contains(QStringLiteral("72 × 72 points"))) << app.alerts[0].message.toStdString();
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "DocumentArchitecture/DocumentController.h"
 
 #include "app/AppTestSupport.h"
+#include "Application/ORLApplication.h"
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentWindow.h"
@@ -168,4 +169,52 @@ TEST_F(DocumentControllerSessionTest, AnAutosavedFileThatDoesNotReadIsLeftWhereI
     EXPECT_TRUE(app.controller.documents().empty());
     EXPECT_TRUE(QFile::exists(damaged));
     EXPECT_TRUE(log.contains(QStringLiteral("An autosaved board could not be read: ") + damaged)) << log.toStdString();
+}
+
+// A launch reads the last session's list before it opens anything: the untitled boards it brings
+// back first do not leave the list naming them alone.
+TEST_F(DocumentControllerSessionTest, ALaunchBringsBackTheLastSessionsFilesAndItsUntitledBoardsBoth)
+{
+    const QString a = boardFile(QStringLiteral("a.tand"));
+    open(app.controller, a);
+    const std::shared_ptr<Document> untitled = app.controller.openUntitledDocumentAndDisplay(false);
+    tdrtest::addNoteAsTheUserWould(*dynamic_cast<ORLMainDocument*>(untitled.get()), QStringLiteral("untitled"));
+    bool quits = false;
+    tdrtest::captureStdout([&] { quits = ORLApplication::closeDocumentsForQuitting(app.controller); });
+    ASSERT_TRUE(quits);
+    app.controller.setSessionStateFrozen(false);
+    ASSERT_EQ(app.controller.lastSessionDocumentPaths(), QStringList{a});
+
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        ORLDocumentController nextLaunch;
+        tdrtest::captureStdout([&] { nextLaunch.reopenDocumentsAtLaunch(true, true); });
+        QStringList names;
+        for (const std::shared_ptr<Document>& document : nextLaunch.documents())
+            names << document->displayName();
+        EXPECT_EQ(names, (QStringList{"Untitled", "a.tand"}));
+        EXPECT_EQ(nextLaunch.lastSessionDocumentPaths(), QStringList{a});
+        tdrtest::captureStdout([&] { ORLApplication::closeDocumentsForQuitting(nextLaunch); });
+    }
+}
+
+// A tie to a board file that does not read as one (not a path, too long to be one) is not
+// followed: the changes come back as an untitled board's.
+TEST_F(DocumentControllerSessionTest, AnAutosavedFileWithAnUnreadableTieComesBackUntitled)
+{
+    for (const QByteArray& tie : {QByteArray("relative/board.tand"), QByteArray(AutosavedContents::maximumBoardFileTieBytes + 1, '/')}) {
+        const QString where = *AutosavedContents::folder();
+        QDir(where).removeRecursively();
+        QDir().mkpath(where);
+        const QString copy = tdrtest::copyOfFixture(where, QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
+        tdrtest::writeFile(copy + QStringLiteral(".board"), tie);
+        std::vector<std::shared_ptr<Document>> reopened;
+        const QString log = tdrtest::captureStdout([&] { reopened = app.controller.reopenAutosavedDocuments(false); });
+        ASSERT_EQ(reopened.size(), 1u);
+        EXPECT_TRUE(reopened.front()->filePath().isEmpty());
+        EXPECT_FALSE(reopened.front()->isKeptChangesOfFile());
+        EXPECT_EQ(app.controller.documents().size(), 1u);
+        EXPECT_TRUE(log.contains(QStringLiteral("The board file of autosaved changes"))) << log.toStdString();
+        app.controller.closeAllDocuments();
+    }
 }

@@ -4,6 +4,8 @@
 
 #include "app/AppTestSupport.h"
 #include "DocumentArchitecture/AutosavedContents.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "MainWindow/ORLMainWindowController.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
@@ -218,4 +220,146 @@ TEST_F(FileChangedElsewhereTest, OpeningABoardNoOtherCopyHoldsAsksNothing)
     EXPECT_FALSE(document->isOpenInAnotherCopy());
     EXPECT_TRUE(tdrtest::noteTextsInFile(path).has_value());
     EXPECT_TRUE(app.alerts.empty());
+}
+
+// The message that says the changes are kept comes once they are, never before: what is in the
+// Autosave folder is looked at the moment the message comes (a crash while it is up loses nothing
+// it promised). Where the folder cannot be made, the message says the changes could not be kept.
+TEST_F(FileChangedElsewhereTest, TheUserIsToldOfChangesKeptOnlyOnceTheyAre)
+{
+    struct Case {
+        const char* name;
+        bool quits;          // found by the quit's save, else by an autosave
+        bool folderRefused;  // a file stands where the Autosave folder goes
+    };
+    for (const Case& aCase : {Case{"autosave", false, false}, Case{"quit", true, false}, Case{"no folder", false, true}}) {
+        SCOPED_TRACE(aCase.name);
+        app.controller.closeAllDocuments();
+        app.errors.clear();
+        QDir(*AutosavedContents::folder()).removeRecursively();
+        QFile::remove(*AutosavedContents::folder());
+        if (aCase.folderRefused) {
+            ASSERT_FALSE(PerUserFolders::makeFolderPath(*PerUserFolders::processFolder()).has_value());
+            tdrtest::writeFile(*AutosavedContents::folder(), "not a folder");
+        }
+        tdrtest::writeFile(path, tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))));
+        // The bytes of the board files there (read as they are: output is being captured).
+        std::vector<std::vector<QByteArray>> keptWhenTold;
+        app.controller.setErrorPresenter([&](const Error& error) {
+            app.errors.push_back(error);
+            const QDir autosaves(*AutosavedContents::folder());
+            std::vector<QByteArray> files;
+            for (const QString& name : autosaves.entryList({QStringLiteral("*.tand")}, QDir::Files))
+                files.push_back(tdrtest::readFile(autosaves.filePath(name)));
+            keptWhenTold.push_back(files);
+        });
+
+        ORLMainDocument* document = open();
+        ASSERT_NE(document, nullptr);
+        tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("mine"));
+        saveTheirs();
+        if (aCase.quits) {
+            bool quits = false;
+            tdrtest::captureStdout([&] { quits = document->preserveChangesBeforeQuitting(); });
+            EXPECT_TRUE(quits);
+        } else {
+            autosaveAndFinish(*document);
+        }
+        EXPECT_EQ(tdrtest::readFile(path), theirs);
+        ASSERT_EQ(app.errors.size(), 1u);
+        EXPECT_EQ(app.errors.front().localizedDescription,
+                  QStringLiteral("The file “board.tand” has been changed by another application."));
+        const QString reason = app.errors.front().localizedFailureReason.value_or(QString());
+        if (aCase.folderRefused) {
+            EXPECT_TRUE(keptWhenTold.front().empty());
+            EXPECT_TRUE(reason.contains(QStringLiteral("could not be kept"))) << reason.toStdString();
+        } else {
+            ASSERT_EQ(keptWhenTold.front().size(), 1u) << "told before the changes were kept";
+            const QString copy = folder.filePath(QStringLiteral("kept when told.tand"));
+            tdrtest::writeFile(copy, keptWhenTold.front().front());
+            EXPECT_TRUE(tdrtest::noteTextsInFile(copy).value_or(QStringList()).contains(QStringLiteral("mine")));
+            EXPECT_TRUE(reason.contains(QStringLiteral("they are kept in Tandrel's Autosave folder"))) << reason.toStdString();
+        }
+    }
+    app.controller.closeAllDocuments();
+    QFile::remove(*AutosavedContents::folder());
+}
+
+// Changes kept aside come back at the next launch as the kept changes of their board, beside the
+// board as it is on disk, and are written over it only when the user says so.
+TEST_F(FileChangedElsewhereTest, KeptChangesComeBackBesideTheirBoardAndAreSavedOverItOnlyWhenAsked)
+{
+    ORLMainDocument* document = openChangedAndKeptAside();
+    ASSERT_NE(document, nullptr);
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("at quit"));
+    bool quits = false;
+    tdrtest::captureStdout([&] { quits = document->preserveChangesBeforeQuitting(); });
+    ASSERT_TRUE(quits);
+    app.controller.closeAllDocuments();
+
+    ORLDocumentController nextLaunch;
+    std::vector<Error> errors;
+    nextLaunch.setErrorPresenter([&errors](const Error& error) { errors.push_back(error); });
+    std::vector<std::shared_ptr<Document>> reopened;
+    tdrtest::captureStdout([&] { reopened = nextLaunch.reopenAutosavedDocuments(false); });
+    ASSERT_EQ(reopened.size(), 1u);
+    auto* kept = dynamic_cast<ORLMainDocument*>(reopened.front().get());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isKeptChangesOfFile());
+    EXPECT_EQ(kept->filePath(), path);
+    EXPECT_EQ(kept->displayName(), QStringLiteral("board.tand (Kept Changes)"));
+    EXPECT_EQ(kept->mainWindowController()->windowIfLoaded()->windowTitle(), QStringLiteral("board.tand (Kept Changes)[*]"));
+    EXPECT_TRUE(kept->isDocumentEdited());
+    QStringList keptTexts;
+    for (const std::shared_ptr<TDRNote>& note : kept->notes())
+        keptTexts << note->string().value_or(QString());
+    EXPECT_TRUE(keptTexts.contains(QStringLiteral("First idea")) && keptTexts.contains(QStringLiteral("mine"))
+                && keptTexts.contains(QStringLiteral("at quit")) && !keptTexts.contains(QStringLiteral("Their idea")))
+        << keptTexts.join(QLatin1Char(',')).toStdString();
+
+    // Beside them, the board as the other program left it, which is the file's document.
+    ASSERT_EQ(nextLaunch.documents().size(), 2u);
+    auto* onDisk = dynamic_cast<ORLMainDocument*>(nextLaunch.documents()[1].get());
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->displayName(), QStringLiteral("board.tand"));
+    EXPECT_FALSE(onDisk->isDocumentEdited());
+    EXPECT_EQ(onDisk->notes()[1]->string(), QStringLiteral("Their idea"));
+    EXPECT_EQ(nextLaunch.documentForFile(path), onDisk);
+    EXPECT_TRUE(errors.empty());
+
+    // Their autosaves still go aside, unannounced.
+    tdrtest::addNoteAsTheUserWould(*kept, QStringLiteral("after launch"));
+    tdrtest::captureStdout([&] {
+        kept->autosaveDocument();
+        kept->finishRunningSave();
+    });
+    EXPECT_EQ(tdrtest::readFile(path), theirs);
+    ASSERT_EQ(keptAside().size(), 1u);
+    EXPECT_TRUE(keptAside().front().contains(QStringLiteral("after launch")));
+    EXPECT_TRUE(errors.empty());
+
+    // Closing and Save both ask; Cancel writes nothing.
+    const size_t alertsBefore = app.alerts.size();
+    bool closes = true;
+    tdrtest::captureStdout([&] { closes = kept->canCloseDocument(); });
+    EXPECT_FALSE(closes);
+    bool saved = true;
+    tdrtest::captureStdout([&] { saved = kept->saveDocument(); });
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(app.alerts.size(), alertsBefore + 2);
+    EXPECT_EQ(app.alerts[alertsBefore].buttons, (QStringList{"Save As…", "Cancel", "Don't Save"}));
+    EXPECT_EQ(app.alerts.back().title, QStringLiteral("The file “board.tand” has been changed by another application."));
+    EXPECT_EQ(app.alerts.back().buttons, (QStringList{"Save As…", "Cancel", "Overwrite"}));
+    EXPECT_EQ(tdrtest::readFile(path), theirs);
+
+    // Overwrite: the file takes them, and the window is the board's own again.
+    app.alertAnswer = NSAlertThirdButtonReturn;
+    tdrtest::captureStdout([&] { saved = kept->saveDocument(); });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(tdrtest::noteTextsInFile(path)->contains(QStringLiteral("after launch")));
+    EXPECT_FALSE(kept->isKeptChangesOfFile());
+    EXPECT_FALSE(kept->isDocumentEdited());
+    EXPECT_EQ(kept->displayName(), QStringLiteral("board.tand"));
+    EXPECT_TRUE(keptAside().empty());
+    nextLaunch.closeAllDocuments();
 }

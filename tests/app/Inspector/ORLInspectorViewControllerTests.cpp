@@ -28,6 +28,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace tdr;
 using namespace tdrtest;
 
@@ -427,4 +429,38 @@ TEST_F(InspectorTest, BoldGoesThroughTheFontManagersTraitAsOneUndoableStep)
     document->toggleMainDocumentEditable();
     inspector->bold(c.boldButton);
     EXPECT_EQ(beeps.count(), 1);
+}
+
+// The text colour picker's "none" on a note with a text colour of its own, from the palette or by
+// a click on the button while it shows no colour: the note goes back to the board's text colour,
+// as one step that undo takes back (fill and border take the button's default colour instead).
+TEST_F(InspectorTest, NoTextColourTakesTheNotesOwnColourAway)
+{
+    qint64 red = -1;
+    for (qint64 index = 0; index < qint64(document->notes().size()); ++index)
+        if (document->notes()[size_t(index)]->string() == QStringLiteral("First idea"))
+            red = index;
+    ASSERT_GE(red, 0);
+    const std::optional<Color> own = controller->noteAtIndex(red)->textColor();
+    ASSERT_TRUE(own.has_value());
+    select(IndexSet(red));
+    const std::function<void()> picks[] = {
+        [this] {
+            HXColorPickerView grid;
+            grid.setDelegate(c.textColorPickerButton);
+            grid.pickChipAtIndex(0);
+        },
+        [this] {
+            c.textColorPickerButton->setColor(std::nullopt);
+            inspector->changeTextColorFromPicker(c.textColorPickerButton);
+        },
+    };
+    for (const std::function<void()>& pick : picks) {
+        controller->undoManager()->removeAllActions();
+        pick();
+        EXPECT_EQ(controller->noteAtIndex(red)->textColor(), std::nullopt);
+        EXPECT_EQ(controller->undoManager()->undoActionName(), QStringLiteral("Change Text Color"));
+        controller->undoManager()->undo();
+        EXPECT_EQ(controller->noteAtIndex(red)->textColor(), own);
+    }
 }

@@ -3,11 +3,14 @@
 // and the background.
 #include "app/Inspector/InspectorTestSupport.h"
 
+#include "Classes/Models/TDRPasteboardTypes.h"
+#include "Extensions/TypeIdentifiers.h"
 #include "Inspector/ORLStylesTableView.h"
 #include "Inspector/ORLThoughtGroupTableCellView.h"
 #include "Platform/Image.h"
 #include "Platform/UndoManager.h"
 
+#include <QDragEnterEvent>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
@@ -186,6 +189,30 @@ TEST_F(StylesTableTest, ARowDroppedBackOnItsTableIsRefused)
     EXPECT_FALSE(styles->acceptDrop(data, -1, true, true));
     EXPECT_FALSE(styles->acceptDrop(data, 2, true, true));
     EXPECT_EQ(document->noteStyles().size(), before);
+}
+
+TEST_F(StylesTableTest, TheTableTakesDragsOfNotesThenStylesAndNoOther)
+{
+    ORLInternalScrollView* table = styles->tableView();
+    EXPECT_EQ(table->registeredDraggedTypes(),
+              QStringList({PasteboardType::TDRNotes(), PasteboardType::TDRNoteStyle()}));
+
+    // A note dragged off the board, as the board writes it, and the same drag without its notes.
+    QMimeData note;
+    ASSERT_TRUE(controller->coordinator()->writeNotesWithIndexes(*canvas, IndexSet(textNote), textNote, note,
+                                                                 QPointF(50, 90)));
+    QMimeData withoutNotes;
+    for (const QString& format : note.formats())
+        if (format != mimeTypeNameForIdentifier(PasteboardType::TDRNotes()))
+            withoutNotes.setData(format, note.data(format));
+    ASSERT_FALSE(withoutNotes.formats().isEmpty());
+    const QPoint onDefaultRow = table->visualRect(table->model()->index(0, 0)).center();
+    for (const auto& [data, taken] : {std::pair<const QMimeData*, bool>{&note, true}, {&withoutNotes, false}}) {
+        QDragEnterEvent enter(onDefaultRow, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(table->viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted(), taken) << data->formats().join(u' ').toStdString();
+    }
 }
 
 TEST_F(StylesTableTest, TheTableTakesTheBoardsBackgroundAndPlainWhiteBehindATexture)

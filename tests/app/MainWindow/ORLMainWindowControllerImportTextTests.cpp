@@ -5,6 +5,7 @@
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Extensions/ImportLimits.h"
 #include "Sheets/ORLImportAndSplitSheet.h"
 #include "Sheets/ORLInvisiblesTextView.h"
 
@@ -133,6 +134,16 @@ TEST_F(ImportTextTest, TheSheetStartsFromThePreferences)
     EXPECT_TRUE(app.alerts.empty());
 }
 
+TEST_F(ImportTextTest, AWordDocumentSplitsIntoItsParagraphs)
+{
+    drop(write(QStringLiteral("minutes.doc"), tdrtest::fixtureData(QStringLiteral("import/sample.doc"))), QPointF(100, 100), true,
+         QStringLiteral("\n"));
+    ASSERT_EQ(texts().size(), 10) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts()[0], QStringLiteral("Title"));
+    EXPECT_EQ(texts()[2], QStringLiteral("Caf\u00e9 \u00fcber na\u00efve \u2013 \u201cquoted\u201d \u03a9\u03bc\u03ad\u03b3\u03b1."));
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Import Files"));
+}
+
 TEST_F(ImportTextTest, AlertsChangeNothing)
 {
     const struct {
@@ -144,6 +155,8 @@ TEST_F(ImportTextTest, AlertsChangeNothing)
     } cases[] = {
         {QStringLiteral("latin1.txt"), QByteArray("Caf\xe9"), false, QString(), QStringLiteral("The text file could not be imported.")},
         {QStringLiteral("letter.doc"), QByteArray("not a word document"), false, QString(),
+         QStringLiteral("The text file could not be imported.")},
+        {QStringLiteral("damaged.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"), false, QString(),
          QStringLiteral("The text file could not be imported.")},
         {QStringLiteral("empty.txt"), QByteArray(), false, QString(), QStringLiteral("Nothing to import.")},
         {QStringLiteral("blank.txt"), QByteArray(" \n\n \t\n\n"), true, QStringLiteral("\n\n"), QStringLiteral("Nothing to import.")},
@@ -162,7 +175,7 @@ TEST_F(ImportTextTest, AFileOverTheBoundIsRefusedUnread)
 {
     const QString path = write(QStringLiteral("large.txt"), QByteArray());
     // Sparse: the size is what counts, and nothing of it is read.
-    ASSERT_TRUE(QFile::resize(path, ORLMainWindowController::maximumImportedTextFileBytes + 1));
+    ASSERT_TRUE(QFile::resize(path, maximumImportedTextFileBytes + 1));
     drop(path, QPointF(10, 10), false);
     ASSERT_EQ(app.alerts.size(), 1u);
     EXPECT_EQ(app.alerts[0].title, QStringLiteral("The text file could not be imported."));

@@ -22,10 +22,11 @@
 // history while it is edited (the canvas's noteUndoManager offers it as an UndoManager).
 //
 // Spelling, look-up, speech and sharing: ...Spelling.cpp (and the highlighter in
-// NoteEditorSpellingHighlighter.cpp), ...LookUp.cpp, ...Speech.cpp, ...Sharing.cpp, with positions
-// and ranges as TDRNoteEditorText.h counts them. The contextual menu: ...ContextMenu.cpp (the
-// event; the canvas builds the menu of TDRNoteEditorMenu.h, whose actions are the catalogue in
-// ...Actions.cpp).
+// NoteEditorSpellingHighlighter.cpp, the panel in qt/NoteEditorSpellingPanel.h), ...LookUp.cpp,
+// ...Speech.cpp, ...Sharing.cpp, with positions and ranges as TDRNoteEditorText.h counts them.
+// The link panel: ...LinkPanel.cpp and qt/NoteEditorLinkPanel.h. The contextual menu:
+// ...ContextMenu.cpp (the event; the canvas builds the menu of TDRNoteEditorMenu.h, whose actions
+// are the catalogue in ...Actions.cpp).
 #include "Classes/Views/TDRNoteEditor/TK1TextView.h"
 #include "Platform/NSRange.h"
 #include "Platform/ValidatedUserInterfaceItem.h"
@@ -40,6 +41,7 @@ class QUrl;
 
 namespace tdr {
 
+class NoteEditorLinkPanel;
 class TDRThoughtGroupView;
 
 class TDRNoteEditor : public TK1TextView {
@@ -171,11 +173,28 @@ public:
     void ignoreSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
     void learnSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
     void unlearnSelectedSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
-    // "Check Document Now": selects the next misspelt word after the selection, from the start
-    // again when there is none after it; with none anywhere nothing changes. There is no spelling
-    // panel here: "Show Spelling and Grammar" does the same.
+    // The correction in place of the selection, one step "Spelling Correction". Without a
+    // selection it beeps.
+    void correctSelectedSpelling(const QString& correction);
+    // The next misspelt word after the selection, from the start again when there is none after
+    // it; none when the text holds none.
+    std::optional<NSRange> nextMisspelledWordRange();
+    // Whether the selection is one misspelt word: the first misspelling inside it spans all of it.
+    bool selectionIsMisspelledWord();
+    // "Check Document Now": selects nextMisspelledWordRange(); with none nothing changes.
     void checkSpelling(const ValidatedUserInterfaceItem* sender = nullptr);
+    // "Show Spelling and Grammar": the shared spelling panel (NoteEditorSpellingPanel), shown for
+    // this editor.
     void showGuessPanel(const ValidatedUserInterfaceItem* sender = nullptr);
+
+    // ---- The link panel ---------------------------------------------------------------------------
+
+    // "Edit Link": the link panel (NoteEditorLinkPanel), window-modal over the editor's window,
+    // with the address and the text of the link at the selection (linkAtSelection). OK applies
+    // both as one step "Edit Link" and selects the new text; it beeps and changes nothing when the
+    // text under the panel changed meanwhile. Beeps when the editor is not rich text or not
+    // editable. Answers the panel, which deletes itself when it closes.
+    NoteEditorLinkPanel* orderFrontLinkPanel(const ValidatedUserInterfaceItem* sender = nullptr);
 
     // ---- Look-up and web search -------------------------------------------------------------------
 
@@ -220,8 +239,12 @@ public:
     void selectForContextMenu(qsizetype index);
 
 protected:
-    // Reads pasted or dropped data with isPasting raised, then recolours the note.
+    // Reads pasted or dropped data with isPasting raised, then recolours the note. What is read
+    // keeps the board's paste bounds (BoundedTextEditPaste.h): a paste beyond them is refused with
+    // the beep, nothing read and nothing recoloured.
     void insertFromMimeData(const QMimeData* source) override;
+    // Told by the formats offered, without fetching any data.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void keyPressEvent(QKeyEvent* event) override;
     // Losing the focus ends the edit, except to a popup or another window (the editor's menu, a
     // colour or font panel).

@@ -76,6 +76,8 @@ const QHash<QString, EditorAction>& catalogue()
         {QStringLiteral("copyLinkFromContextualMenu:"),
          {[](TDRNoteEditor& editor, Sender) { copyLinkFromContextualMenu(editor); }}},
         {QStringLiteral("unlink:"), {[](TDRNoteEditor& editor, Sender) { unlink(editor); }}},
+        {QStringLiteral("orderFrontLinkPanel:"),
+         {[](TDRNoteEditor& editor, Sender sender) { editor.orderFrontLinkPanel(sender); }}},
         {QStringLiteral("openSelectedTextAsLinkFromContextualMenu:"),
          {[](TDRNoteEditor& editor, Sender) { openSelectedTextAsLinkFromContextualMenu(editor); }}},
         {QStringLiteral("makeSelectedTextLinkFromContextualMenu:"),

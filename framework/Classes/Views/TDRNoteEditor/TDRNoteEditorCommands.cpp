@@ -4,6 +4,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/TextViewCommands.h"
+#include "Extensions/qt/BoundedTextEditPaste.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/Agnostic.h"
 #include "Platform/AttributedStringConversion.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -40,10 +42,22 @@ Color defaultTextColorForNoteStandIn(TDRThoughtGroupView& canvas, qint64 index)
 
 void TDRNoteEditor::insertFromMimeData(const QMimeData* source)
 {
+    if (!source)
+        return;
+    const BoundedTextEditPaste bounded = boundedTextEditPaste(*source, isRichText());
+    if (bounded.isRefused()) {
+        Agnostic::refuseToComply();
+        return;
+    }
     m_isPasting = true;
-    QTextEdit::insertFromMimeData(source);
+    QTextEdit::insertFromMimeData(bounded.data.get());
     m_isPasting = false;
     didReadSelectionFromPasteboard();
+}
+
+bool TDRNoteEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && offersTextEditForm(*source, isRichText());
 }
 
 void TDRNoteEditor::didReadSelectionFromPasteboard()

@@ -89,8 +89,7 @@ void appendContextSection(QList<Item>& menu, TDRNoteEditor& editor, const QStrin
 
     SpellChecker& checker = SpellChecker::shared();
     const qint64 tag = editor.spellCheckerDocumentTag();
-    const NSRange misspelt = checker.checkSpelling(text, selection, tag);
-    if (!misspelt.isNotFound() && misspelt.length == selection.length) {
+    if (editor.selectionIsMisspelledWord()) {
         const QStringList guesses = checker.guesses(selectedText);
         if (guesses.isEmpty()) {
             menu << command(QStringLiteral("No Guesses Found"), {});

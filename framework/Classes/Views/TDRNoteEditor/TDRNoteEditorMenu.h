@@ -10,8 +10,8 @@
 // "Share" submenus. Every title goes through TDRLocalize; every item sends its action to the
 // editor and to nothing else. Items are enabled, and ticked, by the editor's validation
 // (validateUserInterfaceItem) for the actions it answers for, and by the catalogue below for the
-// others; an action the editor does not perform (the system search, the dictionary application,
-// the look-up overlay and the link panel have no counterpart here) keeps its place, disabled.
+// others; an action the editor does not perform (the system search, the dictionary application and
+// the look-up overlay have no counterpart here) keeps its place, disabled.
 #include "Platform/ValidatedUserInterfaceItem.h"
 
 #include <QList>

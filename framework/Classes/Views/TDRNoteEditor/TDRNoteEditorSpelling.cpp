@@ -1,8 +1,10 @@
-// Spelling in the note editor: continuous checking, ignore, learn, unlearn and the check command.
+// Spelling in the note editor: continuous checking, ignore, learn, unlearn, the check command and
+// the spelling panel.
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
 #include "Classes/Views/TDRNoteEditor/NoteEditorSpellingHighlighter.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
+#include "Classes/Views/TDRNoteEditor/qt/NoteEditorSpellingPanel.h"
 #include "Platform/Agnostic.h"
 #include "Platform/SpellChecker.h"
 
@@ -78,7 +80,7 @@ void TDRNoteEditor::unlearnSelectedSpelling(const ValidatedUserInterfaceItem*)
         SpellChecker::shared().unlearnWord(*word);
 }
 
-void TDRNoteEditor::checkSpelling(const ValidatedUserInterfaceItem*)
+std::optional<NSRange> TDRNoteEditor::nextMisspelledWordRange()
 {
     // Words are found in the whole text, so a selection ending inside a word never checks a piece.
     const QString text = noteEditorString(*this);
@@ -86,12 +88,31 @@ void TDRNoteEditor::checkSpelling(const ValidatedUserInterfaceItem*)
     const QList<NSRange> misspelt =
         SpellChecker::shared().misspelledWordRanges(text, NSRange{0, text.size()}, spellCheckerDocumentTag());
     if (misspelt.isEmpty())
-        return;
+        return std::nullopt;
     const auto next = std::find_if(misspelt.cbegin(), misspelt.cend(),
                                    [&](const NSRange& word) { return word.location >= selection.max(); });
-    setNoteEditorSelectedRange(*this, next != misspelt.cend() ? *next : misspelt.first());
+    return next != misspelt.cend() ? *next : misspelt.first();
 }
 
-void TDRNoteEditor::showGuessPanel(const ValidatedUserInterfaceItem* sender) { checkSpelling(sender); }
+bool TDRNoteEditor::selectionIsMisspelledWord()
+{
+    const NSRange selection = noteEditorSelectedRange(*this);
+    if (selection.length == 0)
+        return false;
+    const NSRange misspelt =
+        SpellChecker::shared().checkSpelling(noteEditorString(*this), selection, spellCheckerDocumentTag());
+    return !misspelt.isNotFound() && misspelt.length == selection.length;
+}
+
+void TDRNoteEditor::checkSpelling(const ValidatedUserInterfaceItem*)
+{
+    if (const std::optional<NSRange> next = nextMisspelledWordRange())
+        setNoteEditorSelectedRange(*this, *next);
+}
+
+void TDRNoteEditor::showGuessPanel(const ValidatedUserInterfaceItem*)
+{
+    NoteEditorSpellingPanel::shared().orderFront(*this);
+}
 
 } // namespace tdr

@@ -29,21 +29,28 @@ QFont withTrait(QFont font, qint64 trait)
 
 void TDRNoteEditor::changeSelectedSpelling(const ValidatedUserInterfaceItem* sender)
 {
+    if (!textCursor().hasSelection()) {
+        Agnostic::refuseToComply();
+        return;
+    }
+    if (sender && sender->isMenuItem)
+        correctSelectedSpelling(sender->title);
+}
+
+void TDRNoteEditor::correctSelectedSpelling(const QString& correction)
+{
     QTextEditTextView view(*this);
     if (view.selectedRange().length == 0) {
         Agnostic::refuseToComply();
         return;
     }
-    if (!sender || !sender->isMenuItem)
-        return;
     const std::optional<NSRange> range = view.rangeForUserTextChange();
     if (!range)
         return;
-    const QString guess = sender->title;
     undoableTextChange(
-        view, *range, guess,
-        [&view, &guess, range = *range] {
-            view.replaceCharacters(range, AttributedString(guess, view.attributes(range.location)));
+        view, *range, correction,
+        [&view, &correction, range = *range] {
+            view.replaceCharacters(range, AttributedString(correction, view.attributes(range.location)));
         },
         QStringLiteral("Spelling Correction"));
 }

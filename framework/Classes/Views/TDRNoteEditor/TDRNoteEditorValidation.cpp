@@ -33,13 +33,13 @@ constexpr std::array<AlignmentAction, 4> alignmentActions{{
 
 // The actions the editor answers for while it has the focus: its own commands, the text
 // commands, and the text view's editing.
-constexpr std::array<const char*, 33> editorActions{{
+constexpr std::array<const char*, 34> editorActions{{
     "insertTab:", "insertBacktab:", "insertTabIgnoringFieldEditor:",
     "insertNewlineIgnoringFieldEditor:", "changeSelectedSpellingFromContextualMenu:", "insertDateAndTime",
     "changeFontTrait:", "alignNotesTextLeft:", "alignNotesTextCenter:", "alignNotesTextJustified:",
     "alignNotesTextRight:", "strikethrough:", "unlink:", "openSelectedLinkFromContextualMenu:",
     "openSelectedTextAsLinkFromContextualMenu:", "makeSelectedTextLinkFromContextualMenu:",
-    "copyLinkFromContextualMenu:", "ignoreSelectedSpellingFromContextualMenu:",
+    "copyLinkFromContextualMenu:", "orderFrontLinkPanel:", "ignoreSelectedSpellingFromContextualMenu:",
     "learnSelectedSpellingFromContextualMenu:", "unlearnSelectedSpellingFromContextualMenu:", "shareSelectedText:",
     "showGuessPanel:", "checkSpelling:", "cut:", "copy:", "paste:", "delete:", "selectAll:", "undo:", "redo:",
     "underline:", "changeFont:", "changeColor:",
@@ -95,6 +95,8 @@ bool TDRNoteEditor::validateUserInterfaceItem(ValidatedUserInterfaceItem& item)
         }
     } else if (action == QLatin1String("showGuessPanel:") || action == QLatin1String("checkSpelling:")) {
         return editable;
+    } else if (action == QLatin1String("orderFrontLinkPanel:")) {
+        return rich && editable;
     }
     return validateTextViewItem(item);
 }

@@ -4,14 +4,31 @@
 #include "Platform/GraphicsContext.h"
 
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace tdr {
 
 namespace {
+
+// The part of the painter's plane that can show, in its coordinates: what its clip and the
+// device's own clip (a widget's area to repaint) leave; none when nothing but the device limits it.
+std::optional<QRectF> shownArea(const QPainter& painter)
+{
+    std::optional<QRectF> area;
+    const QPaintEngine* engine = painter.paintEngine();
+    bool invertible = false;
+    const QTransform toPainter = painter.deviceTransform().inverted(&invertible);
+    if (engine && invertible && !engine->systemClip().isEmpty())
+        area = toPainter.mapRect(QRectF(engine->systemClip().boundingRect()));
+    if (painter.hasClipping())
+        area = area ? area->intersected(painter.clipBoundingRect()) : painter.clipBoundingRect();
+    return area;
+}
 
 size_t keyOf(const AttributedString& storage, const TextContainer& container)
 {
@@ -131,8 +148,20 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
         painter->save();
         painter->translate(origin);
         painter->scale(1 / scale, 1 / scale);
-        for (int line = 0; line < m_current->linesThatFit[paragraph]; ++line)
-            layout.lineAt(line).draw(painter, layout.position());
+        // A long text draws the lines that can show, and those next to them (whose accents may
+        // reach into view), not every line on every repaint.
+        const std::optional<QRectF> shown = shownArea(*painter);
+        for (int index = 0; index < m_current->linesThatFit[paragraph]; ++index) {
+            const QTextLine line = layout.lineAt(index);
+            if (shown) {
+                const double top = layout.position().y() + line.y();
+                if (top + 2 * line.height() < shown->top())
+                    continue;
+                if (top - line.height() > shown->bottom())
+                    break;
+            }
+            line.draw(painter, layout.position());
+        }
         painter->restore();
     }
     painter->restore();

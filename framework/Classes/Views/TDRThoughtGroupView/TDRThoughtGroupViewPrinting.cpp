@@ -5,6 +5,7 @@
 #include "Extensions/ColorUtilities.h"
 #include "Platform/GraphicsContext.h"
 #include "Platform/PrintInfo.h"
+#include "Platform/TDRLocalize.h"
 
 #include <QBrush>
 #include <QPainter>
@@ -65,6 +66,33 @@ void TDRThoughtGroupViewPrinting::endPageLoop()
 {
     m_inPageLoop = false;
     m_pageLoopPrintingRect.reset();
+}
+
+std::optional<PrintRefusal> TDRThoughtGroupViewPrinting::printRefusal()
+{
+    const PrintInfo* info = currentPrintInfo();
+    if (m_canvas->printAutoFitsToOnePage() || !info)
+        return std::nullopt;
+    const QString title = TDRLocalize::string(QStringLiteral("The board cannot be printed."));
+    const QString advice = TDRLocalize::string(QStringLiteral("Choose a larger paper, or fit the board to one page."));
+    const double width = info->paperSize().width() - (info->leftMargin() + info->rightMargin());
+    const double height = info->paperSize().height() - (info->topMargin() + info->bottomMargin());
+    if (!(width >= minimumPrintablePageSide) || !(height >= minimumPrintablePageSide)) {
+        const QString side = QString::number(minimumPrintablePageSide);
+        return PrintRefusal{title, TDRLocalize::string(QStringLiteral("The paper leaves less than the smallest printable "
+                                                                      "area, %1 × %2 points, inside its margins."))
+                                           .arg(side, side)
+                                       + u' ' + advice};
+    }
+    const QRectF rect = printingRectInFrame();
+    // In floating point: a count past the limit may be past any integer too.
+    const double pages = std::ceil(rect.width() / width) * std::ceil(rect.height() / height);
+    if (pages > double(maximumPageCount))
+        return PrintRefusal{title, TDRLocalize::string(QStringLiteral("The board would take more than %1 pages, the most "
+                                                                      "one print job may have."))
+                                           .arg(maximumPageCount)
+                                       + u' ' + advice};
+    return std::nullopt;
 }
 
 bool TDRThoughtGroupViewPrinting::knowsPageRange(NSRange& range)

@@ -8,6 +8,11 @@
 // in the paper's bottom-left convention. A page content of zero or less (margins as large as the
 // paper) gives one page showing the whole rectangle.
 //
+// Cut into pages (not fitted to one page), a board is refused before any page when the paper
+// leaves less than minimumPrintablePageSide by minimumPrintablePageSide inside its margins, or
+// when it would take more than maximumPageCount pages: a sliver of paper would otherwise make a
+// job of millions of pages. Fitted to one page nothing is cut, so nothing is refused.
+//
 // Kept beside the canvas rather than in it, so the canvas's header stays as it is.
 #include "Platform/PrintOperation.h"
 
@@ -20,10 +25,17 @@ class TDRThoughtGroupView;
 
 class TDRThoughtGroupViewPrinting : public PrintableView {
 public:
+    // The smallest page a board is cut into, inside the margins: one inch square.
+    static constexpr double minimumPrintablePageSide = 72.0;
+    // The most pages one job may have.
+    static constexpr qint64 maximumPageCount = 10000;
+
     explicit TDRThoughtGroupViewPrinting(std::shared_ptr<TDRThoughtGroupView> canvas);
 
     const std::shared_ptr<TDRThoughtGroupView>& canvas() const { return m_canvas; }
 
+    // "The board cannot be printed.", with a message that names the limit passed.
+    std::optional<PrintRefusal> printRefusal() override;
     bool knowsPageRange(NSRange& range) override;
     QRectF rectForPage(qint64 page) override;
     QPointF locationOfPrintRect(const QRectF& rect) override;

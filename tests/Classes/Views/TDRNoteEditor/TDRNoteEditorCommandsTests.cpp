@@ -2,7 +2,10 @@
 
 #include "Classes/Views/TDRNoteEditor/NoteEditorTestSupport.h"
 #include "Extensions/DateTimeFormatting.h"
+#include "Extensions/HTMLNestingDepth.h"
+#include "Extensions/FontUtilities.h"
 #include "Extensions/qt/TextEditCommands.h"
+#include "Platform/Pasteboard.h"
 #include "support/BeepCounter.h"
 
 #include <QClipboard>
@@ -11,6 +14,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -190,6 +195,84 @@ TEST(NoteEditorPaste, IsPastingWhileReadingAndPlainTextIsNotRecoloured)
     board.editor().setRichText(false);
     board.editor().paste();
     EXPECT_EQ(board.delegate->pasteNotices, 1) << "a plain-text editor hears no notice";
+}
+
+// HTML of `depth` bold elements, each inside the one before.
+QString boldNestedHTML(int depth)
+{
+    return QStringLiteral("<b>").repeated(depth) + QStringLiteral("deep") + QStringLiteral("</b>").repeated(depth);
+}
+
+TEST(NoteEditorPaste, HTMLNestedTooDeepGivesWayToItsPlainText)
+{
+    EditingCanvas board;
+    board.load(AttributedString(QStringLiteral("note ")));
+    board.select(5, 0);
+    auto* data = new QMimeData;
+    data->setHtml(boldNestedHTML(maximumHTMLNestingDepth * 4));
+    data->setText(QStringLiteral("plain words"));
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    BeepCounter beeps;
+    board.editor().paste();
+    const AttributedString after = board.text();
+    EXPECT_EQ(after.string(), QStringLiteral("note plain words")) << "the HTML is never parsed";
+    EXPECT_FALSE(NSFont::traitCheck(after.attributes(7).font.value_or(QFont()), NSFont::Trait::bold));
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(board.delegate->pasteNotices, 1);
+}
+
+TEST(NoteEditorPaste, APasteBeyondTheBoardsBoundsIsRefusedWithTheBeep)
+{
+    // Both the paste command and a drop read through insertFromMimeData.
+    const QByteArray huge(Pasteboard::maximumPayloadBytes + 1, 'a');
+    const struct {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+    } cases[] = {
+        {"HTML nested too deep, with no text", [](QMimeData& data) { data.setHtml(boldNestedHTML(maximumHTMLNestingDepth + 1)); }},
+        {"text over the size limit", [&huge](QMimeData& data) { data.setData(QStringLiteral("text/plain"), huge); }},
+    };
+    for (const auto& each : cases) {
+        EditingCanvas board;
+        board.load(AttributedString(QStringLiteral("kept")));
+        board.select(4, 0);
+        auto* data = new QMimeData;
+        each.fill(*data);
+        QGuiApplication::clipboard()->setMimeData(data);
+
+        BeepCounter beeps;
+        board.editor().paste();
+        EXPECT_EQ(beeps.count(), 1) << each.what;
+        // Compared whole, a failure would print the payload.
+        EXPECT_TRUE(board.text().string() == QStringLiteral("kept")) << each.what << ", " << board.text().length() << " characters";
+        EXPECT_FALSE(board.editor().document()->isUndoAvailable()) << each.what << ": no step";
+        EXPECT_EQ(board.delegate->pasteNotices, 0) << each.what;
+        QGuiApplication::clipboard()->clear();
+    }
+}
+
+// MIME data that counts the forms fetched from it.
+class FetchCountingMimeData final : public QMimeData {
+public:
+    mutable int fetches = 0;
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        ++fetches;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
+TEST(NoteEditorPaste, WhetherPasteIsOfferedIsToldWithoutFetchingTheClipboard)
+{
+    EditingCanvas board;
+    auto* data = new FetchCountingMimeData;
+    data->setText(QStringLiteral("text"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    EXPECT_TRUE(board.editor().canPaste());
+    EXPECT_EQ(data->fetches, 0);
 }
 
 TEST(NoteEditorSpelling, AGuessReplacesTheSelection)

@@ -310,8 +310,8 @@ TEST_F(NoteEditorMenu, LinkAndStrikethroughItemsSendTheEditorsTextCommands)
     EXPECT_TRUE(strike->isCheckable() && strike->isChecked());
     findItem(*menu, QStringLiteral("Open Link"))->trigger();
     EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("https://example.com/a")});
-    // The link panel has no counterpart here.
-    EXPECT_FALSE(findItem(*menu, QStringLiteral("Edit Link"))->isEnabled());
+    // The link panel (NoteEditorLinkPanelTests) is there for a rich-text note.
+    EXPECT_TRUE(findItem(*menu, QStringLiteral("Edit Link"))->isEnabled());
 
     findItem(*menu, QStringLiteral("Remove Link"))->trigger();
     const AttributedString after = fromTextDocument(*editor().document());

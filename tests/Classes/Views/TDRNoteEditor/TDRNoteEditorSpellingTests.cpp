@@ -143,8 +143,6 @@ TEST_F(NoteEditorSpellChecking, CheckDocumentNowSelectsTheNextMisspeltWordFromTh
     EXPECT_EQ(noteEditorSelectedRange(editor), (NSRange{14, 5}));
     editor.checkSpelling();
     EXPECT_EQ(noteEditorSelectedRange(editor), (NSRange{4, 5}));
-    editor.showGuessPanel();
-    EXPECT_EQ(noteEditorSelectedRange(editor), (NSRange{14, 5}));
     setTextAndSelection(editor, QStringLiteral("all good here"), {3, 0});
     editor.checkSpelling();
     EXPECT_EQ(noteEditorSelectedRange(editor), (NSRange{3, 0}));

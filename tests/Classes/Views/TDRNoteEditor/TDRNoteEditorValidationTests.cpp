@@ -72,6 +72,7 @@ TEST(NoteEditorValidation, FontTraitsSpellingAndTheTextViewsOwnActions)
     EXPECT_TRUE(enabled(editor, "changeFontTrait:", TDRNoteEditor::boldFontMask));
     EXPECT_TRUE(enabled(editor, "changeFontTrait:", 99, false)) << "a control that is no menu item: the text view's answer";
     EXPECT_TRUE(enabled(editor, "showGuessPanel:"));
+    EXPECT_TRUE(enabled(editor, "orderFrontLinkPanel:"));
     EXPECT_FALSE(enabled(editor, "copy:")) << "nothing selected";
     board.select(0, 2);
     EXPECT_TRUE(enabled(editor, "copy:"));
@@ -80,8 +81,10 @@ TEST(NoteEditorValidation, FontTraitsSpellingAndTheTextViewsOwnActions)
 
     editor.setRichText(false);
     EXPECT_FALSE(enabled(editor, "changeFontTrait:", TDRNoteEditor::boldFontMask));
+    EXPECT_FALSE(enabled(editor, "orderFrontLinkPanel:"));
     editor.setRichText(true);
     editor.setEditable(false);
+    EXPECT_FALSE(enabled(editor, "orderFrontLinkPanel:"));
     EXPECT_FALSE(enabled(editor, "changeFontTrait:", TDRNoteEditor::boldFontMask));
     EXPECT_FALSE(enabled(editor, "changeFontTrait:", 0, false));
     EXPECT_FALSE(enabled(editor, "checkSpelling:"));

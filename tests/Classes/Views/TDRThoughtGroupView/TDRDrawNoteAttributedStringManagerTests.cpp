@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -92,6 +93,72 @@ TEST(DrawNoteAttributedStringManager, NothingIsDrawnWithoutAContext)
     manager.layOut();
     manager.drawGlyphs(QPointF());
     SUCCEED();
+}
+
+// Draws a long note (its top well above the picture) through the painter's transform, on white.
+class LongNotePainter {
+public:
+    explicit LongNotePainter(Manager& manager) : m_manager(manager)
+    {
+        m_manager.setContainerSize(QSizeF(150, unlimitedTextHeight));
+        m_manager.setTextStorage(sample(QString(3000, u'w') + QStringLiteral(" and the end")));
+        m_manager.layOut();
+    }
+    void paint(QPainter& painter) const
+    {
+        const GraphicsContext::Scope scope(&painter);
+        painter.scale(1.5, 1.5);
+        m_manager.drawGlyphs(QPointF(10, -400));
+    }
+
+private:
+    Manager& m_manager;
+};
+
+class LongNoteWidget : public QWidget {
+public:
+    explicit LongNoteWidget(const LongNotePainter& note) : m_note(note) { resize(240, 240); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        m_note.paint(painter);
+    }
+
+private:
+    const LongNotePainter& m_note;
+};
+
+// A repaint of part of a long note draws what that part shows exactly as a full drawing does,
+// whether the part is the painter's clip or the area a widget repaints.
+TEST(DrawNoteAttributedStringManager, APartRepaintedShowsWhatTheWholeDrawingShowsThere)
+{
+    const LongNotePainter note(Manager::shared());
+    const QRect part(0, 97, 240, 61); // cuts through lines, off their grid
+    QImage whole(240, 240, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        note.paint(painter);
+    }
+    ASSERT_TRUE(hasInk(whole.copy(part)));
+
+    QImage clipped(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    clipped.fill(Qt::white);
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(part);
+        note.paint(painter);
+    }
+    EXPECT_EQ(tdrtest::differingPixels(clipped, whole, part), 0);
+
+    LongNoteWidget widget(note);
+    QImage repainted(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    repainted.fill(Qt::white);
+    widget.render(&repainted, part.topLeft(), QRegion(part));
+    EXPECT_EQ(tdrtest::differingPixels(repainted, whole, part), 0);
 }
 
 } // namespace

@@ -71,15 +71,6 @@ std::vector<InkBand> inkBands(const QImage& image, const QRect& area)
     return bands;
 }
 
-int differingPixels(const QImage& a, const QImage& b, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return count;
-}
-
 std::string describe(const std::vector<InkBand>& bands)
 {
     QString text;
@@ -101,24 +92,28 @@ public:
     std::optional<Color> fillColorForNoteAtIndex(View&, qint64) override { return Color::whiteColor(); }
 };
 
+const QString sentences = QStringLiteral("The quick brown fox jumps over the lazy dog, then keeps running "
+                                         "until the evening comes.\nA second paragraph.");
+
 struct RenderingCase {
     const char* name;
     double scale;
     QPointF position;
     double fontSize;
+    QString text = sentences;
 };
 
 } // namespace
 
 TEST(ThoughtGroupViewEditorRendering, TheEditorShowsTheTextAsTheBoardDrawsIt)
 {
-    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog, then keeps running "
-                                        "until the evening comes.\nA second paragraph.");
     for (const RenderingCase& c :
          {RenderingCase{"zoom 1", 1.0, QPointF(20, 30), 12}, RenderingCase{"zoom 2", 2.0, QPointF(20, 30), 12},
-          RenderingCase{"zoom 2, off the pixel grid, 17 points", 2.0, QPointF(20.25, 30.75), 17}}) {
+          RenderingCase{"zoom 2, off the pixel grid, 17 points", 2.0, QPointF(20.25, 30.75), 17},
+          RenderingCase{"a word wider than the note", 1.0, QPointF(20, 30), 12,
+                        QStringLiteral("Before it ") + QString(90, u'w') + QStringLiteral(" and after")}}) {
         SCOPED_TRACE(c.name);
-        std::shared_ptr<DataStore> store = storeWithTexts({{text, c.position}});
+        std::shared_ptr<DataStore> store = storeWithTexts({{c.text, c.position}});
         store->noteAt(0)->setFontSize(c.fontSize);
         auto source = std::make_shared<EditableBoard>(store);
         source->defaultFont = pinnedFont(12);
@@ -130,6 +125,8 @@ TEST(ThoughtGroupViewEditorRendering, TheEditorShowsTheTextAsTheBoardDrawsIt)
         canvas.setDataSource(source);
         canvas.setDelegate(source);
         canvas.setScaleFactor(c.scale, false);
+        // Spelling marks (under the long word) are the editor's own: only the text is compared.
+        canvas.setIsContinuousSpellCheckingEnabled(false);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         canvas.reloadData();

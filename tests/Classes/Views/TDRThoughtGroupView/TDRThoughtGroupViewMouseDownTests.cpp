@@ -1,8 +1,10 @@
 // A left-button press on the board followed through Qt's events: clicks and the drag threshold,
 // note drags handed over, marquees with their selection types and final announcement, resizing by
-// a handle inside the delegate's bracket, the connection-line pickup and double clicks.
+// a handle inside the delegate's bracket, the connection-line pickup, double clicks and the
+// scrolling along of a drag past the visible edge.
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
 #include "Classes/Views/TDRThoughtGroupView/MouseTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +262,35 @@ TEST(ThoughtGroupViewMouseDown, AStaticPreviewLetsPressesPass)
     EXPECT_FALSE(board.canvas.isTrackingMousePress());
     release(board.canvas, onZero);
     EXPECT_TRUE(board.canvas.selectedNoteIndexes().isEmpty());
+}
+
+TEST(ThoughtGroupViewMouseDown, APressDraggedPastTheVisibleEdgeScrollsTheBoardAlong)
+{
+    MouseBoard board;
+    InScrollView inScrollView(board.canvas, QSize(200, 150));
+    MQDraggableScrollView& scrollView = inScrollView.scrollView;
+    scrollView.show();
+    QCoreApplication::processEvents();
+    const QRectF visible = scrollView.documentVisibleRect();
+    ASSERT_EQ(scrollView.scrollPosition(), QPoint(0, 0));
+    ASSERT_GT(visible.width(), 100);
+
+    // A marquee from the empty board: moves inside the view scroll nothing.
+    press(board.canvas, QPointF(150, 100));
+    moveTo(board.canvas, QPointF(visible.right() - 5, 110));
+    EXPECT_EQ(scrollView.scrollPosition(), QPoint(0, 0));
+    // Past the right edge: just far enough to bring the pointer into view.
+    const QPointF pastRight(visible.right() + 40, 110);
+    moveTo(board.canvas, pastRight);
+    EXPECT_GE(scrollView.scrollPosition().x(), 40);
+    EXPECT_LE(scrollView.scrollPosition().x(), 42);
+    EXPECT_EQ(scrollView.scrollPosition().y(), 0);
+    EXPECT_TRUE(scrollView.documentVisibleRect().contains(pastRight));
+    // Past the bottom edge too.
+    const QPointF pastBottom(pastRight.x(), visible.bottom() + 30);
+    moveTo(board.canvas, pastBottom);
+    EXPECT_GE(scrollView.scrollPosition().y(), 30);
+    EXPECT_TRUE(scrollView.documentVisibleRect().contains(pastBottom));
+    release(board.canvas, pastBottom);
+    EXPECT_FALSE(board.canvas.isTrackingMousePress());
 }

@@ -101,6 +101,18 @@ TEST(ThoughtGroupViewPagination, FittedToOnePageTheRectangleIsCentredInTheMargin
     EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 296));
 }
 
+TEST(ThoughtGroupViewPagination, FittedBetweenUnequalMarginsTheBottomOneCountsFromBelow)
+{
+    View canvas;
+    install(canvas, {FakeNote{.rect = QRectF(10, 20, 300, 200)}});
+    std::shared_ptr<PrintInfo> info = paper(QSizeF(612, 792));
+    info->setTopMargin(72);
+    info->setBottomMargin(18);
+    Printing printing(canvas, info);
+    // A page content of 540 x 702: centred, 120 from the left margin and 251 above the bottom one.
+    EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 269));
+}
+
 TEST(ThoughtGroupViewPagination, EmptyBoardsAndMarginsAsLargeAsThePaper)
 {
     View canvas;
@@ -121,6 +133,49 @@ TEST(ThoughtGroupViewPagination, EmptyBoardsAndMarginsAsLargeAsThePaper)
         EXPECT_EQ(printing.pageRange(), (NSRange{1, 1})) << margin;
         EXPECT_EQ(printing.rectForPage(1), board.printingRect()) << margin;
     }
+}
+
+TEST(ThoughtGroupViewPagination, TooSmallAPageOrTooManyPagesIsRefusedNamingTheLimit)
+{
+    View small;
+    install(small, {FakeNote{.rect = QRectF(0, 0, 100, 100)}});
+    View large;
+    install(large, {FakeNote{.rect = QRectF(0, 0, 8000, 8000)}});
+    // 100 pages across on 80 points, 100 down on 80.1 (the text note is a few points taller).
+    ASSERT_EQ(large.printingRect().width(), 8000);
+    ASSERT_GT(large.printingRect().height(), 99 * 80.1);
+    ASSERT_LE(large.printingRect().height(), 100 * 80.1);
+    enum class Refused { no, area, pages };
+    const struct {
+        const char* what;
+        View& canvas;
+        QSizeF content; // the paper inside 36-point margins
+        bool fitted;
+        Refused refused;
+    } cases[] = {
+        {"the smallest page", small, QSizeF(72, 72), false, Refused::no},
+        {"narrower", small, QSizeF(71.9, 72), false, Refused::area},
+        {"lower", small, QSizeF(72, 71.9), false, Refused::area},
+        {"margins past the paper", small, QSizeF(-10, 500), false, Refused::area},
+        {"a sliver fitted to one page cuts nothing", small, QSizeF(1, 1), true, Refused::no},
+        {"the most pages, 100 by 100", large, QSizeF(80, 80.1), false, Refused::no},
+        {"one column more", large, QSizeF(79.99, 80.1), false, Refused::pages},
+        {"a sliver of the large board, fitted", large, QSizeF(0.5, 0.5), true, Refused::no},
+    };
+    for (const auto& each : cases) {
+        each.canvas.setPrintAutoFitsToOnePage(each.fitted);
+        Printing printing(each.canvas, paper(each.content + QSizeF(72, 72)));
+        const std::optional<PrintRefusal> refusal = printing.printRefusal();
+        EXPECT_EQ(refusal.has_value(), each.refused != Refused::no) << each.what;
+        if (!refusal)
+            continue;
+        EXPECT_EQ(refusal->title, QStringLiteral("The board cannot be printed.")) << each.what;
+        const QString limit = each.refused == Refused::area ? QStringLiteral("smallest printable area, 72 × 72 points")
+                                                            : QStringLiteral("more than 10000 pages");
+        EXPECT_TRUE(refusal->message.contains(limit)) << each.what << ": " << refusal->message.toStdString();
+    }
+    Printing withoutOperation(small);
+    EXPECT_FALSE(withoutOperation.printRefusal());
 }
 
 // The page border drawn on a white page of the paper's size, as the loop draws it.

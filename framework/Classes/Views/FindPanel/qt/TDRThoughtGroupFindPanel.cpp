@@ -8,13 +8,13 @@
 #include "Platform/Agnostic.h"
 #include "Platform/ApplicationActivation.h"
 #include "Platform/FindPasteboard.h"
+#include "Platform/SharedPanelWindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QSvgRenderer>
 #include <QTextEdit>
 
@@ -123,12 +123,7 @@ void TDRThoughtGroupFindPanel::loadUI()
             QWidget* panel = m_findTextField->window();
             if (this == &shared() && !restorePanelFrame(*panel)) {
                 // Centred on the screen the first time; the frame is kept from then on.
-                panel->adjustSize();
-                if (const QScreen* screen = panel->screen()) {
-                    QRect frame = panel->frameGeometry();
-                    frame.moveCenter(screen->availableGeometry().center());
-                    panel->move(frame.topLeft());
-                }
+                SharedPanelWindow::centerOnScreen(*panel);
             }
         }
     }

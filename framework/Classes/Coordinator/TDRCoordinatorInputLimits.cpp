@@ -1,0 +1,66 @@
+// A paste or a drop that brings more than one may add is refused as a whole, before any note is
+// made, with an alert that names the limit.
+#include "Classes/Coordinator/TDRCoordinator.h"
+
+#include "Classes/Models/TDRNotesTransportItem.h"
+#include "Extensions/ImportLimits.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/TDRLocalize.h"
+#include "Protocols/TDRCoordinatorUIDelegate.h"
+
+#include <QLocale>
+
+namespace tdr {
+
+namespace {
+
+struct RefusalTexts {
+    const char* title;
+    const char* message; // %1 the count brought, %2 the limit
+};
+
+RefusalTexts refusalTexts(TDRCoordinator::RefusedInput what)
+{
+    using Input = TDRCoordinator::RefusedInput;
+    switch (what) {
+    case Input::pastedNotes:
+        return {"The notes could not be pasted.", "The clipboard holds %1 notes, and one paste can add at most %2."};
+    case Input::droppedNotes:
+        return {"The notes could not be dropped.", "The drag holds %1 notes, and one drop can add at most %2."};
+    case Input::droppedCards:
+        return {"The cards could not be dropped.", "The drag holds %1 cards, and one drop can add at most %2."};
+    case Input::pastedFiles:
+        return {"The files could not be pasted.", "The clipboard holds %1 files, and one paste can add at most %2."};
+    case Input::droppedFiles:
+        return {"The files could not be dropped.", "The drag holds %1 files, and one drop can add at most %2."};
+    }
+    return {"", ""};
+}
+
+} // namespace
+
+bool TDRCoordinator::refusesOverLimit(RefusedInput what, qsizetype count, qsizetype limit)
+{
+    if (count <= limit)
+        return false;
+    const RefusalTexts texts = refusalTexts(what);
+    const QString title = TDRLocalize::string(QString::fromLatin1(texts.title));
+    const QLocale locale;
+    const QString message = TDRLocalize::string(QString::fromLatin1(texts.message))
+                                .arg(locale.toString(qint64(count)), locale.toString(qint64(limit)));
+    if (const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate())
+        delegate->alertRefusal(*this, title, message);
+    else
+        logger.warning(title + QLatin1Char(' ') + message);
+    return true;
+}
+
+bool TDRCoordinator::refusesTooManyPastedNotes(const QByteArray& data)
+{
+    std::optional<qsizetype> count = TDRNotesTransportItem::noteCountOfJSONData(data);
+    if (!count)
+        count = TDRNotesTransportItem::noteCountOfArchivedDict(data);
+    return count && refusesOverLimit(RefusedInput::pastedNotes, *count, maximumPastedNoteCount);
+}
+
+} // namespace tdr

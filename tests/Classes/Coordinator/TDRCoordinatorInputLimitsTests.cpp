@@ -1,0 +1,291 @@
+// How much one paste or drop may add: up to each limit everything is taken; one more and the whole
+// paste or drop is refused before anything is decoded or made, with one alert that names the
+// limit, no note and no undo step. The items past a limit here hold entries that would not even
+// decode, so a refusal shows they were counted, not read.
+#include "Classes/Coordinator/DropTestSupport.h"
+#include "Classes/DataManager/PerUserFilesTestSupport.h"
+
+#include "Classes/Models/TDRNotesTransportItem.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
+#include "Extensions/ImportLimits.h"
+
+#include "support/BeepCounter.h"
+#include "support/KeyedArchiveTestSupport.h"
+
+#include <QCborArray>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace tdr;
+using namespace tdrtest;
+
+namespace {
+
+// A count as the alert writes it, grouped as the locale groups digits.
+QString shown(qsizetype count)
+{
+    return QLocale().toString(qint64(count));
+}
+
+struct LimitBoard : DropBoard {
+    LimitBoard() : DropBoard(textNotes(2))
+    {
+        canvas->show(); // offscreen: the menu's paste goes to the centre of what is visible
+        coordinator->setUiDelegate(delegate);
+    }
+
+    // Nothing made, nothing to undo, nothing selected anew.
+    void expectUnchanged() const
+    {
+        EXPECT_EQ(store().notes().size(), 2u);
+        EXPECT_FALSE(undo->canUndo());
+    }
+    // Exactly one alert, with these texts; forgotten afterwards.
+    void expectOneAlert(const QString& title, const QString& message)
+    {
+        ASSERT_EQ(delegate->alerts.size(), 1u);
+        EXPECT_EQ(delegate->alerts[0].title, title);
+        EXPECT_EQ(delegate->alerts[0].message, message);
+        delegate->alerts.clear();
+    }
+
+    std::shared_ptr<ImportRecordingUIDelegate> delegate = std::make_shared<ImportRecordingUIDelegate>();
+};
+
+// The transport item's JSON around a note list written as given.
+QByteArray itemWithNotes(const QByteArray& notes)
+{
+    return R"({"centerOffset":[0,0],"isDraggingFromStyles":false,"labels":[],"mouseOffset":[0,0],"notes":[)" + notes
+        + "]}";
+}
+// `count` empty notes, which read as notes of the defaults.
+QByteArray itemOfPlainNotes(qsizetype count)
+{
+    return itemWithNotes(QByteArray("{},").repeated(count).chopped(1));
+}
+// `count` numbers in place of notes.
+QByteArray itemOfUndecodableNotes(qsizetype count)
+{
+    return itemWithNotes(QByteArray("1,").repeated(count).chopped(1));
+}
+
+void putOnClipboard(const QByteArray& data, const QString& type)
+{
+    Pasteboard pasteboard = Pasteboard::general();
+    pasteboard.declareTypes({type});
+    pasteboard.setData(data, type);
+}
+
+std::unique_ptr<QMimeData> dragOfNotes(const QByteArray& item)
+{
+    auto data = std::make_unique<QMimeData>();
+    putData(*data, PasteboardType::TDRNotes(), item);
+    return data;
+}
+
+// `count` paths of files that need not exist, each a link note when dropped.
+QList<QUrl> archivePaths(qsizetype count)
+{
+    QList<QUrl> urls;
+    for (qsizetype i = 0; i < count; ++i)
+        urls << QUrl::fromLocalFile(QStringLiteral("/nowhere/archive %1.zip").arg(i));
+    return urls;
+}
+
+std::unique_ptr<QMimeData> dragOfFiles(const QList<QUrl>& urls)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+// The alert's message for one note past the limit.
+QString pastedNotesMessage()
+{
+    return QStringLiteral("The clipboard holds %1 notes, and one paste can add at most %2.")
+        .arg(shown(maximumPastedNoteCount + 1))
+        .arg(shown(maximumPastedNoteCount));
+}
+
+} // namespace
+
+TEST(TDRCoordinatorInputLimits, APasteOfNotesIsTakenUpToTheLimit)
+{
+    LimitBoard board;
+    putOnClipboard(itemOfPlainNotes(maximumPastedNoteCount), PasteboardType::TDRInternal());
+    board.coordinator->paste();
+    EXPECT_EQ(board.store().notes().size(), size_t(2 + maximumPastedNoteCount));
+    EXPECT_EQ(board.canvas->selectedNoteIndexes().count(), maximumPastedNoteCount);
+    EXPECT_TRUE(board.delegate->alerts.empty());
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Notes"));
+}
+
+TEST(TDRCoordinatorInputLimits, APasteOfNotesPastTheLimitIsRefusedWholeInEitherFormAndFromEitherMenu)
+{
+    LimitBoard board;
+    BeepCounter beeps;
+    const std::optional<QByteArray> legacy =
+        TDRNotesTransportItem{.notes = {std::make_shared<TDRNote>()}}.archivedDict();
+    ASSERT_TRUE(legacy);
+    QCborArray numbers;
+    for (qsizetype i = 0; i <= maximumPastedNoteCount; ++i)
+        numbers.append(i);
+    const std::pair<QByteArray, QString> items[] = {
+        {itemOfUndecodableNotes(maximumPastedNoteCount + 1), PasteboardType::TDRInternal()},
+        {archiveWithField(*legacy, QStringLiteral("Notes"), numbers), PasteboardType::TDRInternalV1()},
+    };
+    for (const auto& [data, type] : items) {
+        SCOPED_TRACE(type.toStdString());
+        putOnClipboard(data, type);
+        const std::function<void()> pastes[] = {
+            [&] { board.coordinator->paste(); },
+            [&] {
+                board.coordinator->setContextualMenuLocation(QPointF(50, 50));
+                board.coordinator->pasteFromContextualMenu();
+            },
+            [&] { board.coordinator->pasteNotes(data, QPointF(50, 50), false, false); },
+        };
+        for (const auto& paste : pastes) {
+            paste();
+            board.expectOneAlert(QStringLiteral("The notes could not be pasted."), pastedNotesMessage());
+            board.expectUnchanged();
+        }
+    }
+    // A decoded item handed over whole is held to the same limit.
+    TDRNotesTransportItem many;
+    for (qsizetype i = 0; i <= maximumPastedNoteCount; ++i)
+        many.notes.push_back(std::make_shared<TDRNote>());
+    board.coordinator->pasteNotes(many, QPointF(50, 50), false, false);
+    board.expectOneAlert(QStringLiteral("The notes could not be pasted."), pastedNotesMessage());
+    board.expectUnchanged();
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardAreTakenUpToTheLimitAndRefusedPastIt)
+{
+    LimitBoard board;
+    EXPECT_FALSE(board.drop(*dragOfNotes(itemOfUndecodableNotes(maximumPastedNoteCount + 1)), QPointF(50, 50)));
+    board.expectOneAlert(QStringLiteral("The notes could not be dropped."),
+                         QStringLiteral("The drag holds %1 notes, and one drop can add at most %2.")
+                             .arg(shown(maximumPastedNoteCount + 1))
+                             .arg(shown(maximumPastedNoteCount)));
+    board.expectUnchanged();
+
+    // At the limit they arrive (the pressed one named, as a drag names it).
+    QByteArray item = itemOfPlainNotes(maximumPastedNoteCount);
+    item.insert(1, R"("draggedNoteIndex":0,)");
+    EXPECT_TRUE(board.drop(*dragOfNotes(item), QPointF(50, 50)));
+    EXPECT_EQ(board.store().notes().size(), size_t(2 + maximumPastedNoteCount));
+    EXPECT_TRUE(board.delegate->alerts.empty());
+}
+
+TEST(TDRCoordinatorInputLimits, DraftwellCardsAndNoteObjectsAreTakenUpToTheLimitAndRefusedPastIt)
+{
+    // Cards and objects that make no note fill the lists up; the last one makes one.
+    const auto cards = [](qsizetype count) {
+        QVariantList list(count - 1, QVariantMap{{QStringLiteral("Text"), QString()}});
+        list.append(QVariantMap{{QStringLiteral("Text"), QStringLiteral("the last card")}});
+        return QVariantMap{{QStringLiteral("Notes"), list}, {QStringLiteral("DraggedIndex"), 0}};
+    };
+    const auto objects = [](qsizetype count) {
+        QVariantList list(count - 1, QVariantMap{{QStringLiteral("Data"), QString()}});
+        list.append(QVariantMap{{QStringLiteral("Data"), QStringLiteral("the last object")}});
+        return list;
+    };
+    const struct {
+        QString type;
+        std::function<QVariant(qsizetype)> payload;
+        QString title;
+        QString message;
+    } kinds[] = {
+        {PasteboardType::DraftwellFreeformV3(), cards, QStringLiteral("The cards could not be dropped."),
+         QStringLiteral("The drag holds %1 cards, and one drop can add at most %2.")},
+        {PasteboardType::DraftwellFreeformV2(), cards, QStringLiteral("The cards could not be dropped."),
+         QStringLiteral("The drag holds %1 cards, and one drop can add at most %2.")},
+        {PasteboardType::DraftwellNotesV3(), objects, QStringLiteral("The notes could not be dropped."),
+         QStringLiteral("The drag holds %1 notes, and one drop can add at most %2.")},
+        {PasteboardType::DraftwellNotesV2(), objects, QStringLiteral("The notes could not be dropped."),
+         QStringLiteral("The drag holds %1 notes, and one drop can add at most %2.")},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.type.toStdString());
+        LimitBoard board;
+        QMimeData past;
+        putPropertyList(past, kind.type, kind.payload(maximumDroppedCardCount + 1));
+        EXPECT_FALSE(board.drop(past, QPointF(300, 300)));
+        board.expectOneAlert(kind.title,
+                             kind.message.arg(shown(maximumDroppedCardCount + 1)).arg(shown(maximumDroppedCardCount)));
+        board.expectUnchanged();
+
+        QMimeData at;
+        putPropertyList(at, kind.type, kind.payload(maximumDroppedCardCount));
+        EXPECT_TRUE(board.drop(at, QPointF(300, 300)));
+        EXPECT_EQ(board.store().notes().size(), 3u);
+        EXPECT_TRUE(board.delegate->alerts.empty());
+    }
+}
+
+TEST(TDRCoordinatorInputLimits, DroppedFilesAreTakenUpToTheLimitAndRefusedUnlookedAtPastIt)
+{
+    LimitBoard board;
+    // Past the limit a file among them would not even be looked at.
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("notes.txt"));
+    writeFile(text, "text");
+    QList<QUrl> past = archivePaths(maximumDroppedFileCount);
+    past.append(QUrl::fromLocalFile(text));
+    EXPECT_FALSE(fileTouched(text, [&] { EXPECT_FALSE(board.drop(*dragOfFiles(past), QPointF(50, 50))); }));
+    board.expectOneAlert(QStringLiteral("The files could not be dropped."),
+                         QStringLiteral("The drag holds %1 files, and one drop can add at most %2.")
+                             .arg(shown(maximumDroppedFileCount + 1))
+                             .arg(shown(maximumDroppedFileCount)));
+    board.expectUnchanged();
+
+    EXPECT_TRUE(board.drop(*dragOfFiles(archivePaths(maximumDroppedFileCount)), QPointF(50, 50)));
+    EXPECT_EQ(board.store().notes().size(), size_t(2 + maximumDroppedFileCount));
+    EXPECT_TRUE(board.delegate->alerts.empty());
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
+}
+
+TEST(TDRCoordinatorInputLimits, PastedFilesAreTakenUpToTheLimitAndRefusedPastIt)
+{
+    LimitBoard board;
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("notes.txt"));
+    writeFile(text, "pasted text");
+    // Only the text file makes a note; the others are no files at all.
+    QList<QUrl> atLimit = archivePaths(maximumDroppedFileCount - 1);
+    atLimit.append(QUrl::fromLocalFile(text));
+    QList<QUrl> past = archivePaths(maximumDroppedFileCount);
+    past.append(QUrl::fromLocalFile(text));
+
+    EXPECT_FALSE(board.coordinator->pasteText(Pasteboard::reading(*dragOfFiles(past)), QPointF(50, 50), false, false));
+    board.expectOneAlert(QStringLiteral("The files could not be pasted."),
+                         QStringLiteral("The clipboard holds %1 files, and one paste can add at most %2.")
+                             .arg(shown(maximumDroppedFileCount + 1))
+                             .arg(shown(maximumDroppedFileCount)));
+    board.expectUnchanged();
+
+    EXPECT_TRUE(
+        board.coordinator->pasteText(Pasteboard::reading(*dragOfFiles(atLimit)), QPointF(50, 50), false, false));
+    ASSERT_EQ(board.store().notes().size(), 3u);
+    EXPECT_EQ(board.note(2).string(), QStringLiteral("pasted text"));
+    EXPECT_TRUE(board.delegate->alerts.empty());
+}
+
+TEST(TDRCoordinatorInputLimits, WithoutAUIDelegateTheRefusalIsLogged)
+{
+    LimitBoard board;
+    board.coordinator->setUiDelegate(std::weak_ptr<TDRCoordinatorUIDelegate>());
+    bool dropped = true;
+    const QStringList log = captureLogLines(
+        [&] { dropped = board.drop(*dragOfFiles(archivePaths(maximumDroppedFileCount + 1)), QPointF(50, 50)); });
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(log, QStringList{QStringLiteral("Warning: The files could not be dropped. The drag holds %1 files, and "
+                                              "one drop can add at most %2.")
+                                   .arg(shown(maximumDroppedFileCount + 1))
+                                   .arg(shown(maximumDroppedFileCount))});
+    board.expectUnchanged();
+}
