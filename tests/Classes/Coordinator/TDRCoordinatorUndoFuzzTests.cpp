@@ -193,7 +193,8 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
                     const qint64 index = s.canvas->firstSelectedNoteIndex();
                     if (index < 0)
                         return;
-                    s.canvas->editNote(index, nullptr, true, false);
+                    if (s.canvas->editedNoteIndex() != index)
+                        s.canvas->editNote(index, nullptr, true, false);
                     s.endEvent();
                     if (s.canvas->editedNoteIndex() != index)
                         return;
@@ -247,7 +248,8 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
                     const qint64 index = s.canvas->firstSelectedNoteIndex();
                     if (index < 0)
                         return;
-                    s.canvas->editNote(index, nullptr, true, false);
+                    if (s.canvas->editedNoteIndex() != index)
+                        s.canvas->editNote(index, nullptr, true, false);
                     s.endEvent();
                     if (s.canvas->editedNoteIndex() != index)
                         return;
@@ -255,7 +257,23 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
                     cursor.setPosition(int(std::min<qint64>(at, s.canvas->noteEditor()->document()->characterCount() - 1)));
                     s.canvas->noteEditor()->setTextCursor(cursor);
                     s.endEvent();
+                    const int before = s.undo->changeCount();
                     s.coordinator->splitNote();
+                    s.endEvent();
+                    // The new note is left in edit, and its editor may push the notes below it
+                    // until the edit ends; a click on the board ends it, as an event of its own.
+                    // Should that make a step, the board of the split's step is the one its undo
+                    // gives.
+                    const int split = s.undo->changeCount();
+                    s.canvas->endEditingByTakingFocus();
+                    s.endEvent();
+                    if (split != before && s.undo->changeCount() != split) {
+                        s.undo->undo();
+                        s.endEvent();
+                        s.clickedAway.push_back(s.writtenWithinEdit());
+                        s.undo->redo();
+                        s.endEvent();
+                    }
                 }};
     }
     case 11: {
@@ -470,21 +488,17 @@ QStringList fixtureBoards()
     return boards;
 }
 
-TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
+// Runs the seeds on every board whose fixture name holds `only` (every board when empty); each
+// failure is reported with a shortened sequence that still fails.
+void fuzzBoards(const std::vector<int>& seeds, int length, const QString& only)
 {
-    // By default some 200 runs of 100 edits over a dozen boards: about a minute.
-    const int seeds = environmentNumber("TANDREL_UNDO_FUZZ_SEEDS", 16);
-    const int length = environmentNumber("TANDREL_UNDO_FUZZ_STEPS", 100);
-    // To replay one failure: the first seed and a part of the fixture's name.
-    const int first = environmentNumber("TANDREL_UNDO_FUZZ_FIRST_SEED", 1);
-    const QString only = qEnvironmentVariable("TANDREL_UNDO_FUZZ_BOARD");
     const QStringList boards = fixtureBoards();
     ASSERT_GE(boards.size(), 10);
     for (const QString& fixture : boards) {
         if (only.size() && !fixture.contains(only))
             continue;
         UndoFuzzer fuzzer{fixture};
-        for (int seed = first; seed < first + seeds; ++seed) {
+        for (const int seed : seeds) {
             SCOPED_TRACE(testing::Message() << fixture.toStdString() << ", seed " << seed);
             std::mt19937 random{std::uint32_t(seed)};
             std::vector<Edit> edits;
@@ -505,6 +519,32 @@ TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
                           << sequence.toStdString();
         }
     }
+}
+
+TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
+{
+    // By default some 200 runs of 100 edits over a dozen boards: about a minute.
+    const int count = environmentNumber("TANDREL_UNDO_FUZZ_SEEDS", 16);
+    const int length = environmentNumber("TANDREL_UNDO_FUZZ_STEPS", 100);
+    // To replay one failure: the first seed and a part of the fixture's name.
+    const int first = environmentNumber("TANDREL_UNDO_FUZZ_FIRST_SEED", 1);
+    std::vector<int> seeds;
+    for (int seed = first; seed < first + count; ++seed)
+        seeds.push_back(seed);
+    fuzzBoards(seeds, length, qEnvironmentVariable("TANDREL_UNDO_FUZZ_BOARD"));
+}
+
+TEST(TDRCoordinatorUndoFuzz, TheSeedsThatOnceLeftAnInexactBoardAreExact)
+{
+    // Seeds of 100 edits that once found a road from the layout into the file's records, each on
+    // the board it failed on (the others where it was not noted).
+    const struct {
+        int seed;
+        const char* board;
+    } cases[] = {{50320, "documents/board.tand"}, {50464, "write-stacks"}, {51333, ""}, {5054, ""}, {5269, ""},
+                 {6151, ""}, {8098, ""}, {9064, ""}, {11520, ""}, {11612, ""}, {18053, ""}};
+    for (const auto& c : cases)
+        fuzzBoards({c.seed}, 100, QString::fromLatin1(c.board));
 }
 
 TEST(TDRCoordinatorUndoFuzz, ANewLineInATitleStyledStackedNoteKeepsTheStackAndIsUndoneExactly)

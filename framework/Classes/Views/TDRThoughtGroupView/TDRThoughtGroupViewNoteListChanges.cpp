@@ -3,6 +3,7 @@
 // changed are laid out, with the rectangles a whole layout gives them.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 
@@ -105,7 +106,15 @@ bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
     if (*removed.first() < 0 || *removed.last() >= laidOut || numberOfNotes() + removed.count() != laidOut)
         return false;
 
+    // A note that counted in the frame's size leaves: the frame is fitted to the rest (the
+    // layout of the notes waiting grows it as they come).
+    const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);
+    bool reachedFarEdge = false;
+    for (const qint64 index : removed)
+        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, m_allNoteRects[size_t(index)], margin);
     eraseAt(m_allNoteRects, removed);
+    if (reachedFarEdge)
+        fitBoardFrameToNotes();
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
         m_noteRectIndex->erase(positions(removed));
@@ -183,6 +192,12 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
         return;
     }
     m_accessibilityElements.reset();
+    // The frame grows with these notes, as reloadNotes grows it, unless one of them counted in
+    // its size (a note put in has no rectangle yet).
+    const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);
+    bool reachedFarEdge = false;
+    for (const qint64 index : notes)
+        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, m_allNoteRects[size_t(index)], margin);
     // Texts not measured yet are measured as one batch, then their notes laid out again.
     DeferredMeasurements deferred;
     std::vector<std::pair<qint64, QRectF>> waiting;
@@ -216,7 +231,17 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
     dropSelectionPastTheNotes();
     if (!m_isStaticPreview && !m_isForPrinting && isScaled())
         setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
-    fitBoardFrameToNotes();
+    if (reachedFarEdge) {
+        fitBoardFrameToNotes();
+    } else if (!m_isStaticPreview) {
+        std::vector<QRectF> laidOut;
+        laidOut.reserve(size_t(notes.count()));
+        for (const qint64 index : notes)
+            laidOut.push_back(m_allNoteRects[size_t(index)]);
+        const QSizeF size = canvasframe::grownAround(m_boardFrame.size(), laidOut, margin);
+        if (size != m_boardFrame.size())
+            setBoardFrame(QRectF(m_boardFrame.topLeft(), size));
+    }
     updateTrackingAreas();
     agnosticNeedsDisplay(this);
     post(didReloadNotification);

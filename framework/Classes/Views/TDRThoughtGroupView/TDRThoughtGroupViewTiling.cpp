@@ -2,6 +2,7 @@
 // the cheap path that lays one note out again.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -22,22 +23,11 @@
 
 namespace tdr {
 
+using canvasframe::frameMargin;
+using canvasframe::grownLength;
 using canvasindexes::holdsIndex;
 
 namespace {
-
-// Beyond the right-most and the bottom-most note, on screen: 30 points and a default note.
-double frameMargin(double defaultNoteWidth)
-{
-    return 30.0 + defaultNoteWidth;
-}
-
-// The larger of the two, rounded to a whole point (halves away from zero); a length that is not
-// a number leaves the other.
-double grownLength(double length, double edge)
-{
-    return std::round(edge > length ? edge : length);
-}
 
 // Laid out again from a computed origin: rounded, then raised to 0.
 double relaidOrigin(double value)
