@@ -394,7 +394,8 @@ private:
             } else if (stepsNow != steps) {
                 return Failure{QStringLiteral("one event made %1 steps").arg(stepsNow - steps), i + 1};
             } else if (now != states.back()) {
-                return Failure{QStringLiteral("the board changed without an undo step"), i + 1};
+                return Failure{QStringLiteral("the board changed without an undo step:\n%1").arg(firstDifference(states.back(), now)),
+                               i + 1};
             }
             steps = stepsNow;
         }
