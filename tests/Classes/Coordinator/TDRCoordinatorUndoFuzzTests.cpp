@@ -59,6 +59,19 @@ IndexSet existing(const Session& session, const std::vector<qint64>& wanted)
     return set;
 }
 
+// Edits the first selected note (going on with an edit of it already open), as one event; the
+// note's index, or -1 when nothing is edited.
+qint64 editFirstSelected(Session& s)
+{
+    const qint64 index = s.canvas->firstSelectedNoteIndex();
+    if (index < 0)
+        return -1;
+    if (s.canvas->editedNoteIndex() != index)
+        s.canvas->editNote(index, nullptr, true, false);
+    s.endEvent();
+    return s.canvas->editedNoteIndex() == index ? index : -1;
+}
+
 // A menu command as the window forwards it: to the coordinator, or to the canvas for the font
 // steps, fitting and deleting; with a tag where the menu items carry one.
 struct MenuCommand {
@@ -190,13 +203,8 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
         return {QStringLiteral("type \"%1\"%2 on%3").arg(typed, newLine ? QStringLiteral(" with a new line") : QString(), on),
                 [=](Session& s) {
                     selecting(s);
-                    const qint64 index = s.canvas->firstSelectedNoteIndex();
+                    const qint64 index = editFirstSelected(s);
                     if (index < 0)
-                        return;
-                    if (s.canvas->editedNoteIndex() != index)
-                        s.canvas->editNote(index, nullptr, true, false);
-                    s.endEvent();
-                    if (s.canvas->editedNoteIndex() != index)
                         return;
                     QTextCursor cursor(s.canvas->noteEditor()->document());
                     cursor.movePosition(QTextCursor::End);
@@ -245,13 +253,8 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
         const qint64 at = 1 + pick(12);
         return {QStringLiteral("split at %1 on%2").arg(at).arg(on), [=](Session& s) {
                     selecting(s);
-                    const qint64 index = s.canvas->firstSelectedNoteIndex();
+                    const qint64 index = editFirstSelected(s);
                     if (index < 0)
-                        return;
-                    if (s.canvas->editedNoteIndex() != index)
-                        s.canvas->editNote(index, nullptr, true, false);
-                    s.endEvent();
-                    if (s.canvas->editedNoteIndex() != index)
                         return;
                     QTextCursor cursor(s.canvas->noteEditor()->document());
                     cursor.setPosition(int(std::min<qint64>(at, s.canvas->noteEditor()->document()->characterCount() - 1)));
