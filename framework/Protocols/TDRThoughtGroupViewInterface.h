@@ -42,8 +42,12 @@ public:
     // The note's frame from the last layout, in board points (y down); the zero rectangle for an
     // index the canvas has no frame for, negative ones included. Never lays out.
     virtual QRectF rectOfNoteAtIndex(qint64 index) const = 0;
-    // The frame the note has as it is stored: rectOfNoteAtIndex's, but for a note under edit,
-    // which shows at its editor's size meanwhile. What a file records is found with these.
+    // The frame the note's stored values lay out to: the layout's rule over its stored position,
+    // width and text or picture, the height measured exactly; never its editor's size, nor a
+    // layout that is still waiting, provisional, or older than the note. What a file records of
+    // the board's geometry (stacks, auto-fit) is found from these and the notes' stored texts
+    // alone, so undo, which gives back what the notes store, gives the records back too. The
+    // zero rectangle for an index without a note. (By default the last layout's frame.)
     virtual QRectF storedRectOfNoteAtIndex(qint64 index) const { return rectOfNoteAtIndex(index); }
     // The indexes of the notes whose frames (as rectOfNoteAtIndex gives them) reach across to x,
     // edges included, ascending; none (the default) when the canvas cannot tell without looking
@@ -54,13 +58,19 @@ public:
         return std::nullopt;
     }
 
-    // Whether the note or background shape at the index has the size auto-fit gives it.
+    // Whether the note or background shape at the index has, as stored, the size auto-fit gives it.
     virtual bool isAutoFittedItemAtIndex(qint64 index) const = 0;
-    // Everything besides a text note itself (its text, formatting, width and kind) and the
-    // document's display settings that decides that answer for a text note, as one text: while it
-    // stays the same, an unchanged text note keeps its answer, so a save need not ask again. None
-    // (the default) when answers are not to be kept.
-    virtual std::optional<QString> textNoteFitRules() const { return std::nullopt; }
+    // The background shapes among `shapes` that have that size, every note taken at its frame in
+    // `storedRects` (by index, storedRectOfNoteAtIndex's): one reading of the frames for many
+    // shapes. The stacks that widen a shape's items are the data source's, which a caller asking
+    // as stored finds over the same frames (the data store's StackFinderScope). By default each
+    // shape's own answer.
+    virtual IndexSet autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const;
+    // Everything besides a note itself (its stored values) and the document's display settings
+    // that decides its stored frame and fit answer, as one text: while it stays the same, an
+    // unchanged note keeps what a save found of it, so the next save need not ask again. None
+    // (the default) when nothing is to be kept.
+    virtual std::optional<QString> storedLayoutRules() const { return std::nullopt; }
 
     // Fits each note to its text and each background shape around the notes stuck to it, as one
     // undoable change, then reloads. A maxWidth of 0 or less sets no maximum.

@@ -11,6 +11,110 @@
 
 namespace tdr {
 
+namespace {
+
+// Each note's sets, in the order of the indexes; a missing note (a null entry) takes empty sets.
+void readLinks(const DataStore& store, const IndexSet& indexes, std::vector<IndexSet>& connections,
+               std::vector<IndexSet>& arrows)
+{
+    for (qint64 index : indexes) {
+        const std::shared_ptr<TDRNote> note = store.noteAt(index);
+        connections.push_back(note ? note->connectedNoteIDs() : IndexSet());
+        arrows.push_back(note ? note->pointsToNoteIDs() : IndexSet());
+    }
+}
+
+// What undoing or redoing a change of connections does to the labels: puts the labels the change
+// took out back in their places, takes them out of those places again, or puts back the whole
+// list a caller had given. Applied once; it answers its opposite.
+struct LabelsChange {
+    enum class Kind { none, putBack, takeOut, whole };
+    Kind kind = Kind::none;
+    std::vector<DataStore::PlacedLabel> placed; // putBack: the labels; takeOut: their places
+    std::vector<Label> whole;
+
+    LabelsChange apply(DataStore& store)
+    {
+        switch (kind) {
+        case Kind::none: return {};
+        case Kind::putBack: {
+            LabelsChange opposite{Kind::takeOut, {}, {}};
+            opposite.placed.reserve(placed.size());
+            for (const DataStore::PlacedLabel& label : placed)
+                opposite.placed.push_back({label.position, Label()});
+            store.putBackLabels(std::move(placed));
+            return opposite;
+        }
+        case Kind::takeOut: {
+            size_t next = 0;
+            std::vector<DataStore::PlacedLabel> taken = store.takeLabels([&](size_t position, const Label&) {
+                if (next >= placed.size() || placed[next].position != position)
+                    return false;
+                ++next;
+                return true;
+            });
+            return {Kind::putBack, std::move(taken), {}};
+        }
+        case Kind::whole: return {Kind::whole, {}, store.exchangeLabels(std::move(whole))};
+        }
+        return {};
+    }
+};
+
+// The labels whose two notes no longer list each other, taken out (a label stays while either
+// note lists the other, when one of them is gone, and when it names no note).
+std::vector<DataStore::PlacedLabel> takeLabelsOfLostConnections(DataStore& store)
+{
+    std::vector<Label> marked;
+    for (const Label& label : store.labels()) {
+        const IndexSet& ids = label.connectedNoteIDs();
+        if (ids.isEmpty())
+            continue;
+        const qint64 a = *ids.first();
+        const qint64 b = *ids.last();
+        const std::shared_ptr<TDRNote> noteA = store.noteWith(a);
+        const std::shared_ptr<TDRNote> noteB = store.noteWith(b);
+        if (noteA && noteB && !noteA->connectedNoteIDs().contains(b) && !noteB->connectedNoteIDs().contains(a))
+            marked.push_back(label);
+    }
+    if (marked.empty())
+        return {};
+    // Every label equal to a marked one goes with it.
+    return store.takeLabels(
+        [&marked](size_t, const Label& label) { return std::find(marked.begin(), marked.end(), label) != marked.end(); });
+}
+
+// Undo and redo of a change of connections: the sets and the labels put back as they were, and
+// the opposite registered, also when the sets are already back (the inverse of a removal in the
+// same step puts back the links of the notes it returns): the labels the change dropped come
+// back, and redoing drops them again. Only the labels the change took or gave are held.
+void restoreLinks(TDRCoordinator& coordinator, const std::vector<IndexSet>& connections,
+                  const std::vector<IndexSet>& arrows, const IndexSet& indexes,
+                  const std::shared_ptr<LabelsChange>& labels)
+{
+    const std::shared_ptr<DataStore> store = coordinator.dataStore();
+    if (!store)
+        return;
+    if (qint64(connections.size()) != indexes.count() || qint64(arrows.size()) != indexes.count()
+        || indexes.last().value_or(0) >= qint64(store->notes().size())) {
+        logger.error(QStringLiteral("Error. Changing connections refused: the values do not match the notes."));
+        return;
+    }
+    std::vector<IndexSet> oldConnections;
+    std::vector<IndexSet> oldArrows;
+    readLinks(*store, indexes, oldConnections, oldArrows);
+    auto opposite = std::make_shared<LabelsChange>(labels->apply(*store));
+    coordinator.registerUndo(coordinator.undoManager(),
+                             [oldConnections = std::move(oldConnections), oldArrows = std::move(oldArrows), indexes,
+                              opposite](TDRCoordinator& target) {
+                                 restoreLinks(target, oldConnections, oldArrows, indexes, opposite);
+                             });
+    store->writeConnections(indexes, connections, arrows);
+    coordinator.noteListDidChange(TDRCoordinator::NoteListChange::connections, indexes, true);
+}
+
+} // namespace
+
 void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
                                     const std::vector<IndexSet>& directionalConnections, const IndexSet& indexes,
                                     const std::optional<std::vector<Label>>& labels, bool reload)
@@ -38,41 +142,24 @@ void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
     std::vector<IndexSet> oldArrows;
     oldConnections.reserve(connections.size());
     oldArrows.reserve(connections.size());
-    for (qint64 index : indexes) {
-        const std::shared_ptr<TDRNote> note = store->noteAt(index);
-        oldConnections.push_back(note ? note->connectedNoteIDs() : IndexSet());
-        oldArrows.push_back(note ? note->pointsToNoteIDs() : IndexSet());
-    }
+    readLinks(*store, indexes, oldConnections, oldArrows);
     if (connections == oldConnections && arrows == oldArrows)
         return;
 
-    std::vector<Label> oldLabels = store->labels();
+    // Filled in once the labels change, with what undo puts back.
+    const auto undoLabels = std::make_shared<LabelsChange>();
     registerUndo(undo, [oldConnections = std::move(oldConnections), oldArrows = std::move(oldArrows), indexes,
-                        oldLabels = std::move(oldLabels)](TDRCoordinator& coordinator) {
-        coordinator.setConnections(oldConnections, oldArrows, indexes, oldLabels, true);
+                        undoLabels](TDRCoordinator& coordinator) {
+        restoreLinks(coordinator, oldConnections, oldArrows, indexes, undoLabels);
     });
     setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Change Connections")));
 
-    size_t i = 0;
-    for (qint64 index : indexes) {
-        const size_t position = i++;
-        const std::shared_ptr<TDRNote> note = store->noteAt(index);
-        if (!note)
-            continue;
-        const IndexSet& connected = connections[position];
-        note->setConnectedNoteIDs(connected);
-        // Trimmed to the new connections before they are written, so the note's own check
-        // never empties arrows to notes that stay connected.
-        IndexSet pointsTo = arrows.empty() ? note->pointsToNoteIDs() : arrows[position];
-        if (!pointsTo.isEmpty() && !connected.contains(pointsTo))
-            pointsTo = pointsTo.intersected(connected);
-        note->setPointsToNoteIDs(std::move(pointsTo));
-    }
+    store->writeConnections(indexes, connections, arrows);
 
     if (labels)
-        store->setLabels(*labels);
+        *undoLabels = {LabelsChange::Kind::whole, {}, store->exchangeLabels(*labels)};
     else
-        cleanLabelsFromConnections();
+        *undoLabels = {LabelsChange::Kind::putBack, takeLabelsOfLostConnections(*store), {}};
     noteListDidChange(NoteListChange::connections, indexes, reload);
 }
 
@@ -102,28 +189,8 @@ void TDRCoordinator::setLabels(const std::optional<std::vector<Label>>& labels, 
 
 void TDRCoordinator::cleanLabelsFromConnections()
 {
-    const std::shared_ptr<DataStore> store = dataStore();
-    if (!store)
-        return;
-    std::vector<Label> marked;
-    for (const Label& label : store->labels()) {
-        const IndexSet& ids = label.connectedNoteIDs();
-        if (ids.isEmpty())
-            continue;
-        const qint64 a = *ids.first();
-        const qint64 b = *ids.last();
-        const std::shared_ptr<TDRNote> noteA = store->noteWith(a);
-        const std::shared_ptr<TDRNote> noteB = store->noteWith(b);
-        // A label stays while either note still lists the other, and when one of them is gone.
-        if (noteA && noteB && !noteA->connectedNoteIDs().contains(b) && !noteB->connectedNoteIDs().contains(a))
-            marked.push_back(label);
-    }
-    std::vector<Label> kept;
-    for (const Label& label : store->labels()) {
-        if (std::find(marked.begin(), marked.end(), label) == marked.end())
-            kept.push_back(label);
-    }
-    store->setLabels(std::move(kept));
+    if (const std::shared_ptr<DataStore> store = dataStore())
+        takeLabelsOfLostConnections(*store);
 }
 
 } // namespace tdr

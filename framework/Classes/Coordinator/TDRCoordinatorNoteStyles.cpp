@@ -2,6 +2,7 @@
 // redefined, imported, replaced as one step) and styles applied to notes.
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
+#include "Classes/Coordinator/TDRCoordinatorStoredText.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -151,6 +152,7 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
     // Every part of each note's look as it is, paired with that note's own index.
     std::vector<NoteStyle> oldStyles;
     std::vector<AttributedString> oldTexts;
+    std::vector<StoredText> oldStored;
     IndexSet styledIndexes;
     for (qint64 index : indexes) {
         const std::shared_ptr<TDRNote> note = store->noteAt(index);
@@ -159,6 +161,7 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
         oldStyles.push_back(note->styleAttributes(true));
         if (texts)
             oldTexts.push_back(displayText(*note));
+        oldStored.push_back(StoredText::of(*note));
         styledIndexes.insert(index);
     }
     std::optional<std::vector<AttributedString>> oldTextList;
@@ -168,9 +171,21 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
     if (undo)
         undo->beginUndoGrouping();
     const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, styledIndexes);
+    // The old styles take back what the style set; a style's fonts over a text with runs of its
+    // own (bold in part) are not taken back by a style, so the stored texts are put back after.
     registerUndo(undo, [oldStyles = std::move(oldStyles), oldTextList = std::move(oldTextList),
-                        styledIndexes](TDRCoordinator& coordinator) {
+                        oldStored = std::move(oldStored), styledIndexes](TDRCoordinator& coordinator) {
         coordinator.setStyleAttributes(oldStyles, oldTextList, styledIndexes);
+        const std::shared_ptr<DataStore> store = coordinator.dataStore();
+        if (!store)
+            return;
+        size_t k = 0;
+        for (qint64 index : styledIndexes) {
+            if (const std::shared_ptr<TDRNote> note = store->noteAt(index))
+                oldStored[k].putOn(*note);
+            ++k;
+        }
+        coordinator.reloadNotes(styledIndexes);
     });
     if (undo)
         undo->endUndoGrouping();

@@ -85,22 +85,21 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
         }
     }
 
-    // The step keeps the very labels the store gives up (filled in when it does), and hands them
-    // back when it runs, which it does once: a large board's labels are not copied for it.
-    const auto labelsBefore = std::make_shared<std::vector<Label>>();
+    // The step keeps the very labels the store takes out (filled in when it does) with their
+    // places, and puts them back when it runs, which it does once: the board's other labels are
+    // neither copied nor moved for it.
+    const auto labelsTaken = std::make_shared<std::vector<DataStore::PlacedLabel>>();
     const std::shared_ptr<UndoManager> undo = undoManager();
-    registerUndo(undo, [copies = *copies, indexes, arrows, labelsBefore](TDRCoordinator& coordinator) {
-        coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), std::move(*labelsBefore), true);
+    registerUndo(undo, [copies = *copies, indexes, arrows, labelsTaken](TDRCoordinator& coordinator) {
+        coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), std::nullopt, true);
+        if (const std::shared_ptr<DataStore> store = coordinator.dataStore())
+            store->putBackLabels(std::move(*labelsTaken));
     });
     setActionName(undo, ActionNameTest::full,
                   actionName(indexes, QStringLiteral("Remove Note"), QStringLiteral("Remove Notes")));
 
-    std::vector<Label> keptLabels;
-    for (const Label& label : store->labels()) {
-        if (!label.connectedNoteIDs().intersects(removedIDs))
-            keptLabels.push_back(label);
-    }
-    *labelsBefore = store->exchangeLabels(std::move(keptLabels));
+    *labelsTaken = store->takeLabels(
+        [&removedIDs](size_t, const Label& label) { return label.connectedNoteIDs().intersects(removedIDs); });
     store->removeNotes(indexes);
 
     noteListDidChange(NoteListChange::removed, indexes, reload);

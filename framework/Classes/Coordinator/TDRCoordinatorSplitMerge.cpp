@@ -123,8 +123,12 @@ void TDRCoordinator::splitNote(const void*)
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    // The canvas taking the focus ends the edit and stores the shortened text in this group.
+    // The canvas taking the focus ends the edit and stores the shortened text in this group; a
+    // window that is not active moves no focus, so the edit is ended here all the same, before
+    // the new note carries the stack below (its undo must find the notes the shorter text moved).
     agnosticMakeFirstResponder(canvas->asWidget());
+    if (canvas->editedNoteIndex() >= 0)
+        canvas->endEditingByTakingFocus();
     const std::shared_ptr<TDRNote> first = store->noteAt(edited);
     if (!first || first->uniqueID() != editedID) {
         if (undo)
@@ -222,7 +226,8 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    ExactGeometryStep exact = ExactGeometryStep::begin(*this, undo, *store, selection);
+    // Every edit below puts back exactly what it moved (the survivor's text the notes stacked
+    // below it, before or after), so the step needs no geometry of its own.
     // The survivor's text goes in last: its growth pushes its stack down, and stacks searched
     // after that would take in a note of the next stack down the column. The survivor has the
     // lowest index, so removing the others leaves its index as it is.
@@ -230,7 +235,6 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     adjustStackedPositionsForNotesBeingRemoved(others, std::nullopt, true);
     removeNotes(others, true);
     setAttributedString(gathered, survivorIndex, true);
-    exact.end(*this, undo, *store, IndexSet(survivorIndex), others);
     if (undo) {
         undo->endUndoGrouping();
         undo->setActionName(TDRLocalize::mainTableString("Merge Notes"));

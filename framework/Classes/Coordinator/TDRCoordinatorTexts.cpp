@@ -1,6 +1,7 @@
 // Note texts: one note's text, several notes' texts as one step, and the follow-up that moves
 // stacks by the change of their top note's laid-out height.
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/Coordinator/TDRCoordinatorStoredText.h"
 #include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -19,23 +20,6 @@
 namespace tdr {
 
 namespace {
-
-// A note's text as stored. Undo and redo give back these fields rather than the text read back:
-// runs that differ only in what a stored run does not keep (a font size) are stored apart but read
-// back as one, so storing the read text again would write other bytes.
-struct StoredText {
-    std::optional<QString> string;
-    std::optional<std::vector<TDRNote::AttributeRun>> runs;
-
-    static StoredText of(const TDRNote& note) { return {note.string(), note.attributesInfo()}; }
-    void putOn(TDRNote& note) const
-    {
-        if (note.image())
-            return; // a picture note keeps no text
-        note.setString(string);
-        note.setAttributesInfo(runs);
-    }
-};
 
 // Sets a note's text and puts the notes stacked below it where they belong, as undo and redo of a
 // text change do: measured heights would move the stack the note has at that moment, which need

@@ -21,6 +21,7 @@
 #include "Platform/Observable.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QUuid>
 #include <QtContainerFwd>
@@ -519,7 +520,7 @@ public:
     // so a later save shares it rather than copying an unchanged note again; null when there is
     // none. Nobody changes a kept copy: saves only read it, maybe on another thread.
     const std::shared_ptr<TDRNote>& savedCopy() const { return m_saved.copy; }
-    void keepSavedCopy(std::shared_ptr<TDRNote> copy) { m_saved = {std::move(copy), std::nullopt}; }
+    void keepSavedCopy(std::shared_ptr<TDRNote> copy) { m_saved = {std::move(copy), std::nullopt, std::nullopt}; }
     // Whether that save found the note fitted to its text, kept with the copy and dropped with it;
     // none when not known. Only a note with a kept copy keeps one.
     std::optional<bool> savedFitAnswer() const { return m_saved.fitAnswer; }
@@ -527,6 +528,14 @@ public:
     {
         if (m_saved.copy)
             m_saved.fitAnswer = fitted;
+    }
+    // The frame that save found the note's stored values lay out to (what the stacks it records
+    // were found with), kept and dropped the same way.
+    const std::optional<QRectF>& savedFrame() const { return m_saved.frame; }
+    void keepSavedFrame(const QRectF& frame)
+    {
+        if (m_saved.copy)
+            m_saved.frame = frame;
     }
 
     // Every field on a line of its own, values from column 35, for the log.
@@ -698,8 +707,9 @@ private:
     struct Saved {
         std::shared_ptr<TDRNote> copy;
         std::optional<bool> fitAnswer;
+        std::optional<QRectF> frame;
     };
-    Saved m_saved;            // see savedCopy() and savedFitAnswer()
+    Saved m_saved;            // see savedCopy(), savedFitAnswer() and savedFrame()
     quint64 m_linksStamp = 0; // see linksStamp()
 };
 

@@ -3,6 +3,7 @@
 // test's output; none when the board cannot be written.
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Models/TDRNote.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>
@@ -19,6 +20,17 @@ inline std::optional<QByteArray> boardFileBytes(tdr::TDRDataManager& manager)
             bytes = tdr::DataStore::asXml(*snapshot);
     });
     return bytes;
+}
+
+// The same with nothing an earlier save kept on the notes (their copies, frames and fit answers):
+// every note asked afresh.
+inline std::optional<QByteArray> boardFileBytesAfresh(tdr::TDRDataManager& manager)
+{
+    for (const std::shared_ptr<tdr::TDRNote>& note : manager.dataStore()->notes()) {
+        if (note)
+            note->keepSavedCopy(nullptr);
+    }
+    return boardFileBytes(manager);
 }
 
 } // namespace tdrtest

@@ -54,6 +54,13 @@ struct FixtureBoardSession {
     qint64 count() const { return qint64(manager->dataStore()->notes().size()); }
     const tdr::DataStore::Notes& notes() const { return manager->dataStore()->notes(); }
     QByteArray written() const { return boardFileBytes(*manager).value_or(QByteArray("(not written)")); }
+    QByteArray writtenAfresh() const { return boardFileBytesAfresh(*manager).value_or(QByteArray("(not written)")); }
+    // The same from inside an edit, whose output is captured already.
+    QByteArray writtenWithinEdit() const
+    {
+        const std::optional<tdr::DataStore::Snapshot> snapshot = manager->dataStore()->snapshot(*manager);
+        return snapshot ? tdr::DataStore::asXml(*snapshot).value_or(QByteArray()) : QByteArray("(not written)");
+    }
     // The end of one event: deferred work runs, its undo group closes.
     void endEvent() const
     {
@@ -69,17 +76,13 @@ struct FixtureBoardSession {
             const int before = undo->changeCount();
             canvas->endEditingByTakingFocus();
             endEvent();
-            // Edits run with their output captured already: the bytes are taken without.
-            if (undo->changeCount() != before) {
-                const std::optional<tdr::DataStore::Snapshot> snapshot = manager->dataStore()->snapshot(*manager);
-                clickedAway.push_back(snapshot ? tdr::DataStore::asXml(*snapshot).value_or(QByteArray())
-                                               : QByteArray("(not written)"));
-            }
+            if (undo->changeCount() != before)
+                clickedAway.push_back(writtenWithinEdit());
         }
         canvas->selectNoteIndexes(selection, false);
         endEvent();
     }
-    std::vector<QByteArray> clickedAway; // the boards after the edits ended by selecting
+    std::vector<QByteArray> clickedAway; // the boards after the steps an edit made before its own
 };
 
 } // namespace tdrtest

@@ -8,11 +8,14 @@
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Platform/AttributedString.h"
+#include "Platform/Responder.h"
 #include "Platform/UndoManager.h"
 
 #include "support/TestSupport.h"
 #include "Classes/Coordinator/BoardFileBytes.h"
+#include "Classes/Coordinator/FixtureBoardSession.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -126,7 +129,320 @@ DataStore::Notes largerStackBoard()
     return notes;
 }
 
+// The first lines where two files differ, expected then found.
+testing::AssertionResult sameFile(const QByteArray& expected, const QByteArray& found)
+{
+    if (expected == found)
+        return testing::AssertionSuccess();
+    const QList<QByteArray> a = expected.split('\n');
+    const QList<QByteArray> b = found.split('\n');
+    qsizetype line = 0;
+    while (line < a.size() && line < b.size() && a[line] == b[line])
+        ++line;
+    testing::AssertionResult failure = testing::AssertionFailure();
+    for (qsizetype k = line; k < line + 4; ++k) {
+        failure << "\n  line " << k + 1 << "\n    expected: " << (k < a.size() ? a[k].toStdString() : std::string())
+                << "\n    found:    " << (k < b.size() ? b[k].toStdString() : std::string());
+    }
+    return failure;
+}
+
+// A fixture opened as a window opens it, each edit one event: the bytes after each step come back
+// at every undo depth, and redoing gives them again; an event that changes the file is a step.
+void expectExactUndoOf(const QString& fixture, const std::vector<std::function<void(FixtureBoardSession&)>>& edits)
+{
+    FixtureBoardSession s(FixtureBoardSession::fixtureBytes(fixture));
+    std::vector<QByteArray> states{s.written()};
+    for (const auto& edit : edits) {
+        const int steps = s.undo->changeCount();
+        captureStdout([&] {
+            edit(s);
+            s.endEvent();
+        });
+        // An edit left open (a split leaves the new note in edit) may push the notes below it
+        // until it ends: a click on the board ends it, as an event of its own. Should that make a
+        // step, the board of the command's step is the one its undo gives.
+        const int command = s.undo->changeCount();
+        std::optional<QByteArray> commanded;
+        if (s.canvas->editedNoteIndex() >= 0) {
+            captureStdout([&] {
+                s.canvas->endEditingByTakingFocus();
+                s.endEvent();
+                if (command != steps && s.undo->changeCount() != command) {
+                    s.undo->undo();
+                    s.endEvent();
+                    commanded = s.writtenWithinEdit();
+                    s.undo->redo();
+                    s.endEvent();
+                }
+            });
+        }
+        const QByteArray now = s.written();
+        if (commanded)
+            states.push_back(*commanded);
+        if (s.undo->changeCount() == steps)
+            EXPECT_TRUE(sameFile(states.back(), now)) << "a change of the file is a step";
+        else
+            states.push_back(now);
+    }
+    const size_t depth = states.size() - 1;
+    for (size_t undone = 1; undone <= depth; ++undone) {
+        captureStdout([&] {
+            s.undo->undo();
+            s.endEvent();
+        });
+        EXPECT_TRUE(sameFile(states[depth - undone], s.written())) << "undone to step " << depth - undone;
+    }
+    for (size_t redone = 1; redone <= depth; ++redone) {
+        captureStdout([&] {
+            s.undo->redo();
+            s.endEvent();
+        });
+        EXPECT_TRUE(sameFile(states[redone], s.written())) << "redone to step " << redone;
+    }
+}
+
+using SessionEdit = std::function<void(FixtureBoardSession&)>;
+
+// The selection, then a command on it, as the window sends it.
+SessionEdit onSelection(IndexSet selection, std::function<void(FixtureBoardSession&)> command)
+{
+    return [selection = std::move(selection), command = std::move(command)](FixtureBoardSession& s) {
+        s.selectAs(selection);
+        command(s);
+    };
+}
+
+SessionEdit newShapeBehind(IndexSet selection)
+{
+    return onSelection(std::move(selection), [](FixtureBoardSession& s) { s.coordinator->addNewBackgroundShape(); });
+}
+
+SessionEdit sameHeight(IndexSet selection)
+{
+    return onSelection(std::move(selection), [](FixtureBoardSession& s) { s.coordinator->makeNotesSameHeight(); });
+}
+
+// The selected notes moved by an offset, with what is stuck to moved shapes, as a drag does.
+SessionEdit moveBy(IndexSet selection, QPointF offset)
+{
+    return onSelection(std::move(selection), [offset](FixtureBoardSession& s) {
+        const IndexSet selected = s.canvas->selectedNoteIndexes();
+        std::vector<QPointF> positions;
+        for (qint64 index : selected) {
+            const QPointF p = s.notes()[size_t(index)]->position() + offset;
+            positions.emplace_back(std::max(0.0, p.x()), std::max(0.0, p.y()));
+        }
+        const TDRCoordinator::UpdatedPositions moves = s.coordinator->updatedPositionsIncludingEnclosedItems(positions, selected);
+        s.coordinator->setPositions(moves.updatedPositions, moves.updatedIndexes, true);
+    });
+}
+
+SessionEdit noteStyle(IndexSet selection, size_t which)
+{
+    return onSelection(std::move(selection), [which](FixtureBoardSession& s) {
+        const std::vector<NoteStyle>& styles = s.manager->dataStore()->noteStyles();
+        s.coordinator->setStyleAttributes({styles[which % styles.size()]}, std::nullopt, s.canvas->selectedNoteIndexes());
+    });
+}
+
+SessionEdit merge(IndexSet selection)
+{
+    return onSelection(std::move(selection), [](FixtureBoardSession& s) { s.coordinator->mergeSelectedNotes(); });
+}
+
+// The note edited, its caret put at `at`, and split there, as the Split Note command does it.
+SessionEdit splitAt(qint64 index, int at)
+{
+    return [index, at](FixtureBoardSession& s) {
+        s.selectAs(IndexSet(index));
+        s.canvas->editNote(index, nullptr, true, false);
+        s.endEvent();
+        QTextCursor cursor(s.canvas->noteEditor()->document());
+        cursor.setPosition(at);
+        s.canvas->noteEditor()->setTextCursor(cursor);
+        s.endEvent();
+        s.coordinator->splitNote();
+    };
+}
+
+// Typing at the end of a note's text, as one edit ended by a click on the board.
+SessionEdit typeInto(qint64 index, const QString& text)
+{
+    return [index, text](FixtureBoardSession& s) {
+        s.selectAs(IndexSet(index));
+        if (s.canvas->editedNoteIndex() != index)
+            s.canvas->editNote(index, nullptr, true, false);
+        s.endEvent();
+        QTextCursor cursor(s.canvas->noteEditor()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+        s.endEvent();
+        s.canvas->endEditingByTakingFocus();
+    };
+}
+
+// A drag of the note's right edge, as the canvas reports it.
+SessionEdit widthBy(qint64 index, double change)
+{
+    return [index, change](FixtureBoardSession& s) {
+        s.selectAs(IndexSet(index));
+        const QRectF frame = s.canvas->rectOfNoteAtIndex(index);
+        const double width = std::max(20.0, frame.width() + change);
+        s.coordinator->willStartResizingNoteAtIndex(*s.canvas, index);
+        const QPointF placed = s.coordinator->setWidth(*s.canvas, width, index, frame.topLeft(),
+                                                       s.canvas->heightForNote(index, width) - frame.height(), true);
+        s.canvas->reloadNote(index, placed, width);
+        s.coordinator->didEndResizingNoteAtIndex(*s.canvas, index);
+    };
+}
+
+SessionEdit fillColour(IndexSet selection, QColor colour)
+{
+    return onSelection(std::move(selection), [colour](FixtureBoardSession& s) {
+        TDRCoordinator::setColorChangeMode(TDRCoordinator::ColorChangesMode::fill);
+        s.coordinator->changeColor(CommandSender{.kind = CommandSender::Kind::colorPanel, .payload = QVariant(colour)});
+        TDRCoordinator::resetColorChangeMode();
+    });
+}
+
+SessionEdit menu(IndexSet selection, void (TDRCoordinator::*command)(const void*))
+{
+    return onSelection(std::move(selection), [command](FixtureBoardSession& s) { (s.coordinator.get()->*command)(nullptr); });
+}
+
+SessionEdit connectedNote(IndexSet selection, qint64 tag)
+{
+    return onSelection(std::move(selection), [tag](FixtureBoardSession& s) {
+        const CommandSender sender{.kind = CommandSender::Kind::menuItem, .tag = tag};
+        s.coordinator->addConnectedNote(&sender);
+    });
+}
+
+const QString boardFixture = QStringLiteral("documents/board.tand");
+const QString stacksFixture = QStringLiteral("documents/write-stacks-and-autofit.tand");
+
 } // namespace
+
+TEST(TDRCoordinatorUndoExact, MovingNotesAfterATextChangeKeepsTheFittedRecordOnUndo)
+{
+    // The fitted notes 3 and 4 keep their record through undoing the moves.
+    for (const qint64 typed : {1, 2}) {
+        SCOPED_TRACE(typed);
+        expectExactUndoOf(boardFixture, {typeInto(typed, QStringLiteral(" typed")), moveBy(IndexSet{1, 2}, QPointF(25, 15)),
+                                         moveBy(IndexSet{1, 2}, QPointF(-40, 30))});
+        expectExactUndoOf(boardFixture, {typeInto(typed, QStringLiteral("\nand a line")), moveBy(IndexSet(1), QPointF(0, 40)),
+                                         moveBy(IndexSet{2, 3}, QPointF(30, -10))});
+    }
+}
+
+TEST(TDRCoordinatorUndoExact, StrikethroughChangesNoStackRecordWithoutAStep)
+{
+    // The stack 4, 9, 12; strikethrough on what holds no text to strike makes no step and writes
+    // the same file.
+    for (const IndexSet& struck : {IndexSet{1, 2, 3}, IndexSet(4), IndexSet{0, 4}}) {
+        expectExactUndoOf(stacksFixture, {widthBy(3, 40), typeInto(2, QStringLiteral("\nmore")), moveBy(IndexSet(5), QPointF(0, 20)),
+                                          menu(struck, &TDRCoordinator::strikethrough)});
+        expectExactUndoOf(stacksFixture, {typeInto(3, QStringLiteral(" longer than the note is wide")), widthBy(2, -30),
+                                          widthBy(1, 25), menu(struck, &TDRCoordinator::strikethrough)});
+    }
+}
+
+TEST(TDRCoordinatorUndoExact, UndoingAlignmentOrTextKeepsEveryNoteOfAStack)
+{
+    // A column built under note 2 of new notes; undoing an alignment or a text edit leaves it whole.
+    const QString containers = QStringLiteral("documents/containers.tand");
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "alignment");
+        expectExactUndoOf(containers, {connectedNote(IndexSet(1), 7), connectedNote(IndexSet(3), 7), connectedNote(IndexSet(4), 7),
+                                       typeInto(4, QStringLiteral(" and a longer line")),
+                                       text ? typeInto(1, QStringLiteral("\ngrown")) : menu(IndexSet{1, 4}, &TDRCoordinator::alignNotesTextLeft)});
+    }
+}
+
+TEST(TDRCoordinatorUndoExact, UndoingANewNoteOrAFillColourKeepsTheFittedRecord)
+{
+    expectExactUndoOf(boardFixture, {newShapeBehind(IndexSet(1)), newShapeBehind(IndexSet(2)), newShapeBehind(IndexSet{1, 2}),
+                                     typeInto(4, QStringLiteral(" typed")), menu(IndexSet(5), &TDRCoordinator::addNewNote)});
+    expectExactUndoOf(boardFixture, {fillColour(IndexSet(2), QColor(200, 40, 40))});
+    expectExactUndoOf(boardFixture, {typeInto(2, QStringLiteral(" typed")), fillColour(IndexSet{1, 2}, QColor(20, 40, 240))});
+}
+
+TEST(TDRCoordinatorUndoExact, ANewShapeMadeTheSameHeightAsNotesIsRedoneFitted)
+{
+    // The shape is fitted around the notes it was put behind; Make Same Height leaves it out (a
+    // shape's height is its own). Redone, it is recorded fitted as it was.
+    expectExactUndoOf(boardFixture, {newShapeBehind(IndexSet{0, 3, 6}), sameHeight(IndexSet{0, 1, 11})});
+    expectExactUndoOf(boardFixture, {newShapeBehind(IndexSet{0, 3}), moveBy(IndexSet{4, 5}, QPointF(-53, -8)),
+                                     sameHeight(IndexSet{0, 1, 4})});
+    expectExactUndoOf(stacksFixture, {onSelection(IndexSet(1), [](FixtureBoardSession& s) { s.coordinator->bringToFront(); }),
+                                      newShapeBehind(IndexSet{4, 8}), sameHeight(IndexSet{3, 4, 9})});
+}
+
+TEST(TDRCoordinatorUndoExact, AMergeAfterConnectingAndLabellingIsUndoneExactly)
+{
+    expectExactUndoOf(stacksFixture, {onSelection(IndexSet{1, 2, 3}, [](FixtureBoardSession& s) { s.coordinator->connectAllSelectedNotes(); }),
+                                      [](FixtureBoardSession& s) { s.coordinator->setLabel(QStringLiteral("label"), 5, 4); },
+                                      merge(IndexSet{2, 3})});
+}
+
+TEST(TDRCoordinatorUndoExact, AStyleAfterAMergeIsUndoneWithTheMergedFormatting)
+{
+    expectExactUndoOf(stacksFixture, {newShapeBehind(IndexSet(3)), noteStyle(IndexSet{1, 2, 3}, 6), merge(IndexSet{2, 6}),
+                                      newShapeBehind(IndexSet{1, 5}), noteStyle(IndexSet{1, 3}, 6)});
+}
+
+TEST(TDRCoordinatorUndoExact, SplittingTheTopOfAStackIsUndoneExactly)
+{
+    // The first part takes fewer lines: the note below it moves up with the note's height, then
+    // down under the new note; undo puts it back where it was.
+    expectExactUndoOf(QStringLiteral("documents/duplicate-ids-in-stacks.tand"), {splitAt(0, 12)});
+}
+
+TEST(TDRCoordinatorUndoExact, MergingPastedStackedNotesIsUndoneExactly)
+{
+    const auto command = [](IndexSet selection, void (TDRCoordinator::*perform)(const void*)) {
+        return onSelection(std::move(selection), [perform](FixtureBoardSession& s) { (s.coordinator.get()->*perform)(nullptr); });
+    };
+    const auto copyAndPaste = [](IndexSet selection) {
+        return onSelection(std::move(selection), [](FixtureBoardSession& s) {
+            s.coordinator->copy();
+            s.coordinator->paste();
+        });
+    };
+    expectExactUndoOf(QStringLiteral("documents/duplicate-ids.tand"),
+                      {splitAt(4, 10), command(IndexSet(0), &TDRCoordinator::toggleStickyShape), copyAndPaste(IndexSet(4)),
+                       command(IndexSet(2), &TDRCoordinator::cut), copyAndPaste(IndexSet{0, 1}), merge(IndexSet{3, 9})});
+}
+
+TEST(TDRCoordinatorUndoExact, ANoteEditedWiderThanItIsLeavesTheNoteBelowWhereItWas)
+{
+    // The note split off a note in a small font is narrower than a new note, so it is edited at
+    // the default width, where its editor measures it a fraction taller and pushes the note
+    // below; ending the edit brings that note back to the new note's stored height.
+    const auto smaller = [](IndexSet selection) {
+        return onSelection(std::move(selection), [](FixtureBoardSession& s) { s.canvas->makeFontSmaller(); });
+    };
+    expectExactUndoOf(QStringLiteral("documents/duplicate-ids.tand"), {smaller(IndexSet{2, 4}), smaller(IndexSet{2}), splitAt(2, 6)});
+}
+
+TEST(TDRCoordinatorUndoExact, AStackNamingARepeatedIDIsLaidOutAndWrittenInItsOwnColumn)
+{
+    // Two columns each record a stack with an id 4; the later 4, in the right column, opens as 9.
+    FixtureBoardSession s(FixtureBoardSession::fixtureBytes(QStringLiteral("documents/duplicate-ids-in-stacks.tand")));
+    const DataStore& store = *s.manager->dataStore();
+    const std::shared_ptr<TDRNote> right = store.noteWith(9);
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->string(), QStringLiteral("four on the right"));
+    EXPECT_EQ(right->position().y(), s.canvas->storedRectOfNoteAtIndex(*store.index(*store.noteWith(6))).bottom() + 6.0)
+        << "laid out under the top of its own column";
+    const QString written = QString::fromUtf8(s.written());
+    EXPECT_TRUE(written.contains(QStringLiteral("<Stack>4,5</Stack>"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("<Stack>6,9</Stack>"))) << written.toStdString();
+    // Moving the left column's top carries its own stack only, and undo gives both back.
+    expectExactUndoOf(QStringLiteral("documents/duplicate-ids-in-stacks.tand"),
+                      {typeInto(0, QStringLiteral(" and longer")), typeInto(2, QStringLiteral("\ngrown"))});
+}
 
 TEST(TDRCoordinatorUndoExact, ACommandEndsTheEditBeforeItReordersTheNotes)
 {

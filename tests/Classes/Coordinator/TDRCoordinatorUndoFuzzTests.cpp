@@ -1,14 +1,16 @@
 // A seeded undo fuzzer: random edits of every kind the window offers (its menu commands, which it
 // forwards unchanged to the coordinator and the canvas, by tag; the canvas's reports of widths and
-// moves; typing in the note editor; labels; colours from the colour panel; note styles), each one
-// event with its own undo group as the application runs them, on a real canvas over the boards of
-// the fixtures. The writer's bytes are kept after every step; undoing step by step must give each
-// of them back, and redoing everything the last. Every change of the bytes must be a step. A
+// moves; typing in the note editor and splitting the note at its caret; the clipboard; labels;
+// colours from the colour panel; note styles and their clipboard; the document font), each one
+// event with its own undo group as the application runs them, on a real canvas over every board
+// of the fixtures that opens. The writer's bytes are kept after every step; undoing step by step
+// must give each of them back, and redoing everything the last. Every change of the bytes must be
+// a step, and what a save keeps of unchanged notes must be what asking them afresh gives. A
 // failure prints a shortened sequence that still fails.
 //
-// A short run by default; TANDREL_UNDO_FUZZ_SEEDS raises the number of seeds per board (and
-// TANDREL_UNDO_FUZZ_STEPS the edits per run) for a longer search; TANDREL_UNDO_FUZZ_FIRST_SEED and
-// TANDREL_UNDO_FUZZ_BOARD (a part of a fixture's name) replay one run.
+// By default about a minute of runs; TANDREL_UNDO_FUZZ_SEEDS sets the number of seeds per board
+// (and TANDREL_UNDO_FUZZ_STEPS the edits per run) for a longer search; TANDREL_UNDO_FUZZ_FIRST_SEED
+// and TANDREL_UNDO_FUZZ_BOARD (a part of a fixture's name) replay one run.
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -22,7 +24,9 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -53,6 +57,19 @@ IndexSet existing(const Session& session, const std::vector<qint64>& wanted)
             set.insert(index);
     }
     return set;
+}
+
+// Edits the first selected note (going on with an edit of it already open), as one event; the
+// note's index, or -1 when nothing is edited.
+qint64 editFirstSelected(Session& s)
+{
+    const qint64 index = s.canvas->firstSelectedNoteIndex();
+    if (index < 0)
+        return -1;
+    if (s.canvas->editedNoteIndex() != index)
+        s.canvas->editNote(index, nullptr, true, false);
+    s.endEvent();
+    return s.canvas->editedNoteIndex() == index ? index : -1;
 }
 
 // A menu command as the window forwards it: to the coordinator, or to the canvas for the font
@@ -132,7 +149,7 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
     for (qint64 index : chosen)
         on += QStringLiteral(" %1").arg(index);
 
-    switch (pick(10)) {
+    switch (pick(12)) {
     case 0:
     case 1:
     case 2: {
@@ -186,12 +203,8 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
         return {QStringLiteral("type \"%1\"%2 on%3").arg(typed, newLine ? QStringLiteral(" with a new line") : QString(), on),
                 [=](Session& s) {
                     selecting(s);
-                    const qint64 index = s.canvas->firstSelectedNoteIndex();
+                    const qint64 index = editFirstSelected(s);
                     if (index < 0)
-                        return;
-                    s.canvas->editNote(index, nullptr, true, false);
-                    s.endEvent();
-                    if (s.canvas->editedNoteIndex() != index)
                         return;
                     QTextCursor cursor(s.canvas->noteEditor()->document());
                     cursor.movePosition(QTextCursor::End);
@@ -234,6 +247,62 @@ Edit randomEdit(std::mt19937& random, qint64 count, int step)
                     if (styles.empty() || selection.isEmpty())
                         return;
                     s.coordinator->setStyleAttributes({styles[size_t(which) % styles.size()]}, std::nullopt, selection);
+                }};
+    }
+    case 10: {
+        const qint64 at = 1 + pick(12);
+        return {QStringLiteral("split at %1 on%2").arg(at).arg(on), [=](Session& s) {
+                    selecting(s);
+                    const qint64 index = editFirstSelected(s);
+                    if (index < 0)
+                        return;
+                    QTextCursor cursor(s.canvas->noteEditor()->document());
+                    cursor.setPosition(int(std::min<qint64>(at, s.canvas->noteEditor()->document()->characterCount() - 1)));
+                    s.canvas->noteEditor()->setTextCursor(cursor);
+                    s.endEvent();
+                    const int before = s.undo->changeCount();
+                    s.coordinator->splitNote();
+                    s.endEvent();
+                    // The new note is left in edit, and its editor may push the notes below it
+                    // until the edit ends; a click on the board ends it, as an event of its own.
+                    // Should that make a step, the board of the split's step is the one its undo
+                    // gives.
+                    const int split = s.undo->changeCount();
+                    s.canvas->endEditingByTakingFocus();
+                    s.endEvent();
+                    if (split != before && s.undo->changeCount() != split) {
+                        s.undo->undo();
+                        s.endEvent();
+                        s.clickedAway.push_back(s.writtenWithinEdit());
+                        s.undo->redo();
+                        s.endEvent();
+                    }
+                }};
+    }
+    case 11: {
+        const qint64 which = pick(5);
+        const std::vector<qint64> others{pick(std::max<qint64>(count, 1)), pick(std::max<qint64>(count, 1))};
+        QString to;
+        for (qint64 index : others)
+            to += QStringLiteral(" %1").arg(index);
+        static const char* const names[] = {"cut", "copy and paste", "copy and paste note style", "document font",
+                                            "document font back"};
+        return {QStringLiteral("%1 on%2 to%3").arg(QLatin1String(names[which]), on, to), [=](Session& s) {
+                    selecting(s);
+                    switch (which) {
+                    case 0: s.coordinator->cut(); break;
+                    case 1:
+                        s.coordinator->copy();
+                        s.coordinator->paste();
+                        break;
+                    case 2:
+                        s.coordinator->copyNoteStyle();
+                        s.selectAs(existing(s, others));
+                        s.coordinator->pasteNoteStyle();
+                        break;
+                    case 3: s.coordinator->setDefaultFontWith(QFont(QStringLiteral("DejaVu Serif"), 13)); break;
+                    default: s.coordinator->setDefaultFontWith(QFont(QStringLiteral("DejaVu Sans"), 12)); break;
+                    }
                 }};
     }
     default: {
@@ -293,15 +362,14 @@ public:
     }
 
 private:
-    // A note whose fit, as its layout showed it, is not what its text gives now: a save would
-    // record it wrongly.
-    static std::optional<QString> fitShownWrongly(Session& s)
+    // The file as a save writes it, keeping what earlier saves found of unchanged notes, when it
+    // is not the file written with every note asked afresh: a kept answer outlived its note.
+    static std::optional<QString> keptWrongly(Session& s)
     {
-        for (qint64 index = 0; index < s.count(); ++index) {
-            const bool shown = s.canvas->isAutoFittedItemAtIndex(index);
-            if (shown != s.canvas->isAutoFittedItemAtIndexAskingItsText(index))
-                return QStringLiteral("note %1's layout showed it %2 to its text").arg(index).arg(shown ? "fitted" : "not fitted");
-        }
+        const QByteArray written = s.written();
+        const QByteArray afresh = s.writtenAfresh();
+        if (written != afresh)
+            return QStringLiteral("a save kept what no longer holds:\n%1").arg(firstDifference(afresh, written));
         return std::nullopt;
     }
 
@@ -320,7 +388,7 @@ private:
                 ++steps;
             }
             s.clickedAway.clear();
-            if (const std::optional<QString> wrong = fitShownWrongly(s))
+            if (const std::optional<QString> wrong = keptWrongly(s))
                 return Failure{*wrong, i + 1};
             const QByteArray now = s.written();
             const int stepsNow = s.undo->changeCount();
@@ -329,7 +397,8 @@ private:
             } else if (stepsNow != steps) {
                 return Failure{QStringLiteral("one event made %1 steps").arg(stepsNow - steps), i + 1};
             } else if (now != states.back()) {
-                return Failure{QStringLiteral("the board changed without an undo step"), i + 1};
+                return Failure{QStringLiteral("the board changed without an undo step:\n%1").arg(firstDifference(states.back(), now)),
+                               i + 1};
             }
             steps = stepsNow;
         }
@@ -350,7 +419,7 @@ private:
                 s.undo->undo();
                 s.endEvent();
             });
-            if (const std::optional<QString> wrong = fitShownWrongly(s))
+            if (const std::optional<QString> wrong = keptWrongly(s))
                 return Failure{QStringLiteral("undoing %1 of %2 steps: %3").arg(undone).arg(depth).arg(*wrong), edits.size()};
             if (s.written() != states[depth - undone])
                 return Failure{QStringLiteral("undoing %1 of %2 steps gave another board:\n%3")
@@ -364,7 +433,7 @@ private:
                 s.undo->redo();
                 s.endEvent();
             });
-            if (const std::optional<QString> wrong = fitShownWrongly(s))
+            if (const std::optional<QString> wrong = keptWrongly(s))
                 return Failure{QStringLiteral("redoing %1 of %2 steps: %3").arg(redone).arg(depth).arg(*wrong), edits.size()};
             if (s.written() != states[redone])
                 return Failure{QStringLiteral("redoing %1 of %2 steps gave another board:\n%3")
@@ -404,20 +473,37 @@ int environmentNumber(const char* name, int fallback)
 
 } // namespace
 
-TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
+// Every board of the fixtures that opens.
+QStringList fixtureBoards()
 {
-    const int seeds = environmentNumber("TANDREL_UNDO_FUZZ_SEEDS", 2);
-    const int length = environmentNumber("TANDREL_UNDO_FUZZ_STEPS", 40);
-    // To replay one failure: the first seed and a part of the fixture's name.
-    const int first = environmentNumber("TANDREL_UNDO_FUZZ_FIRST_SEED", 1);
-    const QString only = qEnvironmentVariable("TANDREL_UNDO_FUZZ_BOARD");
-    for (const char* fixture : {"documents/board.tand", "documents/write-stacks-and-autofit.tand",
-                                "documents/write-rich-board.tand"}) {
-        UndoFuzzer fuzzer{QString::fromLatin1(fixture)};
-        if (only.size() && !QString::fromLatin1(fixture).contains(only))
+    QStringList boards;
+    const QDir folder(tdrtest::fixturePath(QStringLiteral("documents")));
+    for (const QString& name : folder.entryList({QStringLiteral("*.tand")}, QDir::Files, QDir::Name)) {
+        const QString fixture = QStringLiteral("documents/") + name;
+        const auto manager = TDRDataManager::create();
+        bool opens = false;
+        tdrtest::captureStdout([&] {
+            manager->update(Session::fixtureBytes(fixture));
+            opens = !manager->documentReadErrorString();
+        });
+        if (opens)
+            boards.push_back(fixture);
+    }
+    return boards;
+}
+
+// Runs the seeds on every board whose fixture name holds `only` (every board when empty); each
+// failure is reported with a shortened sequence that still fails.
+void fuzzBoards(const std::vector<int>& seeds, int length, const QString& only)
+{
+    const QStringList boards = fixtureBoards();
+    ASSERT_GE(boards.size(), 10);
+    for (const QString& fixture : boards) {
+        if (only.size() && !fixture.contains(only))
             continue;
-        for (int seed = first; seed < first + seeds; ++seed) {
-            SCOPED_TRACE(testing::Message() << fixture << ", seed " << seed);
+        UndoFuzzer fuzzer{fixture};
+        for (const int seed : seeds) {
+            SCOPED_TRACE(testing::Message() << fixture.toStdString() << ", seed " << seed);
             std::mt19937 random{std::uint32_t(seed)};
             std::vector<Edit> edits;
             for (int step = 0; step < length; ++step)
@@ -437,6 +523,32 @@ TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
                           << sequence.toStdString();
         }
     }
+}
+
+TEST(TDRCoordinatorUndoFuzz, EveryUndoDepthGivesBackTheBytesOfThatStep)
+{
+    // By default some 200 runs of 100 edits over a dozen boards: about a minute.
+    const int count = environmentNumber("TANDREL_UNDO_FUZZ_SEEDS", 16);
+    const int length = environmentNumber("TANDREL_UNDO_FUZZ_STEPS", 100);
+    // To replay one failure: the first seed and a part of the fixture's name.
+    const int first = environmentNumber("TANDREL_UNDO_FUZZ_FIRST_SEED", 1);
+    std::vector<int> seeds;
+    for (int seed = first; seed < first + count; ++seed)
+        seeds.push_back(seed);
+    fuzzBoards(seeds, length, qEnvironmentVariable("TANDREL_UNDO_FUZZ_BOARD"));
+}
+
+TEST(TDRCoordinatorUndoFuzz, TheSeedsThatOnceLeftAnInexactBoardAreExact)
+{
+    // Seeds of 100 edits that once found a road from the layout into the file's records, each on
+    // the board it failed on (the others where it was not noted).
+    const struct {
+        int seed;
+        const char* board;
+    } cases[] = {{50320, "documents/board.tand"}, {50464, "write-stacks"}, {51333, ""}, {5054, ""}, {5269, ""},
+                 {6151, ""}, {8098, ""}, {9064, ""}, {11520, ""}, {11612, ""}, {18053, ""}};
+    for (const auto& c : cases)
+        fuzzBoards({c.seed}, 100, QString::fromLatin1(c.board));
 }
 
 TEST(TDRCoordinatorUndoFuzz, ANewLineInATitleStyledStackedNoteKeepsTheStackAndIsUndoneExactly)

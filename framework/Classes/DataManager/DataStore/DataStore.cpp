@@ -61,6 +61,65 @@ std::vector<DataStore::Label> DataStore::exchangeLabels(std::vector<Label> label
     return replaced;
 }
 
+std::vector<DataStore::PlacedLabel> DataStore::takeLabels(const std::function<bool(size_t, const Label&)>& leaves)
+{
+    std::vector<size_t> positions;
+    for (size_t position = 0; position < m_labels.size(); ++position) {
+        if (leaves(position, m_labels[position]))
+            positions.push_back(position);
+    }
+    if (positions.empty())
+        return {};
+    if (hasSubscribers()) {
+        std::vector<Label> after;
+        after.reserve(m_labels.size() - positions.size());
+        size_t next = 0;
+        for (size_t position = 0; position < m_labels.size(); ++position) {
+            if (next < positions.size() && positions[next] == position)
+                ++next;
+            else
+                after.push_back(m_labels[position]);
+        }
+        announce(labelsStream, after);
+    }
+    std::vector<PlacedLabel> taken;
+    taken.reserve(positions.size());
+    size_t kept = 0;
+    size_t next = 0;
+    for (size_t position = 0; position < m_labels.size(); ++position) {
+        if (next < positions.size() && positions[next] == position) {
+            taken.push_back({position, std::move(m_labels[position])});
+            ++next;
+        } else {
+            if (kept != position)
+                m_labels[kept] = std::move(m_labels[position]);
+            ++kept;
+        }
+    }
+    m_labels.resize(kept);
+    m_labelPositionsByNotes.reset();
+    return taken;
+}
+
+void DataStore::putBackLabels(std::vector<PlacedLabel> labels)
+{
+    if (labels.empty())
+        return;
+    std::vector<Label> merged;
+    merged.reserve(m_labels.size() + labels.size());
+    size_t from = 0;
+    for (PlacedLabel& placed : labels) {
+        while (merged.size() < placed.position && from < m_labels.size())
+            merged.push_back(std::move(m_labels[from++]));
+        merged.push_back(std::move(placed.label));
+    }
+    while (from < m_labels.size())
+        merged.push_back(std::move(m_labels[from++]));
+    announce(labelsStream, merged);
+    m_labels = std::move(merged);
+    m_labelPositionsByNotes.reset();
+}
+
 void DataStore::setNoteStyles(std::vector<NoteStyle> styles)
 {
     announceAndStore(noteStylesStream, m_noteStyles, std::move(styles));

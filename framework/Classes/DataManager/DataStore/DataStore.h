@@ -196,6 +196,17 @@ public:
     void setLabels(std::vector<Label> labels);
     // setLabels, handing back the labels replaced, so a caller keeping them need not copy them.
     std::vector<Label> exchangeLabels(std::vector<Label> labels);
+    // A few labels taken out of the list or put back into it in place, the list announced once as
+    // setLabels announces it: what a change of a few labels costs, not the board's labels.
+    struct PlacedLabel {
+        size_t position = 0; // in the list with it: before it is taken out, after it is put back
+        Label label;
+    };
+    // Takes out the labels `leaves` answers true for (given each one's position), handing them
+    // back with their positions, ascending.
+    std::vector<PlacedLabel> takeLabels(const std::function<bool(size_t position, const Label& label)>& leaves);
+    // Puts labels back at their positions (ascending, as takeLabels hands them).
+    void putBackLabels(std::vector<PlacedLabel> labels);
     Publisher<std::vector<Label>> labelsPublisher() { return publisher(labelsStream); }
 
     const std::vector<NoteStyle>& noteStyles() const { return m_noteStyles; }
@@ -222,6 +233,15 @@ public:
     // after every setNotes. A note without an id (-1) cannot be linked back, so it gives no back
     // links.
     void fixUpConnectedIDs();
+
+    // Writes each note's connections (the i-th set to the i-th index), then its arrows trimmed to
+    // them, or its own arrows trimmed when no arrow sets are given. Keeping connections symmetric
+    // is the caller's: it passes both ends of every line it makes or takes away. When the links
+    // were as the store left them and the written ones are symmetric and name only other notes of
+    // the board, they stay as the store left them, so the next note put in or taken out touches
+    // only its own links rather than walking every note.
+    void writeConnections(const IndexSet& indexes, const std::vector<IndexSet>& connections,
+                          const std::vector<IndexSet>& arrows);
 
     // ---- Lookups (DataStoreQueries.cpp) --------------------------------------------------------
     // None of them fails: what is not found is none (a null note) or left out.

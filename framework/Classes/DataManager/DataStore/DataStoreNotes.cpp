@@ -207,4 +207,53 @@ void DataStore::fixUpConnectedIDs()
     m_linksCheckedAt = TDRNote::latestLinksStamp();
 }
 
+void DataStore::writeConnections(const IndexSet& indexes, const std::vector<IndexSet>& connections,
+                                 const std::vector<IndexSet>& arrows)
+{
+    const bool wereAsLeft = linksAreAsLeft();
+    const quint64 stampsBefore = TDRNote::latestLinksStamp();
+    quint64 stamped = 0; // the changes of held notes' links, each of which takes a stamp
+    std::vector<std::pair<TDRNote*, IndexSet>> written; // each written note with the ids it lost
+    size_t position = 0;
+    for (qint64 index : indexes) {
+        const size_t at = position++;
+        if (at >= connections.size())
+            break;
+        const std::shared_ptr<TDRNote> note = noteAt(index);
+        if (!note)
+            continue;
+        const IndexSet& connected = connections[at];
+        if (note->linksStamp() != 0 && connected != note->connectedNoteIDs())
+            ++stamped;
+        written.emplace_back(note.get(), note->connectedNoteIDs().subtracting(connected));
+        note->setConnectedNoteIDs(connected);
+        IndexSet pointsTo = arrows.empty() ? note->pointsToNoteIDs() : arrows[at];
+        if (!pointsTo.isEmpty() && !connected.contains(pointsTo))
+            pointsTo = pointsTo.intersected(connected);
+        note->setPointsToNoteIDs(std::move(pointsTo));
+    }
+    // Only these notes' links changed since the store last looked (each change took one stamp),
+    // and they agree with the notes they name: the links stay as the store left them.
+    if (!wereAsLeft || TDRNote::latestLinksStamp() - stampsBefore != stamped)
+        return;
+    const qint64 indexed = qint64(indexedIDCount());
+    for (const auto& [note, lost] : written) {
+        const qint64 ownID = note->uniqueID();
+        const IndexSet& connected = note->connectedNoteIDs();
+        if (connected.count() > indexed || lost.count() > indexed)
+            return; // ids past the board: the whole fix-up answers for them
+        for (IndexSet::Index id : connected) {
+            const std::optional<qint64> other = validIndexOfNote(id);
+            if (id == ownID || !other || !m_notes[size_t(*other)]->connectedNoteIDs().contains(ownID))
+                return;
+        }
+        for (IndexSet::Index id : lost) {
+            const std::optional<qint64> other = validIndexOfNote(id);
+            if (other && m_notes[size_t(*other)]->connectedNoteIDs().contains(ownID))
+                return;
+        }
+    }
+    m_linksCheckedAt = TDRNote::latestLinksStamp();
+}
+
 } // namespace tdr

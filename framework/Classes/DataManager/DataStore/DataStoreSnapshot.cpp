@@ -32,10 +32,10 @@ std::shared_ptr<const DocumentUISettings> frozenCopy(const DocumentUISettings& l
     return copy;
 }
 
-// The rules a text note's fit answer is given under; none when the canvas keeps no answers.
-std::optional<QString> fitRules(const TDRThoughtGroupViewInterface& canvas, const DocumentUISettings& settings)
+// The rules a note's stored frame and fit answer are found under; none when the canvas keeps none.
+std::optional<QString> layoutRules(const TDRThoughtGroupViewInterface& canvas, const DocumentUISettings& settings)
 {
-    const std::optional<QString> canvasRules = canvas.textNoteFitRules();
+    const std::optional<QString> canvasRules = canvas.storedLayoutRules();
     if (!canvasRules)
         return std::nullopt;
     return QStringLiteral("%1|%2|%3|%4")
@@ -73,10 +73,13 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dat
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupViewInterface& canvas,
                                                        const DocumentUISettings& settings) const
 {
-    // A text note's fit answer depends on nothing but the note and the rules, so an unchanged
-    // note keeps the one the last save got (with its copy) while the rules stay. A shape's depends
-    // on what lies on it, so shapes are asked every time; pictures are never fitted to text.
-    const std::optional<QString> rules = fitRules(canvas, settings);
+    // What the file records of the board's geometry (stacks, auto-fit) is found from the notes as
+    // they are stored (TDRThoughtGroupViewInterface::storedRectOfNoteAtIndex), which undo gives
+    // back, never from the canvas's layout. A note's stored frame and a text note's fit answer
+    // depend on nothing but the note and the rules, so an unchanged note keeps those the last save
+    // found (with its copy) while the rules stay. A shape's answer depends on what lies on it, so
+    // shapes are asked every time; pictures are never fitted to text.
+    const std::optional<QString> rules = layoutRules(canvas, settings);
     const bool answersHold = rules && rules == m_savedFitRules;
     m_savedFitRules.reset(); // until every note's answer is given under these rules
 
@@ -88,19 +91,16 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     std::vector<std::shared_ptr<TDRNote>> copyAt(count);
     std::vector<CopyState> states(count, CopyState::noNote);
     std::vector<std::int8_t> fitAsked(count, notAsked); // answers to keep with the copies
+    std::vector<QRectF> frames(count);                  // stored frames, by index
+    std::vector<bool> frameFound(count, false);          // to keep with the copies
     std::vector<qint64> ids(count, StackFinder::noNote); // by index, for the stacks
     std::vector<bool> canBeStackMember(count, false);   // by index
     std::vector<IndexSet::Range> autoFitted;
     std::shared_ptr<StackFinder> stackFinder;
-    std::vector<IndexSet> stackIDs;
-    const TDRThoughtGroupViewInterface* stackCanvas = thoughtGroupView();
     // Any layout still waiting is done before the threads start (a canvas completes it before it
     // answers for a frame): laying out reads every note.
-    if (count > 0) {
+    if (count > 0)
         canvas.rectOfNoteAtIndex(0);
-        if (stackCanvas)
-            stackCanvas->rectOfNoteAtIndex(0);
-    }
 
     const auto copySlice = [&](size_t first, size_t end) {
         for (size_t index = first; index < end; ++index) {
@@ -123,7 +123,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         }
     };
     const auto askTheCanvas = [&] {
-        std::vector<qint64> shapes;
+        std::vector<IndexSet::Range> shapes;
         for (size_t index = 0; index < count; ++index) {
             const TDRNote* note = m_notes[index].get();
             if (!note)
@@ -131,10 +131,17 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
             const bool isShape = note->itemType() == TDRNote::NoteType::shape;
             ids[index] = note->uniqueID();
             canBeStackMember[index] = !isShape;
+            const std::optional<QRectF> keptFrame = answersHold ? note->savedFrame() : std::nullopt;
+            if (keptFrame) {
+                frames[index] = *keptFrame;
+            } else {
+                frames[index] = canvas.storedRectOfNoteAtIndex(qint64(index));
+                frameFound[index] = rules.has_value();
+            }
             if (note->image() || note->uniqueID() < 0)
                 continue;
             if (isShape) {
-                shapes.push_back(qint64(index));
+                shapes.push_back({qint64(index), qint64(index)});
                 continue;
             }
             std::optional<bool> fitted = answersHold ? note->savedFitAnswer() : std::nullopt;
@@ -146,25 +153,13 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
             if (*fitted)
                 autoFitted.push_back({note->uniqueID(), note->uniqueID()});
         }
-        // Stacks are found on the store's own canvas, laid out by now: one finder over its frames
-        // as they are now serves the items on every shape here, and the list of stacks, which is
-        // left to the writing. A note under edit counts as it is stored, as for its fit: a save
-        // while it is edited records what undoing back to that moment gives.
-        if (stackCanvas) {
-            std::vector<QRectF> frames;
-            frames.reserve(count);
-            for (size_t index = 0; index < count; ++index)
-                frames.push_back(stackCanvas->storedRectOfNoteAtIndex(qint64(index)).normalized());
-            stackFinder = std::make_shared<StackFinder>(std::move(frames), canBeStackMember, rightToLeft());
-        } else {
-            stackIDs = allStackIDs(); // none, and the missing canvas logged
-        }
+        // One finder over the stored frames serves the items on every shape here, and the list
+        // of stacks, which is left to the writing.
+        stackFinder = std::make_shared<StackFinder>(frames, canBeStackMember, rightToLeft());
         const StackFinderScope shapeSearches(*this, stackFinder);
-        for (const qint64 shape : shapes) {
-            if (canvas.isAutoFittedItemAtIndex(shape)) {
-                const qint64 id = ids[size_t(shape)];
-                autoFitted.push_back({id, id});
-            }
+        for (const qint64 shape : canvas.autoFittedShapes(IndexSet::fromRanges(std::move(shapes)), frames)) {
+            const qint64 id = ids[size_t(shape)];
+            autoFitted.push_back({id, id});
         }
     };
     runOnFreeThreads(count, copySliceSize, copySlice, askTheCanvas);
@@ -176,10 +171,13 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
             note.keepSavedCopy(copyAt[index]);
         if (fitAsked[index] != notAsked)
             note.keepSavedFitAnswer(fitAsked[index] != 0);
+        if (frameFound[index])
+            note.keepSavedFrame(frames[index]);
     };
     runOnFreeThreads(count, copySliceSize * 16, [&](size_t first, size_t end) {
         for (size_t index = first; index < end; ++index) {
-            if (states[index] == CopyState::madeNow || (states[index] == CopyState::kept && fitAsked[index] != notAsked))
+            if (states[index] == CopyState::madeNow
+                || (states[index] == CopyState::kept && (fitAsked[index] != notAsked || frameFound[index])))
                 keep(index);
         }
     });
@@ -212,9 +210,9 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         .labels = m_labels,
         .noteStyles = m_noteStyles,
         .printInfo = CodablePrintInfo(std::make_shared<PrintInfo>(*m_printInfo.value())),
-        .stackIDs = std::move(stackIDs),
+        .stackIDs = {},
         .stackFinder = stackFinder,
-        .stackNoteIDs = stackFinder ? std::move(ids) : std::vector<qint64>(),
+        .stackNoteIDs = std::move(ids),
         .autoFittedIDs = IndexSet::fromRanges(std::move(autoFitted)),
         .uiDocumentSettings = frozenCopy(settings),
     });

@@ -1,5 +1,6 @@
 // The repair after loading: fit the recorded auto-fitted notes again where the canvas no longer
-// finds them fitted, and lay the recorded stacks out again with 6-point gaps.
+// finds them fitted, and lay the recorded stacks out again with 6-point gaps. Both read the notes
+// as they are stored (the canvas's storedRectOfNoteAtIndex), not a layout that may be provisional.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
 #include "Classes/DataManager/DataStore/StackFinder.h"
@@ -16,7 +17,7 @@ namespace tdr {
 
 namespace {
 
-// One member of a recorded stack with its canvas frame.
+// One member of a recorded stack with its stored frame.
 struct StackMember {
     std::shared_ptr<TDRNote> note;
     QRectF frame;
@@ -29,7 +30,7 @@ std::vector<StackMember> membersTopDown(const DataStore& store, const TDRThought
     std::vector<StackMember> members;
     for (IndexSet::Index index : noteIndexes) {
         if (std::shared_ptr<TDRNote> note = store.noteAt(index))
-            members.push_back({std::move(note), canvas.rectOfNoteAtIndex(index).normalized()});
+            members.push_back({std::move(note), canvas.storedRectOfNoteAtIndex(index).normalized()});
     }
     // A frame without a usable top sorts last rather than breaking the order.
     const auto sortTop = [](const StackMember& member) {
@@ -70,13 +71,27 @@ void DataStore::fixUpStackedAndSingleLineNotes()
     const NoteFittingAdjustments record = m_noteFittingAdjustments;
 
     std::vector<IndexSet::Range> notesToFit;
-    std::vector<IndexSet::Range> shapesToFit;
+    std::vector<IndexSet::Range> recordedShapes;
     for (IndexSet::Index index : indexesOfNotes(record.autoFittedIDs())) {
-        if (canvas->isAutoFittedItemAtIndex(index))
-            continue;
         const std::shared_ptr<TDRNote> note = noteAt(index);
-        const bool isShape = note && note->itemType() == TDRNote::NoteType::shape;
-        (isShape ? shapesToFit : notesToFit).push_back({index, index});
+        if (note && note->itemType() == TDRNote::NoteType::shape)
+            recordedShapes.push_back({index, index});
+        else if (!canvas->isAutoFittedItemAtIndex(index))
+            notesToFit.push_back({index, index});
+    }
+    // The shapes all at once, over one reading of the stored frames and the stacks among them.
+    IndexSet shapesToFit = IndexSet::fromRanges(std::move(recordedShapes));
+    if (!shapesToFit.isEmpty()) {
+        std::vector<QRectF> frames;
+        std::vector<bool> canBeMember;
+        frames.reserve(m_notes.size());
+        canBeMember.reserve(m_notes.size());
+        for (size_t index = 0; index < m_notes.size(); ++index) {
+            frames.push_back(canvas->storedRectOfNoteAtIndex(qint64(index)));
+            canBeMember.push_back(m_notes[index] && m_notes[index]->itemType() != TDRNote::NoteType::shape);
+        }
+        const StackFinderScope stacks(*this, std::make_shared<StackFinder>(frames, canBeMember, rightToLeft()));
+        shapesToFit.remove(canvas->autoFittedShapes(shapesToFit, frames));
     }
     if (!notesToFit.empty())
         canvas->autoFitNotesAtIndexes(IndexSet::fromRanges(std::move(notesToFit)), 0.0);
@@ -95,17 +110,15 @@ void DataStore::fixUpStackedAndSingleLineNotes()
         if (idsOfNotes < stack.count()) // one line for the stack, however many ids are gone
             logger.error(QStringLiteral("Could not find stacked note in index"));
         const std::vector<StackMember> members = membersTopDown(*this, *canvas, IndexSet::fromRanges(std::move(noteIndexes)));
-        if (members.size() < 2)
-            continue;
-        if (layOutStack(members))
+        if (members.size() >= 2 && layOutStack(members))
             aNoteHasMoved = true;
-        if (aNoteHasMoved)
-            canvas->reloadData();
     }
+    if (aNoteHasMoved)
+        canvas->reloadData();
 
     // Shapes last, around the notes where they now lie.
-    if (!shapesToFit.empty())
-        canvas->autoFitNotesAtIndexes(IndexSet::fromRanges(std::move(shapesToFit)), 0.0);
+    if (!shapesToFit.isEmpty())
+        canvas->autoFitNotesAtIndexes(shapesToFit, 0.0);
 }
 
 } // namespace tdr

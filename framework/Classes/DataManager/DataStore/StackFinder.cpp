@@ -100,6 +100,10 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
 StackFinder::StackFinder(std::vector<QRectF> frames, const std::vector<bool>& canBeMember, bool rightToLeft)
     : m_canvas(nullptr), m_rightToLeft(rightToLeft), m_frames(std::move(frames))
 {
+    for (QRectF& frame : m_frames) {
+        if (frame.width() < 0 || frame.height() < 0)
+            frame = frame.normalized();
+    }
     // Neighbouring notes mostly share an edge: its column is looked up once for the run.
     double lastEdge = std::numeric_limits<double>::quiet_NaN();
     Column* lastColumn = nullptr;

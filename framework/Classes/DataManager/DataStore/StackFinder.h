@@ -31,7 +31,7 @@ public:
     // For searches from the notes at `from` only: reads every frame and keeps just the notes
     // aligned with one of them.
     StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, const IndexSet& from);
-    // From frames read already (by note index, as frame() answers them) and, by the same index,
+    // From frames read already (by note index; normalised here, as frame() answers them) and, by the same index,
     // whether the note can be a member (a note that is not a background shape): for many searches
     // over a board whose notes were just walked, without reading each note again. An index past
     // the frames has the zero frame.

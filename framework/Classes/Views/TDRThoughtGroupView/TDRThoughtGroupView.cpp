@@ -107,15 +107,6 @@ QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
     return laidOutRects()[size_t(index)];
 }
 
-QRectF TDRThoughtGroupView::storedRectOfNoteAtIndex(qint64 index) const
-{
-    if (index == m_editedNoteIndex && holdsIndex(laidOutRects(), index)) {
-        if (const std::optional<QRectF> stored = storedRectOfEditedNote())
-            return *stored;
-    }
-    return rectOfNoteAtIndex(index);
-}
-
 std::optional<std::vector<qint64>> TDRThoughtGroupView::indexesOfNotesReachingX(double x) const
 {
     return noteRectIndex().reachingX(x);

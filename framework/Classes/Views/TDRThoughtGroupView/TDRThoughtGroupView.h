@@ -342,7 +342,6 @@ public:
     void setAllNoteRects(std::vector<QRectF> rects)
     {
         m_allNoteRects = std::move(rects);
-        m_laidOutFits.clear();
         m_noteRectIndexIsStale = true;
         m_connectionIndex.reset();
         m_backgroundShapeIndicesCache.reset();
@@ -585,16 +584,9 @@ public:
     // The laid-out rectangle of the note by kind (picture, shape, formatted or plain text; the
     // edited note follows its editor), its origin rounded and raised to 0. The integral flag
     // affects pictures only. None when the kind's rule gives none.
-    // What laying a text note out showed of whether it is fitted to its text (isAutoFittedItemAtIndex):
-    // the answer at the width it was laid out at; none where the layout did not show it (a picture,
-    // a shape, an empty text, one not measured yet, the edited note).
-    struct LaidOutFit {
-        double width = 0;
-        std::optional<bool> fitted;
-    };
-    // `fit`, when given, takes what the layout showed of the note's fit.
-    std::optional<QRectF> rectForNote(qint64 index, const QRectF& partialRect, bool returnsIntegralRect,
-                                      LaidOutFit* fit = nullptr) const;
+    std::optional<QRectF> rectForNote(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
+    // The same by the note's kind alone, whether or not it is edited.
+    std::optional<QRectF> rectForNoteByKind(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
     // The width's share of the picture's aspect ratio; integral: origin rounded down, far edges
     // up. None without a picture, or for one of zero width or without a finite aspect ratio.
     std::optional<QRectF> rectForImageNote(qint64 index, const QRectF& partialNoteRect, bool returnsIntegralRect) const;
@@ -602,21 +594,14 @@ public:
     QRectF rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const;
     // The measured text plus the vertical padding; an empty text is one line of "H" in the note's
     // attributes. None without a data source.
-    std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect,
-                                                      LaidOutFit* fit = nullptr) const;
-    std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect, LaidOutFit* fit = nullptr) const;
-    // The fit a text note laid out at `width` shows through the memo's record of its layout
-    // (TDRThoughtGroupViewAutoFitPredicates.cpp); `text` as fittedNoteText gives it.
-    LaidOutFit laidOutFit(const MeasuredText& text, double width) const;
+    std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const;
+    std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const;
     // Whether a text note `width` wide has the width auto-fit gives `text`, to whole points (what
     // the file records); given the text's drawing width when known already.
     bool fitsTextInWholePoints(const MeasuredText& text, std::optional<double> drawingWidth, double width) const;
     // The editor's frame with the padding around it; it moves sideways only for right or centre
     // aligned notes the delegate lets move, or on a right-to-left board. None without an editor.
     std::optional<QRectF> rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const;
-    // The note under edit as it is laid out without the editor: its stored place, width and text
-    // (what the file holds). None while nothing is edited.
-    std::optional<QRectF> storedRectOfEditedNote() const;
     // Origins rounded to whole points (halves away from zero), then raised to 0; sizes kept.
     std::optional<QRectF> adjustRectForVisibleArea(const std::optional<QRectF>& rect) const;
     // The rectangle a note's border drawing covers around its rectangle.
@@ -1035,17 +1020,17 @@ public:
     // none or an index without a laid-out rectangle.
     bool autosizingWillShrinkNoteToFit(qint64 index, const std::optional<TextValue>& textValue) const;
 
-    // (Predicates.) A text note whose laid-out width and fitted width (text without one trailing
-    // line feed) agree once rounded down, or a background shape whose size agrees so with the
-    // rectangle enclosing its stuck items (anywhere); false for pictures, shapes carrying nothing
-    // and indexes without a laid-out rectangle.
+    // (Predicates.) As the notes are stored (storedRectOfNoteAtIndex): a text note whose stored
+    // width and fitted width (text without one trailing line feed) agree once rounded down, or a
+    // background shape whose size agrees so with the rectangle enclosing its stuck items
+    // (anywhere); false for pictures, shapes carrying nothing and indexes without a note. A shape
+    // alone reads every note's stored frame: many are asked together through autoFittedShapes.
     bool isAutoFittedItemAtIndex(qint64 index) const override;
-    // The same answer asked of the note's text and frames as they are now, without what laying
-    // the note out showed (the two agree: tests compare them).
-    bool isAutoFittedItemAtIndexAskingItsText(qint64 index) const;
-    // Rich text only: the line-height policy, the padding, the text direction and the text
-    // system's default font (a plain-text board takes each note's attributes from its delegate).
-    std::optional<QString> textNoteFitRules() const override;
+    IndexSet autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const override;
+    // Rich text only: the line-height policy, the padding, the text direction, the text system's
+    // default font and the user's font changes (a plain-text board takes each note's attributes
+    // from its delegate).
+    std::optional<QString> storedLayoutRules() const override;
     bool isSingleLineAutoFittedNote(qint64 index) const override;
     bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 
@@ -1106,7 +1091,11 @@ public:
     // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
 
     QRectF rectOfNoteAtIndex(qint64 index) const override;
+    // The layout's rule for a note by kind over its stored position and width, measured exactly
+    // (TDRThoughtGroupViewStoredBoard.cpp).
     QRectF storedRectOfNoteAtIndex(qint64 index) const override;
+    // storedRectOfNoteAtIndex of every note, by index.
+    std::vector<QRectF> storedNoteRects() const;
     // From the spatial index of the laid-out frames: one column of its cells.
     std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const override;
     // Lays the board out again, redraws and posts didReloadNotification.
@@ -1872,12 +1861,6 @@ private:
     std::optional<double> m_textDetailScale;
     qint64 m_exportShapeNumber = 0;
     std::vector<QRectF> m_allNoteRects;
-    // Beside m_allNoteRects, index for index (the same length, or none is looked at): what each
-    // note's layout showed of its fit, so a save asks the notes' texts nothing. Kept while the
-    // user's font stays what it was when they were laid out.
-    std::vector<LaidOutFit> m_laidOutFits;
-    std::uint64_t m_laidOutFitsFontChanges = 0;
-    LaidOutFit* laidOutFitSlot(qint64 index);
     struct DeferredLayout {
         bool whole = false;
         IndexSet notes;

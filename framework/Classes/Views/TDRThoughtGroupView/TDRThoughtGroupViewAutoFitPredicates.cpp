@@ -1,6 +1,6 @@
 // Whether a note has the size auto-fit would give it. The document records the answers of
-// isAutoFittedItemAtIndex and fits recorded items again after loading; styles and font sizes keep
-// one-line notes fitted. Nothing here changes anything.
+// isAutoFittedItemAtIndex, asked of the notes as they are stored, and fits recorded items again
+// after loading; styles and font sizes keep one-line notes fitted. Nothing here changes anything.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/FontUtilities.h"
@@ -47,98 +47,26 @@ MeasuredHeightMemo::WidthFromLayout knownFittedText(MeasuredHeightMemo& memo, co
 
 } // namespace
 
-TDRThoughtGroupView::LaidOutFit TDRThoughtGroupView::laidOutFit(const MeasuredText& text, double width) const
-{
-    if (!m_heightMemo)
-        return {};
-    const auto [drawingWidth, wraps] = fittedTextFromLayout(*m_heightMemo, text, width, m_textNotePadding);
-    if (wraps)
-        return LaidOutFit{width, false};
-    if (!drawingWidth)
-        return {};
-    return LaidOutFit{width, fitsTextInWholePoints(text, drawingWidth, width)};
-}
-
 bool TDRThoughtGroupView::fitsTextInWholePoints(const MeasuredText& text, std::optional<double> drawingWidth,
                                                 double width) const
 {
     return std::floor(widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width);
 }
 
-TDRThoughtGroupView::LaidOutFit* TDRThoughtGroupView::laidOutFitSlot(qint64 index)
-{
-    if (m_laidOutFits.size() != m_allNoteRects.size() || index < 0 || size_t(index) >= m_laidOutFits.size())
-        return nullptr;
-    return &m_laidOutFits[size_t(index)];
-}
-
 bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
 {
-    const std::optional<QRectF> rect = laidOutRect(index);
-    if (!rect)
-        return false;
-    // What the note's layout showed, while it is laid out as it was then.
-    if (index != m_editedNoteIndex && m_laidOutFits.size() == m_allNoteRects.size()
-        && m_laidOutFitsFontChanges == NSFont::userFontChanges()) {
-        const LaidOutFit& fit = m_laidOutFits[size_t(index)];
-        if (fit.fitted && fit.width == rect->width())
-            return *fit.fitted;
-    }
-    return isAutoFittedItemAtIndexAskingItsText(index);
-}
-
-bool TDRThoughtGroupView::isAutoFittedItemAtIndexAskingItsText(qint64 index) const
-{
-    const std::optional<QRectF> rect = laidOutRect(index);
-    if (!rect)
+    if (!m_dataSource || index < 0 || index >= numberOfNotes())
         return false;
     switch (noteType(index)) {
-    case NoteType::backgroundShape: {
-        std::optional<IndexSet> stuck = indexesOfItemsStuckToBackgroundShape(index, true);
-        // The note under edit counts as it is stored, not at its editor's size (as below): the
-        // items lying on the shape are taken again with its stored frame, then their groups.
-        const std::optional<QRectF> edited = storedRectOfEditedNote();
-        if (stuck && edited) {
-            IndexSet lying;
-            for (qint64 item : *stuck) {
-                const std::optional<QRectF> frame = item == m_editedNoteIndex ? std::nullopt : laidOutRect(item);
-                if (frame && rectsOverlap(*rect, *frame))
-                    lying.insert(item);
-            }
-            if (rectsOverlap(*rect, *edited))
-                lying.insert(m_editedNoteIndex);
-            *stuck = m_dataSource ? m_dataSource->adjustedIndexesForGroupedIndexes(asked(), lying) : lying;
-        }
-        if (!stuck || stuck->isEmpty())
-            return false;
-        // Sizes only, to whole points: a shape moved away from its items still counts.
-        QRectF enclosing;
-        if (edited && stuck->contains(m_editedNoteIndex)) {
-            QRectF frames = *edited;
-            for (qint64 other : *stuck) {
-                const std::optional<QRectF> frame = laidOutRect(other);
-                if (other != m_editedNoteIndex && frame)
-                    frames = unitedRect(frames, *frame);
-            }
-            enclosing = backgroundShapeRectAround(frames);
-        } else {
-            enclosing = backgroundShapeRectEnclosingNotes(*stuck);
-        }
-        return std::floor(enclosing.width()) == std::floor(rect->width())
-            && std::floor(enclosing.height()) == std::floor(rect->height());
-    }
+    case NoteType::backgroundShape: return autoFittedShapes(IndexSet(index), storedNoteRects()).contains(index);
     case NoteType::text: {
-        // The edited note is laid out at its editor's size while the edit runs; what it holds (and
-        // the file records) is its stored width, which undo and redo give back.
-        const double width = index == m_editedNoteIndex && m_dataSource
-                                 ? m_dataSource->widthOfNoteAtIndex(asked(), index)
-                                 : rect->width();
-        // Remembered while the text stays as it is: every save asks every note. A save asks them
-        // in order, so once the questions have gone from note to note for a while, the fitted
-        // widths not known yet of the notes ahead are measured together, shared among free threads
-        // (the first save of a board), rather than one at a time here. Laying a note out tells
-        // most of them already: its width when no line wrapped, and when one did, that the note
-        // is narrower than its text, so not fitted.
+        const double width = m_dataSource->widthOfNoteAtIndex(asked(), index);
+        // Every save asks every note whose text or width changed since the last one (the first
+        // save, every note), in order: once the questions have gone from note to note for a
+        // while, the fitted widths not known yet of the notes ahead are measured together, shared
+        // among free threads, rather than one at a time here. The memo's record of laying a note
+        // out tells most of them already: its width when no line wrapped, and when one did, that
+        // the note is narrower than its text, so not fitted.
         static const TDRThoughtGroupView* scanned = nullptr;
         static qint64 lastAsked = -1;
         static int run = 0;
@@ -154,14 +82,15 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndexAskingItsText(qint64 index) con
         if (wraps)
             return false;
         if (run == scanRunBeforeBatch && !drawingWidth) {
+            const qint64 count = numberOfNotes();
             std::vector<MeasuredText> ahead;
-            ahead.reserve(laidOutRects().size() - size_t(index)); // one allocation, no copies as it grows
+            ahead.reserve(size_t(count - index)); // one allocation, no copies as it grows
             ahead.push_back(text);
-            for (qint64 next = index + 1; next < qint64(laidOutRects().size()); ++next) {
+            for (qint64 next = index + 1; next < count; ++next) {
                 if (noteType(next) != NoteType::text)
                     continue;
                 MeasuredText nextText = fittedNoteText(next);
-                const double nextWidth = laidOutRects()[size_t(next)].width();
+                const double nextWidth = m_dataSource->widthOfNoteAtIndex(asked(), next);
                 const MeasuredHeightMemo::WidthFromLayout known = knownFittedText(memo, nextText, nextWidth, m_textNotePadding);
                 if (!known.drawingWidth && !known.wraps)
                     ahead.push_back(std::move(nextText));
@@ -175,15 +104,16 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndexAskingItsText(qint64 index) con
     }
 }
 
-std::optional<QString> TDRThoughtGroupView::textNoteFitRules() const
+std::optional<QString> TDRThoughtGroupView::storedLayoutRules() const
 {
     if (!m_isRichText || !m_dataSource)
         return std::nullopt;
-    return QStringLiteral("%1 %2 %3 %4 %5")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
         .arg(int(m_uses10_2CompatibilityTypesetterBehavior))
         .arg(int(m_usesRightToLeftTextDirection))
         .arg(m_textNotePadding.width(), 0, 'g', 17)
         .arg(m_textNotePadding.height(), 0, 'g', 17)
+        .arg(NSFont::userFontChanges())
         .arg(attributedStringDefaultFont().key());
 }
 

@@ -2,12 +2,15 @@
 // over many notes lays the board out once, and moving a few notes lays out only those.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace tdr {
 
@@ -94,13 +97,21 @@ void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
     m_accessibilityElements.reset();
     QRectF area;
     bool any = false;
+    // The board frame reaches a margin past the farthest note, rounded. It only grows with these
+    // notes, unless one of them was (one of) the farthest, which a fit over every note answers.
+    const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);
+    bool reachedFarEdge = false;
+    std::vector<QRectF> newRects;
+    newRects.reserve(size_t(indexes.count()));
     for (const qint64 index : indexes) {
         const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
         const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
         const QRectF partial(position, QSizeF(width, width));
         const QRectF oldRect = m_allNoteRects[size_t(index)];
-        const QRectF newRect = rectForNote(index, partial, true, laidOutFitSlot(index)).value_or(partial);
+        const QRectF newRect = rectForNote(index, partial, true).value_or(partial);
         m_allNoteRects[size_t(index)] = newRect;
+        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, oldRect, margin);
+        newRects.push_back(newRect);
         if (m_noteRectIndex && !m_noteRectIndexIsStale)
             m_noteRectIndex->update(size_t(index), newRect);
         else
@@ -115,7 +126,13 @@ void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
     updateConnectionIndex(indexes);
     if (!m_isStaticPreview && !m_isForPrinting && isScaled())
         setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
-    fitBoardFrameToNotes();
+    if (reachedFarEdge) {
+        fitBoardFrameToNotes();
+    } else if (!m_isStaticPreview) {
+        const QSizeF size = canvasframe::grownAround(m_boardFrame.size(), newRects, margin);
+        if (size != m_boardFrame.size())
+            setBoardFrame(QRectF(m_boardFrame.topLeft(), size));
+    }
     updateTrackingAreas();
     if (any)
         setNeedsDisplayInBoardRect(area);

@@ -77,23 +77,24 @@ void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newF
             source->setWidth(*this, rect.width(), index, rect.topLeft(), 0, false);
     }
 
+    const double storedWidth = source->widthOfNoteAtIndex(*this, index);
     bool noteRemoved = false;
     if (m_isEditable)
         writeBackEditedText(*editor, index, handleClick, noteRemoved);
 
     // The stored text can lay out otherwise than the editor showed it (a font of another family
-    // takes the board's): the notes stacked below, pushed by the editor, follow the note's own
-    // height, which the edit's undo measures. Asked while the editor still gives the note its
-    // frame, so the stack is the one it pushed. A note whose width the edit changed (auto-fit)
-    // had its stack moved by the width's own step.
-    if (m_isEditable && !noteRemoved && m_delegate && holdsIndex(laidOutRects(), index)) {
-        const QRectF shown = laidOutRects()[size_t(index)];
-        const double width = source->widthOfNoteAtIndex(*this, index);
-        const QRectF partial(shown.topLeft(), QSizeF(width, 0.0));
-        const std::optional<QRectF> own = width != shown.width() ? std::nullopt
-            : m_isRichText ? rectForAttributedStringNote(index, partial) : rectForPlainTextNote(index, partial);
-        if (own && own->height() != shown.height())
-            m_delegate->noteEditorDidChangeHeightAtIndex(*this, index, own->height() - shown.height());
+    // takes the board's, a narrow note is edited at the default width): the notes stacked below,
+    // pushed by the editor, follow the note's own height as stored, which the edit's undo
+    // measures. Asked while the editor still gives the note its frame, so the stack is the one it
+    // pushed. A note whose width the edit changed (auto-fit) had its stack moved by the width's
+    // own step.
+    if (m_isEditable && !noteRemoved && m_delegate && holdsIndex(laidOutRects(), index)
+        && source->widthOfNoteAtIndex(*this, index) == storedWidth) {
+        const double shown = isNoteEditorPlaced() ? noteEditorFrame().height() + 2.0 * m_textNotePadding.height()
+                                                  : laidOutRects()[size_t(index)].height();
+        const double own = storedRectOfNoteAtIndex(index).height();
+        if (own != shown)
+            m_delegate->noteEditorDidChangeHeightAtIndex(*this, index, own - shown);
     }
 
     // Taken away first, so nothing below sees it as the focus or draws it.

@@ -53,6 +53,7 @@ void TDRThoughtGroupView::changeFontToSize(TZRelativeSize size)
     };
 
     std::vector<qint64> oneLine;
+    std::vector<std::pair<qint64, double>> pictureWidths;
     if (m_autoSizesNotes) {
         for (qint64 index : selection) {
             const NoteType type = noteType(index);
@@ -61,9 +62,7 @@ void TDRThoughtGroupView::changeFontToSize(TZRelativeSize size)
                 if (width == 0)
                     width = m_defaultNoteWidth;
                 // Smaller stops at the narrowest note the board makes.
-                const double newWidth =
-                    bigger ? width + 10 : std::max(noteGeometryMinimumNoteWidth, width - 10);
-                source->setWidth(*this, newWidth, index, source->positionOfNoteAtIndex(*this, index), 0, false);
+                pictureWidths.emplace_back(index, bigger ? width + 10 : std::max(noteGeometryMinimumNoteWidth, width - 10));
             } else if (type == NoteType::text) {
                 if (textValueIsAutoFittedToOneLineForNoteAtIndex(textValueOf(index), index))
                     oneLine.push_back(index);
@@ -88,6 +87,15 @@ void TDRThoughtGroupView::changeFontToSize(TZRelativeSize size)
             else
                 updateNoteEditorFontToHaveSize(fontSize);
         }
+    }
+
+    // A picture takes its new width once the sizes have changed, carrying its stack by its own
+    // change of height: a width stored before the sizes would leave its height to whether the
+    // board was laid out again in between, so that redoing moved the stack otherwise.
+    for (const auto& [index, width] : pictureWidths) {
+        const double laidOut = index < qint64(laidOutRects().size()) ? laidOutRects()[size_t(index)].height() : 0.0;
+        source->setWidth(*this, width, index, source->positionOfNoteAtIndex(*this, index),
+                         heightForNote(index, width) - laidOut, false);
     }
 
     for (qint64 index : oneLine) {

@@ -3,6 +3,7 @@
 // changed are laid out, with the rectangles a whole layout gives them.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 
@@ -105,11 +106,15 @@ bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
     if (*removed.first() < 0 || *removed.last() >= laidOut || numberOfNotes() + removed.count() != laidOut)
         return false;
 
-    if (m_laidOutFits.size() == m_allNoteRects.size())
-        eraseAt(m_laidOutFits, removed);
-    else
-        m_laidOutFits.clear();
+    // A note that counted in the frame's size leaves: the frame is fitted to the rest (the
+    // layout of the notes waiting grows it as they come).
+    const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);
+    bool reachedFarEdge = false;
+    for (const qint64 index : removed)
+        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, m_allNoteRects[size_t(index)], margin);
     eraseAt(m_allNoteRects, removed);
+    if (reachedFarEdge)
+        fitBoardFrameToNotes();
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
         m_noteRectIndex->erase(positions(removed));
@@ -140,10 +145,6 @@ bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
         return false;
 
     const std::vector<size_t> places = positions(inserted);
-    if (m_laidOutFits.size() == m_allNoteRects.size())
-        openAt(m_laidOutFits, places, size_t(count));
-    else
-        m_laidOutFits.clear();
     openAt(m_allNoteRects, places, size_t(count));
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
@@ -191,6 +192,12 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
         return;
     }
     m_accessibilityElements.reset();
+    // The frame grows with these notes, as reloadNotes grows it, unless one of them counted in
+    // its size (a note put in has no rectangle yet).
+    const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);
+    bool reachedFarEdge = false;
+    for (const qint64 index : notes)
+        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, m_allNoteRects[size_t(index)], margin);
     // Texts not measured yet are measured as one batch, then their notes laid out again.
     DeferredMeasurements deferred;
     std::vector<std::pair<qint64, QRectF>> waiting;
@@ -200,7 +207,7 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
         const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
         const QRectF partial(position, QSizeF(width, width));
         const size_t asked = deferred.texts.size();
-        m_allNoteRects[size_t(index)] = rectForNote(index, partial, true, laidOutFitSlot(index)).value_or(partial);
+        m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
         if (deferred.texts.size() > asked)
             waiting.emplace_back(index, partial);
     }
@@ -210,7 +217,7 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
             m_heightMemo = std::make_shared<MeasuredHeightMemo>();
         m_heightMemo->measure(deferred.texts);
         for (const auto& [index, partial] : waiting)
-            m_allNoteRects[size_t(index)] = rectForNote(index, partial, true, laidOutFitSlot(index)).value_or(partial);
+            m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
     }
     if (m_noteRectIndex && !m_noteRectIndexIsStale) {
         for (const qint64 index : notes)
@@ -224,7 +231,17 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
     dropSelectionPastTheNotes();
     if (!m_isStaticPreview && !m_isForPrinting && isScaled())
         setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
-    fitBoardFrameToNotes();
+    if (reachedFarEdge) {
+        fitBoardFrameToNotes();
+    } else if (!m_isStaticPreview) {
+        std::vector<QRectF> laidOut;
+        laidOut.reserve(size_t(notes.count()));
+        for (const qint64 index : notes)
+            laidOut.push_back(m_allNoteRects[size_t(index)]);
+        const QSizeF size = canvasframe::grownAround(m_boardFrame.size(), laidOut, margin);
+        if (size != m_boardFrame.size())
+            setBoardFrame(QRectF(m_boardFrame.topLeft(), size));
+    }
     updateTrackingAreas();
     agnosticNeedsDisplay(this);
     post(didReloadNotification);

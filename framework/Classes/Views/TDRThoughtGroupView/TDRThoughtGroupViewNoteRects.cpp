@@ -49,25 +49,23 @@ double visibleOrigin(double value)
 } // namespace
 
 std::optional<QRectF> TDRThoughtGroupView::rectForNote(qint64 index, const QRectF& partialRect,
-                                                       bool returnsIntegralRect, LaidOutFit* fit) const
+                                                       bool returnsIntegralRect) const
 {
-    if (fit)
-        *fit = LaidOutFit{};
-    std::optional<QRectF> rect;
+    if (index == m_editedNoteIndex && isNoteEditorPlaced())
+        return adjustRectForVisibleArea(rectForEditedNote(index, partialRect));
+    return rectForNoteByKind(index, partialRect, returnsIntegralRect);
+}
+
+std::optional<QRectF> TDRThoughtGroupView::rectForNoteByKind(qint64 index, const QRectF& partialRect,
+                                                             bool returnsIntegralRect) const
+{
     switch (noteType(index)) {
-    case NoteType::image: rect = rectForImageNote(index, partialRect, returnsIntegralRect); break;
-    case NoteType::backgroundShape: rect = rectForBackgroundShape(index, partialRect); break;
+    case NoteType::image: return adjustRectForVisibleArea(rectForImageNote(index, partialRect, returnsIntegralRect));
+    case NoteType::backgroundShape: return adjustRectForVisibleArea(rectForBackgroundShape(index, partialRect));
     default:
-        rect = m_isRichText ? rectForAttributedStringNote(index, partialRect, fit)
-                            : rectForPlainTextNote(index, partialRect, fit);
-        break;
+        return adjustRectForVisibleArea(m_isRichText ? rectForAttributedStringNote(index, partialRect)
+                                                     : rectForPlainTextNote(index, partialRect));
     }
-    if (index == m_editedNoteIndex && isNoteEditorPlaced()) {
-        rect = rectForEditedNote(index, partialRect);
-        if (fit)
-            *fit = LaidOutFit{}; // laid out at its editor's size, not at its stored width
-    }
-    return adjustRectForVisibleArea(rect);
 }
 
 std::optional<QRectF> TDRThoughtGroupView::rectForImageNote(qint64 index, const QRectF& partialNoteRect,
@@ -90,8 +88,7 @@ QRectF TDRThoughtGroupView::rectForBackgroundShape(qint64 index, const QRectF& p
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect,
-                                                                       LaidOutFit* fit) const
+std::optional<QRectF> TDRThoughtGroupView::rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const
 {
     if (!m_dataSource)
         return std::nullopt;
@@ -99,16 +96,10 @@ std::optional<QRectF> TDRThoughtGroupView::rectForAttributedStringNote(qint64 in
     const double textWidth = partialNoteRect.width() - 2 * m_textNotePadding.width();
     const double height = text.isEmpty() ? heightForNote(attributesForNote(index), textWidth)
                                          : measuredHeight(text, textWidth) + 2 * m_textNotePadding.height();
-    if (fit && !text.isEmpty()) {
-        MeasuredText fitted = measuredText(text);
-        fitted.withoutFinalNewline = true;
-        *fit = laidOutFit(fitted, partialNoteRect.width());
-    }
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect,
-                                                                LaidOutFit* fit) const
+std::optional<QRectF> TDRThoughtGroupView::rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const
 {
     if (!m_dataSource)
         return std::nullopt;
@@ -117,11 +108,6 @@ std::optional<QRectF> TDRThoughtGroupView::rectForPlainTextNote(qint64 index, co
     const double textWidth = partialNoteRect.width() - 2 * m_textNotePadding.width();
     const double height = text.isEmpty() ? heightForNote(attributes, textWidth)
                                          : measuredHeight(text, attributes, textWidth) + 2 * m_textNotePadding.height();
-    if (fit && !text.isEmpty()) {
-        MeasuredText fitted = MeasuredText::plain(text, attributes, 0.0, m_uses10_2CompatibilityTypesetterBehavior);
-        fitted.withoutFinalNewline = true;
-        *fit = laidOutFit(fitted, partialNoteRect.width());
-    }
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 
@@ -144,17 +130,6 @@ std::optional<QRectF> TDRThoughtGroupView::rectForEditedNote(qint64 index, const
     rect.setWidth(editor.width() + 2 * m_textNotePadding.width());
     rect.setHeight(editor.height() + 2 * m_textNotePadding.height());
     return rect;
-}
-
-std::optional<QRectF> TDRThoughtGroupView::storedRectOfEditedNote() const
-{
-    const qint64 index = m_editedNoteIndex;
-    if (index < 0 || !isNoteEditorPlaced() || !m_dataSource || index >= numberOfNotes())
-        return std::nullopt;
-    const QRectF partial(m_dataSource->positionOfNoteAtIndex(asked(), index),
-                         QSizeF(m_dataSource->widthOfNoteAtIndex(asked(), index), 0.0));
-    return adjustRectForVisibleArea(m_isRichText ? rectForAttributedStringNote(index, partial)
-                                                 : rectForPlainTextNote(index, partial));
 }
 
 std::optional<QRectF> TDRThoughtGroupView::adjustRectForVisibleArea(const std::optional<QRectF>& rect) const

@@ -84,9 +84,8 @@ void TDRThoughtGroupView::editNote(qint64 index, const QInputEvent* event, bool 
     agnosticMakeFirstResponder(this, editor);
 
     if (m_autoSizesNotes && changedWidth && quint64(index) < laidOutRects().size()) {
-        laidOutRects()[size_t(index)] = grown(textArea, m_textNotePadding);
-        if (LaidOutFit* fit = laidOutFitSlot(index))
-            *fit = LaidOutFit{};
+        // The editor's own height, which its later growth is measured against.
+        laidOutRects()[size_t(index)] = grown(editor->frame(), m_textNotePadding);
         updateConnectionIndex(IndexSet(index));
         m_noteRectIndexIsStale = true;
         agnosticNeedsDisplay(this);

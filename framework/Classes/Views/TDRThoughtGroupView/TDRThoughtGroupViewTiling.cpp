@@ -2,6 +2,7 @@
 // the cheap path that lays one note out again.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -23,22 +24,11 @@
 
 namespace tdr {
 
+using canvasframe::frameMargin;
+using canvasframe::grownLength;
 using canvasindexes::holdsIndex;
 
 namespace {
-
-// Beyond the right-most and the bottom-most note, on screen: 30 points and a default note.
-double frameMargin(double defaultNoteWidth)
-{
-    return 30.0 + defaultNoteWidth;
-}
-
-// The larger of the two, rounded to a whole point (halves away from zero); a length that is not
-// a number leaves the other.
-double grownLength(double length, double edge)
-{
-    return std::round(edge > length ? edge : length);
-}
 
 // Laid out again from a computed origin: rounded, then raised to 0.
 double relaidOrigin(double value)
@@ -53,7 +43,6 @@ void TDRThoughtGroupView::reloadData()
 {
     if (m_reloadBatchDepth > 0) {
         m_reloadBatchWantsReload = true;
-        m_laidOutFits.clear(); // what the last layout showed may not hold any more
         return;
     }
     m_deferredLayout = DeferredLayout{}; // this layout is the one that waited
@@ -76,8 +65,6 @@ void TDRThoughtGroupView::tile()
     m_accessibilityElements.reset();
     m_connectionIndex.reset();
     m_allNoteRects.clear();
-    m_laidOutFits.clear();
-    m_laidOutFitsFontChanges = NSFont::userFontChanges();
     m_backgroundShapeIndicesCache.reset();
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
@@ -93,7 +80,6 @@ void TDRThoughtGroupView::tile()
 
     const qint64 count = numberOfNotes();
     m_allNoteRects.reserve(size_t(std::max<qint64>(count, 0)));
-    m_laidOutFits.resize(size_t(std::max<qint64>(count, 0)));
     std::vector<QRectF> partialRects;
     partialRects.reserve(m_allNoteRects.capacity());
 
@@ -122,7 +108,7 @@ void TDRThoughtGroupView::tile()
         DeferredMeasurements& missing = inView ? deferred : provisional;
         const size_t asked = missing.texts.size();
         m_deferredMeasurements = &missing;
-        m_allNoteRects.push_back(rectForNote(index, partial, true, &m_laidOutFits[size_t(index)]).value_or(partial));
+        m_allNoteRects.push_back(rectForNote(index, partial, true).value_or(partial));
         partialRects.push_back(partial);
         if (missing.texts.size() > asked)
             (inView ? waiting : provisioned).push_back(index);
@@ -141,7 +127,7 @@ void TDRThoughtGroupView::tile()
         // A text still missing now (none when the pass measures everything) shows provisionally.
         m_deferredMeasurements = provisional.texts.empty() ? nullptr : &provisional;
         for (const qint64 index : waiting)
-            m_allNoteRects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true, &m_laidOutFits[size_t(index)])
+            m_allNoteRects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true)
                                                 .value_or(partialRects[size_t(index)]);
         m_deferredMeasurements = nullptr;
     }
@@ -231,7 +217,7 @@ void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double w
         return;
     }
     const QRectF partial(newPosition, QSizeF(width, 0.0));
-    const QRectF laidOut = rectForNote(index, partial, false, laidOutFitSlot(index)).value_or(partial);
+    const QRectF laidOut = rectForNote(index, partial, false).value_or(partial);
     const QRectF newRect(relaidOrigin(laidOut.x()), relaidOrigin(laidOut.y()), laidOut.width(), laidOut.height());
     const QRectF oldRect = m_allNoteRects[size_t(index)];
     m_allNoteRects[size_t(index)] = newRect;

@@ -112,12 +112,15 @@ TEST_F(StackRepair, AStackAlreadyInPlaceIsLeftAlone)
     EXPECT_TRUE(manager->canvas.events.empty());
 }
 
-TEST_F(StackRepair, OnceANoteHasMovedEveryLaterStackReloads)
+TEST_F(StackRepair, TheBoardIsLaidOutOnceAfterTheStacksThatMoved)
 {
+    // The stacks read the notes' frames as stored, so a later stack needs no layout of the moves
+    // before it.
     place({{100, 100, 80, 40}, {100, 150, 80, 40}, {300, 100, 80, 40}, {300, 146, 80, 40}, {500, 0, 10, 10}});
     record({IndexSet({10, 11}), IndexSet(14), IndexSet({12, 13})});
     store.fixUpStackedAndSingleLineNotes();
-    EXPECT_EQ(manager->canvas.events, std::vector<std::string>({"reload", "reload"})); // not for the one-member stack
+    EXPECT_EQ(manager->canvas.events, std::vector<std::string>({"reload"}));
+    EXPECT_EQ(position(1), QPointF(100, 146));
 }
 
 TEST_F(StackRepair, NothingRecordedNothingDone)

@@ -82,7 +82,7 @@ TEST(ThoughtGroupViewAutoFitPredicates, ShapesCompareTheirSizeWithTheRectangleAr
     EXPECT_FALSE(board.canvas.isAutoFittedItemAtIndex(0));
 }
 
-TEST(ThoughtGroupViewAutoFitPredicates, PicturesAndIndexesWithoutARectangleAreNeverFitted)
+TEST(ThoughtGroupViewAutoFitPredicates, PicturesAndIndexesWithoutANoteAreNeverFitted)
 {
     FittingBoard board(storeWithTexts({{QString(), {10, 10}}, {QStringLiteral("laid out"), {10, 100}}}));
     board.note(0).setImage(pictureOfSize(20, 20));
@@ -93,7 +93,11 @@ TEST(ThoughtGroupViewAutoFitPredicates, PicturesAndIndexesWithoutARectangleAreNe
     board.setWidth(1, board.fitted(board.text(1)));
     ASSERT_TRUE(board.canvas.isSingleLineAutoFittedNote(1));
     board.canvas.setAllNoteRects({board.rect(0)});
-    for (qint64 index : {qint64(1), qint64(-1), qint64(7)}) {
+    // The record is of the note as stored, whatever the layout holds; the one-line question reads
+    // the layout.
+    EXPECT_TRUE(board.canvas.isAutoFittedItemAtIndex(1));
+    EXPECT_FALSE(board.canvas.isSingleLineAutoFittedNote(1));
+    for (qint64 index : {qint64(-1), qint64(7)}) {
         EXPECT_FALSE(board.canvas.isAutoFittedItemAtIndex(index)) << index;
         EXPECT_FALSE(board.canvas.isSingleLineAutoFittedNote(index)) << index;
     }
@@ -123,12 +127,20 @@ TEST(ThoughtGroupViewAutoFitPredicates, PlainTextIsMeasuredInTheNotesAttributes)
 
 // ---- Records remembered between saves --------------------------------------------------------
 
-// Every note's record, as a save asks it.
+// Every note's record, as a save asks it: the shapes together, over one reading of the stored
+// frames.
 std::vector<bool> records(const View& canvas)
 {
     std::vector<bool> answers;
-    for (qint64 index = 0; index < canvas.numberOfNotes(); ++index)
-        answers.push_back(canvas.isAutoFittedItemAtIndex(index));
+    IndexSet shapes;
+    for (qint64 index = 0; index < canvas.numberOfNotes(); ++index) {
+        const bool isShape = canvas.noteType(index) == View::NoteType::backgroundShape;
+        answers.push_back(!isShape && canvas.isAutoFittedItemAtIndex(index));
+        if (isShape)
+            shapes.insert(index);
+    }
+    for (const qint64 shape : canvas.autoFittedShapes(shapes, canvas.storedNoteRects()))
+        answers[size_t(shape)] = true;
     return answers;
 }
 
@@ -238,17 +250,15 @@ TEST(ThoughtGroupViewAutoFitPredicates, ANewDefaultFontMeasuresTheRecordsAgain)
     EXPECT_EQ(after, before) << "these notes name their font";
 }
 
-// Every note's answer, as its layout showed it and as its text gives it now: the two must agree.
+// Every note's answer, as its text and width give it now.
 void expectLayoutsAnswersAgree(const View& canvas, const std::vector<bool>& expected)
 {
     ASSERT_EQ(canvas.numberOfNotes(), qint64(expected.size()));
-    for (qint64 index = 0; index < canvas.numberOfNotes(); ++index) {
+    for (qint64 index = 0; index < canvas.numberOfNotes(); ++index)
         EXPECT_EQ(canvas.isAutoFittedItemAtIndex(index), expected[size_t(index)]) << "note " << index;
-        EXPECT_EQ(canvas.isAutoFittedItemAtIndexAskingItsText(index), expected[size_t(index)]) << "note " << index;
-    }
 }
 
-TEST(ThoughtGroupViewAutoFitPredicates, WhatTheLayoutShowedFollowsTheNotesThroughChangesOfTheList)
+TEST(ThoughtGroupViewAutoFitPredicates, AnswersFollowTheNotesThroughChangesOfTheList)
 {
     // All as wide as the fitted text, so an answer kept for another note would pass for this one;
     // enough of them for the canvas to follow a few entering without laying out the whole board.

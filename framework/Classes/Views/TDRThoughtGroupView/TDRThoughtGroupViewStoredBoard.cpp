@@ -1,0 +1,113 @@
+// The board as its notes are stored, which is what a file records of its geometry (stacks, auto-fit):
+// every note laid out by the layout's own rule from its stored position, width and text or
+// picture, its height measured exactly. The laid-out frames are another matter: a note under edit
+// shows at its editor's size, one being resized at the pointer's, and a layout may be waiting or
+// provisional. Undo gives back what the notes store, so records found from this alone come back
+// with it, whatever was laid out in between.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Extensions/RectRelations.h"
+#include "Extensions/SpatialRectIndex.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace tdr {
+
+using canvasindexes::forEachBelow;
+using canvasindexes::fromSorted;
+
+namespace {
+
+// Exactly the same rectangle (QRectF's == allows a relative difference).
+bool sameRect(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+} // namespace
+
+QRectF TDRThoughtGroupView::storedRectOfNoteAtIndex(qint64 index) const
+{
+    if (!m_dataSource || index < 0 || index >= numberOfNotes())
+        return QRectF();
+    const QPointF position = m_dataSource->positionOfNoteAtIndex(asked(), index);
+    const double width = m_dataSource->widthOfNoteAtIndex(asked(), index);
+    const QRectF partial(position, QSizeF(width, width));
+    return rectForNoteByKind(index, partial, true).value_or(partial);
+}
+
+std::vector<QRectF> TDRThoughtGroupView::storedNoteRects() const
+{
+    const qint64 count = numberOfNotes();
+    std::vector<QRectF> rects;
+    rects.reserve(size_t(std::max<qint64>(count, 0)));
+    for (qint64 index = 0; index < count; ++index)
+        rects.push_back(storedRectOfNoteAtIndex(index));
+    return rects;
+}
+
+IndexSet TDRThoughtGroupView::autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const
+{
+    IndexSet fitted;
+    const qint64 count = std::min(qint64(storedRects.size()), numberOfNotes());
+    if (count <= 0 || shapes.isEmpty())
+        return fitted;
+    // The notes whose stored frame meets a shape: those the spatial index of the laid-out frames
+    // finds there, and any whose stored frame is not its laid-out one (few: the note under edit,
+    // one laid out at the pointer's width, one not laid out again since it changed).
+    const std::vector<QRectF>& laidOut = laidOutRects();
+    std::vector<qint64> elsewhere;
+    for (qint64 index = 0; index < count; ++index) {
+        if (size_t(index) >= laidOut.size() || !sameRect(laidOut[size_t(index)], storedRects[size_t(index)]))
+            elsewhere.push_back(index);
+    }
+    std::optional<QHash<qint64, qint64>> drawingPositions;
+    forEachBelow(shapes, count, [&](qint64 shape) {
+        if (noteType(shape) != NoteType::backgroundShape)
+            return;
+        const QRectF& shapeRect = storedRects[size_t(shape)];
+        std::vector<qint64> near;
+        const std::vector<qint64> laidOutNear = noteRectIndex().intersecting(shapeRect);
+        std::set_union(laidOutNear.begin(), laidOutNear.end(), elsewhere.begin(), elsewhere.end(),
+                       std::back_inserter(near));
+        // Notes by any overlap; a shape wholly inside and drawn in front.
+        std::vector<qint64> stuck;
+        for (const qint64 item : near) {
+            if (item == shape || item >= count || !rectsOverlap(shapeRect, storedRects[size_t(item)]))
+                continue;
+            if (noteType(item) != NoteType::backgroundShape) {
+                stuck.push_back(item);
+                continue;
+            }
+            if (!rectContainsRect(shapeRect, storedRects[size_t(item)]))
+                continue;
+            if (!drawingPositions)
+                drawingPositions = backgroundShapeDrawingPositions();
+            if (drawingPositions->value(item, -1) > drawingPositions->value(shape, -1))
+                stuck.push_back(item);
+        }
+        IndexSet items = fromSorted(stuck);
+        if (m_dataSource && !items.isEmpty())
+            items = m_dataSource->adjustedIndexesForGroupedIndexes(asked(), items);
+        bool any = false;
+        QRectF around;
+        forEachBelow(items, count, [&](qint64 item) {
+            around = any ? unitedRect(around, storedRects[size_t(item)]) : storedRects[size_t(item)];
+            any = true;
+        });
+        if (!any)
+            return;
+        // Sizes only, to whole points: a shape moved away from its items still counts.
+        const QRectF enclosing = backgroundShapeRectAround(around);
+        if (std::floor(enclosing.width()) == std::floor(shapeRect.width())
+            && std::floor(enclosing.height()) == std::floor(shapeRect.height()))
+            fitted.insert(shape);
+    });
+    return fitted;
+}
+
+} // namespace tdr
