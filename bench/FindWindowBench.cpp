@@ -9,9 +9,10 @@
 //   BM_WindowUndoReplaceAll   the window's undo of that step, until the same.
 // Run it under `xvfb-run -a` with QT_QPA_PLATFORM=xcb for a real window; off screen it works too.
 #include "BenchMain.h"
-#include "BoardGenerator.h"
+#include "CoordinatedBoard.h"
 
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -81,9 +82,12 @@ bool processEventsUntil(const std::function<bool()>& done)
 struct WindowBoard {
     explicit WindowBoard(int count)
     {
-        const tdrbench::GeneratedBoard generated = tdrbench::generateBoard({.noteCount = count});
-        const std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-        const QByteArray bytes = *DataStore::asXml(*generated.store->snapshot(*manager));
+        // Saved from a board wired as a window has it, so the file holds its stacks.
+        QByteArray bytes;
+        {
+            const tdrbench::CoordinatedBoard wired(count);
+            bytes = *DataStore::asXml(*wired.manager->dataStore()->snapshot(*wired.manager));
+        }
         document = std::make_shared<ORLMainDocument>();
         document->readFromData(bytes, Document::boardDocumentType, nullptr);
         document->makeWindowControllers();
