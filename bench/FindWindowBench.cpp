@@ -205,14 +205,21 @@ void BM_WindowFindToHighlight(benchmark::State& state)
 }
 BENCHMARK(BM_WindowFindToHighlight)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_WindowReplaceAll(benchmark::State& state)
+// The board, with the panel set to replace "." by "!" (in every text note).
+WindowBoard* boardReplacingFullStops(benchmark::State& state)
 {
-    WindowBoard* board = boardFor(state);
-    if (!board)
-        return;
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     panel.findTextField()->setText(QStringLiteral("."));
     panel.replaceTextField()->setText(QStringLiteral("!"));
+    return boardFor(state);
+}
+
+void BM_WindowReplaceAll(benchmark::State& state)
+{
+    WindowBoard* board = boardReplacingFullStops(state);
+    if (!board)
+        return;
+    TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -233,12 +240,10 @@ BENCHMARK(BM_WindowReplaceAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 
 void BM_WindowUndoReplaceAll(benchmark::State& state)
 {
-    WindowBoard* board = boardFor(state);
+    WindowBoard* board = boardReplacingFullStops(state);
     if (!board)
         return;
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
-    panel.findTextField()->setText(QStringLiteral("."));
-    panel.replaceTextField()->setText(QStringLiteral("!"));
     for (auto _ : state) {
         panel.replaceAllButton()->click();
         board->boardShown();

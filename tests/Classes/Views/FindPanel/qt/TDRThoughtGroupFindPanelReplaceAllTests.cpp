@@ -38,6 +38,18 @@ TDRThoughtGroupFindPanel& replacing(const QString& find, const QString& replacem
     return panel;
 }
 
+// Bold and underlined, in the tests' font at `size` points.
+TextAttributes boldUnderlined(double size)
+{
+    TextAttributes attributes;
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setPointSizeF(size);
+    bold.setBold(true);
+    attributes.font = bold;
+    attributes.underlineStyle = 1;
+    return attributes;
+}
+
 } // namespace
 
 TEST(TDRThoughtGroupFindPanelReplaceAll, CountsNotesAndLabelsAndUndoesAndRedoesThemTogether)
@@ -140,13 +152,8 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheReplacementKeepsTheFormattingOfWhatI
 {
     FindBoard board({"x"});
     ASSERT_TRUE(board.ready);
-    TextAttributes plain;
-    TextAttributes boldRed; // bold and underlined
-    QFont bold(QStringLiteral("DejaVu Sans"));
-    bold.setPointSizeF(12);
-    bold.setBold(true);
-    boldRed.font = bold;
-    boldRed.underlineStyle = 1;
+    const TextAttributes plain;
+    const TextAttributes boldRed = boldUnderlined(12);
     AttributedString text(QStringLiteral("a "), plain);
     text.append(AttributedString(QStringLiteral("cat"), boldRed));
     text.append(AttributedString(QStringLiteral(" b"), plain));
@@ -173,13 +180,8 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, UndoAndRedoRestoreTextsFormattingAndSta
 {
     FindBoard board({"x", "y", "z"});
     ASSERT_TRUE(board.ready);
-    TextAttributes plain;
-    TextAttributes bold;
-    QFont boldFont(QStringLiteral("DejaVu Sans"));
-    boldFont.setPointSizeF(15);
-    boldFont.setBold(true);
-    bold.font = boldFont;
-    bold.underlineStyle = 1;
+    const TextAttributes plain;
+    const TextAttributes bold = boldUnderlined(15);
     AttributedString formatted(QStringLiteral("cat "), bold);
     formatted.append(AttributedString(QStringLiteral("and cat"), plain));
     board.board.coordinator->setAttributedStringValue(board.canvas(), formatted, 0);
