@@ -208,10 +208,11 @@ BENCHMARK(BM_WindowFindToHighlight)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 // The board, with the panel set to replace "." by "!" (in every text note).
 WindowBoard* boardReplacingFullStops(benchmark::State& state)
 {
+    WindowBoard* board = boardFor(state); // loads the panel
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     panel.findTextField()->setText(QStringLiteral("."));
     panel.replaceTextField()->setText(QStringLiteral("!"));
-    return boardFor(state);
+    return board;
 }
 
 void BM_WindowReplaceAll(benchmark::State& state)
