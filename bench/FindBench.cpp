@@ -1,175 +1,242 @@
-// The find command and replace all on the generated 10,000-note board (BoardGenerator.h), with the
-// coordinator as the canvas's data source, as a document window has it. The canvas sits in a
-// shown window with the focus (the find panel's target) and the board has been drawn once.
+// The find command and replace all on the generated boards of 10,000 and 100,000 notes
+// (BoardGenerator.h), wired as a document window has them (CoordinatedBoard.h): a real canvas in a
+// shown scroll view, laid out in the board's font, the coordinator as its data source and delegate,
+// the store finding its stacks on the canvas, one undo manager for the coordinator and the canvas.
+// The scroll view is the active window and the canvas its focus (the find panel's target), and
+// the board has been painted once.
 //
-// - BM_FindMatchInLastNoteOfOrder: forwards from nothing selected, the only match in the last note
-//   of the cluster order, so the walk visits every note; the found note is selected and, when it is a
-//   text note, opened for editing with the match selected. The edit is ended and the selection emptied outside the timing.
+// - BM_FindMatchInLastNoteOfOrder: forwards from nothing selected, the only match in the last text
+//   note of the cluster order, so the walk visits every note; the found note is selected, scrolled
+//   to and opened for editing with the match selected. The edit is ended and the selection emptied
+//   outside the timing.
 // - BM_FindNoMatch: a text no note holds: every note visited, then the beep (silenced) and the
 //   status.
-// - BM_ReplaceAllEveryNote: every note holds the find string ("."); write-back and the one undo
-//   group included. Undone outside the timing; afterwards exactly one undo step must be there.
+// - BM_ReplaceAllEveryNote: every text note holds the find string ("."); the write-back, the stacks
+//   following the new heights and the one undo group included. Undone outside the timing; exactly
+//   one undo step must be there.
+// - BM_UndoReplaceAllEveryNote: the undo of that step, timed from the call to its return (the
+//   board's layout included); its redo is the counter beside it, the command's too. The board must
+//   come back to its texts.
 #include "BenchMain.h"
-#include "BoardGenerator.h"
+#include "CoordinatedBoard.h"
 
-#include "Classes/Coordinator/TDRCoordinator.h"
-#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/Agnostic.h"
 #include "Platform/AttributedString.h"
-#include "Platform/UndoManager.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
-#include <QWidget>
 
+#include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 
 using namespace tdr;
 
 namespace {
 
+using tdrbench::CoordinatedBoard;
+
 const QString uniqueWord = QStringLiteral("zqxjvw");
 
 struct FindBoard {
-    FindBoard()
+    explicit FindBoard(int count) : board(count, QSize(1200, 800))
     {
-        generated = tdrbench::generateBoard();
-        manager->setDataStore(generated.store);
-        canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
-        manager->setThoughtGroupView(canvas);
-        coordinator = TDRCoordinator::create(manager);
-        undo->setGroupsByEvent(false);
-        coordinator->setUndoManager(undo);
-        canvas->setUndoManager(undo);
-        window.resize(1200, 800);
-        canvas->setParent(&window);
-        window.show();
-        window.activateWindow();
-        // The find panel's target is the active window's focus.
+        // The window gives its undo manager to the canvas too (ending an edit groups there).
+        board.canvas->setUndoManager(board.undo);
+        QImage screen(1200, 800, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&screen);
+        board.canvas->drawBoard(painter, board.canvas->visibleRect());
+        last = markLastTextNote();
+    }
+
+    // Makes this board's window the active one with the canvas focused: the find panel's target.
+    bool activate()
+    {
+        QWidget* window = board.scrollView.get();
+        window->activateWindow();
         QElapsedTimer waited;
         waited.start();
-        while (!window.isActiveWindow() && waited.elapsed() < 5000) {
+        while (!window->isActiveWindow() && waited.elapsed() < 5000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(10);
         }
-        shown = window.isActiveWindow();
-        canvas->setFocus();
-        QImage screen(1200, 800, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&screen);
-        canvas->drawBoard(painter, canvas->visibleRect());
-        Agnostic::setRefuseToComplyHook([] {});
-        TDRThoughtGroupFindPanel::shared().findPanel();
-    }
-    ~FindBoard()
-    {
-        Agnostic::setRefuseToComplyHook(nullptr);
-        canvas->setParent(nullptr);
+        board.canvas->setFocus();
+        QCoreApplication::processEvents();
+        return window->isActiveWindow() && TDRThoughtGroupFindPanel::shared().thoughtGroupView() == board.canvas.get();
     }
 
-    tdrbench::GeneratedBoard generated;
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas;
-    std::shared_ptr<TDRCoordinator> coordinator;
-    std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>();
-    QWidget window;
-    bool shown = false;
+    // The unique word appended to the last text note of the cluster order (only shapes, searched
+    // too, may follow it), through the coordinator's formatted setter; the step is dropped.
+    qint64 markLastTextNote()
+    {
+        const std::vector<qint64> order = board.canvas->indexArrayOfNotesOrdered(board.canvas->allNoteIndexes());
+        const std::shared_ptr<DataStore> store = board.manager->dataStore();
+        qint64 found = order.back();
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if (store->noteAt(*it)->itemType() == TDRNote::NoteType::item) {
+                found = *it;
+                break;
+            }
+        AttributedString text = board.coordinator->attributedStringValueForNoteAtIndex(*board.canvas, found);
+        text.append(AttributedString(u' ' + uniqueWord));
+        board.coordinator->setAttributedStringValue(*board.canvas, text, found);
+        board.undo->removeAllActions();
+        return found;
+    }
+
+    QString text(qint64 index) const { return board.manager->dataStore()->noteAt(index)->string().value_or(QString()); }
+
+    CoordinatedBoard board;
+    qint64 last = -1;
 };
+
+// One board of each size for the program, kept until the benchmarks end; the one asked for is
+// made the active window.
+FindBoard* activeBoard(benchmark::State& state)
+{
+    static std::map<int, FindBoard*> boards;
+    static const bool silenced = [] {
+        Agnostic::setRefuseToComplyHook([] {});
+        TDRThoughtGroupFindPanel::shared().findPanel();
+        return true;
+    }();
+    (void)silenced;
+    FindBoard*& board = boards[int(state.range(0))];
+    if (!board)
+        board = &tdrbench::keptUntilExit(std::make_unique<FindBoard>(int(state.range(0))));
+    if (!board->activate()) {
+        state.SkipWithError("the canvas is not the find panel's target");
+        return nullptr;
+    }
+    return board;
+}
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 void BM_FindMatchInLastNoteOfOrder(benchmark::State& state)
 {
-    FindBoard board;
-    if (!board.shown) {
-        state.SkipWithError("the window did not show");
+    FindBoard* board = activeBoard(state);
+    if (!board)
         return;
-    }
-    const std::vector<qint64> order = board.canvas->indexArrayOfNotesOrdered(board.canvas->allNoteIndexes());
-    // The last text note of the order (only shapes, searched too, may follow it).
-    qint64 last = order.back();
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (board.generated.store->noteAt(*it)->itemType() == TDRNote::NoteType::item) {
-            last = *it;
-            break;
-        }
-    AttributedString text = board.coordinator->attributedStringValueForNoteAtIndex(*board.canvas, last);
-    text.append(AttributedString(u' ' + uniqueWord));
-    board.coordinator->setAttributedStringValue(*board.canvas, text, last);
+    TDRThoughtGroupView& canvas = *board->board.canvas;
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     panel.setFindString(uniqueWord);
-    if (!board.canvas->stringForFindForNote(last, true).contains(uniqueWord)) {
-        state.SkipWithError("the last note does not hold the word");
-        return;
-    }
-    if (panel.thoughtGroupView() != board.canvas.get()) {
-        state.SkipWithError("the canvas is not the find panel's target");
-        return;
-    }
+    canvas.selectNoteIndexes(IndexSet(), false);
     for (auto _ : state) {
-        if (!panel.find(FindDirection::forwards) || board.canvas->selectedNoteIndexes() != IndexSet(last)) {
-            state.SkipWithError("the last note was not found");
+        if (!panel.find(FindDirection::forwards) || canvas.selectedNoteIndexes() != IndexSet(board->last)
+            || canvas.editedNoteIndex() != board->last) {
+            state.SkipWithError("the last note was not found and opened");
             break;
         }
         state.PauseTiming();
-        board.canvas->endEditingByTakingFocus();
-        board.canvas->selectNoteIndexes(IndexSet(), false);
+        canvas.endEditingByTakingFocus();
+        canvas.selectNoteIndexes(IndexSet(), false);
+        board->board.undo->removeAllActions();
         state.ResumeTiming();
     }
-    state.counters["notes"] = double(order.size());
+    state.counters["notes"] = double(board->board.noteCount());
 }
-BENCHMARK(BM_FindMatchInLastNoteOfOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindMatchInLastNoteOfOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindNoMatch(benchmark::State& state)
 {
-    FindBoard board;
-    if (!board.shown) {
-        state.SkipWithError("the window did not show");
+    FindBoard* board = activeBoard(state);
+    if (!board)
         return;
-    }
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     panel.setFindString(uniqueWord + uniqueWord);
+    board->board.canvas->selectNoteIndexes(IndexSet(), false);
     for (auto _ : state) {
         if (panel.find(FindDirection::forwards)) {
             state.SkipWithError("found what no note holds");
             break;
         }
     }
-    state.counters["notes"] = double(board.canvas->numberOfNotes());
+    state.counters["notes"] = double(board->board.noteCount());
 }
-BENCHMARK(BM_FindNoMatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindNoMatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReplaceAllEveryNote(benchmark::State& state)
+// Replace all of "." by "!" in every note, as the panel's button runs it.
+TDRThoughtGroupFindPanel& replacingFullStops()
 {
-    FindBoard board;
-    if (!board.shown) {
-        state.SkipWithError("the window did not show");
-        return;
-    }
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     panel.findTextField()->setText(QStringLiteral("."));
     panel.replaceTextField()->setText(QStringLiteral("!"));
-    board.undo->removeAllActions();
+    return panel;
+}
+
+bool oneReplaceAllStep(const FindBoard& board)
+{
+    return board.board.undo->canUndo() && board.board.undo->undoActionName() == QStringLiteral("Replace All");
+}
+
+void BM_ReplaceAllEveryNote(benchmark::State& state)
+{
+    FindBoard* board = activeBoard(state);
+    if (!board)
+        return;
+    TDRThoughtGroupFindPanel& panel = replacingFullStops();
+    UndoManager& undo = *board->board.undo;
+    undo.removeAllActions();
     for (auto _ : state) {
-        panel.replaceAll();
-        state.PauseTiming();
-        const bool oneStep = board.undo->canUndo() && board.undo->undoActionName() == QStringLiteral("Replace All");
-        board.undo->undo();
-        if (!oneStep || board.undo->canUndo()) {
+        state.SetIterationTime(millisecondsOf([&] { panel.replaceAll(); }) / 1000.0);
+        const bool oneStep = oneReplaceAllStep(*board);
+        undo.undo();
+        if (!oneStep || undo.canUndo()) {
             state.SkipWithError("replace all did not leave exactly one undo step");
             break;
         }
-        board.undo->removeAllActions();
-        state.ResumeTiming();
+        undo.removeAllActions();
     }
-    state.counters["notes"] = double(board.canvas->numberOfNotes());
+    state.counters["notes"] = double(board->board.noteCount());
 }
-BENCHMARK(BM_ReplaceAllEveryNote)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceAllEveryNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_UndoReplaceAllEveryNote(benchmark::State& state)
+{
+    FindBoard* board = activeBoard(state);
+    if (!board)
+        return;
+    TDRThoughtGroupFindPanel& panel = replacingFullStops();
+    UndoManager& undo = *board->board.undo;
+    undo.removeAllActions();
+    const QString before = board->text(board->last);
+    double commandMs = 0;
+    double redoMs = 0;
+    for (auto _ : state) {
+        commandMs += millisecondsOf([&] { panel.replaceAll(); });
+        if (!oneReplaceAllStep(*board)) {
+            state.SkipWithError("replace all did not leave one undo step");
+            break;
+        }
+        state.SetIterationTime(millisecondsOf([&] { undo.undo(); }) / 1000.0);
+        redoMs += millisecondsOf([&] { undo.redo(); });
+        undo.undo();
+        if (undo.canUndo() || board->text(board->last) != before) {
+            state.SkipWithError("undo did not put the texts back in one step");
+            break;
+        }
+        undo.removeAllActions();
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["command_ms"] = commandMs / iterations;
+    state.counters["redo_ms"] = redoMs / iterations;
+    state.counters["notes"] = double(board->board.noteCount());
+}
+BENCHMARK(BM_UndoReplaceAllEveryNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
-TANDREL_BENCHMARK_MAIN();
+TANDREL_BENCHMARK_MAIN()

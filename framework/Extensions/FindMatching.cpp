@@ -48,12 +48,6 @@ QString withLoosePunctuation(const QString& text)
     return result;
 }
 
-bool isPunctuation(char32_t scalar)
-{
-    const QChar::Category category = QChar::category(scalar);
-    return category >= QChar::Punctuation_Connector && category <= QChar::Punctuation_Other;
-}
-
 // A text searched, or searched for, with what the searches need to know about it worked out once
 // per text, not once per search: a search for a whole word may try many candidates.
 class SearchedText {
@@ -72,30 +66,8 @@ public:
     // Whether the range lies inside the text and begins and ends between user-perceived characters.
     bool isCharacterRange(NSRange range)
     {
-        if (!isValidRange(range, m_text.size()))
-            return false;
-        if (!m_characterBoundaries)
-            m_characterBoundaries = graphemeBoundaries(m_text);
-        const auto isBoundary = [this](qsizetype position) {
-            return std::binary_search(m_characterBoundaries->cbegin(), m_characterBoundaries->cend(), position);
-        };
-        return isBoundary(range.location) && isBoundary(range.max());
-    }
-
-    bool hasPunctuation(NSRange range)
-    {
-        if (!m_punctuation) {
-            m_punctuation.emplace();
-            for (qsizetype index = 0; index < m_text.size();) {
-                const NSRange found = rangeOfCharacter(m_text, isPunctuation, {}, NSRange{index, m_text.size() - index});
-                if (found.isNotFound())
-                    break;
-                m_punctuation->push_back(found.location);
-                index = found.max();
-            }
-        }
-        const auto first = std::lower_bound(m_punctuation->cbegin(), m_punctuation->cend(), range.location);
-        return first != m_punctuation->cend() && *first < range.max();
+        return isValidRange(range, m_text.size()) && isCharacterBoundary(range.location)
+            && isCharacterBoundary(range.max());
     }
 
     bool isWordBoundary(qsizetype position)
@@ -107,10 +79,24 @@ public:
     }
 
 private:
+    // The ends of the text always are; between two ASCII characters every place is but the one
+    // inside a carriage return and line feed. Anywhere else the text's clusters are worked out once.
+    bool isCharacterBoundary(qsizetype position)
+    {
+        if (position == 0 || position == m_text.size())
+            return true;
+        const char16_t before = m_text[position - 1].unicode();
+        const char16_t after = m_text[position].unicode();
+        if (before < 0x80 && after < 0x80)
+            return before != u'\r' || after != u'\n';
+        if (!m_characterBoundaries)
+            m_characterBoundaries = graphemeBoundaries(m_text);
+        return std::binary_search(m_characterBoundaries->cbegin(), m_characterBoundaries->cend(), position);
+    }
+
     const QString& m_text;
     std::optional<QString> m_looseText;
     std::optional<QList<qsizetype>> m_characterBoundaries;
-    std::optional<std::vector<qsizetype>> m_punctuation; // where punctuation characters start
     std::unique_ptr<QTextBoundaryFinder> m_words;
 };
 
@@ -121,8 +107,7 @@ NSRange search(SearchedText& text, SearchedText& target, StringCompareOptions op
         return rangeOfString(text.text(), target.text(), options, range);
     if (!text.isCharacterRange(range))
         return notFoundRange();
-    if (!text.hasPunctuation(range))
-        return rangeOfString(text.text(), target.text(), options, range);
+    // The loose forms are the texts themselves unless they hold curly marks.
     return rangeOfString(text.looseText(), target.looseText(), options, range);
 }
 
@@ -151,6 +136,21 @@ NSRange rangeOfString(const QString& text, const QString& target, StringCompareO
     SearchedText searched(text);
     SearchedText searchTarget(target);
     return search(searched, searchTarget, options, range, loosePunctuation);
+}
+
+void forEachOccurrenceBackwards(const QString& text, const QString& target, StringCompareOptions options,
+                                bool loosePunctuation, const std::function<void(NSRange)>& visit)
+{
+    // The whole text is a character range, and each later search ends where an occurrence starts,
+    // a place the search itself took for a character's start (between a carriage return and a line
+    // feed, say): no range needs checking.
+    const QString haystack = loosePunctuation ? withLoosePunctuation(text) : text;
+    const QString needle = loosePunctuation ? withLoosePunctuation(target) : target;
+    options |= StringCompareOption::backwards;
+    for (NSRange occurrence = rangeOfString(haystack, needle, options, NSRange{0, haystack.size()});
+         occurrence.length > 0 && !occurrence.isNotFound();
+         occurrence = rangeOfString(haystack, needle, options, NSRange{0, occurrence.location}))
+        visit(occurrence);
 }
 
 NSRange rangeOfString(const QString& text, const std::optional<QString>& target, StringCompareOptions options,

@@ -7,6 +7,7 @@
 #include "Platform/NSRange.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tdr {
@@ -22,6 +23,13 @@ bool shouldUseLoosePunctuationForFind(const QString& searchText);
 // finds nothing.
 NSRange rangeOfString(const QString& text, const QString& target, StringCompareOptions options, NSRange range,
                       bool loosePunctuation);
+
+// Every occurrence of `target` in the whole of `text`, the last first: a backwards search of the
+// text, then of the text before each occurrence found (of two overlapping occurrences the earlier
+// is cut off), with loose punctuation as rangeOfString above. Every occurrence is visited, also
+// where the text before one does not end between user-perceived characters.
+void forEachOccurrenceBackwards(const QString& text, const QString& target, StringCompareOptions options,
+                                bool loosePunctuation, const std::function<void(NSRange)>& visit);
 
 // The first match (the last under the backwards option) within `range` that sits in its words as
 // `findType` asks; loose punctuation applies when shouldUseLoosePunctuationForFind(target). Word

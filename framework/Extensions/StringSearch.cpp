@@ -112,8 +112,12 @@ NSRange rangeOfString(QStringView text, QStringView target, StringCompareOptions
     if (target.isEmpty() || searchRange.length == 0 || !isValidRange(searchRange, text.size()))
         return notFoundRange();
     const QStringView haystack = text.sliced(searchRange.location, searchRange.length);
-    const bool plain = options.testFlag(StringCompareOption::literal)
-        && !options.testFlag(StringCompareOption::diacriticInsensitive);
+    // ASCII has nothing to decompose and no mark to ignore, and each of its characters is a unit of
+    // its own (a carriage return and a line feed count as two): the folded search would find what
+    // the plain one finds, at the cost of building the folded text.
+    const bool plain = (options.testFlag(StringCompareOption::literal)
+                        && !options.testFlag(StringCompareOption::diacriticInsensitive))
+                    || (QtPrivate::isAscii(target) && QtPrivate::isAscii(haystack));
     const NSRange found = plain ? directSearch(haystack, target, options) : foldedSearch(haystack, target, options);
     if (found.isNotFound())
         return found;

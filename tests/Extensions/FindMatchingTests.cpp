@@ -5,6 +5,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 using namespace tdr;
 using Option = StringCompareOption;
@@ -125,4 +126,32 @@ TEST(FindWithStrategy, WarnsOnceWhenWordsAreChecked)
     EXPECT_EQ(find(MatchingStrategy::wholeWord, "cat"), QStringList{notFullyImplemented});
     EXPECT_EQ(find(MatchingStrategy::contains, "cat"), QStringList());
     EXPECT_EQ(find(MatchingStrategy::wholeWord, "dog"), QStringList());
+}
+
+TEST(EveryOccurrenceBackwards, VisitsEachOccurrenceTheLastFirst)
+{
+    const struct {
+        const char* name;
+        QString text;
+        QString target;
+        StringCompareOptions options;
+        bool loose;
+        std::vector<NSRange> expected;
+    } cases[] = {
+        {"plain", "a.b.c", ".", {}, true, {{3, 1}, {1, 1}}},
+        {"none", "abc", "x", {}, true, {}},
+        {"overlapping: the earlier is cut off", "aaa", "aa", {}, true, {{1, 2}}},
+        {"ignore case", "Cat cAT", "cat", Option::caseInsensitive, true, {{4, 3}, {0, 3}}},
+        {"loose punctuation", "don\u2019t don't", "'", {}, true, {{9, 1}, {3, 1}}},
+        {"strict punctuation", "don\u2019t don't", "'", {}, false, {{9, 1}}},
+        {"a base letter of an accented one is not visited", "e e\u0301 e", "e", {}, true, {{5, 1}, {0, 1}}},
+        {"line feeds inside CR LF, each", "a\r\n\r\nb", "\n", {}, true, {{4, 1}, {2, 1}}},
+        {"accented", "\u00E9t\u00E9", "\u00E9", {}, true, {{2, 1}, {0, 1}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<NSRange> visited;
+        forEachOccurrenceBackwards(c.text, c.target, c.options, c.loose,
+                                   [&visited](NSRange occurrence) { visited.push_back(occurrence); });
+        EXPECT_EQ(visited, c.expected) << c.name;
+    }
 }

@@ -58,6 +58,10 @@ TEST(RangeOfString, MatchesAsThePlatformSearchDoes)
         {"target longer than text", "ab", "abc", {}, {}, none},
         {"target of marks only, marks ignored", "e\u0301", "\u0301", Option::diacriticInsensitive, {}, none},
         {"non-ASCII backwards", eAcute + " " + eCombining, eAcute, Option::backwards, {}, {2, 2}},
+        {"ASCII ignoring case backwards", "Ab aB ab", "AB", Option::caseInsensitive | Option::backwards, {}, {6, 2}},
+        {"ASCII with diacritics ignored", "cafe", "afe", Option::diacriticInsensitive, {}, {1, 3}},
+        {"ASCII range before a mark", "xab\u0301", "AB", Option::caseInsensitive, NSRange{0, 3}, {1, 2}},
+        {"ASCII target, accented text", "ab\u0301 ab", "ab", {}, {}, {4, 2}},
     };
     for (const SearchCase& c : cases) {
         const NSRange found = c.range ? rangeOfString(c.text, c.target, c.options, *c.range)

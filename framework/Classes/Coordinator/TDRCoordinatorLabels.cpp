@@ -4,6 +4,7 @@
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/Label.h"
+#include "Classes/DataManager/DataStore/StackFinder.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace tdr {
@@ -107,35 +107,56 @@ std::vector<qint64> TDRCoordinator::shouldUseTopToBottomNoteIndexOrder(TDRThough
     if (!store)
         return indexes;
     const qint64 count = qint64(store->notes().size());
+    // The set's members ascending, as the searches below answer them; an index no set can hold
+    // (a negative one) is searched on its own.
+    std::vector<qint64> members;
+    members.reserve(indexes.size());
+    for (qint64 index : indexes) {
+        if (index >= 0)
+            members.push_back(index);
+    }
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
     IndexSet given;
-    for (qint64 index : indexes)
+    for (qint64 index : members)
         given.insert(index);
     // The notes of the board that the order leaves out do not count as stacked above anything.
     const IndexSet ignored = IndexSet::fromRange(0, count - 1).subtracting(given);
-    // Both searches for every note at once: each call of the one-note forms reads the whole board.
+    // Both searches for every note at once, over one reading of the board (nothing moves here):
+    // each call of the one-note forms reads the whole board.
+    const StackFinderScope oneReading(*store);
     const std::vector<IndexSet> aboveEach = store->indexArrayOfNotesStackedAboveNotes(given, ignored);
     const std::vector<IndexSet> belowEach = store->indexArrayOfNotesStackedBelowNotes(given, IndexSet());
-    std::unordered_map<qint64, size_t> searched;
-    searched.reserve(aboveEach.size());
-    for (qint64 index : given)
-        searched.emplace(index, searched.size());
+    const auto positionOf = [&members](qint64 index) -> std::optional<size_t> {
+        const auto at = std::lower_bound(members.begin(), members.end(), index);
+        if (at == members.end() || *at != index)
+            return std::nullopt;
+        return size_t(at - members.begin());
+    };
 
     std::vector<qint64> ordered;
     ordered.reserve(indexes.size());
-    std::unordered_set<qint64> placed;
-    const auto place = [&ordered, &placed](qint64 index) {
-        if (placed.insert(index).second)
+    std::vector<bool> placedMember(members.size(), false);
+    std::unordered_set<qint64> placedOther;
+    const auto place = [&](qint64 index) {
+        const std::optional<size_t> position = positionOf(index);
+        const bool first = position ? !placedMember[*position] : placedOther.insert(index).second;
+        if (position)
+            placedMember[*position] = true;
+        if (first)
             ordered.push_back(index);
     };
+    const auto isPlaced = [&](qint64 index) {
+        const std::optional<size_t> position = positionOf(index);
+        return position ? bool(placedMember[*position]) : placedOther.count(index) > 0;
+    };
     for (qint64 index : indexes) {
-        // An index no set can hold (a negative one) is searched on its own.
-        const auto at = searched.find(index);
-        const bool inSet = at != searched.end();
-        if (placed.count(index)
-            || !(inSet ? aboveEach[at->second] : store->indexesOfNotesStackedAboveNote(index, ignored)).isEmpty())
+        const std::optional<size_t> position = positionOf(index);
+        if (isPlaced(index)
+            || !(position ? aboveEach[*position] : store->indexesOfNotesStackedAboveNote(index, ignored)).isEmpty())
             continue; // already placed, or placed with the top of its stack
         place(index);
-        const IndexSet below = inSet ? belowEach[at->second] : store->indexesOfNotesStackedBelowNote(index);
+        const IndexSet below = position ? belowEach[*position] : store->indexesOfNotesStackedBelowNote(index);
         for (qint64 stacked : view.indexArray(below, TDRThoughtGroupViewConstants::TextDirection::bottom)) {
             if (given.contains(stacked))
                 place(stacked);

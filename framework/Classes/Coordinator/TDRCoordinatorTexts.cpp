@@ -5,6 +5,7 @@
 #include "Classes/Coordinator/TDRCoordinatorGeometryRestore.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/StackFinder.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/AttributedString.h"
@@ -123,7 +124,6 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
     const TDRThoughtGroupViewInterface& canvas = manager->thoughtGroupView();
     const std::shared_ptr<UndoManager> undo = undoManager();
     const std::vector<DataStore::HeightInfoElement> heights = store->heightInfoOfNotes(indexes);
-    const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(indexes);
 
     // One old text per index, notes that keep their text and missing ones included, so the
     // inverse pairs every text with its index again.
@@ -138,15 +138,23 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
         oldTexts.push_back(note ? note->attributedString(font, textColor, background, rightToLeft)
                                 : AttributedString());
     }
-    // The restore and the inverse are one step, also for an undo manager without event groups.
-    if (undo)
-        undo->beginUndoGrouping();
-    const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, indexes);
-    registerUndo(undo, [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
-        coordinator.setAttributedStrings(oldTexts, indexes, true);
-    });
-    if (undo)
-        undo->endUndoGrouping();
+    std::vector<IndexSet> stacks;
+    GeometryRestore restore;
+    {
+        // The stacks below the notes are searched twice (for the heights to follow and for the
+        // restore) over one reading of the board: nothing moves before the texts change.
+        const StackFinderScope oneReading(*store);
+        stacks = store->indexArrayOfNotesStackedBelowNotes(indexes);
+        // The restore and the inverse are one step, also for an undo manager without event groups.
+        if (undo)
+            undo->beginUndoGrouping();
+        restore = registerGeometryRestore(*this, undo, *store, indexes);
+        registerUndo(undo, [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
+            coordinator.setAttributedStrings(oldTexts, indexes, true);
+        });
+        if (undo)
+            undo->endUndoGrouping();
+    }
     setActionName(undo, ActionNameTest::full, QStringLiteral("Change Text")); // not localised
 
     size_t k = 0;

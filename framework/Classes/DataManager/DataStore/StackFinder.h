@@ -2,8 +2,9 @@
 // The stack searches of one moment of a board: the canvas frames read once, and the notes that can
 // be stack members grouped by the edge they align on, so many searches over one board (every
 // note's, when listing all stacks) cost a lookup and a walk outward each, not a pass over the
-// notes. Lives for one call of the data store, or for a whole snapshot (StackFinderScope); used by
-// DataStoreStacks.cpp and DataStoreSnapshot.cpp only.
+// notes. Lives for one call of the data store, or for a whole snapshot or a run of the
+// coordinator's searches over a board nothing moves in (StackFinderScope); used through the data
+// store's stack searches only.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
 #include <QRectF>

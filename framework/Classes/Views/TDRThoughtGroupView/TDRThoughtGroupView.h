@@ -678,8 +678,10 @@ public:
     // a height measures only those of the notes that can reach into the visible area (their
     // horizontal extent meets it and their top lies above its bottom); the others are laid out
     // with a provisional height from their text's length until completeLayout() measures them
-    // and reloads, which the canvas runs by itself once control is back in the event loop. Off
-    // by default: every layout is then exact when it returns.
+    // and reloads, which the canvas runs by itself once control is back in the event loop. A
+    // layout inside an edit run of the canvas's undo manager (a command, an undo, a redo) is
+    // exact: the stacks it moves follow the heights it reads. Off by default: every layout is then
+    // exact when it returns.
     bool measuresOffscreenNotesLater() const { return m_measuresOffscreenNotesLater; }
     void setMeasuresOffscreenNotesLater(bool later) { m_measuresOffscreenNotesLater = later; }
     static constexpr size_t deferredMeasuringThreshold = 200;

@@ -7,9 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace tdr {
 
@@ -88,6 +85,49 @@ void forEachMember(const TDRThoughtGroupView& view, const IndexSet& indexes, Vis
             visit(index);
     }
 }
+
+// Note indexes below a bound in a list linked through arrays by index, each at most once: inserting,
+// moving and stepping cost the same anywhere, and nothing is allocated per note. The bound stands
+// for the end of the list.
+class LinkedIndexes {
+public:
+    explicit LinkedIndexes(qint64 bound)
+        : m_next(size_t(bound) + 1, bound), m_previous(size_t(bound) + 1, bound), m_listed(size_t(bound), false)
+    {
+    }
+    qint64 end() const { return qint64(m_listed.size()); }
+    qint64 first() const { return m_next[m_listed.size()]; }
+    qint64 next(qint64 index) const { return m_next[size_t(index)]; }
+    bool contains(qint64 index) const { return index >= 0 && index < end() && m_listed[size_t(index)]; }
+    void insertBefore(qint64 index, qint64 position)
+    {
+        const qint64 before = m_previous[size_t(position)];
+        m_previous[size_t(index)] = before;
+        m_next[size_t(index)] = position;
+        m_next[size_t(before)] = index;
+        m_previous[size_t(position)] = index;
+        m_listed[size_t(index)] = true;
+    }
+    void moveBefore(qint64 index, qint64 position)
+    {
+        m_next[size_t(m_previous[size_t(index)])] = m_next[size_t(index)];
+        m_previous[size_t(m_next[size_t(index)])] = m_previous[size_t(index)];
+        insertBefore(index, position);
+    }
+    std::vector<qint64> indexes() const
+    {
+        std::vector<qint64> listed;
+        listed.reserve(m_listed.size());
+        for (qint64 index = first(); index != end(); index = next(index))
+            listed.push_back(index);
+        return listed;
+    }
+
+private:
+    std::vector<qint64> m_next;
+    std::vector<qint64> m_previous;
+    std::vector<bool> m_listed;
+};
 
 } // namespace
 
@@ -181,44 +221,43 @@ std::optional<IndexSet> TDRThoughtGroupView::indexesOfNotesConnectedToNote(qint6
 
 std::vector<qint64> TDRThoughtGroupView::indexArrayOfNotesOrdered(const IndexSet& byClusters) const
 {
+    const std::vector<qint64> fromTop = indexArray(byClusters, TextDirection::bottom);
+    qint64 bound = 0;
+    for (const qint64 index : fromTop)
+        bound = std::max(bound, index + 1);
     // Both lists are linked, so taking a note to the insertion point costs the same anywhere.
-    using Position = std::list<qint64>::iterator;
-    std::list<qint64> working;
-    std::unordered_map<qint64, Position> inWorking;
-    for (const qint64 index : indexArray(byClusters, TextDirection::bottom))
-        inWorking.emplace(index, working.insert(working.end(), index));
-    std::list<qint64> result;
-    std::unordered_map<qint64, Position> inResult;
+    LinkedIndexes working(bound);
+    for (const qint64 index : fromTop)
+        working.insertBefore(index, working.end());
+    LinkedIndexes result(bound);
 
     // One pass per note, each taking the entry at its position at that moment: connected notes
     // moved up behind it come next.
-    for (Position current = working.begin(); current != working.end(); ++current) {
-        const qint64 note = *current;
-        Position insertionPoint = result.end();
-        if (const auto listed = inResult.find(note); listed != inResult.end())
-            insertionPoint = std::next(listed->second);
+    for (qint64 note = working.first(); note != working.end(); note = working.next(note)) {
+        qint64 insertionPoint = result.end();
+        if (result.contains(note))
+            insertionPoint = result.next(note);
         else
-            inResult.emplace(note, result.insert(result.end(), note));
+            result.insertBefore(note, result.end());
 
         const std::optional<IndexSet> connected = indexesOfNotesConnectedToNote(note);
         if (!connected)
             continue;
-        Position moveTo = std::next(current);
+        qint64 moveTo = working.next(note);
         for (const qint64 neighbour : noteIndexes(*connected, note)) {
-            const auto standing = inWorking.find(neighbour);
-            if (standing == inWorking.end() || inResult.contains(neighbour))
+            if (!working.contains(neighbour) || result.contains(neighbour))
                 continue; // outside the set, or listed already
             // Before the insertion point, which stays on the note after it: the next neighbour
             // follows this one.
-            inResult.emplace(neighbour, result.insert(insertionPoint, neighbour));
-            if (standing->second == moveTo)
-                ++moveTo;
+            result.insertBefore(neighbour, insertionPoint);
+            if (neighbour == moveTo)
+                moveTo = working.next(moveTo);
             else
-                working.splice(moveTo, working, standing->second);
+                working.moveBefore(neighbour, moveTo);
         }
     }
 
-    std::vector<qint64> ordered(result.begin(), result.end());
+    std::vector<qint64> ordered = result.indexes();
     if (m_dataSource) {
         std::vector<qint64> regrouped = m_dataSource->shouldUseTopToBottomNoteIndexOrder(asked(), ordered);
         if (!regrouped.empty())

@@ -13,6 +13,7 @@
 #include "Extensions/SpatialRectIndex.h"
 #include "Extensions/TextEstimate.h"
 #include "Extensions/ViewHelpers.h"
+#include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <QTimer>
@@ -91,7 +92,9 @@ void TDRThoughtGroupView::tile()
     // to be too few texts to wait for.
     m_heightMemo->beginPass();
     m_hasProvisionalLayout = false;
-    const std::optional<QRectF> visible = m_measuresOffscreenNotesLater ? std::optional<QRectF>(visibleRect()) : std::nullopt;
+    // A command, an undo or a redo reads the heights it laid out (stacks follow them): exact ones.
+    const bool later = m_measuresOffscreenNotesLater && !(m_undoManager && m_undoManager->isInEditRun());
+    const std::optional<QRectF> visible = later ? std::optional<QRectF>(visibleRect()) : std::nullopt;
     const auto mayReachVisibleArea = [&visible](const QRectF& partial) {
         return !visible
             || (partial.left() <= visible->right() && partial.right() >= visible->left() && partial.top() <= visible->bottom());

@@ -28,27 +28,24 @@ struct ReplaceAllSettings {
 
 // Replaces the accepted occurrences in `buffer` (which first takes `text`), from the end towards
 // the start, so the part still to search never moves and a replacement is never searched again.
-// Answers whether anything was replaced.
+// That part is the text's own: it is searched as the text, prepared once. Word ranges are judged
+// in the buffer as it is then. Answers whether anything was replaced.
 bool doReplace(const AttributedString& text, AttributedString& buffer, const ReplaceAllSettings& settings,
                const std::function<QString()>& replacement)
 {
     buffer = text;
-    NSRange occurrence = rangeOfString(buffer.string(), settings.findString, settings.options, buffer.wholeRange(),
-                                       settings.loosePunctuation);
     bool replaced = false;
-    while (occurrence.length > 0 && !occurrence.isNotFound()) {
-        // Contains accepts every occurrence whatever its words.
-        const bool accepted = settings.strategy == MatchingStrategy::contains
-                           || occurrenceFitsWordRange(occurrence, wordRange(buffer.string(), occurrence),
-                                                      settings.strategy);
-        if (accepted) {
-            replaced = true;
-            // The new characters take the attributes of the first replaced one.
-            buffer.replaceCharacters(occurrence, replacement());
-        }
-        occurrence = rangeOfString(buffer.string(), settings.findString, settings.options,
-                                   NSRange{0, occurrence.location}, settings.loosePunctuation);
-    }
+    forEachOccurrenceBackwards(text.string(), settings.findString, settings.options, settings.loosePunctuation,
+                               [&](NSRange occurrence) {
+                                   // Contains accepts every occurrence whatever its words.
+                                   if (settings.strategy != MatchingStrategy::contains
+                                       && !occurrenceFitsWordRange(occurrence, wordRange(buffer.string(), occurrence),
+                                                                   settings.strategy))
+                                       return;
+                                   replaced = true;
+                                   // The new characters take the attributes of the first replaced one.
+                                   buffer.replaceCharacters(occurrence, replacement());
+                               });
     return replaced;
 }
 

@@ -4,6 +4,7 @@
 #include "FindPanelTestSupport.h"
 
 #include "Classes/DataManager/DataStore/Label.h"
+#include "Platform/AttributedStringPrinting.h"
 #include "Platform/UndoManager.h"
 #include "support/BeepCounter.h"
 
@@ -35,6 +36,18 @@ TDRThoughtGroupFindPanel& replacing(const QString& find, const QString& replacem
     panel.findTextField()->setText(find);
     panel.replaceTextField()->setText(replacement);
     return panel;
+}
+
+// Bold and underlined, in the tests' font at `size` points.
+TextAttributes boldUnderlined(double size)
+{
+    TextAttributes attributes;
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setPointSizeF(size);
+    bold.setBold(true);
+    attributes.font = bold;
+    attributes.underlineStyle = 1;
+    return attributes;
 }
 
 } // namespace
@@ -121,6 +134,8 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, CaseStrategiesOverlapsAndReplacementsHo
         {"overlapping occurrences: the later one only", "aaa", "aa", "b", 0, false, "ab"},
         {"a replacement holding the find string is not searched again", "a a", "a", "aa", 0, false, "aa aa"},
         {"an empty replacement deletes", "a cat b cat", "cat", "", 0, false, "a  b "},
+        {"a replacement starting with a combining mark replaces every occurrence", "a.b.c", ".", "\u0301", 0, false,
+         "a\u0301b\u0301c"},
     };
     for (const Case& c : cases) {
         FindBoard board({c.text});
@@ -137,13 +152,8 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheReplacementKeepsTheFormattingOfWhatI
 {
     FindBoard board({"x"});
     ASSERT_TRUE(board.ready);
-    TextAttributes plain;
-    TextAttributes boldRed; // bold and underlined
-    QFont bold(QStringLiteral("DejaVu Sans"));
-    bold.setPointSizeF(12);
-    bold.setBold(true);
-    boldRed.font = bold;
-    boldRed.underlineStyle = 1;
+    const TextAttributes plain;
+    const TextAttributes boldRed = boldUnderlined(12);
     AttributedString text(QStringLiteral("a "), plain);
     text.append(AttributedString(QStringLiteral("cat"), boldRed));
     text.append(AttributedString(QStringLiteral(" b"), plain));
@@ -162,6 +172,58 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheReplacementKeepsTheFormattingOfWhatI
     EXPECT_TRUE(replaced.font->bold());
     EXPECT_EQ(replaced.underlineStyle, 1);
     EXPECT_FALSE(after.attributes(0).underlineStyle.value_or(0)) << "the plain text stays plain";
+}
+
+// The undo puts back every text exactly, formatting included, and the stacks moved by the new
+// heights; the redo brings the replaced texts back the same.
+TEST(TDRThoughtGroupFindPanelReplaceAll, UndoAndRedoRestoreTextsFormattingAndStacksExactly)
+{
+    FindBoard board({"x", "y", "z"});
+    ASSERT_TRUE(board.ready);
+    const TextAttributes plain;
+    const TextAttributes bold = boldUnderlined(15);
+    AttributedString formatted(QStringLiteral("cat "), bold);
+    formatted.append(AttributedString(QStringLiteral("and cat"), plain));
+    board.board.coordinator->setAttributedStringValue(board.canvas(), formatted, 0);
+    board.board.coordinator->setAttributedStringValue(board.canvas(), AttributedString(QStringLiteral("cat cat cat")), 1);
+    // Note 2 stacked 6 points under note 1.
+    const QRectF topFrame = board.canvas().rectOfNoteAtIndex(1);
+    board.board.store().noteAt(2)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
+    board.canvas().reloadData();
+    board.board.undo->removeAllActions();
+    ASSERT_EQ(board.board.store().indexesOfNotesStackedBelowNote(1), IndexSet(2));
+
+    const auto texts = [&board] {
+        std::vector<AttributedString> all;
+        for (qint64 index = 0; index < 3; ++index)
+            all.push_back(board.board.coordinator->attributedStringValueForNoteAtIndex(board.canvas(), index));
+        return all;
+    };
+    const auto frames = [&board] {
+        std::vector<QRectF> all;
+        for (qint64 index = 0; index < 3; ++index)
+            all.push_back(board.canvas().rectOfNoteAtIndex(index));
+        return all;
+    };
+    const std::vector<AttributedString> textsBefore = texts();
+    const std::vector<QRectF> framesBefore = frames();
+
+    TDRThoughtGroupFindPanel& panel =
+        replacing(QStringLiteral("cat"), QStringLiteral("a much longer text that wraps over several lines"));
+    panel.replaceAll();
+    const std::vector<AttributedString> textsAfter = texts();
+    const std::vector<QRectF> framesAfter = frames();
+    ASSERT_NE(textsAfter, textsBefore);
+    ASSERT_GT(framesAfter[1].height(), framesBefore[1].height());
+    ASSERT_NEAR(framesAfter[2].top(), framesAfter[1].bottom() + 6, 1) << "the stack follows";
+
+    board.board.undo->undo();
+    EXPECT_EQ(texts(), textsBefore);
+    EXPECT_EQ(frames(), framesBefore);
+    EXPECT_FALSE(board.board.undo->canUndo());
+    board.board.undo->redo();
+    EXPECT_EQ(texts(), textsAfter);
+    EXPECT_EQ(frames(), framesAfter);
 }
 
 TEST(TDRThoughtGroupFindPanelReplaceAll, TheEditedNotesLatestTextIsReplaced)
@@ -229,4 +291,35 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, ABoardWithoutNotesBeepsAndKeepsTheStatu
     panel.replaceAll();
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(panel.statusField()->text(), QStringLiteral("kept"));
+}
+
+// A window lays out a large board's notes out of view after its first frame: the notes stacked
+// below a changed note follow its measured height all the same, also where the layout that the
+// change asked for left that note's height provisional.
+TEST(TDRThoughtGroupFindPanelReplaceAll, StacksOutOfViewFollowTheMeasuredHeightsOnALargeBoard)
+{
+    std::vector<QString> texts;
+    for (int k = 0; k < 260; ++k)
+        texts.push_back(QStringLiteral("cat %1").arg(k));
+    FindBoard board(texts);
+    ASSERT_TRUE(board.ready);
+    TDRThoughtGroupView& canvas = board.canvas();
+    canvas.setMeasuresOffscreenNotesLater(true);
+    // Note 251 stacked 6 points under note 250, far below the visible area.
+    const qint64 top = 250;
+    const qint64 stacked = 251;
+    const QRectF topFrame = canvas.rectOfNoteAtIndex(top);
+    ASSERT_GT(topFrame.top(), canvas.visibleRect().bottom() + 1000);
+    board.board.store().noteAt(stacked)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
+    canvas.reloadData();
+    ASSERT_EQ(board.board.store().indexesOfNotesStackedBelowNote(top), IndexSet(stacked));
+
+    TDRThoughtGroupFindPanel& panel =
+        replacing(QStringLiteral("cat"), QStringLiteral("a much longer text that wraps over several lines of its note"));
+    panel.replaceAll();
+    QCoreApplication::processEvents(); // the layout of the notes out of view
+    ASSERT_FALSE(canvas.hasProvisionalLayout());
+    const QRectF grown = canvas.rectOfNoteAtIndex(top);
+    ASSERT_GT(grown.height(), topFrame.height() + 20) << "the text wraps";
+    EXPECT_EQ(board.board.store().noteAt(stacked)->position(), QPointF(grown.left(), grown.bottom() + 6));
 }
