@@ -4,9 +4,10 @@
 // the edit of a note after typing (the text written back through the coordinator as one step).
 // Repaints draw what the paint event would into an image of the viewport.
 //
-// The first zoom step with its repaint straight after a layout of the whole board (as after opening
-// it) is timed beside the later zoom steps, at 100,000 and 1,000,000 notes: the first interaction
-// is to cost what later ones cost. The layout itself is untimed; its counter layout_ms gives it.
+// The zoom step runs on 1,000,000 notes too, and the first zoom step with its repaint straight after
+// a layout of the whole board (as after opening it) is timed beside the later ones, at 100,000 and
+// 1,000,000 notes: the first interaction is to cost what later ones cost. That layout is untimed;
+// its counter layout_ms gives it.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
 

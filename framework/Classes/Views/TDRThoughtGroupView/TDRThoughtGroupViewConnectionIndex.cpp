@@ -91,7 +91,9 @@ struct TDRThoughtGroupView::ConnectionIndex {
     // The live pairs' keys with their numbers, keys ascending: a pair is found by halving, and the
     // whole table is made by one sort instead of a hash of every pair.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> numbers;
-    SpatialRectIndex bounds;
+    // Coarser cells than the notes': a line's rectangle spans far more of them, and filing it into
+    // each is what the layout pays; a paint tests each line it is given exactly anyway.
+    SpatialRectIndex bounds{1024.0};
 
     static std::shared_ptr<ConnectionIndex> filed(const ConnectionLists& lists, const std::vector<QRectF>& rects)
     {

@@ -141,9 +141,11 @@ TEST(ThoughtGroupViewConnectionIndex, TheFirstPaintAfterALayoutFindsEveryLineHow
                       c.drawn ? std::optional(IndexSet{2 * joined, 2 * joined + 1}) : std::nullopt);
             // This paint is the board's first: what it draws comes from the index the layout filed.
             EXPECT_EQ(markedPixels(board.canvas, board.middleOf(joined)) > 0, c.drawn);
-            for (int other = 0; other < 4; ++other)
-                if (other != joined)
-                    EXPECT_EQ(markedPixels(board.canvas, board.middleOf(other)), 0) << "column " << other;
+            for (int other = 0; other < 4; ++other) {
+                if (other == joined)
+                    continue;
+                EXPECT_EQ(markedPixels(board.canvas, board.middleOf(other)), 0) << "column " << other;
+            }
         }
     }
 }
