@@ -3,11 +3,17 @@
 // repaint of the viewport, the repaint of one note's area, select-all with its repaint, and ending
 // the edit of a note after typing (the text written back through the coordinator as one step).
 // Repaints draw what the paint event would into an image of the viewport.
+//
+// The zoom step runs on 1,000,000 notes too, and the first zoom step with its repaint straight after
+// a layout of the whole board (as after opening it) is timed beside the later ones, at 100,000 and
+// 1,000,000 notes: the first interaction is to cost what later ones cost. That layout is untimed;
+// its counter layout_ms gives it.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTextCursor>
@@ -70,7 +76,37 @@ void BM_ZoomStepWithRepaint(benchmark::State& state)
         board.canvas->zoomOut();
     state.counters["notes"] = double(board.noteCount());
 }
-BENCHMARK(BM_ZoomStepWithRepaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStepWithRepaint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_FirstZoomStepAfterLayout(benchmark::State& state)
+{
+    CoordinatedBoard& board = boardOf(int(state.range(0)));
+    QImage image(viewport, QImage::Format_ARGB32_Premultiplied);
+    paintVisible(*board.canvas, image); // the text caches filled, as on screen
+    double layoutTotal = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        board.canvas->reloadData();
+        layoutTotal += double(timer.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+        board.canvas->zoomIn();
+        paintVisible(*board.canvas, image);
+        benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        board.canvas->zoomOut();
+        state.ResumeTiming();
+    }
+    state.counters["layout_ms"] = layoutTotal / double(state.iterations());
+    state.counters["notes"] = double(board.noteCount());
+}
+BENCHMARK(BM_FirstZoomStepAfterLayout)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 qint64 middleNote(const CoordinatedBoard& board)
 {

@@ -1885,10 +1885,14 @@ private:
     // Sizes the board frame around the laid-out rectangles (tile's rule).
     void fitBoardFrameToNotes();
     // The connections filed by the union of their notes' rectangles (TDRThoughtGroupViewConnectionIndex.cpp):
-    // built when a paint first asks after a layout, kept up to date by the layouts of a few notes.
+    // filed with every layout of the whole board, kept up to date by the layouts of a few notes, and
+    // built when a paint asks after rectangles were given rather than laid out.
     struct ConnectionIndex;
     std::shared_ptr<ConnectionIndex> m_connectionIndex;
     std::shared_ptr<ConnectionIndex> buildConnectionIndex() const;
+    // After a layout of the whole board: its rectangles into the spatial index and its connections
+    // into the connection index, the two filed at once.
+    void fileLaidOutNotes();
     // Both ends of every connection whose notes' rectangles, grown by `allowance`, meet the area;
     // none when the board cannot be filed.
     std::optional<IndexSet> notesOfConnectionsNear(const QRectF& area, double allowance) const;

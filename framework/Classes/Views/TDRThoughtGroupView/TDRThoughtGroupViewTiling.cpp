@@ -103,6 +103,7 @@ void TDRThoughtGroupView::tile()
     DeferredMeasurements provisional{.texts = {}, .estimates = true};
     std::vector<qint64> waiting;     // notes laid out without heights, in view
     std::vector<qint64> provisioned; // notes laid out with provisional heights, out of view
+    std::vector<qint64> shapes;      // asked while each note is at hand, so no paint asks every note
     for (qint64 index = 0; index < count; ++index) {
         const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
         const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
@@ -113,6 +114,8 @@ void TDRThoughtGroupView::tile()
         m_deferredMeasurements = &missing;
         m_allNoteRects.push_back(rectForNote(index, partial, true).value_or(partial));
         partialRects.push_back(partial);
+        if (m_dataSource->isBackgroundShapeAtIndex(*this, index))
+            shapes.push_back(index);
         if (missing.texts.size() > asked)
             (inView ? waiting : provisioned).push_back(index);
     }
@@ -145,8 +148,8 @@ void TDRThoughtGroupView::tile()
         }
     }
     m_heightMemo->endPass();
-    m_noteRectIndex->rebuild(m_allNoteRects);
-    m_noteRectIndexIsStale = false;
+    m_backgroundShapeIndicesCache = canvasindexes::fromSorted(shapes);
+    fileLaidOutNotes();
     fitBoardFrameToNotes();
     updateTrackingAreas();
 }

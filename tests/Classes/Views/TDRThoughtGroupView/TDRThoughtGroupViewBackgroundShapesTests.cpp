@@ -238,11 +238,13 @@ TEST(ThoughtGroupViewBackgroundShapes, TheShapeCacheLastsUntilAReloadOrADrawing)
     EXPECT_EQ(canvas.indexesOfBackgroundShapesBehindNote(2), IndexSet{0});
     EXPECT_EQ(source.shapeQuestions, 3) << "from the cache";
 
-    // A reload finds the shapes afresh.
+    // A reload finds the shapes afresh as it lays each note out: asking after it asks nothing.
+    source.answers[0].isShape = false;
     canvas.reloadData();
     source.shapeQuestions = 0;
-    canvas.indexesOfBackgroundShapesBehindNote(1);
-    EXPECT_EQ(source.shapeQuestions, 3);
+    EXPECT_TRUE(canvas.indexesOfBackgroundShapesBehindNote(1).isEmpty());
+    EXPECT_EQ(source.shapeQuestions, 0);
+    source.answers[0].isShape = true;
 
     // So does a new layout; a drawing keeps them.
     canvas.setAllNoteRects(items.rects);
