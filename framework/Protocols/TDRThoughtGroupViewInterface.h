@@ -45,12 +45,15 @@ public:
     // The frame the note has as it is stored: rectOfNoteAtIndex's, but for a note under edit,
     // which shows at its editor's size meanwhile. What a file records is found with these.
     virtual QRectF storedRectOfNoteAtIndex(qint64 index) const { return rectOfNoteAtIndex(index); }
-    // The indexes of the notes whose frames (as rectOfNoteAtIndex gives them) reach across to x,
-    // edges included, ascending; none (the default) when the canvas cannot tell without looking
-    // at every frame. A stack search from a few notes then looks at these only.
-    virtual std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const
+    // The indexes of the notes whose frames (as rectOfNoteAtIndex gives them) reach across to x
+    // and down into top … bottom (either may be infinite), edges included, ascending; none (the
+    // default) when the canvas cannot tell without looking at every frame. A stack search from a
+    // few notes then looks at these only, a stretch of the board at a time.
+    virtual std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x, double top, double bottom) const
     {
         (void)x;
+        (void)top;
+        (void)bottom;
         return std::nullopt;
     }
 

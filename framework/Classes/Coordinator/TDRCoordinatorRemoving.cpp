@@ -73,7 +73,7 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
     // exactly those (a note pointing at one removed note may only be connected to another).
     // Connections are left to the store's repair.
     const IndexSet removedIDs = store->uniqueIDsOfNotes(indexes);
-    const std::vector<Arrow> arrows = arrowsInto(*store, removedIDs);
+    const std::vector<Arrow> arrows = arrowsInto(*store, indexes);
     for (const std::shared_ptr<TDRNote>& removed : *copies) {
         for (qint64 otherIndex : store->indexesOfNotes(removed->connectedNoteIDs())) {
             const std::shared_ptr<TDRNote> other = store->noteAt(otherIndex);
@@ -85,22 +85,19 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
         }
     }
 
-    // The step keeps the very labels the store gives up (filled in when it does), and hands them
-    // back when it runs, which it does once: a large board's labels are not copied for it.
-    const auto labelsBefore = std::make_shared<std::vector<Label>>();
+    // The step keeps the very labels the store gives up (filled in when it does), and puts them
+    // back where they were when it runs, which it does once: the board's other labels stay put.
+    const auto labelsTaken = std::make_shared<DataStore::TakenLabels>();
     const std::shared_ptr<UndoManager> undo = undoManager();
-    registerUndo(undo, [copies = *copies, indexes, arrows, labelsBefore](TDRCoordinator& coordinator) {
-        coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), std::move(*labelsBefore), true);
+    registerUndo(undo, [copies = *copies, indexes, arrows, labelsTaken](TDRCoordinator& coordinator) {
+        if (const std::shared_ptr<DataStore> store = coordinator.dataStore())
+            store->putBackLabels(std::move(*labelsTaken));
+        coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), std::nullopt, true);
     });
     setActionName(undo, ActionNameTest::full,
                   actionName(indexes, QStringLiteral("Remove Note"), QStringLiteral("Remove Notes")));
 
-    std::vector<Label> keptLabels;
-    for (const Label& label : store->labels()) {
-        if (!label.connectedNoteIDs().intersects(removedIDs))
-            keptLabels.push_back(label);
-    }
-    *labelsBefore = store->exchangeLabels(std::move(keptLabels));
+    *labelsTaken = store->takeLabelsNaming(removedIDs);
     store->removeNotes(indexes);
 
     noteListDidChange(NoteListChange::removed, indexes, reload);

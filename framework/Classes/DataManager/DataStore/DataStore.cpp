@@ -1,6 +1,7 @@
 // The stored fields and their publishing, and the dictionary forms for the application.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
+#include "Classes/DataManager/DataStore/ListEdits.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
 
@@ -52,13 +53,47 @@ void DataStore::setLabels(std::vector<Label> labels)
     m_labelPositionsByNotes.reset();
 }
 
-std::vector<DataStore::Label> DataStore::exchangeLabels(std::vector<Label> labels)
+DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
 {
-    // Announced, then stored, as setLabels does.
-    announce(labelsStream, labels);
-    std::vector<Label> replaced = std::exchange(m_labels, std::move(labels));
+    TakenLabels taken;
+    std::vector<IndexSet::Range> positions;
+    for (size_t position = 0; position < m_labels.size(); ++position) {
+        if (m_labels[position].connectedNoteIDs().intersects(ids))
+            positions.push_back({qint64(position), qint64(position)});
+    }
+    if (positions.empty())
+        return taken;
+    taken.positions = IndexSet::fromRanges(std::move(positions));
+    // The whole list is made only for someone listening; otherwise the labels move in place.
+    if (hasSubscribers()) {
+        std::vector<Label> labels = m_labels;
+        listedits::eraseFrom(labels, taken.positions);
+        announce(labelsStream, labels);
+    }
+    for (const qint64 position : taken.positions)
+        taken.labels.push_back(std::move(m_labels[size_t(position)]));
+    listedits::eraseFrom(m_labels, taken.positions);
     m_labelPositionsByNotes.reset();
-    return replaced;
+    return taken;
+}
+
+void DataStore::putBackLabels(TakenLabels taken)
+{
+    if (taken.labels.empty() || qint64(taken.labels.size()) != taken.positions.count())
+        return;
+    std::vector<size_t> positions;
+    positions.reserve(taken.labels.size());
+    for (const qint64 position : taken.positions)
+        positions.push_back(size_t(std::min(position, qint64(m_labels.size() + positions.size()))));
+    const auto labelAt = [&taken](size_t k) { return std::move(taken.labels[k]); };
+    if (hasSubscribers()) {
+        std::vector<Label> labels = m_labels;
+        listedits::insertInto(labels, positions, labelAt);
+        setLabels(std::move(labels));
+        return;
+    }
+    listedits::insertInto(m_labels, positions, labelAt);
+    m_labelPositionsByNotes.reset();
 }
 
 void DataStore::setNoteStyles(std::vector<NoteStyle> styles)

@@ -194,8 +194,17 @@ public:
 
     const std::vector<Label>& labels() const { return m_labels; }
     void setLabels(std::vector<Label> labels);
-    // setLabels, handing back the labels replaced, so a caller keeping them need not copy them.
-    std::vector<Label> exchangeLabels(std::vector<Label> labels);
+    // Labels taken out of the list, with the positions they had there (ascending).
+    struct TakenLabels {
+        IndexSet positions;
+        std::vector<Label> labels;
+    };
+    // The labels naming any of the ids leave the list, the others keeping their order; handed
+    // back for putBackLabels. Each label is looked at, none copied; the list is written as
+    // setLabels writes it (announced once) when any goes, and not at all otherwise.
+    TakenLabels takeLabelsNaming(const IndexSet& ids);
+    // Puts taken labels back where they were, on the list as it was left by taking them.
+    void putBackLabels(TakenLabels taken);
     Publisher<std::vector<Label>> labelsPublisher() { return publisher(labelsStream); }
 
     const std::vector<NoteStyle>& noteStyles() const { return m_noteStyles; }

@@ -116,9 +116,9 @@ QRectF TDRThoughtGroupView::storedRectOfNoteAtIndex(qint64 index) const
     return rectOfNoteAtIndex(index);
 }
 
-std::optional<std::vector<qint64>> TDRThoughtGroupView::indexesOfNotesReachingX(double x) const
+std::optional<std::vector<qint64>> TDRThoughtGroupView::indexesOfNotesReachingX(double x, double top, double bottom) const
 {
-    return noteRectIndex().reachingX(x);
+    return noteRectIndex().reachingX(x, top, bottom);
 }
 
 IndexSet TDRThoughtGroupView::usedUniqueIDs() const
