@@ -472,6 +472,9 @@ private:
     // whose notes are one note), made when first asked and dropped when notes or labels are set:
     // drawing asks for the label of every visible connection.
     mutable std::optional<QHash<std::pair<qint64, qint64>, size_t>> m_labelPositionsByNotes;
+    // Each label's lowest and highest id, by position (first > last for none): made when labels
+    // are first taken for notes, kept through labels taken and put back, dropped when set.
+    std::optional<std::vector<IndexSet::Range>> m_labelSpans;
     std::optional<bool> m_decodedIsEditable;
     // The rules the notes' kept fit answers were given under (TDRNote::savedFitAnswer): the
     // canvas's text-note rules with the document's font and direction; none when not kept.

@@ -3,6 +3,7 @@
 // change: the store's notes and labels are edited this way rather than rebuilt.
 #include "Platform/IndexSet.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tdr::listedits {
@@ -29,14 +30,17 @@ void insertInto(std::vector<Element>& list, const std::vector<size_t>& positions
 template <typename Element>
 void eraseFrom(std::vector<Element>& list, const IndexSet& positions)
 {
-    if (positions.isEmpty())
+    if (positions.isEmpty() || size_t(*positions.first()) >= list.size())
         return;
-    size_t to = size_t(*positions.first());
-    for (size_t from = to; from < list.size(); ++from) {
-        if (!positions.contains(qint64(from)))
-            list[to++] = std::move(list[from]);
+    // The elements kept between runs of positions move down one stretch at a time.
+    auto to = list.begin() + *positions.first();
+    const std::vector<IndexSet::Range>& runs = positions.ranges();
+    for (size_t run = 0; run < runs.size() && size_t(runs[run].last) + 1 < list.size(); ++run) {
+        const size_t keptFrom = size_t(runs[run].last) + 1;
+        const size_t keptEnd = run + 1 < runs.size() ? std::min(size_t(runs[run + 1].first), list.size()) : list.size();
+        to = std::move(list.begin() + keptFrom, list.begin() + keptEnd, to);
     }
-    list.resize(to);
+    list.erase(to, list.end());
 }
 
 } // namespace tdr::listedits

@@ -240,6 +240,13 @@ TEST(DataStore, LabelsTakenForNotesComeBackInTheirPlaces)
             } else {
                 EXPECT_TRUE(heard.empty()) << "nothing changed, nothing announced";
             }
+            // Again, and for other notes in between, on the list as the round trip left it.
+            DataStore::TakenLabels again = store.takeLabelsNaming(test.ids);
+            EXPECT_EQ(again.positions, test.taken);
+            DataStore::TakenLabels more = store.takeLabelsNaming({3});
+            store.putBackLabels(std::move(more));
+            store.putBackLabels(std::move(again));
+            EXPECT_EQ(store.labels(), labels);
         }
     }
 }
