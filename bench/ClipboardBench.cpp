@@ -19,6 +19,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <limits>
+
 using namespace tdr;
 using tdrbench::CoordinatedBoard;
 
@@ -42,7 +45,7 @@ QByteArray picture(int seed)
 
 // The generated board of 1,000 notes with every tenth text note made a picture note.
 struct ClipboardBoard : CoordinatedBoard {
-    ClipboardBoard() : CoordinatedBoard(1000)
+    explicit ClipboardBoard(int count = 1000, QSize viewport = QSize()) : CoordinatedBoard(count, viewport)
     {
         const DataStore::Notes& notes = manager->dataStore()->notes();
         for (size_t index = size_t(shapes); index < notes.size(); index += 10) {
@@ -83,6 +86,57 @@ void BM_PasteThousandNotes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PasteThousandNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 text notes pasted with a note selected: they are stacked under it as part of the paste's
+// step. Argument 0 pastes them with nothing selected (unstacked), for comparison; 1 stacks them
+// under a note of the board; 2 pastes once more (untimed) first, so the timed paste goes in
+// between the note and the 1,000 notes hanging under it already. Stacking should cost about
+// what the unstacked paste costs, not a layout per note.
+void BM_PasteThousandNotesStackedUnderSelectedNote(benchmark::State& state)
+{
+    // 1,000 text notes: a background shape is never stacked.
+    ClipboardBoard source(1006);
+    const IndexSet textNotes = IndexSet::fromRange(source.shapes, source.noteCount() - 1);
+    source.coordinator->copyNotes(textNotes, QSizeF());
+    // Shown as a board window shows it: the notes out of view are measured after the first frame.
+    ClipboardBoard board(int(state.range(1)), QSize(1920, 1080));
+    board.canvas->setMeasuresOffscreenNotesLater(true);
+    const qint64 target = board.shapes;
+    const bool stacks = state.range(0) > 0;
+    if (state.range(0) == 2) {
+        board.canvas->selectNoteIndexes(IndexSet(target), false);
+        board.coordinator->paste();
+        board.undo->removeAllActions();
+    }
+    const qint64 before = board.noteCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.canvas->selectNoteIndexes(stacks ? IndexSet(target) : IndexSet(), false);
+        state.ResumeTiming();
+        board.coordinator->paste();
+        state.PauseTiming();
+        if (board.noteCount() != before + textNotes.count()) {
+            state.SkipWithError("the paste did not add every note");
+            break;
+        }
+        // The pasted notes hang in one column under the target, the nearest 6 points below it.
+        const QRectF targetFrame = board.canvas->rectOfNoteAtIndex(target);
+        double nearest = std::numeric_limits<double>::max();
+        bool aligned = true;
+        for (qint64 index = before; index < board.noteCount(); ++index) {
+            const QRectF frame = board.canvas->rectOfNoteAtIndex(index);
+            nearest = std::min(nearest, frame.top());
+            aligned = aligned && frame.left() == targetFrame.left();
+        }
+        if (stacks && (!aligned || nearest != targetFrame.bottom() + 6)) {
+            state.SkipWithError("the pasted notes were not stacked under the selected note");
+            break;
+        }
+        board.undo->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasteThousandNotesStackedUnderSelectedNote)->ArgsProduct({{0, 1, 2}, {1000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The paste's first part alone: the transport item read back from the clipboard's JSON.
 void BM_ReadThousandCopiedNotes(benchmark::State& state)

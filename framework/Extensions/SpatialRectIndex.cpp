@@ -260,12 +260,21 @@ std::vector<qint64> SpatialRectIndex::containing(const QPointF& point) const
 
 std::vector<qint64> SpatialRectIndex::reachingX(double x) const
 {
-    const auto reaches = [x](const QRectF& rect) {
+    return reachingX(x, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+}
+
+std::vector<qint64> SpatialRectIndex::reachingX(double x, double top, double bottom) const
+{
+    const auto reaches = [x, top, bottom](const QRectF& rect) {
         const QRectF r = rect.normalized();
-        return hasNumbers(r) && r.left() <= x && x <= r.right();
+        return hasNumbers(r) && r.left() <= x && x <= r.right() && r.top() <= bottom && top <= r.bottom();
     };
     std::vector<qint64> result;
-    const qint64 rows = m_bottomRow < m_topRow ? 0 : m_bottomRow - m_topRow + 1;
+    if (std::isnan(top) || std::isnan(bottom) || bottom < top)
+        return result;
+    const qint64 firstRow = std::max(m_topRow, cellCoordinate(top, m_cellSize));
+    const qint64 lastRow = std::min(m_bottomRow, cellCoordinate(bottom, m_cellSize));
+    const qint64 rows = lastRow < firstRow ? 0 : lastRow - firstRow + 1;
     if (!std::isfinite(x) || rows > qint64(m_cells.size())) {
         // Fewer occupied cells than rows to look through: every rectangle is as near as any.
         for (size_t index = 0; index < m_rects.size(); ++index)
@@ -274,14 +283,14 @@ std::vector<qint64> SpatialRectIndex::reachingX(double x) const
         return result;
     }
     const qint64 column = cellCoordinate(x, m_cellSize);
-    for (qint64 row = m_topRow; row < m_topRow + rows; ++row) {
+    for (qint64 row = firstRow; row < firstRow + rows; ++row) {
         const auto cell = m_cells.find(key(column, row));
         if (cell == m_cells.end())
             continue;
         for (const std::uint32_t slot : cell->second) {
             const std::uint32_t index = m_indexOf[slot];
             // A rectangle listed in several rows of the column is taken in its first one only.
-            if (row != cellsOf(m_rects[index]).top)
+            if (row != std::max(cellsOf(m_rects[index]).top, firstRow))
                 continue;
             if (reaches(m_rects[index]))
                 result.push_back(qint64(index));

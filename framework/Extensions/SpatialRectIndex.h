@@ -51,6 +51,9 @@ public:
     // the rectangle put right way round), whatever their height and place down the board,
     // ascending: one column of cells, not every rectangle.
     std::vector<qint64> reachingX(double x) const;
+    // The same, only those whose extent down meets top … bottom (edges count): the rows of the
+    // column between them.
+    std::vector<qint64> reachingX(double x, double top, double bottom) const;
 
 private:
     struct CellRange {

@@ -49,12 +49,15 @@ public:
     // alone, so undo, which gives back what the notes store, gives the records back too. The
     // zero rectangle for an index without a note. (By default the last layout's frame.)
     virtual QRectF storedRectOfNoteAtIndex(qint64 index) const { return rectOfNoteAtIndex(index); }
-    // The indexes of the notes whose frames (as rectOfNoteAtIndex gives them) reach across to x,
-    // edges included, ascending; none (the default) when the canvas cannot tell without looking
-    // at every frame. A stack search from a few notes then looks at these only.
-    virtual std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const
+    // The indexes of the notes whose frames (as rectOfNoteAtIndex gives them) reach across to x
+    // and down into top … bottom (either may be infinite), edges included, ascending; none (the
+    // default) when the canvas cannot tell without looking at every frame. A stack search from a
+    // few notes then looks at these only, a stretch of the board at a time.
+    virtual std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x, double top, double bottom) const
     {
         (void)x;
+        (void)top;
+        (void)bottom;
         return std::nullopt;
     }
 

@@ -110,8 +110,25 @@ TEST(SpatialRectIndex, AnswersWhatLookingAtEveryRectangleAnswers)
     }
     for (const double x : lines)
         EXPECT_EQ(index.reachingX(x), reachingByLooking(x)) << x;
+    // And only down a stretch of it: those among them whose extent down meets top … bottom (a
+    // stretch upside down meets nothing).
+    const std::vector<std::pair<double, double>> stretches = {
+        {0, 0}, {100, 356}, {-500, 20}, {255, 257}, {300, 299}, {-infinite, 40}, {600, infinite},
+        {-infinite, infinite}, {notANumber, 10}, {rects[3].normalized().bottom(), rects[3].normalized().bottom()}};
+    for (const double x : lines) {
+        for (const auto& [top, bottom] : stretches) {
+            std::vector<qint64> expected;
+            for (const qint64 i : reachingByLooking(x)) {
+                const QRectF r = rects[size_t(i)].normalized();
+                if (top <= bottom && r.top() <= bottom && top <= r.bottom())
+                    expected.push_back(i);
+            }
+            EXPECT_EQ(index.reachingX(x, top, bottom), expected) << x << " from " << top << " to " << bottom;
+        }
+    }
     SpatialRectIndex empty;
     EXPECT_TRUE(empty.reachingX(10).empty());
+    EXPECT_TRUE(empty.reachingX(10, 0, 100).empty());
 }
 
 TEST(SpatialRectIndex, PointsOnEdgesAndEmptyIndexes)

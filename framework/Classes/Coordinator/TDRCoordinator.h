@@ -1549,8 +1549,9 @@ private:
     static std::optional<Notes> copiesOfNotes(const DataStore& store, const IndexSet& indexes);
     // An arrow as the ids of the note it starts at and the note it points to.
     using Arrow = std::pair<qint64, qint64>;
-    // The arrows of the board pointing to notes with the ids (TDRCoordinatorAdding.cpp).
-    static std::vector<Arrow> arrowsInto(const DataStore& store, const IndexSet& ids);
+    // The arrows pointing to the notes at the indexes from the notes they are connected to: every
+    // arrow putting them back can give back (TDRCoordinatorAdding.cpp).
+    static std::vector<Arrow> arrowsInto(const DataStore& store, const IndexSet& indexes);
     // Whether an arrow is one of these, as the arrows undo gives back.
     static std::function<bool(qint64, qint64)> isAmong(std::vector<Arrow> arrows);
     // insertNotes, an arrow going back from a connected note to an inserted one where

@@ -120,15 +120,18 @@ void TDRCoordinator::insertNotes(const Notes& inserted, const IndexSet& indexes,
         labels, reload);
 }
 
-std::vector<TDRCoordinator::Arrow> TDRCoordinator::arrowsInto(const DataStore& store, const IndexSet& ids)
+std::vector<TDRCoordinator::Arrow> TDRCoordinator::arrowsInto(const DataStore& store, const IndexSet& indexes)
 {
+    // Putting a note back asks only the notes it is connected to for their arrows, so only those
+    // are looked at.
     std::vector<Arrow> arrows;
-    for (const std::shared_ptr<TDRNote>& note : store.notes()) {
-        if (!note || note->pointsToNoteIDs().isEmpty() || !note->pointsToNoteIDs().intersects(ids))
+    for (const std::shared_ptr<TDRNote>& note : store.notesAt(indexes)) {
+        if (!note)
             continue;
-        for (qint64 to : note->pointsToNoteIDs()) {
-            if (ids.contains(to))
-                arrows.emplace_back(note->uniqueID(), to);
+        for (const qint64 otherIndex : store.indexesOfNotes(note->connectedNoteIDs())) {
+            const std::shared_ptr<TDRNote> other = store.noteAt(otherIndex);
+            if (other && other->pointsToNoteIDs().contains(note->uniqueID()))
+                arrows.emplace_back(other->uniqueID(), note->uniqueID());
         }
     }
     return arrows;
@@ -183,7 +186,7 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
         }
         Notes moved = std::move(*copies);
         registerUndo(undo, [indexes, moved = std::move(moved), movedFrom,
-                            arrows = arrowsInto(*store, store->uniqueIDsOfNotes(movedFrom)),
+                            arrows = arrowsInto(*store, movedFrom),
                             labels = store->labels()](TDRCoordinator& coordinator) mutable {
             coordinator.removeNotes(indexes, true);
             coordinator.insertNotesGivingArrowsBack(moved, movedFrom, true, isAmong(arrows), std::move(labels), true);

@@ -73,7 +73,7 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
     // exactly those (a note pointing at one removed note may only be connected to another).
     // Connections are left to the store's repair.
     const IndexSet removedIDs = store->uniqueIDsOfNotes(indexes);
-    const std::vector<Arrow> arrows = arrowsInto(*store, removedIDs);
+    const std::vector<Arrow> arrows = arrowsInto(*store, indexes);
     for (const std::shared_ptr<TDRNote>& removed : *copies) {
         for (qint64 otherIndex : store->indexesOfNotes(removed->connectedNoteIDs())) {
             const std::shared_ptr<TDRNote> other = store->noteAt(otherIndex);
@@ -85,10 +85,9 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
         }
     }
 
-    // The step keeps the very labels the store takes out (filled in when it does) with their
-    // places, and puts them back when it runs, which it does once: the board's other labels are
-    // neither copied nor moved for it.
-    const auto labelsTaken = std::make_shared<std::vector<DataStore::PlacedLabel>>();
+    // The step keeps the very labels the store gives up (filled in when it does), and puts them
+    // back where they were when it runs, which it does once: the board's other labels stay put.
+    const auto labelsTaken = std::make_shared<DataStore::TakenLabels>();
     const std::shared_ptr<UndoManager> undo = undoManager();
     registerUndo(undo, [copies = *copies, indexes, arrows, labelsTaken](TDRCoordinator& coordinator) {
         coordinator.insertNotesGivingArrowsBack(copies, indexes, true, isAmong(arrows), std::nullopt, true);
@@ -98,8 +97,7 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
     setActionName(undo, ActionNameTest::full,
                   actionName(indexes, QStringLiteral("Remove Note"), QStringLiteral("Remove Notes")));
 
-    *labelsTaken = store->takeLabels(
-        [&removedIDs](size_t, const Label& label) { return label.connectedNoteIDs().intersects(removedIDs); });
+    *labelsTaken = store->takeLabelsNaming(removedIDs);
     store->removeNotes(indexes);
 
     noteListDidChange(NoteListChange::removed, indexes, reload);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 using namespace tdr;
 using namespace tdrtest;
 
@@ -74,6 +77,72 @@ TEST(TDRCoordinatorRemoving, LabelsTouchingARemovedNoteGoAndTheWholeListComesBac
     EXPECT_EQ(board.store().labels(), std::vector<Label>{Label(QStringLiteral("b"), IndexSet{0, 1})});
     board.undo->undo();
     EXPECT_EQ(board.store().labels(), labels);
+}
+
+namespace {
+
+// Every note's id, connections and arrows, in order, and the labels: what undo and redo must give back.
+struct LinkState {
+    std::vector<std::tuple<qint64, IndexSet, IndexSet>> notes;
+    std::vector<Label> labels;
+    friend bool operator==(const LinkState&, const LinkState&) = default;
+};
+
+LinkState linkState(const DataStore& store)
+{
+    LinkState state;
+    for (const auto& note : store.notes())
+        state.notes.emplace_back(note->uniqueID(), note->connectedNoteIDs(), note->pointsToNoteIDs());
+    state.labels = store.labels();
+    return state;
+}
+
+} // namespace
+
+// A ring of notes each connected to its neighbours, arrows along the ring and across it, a label on
+// every other connection and some on more notes: removing any few, undoing, redoing and undoing
+// again gives back every link and label where it was.
+TEST(TDRCoordinatorRemoving, ArrowsAndLabelsComeBackThroughUndoAndRedo)
+{
+    constexpr qint64 count = 12;
+    DataStore::Notes notes;
+    for (qint64 id = 0; id < count; ++id) {
+        auto note = makeNote(Kind::text, id);
+        const qint64 next = (id + 1) % count, previous = (id + count - 1) % count, across = (id + count / 2) % count;
+        note->setConnectedNoteIDs(IndexSet{next, previous, across});
+        note->setPointsToNoteIDs(id % 3 == 0 ? IndexSet{next, across} : id % 3 == 1 ? IndexSet(previous) : IndexSet());
+        notes.push_back(note);
+    }
+    std::vector<Label> labels;
+    for (qint64 id = 0; id < count; id += 2)
+        labels.emplace_back(QStringLiteral("l%1").arg(id), IndexSet{id, (id + 1) % count});
+    labels.emplace_back(QStringLiteral("wide"), IndexSet::fromRange(3, 8));
+    labels.emplace_back(QStringLiteral("none"), IndexSet(40));
+
+    for (const IndexSet& removed : {IndexSet(0), IndexSet{1, 2}, IndexSet{0, 6}, IndexSet{3, 7, 11}, IndexSet::fromRange(0, count - 1)}) {
+        SCOPED_TRACE(::testing::Message() << "removing " << ::testing::PrintToString(removed));
+        DataStore::Notes fresh;
+        for (const auto& note : notes) {
+            auto copy = makeNote(Kind::text, note->uniqueID());
+            copy->setConnectedNoteIDs(note->connectedNoteIDs());
+            copy->setPointsToNoteIDs(note->pointsToNoteIDs());
+            fresh.push_back(copy);
+        }
+        CoordinatedBoard board(fresh);
+        board.store().setLabels(labels);
+        const LinkState before = linkState(board.store());
+
+        board.coordinator->removeNotes(removed, true);
+        const LinkState after = linkState(board.store());
+        for (const Label& label : after.labels)
+            EXPECT_FALSE(label.connectedNoteIDs().intersects(removed)) << "ids here are the indexes";
+        board.undo->undo();
+        EXPECT_EQ(linkState(board.store()), before);
+        board.undo->redo();
+        EXPECT_EQ(linkState(board.store()), after);
+        board.undo->undo();
+        EXPECT_EQ(linkState(board.store()), before);
+    }
 }
 
 TEST(TDRCoordinatorRemoving, TheWindowIsToldOnceAndNothingForAnEmptySet)

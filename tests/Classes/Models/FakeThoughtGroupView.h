@@ -35,7 +35,7 @@ public:
 
     QRectF rectOfNoteAtIndex(qint64 index) const override { return frames.value(index); }
     // Through a spatial index of the frames when findsNotesReachingX is set, as the board canvas answers.
-    std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const override
+    std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x, double top, double bottom) const override
     {
         if (!findsNotesReachingX)
             return std::nullopt;
@@ -48,7 +48,8 @@ public:
                 rects[size_t(frame.key())] = frame.value();
         tdr::SpatialRectIndex index;
         index.rebuild(rects);
-        return index.reachingX(x);
+        reachingXQuestions.push_back({top, bottom});
+        return index.reachingX(x, top, bottom);
     }
     bool isAutoFittedItemAtIndex(qint64 index) const override
     {
@@ -92,6 +93,7 @@ public:
     std::vector<AutoFitRequest> autoFitRequests;
     int reloadCount = 0;
     mutable int usedUniqueIDsRequests = 0;
+    mutable std::vector<std::pair<double, double>> reachingXQuestions; // top, bottom
     // The indexes isAutoFittedItemAtIndex was asked about, in order.
     mutable std::vector<qint64> autoFitQuestions;
 

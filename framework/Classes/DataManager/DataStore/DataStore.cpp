@@ -1,6 +1,7 @@
 // The stored fields and their publishing, and the dictionary forms for the application.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
+#include "Classes/DataManager/DataStore/ListEdits.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
 
@@ -50,6 +51,7 @@ void DataStore::setLabels(std::vector<Label> labels)
 {
     announceAndStore(labelsStream, m_labels, std::move(labels));
     m_labelPositionsByNotes.reset();
+    m_labelSpans.reset();
 }
 
 std::vector<DataStore::Label> DataStore::exchangeLabels(std::vector<Label> labels)
@@ -58,7 +60,79 @@ std::vector<DataStore::Label> DataStore::exchangeLabels(std::vector<Label> label
     announce(labelsStream, labels);
     std::vector<Label> replaced = std::exchange(m_labels, std::move(labels));
     m_labelPositionsByNotes.reset();
+    m_labelSpans.reset();
     return replaced;
+}
+
+namespace {
+
+// The lowest and highest id a label names; first > last for a label naming none.
+IndexSet::Range spanOf(const Label& label)
+{
+    const IndexSet& ids = label.connectedNoteIDs();
+    return ids.isEmpty() ? IndexSet::Range{1, 0} : IndexSet::Range{*ids.first(), *ids.last()};
+}
+
+} // namespace
+
+DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
+{
+    TakenLabels taken;
+    if (ids.isEmpty())
+        return taken;
+    if (!m_labelSpans) {
+        m_labelSpans.emplace();
+        m_labelSpans->reserve(m_labels.size());
+        for (const Label& label : m_labels)
+            m_labelSpans->push_back(spanOf(label));
+    }
+    // The spans lie side by side, so most labels are passed over without being read.
+    std::vector<IndexSet::Range> positions;
+    for (size_t position = 0; position < m_labelSpans->size(); ++position) {
+        const IndexSet::Range span = (*m_labelSpans)[position];
+        const std::optional<IndexSet::Index> named = span.first <= span.last ? ids.integerGreaterThanOrEqualTo(span.first) : std::nullopt;
+        if (named && *named <= span.last && m_labels[position].connectedNoteIDs().intersects(ids))
+            positions.push_back({qint64(position), qint64(position)});
+    }
+    if (positions.empty())
+        return taken;
+    taken.positions = IndexSet::fromRanges(std::move(positions));
+    taken.labels.reserve(size_t(taken.positions.count()));
+    // Someone listening hears the whole list, written as setLabels writes it.
+    if (hasSubscribers()) {
+        std::vector<Label> labels = m_labels;
+        for (const qint64 position : taken.positions)
+            taken.labels.push_back(labels[size_t(position)]);
+        listedits::eraseFrom(labels, taken.positions);
+        setLabels(std::move(labels));
+        return taken;
+    }
+    for (const qint64 position : taken.positions)
+        taken.labels.push_back(std::move(m_labels[size_t(position)]));
+    listedits::eraseFrom(m_labels, taken.positions);
+    listedits::eraseFrom(*m_labelSpans, taken.positions);
+    m_labelPositionsByNotes.reset();
+    return taken;
+}
+
+void DataStore::putBackLabels(TakenLabels taken)
+{
+    if (taken.labels.empty() || qint64(taken.labels.size()) != taken.positions.count())
+        return;
+    std::vector<size_t> positions;
+    positions.reserve(taken.labels.size());
+    for (const qint64 position : taken.positions)
+        positions.push_back(size_t(std::min(position, qint64(m_labels.size() + positions.size()))));
+    if (hasSubscribers()) {
+        std::vector<Label> labels = m_labels;
+        listedits::insertInto(labels, positions, [&taken](size_t k) { return std::move(taken.labels[k]); });
+        setLabels(std::move(labels));
+        return;
+    }
+    if (m_labelSpans)
+        listedits::insertInto(*m_labelSpans, positions, [&taken](size_t k) { return spanOf(taken.labels[k]); });
+    listedits::insertInto(m_labels, positions, [&taken](size_t k) { return std::move(taken.labels[k]); });
+    m_labelPositionsByNotes.reset();
 }
 
 std::vector<DataStore::PlacedLabel> DataStore::takeLabels(const std::function<bool(size_t, const Label&)>& leaves)
@@ -98,6 +172,7 @@ std::vector<DataStore::PlacedLabel> DataStore::takeLabels(const std::function<bo
     }
     m_labels.resize(kept);
     m_labelPositionsByNotes.reset();
+    m_labelSpans.reset();
     return taken;
 }
 
@@ -118,6 +193,7 @@ void DataStore::putBackLabels(std::vector<PlacedLabel> labels)
     announce(labelsStream, merged);
     m_labels = std::move(merged);
     m_labelPositionsByNotes.reset();
+    m_labelSpans.reset();
 }
 
 void DataStore::setNoteStyles(std::vector<NoteStyle> styles)

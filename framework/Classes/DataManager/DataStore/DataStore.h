@@ -207,6 +207,17 @@ public:
     std::vector<PlacedLabel> takeLabels(const std::function<bool(size_t position, const Label& label)>& leaves);
     // Puts labels back at their positions (ascending, as takeLabels hands them).
     void putBackLabels(std::vector<PlacedLabel> labels);
+    // Labels taken out of the list, with the positions they had there (ascending).
+    struct TakenLabels {
+        IndexSet positions;
+        std::vector<Label> labels;
+    };
+    // The labels naming any of the ids leave the list, the others keeping their order; handed
+    // back for putBackLabels. Each label is looked at, none copied; the list is written as
+    // setLabels writes it (announced once) when any goes, and not at all otherwise.
+    TakenLabels takeLabelsNaming(const IndexSet& ids);
+    // Puts taken labels back where they were, on the list as it was left by taking them.
+    void putBackLabels(TakenLabels taken);
     Publisher<std::vector<Label>> labelsPublisher() { return publisher(labelsStream); }
 
     const std::vector<NoteStyle>& noteStyles() const { return m_noteStyles; }
@@ -483,6 +494,9 @@ private:
     // whose notes are one note), made when first asked and dropped when notes or labels are set:
     // drawing asks for the label of every visible connection.
     mutable std::optional<QHash<std::pair<qint64, qint64>, size_t>> m_labelPositionsByNotes;
+    // Each label's lowest and highest id, by position (first > last for none): made when labels
+    // are first taken for notes, kept through labels taken and put back, dropped when set.
+    std::optional<std::vector<IndexSet::Range>> m_labelSpans;
     std::optional<bool> m_decodedIsEditable;
     // The rules the notes' kept fit answers were given under (TDRNote::savedFitAnswer): the
     // canvas's text-note rules with the document's font and direction; none when not kept.

@@ -5,6 +5,7 @@
 // out is connected to name it.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
+#include "Classes/DataManager/DataStore/ListEdits.h"
 #include "Extensions/SimpleLogger.h"
 
 #include <algorithm>
@@ -13,41 +14,8 @@
 
 namespace tdr {
 
-namespace {
-
-// Opens places at the positions in the list that results (ascending) and fills each with
-// made(k), moving only the elements from the first position on.
-template <typename Element, typename Make>
-void insertInto(std::vector<Element>& list, const std::vector<size_t>& positions, Make made)
-{
-    size_t from = list.size(); // the old elements not yet moved are [0, from)
-    list.resize(list.size() + positions.size());
-    for (size_t k = positions.size(); k-- > 0;) {
-        const size_t before = positions[k] - k; // the old element it goes in front of
-        while (from > before) {
-            --from;
-            list[from + k + 1] = std::move(list[from]);
-        }
-        list[positions[k]] = made(k);
-    }
-}
-
-// Takes out the elements at the positions (all within the list), closing the gaps from the
-// first on.
-template <typename Element>
-void eraseFrom(std::vector<Element>& list, const IndexSet& positions)
-{
-    if (positions.isEmpty())
-        return;
-    size_t to = size_t(*positions.first());
-    for (size_t from = to; from < list.size(); ++from) {
-        if (!positions.contains(qint64(from)))
-            list[to++] = std::move(list[from]);
-    }
-    list.resize(to);
-}
-
-} // namespace
+using listedits::eraseFrom;
+using listedits::insertInto;
 
 bool DataStore::canBeIndexedAsNew(const Notes& notes) const
 {

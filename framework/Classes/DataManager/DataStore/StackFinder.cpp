@@ -45,33 +45,29 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
 }
 
 StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, qint64 onlyFrom)
-    : m_canvas(&canvas), m_rightToLeft(store.rightToLeft())
+    : m_canvas(&canvas), m_notes(&store.notes()), m_rightToLeft(store.rightToLeft())
 {
-    const double edge = alignedEdge(frame(onlyFrom));
+    const QRectF start = frame(onlyFrom);
+    const double edge = alignedEdge(start);
     if (std::isnan(edge))
         return;
     const DataStore::Notes& notes = store.notes();
-    if (addCandidatesReaching(notes, {edge}))
+    if (readNear({{onlyFrom, start}}))
         return;
     for (size_t index = 0; index < notes.size(); ++index)
         addCandidate(notes, index, canvas.rectOfNoteAtIndex(qint64(index)).normalized(), &edge);
 }
 
 StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, const IndexSet& from)
-    : m_canvas(&canvas), m_rightToLeft(store.rightToLeft())
+    : m_canvas(&canvas), m_notes(&store.notes()), m_rightToLeft(store.rightToLeft())
 {
     const DataStore::Notes& notes = store.notes();
-    // A few notes' edges: the canvas finds the notes on them without every frame being read.
+    // A few notes' edges: the canvas finds the notes on them near each without every frame being read.
     std::vector<std::pair<qint64, QRectF>> fromFrames; // ascending; each frame is read once
     if (from.count() <= mostEdgesLookedUp) {
-        std::vector<double> edges;
-        for (const IndexSet::Index index : from) {
+        for (const IndexSet::Index index : from)
             fromFrames.emplace_back(index, frame(index));
-            const double edge = alignedEdge(fromFrames.back().second);
-            if (!std::isnan(edge) && std::find(edges.begin(), edges.end(), edge) == edges.end())
-                edges.push_back(edge);
-        }
-        if (addCandidatesReaching(notes, edges))
+        if (readNear(fromFrames))
             return;
     }
     m_frames.reserve(notes.size());
@@ -120,23 +116,83 @@ StackFinder::StackFinder(std::vector<QRectF> frames, const std::vector<bool>& ca
     }
 }
 
-bool StackFinder::addCandidatesReaching(const DataStore::Notes& notes, const std::vector<double>& edges)
+bool StackFinder::readNear(const std::vector<std::pair<qint64, QRectF>>& starts)
 {
-    // Every note aligned on an edge reaches it, so the notes reaching it hold them all.
-    std::vector<std::vector<qint64>> reaching;
-    for (const double edge : edges) {
-        std::optional<std::vector<qint64>> found = m_canvas->indexesOfNotesReachingX(edge);
-        if (!found)
+    m_readsNear = true;
+    for (const auto& [index, start] : starts) {
+        const double edge = alignedEdge(start);
+        if (std::isnan(edge) || std::isnan(start.top()))
+            continue;
+        auto [entry, added] = m_columns.try_emplace(edge + 0.0);
+        if (added)
+            entry->second.top = entry->second.bottom = start.top();
+        if (!readInto(entry->second, edge, start.top() - firstReach, start.bottom() + firstReach)) {
+            m_columns.clear();
+            m_readsNear = false;
             return false;
-        reaching.push_back(std::move(*found));
-    }
-    for (size_t e = 0; e < edges.size(); ++e) {
-        for (const qint64 index : reaching[e]) {
-            if (index >= 0 && index < qint64(notes.size()))
-                addCandidate(notes, size_t(index), m_canvas->rectOfNoteAtIndex(index).normalized(), &edges[e]);
         }
     }
     return true;
+}
+
+bool StackFinder::readInto(Column& column, double edge, double top, double bottom) const
+{
+    // Every note aligned on an edge reaches it, so the notes reaching it hold them all; only the
+    // stretches not read yet are asked for.
+    // The stretch read stays one: a request beyond it reads the gap too.
+    top = std::min(top, column.top);
+    bottom = std::max(bottom, column.bottom);
+    std::vector<qint64> found;
+    for (const auto& [from, to] : {std::pair(top, column.top), std::pair(column.bottom, bottom)}) {
+        if (!(from < to))
+            continue;
+        std::optional<std::vector<qint64>> reaching = m_canvas->indexesOfNotesReachingX(edge, from, to);
+        if (!reaching)
+            return false;
+        found.insert(found.end(), reaching->begin(), reaching->end());
+    }
+    for (const qint64 index : found) {
+        if (index >= 0 && index < qint64(m_notes->size()))
+            readNote(column, size_t(index), edge);
+    }
+    column.top = std::min(column.top, top);
+    column.bottom = std::max(column.bottom, bottom);
+    return true;
+}
+
+void StackFinder::readNote(Column& column, size_t index, double edge) const
+{
+    if (!column.read.insert(qint64(index)).second)
+        return;
+    const QRectF frame = m_canvas->rectOfNoteAtIndex(qint64(index)).normalized();
+    const std::shared_ptr<TDRNote>& note = (*m_notes)[index];
+    if (note && note->itemType() != TDRNote::NoteType::shape && isCandidateFrame(frame, &edge)) {
+        column.candidates.push_back({qint64(index), frame});
+        column.sorted = false;
+    }
+}
+
+const StackFinder::Column* StackFinder::columnOver(double edge, double top, double bottom) const
+{
+    if (std::isnan(edge))
+        return nullptr;
+    if (!m_readsNear)
+        return column(edge) ? &m_columns.find(edge + 0.0)->second : nullptr;
+    auto [entry, added] = m_columns.try_emplace(edge + 0.0);
+    Column& column = entry->second;
+    if (added)
+        column.top = column.bottom = top;
+    if (top < column.top || column.bottom < bottom) {
+        if (!readInto(column, edge, top, bottom)) {
+            // The canvas could tell before: read every frame on the edge rather than fail.
+            for (size_t index = 0; index < m_notes->size(); ++index)
+                readNote(column, index, edge);
+            column.top = -std::numeric_limits<double>::infinity();
+            column.bottom = std::numeric_limits<double>::infinity();
+        }
+    }
+    this->column(edge); // sorted
+    return &column;
 }
 
 void StackFinder::addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge)
@@ -330,26 +386,62 @@ const StackFinder* StackFinderScope::finderFor(const DataStore& store, const TDR
 IndexSet StackFinder::search(qint64 from, const IndexSet& indexesToIgnore, Direction direction, qint64 limit) const
 {
     const QRectF start = frame(from);
-    const std::vector<Candidate>* candidates = column(alignedEdge(start));
-    if (!candidates || std::isnan(start.top()) || limit <= 0)
+    if (std::isnan(start.top()) || limit <= 0)
         return IndexSet();
+    const double edge = alignedEdge(start);
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    for (double reach = firstReach;; reach *= 8) {
+        const double far = reach > lastReach ? infinity : reach;
+        const Column* column = direction == Direction::below ? columnOver(edge, start.top(), start.bottom() + far)
+                                                             : columnOver(edge, start.top() - far, start.top());
+        if (!column)
+            return IndexSet();
+        bool settled = true;
+        IndexSet found = searchIn(*column, from, start, indexesToIgnore, direction, limit, settled);
+        if (settled || far == infinity)
+            return found;
+    }
+}
 
+IndexSet StackFinder::searchIn(const Column& column, qint64 from, const QRectF& start, const IndexSet& indexesToIgnore,
+                               Direction direction, qint64 limit, bool& settled) const
+{
     std::vector<IndexSet::Range> found;
     QRectF current = start;
-    visitNearestFirst(*candidates, start, direction, [&](const Candidate& candidate) {
+    bool stopped = false;
+    // Candidates are visited by their tops; one whose frame reaches past the stretch read, or
+    // lies within a point of its end, may come after notes not read yet.
+    bool pastRead = false;
+    visitNearestFirst(column.candidates, start, direction, [&](const Candidate& candidate) {
+        pastRead = pastRead
+                   || (direction == Direction::below ? !(candidate.frame.top() <= column.bottom - 1.0)
+                                                     : !(candidate.frame.top() >= column.top + 1.0));
         if (candidate.index == from || indexesToIgnore.contains(candidate.index))
             return true; // looked through
-        if (!continuesStack(current, candidate.frame, direction))
+        if (!continuesStack(current, candidate.frame, direction)) {
+            stopped = true;
             return false;
+        }
         found.push_back({candidate.index, candidate.index});
         current = candidate.frame;
-        return qint64(found.size()) < limit;
+        stopped = qint64(found.size()) >= limit;
+        return !stopped;
     });
+    // A note not read starts beyond the stretch read: when the search ran out of candidates, it
+    // could only have gone on if the stretch ends within the gap after the last note taken.
+    const bool ranOutInside = direction == Direction::below
+                                  ? current.bottom() + stackLayoutGap + 1.0 <= column.bottom
+                                  : column.top <= current.top() - (stackLayoutGap + 1.0);
+    const bool wholeColumn = direction == Direction::below ? column.bottom == std::numeric_limits<double>::infinity()
+                                                           : column.top == -std::numeric_limits<double>::infinity();
+    settled = wholeColumn || (!pastRead && (stopped || ranOutInside));
     return IndexSet::fromRanges(std::move(found));
 }
 
 bool StackFinder::hasStackedNote(qint64 from, Direction direction) const
 {
+    if (m_readsNear)
+        return !search(from, IndexSet(), direction, 1).isEmpty();
     const QRectF start = frame(from);
     return hasStackedNoteIn(column(alignedEdge(start)), from, start, direction);
 }

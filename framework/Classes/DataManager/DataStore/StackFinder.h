@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tdr {
@@ -27,10 +29,11 @@ public:
     // background shapes, not null) by their left edge, or their right edge on a right-to-left
     // board. The canvas must outlive the finder.
     StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas);
-    // For searches from one note only: keeps just the notes aligned with it.
+    // For searches from one note only: keeps just the notes aligned with it. When the canvas finds
+    // the notes on an edge, only those near the note are read, and more as a search goes farther.
     StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, qint64 onlyFrom);
-    // For searches from the notes at `from` only: reads every frame and keeps just the notes
-    // aligned with one of them.
+    // For searches from the notes at `from` only: the same for a few notes; for more, reads every
+    // frame and keeps just the notes aligned with one of them.
     StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, const IndexSet& from);
     // From frames read already (by note index; normalised here, as frame() answers them) and, by the same index,
     // whether the note can be a member (a note that is not a background shape): for many searches
@@ -61,19 +64,41 @@ private:
         qint64 index;
         QRectF frame;
     };
-    // The candidates of one edge, sorted by top and then index on first use.
+    // The candidates of one edge, sorted by top and then index on first use. A column read near
+    // some notes only holds every candidate whose frame meets `top` … `bottom` (and maybe more);
+    // one read whole reaches from -infinity to infinity.
     struct Column {
         std::vector<Candidate> candidates;
         bool sorted = false;
+        double top = -std::numeric_limits<double>::infinity();
+        double bottom = std::numeric_limits<double>::infinity();
+        std::unordered_set<qint64> read; // the notes the canvas found for a column read near notes
     };
 
     double alignedEdge(const QRectF& frame) const { return m_rightToLeft ? frame.right() : frame.left(); }
     // Searches from this many notes at most look their edges up on the canvas (when it can) rather
     // than reading every frame.
     static constexpr qint64 mostEdgesLookedUp = 64;
-    // Files the notes aligned on the edges (each edge once) from those the canvas finds reaching
-    // them; false, with nothing filed, when the canvas cannot tell.
-    bool addCandidatesReaching(const DataStore::Notes& notes, const std::vector<double>& edges);
+    // How far past its note a search first reads a column; each retry reads eight times as far,
+    // and past the last reach, the whole column.
+    static constexpr double firstReach = 512.0;
+    static constexpr double lastReach = 262144.0;
+    // Reads, for searches from the notes at the indexes (with their frames), the columns of their
+    // edges near them: false, with nothing read, when the canvas cannot tell which notes reach an edge.
+    bool readNear(const std::vector<std::pair<qint64, QRectF>>& starts);
+    // The column of the edge holding at least every candidate whose frame meets top … bottom,
+    // read further first when it was read near notes only; null for a NaN edge, or when the
+    // column was read whole and is not there.
+    const Column* columnOver(double edge, double top, double bottom) const;
+    // Reads the notes the canvas finds on the edge within top … bottom into the column; false
+    // when the canvas cannot tell.
+    bool readInto(Column& column, double edge, double top, double bottom) const;
+    // Files the note in the column when it is a candidate on the edge, once.
+    void readNote(Column& column, size_t index, double edge) const;
+    // The search over one column; `settled` tells whether what the column was read over decides
+    // it (else the search is made again over a longer stretch).
+    IndexSet searchIn(const Column& column, qint64 from, const QRectF& start, const IndexSet& indexesToIgnore,
+                      DataStore::NoteStackDirection direction, qint64 limit, bool& settled) const;
     // Files the note as a candidate when it can be one and, with a wanted edge, has that edge.
     void addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge);
     void addCandidate(bool canBeMember, size_t index, const QRectF& frame, const double* wantedEdge);
@@ -87,7 +112,10 @@ private:
                                   DataStore::NoteStackDirection direction, Visit&& visit);
 
     const TDRThoughtGroupViewInterface* m_canvas; // none for frames read already
+    const DataStore::Notes* m_notes = nullptr;    // for columns read near notes only
     bool m_rightToLeft;
+    bool m_readsNear = false; // columns are read near the notes searched from, as searches need
+
     std::vector<QRectF> m_frames; // by note index; empty when built for one note
     // Edges are few and asked for once a search: hashed by their bits, not as bytes.
     struct EdgeHash {

@@ -107,9 +107,9 @@ QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
     return laidOutRects()[size_t(index)];
 }
 
-std::optional<std::vector<qint64>> TDRThoughtGroupView::indexesOfNotesReachingX(double x) const
+std::optional<std::vector<qint64>> TDRThoughtGroupView::indexesOfNotesReachingX(double x, double top, double bottom) const
 {
-    return noteRectIndex().reachingX(x);
+    return noteRectIndex().reachingX(x, top, bottom);
 }
 
 IndexSet TDRThoughtGroupView::usedUniqueIDs() const

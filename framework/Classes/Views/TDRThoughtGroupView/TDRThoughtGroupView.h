@@ -1098,8 +1098,8 @@ public:
     QRectF storedRectOfNoteAtIndex(qint64 index) const override;
     // storedRectOfNoteAtIndex of every note, by index.
     std::vector<QRectF> storedNoteRects() const;
-    // From the spatial index of the laid-out frames: one column of its cells.
-    std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x) const override;
+    // From the spatial index of the laid-out frames: the column of its cells between top and bottom.
+    std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x, double top, double bottom) const override;
     // Lays the board out again, redraws and posts didReloadNotification.
     void reloadData() override;
     // The unique ids the provider set below answers (the coordinator sets its store's); none

@@ -359,3 +359,68 @@ TEST(DataStoreStacks, GroupedSearchesAgreeWithTheNoteByNoteDetector)
     }
     EXPECT_GT(stacksFound, 100u); // the boards do hold stacks
 }
+
+// Long stacks on a tall board, searched from a few notes with the canvas finding the notes on an
+// edge: the finder reads the board near the notes and further only as a search goes on, and finds
+// what the detector finds note by note, across stacks much longer than its first stretch, next to
+// tall notes reaching past it and gaps right at the limits.
+TEST(DataStoreStacks, SearchesReadingNearTheirNotesAgreeWithTheNoteByNoteDetector)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int count) { return int(random() % unsigned(count)); };
+        auto manager = std::make_shared<FakeDataManager>();
+        manager->canvas.findsNotesReachingX = true;
+        DataStore store(manager);
+        store.setRightToLeft(seed % 2 == 0);
+        const double heights[] = {20, 20, 60, 300, 1500};
+        const double gaps[] = {6, 6, 6, 0, 7, 7.5, 3, 40, 700};
+        DataStore::Notes notes;
+        qint64 index = 0;
+        const auto add = [&](const QRectF& frame, TDRNote::NoteType kind) {
+            notes.push_back(noteWithID(1000 + index, {}, kind));
+            manager->canvas.frames.insert(index++, frame);
+        };
+        // Columns of chained notes, with some tall notes and shapes on their edges.
+        for (int column = 0; column < 3; ++column) {
+            const double x = 100.0 * column;
+            double top = pick(50);
+            for (int k = 0; k < 120; ++k) {
+                const double height = heights[pick(5)];
+                add(QRectF(x, top, 80, height), pick(25) == 0 ? TDRNote::NoteType::shape : TDRNote::NoteType::item);
+                top += height + gaps[pick(9)];
+            }
+        }
+        for (int k = 0; k < 40; ++k)
+            add(QRectF(100.0 * pick(3) + (pick(2) ? 80 : 0), pick(60000), 80, heights[pick(5)] * (1 + pick(3))),
+                TDRNote::NoteType::item);
+        store.setNotes(std::move(notes));
+        const QHash<qint64, QRectF>& frames = manager->canvas.frames;
+        const qint64 count = qint64(store.notes().size());
+
+        for (qint64 at = 0; at < count; at += 3) {
+            const IndexSet ignore{pick(int(count)), pick(int(count))};
+            for (Direction direction : {Direction::below, Direction::above}) {
+                manager->canvas.reachingXQuestions.clear();
+                const IndexSet expected = searchNoteByNote(store, frames, at, ignore, direction);
+                ASSERT_EQ(store.indexesOfNotesStackedNearNote(at, ignore, direction), expected)
+                    << "seed " << seed << " note " << at;
+                // Near the note, or as far as the stack reaches, not the whole column.
+                if (expected.count() < 5) {
+                    for (const auto& [top, bottom] : manager->canvas.reachingXQuestions)
+                        EXPECT_TRUE(std::isfinite(bottom - top)) << "seed " << seed << " note " << at;
+                }
+            }
+            ASSERT_EQ(store.isStackedNote(at), !searchNoteByNote(store, frames, at, {}, Direction::below).isEmpty()
+                                                   || !searchNoteByNote(store, frames, at, {}, Direction::above).isEmpty())
+                << "seed " << seed << " note " << at;
+        }
+        IndexSet some{pick(int(count)), pick(int(count)), pick(int(count)), count + 5};
+        IndexSet expected = some;
+        for (qint64 at : some) {
+            expected.insert(searchNoteByNote(store, frames, at, {}, Direction::above));
+            expected.insert(searchNoteByNote(store, frames, at, {}, Direction::below));
+        }
+        EXPECT_EQ(store.indexesIncludingStacksFromIndexes(some), expected) << "seed " << seed;
+    }
+}

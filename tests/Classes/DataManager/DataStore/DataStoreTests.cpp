@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 using namespace tdr;
 using tdrtest::FakeDataManager;
@@ -188,4 +190,63 @@ TEST(DataStore, DebugText)
     EXPECT_TRUE(text.contains(QStringLiteral("\n\nlabels\n[\"string: say \\\"hi\\\", connectionIDs: 1, 2, \", "
                                              "\"string: all, connectionIDs: 0-9223372036854775806, \"]\n\n")))
         << qPrintable(text);
+}
+
+// Labels naming some notes leave the list and come back where they were, the others keeping their
+// order; with someone listening, each change is announced once as the whole list, before it is stored.
+TEST(DataStore, LabelsTakenForNotesComeBackInTheirPlaces)
+{
+    using Label = DataStore::Label;
+    const std::vector<Label> labels{Label(QStringLiteral("a"), {1, 2}), Label(QStringLiteral("b"), {2, 3}),
+                                    Label(QStringLiteral("c"), {4, 5}), Label(QStringLiteral("d"), IndexSet::fromRange(0, 9)),
+                                    Label(QStringLiteral("e"), {}), Label(QStringLiteral("f"), {1, 5})};
+    struct Case {
+        IndexSet ids;
+        IndexSet taken; // positions
+    };
+    const std::vector<Case> cases{
+        {{7}, {3}}, {{1}, {0, 3, 5}}, {{5}, {2, 3, 5}}, {{2, 4}, {0, 1, 2, 3}}, {{20}, {}}, {{}, {}},
+        {IndexSet::fromRange(0, 9), {0, 1, 2, 3, 5}},
+    };
+    for (const bool listening : {false, true}) {
+        for (size_t c = 0; c < cases.size(); ++c) {
+            const Case& test = cases[c];
+            SCOPED_TRACE(::testing::Message() << "case " << c << (listening ? ", heard" : ""));
+            DataStore store;
+            store.setLabels(labels);
+            std::vector<std::vector<Label>> heard;
+            std::vector<size_t> countWhenHeard;
+            std::optional<Subscription> subscription;
+            if (listening) {
+                subscription = store.labelsPublisher().subscribe([&](const std::vector<Label>& value) {
+                    heard.push_back(value);
+                    countWhenHeard.push_back(store.labels().size());
+                });
+            }
+            std::vector<Label> left;
+            std::vector<Label> gone;
+            for (size_t position = 0; position < labels.size(); ++position)
+                (test.taken.contains(qint64(position)) ? gone : left).push_back(labels[position]);
+
+            DataStore::TakenLabels taken = store.takeLabelsNaming(test.ids);
+            EXPECT_EQ(taken.positions, test.taken);
+            EXPECT_EQ(taken.labels, gone);
+            EXPECT_EQ(store.labels(), left);
+            store.putBackLabels(std::move(taken));
+            EXPECT_EQ(store.labels(), labels);
+            if (listening && !test.taken.isEmpty()) {
+                EXPECT_EQ(heard, (std::vector<std::vector<Label>>{left, labels}));
+                EXPECT_EQ(countWhenHeard, (std::vector<size_t>{labels.size(), left.size()}));
+            } else {
+                EXPECT_TRUE(heard.empty()) << "nothing changed, nothing announced";
+            }
+            // Again, and for other notes in between, on the list as the round trip left it.
+            DataStore::TakenLabels again = store.takeLabelsNaming(test.ids);
+            EXPECT_EQ(again.positions, test.taken);
+            DataStore::TakenLabels more = store.takeLabelsNaming({3});
+            store.putBackLabels(std::move(more));
+            store.putBackLabels(std::move(again));
+            EXPECT_EQ(store.labels(), labels);
+        }
+    }
 }
