@@ -77,6 +77,7 @@ bool setTextNoteValues(TDRCoordinator& coordinator, const std::vector<Value>& va
     const GeometryRestore restore = registerGeometryRestore(coordinator, undo, *store, onBoard);
     coordinator.registerUndo(undo, [old = store->arrayOfNoteProperties(get, indexes), indexes,
                                     again](TDRCoordinator& target) { (target.*again)(old, indexes, true); });
+    restore.joinStacksBelowWhenUndone(coordinator, undo, onBoard);
     if (undo)
         undo->endUndoGrouping();
     TDRCoordinator::setActionName(undo, TDRCoordinator::ActionNameTest::full, name);

@@ -30,7 +30,7 @@ void readLinks(const DataStore& store, const IndexSet& indexes, std::vector<Inde
 struct LabelsChange {
     enum class Kind { none, putBack, takeOut, whole };
     Kind kind = Kind::none;
-    std::vector<DataStore::PlacedLabel> placed; // putBack: the labels; takeOut: their places
+    DataStore::TakenLabels placed; // putBack: the labels and their places; takeOut: the places
     std::vector<Label> whole;
 
     LabelsChange apply(DataStore& store)
@@ -38,23 +38,11 @@ struct LabelsChange {
         switch (kind) {
         case Kind::none: return {};
         case Kind::putBack: {
-            LabelsChange opposite{Kind::takeOut, {}, {}};
-            opposite.placed.reserve(placed.size());
-            for (const DataStore::PlacedLabel& label : placed)
-                opposite.placed.push_back({label.position, Label()});
+            LabelsChange opposite{Kind::takeOut, {placed.positions, {}}, {}};
             store.putBackLabels(std::move(placed));
             return opposite;
         }
-        case Kind::takeOut: {
-            size_t next = 0;
-            std::vector<DataStore::PlacedLabel> taken = store.takeLabels([&](size_t position, const Label&) {
-                if (next >= placed.size() || placed[next].position != position)
-                    return false;
-                ++next;
-                return true;
-            });
-            return {Kind::putBack, std::move(taken), {}};
-        }
+        case Kind::takeOut: return {Kind::putBack, store.takeLabelsAt(placed.positions), {}};
         case Kind::whole: return {Kind::whole, {}, store.exchangeLabels(std::move(whole))};
         }
         return {};
@@ -63,7 +51,7 @@ struct LabelsChange {
 
 // The labels whose two notes no longer list each other, taken out (a label stays while either
 // note lists the other, when one of them is gone, and when it names no note).
-std::vector<DataStore::PlacedLabel> takeLabelsOfLostConnections(DataStore& store)
+DataStore::TakenLabels takeLabelsOfLostConnections(DataStore& store)
 {
     std::vector<Label> marked;
     for (const Label& label : store.labels()) {
@@ -81,7 +69,7 @@ std::vector<DataStore::PlacedLabel> takeLabelsOfLostConnections(DataStore& store
         return {};
     // Every label equal to a marked one goes with it.
     return store.takeLabels(
-        [&marked](size_t, const Label& label) { return std::find(marked.begin(), marked.end(), label) != marked.end(); });
+        [&marked](const Label& label) { return std::find(marked.begin(), marked.end(), label) != marked.end(); });
 }
 
 // Undo and redo of a change of connections: the sets and the labels put back as they were, and

@@ -107,6 +107,7 @@ void TDRCoordinator::setFontSizesOfStep(const std::vector<double>& sizes, const 
     registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
         coordinator.setFontSizesOfStep(old, onBoard, true);
     });
+    restore.joinStacksBelowWhenUndone(*this, undo, onBoard);
     if (undo)
         undo->endUndoGrouping();
     // One name for both directions, also while undoing or redoing.
@@ -150,6 +151,7 @@ void TDRCoordinator::setFontSizes(const std::vector<double>& sizes, const IndexS
     registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
         coordinator.setFontSizes(old, onBoard, true);
     });
+    restore.joinStacksBelowWhenUndone(*this, undo, onBoard);
     if (undo)
         undo->endUndoGrouping();
     setActionName(undo, ActionNameTest::undoOnly, QStringLiteral("Change Font Size")); // not localised

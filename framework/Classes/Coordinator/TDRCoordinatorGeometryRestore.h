@@ -6,6 +6,8 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Platform/IndexSet.h"
+#include "Platform/UndoManager.h"
+#include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
 #include <QPointF>
 
@@ -126,6 +128,23 @@ public:
     {
         if (m_before)
             m_before->join(NoteGeometries::around(store, indexes));
+    }
+    // Registered after the edit's own inverse, in its group, while one of `indexes` is in edit:
+    // the stacks found as the edit ran went by the editor's height, and undoing finds them by the
+    // note's own. So undoing first adds the notes stacked below `indexes` on the board it starts
+    // from, which the inverse moves too; the edit moved none of them but those already kept, so
+    // where they stand then is where they stood before it. Not for a redo: that is the edit
+    // again, which moves what it moved the first time.
+    void joinStacksBelowWhenUndone(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
+                                   const IndexSet& indexes) const
+    {
+        const TDRThoughtGroupViewCoordinatorInterface* canvas = coordinator.thoughtGroupView();
+        if (!undo || !m_before || undo->isUndoing() || !canvas || !indexes.contains(canvas->editedNoteIndex()))
+            return;
+        coordinator.registerUndo(undo, [before = m_before, indexes](TDRCoordinator& target) {
+            if (const std::shared_ptr<DataStore> store = target.dataStore())
+                before->join(NoteGeometries::around(*store, indexes));
+        });
     }
 
 private:

@@ -187,6 +187,7 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
         }
         coordinator.reloadNotes(styledIndexes);
     });
+    restore.joinStacksBelowWhenUndone(*this, undo, styledIndexes);
     if (undo)
         undo->endUndoGrouping();
 

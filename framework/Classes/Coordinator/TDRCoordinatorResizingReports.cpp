@@ -84,11 +84,24 @@ void TDRCoordinator::noteEditorDidChangeHeightAtIndex(TDRThoughtGroupView& view,
     // the pushed notes back where they were (the stack below the grown note may hold others by
     // then). The moved notes are laid out again: the stacks found meanwhile (and the edit's end
     // and its undo) read them.
-    const IndexSet pushed = store->indexesOfNotesStackedBelowNote(index);
     const std::shared_ptr<TDRNote> edited = store->noteAt(index);
-    if (m_pushingNote.lock() != edited || !edited) {
+    const bool carrying = edited && m_pushingNote.lock() == edited;
+    if (!carrying) {
         m_editPushes.clear();
         m_pushingNote = edited;
+    }
+    // The stack is the one found at the edit's first push, for as long as its notes stand where
+    // the edit left them: the grown note may come near another, or a pushed note cover another,
+    // and the stack found again from the geometry would then move a note the edit never moved.
+    IndexSet pushed;
+    if (carrying) {
+        for (const EditPush& push : m_editPushes) {
+            const std::shared_ptr<TDRNote> note = push.note.lock();
+            if (note && store->noteAt(push.index) == note && note->position() == push.pushedTo)
+                pushed.insert(push.index);
+        }
+    } else {
+        pushed = store->indexesOfNotesStackedBelowNote(index);
     }
     std::vector<size_t> moved;
     for (qint64 below : pushed) {

@@ -152,6 +152,7 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
         registerUndo(undo, [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
             coordinator.setAttributedStrings(oldTexts, indexes, true);
         });
+        restore.joinStacksBelowWhenUndone(*this, undo, indexes);
         if (undo)
             undo->endUndoGrouping();
     }

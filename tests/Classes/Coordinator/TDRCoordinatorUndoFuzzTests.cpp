@@ -546,7 +546,12 @@ TEST(TDRCoordinatorUndoFuzz, TheSeedsThatOnceLeftAnInexactBoardAreExact)
         int seed;
         const char* board;
     } cases[] = {{50320, "documents/board.tand"}, {50464, "write-stacks"}, {51333, ""}, {5054, ""}, {5269, ""},
-                 {6151, ""}, {8098, ""}, {9064, ""}, {11520, ""}, {11612, ""}, {18053, ""}};
+                 {6151, ""}, {8098, ""}, {9064, ""}, {11520, ""}, {11612, ""}, {18053, ""},
+                 // A split note's editor pushing notes a font step left overlapping.
+                 {60461, ""}, {60513, "write-stacks-and-autofit"}, {60605, "negative-coordinates"}, {61412, ""},
+                 {61486, ""},
+                 // A style that makes a note in edit reach the note below it, undone once the edit ended.
+                 {60576, "legacy-version"}};
     for (const auto& c : cases)
         fuzzBoards({c.seed}, 100, QString::fromLatin1(c.board));
 }

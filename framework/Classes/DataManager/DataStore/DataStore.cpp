@@ -94,9 +94,25 @@ DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
         if (named && *named <= span.last && m_labels[position].connectedNoteIDs().intersects(ids))
             positions.push_back({qint64(position), qint64(position)});
     }
-    if (positions.empty())
+    return takeLabelsAt(IndexSet::fromRanges(std::move(positions)));
+}
+
+DataStore::TakenLabels DataStore::takeLabels(const std::function<bool(const Label&)>& leaves)
+{
+    std::vector<IndexSet::Range> positions;
+    for (size_t position = 0; position < m_labels.size(); ++position) {
+        if (leaves(m_labels[position]))
+            positions.push_back({qint64(position), qint64(position)});
+    }
+    return takeLabelsAt(IndexSet::fromRanges(std::move(positions)));
+}
+
+DataStore::TakenLabels DataStore::takeLabelsAt(const IndexSet& positions)
+{
+    TakenLabels taken;
+    if (positions.isEmpty() || *positions.last() >= qint64(m_labels.size()) || *positions.first() < 0)
         return taken;
-    taken.positions = IndexSet::fromRanges(std::move(positions));
+    taken.positions = positions;
     taken.labels.reserve(size_t(taken.positions.count()));
     // Someone listening hears the whole list, written as setLabels writes it.
     if (hasSubscribers()) {
@@ -110,7 +126,8 @@ DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
     for (const qint64 position : taken.positions)
         taken.labels.push_back(std::move(m_labels[size_t(position)]));
     listedits::eraseFrom(m_labels, taken.positions);
-    listedits::eraseFrom(*m_labelSpans, taken.positions);
+    if (m_labelSpans)
+        listedits::eraseFrom(*m_labelSpans, taken.positions);
     m_labelPositionsByNotes.reset();
     return taken;
 }
@@ -133,67 +150,6 @@ void DataStore::putBackLabels(TakenLabels taken)
         listedits::insertInto(*m_labelSpans, positions, [&taken](size_t k) { return spanOf(taken.labels[k]); });
     listedits::insertInto(m_labels, positions, [&taken](size_t k) { return std::move(taken.labels[k]); });
     m_labelPositionsByNotes.reset();
-}
-
-std::vector<DataStore::PlacedLabel> DataStore::takeLabels(const std::function<bool(size_t, const Label&)>& leaves)
-{
-    std::vector<size_t> positions;
-    for (size_t position = 0; position < m_labels.size(); ++position) {
-        if (leaves(position, m_labels[position]))
-            positions.push_back(position);
-    }
-    if (positions.empty())
-        return {};
-    if (hasSubscribers()) {
-        std::vector<Label> after;
-        after.reserve(m_labels.size() - positions.size());
-        size_t next = 0;
-        for (size_t position = 0; position < m_labels.size(); ++position) {
-            if (next < positions.size() && positions[next] == position)
-                ++next;
-            else
-                after.push_back(m_labels[position]);
-        }
-        announce(labelsStream, after);
-    }
-    std::vector<PlacedLabel> taken;
-    taken.reserve(positions.size());
-    size_t kept = 0;
-    size_t next = 0;
-    for (size_t position = 0; position < m_labels.size(); ++position) {
-        if (next < positions.size() && positions[next] == position) {
-            taken.push_back({position, std::move(m_labels[position])});
-            ++next;
-        } else {
-            if (kept != position)
-                m_labels[kept] = std::move(m_labels[position]);
-            ++kept;
-        }
-    }
-    m_labels.resize(kept);
-    m_labelPositionsByNotes.reset();
-    m_labelSpans.reset();
-    return taken;
-}
-
-void DataStore::putBackLabels(std::vector<PlacedLabel> labels)
-{
-    if (labels.empty())
-        return;
-    std::vector<Label> merged;
-    merged.reserve(m_labels.size() + labels.size());
-    size_t from = 0;
-    for (PlacedLabel& placed : labels) {
-        while (merged.size() < placed.position && from < m_labels.size())
-            merged.push_back(std::move(m_labels[from++]));
-        merged.push_back(std::move(placed.label));
-    }
-    while (from < m_labels.size())
-        merged.push_back(std::move(m_labels[from++]));
-    announce(labelsStream, merged);
-    m_labels = std::move(merged);
-    m_labelPositionsByNotes.reset();
-    m_labelSpans.reset();
 }
 
 void DataStore::setNoteStyles(std::vector<NoteStyle> styles)

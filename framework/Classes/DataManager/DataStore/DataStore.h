@@ -196,17 +196,6 @@ public:
     void setLabels(std::vector<Label> labels);
     // setLabels, handing back the labels replaced, so a caller keeping them need not copy them.
     std::vector<Label> exchangeLabels(std::vector<Label> labels);
-    // A few labels taken out of the list or put back into it in place, the list announced once as
-    // setLabels announces it: what a change of a few labels costs, not the board's labels.
-    struct PlacedLabel {
-        size_t position = 0; // in the list with it: before it is taken out, after it is put back
-        Label label;
-    };
-    // Takes out the labels `leaves` answers true for (given each one's position), handing them
-    // back with their positions, ascending.
-    std::vector<PlacedLabel> takeLabels(const std::function<bool(size_t position, const Label& label)>& leaves);
-    // Puts labels back at their positions (ascending, as takeLabels hands them).
-    void putBackLabels(std::vector<PlacedLabel> labels);
     // Labels taken out of the list, with the positions they had there (ascending).
     struct TakenLabels {
         IndexSet positions;
@@ -216,6 +205,9 @@ public:
     // back for putBackLabels. Each label is looked at, none copied; the list is written as
     // setLabels writes it (announced once) when any goes, and not at all otherwise.
     TakenLabels takeLabelsNaming(const IndexSet& ids);
+    // Likewise the labels at the positions given, or those `leaves` answers true for.
+    TakenLabels takeLabelsAt(const IndexSet& positions);
+    TakenLabels takeLabels(const std::function<bool(const Label& label)>& leaves);
     // Puts taken labels back where they were, on the list as it was left by taking them.
     void putBackLabels(TakenLabels taken);
     Publisher<std::vector<Label>> labelsPublisher() { return publisher(labelsStream); }
