@@ -20,6 +20,7 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/DataStore.cpp
     Classes/DataManager/DataStore/DataStoreConstruction.cpp
     Classes/DataManager/DataStore/DataStoreNotes.cpp
+    Classes/DataManager/DataStore/DataStoreQueries.cpp
     Extensions/DebugDescription.cpp
     Classes/DataManager/DesktopColors.cpp
     Classes/DataManager/DocumentFileWriting.cpp
@@ -108,6 +109,7 @@ set(TANDREL_READER_SOURCES
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp
     Classes/Views/TDRThoughtGroupView/TDRTGVConstants.cpp
+    Protocols/TDRThoughtGroupViewInterface.cpp
     Extensions/TextAlignmentNames.cpp
     Platform/TextAttributes.cpp
     Extensions/Timer.cpp
