@@ -71,15 +71,11 @@ bool setTextNoteValues(TDRCoordinator& coordinator, const std::vector<Value>& va
     const std::vector<IndexSet> stacks = store->indexArrayOfNotesStackedBelowNotes(onBoard);
 
     // One old value per note found, every kind: the same counting as the writes below.
-    // The restore and the inverse are one step, also for an undo manager without event groups.
-    if (undo)
-        undo->beginUndoGrouping();
-    const GeometryRestore restore = registerGeometryRestore(coordinator, undo, *store, onBoard);
-    coordinator.registerUndo(undo, [old = store->arrayOfNoteProperties(get, indexes), indexes,
-                                    again](TDRCoordinator& target) { (target.*again)(old, indexes, true); });
-    restore.joinStacksBelowWhenUndone(coordinator, undo, onBoard);
-    if (undo)
-        undo->endUndoGrouping();
+    const GeometryRestore restore = registerUndoRestoringGeometry(
+        coordinator, undo, *store, onBoard,
+        [old = store->arrayOfNoteProperties(get, indexes), indexes, again](TDRCoordinator& target) {
+            (target.*again)(old, indexes, true);
+        });
     TDRCoordinator::setActionName(undo, TDRCoordinator::ActionNameTest::full, name);
 
     TDRThoughtGroupViewCoordinatorInterface* canvas = coordinator.thoughtGroupView();

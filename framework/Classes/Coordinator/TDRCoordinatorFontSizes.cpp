@@ -100,16 +100,9 @@ void TDRCoordinator::setFontSizesOfStep(const std::vector<double>& sizes, const 
 
     // The inverse puts back the exact sizes, so undoing a step from 1 point, or a step whose
     // notes were resized meanwhile, restores what was there.
-    // The restore and the inverse are one step, also for an undo manager without event groups.
-    if (undo)
-        undo->beginUndoGrouping();
-    const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, onBoard);
-    registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
-        coordinator.setFontSizesOfStep(old, onBoard, true);
-    });
-    restore.joinStacksBelowWhenUndone(*this, undo, onBoard);
-    if (undo)
-        undo->endUndoGrouping();
+    const GeometryRestore restore = registerUndoRestoringGeometry(
+        *this, undo, *store, onBoard,
+        [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) { coordinator.setFontSizesOfStep(old, onBoard, true); });
     // One name for both directions, also while undoing or redoing.
     setActionName(undo, ActionNameTest::noTest, TDRLocalize::string(QStringLiteral("Make Font Bigger")));
 
@@ -144,16 +137,9 @@ void TDRCoordinator::setFontSizes(const std::vector<double>& sizes, const IndexS
 
     // One old size per index on the board (the edited note's too), paired with those indexes, so
     // the inverse always takes the one-size-per-index branch.
-    // The restore and the inverse are one step, also for an undo manager without event groups.
-    if (undo)
-        undo->beginUndoGrouping();
-    const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, onBoard);
-    registerUndo(undo, [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) {
-        coordinator.setFontSizes(old, onBoard, true);
-    });
-    restore.joinStacksBelowWhenUndone(*this, undo, onBoard);
-    if (undo)
-        undo->endUndoGrouping();
+    const GeometryRestore restore = registerUndoRestoringGeometry(
+        *this, undo, *store, onBoard,
+        [old = fontSizes(*store, onBoard), onBoard](TDRCoordinator& coordinator) { coordinator.setFontSizes(old, onBoard, true); });
     setActionName(undo, ActionNameTest::undoOnly, QStringLiteral("Change Font Size")); // not localised
 
     const bool onePerIndex = qint64(sizes.size()) == indexes.count();

@@ -167,6 +167,22 @@ inline GeometryRestore registerGeometryRestore(TDRCoordinator& coordinator, cons
     return restore;
 }
 
+// The step of an edit that fits notes again: the restore, the edit's own inverse and the join of
+// the stacks below a note in edit, as one group (also for an undo manager without event groups).
+inline GeometryRestore registerUndoRestoringGeometry(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
+                                                     const DataStore& store, const IndexSet& indexes,
+                                                     std::function<void(TDRCoordinator&)> inverse)
+{
+    if (undo)
+        undo->beginUndoGrouping();
+    const GeometryRestore restore = registerGeometryRestore(coordinator, undo, store, indexes);
+    coordinator.registerUndo(undo, std::move(inverse));
+    restore.joinStacksBelowWhenUndone(coordinator, undo, indexes);
+    if (undo)
+        undo->endUndoGrouping();
+    return restore;
+}
+
 // For a command made of several edits in one group, whose inverses fit notes again and move
 // stacks by measured heights one edit at a time (font traits over a selection, merging): the
 // widths and positions of the edited notes and of those stacked below them before the command are

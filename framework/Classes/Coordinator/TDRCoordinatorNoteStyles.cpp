@@ -167,13 +167,9 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
     std::optional<std::vector<AttributedString>> oldTextList;
     if (texts)
         oldTextList = std::move(oldTexts);
-    // The restore and the inverse are one step, also for an undo manager without event groups.
-    if (undo)
-        undo->beginUndoGrouping();
-    const GeometryRestore restore = registerGeometryRestore(*this, undo, *store, styledIndexes);
     // The old styles take back what the style set; a style's fonts over a text with runs of its
     // own (bold in part) are not taken back by a style, so the stored texts are put back after.
-    registerUndo(undo, [oldStyles = std::move(oldStyles), oldTextList = std::move(oldTextList),
+    const GeometryRestore restore = registerUndoRestoringGeometry(*this, undo, *store, styledIndexes, [oldStyles = std::move(oldStyles), oldTextList = std::move(oldTextList),
                         oldStored = std::move(oldStored), styledIndexes](TDRCoordinator& coordinator) {
         coordinator.setStyleAttributes(oldStyles, oldTextList, styledIndexes);
         const std::shared_ptr<DataStore> store = coordinator.dataStore();
@@ -187,9 +183,6 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
         }
         coordinator.reloadNotes(styledIndexes);
     });
-    restore.joinStacksBelowWhenUndone(*this, undo, styledIndexes);
-    if (undo)
-        undo->endUndoGrouping();
 
     const bool stylePerIndex = qint64(styles.size()) == forNotesAt.count();
     const qint64 editedIndex = canvas ? canvas->editedNoteIndex() : -1;

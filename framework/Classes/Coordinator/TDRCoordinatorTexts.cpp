@@ -145,16 +145,10 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
         // restore) over one reading of the board: nothing moves before the texts change.
         const StackFinderScope oneReading(*store);
         stacks = store->indexArrayOfNotesStackedBelowNotes(indexes);
-        // The restore and the inverse are one step, also for an undo manager without event groups.
-        if (undo)
-            undo->beginUndoGrouping();
-        restore = registerGeometryRestore(*this, undo, *store, indexes);
-        registerUndo(undo, [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
-            coordinator.setAttributedStrings(oldTexts, indexes, true);
-        });
-        restore.joinStacksBelowWhenUndone(*this, undo, indexes);
-        if (undo)
-            undo->endUndoGrouping();
+        restore = registerUndoRestoringGeometry(*this, undo, *store, indexes,
+                                                [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
+                                                    coordinator.setAttributedStrings(oldTexts, indexes, true);
+                                                });
     }
     setActionName(undo, ActionNameTest::full, QStringLiteral("Change Text")); // not localised
 
