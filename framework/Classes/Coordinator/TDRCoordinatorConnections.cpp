@@ -49,27 +49,44 @@ struct LabelsChange {
     }
 };
 
-// The labels whose two notes no longer list each other, taken out (a label stays while either
-// note lists the other, when one of them is gone, and when it names no note).
-DataStore::TakenLabels takeLabelsOfLostConnections(DataStore& store)
+// Whether the label's two notes no longer list each other (a label stays while either note lists
+// the other, when one of them is gone, and when it names no note).
+bool namesLostConnection(const DataStore& store, const Label& label)
 {
+    const IndexSet& ids = label.connectedNoteIDs();
+    if (ids.isEmpty())
+        return false;
+    const qint64 a = *ids.first();
+    const qint64 b = *ids.last();
+    const std::shared_ptr<TDRNote> noteA = store.noteWith(a);
+    const std::shared_ptr<TDRNote> noteB = store.noteWith(b);
+    return noteA && noteB && !noteA->connectedNoteIDs().contains(b) && !noteB->connectedNoteIDs().contains(a);
+}
+
+// The labels of lost connections taken out: of the whole list, or of the labels naming the ids
+// given (a label that held before loses its connection only when one of its notes changed).
+DataStore::TakenLabels takeLabelsOfLostConnections(DataStore& store, const std::optional<IndexSet>& changedIDs)
+{
+    const std::vector<Label>& labels = store.labels();
+    const IndexSet looked = changedIDs ? store.positionsOfLabelsNaming(*changedIDs)
+                                       : IndexSet::fromRange(0, qint64(labels.size()) - 1);
     std::vector<Label> marked;
-    for (const Label& label : store.labels()) {
-        const IndexSet& ids = label.connectedNoteIDs();
-        if (ids.isEmpty())
-            continue;
-        const qint64 a = *ids.first();
-        const qint64 b = *ids.last();
-        const std::shared_ptr<TDRNote> noteA = store.noteWith(a);
-        const std::shared_ptr<TDRNote> noteB = store.noteWith(b);
-        if (noteA && noteB && !noteA->connectedNoteIDs().contains(b) && !noteB->connectedNoteIDs().contains(a))
-            marked.push_back(label);
+    IndexSet namedIDs;
+    for (const qint64 position : looked) {
+        if (namesLostConnection(store, labels[size_t(position)])) {
+            marked.push_back(labels[size_t(position)]);
+            namedIDs.insert(marked.back().connectedNoteIDs());
+        }
     }
     if (marked.empty())
         return {};
     // Every label equal to a marked one goes with it.
-    return store.takeLabels(
-        [&marked](const Label& label) { return std::find(marked.begin(), marked.end(), label) != marked.end(); });
+    std::vector<IndexSet::Range> leaving;
+    for (const qint64 position : store.positionsOfLabelsNaming(namedIDs)) {
+        if (std::find(marked.begin(), marked.end(), labels[size_t(position)]) != marked.end())
+            leaving.push_back({position, position});
+    }
+    return store.takeLabelsAt(IndexSet::fromRanges(std::move(leaving)));
 }
 
 // Undo and redo of a change of connections: the sets and the labels put back as they were, and
@@ -147,7 +164,8 @@ void TDRCoordinator::setConnections(const std::vector<IndexSet>& connections,
     if (labels)
         *undoLabels = {LabelsChange::Kind::whole, {}, store->exchangeLabels(*labels)};
     else
-        *undoLabels = {LabelsChange::Kind::putBack, takeLabelsOfLostConnections(*store), {}};
+        *undoLabels = {LabelsChange::Kind::putBack,
+                       takeLabelsOfLostConnections(*store, store->uniqueIDsOfNotes(indexes)), {}};
     noteListDidChange(NoteListChange::connections, indexes, reload);
 }
 
@@ -178,7 +196,7 @@ void TDRCoordinator::setLabels(const std::optional<std::vector<Label>>& labels, 
 void TDRCoordinator::cleanLabelsFromConnections()
 {
     if (const std::shared_ptr<DataStore> store = dataStore())
-        takeLabelsOfLostConnections(*store);
+        takeLabelsOfLostConnections(*store, std::nullopt);
 }
 
 } // namespace tdr

@@ -199,9 +199,18 @@ void TDRCoordinator::mergeSelectedNotes(const void*)
     IndexSet updated;
     std::vector<IndexSet> newLinks;
     std::vector<IndexSet> newArrows;
+    // The notes that go lose their lines here too, so no note is left naming one that does not
+    // name it back and the removal below stays a change of those notes alone.
     IndexSet visited = store->indexesOfNotes(links);
     visited.insert(survivorIndex);
+    visited.insert(others);
     for (qint64 index : visited) {
+        if (others.contains(index)) {
+            updated.insert(index);
+            newLinks.emplace_back();
+            newArrows.emplace_back();
+            continue;
+        }
         if (index == survivorIndex) {
             updated.insert(index);
             newLinks.push_back(links);

@@ -75,11 +75,10 @@ IndexSet::Range spanOf(const Label& label)
 
 } // namespace
 
-DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
+IndexSet DataStore::positionsOfLabelsNaming(const IndexSet& ids)
 {
-    TakenLabels taken;
     if (ids.isEmpty())
-        return taken;
+        return {};
     if (!m_labelSpans) {
         m_labelSpans.emplace();
         m_labelSpans->reserve(m_labels.size());
@@ -94,7 +93,12 @@ DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
         if (named && *named <= span.last && m_labels[position].connectedNoteIDs().intersects(ids))
             positions.push_back({qint64(position), qint64(position)});
     }
-    return takeLabelsAt(IndexSet::fromRanges(std::move(positions)));
+    return IndexSet::fromRanges(std::move(positions));
+}
+
+DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
+{
+    return takeLabelsAt(positionsOfLabelsNaming(ids));
 }
 
 DataStore::TakenLabels DataStore::takeLabels(const std::function<bool(const Label&)>& leaves)

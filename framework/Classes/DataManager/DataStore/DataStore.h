@@ -205,6 +205,8 @@ public:
     // back for putBackLabels. Each label is looked at, none copied; the list is written as
     // setLabels writes it (announced once) when any goes, and not at all otherwise.
     TakenLabels takeLabelsNaming(const IndexSet& ids);
+    // The positions of the labels naming any of the ids.
+    IndexSet positionsOfLabelsNaming(const IndexSet& ids);
     // Likewise the labels at the positions given, or those `leaves` answers true for.
     TakenLabels takeLabelsAt(const IndexSet& positions);
     TakenLabels takeLabels(const std::function<bool(const Label& label)>& leaves);
