@@ -162,11 +162,12 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
         return;
     if (!painter || !m_current)
         return;
-    painter->save();
-    painter->setPen(textPen(m_current->layouts));
-    // Each paragraph sets its transform from the text's, rather than saving and restoring the
-    // painter: a print engine writes out its whole state at every restore.
+    // The pen and transform are set back by hand rather than by saving and restoring the painter:
+    // a print engine writes out its whole state at every save and restore. Drawing lines leaves
+    // the rest of the painter as it was.
+    const QPen pen = painter->pen();
     const QTransform transform = painter->worldTransform();
+    painter->setPen(textPen(m_current->layouts));
     for (size_t paragraph = 0; paragraph < m_current->linesThatFit.size(); ++paragraph) {
         // Lines sit below their paragraph's top (the layout's position), in layout units.
         const QTextLayout& layout = *m_current->layouts[paragraph];
@@ -187,7 +188,8 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
             line.draw(painter, layout.position());
         }
     }
-    painter->restore();
+    painter->setWorldTransform(transform);
+    painter->setPen(pen);
 }
 
 } // namespace tdr

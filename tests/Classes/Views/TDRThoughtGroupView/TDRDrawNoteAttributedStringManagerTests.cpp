@@ -100,7 +100,7 @@ TEST(DrawNoteAttributedStringManager, NothingIsDrawnWithoutAContext)
 }
 
 // Every paragraph lands where the layout rules draw it, at its own layout scale, through the
-// painter's transform; the painter is left as it was.
+// painter's transform, in the text's own colour; the painter is left as it was.
 TEST(DrawNoteAttributedStringManager, ParagraphsDrawWhereTheLayoutRulesDrawThem)
 {
     Manager& manager = Manager::shared();
@@ -126,7 +126,11 @@ TEST(DrawNoteAttributedStringManager, ParagraphsDrawWhereTheLayoutRulesDrawThem)
         manager.setContainerSize(size);
         manager.setTextStorage(text);
         manager.layOut();
+        painter.setPen(QPen(Qt::red, 3));
+        painter.setBrush(Qt::blue);
         manager.drawGlyphs(origin);
+        EXPECT_EQ(painter.pen(), QPen(Qt::red, 3));
+        EXPECT_EQ(painter.brush(), QBrush(Qt::blue));
     });
     const QImage drawnByRules = paint([&](QPainter& painter) {
         const TextContainer container{.width = size.width(), .height = size.height(), .lineHeightPolicy = manager.lineHeightPolicy()};
