@@ -162,15 +162,17 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
         return;
     if (!painter || !m_current)
         return;
-    painter->save();
+    // The pen and transform are set back by hand rather than by saving and restoring the painter:
+    // a print engine writes out its whole state at every save and restore. Drawing lines leaves
+    // the rest of the painter as it was.
+    const QPen pen = painter->pen();
+    const QTransform transform = painter->worldTransform();
     painter->setPen(textPen(m_current->layouts));
     for (size_t paragraph = 0; paragraph < m_current->linesThatFit.size(); ++paragraph) {
         // Lines sit below their paragraph's top (the layout's position), in layout units.
         const QTextLayout& layout = *m_current->layouts[paragraph];
         const double scale = m_current->scales[paragraph];
-        painter->save();
-        painter->translate(origin);
-        painter->scale(1 / scale, 1 / scale);
+        painter->setWorldTransform(QTransform(transform).translate(origin.x(), origin.y()).scale(1 / scale, 1 / scale));
         // A long text draws the lines that can show, and those next to them (whose accents may
         // reach into view), not every line on every repaint.
         const std::optional<QRectF> shown = shownArea(*painter);
@@ -185,9 +187,9 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
             }
             line.draw(painter, layout.position());
         }
-        painter->restore();
     }
-    painter->restore();
+    painter->setWorldTransform(transform);
+    painter->setPen(pen);
 }
 
 } // namespace tdr

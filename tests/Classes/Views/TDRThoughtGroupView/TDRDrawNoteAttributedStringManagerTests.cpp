@@ -2,14 +2,18 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 
 #include "Extensions/FontUtilities.h"
+#include "Extensions/TextLayoutRules.h"
+#include "Platform/AttributedStringConversion.h"
 #include "Platform/GraphicsContext.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace tdr;
@@ -93,6 +97,54 @@ TEST(DrawNoteAttributedStringManager, NothingIsDrawnWithoutAContext)
     manager.layOut();
     manager.drawGlyphs(QPointF());
     SUCCEED();
+}
+
+// Every paragraph lands where the layout rules draw it, at its own layout scale, through the
+// painter's transform, in the text's own colour; the painter is left as it was.
+TEST(DrawNoteAttributedStringManager, ParagraphsDrawWhereTheLayoutRulesDrawThem)
+{
+    Manager& manager = Manager::shared();
+    const QFont font = fontWithSize(QFont(QString::fromLatin1(tdrtest::pinnedFontFamily)), 12);
+    AttributedString text(QStringLiteral("A first paragraph at 13.5 points\nthen one at 12\nand 9.25"), TextAttributes{.font = font});
+    text.addAttributes(TextAttributes{.font = fontWithSize(font, 13.5)}, NSRange{0, 33});
+    text.addAttributes(TextAttributes{.font = fontWithSize(font, 9.25)}, NSRange{48, 8});
+    const QSizeF size(120, 400);
+    const QPointF origin(10.5, 20.25);
+    const auto paint = [](const std::function<void(QPainter&)>& draw) {
+        QImage image(300, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(3, 4);
+        painter.scale(1.5, 1.5);
+        painter.setPen(Qt::black);
+        draw(painter);
+        EXPECT_EQ(painter.worldTransform(), QTransform(1.5, 0, 0, 1.5, 3, 4));
+        return image;
+    };
+    const QImage drawnByManager = paint([&](QPainter& painter) {
+        const GraphicsContext::Scope scope(&painter);
+        manager.setContainerSize(size);
+        manager.setTextStorage(text);
+        manager.layOut();
+        painter.setPen(QPen(Qt::red, 3));
+        painter.setBrush(Qt::blue);
+        manager.drawGlyphs(origin);
+        EXPECT_EQ(painter.pen(), QPen(Qt::red, 3));
+        EXPECT_EQ(painter.brush(), QBrush(Qt::blue));
+    });
+    const QImage drawnByRules = paint([&](QPainter& painter) {
+        const TextContainer container{.width = size.width(), .height = size.height(), .lineHeightPolicy = manager.lineHeightPolicy()};
+        double top = 0;
+        for (const LayoutParagraph& paragraph : toLayoutParagraphs(text)) {
+            QTextLayout layout;
+            layout.setCacheEnabled(true);
+            const ParagraphLayoutResult result = layOutParagraph(layout, paragraph, container, top);
+            drawParagraph(painter, layout, result.scale, origin);
+            top = result.bottom;
+        }
+    });
+    EXPECT_TRUE(hasInk(drawnByManager));
+    EXPECT_EQ(tdrtest::differingPixels(drawnByManager, drawnByRules, drawnByManager.rect()), 0);
 }
 
 // Draws a long note (its top well above the picture) through the painter's transform, on white.
