@@ -1990,6 +1990,11 @@ private:
     const IndexSet& backgroundShapeIndexes() const;
     // Through the pass's memo when a pass is open.
     BackgroundShapeInfo backgroundShapeInfoForNote(qint64 index) const;
+    // False when no shape of the board is faded (found once a drawing pass); true outside a pass.
+    bool mayAnyBackgroundShapeBeFaded() const;
+    // The shapes of the shape cache whose laid-out rectangles meet `rect` (rectsIntersect),
+    // ascending; inside a drawing pass from the shapes alone, filed once for the pass.
+    std::vector<qint64> backgroundShapesMeeting(const QRectF& rect) const;
     // The cached shapes in drawing order (indexesInDrawingOrder for them).
     std::vector<qint64> backgroundShapesInDrawingOrder() const;
     // Each shape's place in the shapes' drawing order.

@@ -146,7 +146,7 @@ TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInf
 {
     // Inside a drawing pass each note's answer is worked out once.
     if (m_drawingPassMemo) {
-        if (const auto found = m_drawingPassMemo->shapeInfo.constFind(index); found != m_drawingPassMemo->shapeInfo.cend())
+        if (const BackgroundShapeInfo* found = m_drawingPassMemo->shapeInfo.find(index))
             return *found;
     }
 
@@ -158,8 +158,8 @@ TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInf
             const QRectF& noteRect = laidOutRects()[size_t(index)];
             // What holds or overlaps the note also meets it, so the spatial index narrows the walk
             // to what lies near; it answers in ascending order, the order the fading rule reads.
-            for (const qint64 shape : noteRectIndex().intersecting(noteRect)) {
-                if (shape == index || !shapes.contains(shape))
+            for (const qint64 shape : backgroundShapesMeeting(noteRect)) {
+                if (shape == index)
                     continue;
                 const QRectF& shapeRect = laidOutRects()[size_t(shape)];
                 if (!rectContainsRect(shapeRect, noteRect) && !rectsOverlap(shapeRect, noteRect))
@@ -173,8 +173,50 @@ TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInf
         }
     }
     if (m_drawingPassMemo)
-        m_drawingPassMemo->shapeInfo.insert(index, info);
+        m_drawingPassMemo->shapeInfo.insert(index, info, laidOutRects().size());
     return info;
+}
+
+bool TDRThoughtGroupView::mayAnyBackgroundShapeBeFaded() const
+{
+    if (!m_drawingPassMemo)
+        return true;
+    std::optional<bool>& any = m_drawingPassMemo->anyShapeFaded;
+    if (!any) {
+        const IndexSet& shapes = backgroundShapeIndexes();
+        any = m_delegate && std::any_of(shapes.begin(), shapes.end(), [this](qint64 shape) {
+                  return m_delegate->fadeNoteAtIndex(asked(), shape);
+              });
+    }
+    return *any;
+}
+
+std::vector<qint64> TDRThoughtGroupView::backgroundShapesMeeting(const QRectF& rect) const
+{
+    const IndexSet& shapes = backgroundShapeIndexes();
+    if (!m_drawingPassMemo) {
+        std::vector<qint64> meeting = noteRectIndex().intersecting(rect);
+        std::erase_if(meeting, [&shapes](qint64 index) { return !shapes.contains(index); });
+        return meeting;
+    }
+    DrawingPassMemo& memo = *m_drawingPassMemo;
+    if (!memo.shapeRects) {
+        const std::vector<QRectF>& rects = laidOutRects();
+        std::vector<QRectF> shapeRects;
+        for (const qint64 shape : shapes) {
+            if (!holdsIndex(rects, shape))
+                continue;
+            memo.shapeAt.push_back(shape);
+            shapeRects.push_back(rects[size_t(shape)]);
+        }
+        memo.shapeRects.emplace();
+        memo.shapeRects->rebuild(shapeRects);
+    }
+    // Filed in ascending order of the shapes, so the answer stays ascending.
+    std::vector<qint64> meeting = memo.shapeRects->intersecting(rect);
+    for (qint64& shape : meeting)
+        shape = memo.shapeAt[size_t(shape)];
+    return meeting;
 }
 
 std::vector<TDRThoughtGroupView::BackgroundShapeInfo> TDRThoughtGroupView::backgroundShapeInfo(

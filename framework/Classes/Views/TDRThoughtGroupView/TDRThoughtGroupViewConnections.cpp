@@ -56,16 +56,14 @@ double TDRThoughtGroupView::connectionLabelAngle(QPointF p1, QPointF p2)
 
 bool TDRThoughtGroupView::isConnectionFaded(qint64 a, qint64 b)
 {
-    const auto fadedByDelegate = [this](qint64 index) {
-        return m_delegate && m_delegate->fadeNoteAtIndex(*this, index);
+    // A note meeting a faded shape counts as faded too; the shapes are asked only when needed,
+    // and not at all on a board none of whose shapes is faded.
+    const auto faded = [this](qint64 index) {
+        if (m_delegate && m_delegate->fadeNoteAtIndex(*this, index))
+            return true;
+        return mayAnyBackgroundShapeBeFaded() && backgroundShapeInfoForNote(index).isFaded;
     };
-    const bool aByDelegate = fadedByDelegate(a);
-    const bool bByDelegate = fadedByDelegate(b);
-    if (aByDelegate && bByDelegate)
-        return true;
-    // A note meeting a faded shape counts as faded too; the shapes are asked only when needed.
-    const std::vector<BackgroundShapeInfo> info = backgroundShapeInfo({a, b});
-    return (aByDelegate || info[0].isFaded) && (bByDelegate || info[1].isFaded);
+    return faded(a) && faded(b);
 }
 
 void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect,

@@ -33,8 +33,9 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
                                                                                        int shapesID)
 {
     DrawingPassMemo& memo = *m_drawingPassMemo;
-    const std::pair<qint64, int> key{index, shapesID};
-    if (const auto found = memo.colourInfo.constFind(key); found != memo.colourInfo.cend())
+    if (memo.colourInfo.size() <= size_t(shapesID + 1))
+        memo.colourInfo.resize(size_t(shapesID + 2));
+    if (const NoteBackgroundColourInfo* found = memo.colourInfo[size_t(shapesID + 1)].find(index))
         return *found;
 
     const Color canvas = canvasColor();
@@ -49,7 +50,7 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
         fill = performAsCurrentDrawingAppearance([&] { return m_delegate->fillColorForNoteAtIndex(*this, index); });
 
     const auto remember = [&](NoteBackgroundColourInfo info) {
-        memo.colourInfo.insert(key, info);
+        memo.colourInfo[size_t(shapesID + 1)].insert(index, info, laidOutRects().size());
         return info;
     };
     if (fill && !faded)
@@ -68,10 +69,19 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
         // A shape lies below only those drawn after it in the order.
         const auto ownRank = ranks.constFind(index);
         const qint64 below = !isShape ? std::numeric_limits<qint64>::max() : ownRank == ranks.cend() ? 0 : *ownRank;
+        // An order of shapes alone needs only the shapes near the note.
+        if (memo.shapeOrderHoldsOnlyShapes.size() <= size_t(shapesID))
+            memo.shapeOrderHoldsOnlyShapes.resize(size_t(shapesID) + 1);
+        std::optional<bool>& onlyShapes = memo.shapeOrderHoldsOnlyShapes[size_t(shapesID)];
+        if (!onlyShapes) {
+            const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
+            const IndexSet& shapes = backgroundShapeIndexes();
+            onlyShapes = std::all_of(order.begin(), order.end(), [&shapes](qint64 k) { return shapes.contains(k); });
+        }
         // The topmost of the shapes the rectangle meets (one holding it meets it too): the few
         // near it, not every shape of the order.
         qint64 topRank = -1;
-        for (const qint64 k : noteRectIndex().intersecting(noteRect)) {
+        for (const qint64 k : *onlyShapes ? backgroundShapesMeeting(noteRect) : noteRectIndex().intersecting(noteRect)) {
             const auto rank = ranks.constFind(k);
             if (rank == ranks.cend() || *rank >= below || *rank <= topRank)
                 continue;
