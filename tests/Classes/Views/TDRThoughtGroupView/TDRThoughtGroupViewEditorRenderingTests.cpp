@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/ViewHelpers.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -129,6 +130,8 @@ TEST(ThoughtGroupViewEditorRendering, TheEditorShowsTheTextAsTheBoardDrawsIt)
         canvas.setIsContinuousSpellCheckingEnabled(false);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Far from the note, wherever an earlier test left the pointer: no hover outline.
+        QCursor::setPos(window.mapToGlobal(QPoint(-2000, -2000)));
         canvas.reloadData();
 
         const QRectF textArea = canvas.textRect(canvas.rectOfNoteAtIndex(0));
