@@ -52,17 +52,16 @@ SpatialRectIndex::CellRange SpatialRectIndex::cellsOf(const QRectF& rect) const
                      cellCoordinate(r.right(), m_cellSize), cellCoordinate(r.bottom(), m_cellSize)};
 }
 
-void SpatialRectIndex::file(size_t index)
+void SpatialRectIndex::file(std::uint32_t slot)
 {
-    const std::uint32_t slot = m_slotOf[index];
-    const CellRange range = cellsOf(m_rects[index]);
+    const CellRange range = cellsOf(m_rectOfSlot[slot]);
     if (range.isEmpty()) {
-        m_filing[index] = Filing::none;
+        m_filingOfSlot[slot] = Filing::none;
     } else if (range.cellCount() > mostCellsPerRect) {
-        m_filing[index] = Filing::large;
+        m_filingOfSlot[slot] = Filing::large;
         m_large.push_back(slot);
     } else {
-        m_filing[index] = Filing::cells;
+        m_filingOfSlot[slot] = Filing::cells;
         if (m_bottomRow < m_topRow) {
             m_topRow = range.top;
             m_bottomRow = range.bottom;
@@ -76,13 +75,12 @@ void SpatialRectIndex::file(size_t index)
     }
 }
 
-void SpatialRectIndex::unfile(size_t index)
+void SpatialRectIndex::unfile(std::uint32_t slot)
 {
-    const std::uint32_t slot = m_slotOf[index];
-    if (m_filing[index] == Filing::large) {
+    if (m_filingOfSlot[slot] == Filing::large) {
         removeOne(m_large, slot);
-    } else if (m_filing[index] == Filing::cells) {
-        const CellRange range = cellsOf(m_rects[index]);
+    } else if (m_filingOfSlot[slot] == Filing::cells) {
+        const CellRange range = cellsOf(m_rectOfSlot[slot]);
         for (qint64 row = range.top; row <= range.bottom; ++row) {
             for (qint64 column = range.left; column <= range.right; ++column) {
                 const auto cell = m_cells.find(key(column, row));
@@ -94,18 +92,24 @@ void SpatialRectIndex::unfile(size_t index)
             }
         }
     }
-    m_filing[index] = Filing::none;
+    m_filingOfSlot[slot] = Filing::none;
 }
 
 std::uint32_t SpatialRectIndex::freshSlot()
 {
+    std::uint32_t slot;
     if (!m_freeSlots.empty()) {
-        const std::uint32_t slot = m_freeSlots.back();
+        slot = m_freeSlots.back();
         m_freeSlots.pop_back();
-        return slot;
+    } else {
+        slot = std::uint32_t(m_indexOf.size());
+        m_indexOf.push_back(0);
+        m_rectOfSlot.emplace_back();
+        m_filingOfSlot.push_back(Filing::none);
     }
-    m_indexOf.push_back(0);
-    return std::uint32_t(m_indexOf.size() - 1);
+    m_rectOfSlot[slot] = QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0);
+    m_filingOfSlot[slot] = Filing::none;
+    return slot;
 }
 
 void SpatialRectIndex::reslot(size_t from)
@@ -117,23 +121,24 @@ void SpatialRectIndex::reslot(size_t from)
 void SpatialRectIndex::rebuild(const std::vector<QRectF>& rects)
 {
     clear();
-    m_rects = rects;
-    m_filing.assign(rects.size(), Filing::none);
+    m_rectOfSlot = rects;
+    m_filingOfSlot.assign(rects.size(), Filing::none);
     m_slotOf.resize(rects.size());
     m_indexOf.resize(rects.size());
-    for (size_t index = 0; index < m_rects.size(); ++index) {
+    for (size_t index = 0; index < rects.size(); ++index) {
         m_slotOf[index] = m_indexOf[index] = std::uint32_t(index);
-        file(index);
+        file(std::uint32_t(index));
     }
 }
 
 void SpatialRectIndex::update(size_t index, const QRectF& rect)
 {
-    if (index >= m_rects.size())
+    if (index >= m_slotOf.size())
         return;
-    unfile(index);
-    m_rects[index] = rect;
-    file(index);
+    const std::uint32_t slot = m_slotOf[index];
+    unfile(slot);
+    m_rectOfSlot[slot] = rect;
+    file(slot);
 }
 
 void SpatialRectIndex::erase(const std::vector<size_t>& indexes)
@@ -141,28 +146,23 @@ void SpatialRectIndex::erase(const std::vector<size_t>& indexes)
     // Only the places that hold a rectangle, each once.
     std::vector<size_t> places;
     for (const size_t index : indexes)
-        if (index < m_rects.size() && (places.empty() || index > places.back()))
+        if (index < m_slotOf.size() && (places.empty() || index > places.back()))
             places.push_back(index);
     if (places.empty())
         return;
     for (const size_t index : places) {
-        unfile(index);
+        unfile(m_slotOf[index]);
         m_freeSlots.push_back(m_slotOf[index]);
     }
     size_t kept = places.front();
     size_t next = 0; // the next place to take out
-    for (size_t index = places.front(); index < m_rects.size(); ++index) {
+    for (size_t index = places.front(); index < m_slotOf.size(); ++index) {
         if (next < places.size() && places[next] == index) {
             ++next;
             continue;
         }
-        m_rects[kept] = m_rects[index];
-        m_filing[kept] = m_filing[index];
-        m_slotOf[kept] = m_slotOf[index];
-        ++kept;
+        m_slotOf[kept++] = m_slotOf[index];
     }
-    m_rects.resize(kept);
-    m_filing.resize(kept);
     m_slotOf.resize(kept);
     reslot(places.front());
 }
@@ -171,10 +171,8 @@ void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
 {
     if (indexes.empty())
         return;
-    const size_t oldCount = m_rects.size();
+    const size_t oldCount = m_slotOf.size();
     const size_t newCount = oldCount + indexes.size();
-    m_rects.resize(newCount);
-    m_filing.resize(newCount);
     m_slotOf.resize(newCount);
     // From the back, so each rectangle moves once; a place past the end opens at the end.
     size_t from = oldCount; // the rectangles not yet moved are [0, from)
@@ -183,12 +181,8 @@ void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
         const size_t place = std::min(indexes[k], oldCount + k);
         while (from > place - k) {
             --from;
-            m_rects[from + k + 1] = m_rects[from];
-            m_filing[from + k + 1] = m_filing[from];
             m_slotOf[from + k + 1] = m_slotOf[from];
         }
-        m_rects[place] = QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0);
-        m_filing[place] = Filing::none;
         m_slotOf[place] = freshSlot();
         first = place;
     }
@@ -197,17 +191,17 @@ void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
 
 void SpatialRectIndex::append(const QRectF& rect)
 {
-    m_rects.push_back(rect);
-    m_filing.push_back(Filing::none);
-    m_slotOf.push_back(freshSlot());
-    m_indexOf[m_slotOf.back()] = std::uint32_t(m_rects.size() - 1);
-    file(m_rects.size() - 1);
+    const std::uint32_t slot = freshSlot();
+    m_slotOf.push_back(slot);
+    m_indexOf[slot] = std::uint32_t(m_slotOf.size() - 1);
+    m_rectOfSlot[slot] = rect;
+    file(slot);
 }
 
 void SpatialRectIndex::clear()
 {
-    m_rects.clear();
-    m_filing.clear();
+    m_rectOfSlot.clear();
+    m_filingOfSlot.clear();
     m_slotOf.clear();
     m_indexOf.clear();
     m_freeSlots.clear();
@@ -225,8 +219,8 @@ std::vector<qint64> SpatialRectIndex::intersecting(const QRectF& area) const
         return result;
     if (range.cellCount() > qint64(m_cells.size())) {
         // Fewer occupied cells than cells asked about: every rectangle is as near as any.
-        for (size_t index = 0; index < m_rects.size(); ++index)
-            if (rectsIntersect(m_rects[index], area))
+        for (size_t index = 0; index < m_slotOf.size(); ++index)
+            if (rectsIntersect(rect(index), area))
                 result.push_back(qint64(index));
         return result;
     }
@@ -236,18 +230,17 @@ std::vector<qint64> SpatialRectIndex::intersecting(const QRectF& area) const
             if (cell == m_cells.end())
                 continue;
             for (const std::uint32_t slot : cell->second) {
-                const std::uint32_t index = m_indexOf[slot];
                 // A rectangle listed in several of these cells is taken in the first of them only.
-                const CellRange own = cellsOf(m_rects[index]);
+                const CellRange own = cellsOf(m_rectOfSlot[slot]);
                 if (column != std::max(own.left, range.left) || row != std::max(own.top, range.top))
                     continue;
-                if (rectsIntersect(m_rects[index], area))
-                    result.push_back(qint64(index));
+                if (rectsIntersect(m_rectOfSlot[slot], area))
+                    result.push_back(qint64(m_indexOf[slot]));
             }
         }
     }
     for (const std::uint32_t slot : m_large)
-        if (rectsIntersect(m_rects[m_indexOf[slot]], area))
+        if (rectsIntersect(m_rectOfSlot[slot], area))
             result.push_back(qint64(m_indexOf[slot]));
     std::sort(result.begin(), result.end());
     return result;
@@ -277,8 +270,8 @@ std::vector<qint64> SpatialRectIndex::reachingX(double x, double top, double bot
     const qint64 rows = lastRow < firstRow ? 0 : lastRow - firstRow + 1;
     if (!std::isfinite(x) || rows > qint64(m_cells.size())) {
         // Fewer occupied cells than rows to look through: every rectangle is as near as any.
-        for (size_t index = 0; index < m_rects.size(); ++index)
-            if (reaches(m_rects[index]))
+        for (size_t index = 0; index < m_slotOf.size(); ++index)
+            if (reaches(rect(index)))
                 result.push_back(qint64(index));
         return result;
     }
@@ -288,16 +281,15 @@ std::vector<qint64> SpatialRectIndex::reachingX(double x, double top, double bot
         if (cell == m_cells.end())
             continue;
         for (const std::uint32_t slot : cell->second) {
-            const std::uint32_t index = m_indexOf[slot];
             // A rectangle listed in several rows of the column is taken in its first one only.
-            if (row != std::max(cellsOf(m_rects[index]).top, firstRow))
+            if (row != std::max(cellsOf(m_rectOfSlot[slot]).top, firstRow))
                 continue;
-            if (reaches(m_rects[index]))
-                result.push_back(qint64(index));
+            if (reaches(m_rectOfSlot[slot]))
+                result.push_back(qint64(m_indexOf[slot]));
         }
     }
     for (const std::uint32_t slot : m_large)
-        if (reaches(m_rects[m_indexOf[slot]]))
+        if (reaches(m_rectOfSlot[slot]))
             result.push_back(qint64(m_indexOf[slot]));
     std::sort(result.begin(), result.end());
     return result;

@@ -11,8 +11,9 @@
 // that is not a number meet nothing), and answer indexes in ascending order.
 //
 // The whole set is filed at once with rebuild(); one rectangle is moved with update(). Cells list
-// each rectangle by a number of its own that stays while the indexes shift, so opening and
-// closing places renumbers a flat table, not every cell. Not thread-safe; const queries may run
+// each rectangle by a number of its own (its slot) that stays while the indexes shift, and the
+// rectangles are kept by slot, so opening and closing places moves one table of slots and
+// renumbers another, not every cell. Not thread-safe; const queries may run
 // concurrently with each other.
 #include <QPointF>
 #include <QRectF>
@@ -40,8 +41,8 @@ public:
     // Files one more rectangle, numbered count() before the call.
     void append(const QRectF& rect);
 
-    size_t count() const { return m_rects.size(); }
-    const QRectF& rect(size_t index) const { return m_rects[index]; }
+    size_t count() const { return m_slotOf.size(); }
+    const QRectF& rect(size_t index) const { return m_rectOfSlot[m_slotOf[index]]; }
 
     // Indexes of the rectangles that meet `area`, ascending.
     std::vector<qint64> intersecting(const QRectF& area) const;
@@ -65,16 +66,16 @@ private:
 
     CellRange cellsOf(const QRectF& rect) const;
     static std::uint64_t key(qint64 column, qint64 row);
-    void file(size_t index);
-    void unfile(size_t index);
-    // A number no rectangle is listed under.
+    void file(std::uint32_t slot);
+    void unfile(std::uint32_t slot);
+    // A number no rectangle is listed under, holding an empty place filed nowhere.
     std::uint32_t freshSlot();
     // Points the slots of the rectangles from `from` on at their indexes.
     void reslot(size_t from);
 
     double m_cellSize;
-    std::vector<QRectF> m_rects;
-    std::vector<Filing> m_filing;
+    std::vector<QRectF> m_rectOfSlot;        // by slot
+    std::vector<Filing> m_filingOfSlot;      // by slot
     std::vector<std::uint32_t> m_slotOf;     // by index: the number the rectangle is listed under
     std::vector<std::uint32_t> m_indexOf;    // by slot: the rectangle's index
     std::vector<std::uint32_t> m_freeSlots;  // slots of rectangles taken out

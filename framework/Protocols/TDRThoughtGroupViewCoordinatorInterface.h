@@ -106,6 +106,8 @@ public:
     // Lays out again only the notes at the indexes (their positions, widths or texts changed; the
     // note count did not), or the whole board when that is cheaper.
     virtual void reloadNotes(const IndexSet&) { reloadData(); }
+    // Measures the texts of the notes at the indexes ahead of laying them out one by one.
+    virtual void measureNotes(const IndexSet&) {}
     // The layout a change needs, left for later: done by layoutIfNeeded() (the end of the edit
     // run) or as soon as anything reads the geometry. The whole board, or the notes at the indexes.
     // Notes entered the board at the indexes (where they are now) or left it from the indexes

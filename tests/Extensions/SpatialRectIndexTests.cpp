@@ -179,6 +179,8 @@ TEST(SpatialRectIndex, TakingOutAndOpeningPlacesAnswersAsARebuild)
             }
         }
         ASSERT_EQ(index.count(), rects.size());
+        for (size_t k = 0; k < rects.size(); ++k)
+            ASSERT_EQ(index.rect(k), rects[k]) << "round " << round << ", rectangle " << k;
         for (int probe = 0; probe < 20; ++probe) {
             const QRectF area(double(random() % 5000) - 600.0, double(random() % 5000) - 600.0, double(random() % 900),
                               double(random() % 900));

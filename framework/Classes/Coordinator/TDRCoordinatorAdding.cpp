@@ -165,8 +165,6 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
             }
         }
     }
-    const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store);
-
     // Notes already on the board are moved, not added: undo takes every inserted note out and
     // puts back copies of those as they were, where they were, with their arrows and the labels
     // of before.
@@ -175,6 +173,10 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
         if (const std::optional<qint64> from = store->positionOf(note))
             movedFrom.insert(*from);
     }
+    std::optional<qint64> firstMoved = indexes.first();
+    if (firstMoved && !movedFrom.isEmpty())
+        firstMoved = std::min<qint64>(*firstMoved, *movedFrom.first());
+    const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store, firstMoved);
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (movedFrom.isEmpty()) {
         registerUndo(undo, [indexes](TDRCoordinator& coordinator) { coordinator.removeNotes(indexes, true); });

@@ -60,7 +60,7 @@ void TDRCoordinator::removeNotes(const IndexSet& indexes, bool reload)
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store || indexes.isEmpty())
         return;
-    const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store);
+    const std::optional<SelectionSaver> saver = SelectionSaver::storingSelection(thoughtGroupView(), *store, indexes.first());
 
     const std::optional<Notes> copies = copiesOfNotes(*store, indexes);
     if (!copies) {

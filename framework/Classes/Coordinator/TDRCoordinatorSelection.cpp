@@ -129,12 +129,14 @@ bool TDRCoordinator::canAddConnectedNote() const
 
 std::optional<TDRCoordinator::SelectionSaver>
 TDRCoordinator::SelectionSaver::storingSelection(TDRThoughtGroupViewCoordinatorInterface* thoughtGroupView,
-                                                 const DataStore& dataStore)
+                                                 const DataStore& dataStore, std::optional<qint64> firstMoved)
 {
     std::optional<SelectionSaver> saver;
     if (thoughtGroupView) {
         saver.emplace(std::nullopt, *thoughtGroupView, dataStore);
-        saver->storeThoughtGroupNoteSelection();
+        const std::optional<qint64> lastSelected = thoughtGroupView->selectedNoteIndexes().last();
+        if (!firstMoved || (lastSelected && *lastSelected >= *firstMoved))
+            saver->storeThoughtGroupNoteSelection();
     }
     return saver;
 }

@@ -14,9 +14,12 @@ public:
     {
     }
 
-    // A saver that has stored the canvas's selection; none without a canvas.
+    // A saver that has stored the canvas's selection; none without a canvas. An edit that moves
+    // no note before `firstMoved` leaves a selection wholly before it where it is: nothing is kept
+    // then, so restoring costs nothing.
     static std::optional<SelectionSaver> storingSelection(TDRThoughtGroupViewCoordinatorInterface* thoughtGroupView,
-                                                          const DataStore& dataStore);
+                                                          const DataStore& dataStore,
+                                                          std::optional<qint64> firstMoved = std::nullopt);
 
     // The kept selection as unique ids; none when nothing was selected or nothing stored yet.
     const std::optional<IndexSet>& selectedNoteIDs() const { return m_selectedNoteIDs; }

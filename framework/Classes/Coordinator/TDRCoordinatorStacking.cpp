@@ -71,6 +71,11 @@ void TDRCoordinator::stackNotes(const IndexSet& notes, qint64 belowNoteAt, const
     // frames are next read); the column only takes widths and heights from the frames, which a
     // move leaves as they are.
     adjustStackedPositionsForNotesBeingRemoved(notes, std::nullopt, true);
+    // The column's texts measured as one batch rather than one by one as each note is laid out.
+    IndexSet column;
+    for (qint64 index : order)
+        column.insert(index);
+    canvas->measureNotes(column);
     const bool rightToLeft = usesRightToLeftTextDirection();
     double x = targetFrame.left();
     double y = targetFrame.bottom() + stackingGap;

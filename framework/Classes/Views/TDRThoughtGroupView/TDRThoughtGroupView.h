@@ -644,6 +644,9 @@ public:
     // where they were and are; the whole board when the count changed, a layout is provisional or
     // more than an eighth of the board is asked for.
     void reloadNotes(const IndexSet& indexes) override;
+    // Measures the texts of the notes at the indexes (at their widths) that are not measured yet,
+    // as one batch, so laying those notes out one by one afterwards measures nothing.
+    void measureNotes(const IndexSet& indexes) override;
     // Notes that entered or left the board, or whose connections changed
     // (TDRThoughtGroupViewNoteListChanges.cpp): the rectangles, the spatial and connection
     // indexes and the shape cache follow the shift at once; only those notes are laid out when

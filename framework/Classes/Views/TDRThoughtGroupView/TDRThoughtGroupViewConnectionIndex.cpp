@@ -81,6 +81,51 @@ std::optional<ConnectionLists> gatheredConnections(TDRThoughtGroupView& view, TD
     return lists;
 }
 
+// Old note indexes to new ones across places taken out or opened, by halving over the runs of
+// places: costs the runs, not the notes.
+class IndexShift {
+public:
+    // The runs taken out, in the old numbering.
+    static IndexShift removing(const IndexSet& removed) { return IndexShift(removed, true); }
+    // The runs opened, each as it is once opened.
+    static IndexShift inserting(const IndexSet& inserted) { return IndexShift(inserted, false); }
+
+    // The new index of the note at old index `index`; -1 for a note taken out.
+    qint64 operator()(qint64 index) const
+    {
+        // The runs wholly passed: those whose first place (in old numbers) is at or before it.
+        const auto past = std::upper_bound(m_thresholds.begin(), m_thresholds.end(), index);
+        const size_t runs = size_t(past - m_thresholds.begin());
+        if (m_removes) {
+            if (runs > 0 && index <= m_lasts[runs - 1])
+                return -1;
+            return index - m_before[runs];
+        }
+        return index + m_before[runs];
+    }
+
+private:
+    IndexShift(const IndexSet& places, bool removes) : m_removes(removes)
+    {
+        const std::vector<IndexSet::Range>& runs = places.ranges();
+        m_thresholds.reserve(runs.size());
+        m_lasts.reserve(runs.size());
+        m_before.reserve(runs.size() + 1);
+        m_before.push_back(0);
+        for (const IndexSet::Range& run : runs) {
+            // An opened run moves the old notes from its first place less the places opened before.
+            m_thresholds.push_back(removes ? run.first : run.first - m_before.back());
+            m_lasts.push_back(run.last);
+            m_before.push_back(m_before.back() + run.last - run.first + 1);
+        }
+    }
+
+    bool m_removes;
+    std::vector<qint64> m_thresholds;
+    std::vector<qint64> m_lasts;
+    std::vector<qint64> m_before; // places in the runs before each
+};
+
 } // namespace
 
 // Each connection once, as (lower, higher), filed by the union of its notes' laid-out rectangles.
@@ -107,6 +152,7 @@ struct TDRThoughtGroupView::ConnectionIndex {
             index->numbers.emplace_back(key, std::uint32_t(index->pairs.size()));
             index->pairs.push_back(pairOfKey(key));
             unions.push_back(unionOf(rects, index->pairs.back()));
+            index->highest = std::max(index->highest, index->pairs.back().second);
         }
         index->bounds.rebuild(unions);
         return index;
@@ -130,20 +176,37 @@ struct TDRThoughtGroupView::ConnectionIndex {
         std::inplace_merge(numbers.begin(), numbers.begin() + old, numbers.end());
     }
 
-    // Every pair's notes renumbered by `renumbered` (old note index to new, -1 for a note that is
-    // gone).
-    void renumber(const std::vector<qint64>& renumbered)
+    // Files a pair numbered after the last.
+    void append(const std::pair<qint64, qint64>& pair, const QRectF& area)
     {
+        pairs.push_back(pair);
+        bounds.append(area);
+        highest = std::max(highest, pair.second);
+    }
+
+    // Every pair's notes renumbered by `renumbered` (the note's new index, -1 for a note that is
+    // gone), which changes no note before `from`: only the pairs reaching it are looked at, and an
+    // edit past every connected note costs nothing.
+    void renumber(qint64 from, const IndexShift& renumbered)
+    {
+        if (from > highest)
+            return;
+        qint64 newHighest = -1;
         for (size_t number = 0; number < pairs.size(); ++number) {
             std::pair<qint64, qint64>& pair = pairs[number];
             if (pair.first < 0)
                 continue;
-            pair = {renumbered[size_t(pair.first)], renumbered[size_t(pair.second)]};
-            if (pair.first < 0 || pair.second < 0) {
-                pair = {-1, -1};
-                bounds.update(number, QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+            if (pair.second >= from) {
+                pair = {pair.first < from ? pair.first : renumbered(pair.first), renumbered(pair.second)};
+                if (pair.first < 0 || pair.second < 0) {
+                    pair = {-1, -1};
+                    bounds.update(number, QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+                    continue;
+                }
             }
+            newHighest = std::max(newHighest, pair.second);
         }
+        highest = newHighest;
         // The notes that stay keep their order, so the live keys stay ascending.
         size_t kept = 0;
         for (const auto& [key, number] : numbers) {
@@ -153,6 +216,9 @@ struct TDRThoughtGroupView::ConnectionIndex {
         }
         numbers.resize(kept);
     }
+
+    // The highest note index any live pair holds (or held before notes went), -1 for none.
+    qint64 highest = -1;
 };
 
 std::shared_ptr<TDRThoughtGroupView::ConnectionIndex> TDRThoughtGroupView::buildConnectionIndex() const
@@ -247,26 +313,14 @@ void TDRThoughtGroupView::eraseFromConnectionIndex(const IndexSet& removed)
 {
     if (!m_connectionIndex || removed.isEmpty())
         return;
-    const qint64 oldCount = qint64(m_allNoteRects.size()) + removed.count();
-    std::vector<qint64> renumbered(size_t(oldCount), -1);
-    qint64 next = 0;
-    for (qint64 index = 0; index < oldCount; ++index)
-        if (!removed.contains(index))
-            renumbered[size_t(index)] = next++;
-    m_connectionIndex->renumber(renumbered);
+    m_connectionIndex->renumber(*removed.first(), IndexShift::removing(removed));
 }
 
 void TDRThoughtGroupView::openInConnectionIndex(const IndexSet& inserted)
 {
     if (!m_connectionIndex || inserted.isEmpty())
         return;
-    const qint64 newCount = qint64(m_allNoteRects.size());
-    std::vector<qint64> renumbered;
-    renumbered.reserve(size_t(std::max<qint64>(newCount - inserted.count(), 0)));
-    for (qint64 index = 0; index < newCount; ++index)
-        if (!inserted.contains(index))
-            renumbered.push_back(index);
-    m_connectionIndex->renumber(renumbered);
+    m_connectionIndex->renumber(*inserted.first(), IndexShift::inserting(inserted));
 }
 
 void TDRThoughtGroupView::fileConnectionsAnew(const IndexSet& notes)
@@ -284,8 +338,7 @@ void TDRThoughtGroupView::fileConnectionsAnew(const IndexSet& notes)
         if (!number) {
             const auto [found, isNew] = added.try_emplace(pairKey(lower, higher), std::uint32_t(index.pairs.size()));
             if (isNew) {
-                index.pairs.push_back(pair);
-                index.bounds.append(unionOf(rects, pair));
+                index.append(pair, unionOf(rects, pair));
                 return true;
             }
             number = found->second;

@@ -3,7 +3,9 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -71,6 +73,26 @@ void TDRThoughtGroupView::dropSelectionPastTheNotes()
     const std::optional<IndexSet::Index> highest = m_selectedNoteIndexes.last();
     if (highest && *highest >= numberOfNotes())
         selectNoteIndexes(std::nullopt, false);
+}
+
+void TDRThoughtGroupView::measureNotes(const IndexSet& indexes)
+{
+    const qint64 count = numberOfNotes();
+    if (!m_dataSource || indexes.isEmpty() || *indexes.first() < 0 || *indexes.last() >= count)
+        return;
+    // Laid out with the texts missing gathered rather than measured; the rectangles are dropped.
+    DeferredMeasurements deferred;
+    m_deferredMeasurements = &deferred;
+    for (const qint64 index : indexes) {
+        const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
+        rectForNote(index, QRectF(m_dataSource->positionOfNoteAtIndex(*this, index), QSizeF(width, width)), true);
+    }
+    m_deferredMeasurements = nullptr;
+    if (deferred.texts.empty())
+        return;
+    if (!m_heightMemo)
+        m_heightMemo = std::make_shared<MeasuredHeightMemo>();
+    m_heightMemo->measure(deferred.texts);
 }
 
 void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)

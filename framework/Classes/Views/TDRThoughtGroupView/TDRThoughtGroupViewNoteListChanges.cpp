@@ -56,12 +56,15 @@ std::vector<size_t> positions(const IndexSet& set)
     return result;
 }
 
-// The vector without its elements at `removed`, the later ones closing the gaps.
+// The vector without its elements at `removed`, the later ones closing the gaps: those before the
+// first stay where they are.
 template <typename T>
 void eraseAt(std::vector<T>& values, const IndexSet& removed)
 {
-    size_t kept = 0;
-    size_t from = 0;
+    if (removed.isEmpty())
+        return;
+    size_t kept = size_t(*removed.first());
+    size_t from = kept;
     for (const IndexSet::Range& run : removed.ranges()) {
         for (size_t index = from; index < size_t(run.first); ++index)
             values[kept++] = std::move(values[index]);
