@@ -13,7 +13,8 @@
 //   status.
 // - BM_ReplaceAllEveryNote: every text note holds the find string ("."); the write-back, the stacks
 //   following the new heights and the one undo group included. Undone outside the timing; exactly
-//   one undo step must be there.
+//   one undo step must be there. Iterations replace by "!" and "?" in turn, so none finds its new
+//   texts measured by the one before (the canvas remembers the texts an undo may put back).
 // - BM_UndoReplaceAllEveryNote: the undo of that step, timed from the call to its return (the
 //   board's layout included); its redo is the counter beside it, the command's too. The board must
 //   come back to its texts.
@@ -168,12 +169,13 @@ void BM_FindNoMatch(benchmark::State& state)
 }
 BENCHMARK(BM_FindNoMatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Replace all of "." by "!" in every note, as the panel's button runs it.
-TDRThoughtGroupFindPanel& replacingFullStops()
+// Replace all of "." in every note, as the panel's button runs it: by "!" at even iterations, by
+// "?" at odd ones.
+TDRThoughtGroupFindPanel& replacingFullStops(benchmark::IterationCount iteration = 0)
 {
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     panel.findTextField()->setText(QStringLiteral("."));
-    panel.replaceTextField()->setText(QStringLiteral("!"));
+    panel.replaceTextField()->setText(iteration % 2 == 0 ? QStringLiteral("!") : QStringLiteral("?"));
     return panel;
 }
 
@@ -190,7 +192,9 @@ void BM_ReplaceAllEveryNote(benchmark::State& state)
     TDRThoughtGroupFindPanel& panel = replacingFullStops();
     UndoManager& undo = *board->board.undo;
     undo.removeAllActions();
+    static benchmark::IterationCount iteration = 0; // on through the repetitions
     for (auto _ : state) {
+        replacingFullStops(iteration++);
         state.SetIterationTime(millisecondsOf([&] { panel.replaceAll(); }) / 1000.0);
         const bool oneStep = oneReplaceAllStep(*board);
         undo.undo();

@@ -452,7 +452,8 @@ public:
     // reload and a set that is not empty, the canvas reloads.
     void adjustVerticalPositionsOfNotes(const IndexSet& indexes, double offset, bool reload);
     // Group k moves by offset k, then the canvas reloads once; counts that differ do nothing. With
-    // `alsoChanged` (the only other notes changed), only those and the groups are laid out again.
+    // `alsoChanged` (the only other notes changed), only those and the groups that move are laid
+    // out again.
     void adjustVerticalPositionsOfNotes(const std::vector<IndexSet>& groups, const std::vector<double>& offsets,
                                         const std::optional<IndexSet>& alsoChanged = std::nullopt);
 
@@ -471,9 +472,11 @@ public:
     // of texts that differs from the index count does nothing at all.
     void setAttributedStrings(const std::vector<AttributedString>& texts, const IndexSet& indexes, bool reload);
     // Moves stack k by the change of the k-th recorded note's frame height since it was recorded,
-    // with one reload; nothing when no height changed or the counts differ.
+    // with one reload (`alsoChanged` as adjustVerticalPositionsOfNotes takes it); nothing when no
+    // height changed or the counts differ.
     void adjustVerticalPositionsOfStackedNotes(const std::vector<IndexSet>& stacks,
-                                               const std::vector<DataStore::HeightInfoElement>& heightInfo);
+                                               const std::vector<DataStore::HeightInfoElement>& heightInfo,
+                                               const std::optional<IndexSet>& alsoChanged = std::nullopt);
 
     // ===== Connections and labels (TDRCoordinatorConnections.cpp) ==========================================
     // No notification; reload is a board reload.

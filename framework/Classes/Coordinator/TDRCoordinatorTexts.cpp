@@ -161,7 +161,9 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
     }
     if (reload)
         reloadBoard();
-    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    // The board was laid out with the new texts to read their heights: only stacks that move
+    // need laying out again.
+    adjustVerticalPositionsOfStackedNotes(stacks, heights, reload ? std::optional<IndexSet>(IndexSet()) : std::nullopt);
     restore.joinStacksBelow(*store, indexes);
 
     post(noteInMainWindowDidUpdateAttributedStringNotification,
@@ -169,14 +171,15 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
 }
 
 void TDRCoordinator::adjustVerticalPositionsOfStackedNotes(const std::vector<IndexSet>& stacks,
-                                                           const std::vector<DataStore::HeightInfoElement>& heightInfo)
+                                                           const std::vector<DataStore::HeightInfoElement>& heightInfo,
+                                                           const std::optional<IndexSet>& alsoChanged)
 {
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
     const std::optional<std::vector<double>> differences = store->heightDifferences(heightInfo);
     if (differences && !differences->empty() && differences->size() == stacks.size())
-        adjustVerticalPositionsOfNotes(stacks, *differences);
+        adjustVerticalPositionsOfNotes(stacks, *differences, alsoChanged);
 }
 
 } // namespace tdr

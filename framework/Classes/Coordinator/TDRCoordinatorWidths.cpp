@@ -194,7 +194,7 @@ void TDRCoordinator::adjustVerticalPositionsOfNotes(const std::vector<IndexSet>&
     IndexSet changed = alsoChanged.value_or(IndexSet());
     for (size_t k = 0; k < groups.size(); ++k) {
         shiftVertically(*store, groups[k], offsets[k]);
-        if (alsoChanged)
+        if (alsoChanged && offsets[k] != 0.0)
             changed = changed.united(groups[k]);
     }
     if (alsoChanged)
