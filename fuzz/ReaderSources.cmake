@@ -21,7 +21,7 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/DataStoreConstruction.cpp
     Classes/DataManager/DataStore/DataStoreNotes.cpp
     Classes/DataManager/DataStore/DataStoreQueries.cpp
-    Extensions/DebugDescription.cpp
+    Platform/DebugDescription.cpp
     Classes/DataManager/DesktopColors.cpp
     Classes/DataManager/DocumentFileWriting.cpp
     Classes/DataManager/DocumentNotesRepair.cpp
@@ -33,7 +33,7 @@ set(TANDREL_READER_SOURCES
     Extensions/FileNameUtilities.cpp
     Extensions/FileReading.cpp
     Platform/FileWrapper.cpp
-    Extensions/FontUtilities.cpp
+    Platform/FontUtilities.cpp
     Platform/FreeThreads.cpp
     Platform/GifWriter.cpp
     Extensions/GraphemeClusters.cpp
@@ -55,12 +55,14 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/Label.cpp
     Extensions/MQImageLabeller.cpp
     Platform/MedianCutQuantizer.cpp
+    Extensions/NoteBorderStyle.cpp
     Classes/DataManager/DataStore/Properties/NoteStyle.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleDefaults.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleDictionary.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleJSON.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleOrdering.cpp
     Classes/DataManager/DataStore/Properties/NoteStyleXML.cpp
+    Platform/NumberText.cpp
     Platform/Observable.cpp
     Platform/Pasteboard.cpp
     Platform/PasteboardTypes.cpp
@@ -78,7 +80,7 @@ set(TANDREL_READER_SOURCES
     Extensions/RTF/RTFParserControlWords.cpp
     Extensions/RTF/RTFReader.cpp
     Extensions/RTF/RTFTokenizer.cpp
-    Extensions/SimpleLogger.cpp
+    Platform/SimpleLogger.cpp
     Classes/DataManager/TDRDataManager.cpp
     Classes/DataManager/TDRDataManagerParsing.cpp
     Classes/DataManager/TDRDataManagerReading.cpp
@@ -108,7 +110,6 @@ set(TANDREL_READER_SOURCES
     Classes/Preferences/TDRPref.cpp
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp
-    Classes/Views/TDRThoughtGroupView/TDRTGVConstants.cpp
     Protocols/TDRThoughtGroupViewInterface.cpp
     Extensions/TextAlignmentNames.cpp
     Platform/TextAttributes.cpp

@@ -17,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The framework's compile command and the libraries it links, as the ordinary build has them.
-compile=$(ninja -C "$build" -t commands framework/CMakeFiles/TandKit.dir/Extensions/SimpleLogger.cpp.o | tail -n 1)
+compile=$(ninja -C "$build" -t commands framework/CMakeFiles/TandKit.dir/Platform/SimpleLogger.cpp.o | tail -n 1)
 compile=${compile% -c *}
 compile=${compile%% -o *}
 link=$(ninja -C "$build" -t commands "$(readlink -f "$build/framework/libTandKit.so" | sed "s|^$build/||")" | tail -n 1)

@@ -2,7 +2,7 @@
 // What counts as a match for the find panel: loose punctuation (a straight quotation mark in the
 // search text also finds the curly ones) and the matching strategies (anywhere, at the start or end
 // of a word, whole words). Ranges are NSRange in UTF-16 code units; not found is {NSNotFound, 0}.
-#include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanelMatchingStrategy.h"
+#include "Extensions/MatchingStrategy.h"
 #include "Extensions/StringSearch.h"
 #include "Platform/NSRange.h"
 

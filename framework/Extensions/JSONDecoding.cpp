@@ -1,6 +1,6 @@
 #include "Extensions/JSONDecoding.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Extensions/NoteBorderStyle.h"
 #include "Platform/DecodingError.h"
 
 #include <QVariant>

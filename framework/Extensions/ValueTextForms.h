@@ -4,6 +4,7 @@
 // dates are in the user's time zone (they are written, never read).
 #include "Extensions/DoubleUtilities.h"
 #include "Platform/NSRange.h"
+#include "Platform/NumberText.h"
 
 #include <QString>
 #include <concepts>
@@ -18,10 +19,6 @@ namespace tdr {
 
 class Color;
 class IndexSet;
-
-// Shortest text that reads back as the same double: "12.0", "-0.0", "0.25", "1e+17", "2.5e-07".
-// Fixed notation from 1e-4 up to (not including) 1e16, exponent notation outside.
-QString numberText(double value);
 
 // The whole text as a finite decimal (or hexadecimal) floating-point number with an optional sign
 // and exponent, no spaces; none otherwise ("nan", "inf" and overflowing exponents included).

@@ -1,8 +1,8 @@
 #include "Extensions/ValueTextForms.h"
 
 #include "Extensions/SimpleLogger.h"
-#include "Extensions/ValueTextBuilder.h"
 #include "Platform/Color.h"
+#include "Platform/ValueTextBuilder.h"
 
 namespace tdr {
 

@@ -1,8 +1,7 @@
 #include "Extensions/ValueTextForms.h"
 
-#include "Extensions/ValueTextBuilder.h"
-
 #include "Platform/IndexSet.h"
+#include "Platform/ValueTextBuilder.h"
 
 
 namespace tdr {

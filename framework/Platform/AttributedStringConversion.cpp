@@ -1,7 +1,7 @@
 #include "Platform/AttributedStringConversion.h"
 
-#include "Extensions/FontUtilities.h"
 #include "Platform/AttributedString.h"
+#include "Platform/FontUtilities.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,7 +1,7 @@
 #include "Platform/Pasteboard.h"
 
-#include "Extensions/SimpleLogger.h"
 #include "Platform/PasteboardTypes.h"
+#include "Platform/SimpleLogger.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "Platform/UserDefaults.h"
 
-#include "Extensions/SimpleLogger.h"
+#include "Platform/SimpleLogger.h"
 #include "Platform/UserDefaultsCoding.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "Platform/UserDefaultsCoding.h"
 
-#include "Extensions/DebugDescription.h"
-#include "Extensions/ValueTextForms.h"
+#include "Platform/DebugDescription.h"
+#include "Platform/NumberText.h"
 
 #include <QByteArray>
 #include <QLocale>

@@ -8,7 +8,7 @@
 // The canvas (TDRThoughtGroupView) implements it; the coordinator reaches its canvas only
 // through it, so coordinator tests run against a fake with fixed frames, selection and flags.
 // Note indexes are positions in the data store's note list. Main thread only.
-#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Protocols/TDRTGVConstants.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <QPoint>

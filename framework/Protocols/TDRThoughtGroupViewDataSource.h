@@ -16,7 +16,7 @@
 // Every operation is required and the order below is the published order. Each is named by the
 // first label of its selector after the canvas argument; the canvas is always the first argument.
 // TDRThoughtGroupViewDataSourceDefaults holds neutral answers an adopter may inherit.
-#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Protocols/TDRTGVConstants.h"
 
 #include <QPointF>
 #include <QSizeF>

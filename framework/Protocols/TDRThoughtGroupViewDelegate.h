@@ -7,7 +7,7 @@
 // but thoughtGroupViewSelectionDidChange, which gets the notification the canvas posted. The
 // canvas asks the styling questions again on every layout and drawing pass and keeps no answer
 // beyond what its layout bakes into the note rectangles. Main thread only.
-#include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
+#include "Protocols/TDRTGVConstants.h"
 
 #include <QString>
 #include <QtGlobal>

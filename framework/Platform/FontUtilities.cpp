@@ -1,4 +1,4 @@
-#include "Extensions/FontUtilities.h"
+#include "Platform/FontUtilities.h"
 
 #include "Platform/TextAttributes.h"
 

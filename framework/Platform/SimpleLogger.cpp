@@ -1,4 +1,4 @@
-#include "Extensions/SimpleLogger.h"
+#include "Platform/SimpleLogger.h"
 
 #include <QLoggingCategory>
 

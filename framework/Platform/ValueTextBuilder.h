@@ -1,7 +1,7 @@
 #pragma once
-// Internal to the value text forms (ValueTextForms*.cpp): a form's ASCII text put together in a
-// buffer on the stack and made into a QString once, so writing a number, a point, a colour or an
-// index set costs one string, not one per part. Large boards write hundreds of thousands of them.
+// Internal to the value text forms (ValueTextForms*.cpp) and the number form (NumberText.cpp): a
+// form's ASCII text put together in a buffer on the stack and made into a QString once, so writing
+// a number, a point, a colour or an index set costs one string, not one per part. Large boards write hundreds of thousands of them.
 #include <QString>
 #include <QVarLengthArray>
 

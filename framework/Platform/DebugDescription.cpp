@@ -1,7 +1,7 @@
-#include "Extensions/DebugDescription.h"
+#include "Platform/DebugDescription.h"
 
-#include "Extensions/FontUtilities.h"
 #include "Platform/Color.h"
+#include "Platform/FontUtilities.h"
 #include "Platform/Image.h"
 
 namespace tdr {

@@ -1,0 +1,83 @@
+# Fails when a framework file includes a header of a layer above its own. The layers, lowest
+# first: Platform, Extensions, Protocols, Classes; the application and the preview plug-in sit
+# above them all, and the framework never includes them. A layer may include itself and the
+# layers below it.
+# Run as: cmake -DTANDREL_SOURCE_DIR=<checkout> -P CheckLayerIncludes.cmake
+# Includes are resolved as the compiler does: beside the including file first, then from
+# framework/ (the one include folder TandKit has); one that resolves to neither (Qt, the standard
+# library) is not ours and is passed over.
+cmake_minimum_required(VERSION 3.21)
+if(NOT TANDREL_SOURCE_DIR)
+    message(FATAL_ERROR "TANDREL_SOURCE_DIR is not set")
+endif()
+set(framework "${TANDREL_SOURCE_DIR}/framework")
+set(layers Platform Extensions Protocols Classes)
+
+# The neutral data source answers return the data store's label record, which is still a Classes
+# header; moving the record down waits for the data store's own changes to land.
+set(allowed
+    "Protocols/TDRThoughtGroupViewDataSourceDefaults.cpp -> Classes/DataManager/DataStore/Label.h")
+
+# The rank of a path relative to the checkout: the index of its layer, 4 outside the framework,
+# -1 for framework files in no layer (resources).
+function(layer_rank relative out)
+    if(relative MATCHES "^framework/([^/]+)/")
+        list(FIND layers "${CMAKE_MATCH_1}" rank)
+    elseif(relative MATCHES "^framework/")
+        set(rank -1)
+    else()
+        set(rank 4)
+    endif()
+    set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+file(GLOB_RECURSE sources RELATIVE "${TANDREL_SOURCE_DIR}"
+    "${framework}/*.h" "${framework}/*.cpp")
+list(SORT sources)
+foreach(source IN LISTS sources)
+    layer_rank("${source}" own)
+    if(own LESS 0)
+        continue()
+    endif()
+    get_filename_component(folder "${TANDREL_SOURCE_DIR}/${source}" DIRECTORY)
+    file(STRINGS "${TANDREL_SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS lines)
+        if(NOT line MATCHES "#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
+            continue()
+        endif()
+        set(included "${CMAKE_MATCH_1}")
+        if(EXISTS "${folder}/${included}")
+            get_filename_component(target "${folder}/${included}" ABSOLUTE)
+        elseif(EXISTS "${framework}/${included}")
+            get_filename_component(target "${framework}/${included}" ABSOLUTE)
+        else()
+            continue()
+        endif()
+        file(RELATIVE_PATH target "${TANDREL_SOURCE_DIR}" "${target}")
+        layer_rank("${target}" rank)
+        if(rank GREATER own)
+            string(REGEX REPLACE "^framework/" "" from "${source}")
+            string(REGEX REPLACE "^framework/" "" to "${target}")
+            if(NOT "${from} -> ${to}" IN_LIST allowed)
+                list(GET layers ${own} ownName)
+                if(rank LESS 4)
+                    list(GET layers ${rank} targetName)
+                    set(where "${targetName}, above ${ownName}")
+                else()
+                    set(where "${target}, outside the framework")
+                endif()
+                list(APPEND failures "${source}: #include \"${included}\" reaches ${where}")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
+# One line a fault, unwrapped, so each names its file and include.
+foreach(failure IN LISTS failures)
+    message("${failure}")
+endforeach()
+if(failures)
+    list(LENGTH failures count)
+    message(FATAL_ERROR "${count} include(s) reach a layer above their file's")
+endif()
