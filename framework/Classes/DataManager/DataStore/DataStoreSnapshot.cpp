@@ -11,6 +11,8 @@
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -97,17 +99,23 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     if (count > 0)
         canvas.rectOfNoteAtIndex(0);
 
-    // The notes lie all over memory on a large board: free threads walk them, taking each note's
-    // contents and what the last save kept of it, while this thread copies the labels and then
-    // joins them; nothing changes the board meanwhile. Then this thread asks the canvas only
-    // what was not kept.
+    // The notes lie all over memory on a large board: free threads walk them with this one,
+    // taking each note's contents and what the last save kept of it, and copy the labels after
+    // them (indexes past the notes); nothing changes the board meanwhile. Then this thread asks
+    // the canvas only what was not kept.
     auto frozen = std::make_shared<FrozenNotes>();
     frozen->byIndex.resize(count);
     frozen->facts.assign(count, 0);
     std::vector<QRectF> frames(count);                   // stored frames, by index
     std::vector<qint64> ids(count, StackFinder::noNote); // by index, for the stacks
-    std::vector<Label> labels;
-    runOnFreeThreads(count, walkSliceSize, [&](size_t first, size_t end) {
+    std::vector<Label> labels(m_labels.size());
+    runOnFreeThreads(count + labels.size(), walkSliceSize, [&](size_t first, size_t end) {
+        if (end > count) { // labels
+            const size_t from = std::max(first, count);
+            std::copy(m_labels.begin() + std::ptrdiff_t(from - count), m_labels.begin() + std::ptrdiff_t(end - count),
+                      labels.begin() + std::ptrdiff_t(from - count));
+            end = from;
+        }
         for (size_t index = first; index < end; ++index) {
             const TDRNote* note = m_notes[index].get();
             if (!note)
@@ -132,7 +140,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
             }
             frozen->facts[index] = facts;
         }
-    }, [&] { labels = m_labels; });
+    });
 
     std::vector<IndexSet::Range> autoFitted;
     std::vector<IndexSet::Range> shapes;

@@ -101,6 +101,32 @@ TEST(DataStoreSnapshot, TakesTheBoardAsItIs)
     EXPECT_EQ(snapshot.uiDocumentSettings().defaultFont(), board.settings.defaultFont());
 }
 
+// On a large board the notes and then the labels are taken in slices on several threads, a
+// slice holding the last notes and the first labels.
+TEST(DataStoreSnapshot, TakesEveryNoteAndLabelOfALargeBoardInOrder)
+{
+    BoardToSave board;
+    DataStore::Notes notes;
+    std::vector<Label> labels;
+    for (qint64 id = 0; id < 1500; ++id) {
+        notes.push_back(noteWithID(id));
+        if (id < 1000)
+            labels.push_back(Label(QStringLiteral("label %1").arg(id), IndexSet{id, id + 1}));
+    }
+    notes[700] = nullptr;
+    board.store.setNotes(notes);
+    board.store.setLabels(labels);
+
+    const DataStore::Snapshot snapshot = taken(board);
+    EXPECT_EQ(snapshot.labels(), labels);
+    std::optional<DataStore::Notes> copies;
+    captureStdout([&] { copies = snapshot.notes(); });
+    ASSERT_TRUE(copies);
+    ASSERT_EQ(copies->size(), 1499u);
+    for (size_t i = 0; i < copies->size(); ++i)
+        EXPECT_EQ((*copies)[i]->uniqueID(), qint64(i < 700 ? i : i + 1));
+}
+
 TEST(DataStoreSnapshot, AnEmptyBoardHasNoNotesStacksOrFittedNotes)
 {
     BoardToSave board;
