@@ -23,8 +23,9 @@
 //                ones. The snapshot is all a save keeps the window waiting for (blocked_ms, the
 //                later ones'; first_blocked_ms); first_to_later compares the whole first save with
 //                a later one. kept_MB: the heap a board holds more once saved than before (the
-//                fitted widths measured, the note copies a save keeps for the next one to share);
-//                kept_copies_MB: the copies alone.
+//                fitted widths measured, what a save keeps on the notes for the next one);
+//                kept_copies_MB: what the notes keep alone (the notes share their stored values
+//                with a snapshot only while it lives).
 // us_per_note counters show how each grows with the board. TANDREL_BENCH_MILLION=1 adds
 // 1,000,000 notes.
 //
@@ -315,7 +316,7 @@ static void BM_SaveWithCanvas(benchmark::State& state)
     state.counters["save_us_per_note"] = (snapshot + write) / n * 1000.0 / noteCount;
     state.counters["MB"] = double(bytes->size()) / 1e6;
     state.counters["kept_MB"] = keptMB;
-    // Of which the notes' kept copies: any setter lets its note's copy go.
+    // Of which what the notes keep: any setter lets it go.
     const size_t heapWithCopies = mallinfo2().uordblks;
     for (const std::shared_ptr<TDRNote>& note : store.notes())
         note->setUniqueID(note->uniqueID());

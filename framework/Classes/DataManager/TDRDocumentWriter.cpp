@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace tdr {
@@ -108,8 +109,11 @@ bool TDRDocumentWriter::takeSnapshot()
 
 void TDRDocumentWriter::writeDocument(const DataStoreSnapshot& snapshot, XMLWriter& writer)
 {
-    static const DataStore::Notes noNotes;
-    const DataStore::Notes& notes = snapshot.notes() ? *snapshot.notes() : noNotes;
+    writeDocument(snapshot, snapshot.notes().value_or(DataStore::Notes()), writer);
+}
+
+void TDRDocumentWriter::writeDocument(const DataStoreSnapshot& snapshot, const DataStore::Notes& notes, XMLWriter& writer)
+{
     writer.startElement(DocumentFormat::rootNodeName);
     writer.attribute(DocumentFormat::versionAttribute, QString::fromLatin1(DocumentFormat::version));
     writer.attribute(DocumentFormat::idAttribute, snapshot.documentID());
@@ -135,8 +139,15 @@ void TDRDocumentWriter::writeDocument(const DataStoreSnapshot& snapshot, XMLWrit
 
 std::optional<QByteArray> DataStore::asXml(const Snapshot& snapshot)
 {
-    static const Notes noNotes;
-    const Notes& notes = snapshot.notes() ? *snapshot.notes() : noNotes;
+    // The copies are made here, on the thread that writes, and let go here too.
+    Notes notes;
+    try {
+        notes = snapshot.notes().value_or(Notes());
+    } catch (const std::exception& error) {
+        // ArchiveError: what() is the description.
+        logger.error(QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
     // The copies carry the board's ids, so checking them is checking the board as it was.
     if (hasDuplicateIDs(notes)) {
         logger.error(QStringLiteral("There are duplicate note IDs"));
@@ -146,7 +157,7 @@ std::optional<QByteArray> DataStore::asXml(const Snapshot& snapshot)
 
     // Written straight into the bytes: a large board's file never exists as a tree.
     XMLStreamWriter writer(expectedSize(snapshot, notes));
-    TDRDocumentWriter::writeDocument(snapshot, writer);
+    TDRDocumentWriter::writeDocument(snapshot, notes, writer);
     QByteArray data = writer.takeData();
     if (data.isEmpty()) { // a whole document always has its declaration and root
         logger.error(QStringLiteral("Could not write the document's XML"));

@@ -5,23 +5,25 @@
 // A save runs in three steps, in this order:
 // 1. the data manager rewrites the document's state file (saveInterfaceUISettings), which stays
 //    done whatever happens after;
-// 2. the board is frozen into a snapshot (DataStore::snapshot): deep copies of the notes and
-//    copies of everything else the file holds. This reads the live board and its canvas, so it
-//    runs on the main thread;
-// 3. the snapshot is turned into the file's bytes (DataStore::asXml). This needs nothing but the
-//    snapshot: a caller that wants the main thread free can take steps 1 and 2 there and run
-//    step 3 on a QThreadPool.
+// 2. the board is frozen into a snapshot (DataStore::snapshot): the notes' stored values, shared
+//    copy-on-write with the live notes, and copies of everything else the file holds. This reads
+//    the live board and its canvas, so it runs on the main thread;
+// 3. the snapshot is turned into the file's bytes (DataStore::asXml), which makes the notes'
+//    deep copies on the way. This needs nothing but the snapshot: a caller that wants the main
+//    thread free can take steps 1 and 2 there and run step 3 on a QThreadPool.
 // No bytes back means the save failed; the application reports it, and whatever is on disk stays
 // (DocumentFileWriting.h).
 #include <QByteArray>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tdr {
 
 class DataStoreSnapshot;
 class TDRDataManager;
+class TDRNote;
 class XMLWriter;
 
 class TDRDocumentWriter {
@@ -37,13 +39,17 @@ public:
     std::optional<QByteArray> xmlData();
 
     // Steps 1 and 2 now, on the main thread, for an xmlData() that may follow on another thread.
-    // False when the data manager is gone or the notes cannot be copied; xmlData() then gives
+    // False when the data manager is gone or the snapshot fails; xmlData() then gives
     // none. Throws what the snapshot throws.
     bool takeSnapshot();
 
     // The document's elements for a snapshot, written through the writer: what DataStore::asXml
-    // writes into the file's bytes (after its duplicate check), or into a tree.
+    // writes into the file's bytes (after its duplicate check), or into a tree. Makes the
+    // snapshot's note copies (DataStoreSnapshot::notes) and throws what that throws.
     static void writeDocument(const DataStoreSnapshot& snapshot, XMLWriter& writer);
+    // The same with the copies made already.
+    static void writeDocument(const DataStoreSnapshot& snapshot, const std::vector<std::shared_ptr<TDRNote>>& notes,
+                              XMLWriter& writer);
 
 private:
     std::weak_ptr<TDRDataManager> m_dataManager;

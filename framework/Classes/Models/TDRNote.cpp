@@ -15,9 +15,14 @@ TDRNote::TDRNote() = default;
 
 TDRNote::~TDRNote() = default;
 
-TDRNote::TDRNote(TDRThoughtGroupViewInterface& canvas)
-    : m_uniqueID(UniqueIDManager::nextUniqueID(canvas))
+TDRNote::TDRNote(const Contents& contents)
+    : m_d(contents.m_fields)
 {
+}
+
+TDRNote::TDRNote(TDRThoughtGroupViewInterface& canvas)
+{
+    m_d->uniqueID = UniqueIDManager::nextUniqueID(canvas);
 }
 
 TDRNote::TDRNote(const std::optional<QString>& string, TDRThoughtGroupViewInterface*)
@@ -28,7 +33,7 @@ TDRNote::TDRNote(const std::optional<QString>& string, TDRThoughtGroupViewInterf
 TDRNote::TDRNote(NoteType type, TDRThoughtGroupViewInterface& canvas)
     : TDRNote(canvas)
 {
-    m_itemType = type;
+    m_d->itemType = type;
 }
 
 TDRNote::TDRNote(QPointF position, double width, TDRThoughtGroupViewInterface& canvas)
@@ -41,14 +46,14 @@ TDRNote::TDRNote(QPointF position, double width, TDRThoughtGroupViewInterface& c
 TDRNote::TDRNote(NoteType itemType, QPointF position, double width, TDRThoughtGroupViewInterface& canvas)
     : TDRNote(canvas)
 {
-    m_itemType = itemType;
+    m_d->itemType = itemType;
     setPosition(position);
     setWidth(width);
 }
 
 TDRNote::TDRNote(qint64 withItemType, QPointF position, double width)
 {
-    m_itemType = withItemType == 0 ? NoteType::item : NoteType::shape;
+    m_d->itemType = withItemType == 0 ? NoteType::item : NoteType::shape;
     setPosition(position);
     setWidth(width);
 }

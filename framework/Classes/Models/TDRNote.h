@@ -22,6 +22,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QUuid>
 #include <QtContainerFwd>
@@ -120,143 +121,143 @@ public:
     // ===== Stored fields (TDRNoteFields.cpp), in declaration order ===================
 
     // Identity for every link between notes; -1 while unassigned. Silent.
-    qint64 uniqueID() const { return m_uniqueID; }
+    qint64 uniqueID() const { return m_d->uniqueID; }
     void setUniqueID(qint64 uniqueID)
     {
         m_saved = {};
-        if (m_linksStamp != 0 && uniqueID != m_uniqueID)
+        if (m_linksStamp != 0 && uniqueID != d().uniqueID)
             stampLinks();
-        m_uniqueID = uniqueID;
+        m_d->uniqueID = uniqueID;
     }
 
     // Silent.
-    NoteType itemType() const { return m_itemType; }
+    NoteType itemType() const { return m_d->itemType; }
     void setItemType(NoteType itemType)
     {
         m_saved = {};
-        m_itemType = itemType;
+        m_d->itemType = itemType;
     }
     // The raw kind; writing 1 makes a background shape and every other number a note.
-    qint64 itemTypeInt() const { return qint64(m_itemType); }
+    qint64 itemTypeInt() const { return qint64(m_d->itemType); }
     void setItemTypeInt(qint64 itemType);
 
     // Rule: clears the text cache.
-    qint64 indentLevel() const { return m_indentLevel; }
+    qint64 indentLevel() const { return m_d->indentLevel; }
     void setIndentLevel(qint64 indentLevel);
     Publisher<qint64> indentLevelPublisher() { return publisher(indentLevelStream); }
 
     // Rule: a present image assigns none to string.
-    const std::optional<Image>& image() const { return m_image; }
+    const std::optional<Image>& image() const { return m_d->image; }
     void setImage(std::optional<Image> image);
     Publisher<std::optional<Image>> imagePublisher() { return publisher(imageStream); }
 
     // Silent. A picture kept as the document held it (an SVG picture, or a payload reading could
     // not decode), written back in place of image(), which then shows its placeholder.
-    const std::optional<XMLIncompatibleImageElement>& xmlIncompatibleSVGElement() const { return m_xmlIncompatibleSVGElement; }
+    const std::optional<XMLIncompatibleImageElement>& xmlIncompatibleSVGElement() const { return m_d->xmlIncompatibleSVGElement; }
     void setXmlIncompatibleSVGElement(std::optional<XMLIncompatibleImageElement> element)
     {
         m_saved = {};
-        m_xmlIncompatibleSVGElement = std::move(element);
+        m_d->xmlIncompatibleSVGElement = std::move(element);
     }
 
     // Silent; stored unchecked.
-    BridgedImageFileType imageFileType() const { return m_imageFileType; }
+    BridgedImageFileType imageFileType() const { return m_d->imageFileType; }
     void setImageFileType(BridgedImageFileType type)
     {
         m_saved = {};
-        m_imageFileType = type;
+        m_d->imageFileType = type;
     }
 
     // Silent.
-    const std::optional<QString>& imageFileName() const { return m_imageFileName; }
+    const std::optional<QString>& imageFileName() const { return m_d->imageFileName; }
     void setImageFileName(std::optional<QString> name)
     {
         m_saved = {};
-        m_imageFileName = std::move(name);
+        m_d->imageFileName = std::move(name);
     }
 
     // Points. Rule: zero, negative (or not a number) assigns 12, a size past the board's largest
     // coordinate (infinity too) assigns that coordinate, as reading does; clears the text cache.
-    double fontSize() const { return m_fontSize; }
+    double fontSize() const { return m_d->fontSize; }
     void setFontSize(double fontSize);
     Publisher<double> fontSizePublisher() { return publisher(fontSizeStream); }
 
     // None: not set on this note. Rule: clears the text cache.
-    const std::optional<Color>& textColor() const { return m_textColor; }
+    const std::optional<Color>& textColor() const { return m_d->textColor; }
     void setTextColor(std::optional<Color> color);
     Publisher<std::optional<Color>> textColorPublisher() { return publisher(textColorStream); }
 
     // Board coordinates in points, y down.
-    QPointF position() const { return m_position; }
+    QPointF position() const { return m_d->position; }
     void setPosition(QPointF position);
     Publisher<QPointF> positionPublisher() { return publisher(positionStream); }
 
-    double width() const { return m_width; }
+    double width() const { return m_d->width; }
     void setWidth(double width);
     Publisher<double> widthPublisher() { return publisher(widthStream); }
 
     // Height of a background shape.
-    double shapeHeight() const { return m_shapeHeight; }
+    double shapeHeight() const { return m_d->shapeHeight; }
     void setShapeHeight(double height);
     Publisher<double> shapeHeightPublisher() { return publisher(shapeHeightStream); }
 
     // Unique ids of the notes joined to this one by a line. No rule: shrinking it leaves the
     // arrows alone until they are next assigned; the data store keeps connections symmetric.
-    const IndexSet& connectedNoteIDs() const { return m_connectedNoteIDs; }
+    const IndexSet& connectedNoteIDs() const { return m_d->connectedNoteIDs; }
     void setConnectedNoteIDs(IndexSet ids);
     Publisher<IndexSet> connectedNoteIDsPublisher() { return publisher(connectedNoteIDsStream); }
 
     // Unique ids this note draws an arrow to. Rule: a set not within connectedNoteIDs is logged
     // and replaced by the empty set, so assign the connections first.
-    const IndexSet& pointsToNoteIDs() const { return m_pointsToNoteIDs; }
+    const IndexSet& pointsToNoteIDs() const { return m_d->pointsToNoteIDs; }
     void setPointsToNoteIDs(IndexSet ids);
     Publisher<IndexSet> pointsToNoteIDsPublisher() { return publisher(pointsToNoteIDsStream); }
 
     // A background shape that carries the notes on it.
-    bool isStickyShape() const { return m_isStickyShape; }
+    bool isStickyShape() const { return m_d->isStickyShape; }
     void setIsStickyShape(bool sticky);
     void setStickyShape(bool sticky) { setIsStickyShape(sticky); }
     Publisher<bool> isStickyShapePublisher() { return publisher(isStickyShapeStream); }
 
-    qint64 borderThickness() const { return m_borderThickness; }
+    qint64 borderThickness() const { return m_d->borderThickness; }
     void setBorderThickness(qint64 thickness);
     Publisher<qint64> borderThicknessPublisher() { return publisher(borderThicknessStream); }
 
     // Stored unchecked.
-    NoteBorderStyle borderType() const { return m_borderType; }
+    NoteBorderStyle borderType() const { return m_d->borderType; }
     void setBorderType(NoteBorderStyle type);
     Publisher<NoteBorderStyle> borderTypePublisher() { return publisher(borderTypeStream); }
 
-    const std::optional<Color>& borderColor() const { return m_borderColor; }
+    const std::optional<Color>& borderColor() const { return m_d->borderColor; }
     void setBorderColor(std::optional<Color> color);
     Publisher<std::optional<Color>> borderColorPublisher() { return publisher(borderColorStream); }
 
-    const std::optional<Color>& fillColor() const { return m_fillColor; }
+    const std::optional<Color>& fillColor() const { return m_d->fillColor; }
     void setFillColor(std::optional<Color> color);
     Publisher<std::optional<Color>> fillColorPublisher() { return publisher(fillColorStream); }
 
     // Stored unchecked. Rule: clears the text cache.
-    NSTextAlignment alignment() const { return m_alignment; }
+    NSTextAlignment alignment() const { return m_d->alignment; }
     void setAlignment(NSTextAlignment alignment);
     Publisher<NSTextAlignment> alignmentPublisher() { return publisher(alignmentStream); }
 
-    bool isFaded() const { return m_isFaded; }
+    bool isFaded() const { return m_d->isFaded; }
     void setIsFaded(bool faded);
     void setFaded(bool faded) { setIsFaded(faded); }
     Publisher<bool> isFadedPublisher() { return publisher(isFadedStream); }
 
-    bool hasShadow() const { return m_hasShadow; }
+    bool hasShadow() const { return m_d->hasShadow; }
     void setHasShadow(bool shadow);
     Publisher<bool> hasShadowPublisher() { return publisher(hasShadowStream); }
 
     // Formatting runs over string. No rule: assigning them alone keeps the text cache.
-    const std::optional<std::vector<AttributeRun>>& attributesInfo() const { return m_attributesInfo; }
+    const std::optional<std::vector<AttributeRun>>& attributesInfo() const { return m_d->attributesInfo; }
     void setAttributesInfo(std::optional<std::vector<AttributeRun>> runs);
     Publisher<std::optional<std::vector<AttributeRun>>> attributesInfoPublisher() { return publisher(attributesInfoStream); }
 
     // The note's text. Rule: a present text assigns none to image; then none to attributesInfo,
     // and the text cache is cleared. So set the text before the runs.
-    const std::optional<QString>& string() const { return m_string; }
+    const std::optional<QString>& string() const { return m_d->string; }
     void setString(std::optional<QString> string);
     Publisher<std::optional<QString>> stringPublisher() { return publisher(stringStream); }
 
@@ -516,27 +517,22 @@ public:
     // picture and colours are shared values; the SVG element and the text cache are not copied.
     std::shared_ptr<TDRNote> copy() const;
 
-    // The copy the last save took of this note (DataStore::snapshot), kept until any setter runs,
-    // so a later save shares it rather than copying an unchanged note again; null when there is
-    // none. Nobody changes a kept copy: saves only read it, maybe on another thread.
-    const std::shared_ptr<TDRNote>& savedCopy() const { return m_saved.copy; }
-    void keepSavedCopy(std::shared_ptr<TDRNote> copy) { m_saved = {std::move(copy), std::nullopt, std::nullopt}; }
-    // Whether that save found the note fitted to its text, kept with the copy and dropped with it;
-    // none when not known. Only a note with a kept copy keeps one.
+    // The note's stored values as they are now, for a save to write while the user goes on
+    // editing: shared with the note until a setter changes the note (which then changes a copy of
+    // its own), so taking them costs a reference count, and they never change. Any thread may read
+    // them.
+    class Contents;
+    Contents contents() const;
+    // A note holding those values, with no subscribers, no text cache and a links stamp of 0.
+    explicit TDRNote(const Contents& contents);
+
+    // What the last save found of the note under the board's layout rules, kept until any setter
+    // runs (DataStore::snapshot); none when not known. Whether it was fitted to its text, and the
+    // frame its stored values lay out to (what the stacks it recorded were found with).
     std::optional<bool> savedFitAnswer() const { return m_saved.fitAnswer; }
-    void keepSavedFitAnswer(bool fitted)
-    {
-        if (m_saved.copy)
-            m_saved.fitAnswer = fitted;
-    }
-    // The frame that save found the note's stored values lay out to (what the stacks it records
-    // were found with), kept and dropped the same way.
+    void keepSavedFitAnswer(bool fitted) { m_saved.fitAnswer = fitted; }
     const std::optional<QRectF>& savedFrame() const { return m_saved.frame; }
-    void keepSavedFrame(const QRectF& frame)
-    {
-        if (m_saved.copy)
-            m_saved.frame = frame;
-    }
+    void keepSavedFrame(const QRectF& frame) { m_saved.frame = frame; }
 
     // Every field on a line of its own, values from column 35, for the log.
     QString tdrDebugDescription() const;
@@ -638,16 +634,20 @@ public:
     static QString utiString(UTIString type);
 
 private:
+    struct Fields;
+
     // What decodeAll read of a note's picture before the note: its bytes, and their bitmap.
     struct PictureAhead;
     static std::shared_ptr<TDRNote> decode(const QJsonValue& value, PictureAhead* picture);
 
-    // Observable's, dropping the kept save copy first: every published setter goes through here.
+    // Observable's announce and store, dropping the answers the last save kept first: every
+    // published setter goes through here. The store changes a copy of shared values.
     template <typename T>
-    void announceAndStore(ChangeStream<T> stream, T& field, std::type_identity_t<T> newValue)
+    void announceAndStore(ChangeStream<T> stream, T Fields::*field, std::type_identity_t<T> newValue)
     {
         m_saved = {};
-        Observable::announceAndStore(stream, field, std::move(newValue));
+        announce(stream, newValue);
+        m_d.data()->*field = std::move(newValue);
     }
 
     // Drops the display-string cache, so the next request renders anew.
@@ -677,41 +677,59 @@ private:
     static constexpr ChangeStream<std::optional<std::vector<AttributeRun>>> attributesInfoStream{17};
     static constexpr ChangeStream<std::optional<QString>> stringStream{18};
 
-    // Stored fields, in declaration order, with their defaults.
-    qint64 m_uniqueID = -1;
-    NoteType m_itemType = NoteType::item;
-    qint64 m_indentLevel = 0;
-    std::optional<Image> m_image;
-    std::optional<XMLIncompatibleImageElement> m_xmlIncompatibleSVGElement;
-    BridgedImageFileType m_imageFileType = BridgedImageFileType::jpeg;
-    std::optional<QString> m_imageFileName;
-    double m_fontSize = 12.0;
-    std::optional<Color> m_textColor;
-    QPointF m_position{20.0, 20.0};
-    double m_width = 200.0;
-    double m_shapeHeight = 150.0;
-    IndexSet m_connectedNoteIDs;
-    IndexSet m_pointsToNoteIDs;
-    bool m_isStickyShape = false;
-    qint64 m_borderThickness = 0;
-    NoteBorderStyle m_borderType = NoteBorderStyle::rounded;
-    std::optional<Color> m_borderColor;
-    std::optional<Color> m_fillColor;
-    NSTextAlignment m_alignment = NSTextAlignment::natural;
-    bool m_isFaded = false;
-    bool m_hasShadow = false;
-    std::optional<std::vector<AttributeRun>> m_attributesInfo;
+    // The stored values, in declaration order, with their defaults. Shared copy-on-write with
+    // the contents a save took (contents()): a setter that finds them shared changes a copy.
+    struct Fields : QSharedData {
+        qint64 uniqueID = -1;
+        NoteType itemType = NoteType::item;
+        qint64 indentLevel = 0;
+        std::optional<Image> image;
+        std::optional<XMLIncompatibleImageElement> xmlIncompatibleSVGElement;
+        BridgedImageFileType imageFileType = BridgedImageFileType::jpeg;
+        std::optional<QString> imageFileName;
+        double fontSize = 12.0;
+        std::optional<Color> textColor;
+        QPointF position{20.0, 20.0};
+        double width = 200.0;
+        double shapeHeight = 150.0;
+        IndexSet connectedNoteIDs;
+        IndexSet pointsToNoteIDs;
+        bool isStickyShape = false;
+        qint64 borderThickness = 0;
+        NoteBorderStyle borderType = NoteBorderStyle::rounded;
+        std::optional<Color> borderColor;
+        std::optional<Color> fillColor;
+        NSTextAlignment alignment = NSTextAlignment::natural;
+        bool isFaded = false;
+        bool hasShadow = false;
+        std::optional<std::vector<AttributeRun>> attributesInfo;
+        std::optional<QString> string = QStringLiteral("");
+    };
+    // Reading never copies shared values; writing goes through m_d, which does.
+    const Fields& d() const { return *m_d; }
+
+    QSharedDataPointer<Fields> m_d{new Fields};
     // Private to the note; shared_ptr so the type may stay incomplete here.
     std::shared_ptr<const CachedAttributedStringInfo> m_cachedAttributedStringInfo;
-    std::optional<QString> m_string = QStringLiteral("");
     struct Saved {
-        std::shared_ptr<TDRNote> copy;
         std::optional<bool> fitAnswer;
         std::optional<QRectF> frame;
     };
-    Saved m_saved;            // see savedCopy(), savedFitAnswer() and savedFrame()
+    Saved m_saved;            // see savedFitAnswer() and savedFrame()
     quint64 m_linksStamp = 0; // see linksStamp()
 };
+
+class TDRNote::Contents {
+public:
+    Contents() = default;
+
+private:
+    friend class TDRNote;
+    explicit Contents(QSharedDataPointer<Fields> fields) : m_fields(std::move(fields)) {}
+    QSharedDataPointer<Fields> m_fields;
+};
+
+inline TDRNote::Contents TDRNote::contents() const { return Contents(m_d); }
 
 constexpr qint64 rawValue(TDRNote::NoteType type) { return qint64(type); }
 // 0 and 1 only.

@@ -5,24 +5,24 @@ namespace tdr {
 
 bool operator==(const TDRNote& a, const TDRNote& b)
 {
-    if (a.m_uniqueID != b.m_uniqueID)
+    if (a.d().uniqueID != b.d().uniqueID)
         return false;
-    if (a.m_image.has_value() != b.m_image.has_value())
+    if (a.d().image.has_value() != b.d().image.has_value())
         return false;
-    return !a.m_image || *a.m_image == *b.m_image;
+    return !a.d().image || *a.d().image == *b.d().image;
 }
 
 QString TDRNote::description() const
 {
     QString text = QStringLiteral("<TDRNote: 0x%1> (ID: %2) ")
                        .arg(quintptr(this), 0, 16)
-                       .arg(m_uniqueID);
-    if (m_itemType == NoteType::shape)
+                       .arg(d().uniqueID);
+    if (d().itemType == NoteType::shape)
         text += QStringLiteral("[Background Shape]");
-    else if (m_image)
+    else if (d().image)
         text += QStringLiteral("[Image]");
     else
-        text += QStringLiteral("Text: ") + m_string.value_or(QString());
+        text += QStringLiteral("Text: ") + d().string.value_or(QString());
     return text;
 }
 

@@ -47,7 +47,7 @@ TextAttributes runAttributes(const TDRNote::AttributeRun& run, const QFont& disp
 AttributedString TDRNote::attributedString(const std::optional<QFont>& font, const std::optional<Color>& defaultTextColor,
                                            const std::optional<Color>& backgroundColor, bool rightToLeft)
 {
-    if (!m_string || m_string->isEmpty())
+    if (!d().string || d().string->isEmpty())
         return AttributedString();
 
     // Looked at in place: asked for every note on every layout and save, and a copy of the
@@ -59,29 +59,29 @@ AttributedString TDRNote::attributedString(const std::optional<QFont>& font, con
         clearTextCache();
     }
 
-    const QFont displayFont = font ? NSFontManager::convertFont(*font, m_fontSize) : NSFont::defaultFont(m_fontSize);
+    const QFont displayFont = font ? NSFontManager::convertFont(*font, d().fontSize) : NSFont::defaultFont(d().fontSize);
 
     ParagraphStyle paragraph;
-    paragraph.alignment = m_alignment;
+    paragraph.alignment = d().alignment;
     if (rightToLeft)
         paragraph.baseWritingDirection = NSWritingDirection::rightToLeft;
-    if (m_indentLevel > 0) {
-        const double indent = double(defaultIndent) * double(m_indentLevel);
+    if (d().indentLevel > 0) {
+        const double indent = double(defaultIndent) * double(d().indentLevel);
         paragraph.firstLineHeadIndent = indent;
         paragraph.headIndent = indent;
     }
 
     TextAttributes base{.font = displayFont, .paragraphStyle = paragraph};
     // A note's own colour always shows, black included; a black default is the text system's own.
-    if (m_textColor)
-        base.foregroundColor = m_textColor;
+    if (d().textColor)
+        base.foregroundColor = d().textColor;
     else if (defaultTextColor && !isBlack(*defaultTextColor))
         base.foregroundColor = defaultTextColor;
 
-    AttributedString display(*m_string, base);
-    if (m_attributesInfo) {
-        const std::optional<Color> lineColor = m_textColor ? m_textColor : defaultTextColor;
-        for (const AttributeRun& run : *m_attributesInfo) {
+    AttributedString display(*d().string, base);
+    if (d().attributesInfo) {
+        const std::optional<Color> lineColor = d().textColor ? d().textColor : defaultTextColor;
+        for (const AttributeRun& run : *d().attributesInfo) {
             // A run reaching past the end is dropped whole, not clipped.
             if (!run.range || !liesWithin(*run.range, display.length()))
                 continue;

@@ -41,129 +41,129 @@ qint64 TDRNote::borderThicknessWithinBoard(qint64 thickness)
 void TDRNote::setItemTypeInt(qint64 itemType)
 {
     m_saved = {};
-    m_itemType = noteTypeFromRawValue(itemType).value_or(NoteType::item);
+    m_d->itemType = noteTypeFromRawValue(itemType).value_or(NoteType::item);
 }
 
 void TDRNote::setIndentLevel(qint64 indentLevel)
 {
-    announceAndStore(indentLevelStream, m_indentLevel, indentLevel);
+    announceAndStore(indentLevelStream, &Fields::indentLevel, indentLevel);
     clearTextCache();
 }
 
 void TDRNote::setImage(std::optional<Image> image)
 {
-    announceAndStore(imageStream, m_image, std::move(image));
-    if (m_image)
+    announceAndStore(imageStream, &Fields::image, std::move(image));
+    if (d().image)
         setString(std::nullopt);
 }
 
 void TDRNote::setFontSize(double fontSize)
 {
-    announceAndStore(fontSizeStream, m_fontSize, fontSize);
-    if (!(m_fontSize > 0)) // NaN too
+    announceAndStore(fontSizeStream, &Fields::fontSize, fontSize);
+    if (!(d().fontSize > 0)) // NaN too
         setFontSize(12.0);
     // Past the board's largest coordinate (infinity too): that coordinate, as reading gives it, so
     // the note can always be written.
-    else if (m_fontSize > maximumBoardCoordinate)
+    else if (d().fontSize > maximumBoardCoordinate)
         setFontSize(maximumBoardCoordinate);
     clearTextCache();
 }
 
 void TDRNote::setTextColor(std::optional<Color> color)
 {
-    announceAndStore(textColorStream, m_textColor, std::move(color));
+    announceAndStore(textColorStream, &Fields::textColor, std::move(color));
     clearTextCache();
 }
 
 void TDRNote::setPosition(QPointF position)
 {
-    announceAndStore(positionStream, m_position, position);
+    announceAndStore(positionStream, &Fields::position, position);
 }
 
 void TDRNote::setWidth(double width)
 {
-    announceAndStore(widthStream, m_width, width);
+    announceAndStore(widthStream, &Fields::width, width);
 }
 
 void TDRNote::setShapeHeight(double height)
 {
-    announceAndStore(shapeHeightStream, m_shapeHeight, height);
+    announceAndStore(shapeHeightStream, &Fields::shapeHeight, height);
 }
 
 void TDRNote::setConnectedNoteIDs(IndexSet ids)
 {
-    if (m_linksStamp != 0 && ids != m_connectedNoteIDs)
+    if (m_linksStamp != 0 && ids != d().connectedNoteIDs)
         stampLinks();
-    announceAndStore(connectedNoteIDsStream, m_connectedNoteIDs, std::move(ids));
+    announceAndStore(connectedNoteIDsStream, &Fields::connectedNoteIDs, std::move(ids));
 }
 
 void TDRNote::setPointsToNoteIDs(IndexSet ids)
 {
-    announceAndStore(pointsToNoteIDsStream, m_pointsToNoteIDs, std::move(ids));
+    announceAndStore(pointsToNoteIDsStream, &Fields::pointsToNoteIDs, std::move(ids));
     checkArrowsWithinConnections();
 }
 
 void TDRNote::checkArrowsWithinConnections()
 {
-    if (m_connectedNoteIDs.contains(m_pointsToNoteIDs))
+    if (d().connectedNoteIDs.contains(d().pointsToNoteIDs))
         return;
     // The ids on either side only, in the document's run form, so even a huge set logs briefly.
-    const IndexSet strays = m_pointsToNoteIDs.symmetricDifference(m_connectedNoteIDs);
-    logger.error(QStringLiteral("Note ") + debugText(m_string) + QStringLiteral(" claims to point to notes ") + xmlString(strays)
+    const IndexSet strays = d().pointsToNoteIDs.symmetricDifference(d().connectedNoteIDs);
+    logger.error(QStringLiteral("Note ") + debugText(d().string) + QStringLiteral(" claims to point to notes ") + xmlString(strays)
                  + QStringLiteral(" but is not connected to at least one"));
     setPointsToNoteIDs(IndexSet());
 }
 
 void TDRNote::setIsStickyShape(bool sticky)
 {
-    announceAndStore(isStickyShapeStream, m_isStickyShape, sticky);
+    announceAndStore(isStickyShapeStream, &Fields::isStickyShape, sticky);
 }
 
 void TDRNote::setBorderThickness(qint64 thickness)
 {
-    announceAndStore(borderThicknessStream, m_borderThickness, thickness);
+    announceAndStore(borderThicknessStream, &Fields::borderThickness, thickness);
 }
 
 void TDRNote::setBorderType(NoteBorderStyle type)
 {
-    announceAndStore(borderTypeStream, m_borderType, type);
+    announceAndStore(borderTypeStream, &Fields::borderType, type);
 }
 
 void TDRNote::setBorderColor(std::optional<Color> color)
 {
-    announceAndStore(borderColorStream, m_borderColor, std::move(color));
+    announceAndStore(borderColorStream, &Fields::borderColor, std::move(color));
 }
 
 void TDRNote::setFillColor(std::optional<Color> color)
 {
-    announceAndStore(fillColorStream, m_fillColor, std::move(color));
+    announceAndStore(fillColorStream, &Fields::fillColor, std::move(color));
 }
 
 void TDRNote::setAlignment(NSTextAlignment alignment)
 {
-    announceAndStore(alignmentStream, m_alignment, alignment);
+    announceAndStore(alignmentStream, &Fields::alignment, alignment);
     clearTextCache();
 }
 
 void TDRNote::setIsFaded(bool faded)
 {
-    announceAndStore(isFadedStream, m_isFaded, faded);
+    announceAndStore(isFadedStream, &Fields::isFaded, faded);
 }
 
 void TDRNote::setHasShadow(bool shadow)
 {
-    announceAndStore(hasShadowStream, m_hasShadow, shadow);
+    announceAndStore(hasShadowStream, &Fields::hasShadow, shadow);
 }
 
 void TDRNote::setAttributesInfo(std::optional<std::vector<AttributeRun>> runs)
 {
-    announceAndStore(attributesInfoStream, m_attributesInfo, std::move(runs));
+    announceAndStore(attributesInfoStream, &Fields::attributesInfo, std::move(runs));
 }
 
 void TDRNote::setString(std::optional<QString> string)
 {
-    announceAndStore(stringStream, m_string, std::move(string));
-    if (m_string)
+    announceAndStore(stringStream, &Fields::string, std::move(string));
+    if (d().string)
         setImage(std::nullopt);
     setAttributesInfo(std::nullopt);
     clearTextCache();

@@ -41,15 +41,15 @@ TDRNote::TDRNote(const std::optional<Image>& image, const std::optional<QString>
 
     const QString path = absolutePath(*filename);
     if (pathExtension(path).toLower() == QLatin1String("pdf")) {
-        m_imageFileName = *filename;
+        m_d->imageFileName = *filename;
         return;
     }
     const ImageFileTypeForFile type = imageFileTypeForFile(filename);
     QString storedName = deletingPathExtension(path);
     if (type.updatedExtension)
         storedName += QLatin1Char('.') + *type.updatedExtension;
-    m_imageFileType = type.fileType.value_or(BridgedImageFileType::png);
-    m_imageFileName = removingPrefix(storedName, slash);
+    m_d->imageFileType = type.fileType.value_or(BridgedImageFileType::png);
+    m_d->imageFileName = removingPrefix(storedName, slash);
 }
 
 TDRNote::ImageFileTypeForFile TDRNote::imageFileTypeForFile(const std::optional<QString>& file)
@@ -78,9 +78,9 @@ TDRNote::ImageFileTypeForFile TDRNote::imageFileTypeForFile(const std::optional<
 
 std::optional<QString> TDRNote::safeImageFileName() const
 {
-    if (!m_imageFileName)
+    if (!d().imageFileName)
         return std::nullopt;
-    QStringView name = *m_imageFileName;
+    QStringView name = *d().imageFileName;
     while (name.endsWith(QLatin1Char('/')))
         name.chop(1);
     name = name.sliced(name.lastIndexOf(QLatin1Char('/')) + 1);

@@ -241,45 +241,45 @@ std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value, PictureAhead* 
         if (auto found = member(object, key, reader))
             field = std::move(*found);
     };
-    take(Key::uniqueID, integerFrom, read.m_uniqueID);
-    take(Key::itemType, noteTypeFrom, read.m_itemType);
-    take(Key::string, stringFrom, read.m_string);
-    take(Key::indentLevel, integerFrom, read.m_indentLevel);
+    take(Key::uniqueID, integerFrom, read.m_d->uniqueID);
+    take(Key::itemType, noteTypeFrom, read.m_d->itemType);
+    take(Key::string, stringFrom, read.m_d->string);
+    take(Key::indentLevel, integerFrom, read.m_d->indentLevel);
     if (!picture)
-        take(Key::imageAsData, pictureFrom, read.m_image);
+        take(Key::imageAsData, pictureFrom, read.m_d->image);
     else if (picture->bytes && !picture->bytes->isEmpty())
-        read.m_image = Image::fromData(*picture->bytes, QString(), std::move(picture->bitmap));
-    take(Key::xmlIncompatibleSVGElement, svgElementFrom, read.m_xmlIncompatibleSVGElement);
-    take(Key::imageFileType, imageFileTypeFrom, read.m_imageFileType);
-    take(Key::imageFileName, stringFrom, read.m_imageFileName);
-    take(Key::fontSize, doubleFrom, read.m_fontSize);
-    take(Key::textColorAsData, colorFrom, read.m_textColor);
-    take(Key::position, pointFrom, read.m_position);
-    take(Key::width, doubleFrom, read.m_width);
-    take(Key::shapeHeight, doubleFrom, read.m_shapeHeight);
-    take(Key::connectedNoteIDs, decodeIndexSet, read.m_connectedNoteIDs);
-    take(Key::pointsToNoteIDs, decodeIndexSet, read.m_pointsToNoteIDs);
-    take(Key::isStickyShape, boolFrom, read.m_isStickyShape);
-    take(Key::borderThickness, integerFrom, read.m_borderThickness);
-    take(Key::borderType, borderStyleFrom, read.m_borderType);
-    take(Key::borderColorAsData, colorFrom, read.m_borderColor);
-    take(Key::fillColorAsData, colorFrom, read.m_fillColor);
-    take(Key::alignment, alignmentFrom, read.m_alignment);
-    take(Key::isFaded, boolFrom, read.m_isFaded);
-    take(Key::hasShadow, boolFrom, read.m_hasShadow);
-    take(Key::attributesInfo, runsFrom, read.m_attributesInfo);
+        read.m_d->image = Image::fromData(*picture->bytes, QString(), std::move(picture->bitmap));
+    take(Key::xmlIncompatibleSVGElement, svgElementFrom, read.m_d->xmlIncompatibleSVGElement);
+    take(Key::imageFileType, imageFileTypeFrom, read.m_d->imageFileType);
+    take(Key::imageFileName, stringFrom, read.m_d->imageFileName);
+    take(Key::fontSize, doubleFrom, read.m_d->fontSize);
+    take(Key::textColorAsData, colorFrom, read.m_d->textColor);
+    take(Key::position, pointFrom, read.m_d->position);
+    take(Key::width, doubleFrom, read.m_d->width);
+    take(Key::shapeHeight, doubleFrom, read.m_d->shapeHeight);
+    take(Key::connectedNoteIDs, decodeIndexSet, read.m_d->connectedNoteIDs);
+    take(Key::pointsToNoteIDs, decodeIndexSet, read.m_d->pointsToNoteIDs);
+    take(Key::isStickyShape, boolFrom, read.m_d->isStickyShape);
+    take(Key::borderThickness, integerFrom, read.m_d->borderThickness);
+    take(Key::borderType, borderStyleFrom, read.m_d->borderType);
+    take(Key::borderColorAsData, colorFrom, read.m_d->borderColor);
+    take(Key::fillColorAsData, colorFrom, read.m_d->fillColor);
+    take(Key::alignment, alignmentFrom, read.m_d->alignment);
+    take(Key::isFaded, boolFrom, read.m_d->isFaded);
+    take(Key::hasShadow, boolFrom, read.m_d->hasShadow);
+    take(Key::attributesInfo, runsFrom, read.m_d->attributesInfo);
 
     // ...brought within the board, since the clipboard is outside input...
-    read.m_position = QPointF(clampedBoardCoordinate(read.m_position.x(), 20.0), clampedBoardCoordinate(read.m_position.y(), 20.0));
-    read.m_width = clampedBoardLength(read.m_width, 200.0);
-    read.m_shapeHeight = clampedBoardLength(read.m_shapeHeight, 150.0);
-    read.m_fontSize = clampedBoardLength(read.m_fontSize, 12.0);
-    read.m_borderThickness = borderThicknessWithinBoard(read.m_borderThickness);
-    read.m_indentLevel = indentLevelWithinBoard(read.m_indentLevel);
+    read.m_d->position = QPointF(clampedBoardCoordinate(read.m_d->position.x(), 20.0), clampedBoardCoordinate(read.m_d->position.y(), 20.0));
+    read.m_d->width = clampedBoardLength(read.m_d->width, 200.0);
+    read.m_d->shapeHeight = clampedBoardLength(read.m_d->shapeHeight, 150.0);
+    read.m_d->fontSize = clampedBoardLength(read.m_d->fontSize, 12.0);
+    read.m_d->borderThickness = borderThicknessWithinBoard(read.m_d->borderThickness);
+    read.m_d->indentLevel = indentLevelWithinBoard(read.m_d->indentLevel);
 
     // ...then assigned through the setters, so every field rule holds on the note handed out.
     std::shared_ptr<TDRNote> note = read.copy();
-    note->setXmlIncompatibleSVGElement(std::move(read.m_xmlIncompatibleSVGElement));
+    note->setXmlIncompatibleSVGElement(std::move(read.m_d->xmlIncompatibleSVGElement));
     return note;
 }
 

@@ -107,18 +107,18 @@ QVariantMap TDRNote::styleAttributesAsBridgedDictWithIncludeAll(bool includeAll)
                                       styleIncludesFadedSettingKey, styleIncludesMagneticSettingKey})
             dictionary.insert(key, true);
     }
-    dictionary.insert(styleFontSizeKey, m_fontSize);
-    dictionary.insert(styleAlignmentKey, qint64(m_alignment));
+    dictionary.insert(styleFontSizeKey, d().fontSize);
+    dictionary.insert(styleAlignmentKey, qint64(d().alignment));
     // The form has no negative levels.
-    dictionary.insert(styleIndentLevelKey, std::max<qint64>(m_indentLevel, 0));
-    insertColor(dictionary, styleTextColorKey, m_textColor);
-    dictionary.insert(styleBorderThicknessKey, m_borderThickness);
-    dictionary.insert(styleBorderTypeKey, qint64(rawValue(m_borderType)));
-    insertColor(dictionary, styleBorderColorKey, m_borderColor);
-    insertColor(dictionary, styleFillColorKey, m_fillColor);
-    dictionary.insert(styleSizeKey, xmlString(QSizeF(m_width, m_shapeHeight)));
-    dictionary.insert(styleFadedKey, m_isFaded);
-    dictionary.insert(styleShadowKey, m_hasShadow);
+    dictionary.insert(styleIndentLevelKey, std::max<qint64>(d().indentLevel, 0));
+    insertColor(dictionary, styleTextColorKey, d().textColor);
+    dictionary.insert(styleBorderThicknessKey, d().borderThickness);
+    dictionary.insert(styleBorderTypeKey, qint64(rawValue(d().borderType)));
+    insertColor(dictionary, styleBorderColorKey, d().borderColor);
+    insertColor(dictionary, styleFillColorKey, d().fillColor);
+    dictionary.insert(styleSizeKey, xmlString(QSizeF(d().width, d().shapeHeight)));
+    dictionary.insert(styleFadedKey, d().isFaded);
+    dictionary.insert(styleShadowKey, d().hasShadow);
     if (values.magnetic)
         dictionary.insert(styleMagneticKey, *values.magnetic);
     insertIfTrue(dictionary, styleIsUnderlinedKey, values.isUnderlined);

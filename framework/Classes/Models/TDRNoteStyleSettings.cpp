@@ -146,7 +146,7 @@ void TDRNote::setStyle(const NoteStyle& style, bool updateTextStyleAttributes)
     const NoteStyle::Attributes values = style.attributes();
     const NoteStyle::IncludedAttributes parts = style.includedAttributes();
     const bool shape = isShape(*this);
-    const bool hasImage = m_image.has_value();
+    const bool hasImage = d().image.has_value();
     const bool textNote = isTextNote(*this);
 
     // A style may come from a file or the clipboard: its numbers are kept on the board as a note's
@@ -168,9 +168,9 @@ void TDRNote::setStyle(const NoteStyle& style, bool updateTextStyleAttributes)
         setHasShadow(values.shadow.value_or(false));
     }
     if (parts.sizeSetting && values.size) {
-        setWidth(clampedBoardLength(values.size->width(), m_width));
+        setWidth(clampedBoardLength(values.size->width(), d().width));
         if (shape)
-            setShapeHeight(clampedBoardLength(values.size->height(), m_shapeHeight));
+            setShapeHeight(clampedBoardLength(values.size->height(), d().shapeHeight));
     }
     if (parts.fadedSetting)
         setIsFaded(values.faded.value_or(false));
@@ -187,7 +187,7 @@ void TDRNote::setStyle(const NoteStyle& style, bool updateTextStyleAttributes)
     AttributedString text = currentAttributedString();
     switchLine(text, AttributeName::underlineStyle, wanted.underlined);
     switchLine(text, AttributeName::strikethroughStyle, wanted.struckthrough);
-    const TextStyles before = changeFonts(text, m_fontSize, [&](QFont font) {
+    const TextStyles before = changeFonts(text, d().fontSize, [&](QFont font) {
         if (wanted.bold)
             font = NSFont::traitApply(font, Trait::bold);
         if (wanted.italic)
@@ -197,7 +197,7 @@ void TDRNote::setStyle(const NoteStyle& style, bool updateTextStyleAttributes)
     const bool removeBold = !wanted.bold && before.bold;
     const bool removeItalic = !wanted.italic && before.italic;
     if (removeBold || removeItalic) {
-        changeFonts(text, m_fontSize, [&](QFont font) {
+        changeFonts(text, d().fontSize, [&](QFont font) {
             if (removeBold)
                 font = NSFont::traitRemove(font, Trait::bold);
             if (removeItalic)
@@ -221,21 +221,21 @@ NoteStyle TDRNote::styleAttributes(bool includeAll)
                                      .magneticSetting = true});
     }
     NoteStyle::Attributes& values = style.attributes();
-    values.fontSize = m_fontSize;
-    values.alignment = m_alignment;
-    values.indentLevel = m_indentLevel;
-    values.textColor = m_textColor;
-    values.borderThickness = m_borderThickness;
-    values.borderType = m_borderType;
-    values.borderColor = m_borderColor;
-    values.fillColor = m_fillColor;
-    values.size = QSizeF(m_width, m_shapeHeight);
-    values.faded = m_isFaded;
-    values.shadow = m_hasShadow;
+    values.fontSize = d().fontSize;
+    values.alignment = d().alignment;
+    values.indentLevel = d().indentLevel;
+    values.textColor = d().textColor;
+    values.borderThickness = d().borderThickness;
+    values.borderType = d().borderType;
+    values.borderColor = d().borderColor;
+    values.fillColor = d().fillColor;
+    values.size = QSizeF(d().width, d().shapeHeight);
+    values.faded = d().isFaded;
+    values.shadow = d().hasShadow;
     if (isShape(*this))
-        values.magnetic = m_isStickyShape;
+        values.magnetic = d().isStickyShape;
 
-    if (m_attributesInfo && !m_attributesInfo->empty()) {
+    if (d().attributesInfo && !d().attributesInfo->empty()) {
         const AttributedString text = currentAttributedString();
         if (!text.isEmpty()) {
             const TextStyles styles = wholeTextStyles(text);
@@ -258,16 +258,16 @@ void TDRNote::applySettings(const TDRNote* from)
     if (!from)
         return;
     const TDRNote& other = *from;
-    setTextColor(other.m_textColor);
-    setBorderColor(other.m_borderColor);
-    setFillColor(other.m_fillColor);
-    setBorderThickness(other.m_borderThickness);
-    setBorderType(other.m_borderType);
-    setAlignment(other.m_alignment);
-    setIsFaded(other.m_isFaded);
-    setHasShadow(other.m_hasShadow);
-    setFontSize(other.m_fontSize);
-    setIndentLevel(other.m_indentLevel);
+    setTextColor(other.d().textColor);
+    setBorderColor(other.d().borderColor);
+    setFillColor(other.d().fillColor);
+    setBorderThickness(other.d().borderThickness);
+    setBorderType(other.d().borderType);
+    setAlignment(other.d().alignment);
+    setIsFaded(other.d().isFaded);
+    setHasShadow(other.d().hasShadow);
+    setFontSize(other.d().fontSize);
+    setIndentLevel(other.d().indentLevel);
 }
 
 bool TDRNote::notesHaveSameStyleSettings(const std::vector<std::shared_ptr<TDRNote>>& notes)

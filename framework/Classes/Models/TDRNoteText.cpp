@@ -95,7 +95,7 @@ bool isStyled(const TDRNote& note, TDRNote::Style style)
 
 void TDRNote::setStringAndAttributesInfo(const AttributedString& text)
 {
-    if (m_image)
+    if (d().image)
         return;
     QString string = text.string();
     string.replace(Agnostic::formFeedCharacterString, QStringLiteral("\n"));
@@ -129,9 +129,9 @@ void TDRNote::setStringAndAttributesInfo(const std::optional<AttributedString>& 
 QFont TDRNote::firstFont(const std::optional<QFont>& forDefaultFont) const
 {
     const QFont base = forDefaultFont ? *forDefaultFont : NSFont::defaultFont(0);
-    if (!m_string || m_string->isEmpty() || !m_attributesInfo || m_attributesInfo->empty())
+    if (!d().string || d().string->isEmpty() || !d().attributesInfo || d().attributesInfo->empty())
         return base;
-    const AttributeRun& first = m_attributesInfo->front();
+    const AttributeRun& first = d().attributesInfo->front();
     if (!first.range || first.range->location != 0)
         return base;
     unsigned traits = 0;

@@ -22,13 +22,13 @@ inline std::optional<QByteArray> boardFileBytes(tdr::TDRDataManager& manager)
     return bytes;
 }
 
-// The same with nothing an earlier save kept on the notes (their copies, frames and fit answers):
-// every note asked afresh.
+// The same with nothing an earlier save kept on the notes (their frames and fit answers): every
+// note asked afresh. Any setter lets them go; assigning the id a note has changes nothing else.
 inline std::optional<QByteArray> boardFileBytesAfresh(tdr::TDRDataManager& manager)
 {
     for (const std::shared_ptr<tdr::TDRNote>& note : manager.dataStore()->notes()) {
         if (note)
-            note->keepSavedCopy(nullptr);
+            note->setUniqueID(note->uniqueID());
     }
     return boardFileBytes(manager);
 }

@@ -6,6 +6,7 @@
 #include "Platform/PrintInfo.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -179,10 +180,10 @@ TEST(TDRDocumentRoundTrip, ReadWriteReadWriteGivesTheSameBytesTheSecondTime)
     }
 }
 
-// A later save shares the copies an earlier one made of the notes that did not change since, and
-// copies again those that did: its file is byte for byte the file of a board saved for the first
-// time in the same state, whatever was changed and through whichever setter, and the earlier
-// snapshot still writes the board as it was.
+// A later save shares with the notes the stored values of those that did not change since, and
+// the changed ones hold values of their own: its file is byte for byte the file of a board saved
+// for the first time in the same state, whatever was changed and through whichever setter, and
+// the earlier snapshot still writes the board as it was.
 TEST(TDRDocumentRoundTrip, ALaterSaveWritesWhatAFirstSaveOfTheSameBoardWrites)
 {
     struct Change {
@@ -241,10 +242,16 @@ TEST(TDRDocumentRoundTrip, ALaterSaveWritesWhatAFirstSaveOfTheSameBoardWrites)
         EXPECT_EQ(earlierFile, fixture);
         const bool changed = std::string_view(change.what) != "nothing";
         EXPECT_EQ(*laterFile != fixture, changed && change.shownInTheFile);
-        ASSERT_EQ(later->notes()->size(), earlier->notes()->size());
-        for (size_t i = 0; i < later->notes()->size(); ++i) {
-            const bool copiedAgain = (*later->notes())[i] != (*earlier->notes())[i];
-            EXPECT_EQ(copiedAgain, changed && i == change.index) << "note " << i;
+        std::optional<DataStore::Notes> laterNotes, earlierNotes;
+        captureStdout([&] {
+            laterNotes = later->notes();
+            earlierNotes = earlier->notes();
+        });
+        ASSERT_EQ(laterNotes->size(), earlierNotes->size());
+        for (size_t i = 0; i < laterNotes->size(); ++i) {
+            if (i != change.index) {
+                EXPECT_EQ((*laterNotes)[i]->encode(), (*earlierNotes)[i]->encode()) << "note " << i;
+            }
         }
     }
 }

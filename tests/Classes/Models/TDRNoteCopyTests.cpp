@@ -1,10 +1,12 @@
-// The note's copy and its debug text.
+// The note's copy, the contents a save takes, and its debug text.
 #include "Classes/Models/TDRNote.h"
 
 #include "Platform/AttributedString.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
+#include <QJsonObject>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -192,4 +194,56 @@ TEST(TDRNoteDebugDescription, AnImageNoteWithoutConnections)
     EXPECT_EQ(lines[31], QStringLiteral("string:                           nil"));
     EXPECT_EQ(lines[33], QStringLiteral("imageFileType: jpeg--"));
     EXPECT_EQ(lines[34], QString());
+}
+
+// A save holds the note's contents while the user goes on editing: whatever changes the note
+// afterwards, through any setter, leaves the contents taken before as they were.
+TEST(TDRNoteContents, StayAsTakenWhateverChangesTheNoteAfterwards)
+{
+    const std::vector<std::pair<const char*, std::function<void(TDRNote&)>>> edits = {
+        {"id", [](TDRNote& n) { n.setUniqueID(99); }},
+        {"kind", [](TDRNote& n) { n.setItemType(TDRNote::NoteType::shape); }},
+        {"raw kind", [](TDRNote& n) { n.setItemTypeInt(1); }},
+        {"text", [](TDRNote& n) { n.setString(QStringLiteral("After")); }},
+        {"runs", [](TDRNote& n) { n.setAttributesInfo(std::nullopt); }},
+        {"attributed text", [](TDRNote& n) { n.setStringAndAttributesInfo(AttributedString(QStringLiteral("Styled"))); }},
+        {"indent", [](TDRNote& n) { n.setIndentLevel(4); }},
+        {"picture", [](TDRNote& n) { n.setImage(pictureOf(Qt::blue)); }},
+        {"svg", [](TDRNote& n) { n.setXmlIncompatibleSVGElement(TDRNote::XMLIncompatibleImageElement{.base64str = QStringLiteral("AA==")}); }},
+        {"file type", [](TDRNote& n) { n.setImageFileType(BridgedImageFileType::gif); }},
+        {"file name", [](TDRNote& n) { n.setImageFileName(QStringLiteral("b.gif")); }},
+        {"font size", [](TDRNote& n) { n.setFontSize(30); }},
+        {"text colour", [](TDRNote& n) { n.setTextColor(Color::gray(0.9)); }},
+        {"position", [](TDRNote& n) { n.setPosition(QPointF(300, 400)); }},
+        {"width", [](TDRNote& n) { n.setWidth(10); }},
+        {"shape height", [](TDRNote& n) { n.setShapeHeight(20); }},
+        {"connections", [](TDRNote& n) { n.setConnectedNoteIDs(IndexSet{}); }},
+        {"arrows", [](TDRNote& n) { n.setPointsToNoteIDs(IndexSet{}); }},
+        {"sticky", [](TDRNote& n) { n.setIsStickyShape(true); }},
+        {"border thickness", [](TDRNote& n) { n.setBorderThickness(9); }},
+        {"border type", [](TDRNote& n) { n.setBorderType(NoteBorderStyle::cloud); }},
+        {"border colour", [](TDRNote& n) { n.setBorderColor(std::nullopt); }},
+        {"fill colour", [](TDRNote& n) { n.setFillColor(Color::rgb(1, 0, 0)); }},
+        {"alignment", [](TDRNote& n) { n.setAlignment(NSTextAlignment::right); }},
+        {"faded", [](TDRNote& n) { n.setIsFaded(true); }},
+        {"shadow", [](TDRNote& n) { n.setHasShadow(true); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        TDRNote note;
+        note.setUniqueID(7);
+        note.setString(QStringLiteral("Plan it"));
+        note.setAttributesInfo(boldStart);
+        note.setPosition(QPointF(10, 20));
+        note.setConnectedNoteIDs(IndexSet{3, 4});
+        note.setPointsToNoteIDs(IndexSet{4});
+        note.setBorderColor(Color::gray(0.2));
+        const QJsonObject before = note.encode();
+        const TDRNote::Contents taken = note.contents();
+
+        edit(note);
+        EXPECT_NE(note.encode(), before) << name << ": the edit changes the note";
+        EXPECT_EQ(TDRNote(taken).encode(), before) << name;
+        // Taken again, they are the note's new values.
+        EXPECT_EQ(TDRNote(note.contents()).encode(), note.encode()) << name;
+    }
 }

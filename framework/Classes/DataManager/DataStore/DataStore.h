@@ -383,11 +383,12 @@ public:
 
     // ---- Saving (DataStoreSnapshot.cpp, TDRDocumentWriter.cpp) ------------------------------------
 
-    // The board frozen for a save, on the main thread: the id, the canvas's editable flag, deep
-    // copies of the notes, the labels, styles, stacks (allStackIDs) and print settings, the unique
-    // ids of the text notes and background shapes the canvas reports as auto-fitted, and a copy
-    // of the display settings. None, with the copy's error logged, when the notes cannot be
-    // copied. The canvas and the display settings are the data manager's.
+    // The board frozen for a save, on the main thread: the id, the canvas's editable flag, the
+    // notes' stored values (copy-on-write: their deep copies are made by the writing), the labels,
+    // styles, stacks (allStackIDs) and print settings, the unique ids of the text notes and
+    // background shapes the canvas reports as auto-fitted, and a copy of the display settings.
+    // Never none today; callers keep handling none. The canvas and the display settings are the
+    // data manager's.
     std::optional<Snapshot> snapshot(const TDRDataManager& dataManager) const;
     // The same with the canvas and the display settings given; stacks are still found on the
     // store's own canvas (its data manager's).
@@ -395,7 +396,8 @@ public:
 
     // The document file of a snapshot, pretty-printed XML; on any thread. None, with an error line
     // ("There are duplicate note IDs") and the notes' description at info level, when two notes
-    // share a unique id: such a board is not saved.
+    // share a unique id: such a board is not saved. None, with the copy's error logged, when the
+    // notes cannot be copied.
     static std::optional<QByteArray> asXml(const Snapshot& snapshot);
 
     // ---- Debug text (DataStoreDescription.cpp) -------------------------------------------------------

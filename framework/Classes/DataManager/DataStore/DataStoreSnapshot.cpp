@@ -11,6 +11,8 @@
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -43,9 +45,10 @@ std::optional<QString> layoutRules(const TDRThoughtGroupViewInterface& canvas, c
         .arg(int(settings.rightToLeft()));
 }
 
-// Notes a thread copies at a time: neighbours in the store were mostly made together, so a slice
+// Notes a thread takes at a time: neighbours in the store were mostly made together, so a slice
 // reads memory that lies together.
 constexpr size_t copySliceSize = 64;
+constexpr size_t walkSliceSize = 1024;
 
 bool holdsPattern(const TDRNote& note)
 {
@@ -53,17 +56,24 @@ bool holdsPattern(const TDRNote& note)
     return isPattern(note.textColor()) || isPattern(note.borderColor()) || isPattern(note.fillColor());
 }
 
-// What a save takes of each note, by index.
-enum class CopyState : std::uint8_t {
-    noNote,
-    kept,    // the copy the last save made, unchanged since
-    madeNow, // copied for this save
-    missing, // left to this thread: it holds a pattern colour (whose picture travels through the
-             // archive), or its copy failed (the copy made again here reports why)
+// What the walk over the notes found of each, by index.
+enum NoteFacts : std::uint8_t {
+    isNote = 1,
+    canBeStackMember = 2, // not a background shape
+    askFrame = 4,         // no frame kept under these rules
+    askFit = 8,           // a text note with no fit answer kept under these rules
+    fitted = 16,          // a text note kept as fitted to its text
+    askShape = 32,        // a shape, whose answer depends on what lies on it: asked every time
 };
-constexpr std::int8_t notAsked = -1;
 
 } // namespace
+
+// The notes' stored values by index, frozen for the writing thread.
+struct FrozenNotes {
+    std::vector<TDRNote::Contents> byIndex; // for no note, none
+    std::vector<std::uint8_t> facts;        // NoteFacts by index
+    size_t noteCount = 0;
+};
 
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dataManager) const
 {
@@ -77,152 +87,171 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     // they are stored (TDRThoughtGroupViewInterface::storedRectOfNoteAtIndex), which undo gives
     // back, never from the canvas's layout. A note's stored frame and a text note's fit answer
     // depend on nothing but the note and the rules, so an unchanged note keeps those the last save
-    // found (with its copy) while the rules stay. A shape's answer depends on what lies on it, so
-    // shapes are asked every time; pictures are never fitted to text.
+    // found while the rules stay. A shape's answer depends on what lies on it, so shapes are asked
+    // every time; pictures are never fitted to text.
     const std::optional<QString> rules = layoutRules(canvas, settings);
     const bool answersHold = rules && rules == m_savedFitRules;
     m_savedFitRules.reset(); // until every note's answer is given under these rules
 
-    // The copies are made on free threads (every note the first time, the changed ones later: an
-    // unchanged note gives the copy the last save kept on it) while this thread asks the canvas
-    // what the save needs of each note, in one walk over the notes, which lie all over memory on
-    // a large board. Then each note keeps its new copy, again on free threads.
+    // Any layout still waiting is done first (a canvas completes it before it answers for a
+    // frame): laying out reads every note.
     const size_t count = m_notes.size();
-    std::vector<std::shared_ptr<TDRNote>> copyAt(count);
-    std::vector<CopyState> states(count, CopyState::noNote);
-    std::vector<std::int8_t> fitAsked(count, notAsked); // answers to keep with the copies
-    std::vector<QRectF> frames(count);                  // stored frames, by index
-    std::vector<bool> frameFound(count, false);          // to keep with the copies
-    std::vector<qint64> ids(count, StackFinder::noNote); // by index, for the stacks
-    std::vector<bool> canBeStackMember(count, false);   // by index
-    std::vector<IndexSet::Range> autoFitted;
-    std::shared_ptr<StackFinder> stackFinder;
-    // Any layout still waiting is done before the threads start (a canvas completes it before it
-    // answers for a frame): laying out reads every note.
     if (count > 0)
         canvas.rectOfNoteAtIndex(0);
 
-    const auto copySlice = [&](size_t first, size_t end) {
+    // The notes lie all over memory on a large board: free threads walk them with this one,
+    // taking each note's contents and what the last save kept of it, and copy the labels after
+    // them (indexes past the notes); nothing changes the board meanwhile. Then this thread asks
+    // the canvas only what was not kept.
+    auto frozen = std::make_shared<FrozenNotes>();
+    frozen->byIndex.resize(count);
+    frozen->facts.assign(count, 0);
+    std::vector<QRectF> frames(count);                   // stored frames, by index
+    std::vector<qint64> ids(count, StackFinder::noNote); // by index, for the stacks
+    std::vector<Label> labels(m_labels.size());
+    runOnFreeThreads(count + labels.size(), walkSliceSize, [&](size_t first, size_t end) {
+        if (end > count) { // labels
+            const size_t from = std::max(first, count);
+            std::copy(m_labels.begin() + std::ptrdiff_t(from - count), m_labels.begin() + std::ptrdiff_t(end - count),
+                      labels.begin() + std::ptrdiff_t(from - count));
+            end = from;
+        }
         for (size_t index = first; index < end; ++index) {
             const TDRNote* note = m_notes[index].get();
             if (!note)
                 continue;
-            if (const std::shared_ptr<TDRNote>& kept = note->savedCopy()) {
-                copyAt[index] = kept;
-                states[index] = CopyState::kept;
-                continue;
-            }
-            states[index] = CopyState::missing;
-            if (holdsPattern(*note))
-                continue;
-            try {
-                copyAt[index] = archiveRoundTripCopy(*note);
-                states[index] = CopyState::madeNow;
-            } catch (const std::exception&) {
-            }
-        }
-    };
-    const auto askTheCanvas = [&] {
-        std::vector<IndexSet::Range> shapes;
-        for (size_t index = 0; index < count; ++index) {
-            const TDRNote* note = m_notes[index].get();
-            if (!note)
-                continue;
-            const bool isShape = note->itemType() == TDRNote::NoteType::shape;
+            frozen->byIndex[index] = note->contents();
             ids[index] = note->uniqueID();
-            canBeStackMember[index] = !isShape;
-            const std::optional<QRectF> keptFrame = answersHold ? note->savedFrame() : std::nullopt;
-            if (keptFrame) {
+            const bool isShape = note->itemType() == TDRNote::NoteType::shape;
+            std::uint8_t facts = isNote | (isShape ? 0 : canBeStackMember);
+            const std::optional<QRectF>& keptFrame = note->savedFrame();
+            if (answersHold && keptFrame)
                 frames[index] = *keptFrame;
-            } else {
-                frames[index] = canvas.storedRectOfNoteAtIndex(qint64(index));
-                frameFound[index] = rules.has_value();
+            else
+                facts |= askFrame;
+            if (!note->image() && note->uniqueID() >= 0) {
+                const std::optional<bool> keptFit = answersHold ? note->savedFitAnswer() : std::nullopt;
+                if (isShape)
+                    facts |= askShape;
+                else if (!keptFit)
+                    facts |= askFit;
+                else if (*keptFit)
+                    facts |= fitted;
             }
-            if (note->image() || note->uniqueID() < 0)
-                continue;
-            if (isShape) {
-                shapes.push_back({qint64(index), qint64(index)});
-                continue;
-            }
-            std::optional<bool> fitted = answersHold ? note->savedFitAnswer() : std::nullopt;
-            if (!fitted) {
-                fitted = canvas.isAutoFittedItemAtIndex(qint64(index));
-                if (rules)
-                    fitAsked[index] = std::int8_t(*fitted);
-            }
-            if (*fitted)
-                autoFitted.push_back({note->uniqueID(), note->uniqueID()});
+            frozen->facts[index] = facts;
         }
-        // One finder over the stored frames serves the items on every shape here, and the list
-        // of stacks, which is left to the writing.
-        stackFinder = std::make_shared<StackFinder>(frames, canBeStackMember, rightToLeft());
+    });
+
+    std::vector<IndexSet::Range> autoFitted;
+    std::vector<IndexSet::Range> shapes;
+    for (size_t index = 0; index < count; ++index) {
+        std::uint8_t& facts = frozen->facts[index];
+        if (!(facts & isNote))
+            continue;
+        ++frozen->noteCount;
+        if (facts & askFrame) {
+            frames[index] = canvas.storedRectOfNoteAtIndex(qint64(index));
+            if (rules)
+                m_notes[index]->keepSavedFrame(frames[index]);
+        }
+        if (facts & askFit) {
+            const bool isFitted = canvas.isAutoFittedItemAtIndex(qint64(index));
+            if (rules)
+                m_notes[index]->keepSavedFitAnswer(isFitted);
+            if (isFitted)
+                facts |= fitted;
+        }
+        if (facts & fitted)
+            autoFitted.push_back({ids[index], ids[index]});
+        if (facts & askShape)
+            shapes.push_back({qint64(index), qint64(index)});
+    }
+    std::vector<bool> members(count);
+    for (size_t index = 0; index < count; ++index)
+        members[index] = frozen->facts[index] & canBeStackMember;
+
+    // One finder over the stored frames serves the items on every shape here, and then the list
+    // of stacks, which is left to the writing; without shapes it is made there too.
+    std::shared_ptr<StackFinder> stackFinder;
+    if (!shapes.empty()) {
+        stackFinder = std::make_shared<StackFinder>(frames, members, rightToLeft());
         const StackFinderScope shapeSearches(*this, stackFinder);
         for (const qint64 shape : canvas.autoFittedShapes(IndexSet::fromRanges(std::move(shapes)), frames)) {
             const qint64 id = ids[size_t(shape)];
             autoFitted.push_back({id, id});
         }
-    };
-    runOnFreeThreads(count, copySliceSize, copySlice, askTheCanvas);
-
-    // Each note keeps its new copy, and the answer given with it.
-    const auto keep = [&](size_t index) {
-        TDRNote& note = *m_notes[index];
-        if (states[index] == CopyState::madeNow)
-            note.keepSavedCopy(copyAt[index]);
-        if (fitAsked[index] != notAsked)
-            note.keepSavedFitAnswer(fitAsked[index] != 0);
-        if (frameFound[index])
-            note.keepSavedFrame(frames[index]);
-    };
-    runOnFreeThreads(count, copySliceSize * 16, [&](size_t first, size_t end) {
-        for (size_t index = first; index < end; ++index) {
-            if (states[index] == CopyState::madeNow
-                || (states[index] == CopyState::kept && (fitAsked[index] != notAsked || frameFound[index])))
-                keep(index);
-        }
-    });
-    Notes copies;
-    copies.reserve(count);
-    try {
-        for (size_t index = 0; index < count; ++index) {
-            if (states[index] == CopyState::missing) {
-                copyAt[index] = archiveRoundTripCopy(*m_notes[index]);
-                states[index] = CopyState::madeNow;
-                keep(index);
-            }
-            if (states[index] != CopyState::noNote)
-                copies.push_back(std::move(copyAt[index]));
-        }
-    } catch (const std::exception& error) {
-        // ArchiveError: what() is the description.
-        logger.error(QString::fromUtf8(error.what()));
-        return std::nullopt;
     }
 
     m_savedFitRules = rules;
 
     const bool isEditable = canvas.isEditable();
+    const bool hasNotes = frozen->noteCount > 0;
 
     return Snapshot(Snapshot::Fields{
         .documentID = idString(),
         .isEditable = isEditable,
-        .notes = copies.empty() ? std::nullopt : std::optional<Notes>(std::move(copies)),
-        .labels = m_labels,
+        .notes = hasNotes ? std::move(frozen) : nullptr,
+        .labels = std::move(labels),
         .noteStyles = m_noteStyles,
         .printInfo = CodablePrintInfo(std::make_shared<PrintInfo>(*m_printInfo.value())),
         .stackIDs = {},
         .stackFinder = stackFinder,
+        .stackFrames = stackFinder ? std::vector<QRectF>() : std::move(frames),
+        .stackMembers = stackFinder ? std::vector<bool>() : std::move(members),
+        .rightToLeft = rightToLeft(),
         .stackNoteIDs = std::move(ids),
         .autoFittedIDs = IndexSet::fromRanges(std::move(autoFitted)),
         .uiDocumentSettings = frozenCopy(settings),
     });
 }
 
+std::optional<DataStoreSnapshot::Notes> DataStoreSnapshot::notes() const
+{
+    if (!m_fields.notes)
+        return std::nullopt;
+    const FrozenNotes& frozen = *m_fields.notes;
+    const size_t count = frozen.byIndex.size();
+    // Copied on free threads, except the notes holding a pattern colour (whose picture travels
+    // through the archive) and any whose copy failed (the copy made again here reports why).
+    std::vector<std::shared_ptr<TDRNote>> copyAt(count);
+    std::vector<std::uint8_t> leftHere(count, 0);
+    runOnFreeThreads(count, copySliceSize, [&](size_t first, size_t end) {
+        for (size_t index = first; index < end; ++index) {
+            if (!(frozen.facts[index] & isNote))
+                continue;
+            const TDRNote note(frozen.byIndex[index]);
+            if (holdsPattern(note)) {
+                leftHere[index] = 1;
+                continue;
+            }
+            try {
+                copyAt[index] = archiveRoundTripCopy(note);
+            } catch (const std::exception&) {
+                leftHere[index] = 1;
+            }
+        }
+    });
+    Notes copies;
+    copies.reserve(frozen.noteCount);
+    for (size_t index = 0; index < count; ++index) {
+        if (leftHere[index])
+            copyAt[index] = archiveRoundTripCopy(TDRNote(frozen.byIndex[index]));
+        if (copyAt[index])
+            copies.push_back(std::move(copyAt[index]));
+    }
+    return copies;
+}
+
 const std::vector<IndexSet>& DataStoreSnapshot::stackIDs() const
 {
+    if (!m_fields.stackFinder && !m_fields.stackFrames.empty())
+        m_fields.stackFinder = std::make_shared<StackFinder>(std::move(m_fields.stackFrames), m_fields.stackMembers,
+                                                             m_fields.rightToLeft);
     if (m_fields.stackFinder) {
         m_fields.stackIDs = m_fields.stackFinder->stackIDs(m_fields.stackNoteIDs);
         m_fields.stackFinder.reset();
+        m_fields.stackFrames = {};
+        m_fields.stackMembers = {};
         m_fields.stackNoteIDs = {};
     }
     return m_fields.stackIDs;

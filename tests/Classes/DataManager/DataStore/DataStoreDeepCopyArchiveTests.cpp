@@ -346,8 +346,11 @@ TEST(DataStoreDeepCopyArchive, TheSnapshotHoldsTheArchivesCopies)
         expected = throughArchive(stored);
         snapshot = manager->dataStore()->snapshot(*manager);
     });
-    ASSERT_TRUE(snapshot && snapshot->notes());
-    ASSERT_EQ(snapshot->notes()->size(), expected.size());
+    ASSERT_TRUE(snapshot);
+    std::optional<DataStore::Notes> copies;
+    tdrtest::captureStdout([&] { copies = snapshot->notes(); });
+    ASSERT_TRUE(copies);
+    ASSERT_EQ(copies->size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(fieldsOf(*snapshot->notes()->at(i)), fieldsOf(*expected[i])) << "note " << i;
+        EXPECT_EQ(fieldsOf(*copies->at(i)), fieldsOf(*expected[i])) << "note " << i;
 }

@@ -101,6 +101,32 @@ TEST(DataStoreSnapshot, TakesTheBoardAsItIs)
     EXPECT_EQ(snapshot.uiDocumentSettings().defaultFont(), board.settings.defaultFont());
 }
 
+// On a large board the notes and then the labels are taken in slices on several threads, a
+// slice holding the last notes and the first labels.
+TEST(DataStoreSnapshot, TakesEveryNoteAndLabelOfALargeBoardInOrder)
+{
+    BoardToSave board;
+    DataStore::Notes notes;
+    std::vector<Label> labels;
+    for (qint64 id = 0; id < 1500; ++id) {
+        notes.push_back(noteWithID(id));
+        if (id < 1000)
+            labels.push_back(Label(QStringLiteral("label %1").arg(id), IndexSet{id, id + 1}));
+    }
+    notes[700] = nullptr;
+    board.store.setNotes(notes);
+    board.store.setLabels(labels);
+
+    const DataStore::Snapshot snapshot = taken(board);
+    EXPECT_EQ(snapshot.labels(), labels);
+    std::optional<DataStore::Notes> copies;
+    captureStdout([&] { copies = snapshot.notes(); });
+    ASSERT_TRUE(copies);
+    ASSERT_EQ(copies->size(), 1499u);
+    for (size_t i = 0; i < copies->size(); ++i)
+        EXPECT_EQ((*copies)[i]->uniqueID(), qint64(i < 700 ? i : i + 1));
+}
+
 TEST(DataStoreSnapshot, AnEmptyBoardHasNoNotesStacksOrFittedNotes)
 {
     BoardToSave board;
@@ -215,6 +241,51 @@ TEST(DataStoreSnapshot, ItsBytesCanBeBuiltOnAnotherThread)
 
     EXPECT_NE(builtOn, QThread::currentThreadId());
     EXPECT_EQ(elsewhere, onMainThread);
+}
+
+// The notes share their stored values with the snapshot until they change: edits of every kind,
+// made while the bytes are built on another thread, reach neither those bytes nor the snapshot,
+// and the next snapshot has them.
+TEST(DataStoreSnapshot, EditsMadeWhileItsBytesAreBuiltStayOutOfThem)
+{
+    BoardToSave board;
+    DataStore::Notes notes;
+    for (qint64 id = 0; id < 300; ++id) {
+        auto note = textNote(id, QStringLiteral("Before %1").arg(id));
+        note->setAttributesInfo(std::vector<TDRNote::AttributeRun>{{{TDRNote::Style::bold}, std::nullopt, NSRange{0, 6}}});
+        note->setConnectedNoteIDs(IndexSet{(id + 1) % 300});
+        note->setPosition(QPointF(10, 10 + 26 * double(id)));
+        notes.push_back(note);
+    }
+    notes.push_back(pictureNote(500));
+    board.store.setNotes(notes);
+    layOut(board.store, board.canvas());
+    const DataStore::Snapshot snapshot = taken(board);
+    const QByteArray before = written(snapshot);
+    ASSERT_TRUE(before.contains("Before 299"));
+
+    QThreadPool pool;
+    std::optional<QByteArray> elsewhere;
+    pool.start([&] { captureStdout([&] { elsewhere = DataStore::asXml(snapshot); }); });
+    for (const std::shared_ptr<TDRNote>& note : board.store.notes()) {
+        if (note->image()) {
+            note->setImage(std::nullopt);
+            note->setImageFileName(std::nullopt);
+            continue;
+        }
+        note->setString(QStringLiteral("After"));
+        note->setAttributesInfo(std::nullopt);
+        note->setConnectedNoteIDs(IndexSet{});
+        note->setFillColor(Color::rgb(1, 0, 0));
+        note->setUniqueID(note->uniqueID() + 1000);
+    }
+    pool.waitForDone();
+
+    EXPECT_EQ(elsewhere, before);
+    EXPECT_EQ(written(snapshot), before);
+    const QByteArray after = written(taken(board));
+    EXPECT_TRUE(after.contains("After"));
+    EXPECT_FALSE(after.contains("Before"));
 }
 
 TEST(DataStoreSnapshot, AnSVGPictureSurvivesSnapshotWritingAndReadingBack)
