@@ -110,6 +110,7 @@ set(TANDREL_READER_SOURCES
     Classes/Preferences/TDRPref.cpp
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp
+    Protocols/TDRTGVConstants.cpp
     Protocols/TDRThoughtGroupViewInterface.cpp
     Extensions/TextAlignmentNames.cpp
     Platform/TextAttributes.cpp
