@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -299,6 +300,13 @@ TEST_F(InspectorTest, PressingATitleShowsTheDisclosuresMixedLookUntilReleased)
 TEST_F(InspectorTest, MakingTheDefaultsStoresTheFourSettingsAndRemovesAMissingTextColour)
 {
     UserDefaults& defaults = TDRPref::defaults();
+    const QStringList written{TDRPref::defaultTextColorDefaultKey(), TDRPref::defaultBackgroundColorDefaultKey(),
+                              TDRPref::defaultFontDefaultKey(), TDRPref::usesRightToLeftTextAndInterfaceDefaultKey()};
+    // The settings outlive the test in this process: later tests must not start right to left.
+    const auto forget = qScopeGuard([&] {
+        for (const QString& key : written)
+            defaults.removeObjectForKey(key);
+    });
     defaults.setValue(QVariant(QByteArray("stale")), TDRPref::defaultTextColorDefaultKey());
     controller->setDefaultTextColor(std::nullopt);
     inspector->makeDocumentSettingsDefault();
