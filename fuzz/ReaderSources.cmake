@@ -52,7 +52,7 @@ set(TANDREL_READER_SOURCES
     Platform/KeyedArchive.cpp
     Platform/KeyedArchivePeek.cpp
     Platform/KeyedUnarchiver.cpp
-    Classes/DataManager/DataStore/Label.cpp
+    Extensions/Label.cpp
     Extensions/MQImageLabeller.cpp
     Platform/MedianCutQuantizer.cpp
     Extensions/NoteBorderStyle.cpp

@@ -1,6 +1,6 @@
 #include "Protocols/TDRThoughtGroupViewDataSourceDefaults.h"
 
-#include "Classes/DataManager/DataStore/Label.h"
+#include "Extensions/Label.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
 #include "Platform/ImageFileType.h"

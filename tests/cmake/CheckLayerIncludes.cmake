@@ -13,10 +13,7 @@ endif()
 set(framework "${TANDREL_SOURCE_DIR}/framework")
 set(layers Platform Extensions Protocols Classes)
 
-# The neutral data source answers return the data store's label record, which is still a Classes
-# header; moving the record down waits for the data store's own changes to land.
-set(allowed
-    "Protocols/TDRThoughtGroupViewDataSourceDefaults.cpp -> Classes/DataManager/DataStore/Label.h")
+set(allowed)
 
 # The rank of a path relative to the checkout: the index of its layer, 4 outside the framework,
 # -1 for framework files in no layer (resources).

@@ -1,4 +1,4 @@
-#include "Classes/DataManager/DataStore/Label.h"
+#include "Extensions/Label.h"
 
 #include "Extensions/IndexSetCoding.h"
 #include "Extensions/JSONDecoding.h"
