@@ -101,16 +101,6 @@ DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
     return takeLabelsAt(positionsOfLabelsNaming(ids));
 }
 
-DataStore::TakenLabels DataStore::takeLabels(const std::function<bool(const Label&)>& leaves)
-{
-    std::vector<IndexSet::Range> positions;
-    for (size_t position = 0; position < m_labels.size(); ++position) {
-        if (leaves(m_labels[position]))
-            positions.push_back({qint64(position), qint64(position)});
-    }
-    return takeLabelsAt(IndexSet::fromRanges(std::move(positions)));
-}
-
 DataStore::TakenLabels DataStore::takeLabelsAt(const IndexSet& positions)
 {
     TakenLabels taken;

@@ -207,9 +207,8 @@ public:
     TakenLabels takeLabelsNaming(const IndexSet& ids);
     // The positions of the labels naming any of the ids.
     IndexSet positionsOfLabelsNaming(const IndexSet& ids);
-    // Likewise the labels at the positions given, or those `leaves` answers true for.
+    // Likewise the labels at the positions given.
     TakenLabels takeLabelsAt(const IndexSet& positions);
-    TakenLabels takeLabels(const std::function<bool(const Label& label)>& leaves);
     // Puts taken labels back where they were, on the list as it was left by taking them.
     void putBackLabels(TakenLabels taken);
     Publisher<std::vector<Label>> labelsPublisher() { return publisher(labelsStream); }
