@@ -20,6 +20,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,16 +31,19 @@ namespace tdr {
 
 class TDRNote;
 class TDRThoughtGroupView;
+class XMLDocument;
 class XMLElement;
+struct XMLStreamedChildren;
 
 class QLThoughtGroupViewController final : public TDRThoughtGroupViewDataSourceDefaults,
                                            public TDRThoughtGroupViewDelegate {
 public:
     using View = TDRThoughtGroupView;
 
-    // Reads the board file at `path` (QLThoughtGroupViewControllerReading.cpp). For a thumbnail
-    // no larger than `thumbnailBound` (a side of 0 or less bounds nothing), text whose lines would
-    // stand less than a pixel high in it is laid out and drawn by estimate, not shaped
+    // Reads the board file at `path` as it parses it (QLThoughtGroupViewControllerReading.cpp);
+    // anything but a regular file (a pipe, a device) is never opened and shows an empty board.
+    // For a thumbnail no larger than `thumbnailBound` (a side of 0 or less bounds nothing), text
+    // whose lines would stand less than a pixel high in it is laid out and drawn by estimate, not shaped
     // (TDRThoughtGroupView::setTextDetailScale); without a bound every text is laid out exactly.
     static std::unique_ptr<QLThoughtGroupViewController> initWithURL(const QString& path,
                                                                      std::optional<QSizeF> thumbnailBound = std::nullopt);
@@ -141,8 +145,11 @@ public:
 
 private:
     QLThoughtGroupViewController();
-    // The steps of reading (QLThoughtGroupViewControllerReading.cpp).
-    void read(const QByteArray& data);
+    // The steps of reading (QLThoughtGroupViewControllerReading.cpp): the parse of the file or of
+    // its bytes, handing out the children it is given.
+    using Parse = std::function<std::optional<XMLDocument>(const XMLStreamedChildren&)>;
+    static std::unique_ptr<QLThoughtGroupViewController> make(const Parse& parse, std::optional<QSizeF> thumbnailBound);
+    void read(const Parse& parse);
     void readSettings(const XMLElement& root);
     void prepareCanvas();
     // The sizes of the preview and the thumbnail (QLThoughtGroupViewControllerSizes.cpp).

@@ -11,7 +11,7 @@
 #include "Platform/PictureBudget.h"
 #include "Platform/TextAttributes.h"
 
-#include <QFile>
+#include <climits>
 
 namespace tdr {
 
@@ -47,21 +47,27 @@ QLThoughtGroupViewController::~QLThoughtGroupViewController() = default;
 std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithURL(const QString& path,
                                                                                     std::optional<QSizeF> thumbnailBound)
 {
-    QFile file(path);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    return initWithData(data, thumbnailBound);
+    // Parsed as it is read: the file's bytes are never held whole. The parser takes no more than
+    // INT_MAX bytes from memory either.
+    return make([&path](const XMLStreamedChildren& streamed) { return XMLDocument::fromFile(path, streamed, INT_MAX); },
+                thumbnailBound);
 }
 
 std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithData(const QByteArray& data,
                                                                                      std::optional<QSizeF> thumbnailBound)
 {
+    return make([&data](const XMLStreamedChildren& streamed) { return XMLDocument::fromData(data, streamed); },
+                thumbnailBound);
+}
+
+std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::make(const Parse& parse,
+                                                                             std::optional<QSizeF> thumbnailBound)
+{
     std::unique_ptr<QLThoughtGroupViewController> controller(new QLThoughtGroupViewController);
     {
         // Every setting reloads the canvas: the board is laid out once, when all are made.
         const TDRThoughtGroupView::ReloadBatch batch(*controller->m_thoughtGroupView);
-        controller->read(data);
+        controller->read(parse);
         controller->prepareCanvas();
         if (thumbnailBound && !controller->m_notes.empty()) {
             // Laid-out text only makes the board larger and its thumbnail's scale smaller: text
@@ -75,10 +81,8 @@ std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::init
     return controller;
 }
 
-void QLThoughtGroupViewController::read(const QByteArray& data)
+void QLThoughtGroupViewController::read(const Parse& parse)
 {
-    if (data.isEmpty())
-        return;
     // The pictures of one document share one budget, as when the program opens it.
     const PictureBudget::Scope pictures;
     TDRThoughtGroupView* canvas = m_thoughtGroupView.get();
@@ -116,7 +120,7 @@ void QLThoughtGroupViewController::read(const QByteArray& data)
         }
         (container == shapesContainer ? shapes : notes).push_back(TDRNote::fromXml(child, canvas));
     };
-    const std::optional<XMLDocument> document = XMLDocument::fromData(data, streamed);
+    const std::optional<XMLDocument> document = parse(streamed);
     const std::optional<XMLElement> root = document ? document->rootElement() : std::nullopt;
     if (!root || !isBoardRoot(root->name()))
         return;

@@ -36,26 +36,36 @@ QByteArray readAtMost(QFile& file, qint64 expectedBytes, qint64 maximumBytes)
 
 } // namespace
 
-std::optional<QByteArray> readRegularFile(const QString& path, QString& reason, qint64 maximumBytes)
+bool openRegularFile(QFile& file, const QString& path, QString& reason, qint64 maximumBytes)
 {
     // Checked before opening: opening a pipe waits for a writer.
     const QFileInfo info(path);
     if (info.isDir()) {
         reason = QStringLiteral("it is a folder");
-        return std::nullopt;
+        return false;
     }
     if (info.exists() && !info.isFile()) {
         reason = QStringLiteral("it is not a regular file");
-        return std::nullopt;
+        return false;
     }
-    if (info.size() > maximumBytes)
-        return refuseLarger(maximumBytes, reason);
-    QFile file(path);
+    if (info.size() > maximumBytes) {
+        refuseLarger(maximumBytes, reason);
+        return false;
+    }
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reason = file.errorString();
-        return std::nullopt;
+        return false;
     }
-    QByteArray data = maximumBytes < std::numeric_limits<qint64>::max() ? readAtMost(file, info.size(), maximumBytes)
+    return true;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, QString& reason, qint64 maximumBytes)
+{
+    QFile file;
+    if (!openRegularFile(file, path, reason, maximumBytes))
+        return std::nullopt;
+    QByteArray data = maximumBytes < std::numeric_limits<qint64>::max() ? readAtMost(file, file.size(), maximumBytes)
                                                                          : file.readAll();
     if (file.error() != QFileDevice::NoError) {
         reason = file.errorString();

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+class QFile;
+
 namespace tdr {
 
 class Image;
@@ -16,6 +18,11 @@ class Image;
 // N bytes"), and so is one that grows past it while it is read.
 std::optional<QByteArray> readRegularFile(const QString& path, QString& reason,
                                           qint64 maximumBytes = std::numeric_limits<qint64>::max());
+// Opens the file for reading under the same rules, before any of it is read; false, with the
+// reason, when they refuse it or it cannot be opened. Whoever reads it checks that it does not
+// grow past the bound.
+bool openRegularFile(QFile& file, const QString& path, QString& reason,
+                     qint64 maximumBytes = std::numeric_limits<qint64>::max());
 
 // The picture in the file (a dropped or pasted picture), within the picture budget open on this
 // thread (PictureBudget.h), else a budget of its own: a file larger than what is left of it is

@@ -3,6 +3,8 @@
 #include "Extensions/FileReading.h"
 #include "Extensions/XMLStorage.h"
 
+#include <QFile>
+
 #include <libxml/tree.h>
 
 namespace tdr {
@@ -92,6 +94,40 @@ std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, XMLError* 
         return std::nullopt;
     }
     return fromData(*data, error);
+}
+
+std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, const XMLStreamedChildren& streamed,
+                                                 qint64 maximumBytes, XMLError* error)
+{
+    const auto failed = [&](const QString& reason) {
+        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
+        return std::nullopt;
+    };
+    QString reason;
+    QFile file;
+    if (!openRegularFile(file, path, reason, maximumBytes))
+        return failed(reason);
+    qint64 total = 0;
+    bool grewTooLarge = false;
+    const XMLReadFunction read = [&](char* buffer, int capacity) {
+        // A byte past the bound tells a file that grew since its size was checked.
+        const qint64 left = maximumBytes - total;
+        const qint64 piece = file.read(buffer, left < capacity ? left + 1 : capacity);
+        if (piece < 0)
+            return -1;
+        total += piece;
+        grewTooLarge = total > maximumBytes;
+        return grewTooLarge ? -1 : int(piece);
+    };
+    xmlDocPtr doc = parseXMLDocument(read, error, &streamed);
+    if (grewTooLarge || file.error() != QFileDevice::NoError) {
+        if (doc)
+            XMLDocument discarded(doc); // its only handle, so it goes
+        return failed(grewTooLarge ? QStringLiteral("it grew larger than %1 bytes").arg(maximumBytes) : file.errorString());
+    }
+    if (!doc)
+        return std::nullopt;
+    return XMLDocument(doc);
 }
 
 XMLDocument::XMLDocument(const XMLDocument& other)

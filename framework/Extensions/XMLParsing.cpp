@@ -52,7 +52,7 @@ struct ParseState {
 
 ParseState& stateOf(void* context)
 {
-    // Every callback here is the memory parser's, whose user data is its own context.
+    // Every callback here is a parser's made without handlers, whose user data is its own context.
     return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
@@ -194,19 +194,17 @@ void prepareXMLLibrary()
     });
 }
 
-xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text,
-                           const XMLStreamedChildren* streamed)
+namespace {
+
+int readThroughFunction(void* context, char* buffer, int capacity)
 {
-    prepareXMLLibrary();
-    if (size <= 0) {
-        setXMLError(error, QStringLiteral("Document is empty"));
-        return nullptr;
-    }
-    if (size > INT_MAX) {
-        setXMLError(error, QStringLiteral("Document is too large"));
-        return nullptr;
-    }
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data, int(size));
+    return (*static_cast<const XMLReadFunction*>(context))(buffer, capacity);
+}
+
+// The document the context's parser reads, with the layer's safe options and handlers; the
+// context is freed either way.
+xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text, const XMLStreamedChildren* streamed)
+{
     if (!ctxt) {
         setXMLError(error, QStringLiteral("Could not create the XML parser"));
         return nullptr;
@@ -260,6 +258,32 @@ xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bo
     else
         setXMLError(error, QStringLiteral("The document is not well-formed"));
     return nullptr;
+}
+
+} // namespace
+
+xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text,
+                           const XMLStreamedChildren* streamed)
+{
+    prepareXMLLibrary();
+    if (size <= 0) {
+        setXMLError(error, QStringLiteral("Document is empty"));
+        return nullptr;
+    }
+    if (size > INT_MAX) {
+        setXMLError(error, QStringLiteral("Document is too large"));
+        return nullptr;
+    }
+    return parseWithContext(xmlCreateMemoryParserCtxt(data, int(size)), error, utf8Text, streamed);
+}
+
+xmlDocPtr parseXMLDocument(const XMLReadFunction& read, XMLError* error, const XMLStreamedChildren* streamed)
+{
+    prepareXMLLibrary();
+    // No close callback: the caller owns what `read` reads from.
+    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(nullptr, nullptr, readThroughFunction, nullptr,
+                                                  const_cast<XMLReadFunction*>(&read), XML_CHAR_ENCODING_NONE);
+    return parseWithContext(ctxt, error, false, streamed);
 }
 
 std::optional<qsizetype> mostChildElementsAtDepth(const char* data, qsizetype size, int depth)

@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 #include <libxml/tree.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,10 @@ private:
     std::vector<xmlNodePtr> m_orphans;
 };
 
+// Fills the buffer with up to `capacity` more bytes of a document: how many, 0 at its end, -1 when
+// reading failed.
+using XMLReadFunction = std::function<int(char* buffer, int capacity)>;
+
 // Installs the refusing external-entity loader and initialises libxml2, once per process.
 void prepareXMLLibrary();
 
@@ -78,6 +83,8 @@ void prepareXMLLibrary();
 // exception from its handlers stops the parse and passes on once the parser is gone.
 xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bool utf8Text = false,
                            const XMLStreamedChildren* streamed = nullptr);
+// The same, pulling the bytes from `read` as the parser needs them, a piece at a time.
+xmlDocPtr parseXMLDocument(const XMLReadFunction& read, XMLError* error, const XMLStreamedChildren* streamed);
 
 // The most child elements of any one element at `depth` (the root at 0), counted by the same safe
 // parser without building a tree, as far as the bytes are well-formed; none when no element at

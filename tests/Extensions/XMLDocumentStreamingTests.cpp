@@ -1,9 +1,14 @@
 // Parsing that hands children out as it reads (XMLStreamedChildren): what goes out, what stays in
-// the tree, and the parser's safeguards, which hold on this path too.
+// the tree, and the parser's safeguards, which hold on this path too, and for a file read a piece
+// at a time.
 #include "Extensions/XMLDocument.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -153,4 +158,85 @@ TEST(XMLDocumentStreaming, TheParsersSafeguardsHold)
     const QByteArray huge = "<r><a><i n=\"1\">" + QByteArray(12 * 1024 * 1024, 'A') + "</i></a></r>";
     EXPECT_TRUE(XMLDocument::fromData(huge, streamed, &error)) << error.message.toStdString();
     EXPECT_EQ(recorder.seen, QStringList{"a/i1#0"});
+}
+
+// Read from a file a piece at a time, a document parses as its bytes do: the same children go out,
+// the same tree is left, the same safeguards refuse it.
+TEST(XMLDocumentStreaming, AFileParsesAsItsBytesDo)
+{
+    QByteArray many = "<r><a>";
+    for (int n = 0; n < 3000; ++n)
+        many += "<i n=\"" + QByteArray::number(n) + "\">text " + QByteArray::number(n) + "</i>\n";
+    many += "</a><b x=\"y\"/></r>";
+    const QByteArray cases[] = {
+        "<r><a><i n=\"1\"/>text<i n=\"2\"><deep/></i></a><b/></r>",
+        many,
+        "<r><a><i n=\"1\">" + QByteArray(12 * 1024 * 1024, 'A') + "</i></a></r>",
+        "<!DOCTYPE r [<!ENTITY e \"x\">]><r><a><i>&e;</i></a></r>",
+        "<r><a><i>" + QByteArray("<d>").repeated(300) + QByteArray("</d>").repeated(300) + "</i></a></r>",
+        "<r><a><i n=\"1\"/><i n=\"2\"/></a><broken></r>",
+        "",
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("doc.xml"));
+    for (const QByteArray& xml : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml);
+        file.close();
+        Recorder fromBytes{QStringLiteral("a")};
+        Recorder fromFile{QStringLiteral("a")};
+        XMLError bytesError;
+        XMLError fileError;
+        const std::optional<XMLDocument> expected = XMLDocument::fromData(xml, fromBytes.handlers(), &bytesError);
+        const std::optional<XMLDocument> document = XMLDocument::fromFile(path, fromFile.handlers(), 1 << 30, &fileError);
+        const std::string shown = xml.left(60).toStdString();
+        EXPECT_EQ(fromFile.seen, fromBytes.seen) << shown;
+        ASSERT_EQ(document.has_value(), expected.has_value()) << shown;
+        if (expected)
+            EXPECT_EQ(document->compactXmlData(), expected->compactXmlData()) << shown;
+        else
+            EXPECT_FALSE(fileError.message.isEmpty()) << shown;
+        if (bytesError.message.contains(QStringLiteral("DTD")) || bytesError.message.contains(QStringLiteral("256")))
+            EXPECT_EQ(fileError.message, bytesError.message) << shown;
+    }
+}
+
+TEST(XMLDocumentStreaming, OnlyARegularFileWithinTheBoundIsRead)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("doc.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray xml = "<r><a><i/></a></r>";
+    file.write(xml);
+    file.close();
+    const QString pipe = folder.filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString path;
+        qint64 bound;
+        QString reason; // empty: read
+    } cases[] = {
+        {path, xml.size(), QString()},
+        {path, xml.size() - 1, QStringLiteral("it is larger than %1 bytes").arg(xml.size() - 1)},
+        // Blocks until a writer comes, if it is ever opened.
+        {pipe, 1 << 20, QStringLiteral("it is not a regular file")},
+        {folder.path(), 1 << 20, QStringLiteral("it is a folder")},
+        // A regular file whose size says 0 but whose reading goes on: stopped at the bound.
+        {QStringLiteral("/proc/self/status"), 10, QStringLiteral("it grew larger than 10 bytes")},
+    };
+    for (const auto& [name, bound, reason] : cases) {
+        Recorder recorder{QStringLiteral("a")};
+        XMLError error;
+        const std::optional<XMLDocument> document = XMLDocument::fromFile(name, recorder.handlers(), bound, &error);
+        EXPECT_EQ(document.has_value(), reason.isEmpty()) << name.toStdString();
+        if (!reason.isEmpty())
+            EXPECT_EQ(error.message, QStringLiteral("Could not read the file ") + name + QStringLiteral(": ") + reason);
+    }
+    XMLError error;
+    Recorder recorder{QStringLiteral("a")};
+    EXPECT_FALSE(XMLDocument::fromFile(folder.filePath(QStringLiteral("missing.xml")), recorder.handlers(), 100, &error));
+    EXPECT_TRUE(error.message.contains(QStringLiteral("missing.xml")));
+    EXPECT_TRUE(recorder.seen.isEmpty());
 }

@@ -8,7 +8,11 @@
 #include "Platform/Color.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace tdr;
 
@@ -202,4 +206,36 @@ TEST(QLPreviewReading, ConnectedNotesByTheirFirstIndex)
     expected.insert(2);
     EXPECT_EQ(*connected, expected);
     EXPECT_EQ(controller->indexesOfConnectedNotesForNote(*controller->noteAtIndex(3)), std::nullopt);
+}
+
+// A board file is parsed as it is read; it shows as its bytes do. Only a regular file is opened.
+TEST(QLPreviewReading, AFileReadsAsItsBytesAndOnlyARegularFileIsOpened)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    const QByteArray bytes = tdrtest::fixtureData(QStringLiteral("documents/board.tand"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const auto fromFile = QLThoughtGroupViewController::initWithURL(path, QSizeF(256, 256));
+    const auto fromBytes = QLThoughtGroupViewController::initWithData(bytes, QSizeF(256, 256));
+    EXPECT_TRUE(fromFile->didReadDocument());
+    ASSERT_EQ(fromFile->notesCount(), fromBytes->notesCount());
+    ASSERT_GT(fromFile->notesCount(), 0);
+    for (qint64 index = 0; index < fromFile->notesCount(); ++index) {
+        EXPECT_EQ(fromFile->noteAtIndex(index)->uniqueID(), fromBytes->noteAtIndex(index)->uniqueID());
+        EXPECT_EQ(fromFile->noteAtIndex(index)->position(), fromBytes->noteAtIndex(index)->position());
+    }
+    EXPECT_EQ(fromFile->thumbnailSize(), fromBytes->thumbnailSize());
+    EXPECT_EQ(fromFile->defaultFont(), fromBytes->defaultFont());
+
+    // Opening a pipe would wait for a writer that never comes.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.tand"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& other : {pipe, folder.path()}) {
+        const auto empty = QLThoughtGroupViewController::initWithURL(other, QSizeF(256, 256));
+        EXPECT_FALSE(empty->didReadDocument()) << other.toStdString();
+        EXPECT_EQ(empty->notesCount(), 0);
+    }
 }
