@@ -169,6 +169,22 @@ private:
     QSizeF m_previewSize;
     QSizeF m_thumbnailSize;
     std::vector<std::shared_ptr<TDRNote>> m_notes;
+    // What the canvas asks of every note on each pass over the board, side by side and in the
+    // notes' order (made once the notes are read): a pass then does not visit every note's own
+    // fields, scattered over the heap, again.
+    struct NoteFacts {
+        QPointF position;
+        qint64 borderThickness = 0;
+        NoteBorderStyle borderType = NoteBorderStyle::rounded;
+        bool isBackgroundShape = false;
+        bool isFaded = false;
+    };
+    std::vector<NoteFacts> m_facts;
+    std::vector<std::optional<IndexSet>> m_connectedIndexes;
+    const NoteFacts* factsAtIndex(qint64 index) const
+    {
+        return index < 0 || quint64(index) >= m_facts.size() ? nullptr : &m_facts[size_t(index)];
+    }
     // The index of the first note of each unique id.
     QHash<qint64, qint64> m_firstIndexOfID;
     QHash<QString, QString> m_labels;

@@ -58,8 +58,8 @@ qint64 QLThoughtGroupViewController::numberOfNotesInThoughtGroupView(View&) { re
 
 QPointF QLThoughtGroupViewController::positionOfNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? note->position() : QPointF();
+    const NoteFacts* facts = factsAtIndex(index);
+    return facts ? facts->position : QPointF();
 }
 
 QString QLThoughtGroupViewController::stringValueForNoteAtIndex(View&, qint64) { return QString(); }
@@ -86,8 +86,8 @@ void QLThoughtGroupViewController::setAttributedStringValues(View&, const std::v
 
 bool QLThoughtGroupViewController::isBackgroundShapeAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note && note->itemTypeInt() == TDRNote::backgroundShapeItemType;
+    const NoteFacts* facts = factsAtIndex(index);
+    return facts && facts->isBackgroundShape;
 }
 
 bool QLThoughtGroupViewController::isImageNoteAtIndex(View&, qint64 index)
@@ -127,8 +127,7 @@ double QLThoughtGroupViewController::fontSizeOfNoteAtIndex(View&, qint64 index)
 
 std::optional<IndexSet> QLThoughtGroupViewController::connectionsForNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? indexesOfConnectedNotesForNote(*note) : std::nullopt;
+    return factsAtIndex(index) ? m_connectedIndexes[size_t(index)] : std::nullopt;
 }
 
 std::optional<AttributedString> QLThoughtGroupViewController::attributedLabelForConnectionFromNoteIndex(
@@ -197,14 +196,14 @@ std::optional<Color> QLThoughtGroupViewController::textColorForNoteAtIndex(View&
 
 qint64 QLThoughtGroupViewController::borderThicknessForNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? note->borderThickness() : 0;
+    const NoteFacts* facts = factsAtIndex(index);
+    return facts ? facts->borderThickness : 0;
 }
 
 NoteBorderStyle QLThoughtGroupViewController::borderTypeForNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? note->borderType() : NoteBorderStyle::rounded;
+    const NoteFacts* facts = factsAtIndex(index);
+    return facts ? facts->borderType : NoteBorderStyle::rounded;
 }
 
 std::optional<Color> QLThoughtGroupViewController::borderColorForNoteAtIndex(View&, qint64 index)
@@ -253,8 +252,8 @@ void QLThoughtGroupViewController::textColorDidChangeToColor(View&, const Color&
 
 bool QLThoughtGroupViewController::fadeNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note && note->isFaded();
+    const NoteFacts* facts = factsAtIndex(index);
+    return facts && facts->isFaded;
 }
 
 bool QLThoughtGroupViewController::noteHasShadowAtIndex(View&, qint64 index)

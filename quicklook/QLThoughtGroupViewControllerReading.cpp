@@ -175,6 +175,13 @@ void QLThoughtGroupViewController::prepareCanvas()
         m_defaultFont = NSFont::defaultFont();
     for (qint64 index = qint64(m_notes.size()) - 1; index >= 0; --index)
         m_firstIndexOfID.insert(m_notes[size_t(index)]->uniqueID(), index);
+    m_facts.reserve(m_notes.size());
+    m_connectedIndexes.reserve(m_notes.size());
+    for (const std::shared_ptr<TDRNote>& note : m_notes) {
+        m_facts.push_back(NoteFacts{note->position(), note->borderThickness(), note->borderType(),
+                                    note->itemTypeInt() == TDRNote::backgroundShapeItemType, note->isFaded()});
+        m_connectedIndexes.push_back(indexesOfConnectedNotesForNote(*note));
+    }
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     canvas.setDefaultNoteAttributes(attributes(m_defaultFont));
     canvas.setUsesRightToLeftTextDirection(m_usesRightToLeftTextDirection);
