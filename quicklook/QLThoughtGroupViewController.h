@@ -174,9 +174,11 @@ private:
     // fields, scattered over the heap, again.
     struct NoteFacts {
         QPointF position;
+        double width = 0; // as answered
         qint64 borderThickness = 0;
         NoteBorderStyle borderType = NoteBorderStyle::rounded;
         bool isBackgroundShape = false;
+        bool isImage = false;
         bool isFaded = false;
     };
     std::vector<NoteFacts> m_facts;

@@ -92,8 +92,8 @@ bool QLThoughtGroupViewController::isBackgroundShapeAtIndex(View&, qint64 index)
 
 bool QLThoughtGroupViewController::isImageNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note && note->image().has_value();
+    const NoteFacts* facts = factsAtIndex(index);
+    return facts && facts->isImage;
 }
 
 std::optional<Image> QLThoughtGroupViewController::imageForNoteAtIndex(View&, qint64 index,
@@ -109,8 +109,8 @@ std::optional<Image> QLThoughtGroupViewController::imageForNoteAtIndex(View&, qi
 
 double QLThoughtGroupViewController::widthOfNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note && note->width() > 0.0 ? note->width() : 200.0;
+    const NoteFacts* facts = factsAtIndex(index);
+    return facts ? facts->width : 200.0;
 }
 
 double QLThoughtGroupViewController::heightOfBackgroundShapeAtIndex(View& view, qint64 index)

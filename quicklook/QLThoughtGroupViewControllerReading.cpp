@@ -178,8 +178,10 @@ void QLThoughtGroupViewController::prepareCanvas()
     m_facts.reserve(m_notes.size());
     m_connectedIndexes.reserve(m_notes.size());
     for (const std::shared_ptr<TDRNote>& note : m_notes) {
-        m_facts.push_back(NoteFacts{note->position(), note->borderThickness(), note->borderType(),
-                                    note->itemTypeInt() == TDRNote::backgroundShapeItemType, note->isFaded()});
+        m_facts.push_back(NoteFacts{note->position(), note->width() > 0.0 ? note->width() : 200.0,
+                                    note->borderThickness(), note->borderType(),
+                                    note->itemTypeInt() == TDRNote::backgroundShapeItemType, note->image().has_value(),
+                                    note->isFaded()});
         m_connectedIndexes.push_back(indexesOfConnectedNotesForNote(*note));
     }
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
