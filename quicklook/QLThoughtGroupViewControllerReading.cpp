@@ -173,6 +173,7 @@ void QLThoughtGroupViewController::prepareCanvas()
 {
     if (!m_hasDefaultFont)
         m_defaultFont = NSFont::defaultFont();
+    m_firstIndexOfID.reserve(qsizetype(m_notes.size()));
     for (qint64 index = qint64(m_notes.size()) - 1; index >= 0; --index)
         m_firstIndexOfID.insert(m_notes[size_t(index)]->uniqueID(), index);
     m_facts.reserve(m_notes.size());
