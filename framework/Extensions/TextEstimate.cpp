@@ -5,9 +5,10 @@
 #include "Platform/AttributedStringConversion.h"
 #include "Platform/TextAttributes.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace tdr {
 
@@ -32,22 +33,24 @@ double sizeOf(const TextAttributes& attributes)
     return attributes.font ? std::clamp(fontSize(*attributes.font), 1.0, largestFontSize) : defaultFontSize();
 }
 
-// The font size of each run of the text, by where the run ends.
+// The font size of each run of the text, by where the run ends. A note has a few runs: they are
+// kept in place, since a thumbnail asks this of every note of a large board.
 struct SizeRun {
     qsizetype end = 0;
     double size = 0;
 };
+using SizeRuns = QVarLengthArray<SizeRun, 16>;
 
-std::vector<SizeRun> sizeRuns(const AttributedString& text)
+SizeRuns sizeRuns(const AttributedString& text)
 {
-    std::vector<SizeRun> runs;
+    SizeRuns runs;
     text.enumerateAttributes(text.wholeRange(), [&runs](const TextAttributes& value, NSRange range, bool&) {
         runs.push_back(SizeRun{range.location + range.length, sizeOf(value)});
     });
     return runs;
 }
 
-double largestOf(const std::vector<SizeRun>& runs)
+double largestOf(const SizeRuns& runs)
 {
     double largest = 0;
     for (const SizeRun& run : runs)
@@ -95,7 +98,7 @@ struct EstimatedParagraph {
 
 // Calls `paragraph` for each paragraph of the text; the empty one after a final terminator too.
 template <typename Visit>
-void forEachParagraph(const AttributedString& text, const std::vector<SizeRun>& runs, const Visit& paragraph)
+void forEachParagraph(const AttributedString& text, const SizeRuns& runs, const Visit& paragraph)
 {
     const QChar* characters = text.string().constData();
     const qsizetype length = text.length();
@@ -127,7 +130,7 @@ void forEachParagraph(const AttributedString& text, const std::vector<SizeRun>& 
     }
 }
 
-double heightOf(const AttributedString& text, const std::vector<SizeRun>& runs, double width, LineHeightPolicy policy)
+double heightOf(const AttributedString& text, const SizeRuns& runs, double width, LineHeightPolicy policy)
 {
     const double room = std::isnan(width) ? 0.0 : std::max(width, 0.0);
     double height = 0;
@@ -148,7 +151,7 @@ double heightOf(const AttributedString& text, const std::vector<SizeRun>& runs, 
     return std::min(height, unlimitedTextHeight);
 }
 
-double areaOf(const AttributedString& text, const std::vector<SizeRun>& runs, LineHeightPolicy policy)
+double areaOf(const AttributedString& text, const SizeRuns& runs, LineHeightPolicy policy)
 {
     double area = 0;
     forEachParagraph(text, runs, [&](const EstimatedParagraph& paragraph) {
@@ -183,7 +186,7 @@ double estimatedTextArea(const AttributedString& text, LineHeightPolicy policy)
 std::optional<double> estimatedTextHeightBelowAPixel(const AttributedString& text, double width, double pixelsPerPoint,
                                                      LineHeightPolicy policy)
 {
-    const std::vector<SizeRun> runs = sizeRuns(text);
+    const SizeRuns runs = sizeRuns(text);
     if (!belowAPixel(largestOf(runs), pixelsPerPoint, policy))
         return std::nullopt;
     return heightOf(text, runs, width, policy);
@@ -192,7 +195,7 @@ std::optional<double> estimatedTextHeightBelowAPixel(const AttributedString& tex
 std::optional<double> estimatedTextAreaBelowAPixel(const AttributedString& text, double pixelsPerPoint,
                                                    LineHeightPolicy policy)
 {
-    const std::vector<SizeRun> runs = sizeRuns(text);
+    const SizeRuns runs = sizeRuns(text);
     if (!belowAPixel(largestOf(runs), pixelsPerPoint, policy))
         return std::nullopt;
     return areaOf(text, runs, policy);
