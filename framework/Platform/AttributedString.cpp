@@ -1,5 +1,7 @@
 #include "Platform/AttributedString.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -114,9 +116,25 @@ public:
     template <typename Edit>
     void editAttributes(NSRange range, Edit&& edit)
     {
-        std::unordered_map<const TextAttributes*, SharedAttributes> edited;
+        // An edit meets a few attribute sets as a rule (a note's text is styled every time it is
+        // shown): those are looked up in place, and only a range of many in a table.
+        constexpr qsizetype fewSets = 16;
+        QVarLengthArray<std::pair<const TextAttributes*, SharedAttributes>, fewSets> few;
+        std::unordered_map<const TextAttributes*, SharedAttributes> many;
+        const auto editedFor = [&](const TextAttributes* key) -> SharedAttributes& {
+            if (many.empty()) {
+                for (auto& [original, result] : few)
+                    if (original == key)
+                        return result;
+                if (few.size() < fewSets)
+                    return few.emplace_back(key, nullptr).second;
+                for (auto& [original, result] : few)
+                    many.emplace(original, std::move(result));
+            }
+            return many[key];
+        };
         changeAttributes(range, [&](const SharedAttributes& attributes) {
-            SharedAttributes& result = edited[attributes.get()];
+            SharedAttributes& result = editedFor(attributes.get());
             if (!result) {
                 TextAttributes value = *attributes;
                 edit(value);

@@ -339,6 +339,30 @@ TEST(AttributedString, RunsSharingAttributesAgreeWithAPerCharacterModel)
         ASSERT_EQ(copy.attributes(index), model[size_t(index)]) << index;
 }
 
+// An edit that meets more attribute sets than it keeps at hand edits each of them all the same.
+TEST(AttributedString, AnEditMeetingManyAttributeSetsEditsEveryRun)
+{
+    for (const int sets : {1, 15, 16, 17, 40}) {
+        std::vector<TextAttributes> palette;
+        for (int k = 0; k < sets; ++k)
+            palette.push_back(colored(double(k + 1) / double(sets + 1)));
+        std::vector<AttributedString::PaletteRun> runs;
+        QString text;
+        for (int run = 0; run < 2 * sets; ++run) { // every set in two runs
+            runs.push_back({text.size(), size_t(run % sets)});
+            text += QStringLiteral("ab");
+        }
+        AttributedString s(text, palette, runs);
+        s.addAttributes(underlined(), NSMakeRange(1, text.size() - 2));
+        for (qsizetype index = 0; index < text.size(); ++index) {
+            TextAttributes expected = palette[size_t(index / 2 % sets)];
+            if (index > 0 && index < text.size() - 1)
+                expected.merge(underlined());
+            ASSERT_EQ(s.attributes(index), expected) << sets << " sets, index " << index;
+        }
+    }
+}
+
 TEST(AttributedString, BuiltFromAPaletteRunByRun)
 {
     const QString text = QStringLiteral("aabbccdd");
