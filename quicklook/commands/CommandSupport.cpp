@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <sys/resource.h>
@@ -83,6 +84,9 @@ std::unique_ptr<QApplication> startOffscreenApplication(char** argv, const QStri
     }
 #endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The commands say why they wrote no picture themselves; what the readers log about a board
+    // they draw is not for their caller's log (QT_LOGGING_RULES still brings it back).
+    QLoggingCategory::setFilterRules(QStringLiteral("tandrel.*=false"));
     static int argc = 1;
     auto application = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tandrel"));

@@ -27,10 +27,12 @@ struct CommandRun {
     qint64 milliseconds = 0;
 };
 
-CommandRun run(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
+CommandRun run(const QString& program, const QStringList& arguments, int timeoutMs = 120000,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
@@ -299,6 +301,26 @@ TEST(QuickLookCommands, TheThumbnailerRunsInASandbox)
     EXPECT_EQ(QDir(sandboxOutput.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("board.png")});
     EXPECT_EQ(QImage(sandboxOutput.filePath(QStringLiteral("board.png"))), QImage(reference));
+}
+
+// Boards the program reads without a fault leave nothing in the log, where no home or cache can
+// be written either, and whatever the readers note about them on the way.
+TEST(QuickLookCommands, GoodBoardsLeaveNothingInTheLog)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        environment.insert(QLatin1String(variable), QStringLiteral("/nonexistent"));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    QTemporaryDir folder;
+    for (const char* fixture : {"board.tand", "locked.tand", "legacy-version.tand", "containers.tand", "pictures.tand"}) {
+        const QString output = folder.filePath(QStringLiteral("%1.png").arg(QLatin1String(fixture)));
+        const CommandRun result = run(tdrtest::thumbnailerPath(),
+                                      {QStringLiteral("-s"), QStringLiteral("256"),
+                                       tdrtest::fixturePath(QStringLiteral("documents/") + QLatin1String(fixture)), output},
+                                      120000, environment);
+        EXPECT_EQ(result.exitCode, success) << fixture;
+        EXPECT_EQ(result.output, QString()) << fixture;
+    }
 }
 
 // `cmake --install` lays the programs, the plug-in and the entries out for the desktop; the
