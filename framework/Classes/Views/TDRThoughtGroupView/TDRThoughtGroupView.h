@@ -15,6 +15,8 @@
 // TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
+// Collaborators, each with its own header and its concern's state, made and owned by the canvas
+// (TDRThoughtGroupViewConstruction.cpp): TDRCanvasZoom (zoom()).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -55,7 +57,6 @@ class QJsonObject;
 class QJsonValue;
 class QMenu;
 class QMouseEvent;
-class QNativeGestureEvent;
 class QTransform;
 class QWheelEvent;
 class QWindow;
@@ -72,6 +73,7 @@ struct MeasuredText;
 class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
+class TDRCanvasZoom;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
@@ -303,8 +305,9 @@ public:
     // UndoManager (TextDocumentUndoManager), emptied when an edit ends.
     UndoManager* noteUndoManager() const { return m_noteUndoManager.get(); }
 
-    bool isScaling() const { return m_isScaling; }
-    void setIsScaling(bool scaling) { m_isScaling = scaling; }
+    // Raised while the scale setter resizes the canvas (zoom()).
+    bool isScaling() const;
+    void setIsScaling(bool scaling);
     bool isDragScrolling() const { return m_isDragScrolling; }
     void setIsDragScrolling(bool dragScrolling) { m_isDragScrolling = dragScrolling; }
     bool isTiling() const { return m_isTiling; }
@@ -356,8 +359,9 @@ public:
     const std::optional<Color>& fadedPatternColor() const { return m_fadedPatternColor; }
     bool hasPatternImageBackground() const { return m_hasPatternImageBackground; }
 
-    double pinchZoomFactor() const { return m_pinchZoomFactor; }
-    void setPinchZoomFactor(double factor) { m_pinchZoomFactor = factor; }
+    // The magnification a pinch has gathered (zoom()).
+    double pinchZoomFactor() const;
+    void setPinchZoomFactor(double factor);
 
     bool isInMacOSMarqueeSelection() const { return m_isInMacOSMarqueeSelection; }
     void setIsInMacOSMarqueeSelection(bool inMarquee) { m_isInMacOSMarqueeSelection = inMarquee; }
@@ -423,9 +427,14 @@ public:
     // raised.
     void setBoardFrame(const QRectF& frame);
 
-    // ---- Zoom (TDRThoughtGroupViewZoom.cpp) --------------------------------------------------------
+    // ---- Zoom (TDRCanvasZoom.h, forwarded) ----------------------------------------------------------
     // The scroll view's magnification carries the scale the canvas is shown at; the canvas keeps it
-    // equal to scaleFactor and sizes itself to its board times it.
+    // equal to scaleFactor and sizes itself to its board times it. Touchpad pinches and Alt with the
+    // wheel zoom too (event, wheelEvent), with the limits kept and the board point under the
+    // pointer held where it lies in the visible area; so does a held "z" or "=" (keyDown).
+
+    // The zoom's own state and code.
+    TDRCanvasZoom& zoom() const;
 
     // Applies a scale: nothing on a static preview; only stored on a canvas for printing; outside
     // a scroll view 1 is stored and the refusal beeps. Else clamped to the limits when
@@ -457,20 +466,6 @@ public:
 
     // Whether the scale equals scaleFactor in thousandths (halves rounded away from zero).
     bool scaleMatchesCurrentScaleFactor(double scale) const;
-
-    // ---- Pinch and wheel zoom (TDRThoughtGroupViewZoomGestures.cpp) -------------------------------
-    // Both zoom with the limits kept and hold the board point under the pointer when it lies in the
-    // visible area.
-
-    // A touchpad pinch: begin, change and end events. A change gathers its magnification (at most
-    // doubling, at most halving) in pinchZoomFactor and applies whole hundredths of scale; the end
-    // applies what is left when it is more than 10 % away from 1. Ignored on a static preview.
-    void magnify(const QNativeGestureEvent& event);
-    void beginGesture(const QNativeGestureEvent& event);
-    void endGesture(const QNativeGestureEvent& event);
-    // Alt with the wheel zooms (by at most 0.3 an event) and never scrolls; answers false when the
-    // event is left to the scroll view instead: without Alt, or on a static preview.
-    bool scrollWheel(const QWheelEvent& event);
 
     // ---- Random notes and the slide show (TDRThoughtGroupViewSlideShow.cpp) -----------------------
 
@@ -1691,9 +1686,9 @@ protected:
 
     // Paints the dirty area through drawBoard, the painter scaled by the zoom.
     void paintEvent(QPaintEvent* event) override;
-    // Touchpad pinches go to magnify; everything else to QWidget.
+    // Touchpad pinches go to the zoom; everything else to QWidget.
     bool event(QEvent* event) override;
-    // scrollWheel; an event it leaves is ignored, so the scroll view scrolls.
+    // The zoom's wheel; an event it leaves is ignored, so the scroll view scrolls.
     void wheelEvent(QWheelEvent* event) override;
 
     // The mouse and the focus (TDRThoughtGroupViewMouseDown.cpp, ...Focus.cpp, ...ContextMenu.cpp).
@@ -1856,7 +1851,6 @@ private:
     bool m_drawsPageGuides = false;
     std::optional<AccessibilityElements> m_accessibilityElements;
     std::unique_ptr<UndoManager> m_noteUndoManager;
-    bool m_isScaling = false;
     bool m_isDragScrolling = false;
     bool m_isTiling = false;
     std::function<bool()> m_isNoteEditorEditing;
@@ -1924,7 +1918,6 @@ private:
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;
     bool m_hasPatternImageBackground = false;
-    double m_pinchZoomFactor = 1.0;
     bool m_isInMacOSMarqueeSelection = false;
     QRectF m_marqueeSelectionBounds;
     QHash<QString, qint64> m_toolTipInfo;
@@ -1946,12 +1939,9 @@ private:
     // Application-wide filter for presses of the other mouse buttons; it never consumes one.
     QObject* m_otherMouseDownLocalEventMonitor = nullptr;
     bool m_isShowingSlideShow = false;
-    // Zoom: scrolls the scroll view to a board rectangle; holds a board point under the pointer.
-    void scrollBoardRectToVisible(const QRectF& rect);
-    struct PointerAnchor;
-    PointerAnchor pointerAnchor(QPointF globalPosition) const;
-    void keepPointerAnchor(const PointerAnchor& anchor);
-    void applyGestureScale(double scale, QPointF globalPosition);
+    // Zoom: stores the scale and reaches the frame and layout follow-up that come with it.
+    friend class TDRCanvasZoom;
+    std::unique_ptr<TDRCanvasZoom> m_zoom;
     // Random notes and the slide show.
     std::shared_ptr<RandomNotesManager> m_randomZoomNotesManager;
     std::shared_ptr<RandomNotesManager> m_randomSlideShowNotesManager;
@@ -2032,12 +2022,6 @@ private:
     std::shared_ptr<MQNotificationPanel> m_moveModeNotificationPanel;
 
     // ---- The keyboard (TDRThoughtGroupViewKeyDown.cpp)
-    // Quick zoom: starts when every condition holds; ends restoring the view, or zooming back in
-    // at the pointer.
-    void startQuickZoomIfPossible();
-    void endQuickZoom();
-    // The pointer in board points, (0, 0) when the canvas is in no shown window.
-    QPointF windowMouseLocation() const;
     // "US: " and "RS: " with the undo manager's stacks; nothing without one.
     void logUndoStacks() const;
 };

@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/ColorPalette.h"
@@ -38,7 +39,7 @@ public:
             if (watched == m_canvas) {
                 // A resize by the scale setter stands for a change of the viewport's bounds, not
                 // of the canvas's frame: the setter reloads itself.
-                if (!m_canvas->m_isScaling)
+                if (!m_canvas->isScaling())
                     m_canvas->frameDidChange(watched);
             } else {
                 m_canvas->frameDidChange(watched);
@@ -87,7 +88,8 @@ private:
 
 TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
 
-TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent) : QWidget(parent)
+TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
+    : QWidget(parent), m_zoom(std::make_unique<TDRCanvasZoom>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
@@ -134,6 +136,11 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
     QObject::disconnect(m_noteEditorFrameWatch);
     releaseNoteEditor();
     // Delayed calls made with the canvas as their context are cancelled by QObject itself.
+}
+
+TDRCanvasZoom& TDRThoughtGroupView::zoom() const
+{
+    return *m_zoom;
 }
 
 void TDRThoughtGroupView::watchNoteEditorFrame(QWidget*)
