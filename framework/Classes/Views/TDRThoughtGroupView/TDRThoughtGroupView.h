@@ -16,7 +16,7 @@
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
 // Collaborators, each with its own header and its concern's state, made and owned by the canvas
-// (TDRThoughtGroupViewConstruction.cpp): TDRCanvasZoom (zoom()).
+// (TDRThoughtGroupViewConstruction.cpp): TDRCanvasZoom (zoom()), TDRCanvasSlideShow (slideShow()).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -73,8 +73,10 @@ struct MeasuredText;
 class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
+class TDRCanvasSlideShow;
 class TDRCanvasZoom;
 class TDRNoteEditor;
+class TDRRandomNotesManager;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 class UndoManager;
@@ -402,7 +404,7 @@ public:
     bool isPrinting() const;
 
     // Setting it starts the slide show; clearing it only stores (the show stops itself).
-    bool isShowingSlideShow() const { return m_isShowingSlideShow; }
+    bool isShowingSlideShow() const;
     void setIsShowingSlideShow(bool showing);
 
     // White while printing without the background; else backgroundColor.
@@ -467,10 +469,13 @@ public:
     // Whether the scale equals scaleFactor in thousandths (halves rounded away from zero).
     bool scaleMatchesCurrentScaleFactor(double scale) const;
 
-    // ---- Random notes and the slide show (TDRThoughtGroupViewSlideShow.cpp) -----------------------
+    // ---- Random notes and the slide show (TDRCanvasSlideShow.h, forwarded) -------------------------
 
-    // The notes in shuffled order, each once per pass (TDRThoughtGroupViewRandomNotesManager.h).
-    class RandomNotesManager;
+    // The random notes' and the slide show's own state and code.
+    TDRCanvasSlideShow& slideShow() const;
+
+    // The notes in shuffled order, each once per pass (TDRRandomNotesManager.h).
+    using RandomNotesManager = TDRRandomNotesManager;
     // One for the random zoom and one for the slide show; made on first use, replaceable.
     const std::shared_ptr<RandomNotesManager>& randomZoomNotesManager();
     void setRandomZoomNotesManager(std::shared_ptr<RandomNotesManager> manager);
@@ -491,7 +496,7 @@ public:
     // Runs `step` on the main thread `delay` seconds on; the default goes through
     // DispatchQueue::backgroundQueue. Tests put their own clock here.
     using SlideShowScheduler = std::function<void(double delay, std::function<void()> step)>;
-    void setSlideShowScheduler(SlideShowScheduler scheduler) { m_slideShowScheduler = std::move(scheduler); }
+    void setSlideShowScheduler(SlideShowScheduler scheduler);
     static constexpr double slideShowInterval = 3.0;
 
     // ---- Selection (TDRThoughtGroupViewSelection.cpp) -------------------------------------------
@@ -1938,16 +1943,10 @@ private:
     NotificationCenter::Token m_clipViewBoundsDidChangeObserver;
     // Application-wide filter for presses of the other mouse buttons; it never consumes one.
     QObject* m_otherMouseDownLocalEventMonitor = nullptr;
-    bool m_isShowingSlideShow = false;
     // Zoom: stores the scale and reaches the frame and layout follow-up that come with it.
     friend class TDRCanvasZoom;
     std::unique_ptr<TDRCanvasZoom> m_zoom;
-    // Random notes and the slide show.
-    std::shared_ptr<RandomNotesManager> m_randomZoomNotesManager;
-    std::shared_ptr<RandomNotesManager> m_randomSlideShowNotesManager;
-    // Taken anew by every step; a scheduled step runs only while it is still the latest.
-    quint64 m_slideShowChain = 0;
-    SlideShowScheduler m_slideShowScheduler;
+    std::unique_ptr<TDRCanvasSlideShow> m_slideShow;
     bool m_showsNoteBoundariesOnMouseOver = true;
     // Hover, cursor, tracking areas and tool tips.
     mutable std::optional<std::optional<QCursor>> m_resizeTopLeftBottomRightCursor;

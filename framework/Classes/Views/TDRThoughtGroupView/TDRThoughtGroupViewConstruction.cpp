@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/BoardGeometry.h"
@@ -89,7 +90,9 @@ private:
 TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
 
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
-    : QWidget(parent), m_zoom(std::make_unique<TDRCanvasZoom>(*this))
+    : QWidget(parent),
+      m_zoom(std::make_unique<TDRCanvasZoom>(*this)),
+      m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
@@ -141,6 +144,11 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
 TDRCanvasZoom& TDRThoughtGroupView::zoom() const
 {
     return *m_zoom;
+}
+
+TDRCanvasSlideShow& TDRThoughtGroupView::slideShow() const
+{
+    return *m_slideShow;
 }
 
 void TDRThoughtGroupView::watchNoteEditorFrame(QWidget*)
