@@ -16,7 +16,8 @@
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
 // Collaborators, each with its own header and its concern's state, made and owned by the canvas
-// (TDRThoughtGroupViewConstruction.cpp): TDRCanvasZoom (zoom()), TDRCanvasSlideShow (slideShow()).
+// (TDRThoughtGroupViewConstruction.cpp): TDRCanvasZoom (zoom()), TDRCanvasSlideShow (slideShow()),
+// TDRCanvasAccessibility (accessibility()).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -73,6 +74,7 @@ struct MeasuredText;
 class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
+class TDRCanvasAccessibility;
 class TDRCanvasSlideShow;
 class TDRCanvasZoom;
 class TDRNoteEditor;
@@ -295,13 +297,10 @@ public:
     bool drawsPageGuides() const override { return m_drawsPageGuides; }
     void setDrawsPageGuides(bool draws) override;
 
-    // Emptied by every layout and rebuilt on demand.
+    // Emptied by every layout and rebuilt on demand (accessibility()).
     using AccessibilityElements = std::vector<std::shared_ptr<TDRAccessibilityElement>>;
-    const std::optional<AccessibilityElements>& accessibilityElements() const { return m_accessibilityElements; }
-    void setAccessibilityElements(std::optional<AccessibilityElements> elements)
-    {
-        m_accessibilityElements = std::move(elements);
-    }
+    const std::optional<AccessibilityElements>& accessibilityElements() const;
+    void setAccessibilityElements(std::optional<AccessibilityElements> elements);
 
     // The editor's own undo history, made with it: the editor document's undo stack offered as an
     // UndoManager (TextDocumentUndoManager), emptied when an edit ends.
@@ -1619,9 +1618,12 @@ public:
     // preview, for an unknown tag, without a delegate or when it answers none.
     QString stringForToolTip(qint64 tag, QPointF point) const;
 
-    // ---- Accessibility (TDRThoughtGroupViewAccessibility.cpp, qt/TDRAccessibilityElement.cpp) ----
+    // ---- Accessibility (TDRCanvasAccessibility.h, forwarded; qt/TDRAccessibilityElement.cpp) ------
     // Assistive software sees the canvas through its own QAccessibleInterface (installed by a
     // factory) with one TDRAccessibilityElement per note as its children.
+
+    // The accessibility elements' own state and code.
+    TDRCanvasAccessibility& accessibility() const;
 
     // Localised "notes view", or "empty notes view" on a board without notes.
     std::optional<QString> accessibilityTitle() const;
@@ -1734,9 +1736,6 @@ private:
     void otherMouseDown(const QMouseEvent& event, const QWindow* eventWindow);
     // The edited note's rectangle when allNoteRects has one.
     std::optional<QRectF> editedNoteRect() const;
-    // Refreshes the accessibility elements' frames after a layout change (done by the
-    // accessibility code).
-    void updateAccessibilityFrames();
     const void* notificationSender() const { return static_cast<const void*>(this); }
     void post(const QString& name, const QVariantMap& userInfo = {});
     // The window the canvas is in; null when it is a window of its own or in none.
@@ -1854,7 +1853,6 @@ private:
     bool m_automaticDashSubstitutionEnabled = true;
     bool m_automaticTextReplacementEnabled = true;
     bool m_drawsPageGuides = false;
-    std::optional<AccessibilityElements> m_accessibilityElements;
     std::unique_ptr<UndoManager> m_noteUndoManager;
     bool m_isDragScrolling = false;
     bool m_isTiling = false;
@@ -1947,6 +1945,7 @@ private:
     friend class TDRCanvasZoom;
     std::unique_ptr<TDRCanvasZoom> m_zoom;
     std::unique_ptr<TDRCanvasSlideShow> m_slideShow;
+    std::unique_ptr<TDRCanvasAccessibility> m_accessibility;
     bool m_showsNoteBoundariesOnMouseOver = true;
     // Hover, cursor, tracking areas and tool tips.
     mutable std::optional<std::optional<QCursor>> m_resizeTopLeftBottomRightCursor;

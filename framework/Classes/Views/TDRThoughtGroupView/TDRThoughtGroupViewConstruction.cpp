@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
@@ -92,7 +93,8 @@ TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
     : QWidget(parent),
       m_zoom(std::make_unique<TDRCanvasZoom>(*this)),
-      m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this))
+      m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this)),
+      m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
@@ -149,6 +151,11 @@ TDRCanvasZoom& TDRThoughtGroupView::zoom() const
 TDRCanvasSlideShow& TDRThoughtGroupView::slideShow() const
 {
     return *m_slideShow;
+}
+
+TDRCanvasAccessibility& TDRThoughtGroupView::accessibility() const
+{
+    return *m_accessibility;
 }
 
 void TDRThoughtGroupView::watchNoteEditorFrame(QWidget*)

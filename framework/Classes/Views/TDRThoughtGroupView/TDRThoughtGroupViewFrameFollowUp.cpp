@@ -6,6 +6,7 @@
 // already sits on its note compares frames exactly.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -63,7 +64,7 @@ void TDRThoughtGroupView::frameDidChange(QObject* sender)
         }
     }
 
-    updateAccessibilityFrames();
+    m_accessibility->updateFrames();
 }
 
 void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notification)
@@ -90,7 +91,7 @@ void TDRThoughtGroupView::followScale()
         reloadData();
         return;
     }
-    m_accessibilityElements.reset();
+    m_accessibility->dropElements();
     if (isScaled())
         setIgnoresNextDocumentViewFrameChange(parentWidget(), numberOfNotes() > 0);
     fitBoardFrameToNotes();
