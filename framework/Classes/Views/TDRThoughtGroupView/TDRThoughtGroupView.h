@@ -15,6 +15,9 @@
 // TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
+// Collaborators, each with its own header and its concern's state, made and owned by the canvas
+// (TDRThoughtGroupViewConstruction.cpp): TDRCanvasZoom (zoom()), TDRCanvasSlideShow (slideShow()),
+// TDRCanvasAccessibility (accessibility()).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -55,7 +58,6 @@ class QJsonObject;
 class QJsonValue;
 class QMenu;
 class QMouseEvent;
-class QNativeGestureEvent;
 class QTransform;
 class QWheelEvent;
 class QWindow;
@@ -72,7 +74,11 @@ struct MeasuredText;
 class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
+class TDRCanvasAccessibility;
+class TDRCanvasSlideShow;
+class TDRCanvasZoom;
 class TDRNoteEditor;
+class TDRRandomNotesManager;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 class UndoManager;
@@ -291,20 +297,18 @@ public:
     bool drawsPageGuides() const override { return m_drawsPageGuides; }
     void setDrawsPageGuides(bool draws) override;
 
-    // Emptied by every layout and rebuilt on demand.
+    // Emptied by every layout and rebuilt on demand (accessibility()).
     using AccessibilityElements = std::vector<std::shared_ptr<TDRAccessibilityElement>>;
-    const std::optional<AccessibilityElements>& accessibilityElements() const { return m_accessibilityElements; }
-    void setAccessibilityElements(std::optional<AccessibilityElements> elements)
-    {
-        m_accessibilityElements = std::move(elements);
-    }
+    const std::optional<AccessibilityElements>& accessibilityElements() const;
+    void setAccessibilityElements(std::optional<AccessibilityElements> elements);
 
     // The editor's own undo history, made with it: the editor document's undo stack offered as an
     // UndoManager (TextDocumentUndoManager), emptied when an edit ends.
     UndoManager* noteUndoManager() const { return m_noteUndoManager.get(); }
 
-    bool isScaling() const { return m_isScaling; }
-    void setIsScaling(bool scaling) { m_isScaling = scaling; }
+    // Raised while the scale setter resizes the canvas (zoom()).
+    bool isScaling() const;
+    void setIsScaling(bool scaling);
     bool isDragScrolling() const { return m_isDragScrolling; }
     void setIsDragScrolling(bool dragScrolling) { m_isDragScrolling = dragScrolling; }
     bool isTiling() const { return m_isTiling; }
@@ -356,8 +360,9 @@ public:
     const std::optional<Color>& fadedPatternColor() const { return m_fadedPatternColor; }
     bool hasPatternImageBackground() const { return m_hasPatternImageBackground; }
 
-    double pinchZoomFactor() const { return m_pinchZoomFactor; }
-    void setPinchZoomFactor(double factor) { m_pinchZoomFactor = factor; }
+    // The magnification a pinch has gathered (zoom()).
+    double pinchZoomFactor() const;
+    void setPinchZoomFactor(double factor);
 
     bool isInMacOSMarqueeSelection() const { return m_isInMacOSMarqueeSelection; }
     void setIsInMacOSMarqueeSelection(bool inMarquee) { m_isInMacOSMarqueeSelection = inMarquee; }
@@ -398,7 +403,7 @@ public:
     bool isPrinting() const;
 
     // Setting it starts the slide show; clearing it only stores (the show stops itself).
-    bool isShowingSlideShow() const { return m_isShowingSlideShow; }
+    bool isShowingSlideShow() const;
     void setIsShowingSlideShow(bool showing);
 
     // White while printing without the background; else backgroundColor.
@@ -423,9 +428,14 @@ public:
     // raised.
     void setBoardFrame(const QRectF& frame);
 
-    // ---- Zoom (TDRThoughtGroupViewZoom.cpp) --------------------------------------------------------
+    // ---- Zoom (TDRCanvasZoom.h, forwarded) ----------------------------------------------------------
     // The scroll view's magnification carries the scale the canvas is shown at; the canvas keeps it
-    // equal to scaleFactor and sizes itself to its board times it.
+    // equal to scaleFactor and sizes itself to its board times it. Touchpad pinches and Alt with the
+    // wheel zoom too (event, wheelEvent), with the limits kept and the board point under the
+    // pointer held where it lies in the visible area; so does a held "z" or "=" (keyDown).
+
+    // The zoom's own state and code.
+    TDRCanvasZoom& zoom() const;
 
     // Applies a scale: nothing on a static preview; only stored on a canvas for printing; outside
     // a scroll view 1 is stored and the refusal beeps. Else clamped to the limits when
@@ -458,24 +468,13 @@ public:
     // Whether the scale equals scaleFactor in thousandths (halves rounded away from zero).
     bool scaleMatchesCurrentScaleFactor(double scale) const;
 
-    // ---- Pinch and wheel zoom (TDRThoughtGroupViewZoomGestures.cpp) -------------------------------
-    // Both zoom with the limits kept and hold the board point under the pointer when it lies in the
-    // visible area.
+    // ---- Random notes and the slide show (TDRCanvasSlideShow.h, forwarded) -------------------------
 
-    // A touchpad pinch: begin, change and end events. A change gathers its magnification (at most
-    // doubling, at most halving) in pinchZoomFactor and applies whole hundredths of scale; the end
-    // applies what is left when it is more than 10 % away from 1. Ignored on a static preview.
-    void magnify(const QNativeGestureEvent& event);
-    void beginGesture(const QNativeGestureEvent& event);
-    void endGesture(const QNativeGestureEvent& event);
-    // Alt with the wheel zooms (by at most 0.3 an event) and never scrolls; answers false when the
-    // event is left to the scroll view instead: without Alt, or on a static preview.
-    bool scrollWheel(const QWheelEvent& event);
+    // The random notes' and the slide show's own state and code.
+    TDRCanvasSlideShow& slideShow() const;
 
-    // ---- Random notes and the slide show (TDRThoughtGroupViewSlideShow.cpp) -----------------------
-
-    // The notes in shuffled order, each once per pass (TDRThoughtGroupViewRandomNotesManager.h).
-    class RandomNotesManager;
+    // The notes in shuffled order, each once per pass (TDRRandomNotesManager.h).
+    using RandomNotesManager = TDRRandomNotesManager;
     // One for the random zoom and one for the slide show; made on first use, replaceable.
     const std::shared_ptr<RandomNotesManager>& randomZoomNotesManager();
     void setRandomZoomNotesManager(std::shared_ptr<RandomNotesManager> manager);
@@ -496,7 +495,7 @@ public:
     // Runs `step` on the main thread `delay` seconds on; the default goes through
     // DispatchQueue::backgroundQueue. Tests put their own clock here.
     using SlideShowScheduler = std::function<void(double delay, std::function<void()> step)>;
-    void setSlideShowScheduler(SlideShowScheduler scheduler) { m_slideShowScheduler = std::move(scheduler); }
+    void setSlideShowScheduler(SlideShowScheduler scheduler);
     static constexpr double slideShowInterval = 3.0;
 
     // ---- Selection (TDRThoughtGroupViewSelection.cpp) -------------------------------------------
@@ -1619,9 +1618,12 @@ public:
     // preview, for an unknown tag, without a delegate or when it answers none.
     QString stringForToolTip(qint64 tag, QPointF point) const;
 
-    // ---- Accessibility (TDRThoughtGroupViewAccessibility.cpp, qt/TDRAccessibilityElement.cpp) ----
+    // ---- Accessibility (TDRCanvasAccessibility.h, forwarded; qt/TDRAccessibilityElement.cpp) ------
     // Assistive software sees the canvas through its own QAccessibleInterface (installed by a
     // factory) with one TDRAccessibilityElement per note as its children.
+
+    // The accessibility elements' own state and code.
+    TDRCanvasAccessibility& accessibility() const;
 
     // Localised "notes view", or "empty notes view" on a board without notes.
     std::optional<QString> accessibilityTitle() const;
@@ -1691,9 +1693,9 @@ protected:
 
     // Paints the dirty area through drawBoard, the painter scaled by the zoom.
     void paintEvent(QPaintEvent* event) override;
-    // Touchpad pinches go to magnify; everything else to QWidget.
+    // Touchpad pinches go to the zoom; everything else to QWidget.
     bool event(QEvent* event) override;
-    // scrollWheel; an event it leaves is ignored, so the scroll view scrolls.
+    // The zoom's wheel; an event it leaves is ignored, so the scroll view scrolls.
     void wheelEvent(QWheelEvent* event) override;
 
     // The mouse and the focus (TDRThoughtGroupViewMouseDown.cpp, ...Focus.cpp, ...ContextMenu.cpp).
@@ -1734,9 +1736,6 @@ private:
     void otherMouseDown(const QMouseEvent& event, const QWindow* eventWindow);
     // The edited note's rectangle when allNoteRects has one.
     std::optional<QRectF> editedNoteRect() const;
-    // Refreshes the accessibility elements' frames after a layout change (done by the
-    // accessibility code).
-    void updateAccessibilityFrames();
     const void* notificationSender() const { return static_cast<const void*>(this); }
     void post(const QString& name, const QVariantMap& userInfo = {});
     // The window the canvas is in; null when it is a window of its own or in none.
@@ -1854,9 +1853,7 @@ private:
     bool m_automaticDashSubstitutionEnabled = true;
     bool m_automaticTextReplacementEnabled = true;
     bool m_drawsPageGuides = false;
-    std::optional<AccessibilityElements> m_accessibilityElements;
     std::unique_ptr<UndoManager> m_noteUndoManager;
-    bool m_isScaling = false;
     bool m_isDragScrolling = false;
     bool m_isTiling = false;
     std::function<bool()> m_isNoteEditorEditing;
@@ -1924,7 +1921,6 @@ private:
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;
     bool m_hasPatternImageBackground = false;
-    double m_pinchZoomFactor = 1.0;
     bool m_isInMacOSMarqueeSelection = false;
     QRectF m_marqueeSelectionBounds;
     QHash<QString, qint64> m_toolTipInfo;
@@ -1945,19 +1941,11 @@ private:
     NotificationCenter::Token m_clipViewBoundsDidChangeObserver;
     // Application-wide filter for presses of the other mouse buttons; it never consumes one.
     QObject* m_otherMouseDownLocalEventMonitor = nullptr;
-    bool m_isShowingSlideShow = false;
-    // Zoom: scrolls the scroll view to a board rectangle; holds a board point under the pointer.
-    void scrollBoardRectToVisible(const QRectF& rect);
-    struct PointerAnchor;
-    PointerAnchor pointerAnchor(QPointF globalPosition) const;
-    void keepPointerAnchor(const PointerAnchor& anchor);
-    void applyGestureScale(double scale, QPointF globalPosition);
-    // Random notes and the slide show.
-    std::shared_ptr<RandomNotesManager> m_randomZoomNotesManager;
-    std::shared_ptr<RandomNotesManager> m_randomSlideShowNotesManager;
-    // Taken anew by every step; a scheduled step runs only while it is still the latest.
-    quint64 m_slideShowChain = 0;
-    SlideShowScheduler m_slideShowScheduler;
+    // Zoom: stores the scale and reaches the frame and layout follow-up that come with it.
+    friend class TDRCanvasZoom;
+    std::unique_ptr<TDRCanvasZoom> m_zoom;
+    std::unique_ptr<TDRCanvasSlideShow> m_slideShow;
+    std::unique_ptr<TDRCanvasAccessibility> m_accessibility;
     bool m_showsNoteBoundariesOnMouseOver = true;
     // Hover, cursor, tracking areas and tool tips.
     mutable std::optional<std::optional<QCursor>> m_resizeTopLeftBottomRightCursor;
@@ -2032,12 +2020,6 @@ private:
     std::shared_ptr<MQNotificationPanel> m_moveModeNotificationPanel;
 
     // ---- The keyboard (TDRThoughtGroupViewKeyDown.cpp)
-    // Quick zoom: starts when every condition holds; ends restoring the view, or zooming back in
-    // at the pointer.
-    void startQuickZoomIfPossible();
-    void endQuickZoom();
-    // The pointer in board points, (0, 0) when the canvas is in no shown window.
-    QPointF windowMouseLocation() const;
     // "US: " and "RS: " with the undo manager's stacks; nothing without one.
     void logUndoStacks() const;
 };

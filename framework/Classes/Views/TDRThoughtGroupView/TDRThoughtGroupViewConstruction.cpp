@@ -7,6 +7,9 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/ColorPalette.h"
@@ -38,7 +41,7 @@ public:
             if (watched == m_canvas) {
                 // A resize by the scale setter stands for a change of the viewport's bounds, not
                 // of the canvas's frame: the setter reloads itself.
-                if (!m_canvas->m_isScaling)
+                if (!m_canvas->isScaling())
                     m_canvas->frameDidChange(watched);
             } else {
                 m_canvas->frameDidChange(watched);
@@ -87,7 +90,11 @@ private:
 
 TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
 
-TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent) : QWidget(parent)
+TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
+    : QWidget(parent),
+      m_zoom(std::make_unique<TDRCanvasZoom>(*this)),
+      m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this)),
+      m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
@@ -134,6 +141,21 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
     QObject::disconnect(m_noteEditorFrameWatch);
     releaseNoteEditor();
     // Delayed calls made with the canvas as their context are cancelled by QObject itself.
+}
+
+TDRCanvasZoom& TDRThoughtGroupView::zoom() const
+{
+    return *m_zoom;
+}
+
+TDRCanvasSlideShow& TDRThoughtGroupView::slideShow() const
+{
+    return *m_slideShow;
+}
+
+TDRCanvasAccessibility& TDRThoughtGroupView::accessibility() const
+{
+    return *m_accessibility;
 }
 
 void TDRThoughtGroupView::watchNoteEditorFrame(QWidget*)

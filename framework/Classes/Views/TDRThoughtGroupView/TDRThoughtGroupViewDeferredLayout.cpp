@@ -2,6 +2,7 @@
 // over many notes lays the board out once, and moving a few notes lays out only those.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -116,7 +117,7 @@ void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
         return;
     }
     // The shapes stay the shapes: a note's kind changes with a layout of the whole board.
-    m_accessibilityElements.reset();
+    m_accessibility->dropElements();
     QRectF area;
     bool any = false;
     // The board frame reaches a margin past the farthest note, rounded. It only grows with these

@@ -6,8 +6,10 @@
 // already sits on its note compares frames exactly.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
@@ -62,13 +64,13 @@ void TDRThoughtGroupView::frameDidChange(QObject* sender)
         }
     }
 
-    updateAccessibilityFrames();
+    m_accessibility->updateFrames();
 }
 
 void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notification)
 {
     // The canvas's own scale setter is changing the viewport: nothing to follow.
-    if (m_isScaling)
+    if (isScaling())
         return;
     MQDraggableScrollView* scrollView = enclosingScrollView();
     if (!scrollView)
@@ -79,6 +81,22 @@ void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notificati
     const double scale = scrollView->magnification();
     if (!scaleMatchesCurrentScaleFactor(scale))
         setScaleFactor(scale, true, false);
+}
+
+void TDRThoughtGroupView::followScale()
+{
+    // The layout is in board points and does not depend on the scale: only the frame (at least
+    // the visible area, which the scale changes) and the mapping to pixels follow it.
+    if (needsLayout() || m_hasProvisionalLayout || !m_dataSource || qint64(m_allNoteRects.size()) != numberOfNotes()) {
+        reloadData();
+        return;
+    }
+    m_accessibility->dropElements();
+    if (isScaled())
+        setIgnoresNextDocumentViewFrameChange(parentWidget(), numberOfNotes() > 0);
+    fitBoardFrameToNotes();
+    updateTrackingAreas();
+    update();
 }
 
 std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const

@@ -3,17 +3,13 @@
 // goes through the key table (TDRThoughtGroupViewKeyBindings.cpp).
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Classes/Views/qt/MQDraggableScrollView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
 #include "Extensions/MQKeyPress.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
-#include <QCursor>
 #include <QKeyEvent>
-#include <QScrollBar>
-
-#include <algorithm>
 
 namespace tdr {
 
@@ -117,7 +113,7 @@ bool TDRThoughtGroupView::keyDown(const QKeyEvent& event)
         return true;
     }
     if ((characters == u"z" || characters == u"=") && withoutCommandOrControl(keys)) {
-        startQuickZoomIfPossible();
+        m_zoom->startQuickZoomIfPossible();
         return true;
     }
     if (characters == u" " && withoutModifiers(keys)) {
@@ -143,7 +139,7 @@ bool TDRThoughtGroupView::keyUp(const QKeyEvent& event)
     const MQKeyPress keys(&event);
     if ((characters == u"z" || characters == u"=") && withoutCommandOrControl(keys)) {
         if (m_isQuickZooming)
-            endQuickZoom();
+            m_zoom->endQuickZoom();
         return true;
     }
     if (characters == u" " && withoutModifiers(keys)) {
@@ -155,72 +151,6 @@ bool TDRThoughtGroupView::keyUp(const QKeyEvent& event)
         return true;
     }
     return false;
-}
-
-// ---- Quick zoom ------------------------------------------------------------------------------------
-
-void TDRThoughtGroupView::startQuickZoomIfPossible()
-{
-    if (!(m_scaleFactor > m_minimumScaleFactor) || m_isQuickZooming)
-        return;
-    const qint64 count = numberOfNotes();
-    if (count <= 0)
-        return;
-    // Nothing to show when every note is wholly in view already.
-    if (qint64(indexesOfNotesInsideRect(visibleRect()).count()) >= count)
-        return;
-
-    m_preQuickZoomScaleFactor = m_scaleFactor;
-    m_preQuickZoomVisibleRect = visibleRect();
-    m_isQuickZooming = true;
-    setScaleFactor(1.0, true, false);
-
-    QRectF notes = rectForNotes(allNoteIndexes());
-    notes.setWidth(notes.width() + 20.0);
-    notes.setHeight(notes.height() + 20.0);
-    QSizeF available = visibleRect().size();
-    if (const MQDraggableScrollView* scrollView = enclosingScrollView()) {
-        available = QSizeF(scrollView->size());
-        if (scrollView->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-            available.rwidth() -= scrollView->verticalScrollBar()->sizeHint().width();
-        if (scrollView->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-            available.rheight() -= scrollView->horizontalScrollBar()->sizeHint().height();
-    }
-    // From the board's origin to the far corner of the notes, the margin included.
-    const double scale = std::min(available.width() / notes.right(), available.height() / notes.bottom());
-    setScaleFactor(scale, true, false);
-    // The board's top-left corner.
-    scrollPoint(QPointF(0, 0));
-}
-
-void TDRThoughtGroupView::endQuickZoom()
-{
-    const QPointF before = windowMouseLocation();
-    const QRectF visible = visibleRect();
-    if (!visible.contains(before)) {
-        if (m_preQuickZoomScaleFactor)
-            setScaleFactor(*m_preQuickZoomScaleFactor, true, false);
-        // The exact earlier view: its origin, not the least scroll that shows it.
-        if (m_preQuickZoomVisibleRect)
-            scrollPoint(m_preQuickZoomVisibleRect->topLeft());
-    } else {
-        if (m_preQuickZoomScaleFactor)
-            setScaleFactor(*m_preQuickZoomScaleFactor, true, false);
-        // The board point under the pointer stays under it.
-        const QPointF after = windowMouseLocation();
-        const QRectF now = visibleRect();
-        scrollPoint(QPointF(now.x() + before.x() - after.x(), now.y() + before.y() - after.y()));
-    }
-    m_isQuickZooming = false;
-}
-
-QPointF TDRThoughtGroupView::windowMouseLocation() const
-{
-    const QWidget* window = this->window();
-    if (!window || !window->isVisible() || !window->windowHandle())
-        return QPointF(0, 0);
-    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
-    return QPointF(mapFromGlobal(QCursor::pos(window->screen()))) / scale;
 }
 
 // ---- Diagnostics -----------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // changed are laid out, with the rectangles a whole layout gives them.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -129,7 +130,7 @@ bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
     m_deferredLayout.notes = afterRemoving(m_deferredLayout.notes, removed);
     m_deferredLayout.connections = afterRemoving(m_deferredLayout.connections, removed);
     m_deferredLayout.listChanged = true;
-    m_accessibilityElements.reset();
+    m_accessibility->dropElements();
     dropSelectionPastTheNotes();
     update();
     return true;
@@ -165,7 +166,7 @@ bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
     m_deferredLayout.notes = afterInserting(m_deferredLayout.notes, inserted).united(inserted);
     m_deferredLayout.connections = afterInserting(m_deferredLayout.connections, inserted).united(inserted);
     m_deferredLayout.listChanged = true;
-    m_accessibilityElements.reset();
+    m_accessibility->dropElements();
     update();
     return true;
 }
@@ -194,7 +195,7 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
         reloadData();
         return;
     }
-    m_accessibilityElements.reset();
+    m_accessibility->dropElements();
     // The frame grows with these notes, as reloadNotes grows it, unless one of them counted in
     // its size (a note put in has no rectangle yet).
     const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);

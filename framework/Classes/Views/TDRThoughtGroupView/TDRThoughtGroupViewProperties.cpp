@@ -233,13 +233,6 @@ void TDRThoughtGroupView::setDrawsPageGuides(bool draws)
     agnosticNeedsDisplay(this);
 }
 
-void TDRThoughtGroupView::setIsShowingSlideShow(bool showing)
-{
-    m_isShowingSlideShow = showing;
-    if (showing)
-        playSlideShow();
-}
-
 void TDRThoughtGroupView::setShowsNoteBoundariesOnMouseOver(bool shows)
 {
     m_showsNoteBoundariesOnMouseOver = shows;

@@ -2,6 +2,7 @@
 // the cheap path that lays one note out again.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -63,7 +64,7 @@ void TDRThoughtGroupView::reloadData()
 
 void TDRThoughtGroupView::tile()
 {
-    m_accessibilityElements.reset();
+    m_accessibility->dropElements();
     m_connectionIndex.reset();
     m_allNoteRects.clear();
     m_backgroundShapeIndicesCache.reset();

@@ -1,7 +1,7 @@
 // Zooming to random notes and the slide show.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewRandomNotesManager.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRRandomNotesManager.h"
 #include "Classes/Views/TDRThoughtGroupView/ZoomTestSupport.h"
 
 #include <QElapsedTimer>

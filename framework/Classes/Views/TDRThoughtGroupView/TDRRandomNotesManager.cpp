@@ -1,4 +1,4 @@
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewRandomNotesManager.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRRandomNotesManager.h"
 
 #include <QRandomGenerator>
 
@@ -6,7 +6,7 @@
 
 namespace tdr {
 
-void TDRThoughtGroupView::RandomNotesManager::resetStack(const IndexSet& indexes)
+void TDRRandomNotesManager::resetStack(const IndexSet& indexes)
 {
     m_indexStack.removeAllElements();
     std::vector<IndexSet::Index> shuffled = indexes.toVector();

@@ -2,15 +2,15 @@
 // Note indexes handed out in random order, each once before any comes again: a stack filled in
 // shuffled order, drawn from the top (indexStack().pop(), none when empty). It does not know the
 // board; its users refill it when it runs out or no longer fits the board.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/MQStack.h"
+#include "Platform/IndexSet.h"
 
 namespace tdr {
 
-class TDRThoughtGroupView::RandomNotesManager {
+class TDRRandomNotesManager {
 public:
-    RandomNotesManager() = default;
-    virtual ~RandomNotesManager() = default;
+    TDRRandomNotesManager() = default;
+    virtual ~TDRRandomNotesManager() = default;
 
     // Empties the stack, pushes the indexes in a uniformly shuffled order (the process's random
     // generator, no seed) and remembers how many there were.

@@ -4,8 +4,9 @@
 // Wheel units: a notch (120 eighths of a degree) is a delta of 1, a touchpad's pixel a tenth. X11
 // turns a vertical wheel held with Alt into a horizontal one, so the vertical delta counts and,
 // when there is none, the horizontal one.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/RectRelations.h"
 
 #include <QNativeGestureEvent>
@@ -29,28 +30,22 @@ double wheelDelta(const QWheelEvent& event)
 
 } // namespace
 
-struct TDRThoughtGroupView::PointerAnchor {
-    QPointF globalPosition;
-    QPointF boardPoint;
-    bool isInside = false;
-};
-
-TDRThoughtGroupView::PointerAnchor TDRThoughtGroupView::pointerAnchor(QPointF globalPosition) const
+TDRCanvasZoom::PointerAnchor TDRCanvasZoom::pointerAnchor(QPointF globalPosition) const
 {
-    const QPointF boardPoint = mapFromGlobal(globalPosition) / m_scaleFactor;
-    return {globalPosition, boardPoint, rectContainsPoint(visibleRect(), boardPoint)};
+    const QPointF boardPoint = m_view.mapFromGlobal(globalPosition) / m_view.scaleFactor();
+    return {globalPosition, boardPoint, rectContainsPoint(m_view.visibleRect(), boardPoint)};
 }
 
-void TDRThoughtGroupView::keepPointerAnchor(const PointerAnchor& anchor)
+void TDRCanvasZoom::keepPointerAnchor(const PointerAnchor& anchor)
 {
     if (!anchor.isInside)
         return;
-    const QPointF now = mapFromGlobal(anchor.globalPosition) / m_scaleFactor;
-    const QRectF visible = visibleRect();
+    const QPointF now = m_view.mapFromGlobal(anchor.globalPosition) / m_view.scaleFactor();
+    const QRectF visible = m_view.visibleRect();
     scrollBoardRectToVisible(visible.translated(anchor.boardPoint - now));
 }
 
-void TDRThoughtGroupView::applyGestureScale(double scale, QPointF globalPosition)
+void TDRCanvasZoom::applyGestureScale(double scale, QPointF globalPosition)
 {
     const PointerAnchor anchor = pointerAnchor(globalPosition);
     if (scaleMatchesCurrentScaleFactor(scale))
@@ -61,37 +56,37 @@ void TDRThoughtGroupView::applyGestureScale(double scale, QPointF globalPosition
 
 // ---- Pinch -----------------------------------------------------------------------------------------
 
-void TDRThoughtGroupView::magnify(const QNativeGestureEvent& event)
+void TDRCanvasZoom::magnify(const QNativeGestureEvent& event)
 {
-    if (m_isStaticPreview)
+    if (m_view.isStaticPreview())
         return;
     if (event.gestureType() == Qt::BeginNativeGesture) {
-        beginGesture(event);
+        beginGesture();
         return;
     }
     if (event.gestureType() == Qt::EndNativeGesture) {
-        endGesture(event);
+        endGesture();
         return;
     }
     const double magnification = std::max(std::min(event.value(), 1.0), -0.5);
     m_pinchZoomFactor *= 1.0 + magnification;
     // Whole hundredths; the rest stays gathered for the next event.
-    double scale = std::round(m_pinchZoomFactor * m_scaleFactor * 100.0) / 100.0;
-    scale = std::max(std::min(scale, m_maximumScaleFactor), m_minimumScaleFactor);
+    double scale = std::round(m_pinchZoomFactor * m_view.scaleFactor() * 100.0) / 100.0;
+    scale = std::max(std::min(scale, m_view.maximumScaleFactor()), m_view.minimumScaleFactor());
     applyGestureScale(scale, event.globalPosition());
-    m_pinchZoomFactor = scale / m_scaleFactor;
+    m_pinchZoomFactor = scale / m_view.scaleFactor();
 }
 
-void TDRThoughtGroupView::beginGesture(const QNativeGestureEvent&)
+void TDRCanvasZoom::beginGesture()
 {
     m_pinchZoomFactor = 1.0;
 }
 
-void TDRThoughtGroupView::endGesture(const QNativeGestureEvent&)
+void TDRCanvasZoom::endGesture()
 {
     if (std::abs(m_pinchZoomFactor - 1.0) > 0.1) {
-        double scale = m_pinchZoomFactor * m_scaleFactor;
-        scale = std::max(std::min(scale, m_maximumScaleFactor), m_minimumScaleFactor);
+        double scale = m_pinchZoomFactor * m_view.scaleFactor();
+        scale = std::max(std::min(scale, m_view.maximumScaleFactor()), m_view.minimumScaleFactor());
         setScaleFactor(scale, true, false);
     }
     m_pinchZoomFactor = 1.0;
@@ -99,16 +94,17 @@ void TDRThoughtGroupView::endGesture(const QNativeGestureEvent&)
 
 // ---- Wheel -----------------------------------------------------------------------------------------
 
-bool TDRThoughtGroupView::scrollWheel(const QWheelEvent& event)
+bool TDRCanvasZoom::scrollWheel(const QWheelEvent& event)
 {
-    if (m_isStaticPreview || !(event.modifiers() & Qt::AltModifier))
+    if (m_view.isStaticPreview() || !(event.modifiers() & Qt::AltModifier))
         return false;
     double delta = wheelDelta(event);
     if (!event.inverted())
         delta = -delta;
     const double step = std::min(std::abs(delta) / 20.0, 0.3);
+    const double scale = m_view.scaleFactor();
     // The limits are setScaleFactor's to apply.
-    applyGestureScale(delta >= 0 ? m_scaleFactor - step : m_scaleFactor + step, event.globalPosition());
+    applyGestureScale(delta >= 0 ? scale - step : scale + step, event.globalPosition());
     return true;
 }
 
@@ -124,7 +120,7 @@ bool TDRThoughtGroupView::event(QEvent* event)
         case Qt::BeginNativeGesture:
         case Qt::ZoomNativeGesture:
         case Qt::EndNativeGesture:
-            magnify(*gesture);
+            m_zoom->magnify(*gesture);
             gesture->accept();
             return true;
         default:
@@ -136,7 +132,7 @@ bool TDRThoughtGroupView::event(QEvent* event)
 
 void TDRThoughtGroupView::wheelEvent(QWheelEvent* event)
 {
-    if (scrollWheel(*event))
+    if (m_zoom->scrollWheel(*event))
         event->accept();
     else
         event->ignore();
