@@ -179,15 +179,17 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         anyAskedShape = anyAskedShape || (facts & askShape);
     }
 
-    // A canvas that answers for shapes by the stored frames alone only gives their drawing order;
-    // any other is asked here, inside a StackFinderScope over one finder over the stored frames,
-    // which then serves the list of stacks too.
+    // A canvas that answers for shapes by the stored frames alone only gives their drawing order
+    // (its items are widened by this store's stacks, which a store without a canvas does not
+    // find); any other is asked here, inside a StackFinderScope over one finder over the stored
+    // frames, which then serves the list of stacks too.
     if (anyAskedShape) {
         std::vector<IndexSet::Range> shapeRuns;
         for (const qint64 shape : shapes)
             shapeRuns.push_back({shape, shape});
         const IndexSet allShapes = IndexSet::fromRanges(std::move(shapeRuns));
-        frozen->shapeDrawingOrder = canvas.storedShapeDrawingOrder(allShapes);
+        if (thoughtGroupView())
+            frozen->shapeDrawingOrder = canvas.storedShapeDrawingOrder(allShapes);
         if (!frozen->shapeDrawingOrder) {
             std::vector<bool> members(count);
             std::vector<IndexSet::Range> asked;
