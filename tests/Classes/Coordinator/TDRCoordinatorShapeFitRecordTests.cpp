@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace tdr;
 using tdrtest::captureStdout;
@@ -84,17 +85,17 @@ const char* const shapesBoard = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Note ID="1" Position="20.0,20.0" Width="100.0"><String>Top of a stack</String></Note>
     <Note ID="2" Position="20.0,50.0" Width="100.0"><String>Middle</String></Note>
     <Note ID="3" Position="20.0,80.0" Width="100.0"><String>Bottom, reaching past the shape</String></Note>
-    <Note ID="4" Position="420.0,40.0" Width="80.0"><String>Inside two shapes</String></Note>
-    <Note ID="5" Position="820.0,40.0" Width="80.0"><String>Inside two more</String></Note>
-    <Note ID="6" Position="1220.0,40.0" Width="90.0"><String>Alone</String></Note>
+    <Note ID="4" Position="620.0,40.0" Width="80.0"><String>Inside two shapes</String></Note>
+    <Note ID="5" Position="1220.0,40.0" Width="80.0"><String>Inside two more</String></Note>
+    <Note ID="6" Position="1820.0,40.0" Width="90.0"><String>Alone</String></Note>
   </Notes>
   <BackgroundShapes>
     <Shape ID="10" Position="5.0,5.0" Width="200.0" Height="40.0"/>
-    <Shape ID="11" Position="380.0,10.0" Width="300.0" Height="250.0"/>
-    <Shape ID="12" Position="400.0,30.0" Width="150.0" Height="100.0"/>
-    <Shape ID="13" Position="800.0,30.0" Width="150.0" Height="100.0"/>
-    <Shape ID="14" Position="780.0,10.0" Width="300.0" Height="250.0"/>
-    <Shape ID="15" Position="1200.0,20.0" Width="150.0" Height="80.0"/>
+    <Shape ID="11" Position="580.0,10.0" Width="300.0" Height="250.0"/>
+    <Shape ID="12" Position="600.0,30.0" Width="150.0" Height="100.0"/>
+    <Shape ID="13" Position="1200.0,30.0" Width="150.0" Height="100.0"/>
+    <Shape ID="14" Position="1180.0,10.0" Width="300.0" Height="250.0"/>
+    <Shape ID="15" Position="1800.0,20.0" Width="150.0" Height="80.0"/>
   </BackgroundShapes>
   <Stacks>
     <Stack>1-3</Stack>
@@ -105,7 +106,23 @@ const char* const shapesBoard = R"(<?xml version="1.0" encoding="UTF-8"?>
 struct Change {
     const char* what;
     std::function<void(Session&)> apply;
+    std::optional<bool> fitsTheShapeOverTheStack; // on the board above: whether shape 10 is recorded
 };
+
+// Each shape moved by `offset(frame)`, items left where they are.
+void moveShapes(Session& s, const std::function<QPointF(const TDRNote&)>& offset)
+{
+    std::vector<QPointF> positions;
+    std::vector<IndexSet::Range> shapes;
+    for (qint64 index = 0; index < s.count(); ++index) {
+        const TDRNote& note = *s.notes()[size_t(index)];
+        if (note.itemType() == TDRNote::NoteType::shape) {
+            positions.push_back(note.position() + offset(note));
+            shapes.push_back({index, index});
+        }
+    }
+    s.coordinator->setPositions(positions, IndexSet::fromRanges(shapes), true);
+}
 
 } // namespace
 
@@ -113,24 +130,22 @@ TEST(TDRCoordinatorShapeFitRecord, IsTheOneTheCanvasGivesWhenAskedForEveryShape)
 {
     const auto everyItemFitted = [](Session& s) { s.canvas->autoFitNotesAtIndexes(IndexSet::fromRange(0, s.count() - 1), 0); };
     const std::vector<Change> changes = {
-        {"as opened", [](Session&) {}},
-        {"every item fitted", everyItemFitted},
+        {"as opened", [](Session&) {}, false},
+        {"every item fitted", everyItemFitted, true},
         {"every item fitted, then the shapes moved away", [&](Session& s) {
              everyItemFitted(s);
-             std::vector<QPointF> positions;
-             std::vector<IndexSet::Range> shapes;
-             for (qint64 index = 0; index < s.count(); ++index) {
-                 if (s.notes()[size_t(index)]->itemType() == TDRNote::NoteType::shape) {
-                     positions.push_back(s.notes()[size_t(index)]->position() + QPointF(3000, 7));
-                     shapes.push_back({index, index});
-                 }
-             }
-             s.coordinator->setPositions(positions, IndexSet::fromRanges(shapes), true);
-         }},
+             moveShapes(s, [](const TDRNote&) { return QPointF(3000, 7); });
+         }, false},
+        // Each shape then overlaps only the right edge of what it was fitted around: the one over
+        // the stack holds the stack's widest note alone, and is fitted through the stack.
+        {"every item fitted, then the shapes moved right", [&](Session& s) {
+             everyItemFitted(s);
+             moveShapes(s, [](const TDRNote& shape) { return QPointF(shape.width() - 15, 0); });
+         }, true},
         {"every item fitted, then a stacked note widened", [&](Session& s) {
              everyItemFitted(s);
              s.coordinator->setWidth(s.notes()[1]->width() + 40, s.notes()[1]->position(), 1, 0, true);
-         }},
+         }, std::nullopt},
     };
     const std::vector<QByteArray> boards = {
         QByteArray(shapesBoard),
@@ -141,7 +156,6 @@ TEST(TDRCoordinatorShapeFitRecord, IsTheOneTheCanvasGivesWhenAskedForEveryShape)
         Session::fixtureBytes(QStringLiteral("documents/negative-coordinates.tand")),
         Session::fixtureBytes(QStringLiteral("documents/write-rich-board.tand")),
     };
-    int fittedShapeRecords = 0;
     for (size_t board = 0; board < boards.size(); ++board) {
         ASSERT_FALSE(boards[board].isEmpty()) << board;
         for (const Change& change : changes) {
@@ -153,10 +167,8 @@ TEST(TDRCoordinatorShapeFitRecord, IsTheOneTheCanvasGivesWhenAskedForEveryShape)
             const QByteArray expected = writtenFrom(s, asked);
             EXPECT_EQ(writtenFrom(s, *s.canvas), expected);
             EXPECT_EQ(s.writtenAfresh(), expected);
-            if (board == 0 && fittedIDs(s).contains(10))
-                ++fittedShapeRecords;
+            if (board == 0 && change.fitsTheShapeOverTheStack)
+                EXPECT_EQ(fittedIDs(s).contains(10), *change.fitsTheShapeOverTheStack);
         }
     }
-    // Not all answers no: the shape over the stack is fitted once every item is.
-    EXPECT_GE(fittedShapeRecords, 2);
 }
