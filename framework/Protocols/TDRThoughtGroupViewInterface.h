@@ -69,6 +69,16 @@ public:
     // as stored finds over the same frames (the data store's StackFinderScope). By default each
     // shape's own answer.
     virtual IndexSet autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const;
+    // The background shapes among `shapes` in drawing order, when autoFittedShapes answers by the
+    // stored frames alone (BackgroundShapeFit.h: the items on a shape widened by the data store's
+    // stacks over the same frames, shapes drawn in this order), so a save may find the answers
+    // from its snapshot on the thread that writes the file; none (the default) when only the
+    // canvas can answer.
+    virtual std::optional<std::vector<qint64>> storedShapeDrawingOrder(const IndexSet& shapes) const
+    {
+        (void)shapes;
+        return std::nullopt;
+    }
     // Everything besides a note itself (its stored values) and the document's display settings
     // that decides its stored frame and fit answer, as one text: while it stays the same, an
     // unchanged note keeps what a save found of it, so the next save need not ask again. None

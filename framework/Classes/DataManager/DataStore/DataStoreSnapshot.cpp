@@ -6,7 +6,9 @@
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Models/TDRNoteKeyedArchive.h"
+#include "Extensions/BackgroundShapeFit.h"
 #include "Extensions/SimpleLogger.h"
+#include "Extensions/SpatialRectIndex.h"
 #include "Platform/FreeThreads.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
@@ -59,20 +61,28 @@ bool holdsPattern(const TDRNote& note)
 // What the walk over the notes found of each, by index.
 enum NoteFacts : std::uint8_t {
     isNote = 1,
-    canBeStackMember = 2, // not a background shape
-    askFrame = 4,         // no frame kept under these rules
-    askFit = 8,           // a text note with no fit answer kept under these rules
-    fitted = 16,          // a text note kept as fitted to its text
-    askShape = 32,        // a shape, whose answer depends on what lies on it: asked every time
+    isShape = 2,    // a background shape, never a stack member
+    askFrame = 4,   // no frame kept under these rules
+    askFit = 8,     // a text note with no fit answer kept under these rules
+    fitted = 16,    // a text note kept as fitted to its text
+    askShape = 32,  // a shape, whose answer depends on what lies on it: found every time
 };
 
 } // namespace
 
-// The notes' stored values by index, frozen for the writing thread.
+// The notes' stored values by index, frozen for the writing thread, with what the file's geometry
+// records are found from.
 struct FrozenNotes {
     std::vector<TDRNote::Contents> byIndex; // for no note, none
     std::vector<std::uint8_t> facts;        // NoteFacts by index
     size_t noteCount = 0;
+    std::vector<QRectF> frames; // the stored frames, by index
+    bool rightToLeft = false;
+    // The shapes' answers are found from the frames with the shapes in this drawing order; else
+    // the canvas gave them (fittedShapes, by index) over the stack finder made then.
+    std::optional<std::vector<qint64>> shapeDrawingOrder;
+    IndexSet fittedShapes;
+    std::shared_ptr<const StackFinder> stackFinder;
 };
 
 std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRDataManager& dataManager) const
@@ -87,8 +97,8 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
     // they are stored (TDRThoughtGroupViewInterface::storedRectOfNoteAtIndex), which undo gives
     // back, never from the canvas's layout. A note's stored frame and a text note's fit answer
     // depend on nothing but the note and the rules, so an unchanged note keeps those the last save
-    // found while the rules stay. A shape's answer depends on what lies on it, so shapes are asked
-    // every time; pictures are never fitted to text.
+    // found while the rules stay. A shape's answer depends on what lies on it, so shapes are
+    // answered every time; pictures are never fitted to text.
     const std::optional<QString> rules = layoutRules(canvas, settings);
     const bool answersHold = rules && rules == m_savedFitRules;
     m_savedFitRules.reset(); // until every note's answer is given under these rules
@@ -101,13 +111,16 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
 
     // The notes lie all over memory on a large board: free threads walk them with this one,
     // taking each note's contents and what the last save kept of it, and copy the labels after
-    // them (indexes past the notes); nothing changes the board meanwhile. Then this thread asks
-    // the canvas only what was not kept.
+    // them (indexes past the notes); nothing changes the board meanwhile. A note with a kept fit
+    // answer is a text note (only those are given one, and any setter drops it), so only the
+    // others are read further. Then this thread asks the canvas only what was not kept; the rest
+    // (ids, stacks, the shapes' answers) is left to the thread that writes.
     auto frozen = std::make_shared<FrozenNotes>();
     frozen->byIndex.resize(count);
     frozen->facts.assign(count, 0);
-    std::vector<QRectF> frames(count);                   // stored frames, by index
-    std::vector<qint64> ids(count, StackFinder::noNote); // by index, for the stacks
+    frozen->frames.resize(count);
+    frozen->rightToLeft = rightToLeft();
+    std::vector<QRectF>& frames = frozen->frames;
     std::vector<Label> labels(m_labels.size());
     runOnFreeThreads(count + labels.size(), walkSliceSize, [&](size_t first, size_t end) {
         if (end > count) { // labels
@@ -121,29 +134,29 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
             if (!note)
                 continue;
             frozen->byIndex[index] = note->contents();
-            ids[index] = note->uniqueID();
-            const bool isShape = note->itemType() == TDRNote::NoteType::shape;
-            std::uint8_t facts = isNote | (isShape ? 0 : canBeStackMember);
+            std::uint8_t facts = isNote;
             const std::optional<QRectF>& keptFrame = note->savedFrame();
             if (answersHold && keptFrame)
                 frames[index] = *keptFrame;
             else
                 facts |= askFrame;
-            if (!note->image() && note->uniqueID() >= 0) {
-                const std::optional<bool> keptFit = answersHold ? note->savedFitAnswer() : std::nullopt;
-                if (isShape)
-                    facts |= askShape;
-                else if (!keptFit)
-                    facts |= askFit;
-                else if (*keptFit)
+            const std::optional<bool> keptFit = answersHold ? note->savedFitAnswer() : std::nullopt;
+            if (keptFit) {
+                if (*keptFit)
                     facts |= fitted;
+            } else {
+                const bool shape = note->itemType() == TDRNote::NoteType::shape;
+                if (shape)
+                    facts |= isShape;
+                if (!note->image() && note->uniqueID() >= 0)
+                    facts |= shape ? askShape : askFit;
             }
             frozen->facts[index] = facts;
         }
     });
 
-    std::vector<IndexSet::Range> autoFitted;
-    std::vector<IndexSet::Range> shapes;
+    std::vector<qint64> shapes; // every shape, by index
+    bool anyAskedShape = false;
     for (size_t index = 0; index < count; ++index) {
         std::uint8_t& facts = frozen->facts[index];
         if (!(facts & isNote))
@@ -161,24 +174,34 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
             if (isFitted)
                 facts |= fitted;
         }
-        if (facts & fitted)
-            autoFitted.push_back({ids[index], ids[index]});
-        if (facts & askShape)
-            shapes.push_back({qint64(index), qint64(index)});
+        if (facts & isShape)
+            shapes.push_back(qint64(index));
+        anyAskedShape = anyAskedShape || (facts & askShape);
     }
-    std::vector<bool> members(count);
-    for (size_t index = 0; index < count; ++index)
-        members[index] = frozen->facts[index] & canBeStackMember;
 
-    // One finder over the stored frames serves the items on every shape here, and then the list
-    // of stacks, which is left to the writing; without shapes it is made there too.
-    std::shared_ptr<StackFinder> stackFinder;
-    if (!shapes.empty()) {
-        stackFinder = std::make_shared<StackFinder>(frames, members, rightToLeft());
-        const StackFinderScope shapeSearches(*this, stackFinder);
-        for (const qint64 shape : canvas.autoFittedShapes(IndexSet::fromRanges(std::move(shapes)), frames)) {
-            const qint64 id = ids[size_t(shape)];
-            autoFitted.push_back({id, id});
+    // A canvas that answers for shapes by the stored frames alone only gives their drawing order
+    // (its items are widened by this store's stacks, which a store without a canvas does not
+    // find); any other is asked here, inside a StackFinderScope over one finder over the stored
+    // frames, which then serves the list of stacks too.
+    if (anyAskedShape) {
+        std::vector<IndexSet::Range> shapeRuns;
+        for (const qint64 shape : shapes)
+            shapeRuns.push_back({shape, shape});
+        const IndexSet allShapes = IndexSet::fromRanges(std::move(shapeRuns));
+        if (thoughtGroupView())
+            frozen->shapeDrawingOrder = canvas.storedShapeDrawingOrder(allShapes);
+        if (!frozen->shapeDrawingOrder) {
+            std::vector<bool> members(count);
+            std::vector<IndexSet::Range> asked;
+            for (size_t index = 0; index < count; ++index) {
+                members[index] = (frozen->facts[index] & isNote) && !(frozen->facts[index] & isShape);
+                if (frozen->facts[index] & askShape)
+                    asked.push_back({qint64(index), qint64(index)});
+            }
+            auto stackFinder = std::make_shared<StackFinder>(frames, members, frozen->rightToLeft);
+            const StackFinderScope shapeSearches(*this, stackFinder);
+            frozen->fittedShapes = canvas.autoFittedShapes(IndexSet::fromRanges(std::move(asked)), frames);
+            frozen->stackFinder = std::move(stackFinder);
         }
     }
 
@@ -195,12 +218,8 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         .noteStyles = m_noteStyles,
         .printInfo = CodablePrintInfo(std::make_shared<PrintInfo>(*m_printInfo.value())),
         .stackIDs = {},
-        .stackFinder = stackFinder,
-        .stackFrames = stackFinder ? std::vector<QRectF>() : std::move(frames),
-        .stackMembers = stackFinder ? std::vector<bool>() : std::move(members),
-        .rightToLeft = rightToLeft(),
-        .stackNoteIDs = std::move(ids),
-        .autoFittedIDs = IndexSet::fromRanges(std::move(autoFitted)),
+        .autoFittedIDs = {},
+        .recordsFound = false,
         .uiDocumentSettings = frozenCopy(settings),
     });
 }
@@ -242,19 +261,103 @@ std::optional<DataStoreSnapshot::Notes> DataStoreSnapshot::notes() const
     return copies;
 }
 
+namespace {
+
+// The background shapes asked about that are fitted to their items (BackgroundShapeFit.h), found
+// from the frozen frames: each shape's items are the notes whose frame overlaps it, found through
+// an index of the shapes' frames, widened by the stacks the finder finds over the same frames.
+IndexSet shapesFittedAsStored(const FrozenNotes& frozen, const std::vector<qint64>& drawingOrder, const StackFinder& finder)
+{
+    const std::vector<QRectF>& frames = frozen.frames;
+    const qint64 count = qint64(frames.size());
+    std::vector<qint64> asked;
+    std::vector<QRectF> askedFrames;
+    for (qint64 index = 0; index < count; ++index) {
+        if (frozen.facts[size_t(index)] & askShape) {
+            asked.push_back(index);
+            askedFrames.push_back(frames[size_t(index)]);
+        }
+    }
+    SpatialRectIndex shapeIndex;
+    shapeIndex.rebuild(askedFrames);
+    std::vector<std::vector<qint64>> near(asked.size());
+    for (qint64 index = 0; index < count; ++index) {
+        if (!(frozen.facts[size_t(index)] & isNote))
+            continue;
+        for (const qint64 slot : shapeIndex.intersecting(frames[size_t(index)]))
+            near[size_t(slot)].push_back(index);
+    }
+    std::vector<qint64> drawingPosition(size_t(count), -1);
+    for (size_t position = 0; position < drawingOrder.size(); ++position) {
+        const qint64 shape = drawingOrder[position];
+        if (shape >= 0 && shape < count)
+            drawingPosition[size_t(shape)] = qint64(position); // an order naming a shape twice: the last place
+    }
+    const auto isShapeAt = [&](qint64 item) { return bool(frozen.facts[size_t(item)] & isShape); };
+    IndexSet fitted;
+    for (size_t slot = 0; slot < asked.size(); ++slot) {
+        const qint64 shape = asked[slot];
+        const auto isDrawnInFront = [&](qint64 item) { return drawingPosition[size_t(item)] > drawingPosition[size_t(shape)]; };
+        IndexSet items = itemsOnBackgroundShape(shape, frames, count, near[slot], isShapeAt, isDrawnInFront);
+        IndexSet grouped = items;
+        for (const IndexSet::Index item : items) {
+            grouped.insert(finder.search(item, IndexSet(), DataStore::NoteStackDirection::above));
+            grouped.insert(finder.search(item, IndexSet(), DataStore::NoteStackDirection::below));
+        }
+        if (backgroundShapeFitsItems(frames[size_t(shape)], grouped, frames, count))
+            fitted.insert(shape);
+    }
+    return fitted;
+}
+
+} // namespace
+
+void DataStoreSnapshot::findRecords() const
+{
+    if (m_fields.recordsFound)
+        return;
+    m_fields.recordsFound = true;
+    if (!m_fields.notes)
+        return;
+    const FrozenNotes& frozen = *m_fields.notes;
+    const size_t count = frozen.byIndex.size();
+    std::vector<qint64> ids(count, StackFinder::noNote);
+    runOnFreeThreads(count, walkSliceSize, [&](size_t first, size_t end) {
+        for (size_t index = first; index < end; ++index) {
+            if (frozen.facts[index] & isNote)
+                ids[index] = TDRNote(frozen.byIndex[index]).uniqueID();
+        }
+    });
+    std::shared_ptr<const StackFinder> finder = frozen.stackFinder;
+    if (!finder) {
+        std::vector<bool> members(count);
+        for (size_t index = 0; index < count; ++index)
+            members[index] = (frozen.facts[index] & isNote) && !(frozen.facts[index] & isShape);
+        finder = std::make_shared<const StackFinder>(frozen.frames, members, frozen.rightToLeft);
+    }
+    const IndexSet fittedShapes =
+        frozen.shapeDrawingOrder ? shapesFittedAsStored(frozen, *frozen.shapeDrawingOrder, *finder) : frozen.fittedShapes;
+    std::vector<IndexSet::Range> autoFitted;
+    for (size_t index = 0; index < count; ++index) {
+        if (frozen.facts[index] & fitted)
+            autoFitted.push_back({ids[index], ids[index]});
+    }
+    for (const IndexSet::Index shape : fittedShapes)
+        autoFitted.push_back({ids[size_t(shape)], ids[size_t(shape)]});
+    m_fields.autoFittedIDs = IndexSet::fromRanges(std::move(autoFitted));
+    m_fields.stackIDs = finder->stackIDs(ids);
+}
+
 const std::vector<IndexSet>& DataStoreSnapshot::stackIDs() const
 {
-    if (!m_fields.stackFinder && !m_fields.stackFrames.empty())
-        m_fields.stackFinder = std::make_shared<StackFinder>(std::move(m_fields.stackFrames), m_fields.stackMembers,
-                                                             m_fields.rightToLeft);
-    if (m_fields.stackFinder) {
-        m_fields.stackIDs = m_fields.stackFinder->stackIDs(m_fields.stackNoteIDs);
-        m_fields.stackFinder.reset();
-        m_fields.stackFrames = {};
-        m_fields.stackMembers = {};
-        m_fields.stackNoteIDs = {};
-    }
+    findRecords();
     return m_fields.stackIDs;
+}
+
+const IndexSet& DataStoreSnapshot::autoFittedIDs() const
+{
+    findRecords();
+    return m_fields.autoFittedIDs;
 }
 
 } // namespace tdr

@@ -6,19 +6,18 @@
 // change. The notes' stored values are held as TDRNote::Contents, shared with the live notes
 // until those change (copy-on-write), so taking them costs the main thread a reference count a
 // note; the deep copies the file is written from (as DataStore::deepCopy makes them) are made
-// from them by the thread that writes. The labels, styles, stacks and auto-fitted ids are value
-// copies, and the print info and the display settings are copies made for the snapshot. So once
-// made, it can be turned into bytes on any thread (DataStore::asXml), while the user goes on
-// editing.
+// from them by the thread that writes, and so are the stacks and the fitted ids, from the notes'
+// stored frames and the fit answers frozen with them. The labels and styles are value copies, and
+// the print info and the display settings are copies made for the snapshot. So once made, it can
+// be turned into bytes on any thread (DataStore::asXml), while the user goes on editing.
 //
-// Every field is set once, when the snapshot is made, and never changed; only the stacks are
-// found from the frozen frames when first asked, on the thread that writes the file.
+// Every field is set once, when the snapshot is made, and never changed; only the stacks and the
+// fitted ids are found from the frozen notes when first asked, on the thread that writes the file.
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Platform/IndexSet.h"
 
-#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -28,9 +27,8 @@
 namespace tdr {
 
 class DocumentUISettings;
-class StackFinder;
 class TDRNote;
-struct FrozenNotes; // the notes' contents, in DataStoreSnapshot.cpp
+struct FrozenNotes; // the notes' contents and frames, in DataStoreSnapshot.cpp
 
 class DataStoreSnapshot {
 public:
@@ -43,18 +41,11 @@ public:
         std::vector<Label> labels;
         std::vector<NoteStyle> noteStyles;
         CodablePrintInfo printInfo;
+        // The stacks and the fitted ids are found from the notes' frames frozen with them, the
+        // first time either is asked.
         std::vector<IndexSet> stackIDs;
-        // When set, the stacks are found with it the first time stackIDs() is asked, in place of
-        // the field above; else, when stackFrames is not empty, with a finder made then over
-        // those frames (the notes' stored frames by index) and stackMembers (by index, whether
-        // the note can be a member). stackNoteIDs holds the unique id of the note at each index
-        // (StackFinder::noNote for none).
-        std::shared_ptr<StackFinder> stackFinder;
-        std::vector<QRectF> stackFrames;
-        std::vector<bool> stackMembers;
-        bool rightToLeft = false;
-        std::vector<qint64> stackNoteIDs;
         IndexSet autoFittedIDs;
+        bool recordsFound = false;
         std::shared_ptr<const DocumentUISettings> uiDocumentSettings;
     };
 
@@ -75,15 +66,18 @@ public:
     // The print settings, holding a print info of their own.
     const CodablePrintInfo& printInfo() const { return m_fields.printInfo; }
     // Every stack as the unique ids of its notes (top note and the notes below it), in the order
-    // of their top notes. The first call may find them: one thread at a time.
+    // of their top notes. The first call of this or the next may find them: one thread at a time.
     const std::vector<IndexSet>& stackIDs() const;
-    // Unique ids of the text notes and background shapes the canvas fitted to their text.
-    const IndexSet& autoFittedIDs() const { return m_fields.autoFittedIDs; }
+    // Unique ids of the text notes fitted to their text and the background shapes fitted to their
+    // items.
+    const IndexSet& autoFittedIDs() const;
     // The document's display settings as they were; never null.
     const DocumentUISettings& uiDocumentSettings() const { return *m_fields.uiDocumentSettings; }
 
 private:
-    mutable Fields m_fields; // mutable for the stacks found late
+    void findRecords() const;
+
+    mutable Fields m_fields; // mutable for the records found late
 };
 
 } // namespace tdr

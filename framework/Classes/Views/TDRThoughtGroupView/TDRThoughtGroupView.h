@@ -1031,6 +1031,9 @@ public:
     // alone reads every note's stored frame: many are asked together through autoFittedShapes.
     bool isAutoFittedItemAtIndex(qint64 index) const override;
     IndexSet autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const override;
+    // The shapes' drawing order; the items on a shape are widened by the data source, which for a
+    // board's coordinator is the data store's stacks.
+    std::optional<std::vector<qint64>> storedShapeDrawingOrder(const IndexSet& shapes) const override;
     // Rich text only: the line-height policy, the padding, the text direction, the text system's
     // default font and the user's font changes (a plain-text board takes each note's attributes
     // from its delegate).

@@ -9,6 +9,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Extensions/BackgroundShapeFit.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -270,11 +271,7 @@ QRectF TDRThoughtGroupView::backgroundShapeRectEnclosingNotes(const IndexSet& in
 
 QRectF TDRThoughtGroupView::backgroundShapeRectAround(const QRectF& enclosing)
 {
-    // Up to 10 points each side, never past the board's left or top edge (and never a negative
-    // margin that would leave notes outside).
-    const double marginX = std::max(0.0, std::min(10.0, enclosing.x()));
-    const double marginY = std::max(0.0, std::min(10.0, enclosing.y()));
-    return enclosing.adjusted(-marginX, -marginY, marginX, marginY);
+    return backgroundShapeFrameAround(enclosing);
 }
 
 } // namespace tdr

@@ -7,18 +7,16 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
-#include "Extensions/RectRelations.h"
+#include "Extensions/BackgroundShapeFit.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace tdr {
 
 using canvasindexes::forEachBelow;
-using canvasindexes::fromSorted;
 
 namespace {
 
@@ -66,48 +64,33 @@ IndexSet TDRThoughtGroupView::autoFittedShapes(const IndexSet& shapes, const std
             elsewhere.push_back(index);
     }
     std::optional<QHash<qint64, qint64>> drawingPositions;
+    const auto isShape = [this](qint64 item) { return noteType(item) == NoteType::backgroundShape; };
     forEachBelow(shapes, count, [&](qint64 shape) {
         if (noteType(shape) != NoteType::backgroundShape)
             return;
-        const QRectF& shapeRect = storedRects[size_t(shape)];
         std::vector<qint64> near;
-        const std::vector<qint64> laidOutNear = noteRectIndex().intersecting(shapeRect);
+        const std::vector<qint64> laidOutNear = noteRectIndex().intersecting(storedRects[size_t(shape)]);
         std::set_union(laidOutNear.begin(), laidOutNear.end(), elsewhere.begin(), elsewhere.end(),
                        std::back_inserter(near));
-        // Notes by any overlap; a shape wholly inside and drawn in front.
-        std::vector<qint64> stuck;
-        for (const qint64 item : near) {
-            if (item == shape || item >= count || !rectsOverlap(shapeRect, storedRects[size_t(item)]))
-                continue;
-            if (noteType(item) != NoteType::backgroundShape) {
-                stuck.push_back(item);
-                continue;
-            }
-            if (!rectContainsRect(shapeRect, storedRects[size_t(item)]))
-                continue;
+        const auto isDrawnInFront = [&](qint64 item) {
             if (!drawingPositions)
                 drawingPositions = backgroundShapeDrawingPositions();
-            if (drawingPositions->value(item, -1) > drawingPositions->value(shape, -1))
-                stuck.push_back(item);
-        }
-        IndexSet items = fromSorted(stuck);
+            return drawingPositions->value(item, -1) > drawingPositions->value(shape, -1);
+        };
+        IndexSet items = itemsOnBackgroundShape(shape, storedRects, count, near, isShape, isDrawnInFront);
         if (m_dataSource && !items.isEmpty())
             items = m_dataSource->adjustedIndexesForGroupedIndexes(asked(), items);
-        bool any = false;
-        QRectF around;
-        forEachBelow(items, count, [&](qint64 item) {
-            around = any ? unitedRect(around, storedRects[size_t(item)]) : storedRects[size_t(item)];
-            any = true;
-        });
-        if (!any)
-            return;
-        // Sizes only, to whole points: a shape moved away from its items still counts.
-        const QRectF enclosing = backgroundShapeRectAround(around);
-        if (std::floor(enclosing.width()) == std::floor(shapeRect.width())
-            && std::floor(enclosing.height()) == std::floor(shapeRect.height()))
+        if (backgroundShapeFitsItems(storedRects[size_t(shape)], items, storedRects, count))
             fitted.insert(shape);
     });
     return fitted;
+}
+
+std::optional<std::vector<qint64>> TDRThoughtGroupView::storedShapeDrawingOrder(const IndexSet& shapes) const
+{
+    if (!m_dataSource)
+        return std::nullopt;
+    return indexesInDrawingOrder(shapes, NoteType::backgroundShape).indexesInDrawingOrder;
 }
 
 } // namespace tdr
