@@ -15,6 +15,9 @@
 // TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
+// Collaborators the canvas owns hold a concern's state and code behind their own header
+// (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor): TDRCanvasHover
+// (hover, cursor, tracking areas, tool tips).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -72,6 +75,7 @@ struct MeasuredText;
 class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
+class TDRCanvasHover;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
@@ -364,8 +368,9 @@ public:
     QRectF marqueeSelectionBounds() const { return m_marqueeSelectionBounds; }
     void setMarqueeSelectionBounds(const QRectF& bounds) { m_marqueeSelectionBounds = bounds; }
 
-    const QHash<QString, qint64>& toolTipInfo() const { return m_toolTipInfo; }
-    void setToolTipInfo(QHash<QString, qint64> info) { m_toolTipInfo = std::move(info); }
+    // The tool-tip tags' notes (TDRCanvasHover.h).
+    const QHash<QString, qint64>& toolTipInfo() const;
+    void setToolTipInfo(QHash<QString, qint64> info);
 
     bool noteEditorFontSizeDidChangeWhileEditing() const { return m_noteEditorFontSizeDidChangeWhileEditing; }
     void setNoteEditorFontSizeDidChangeWhileEditing(bool changed)
@@ -381,18 +386,12 @@ public:
     void setDropOnIndex(qint64 index) { m_dropOnIndex = index; }
 
     // The diagonal resize cursors, made on first use from the framework's pictures
-    // "tl_brResizeCursor" and "tr_blResizeCursor" (TDRThoughtGroupViewCursor.cpp); none when the
+    // "tl_brResizeCursor" and "tr_blResizeCursor" (TDRCanvasHover.h); none when the
     // picture is missing. The outcome is kept: each picture is looked up once per canvas.
     std::optional<QCursor> resizeTopLeftBottomRightCursor() const;
     std::optional<QCursor> resizeTopRightBottomLeftCursor() const;
-    void setResizeTopLeftBottomRightCursor(std::optional<QCursor> cursor)
-    {
-        m_resizeTopLeftBottomRightCursor.emplace(std::move(cursor));
-    }
-    void setResizeTopRightBottomLeftCursor(std::optional<QCursor> cursor)
-    {
-        m_resizeTopRightBottomLeftCursor.emplace(std::move(cursor));
-    }
+    void setResizeTopLeftBottomRightCursor(std::optional<QCursor> cursor);
+    void setResizeTopRightBottomLeftCursor(std::optional<QCursor> cursor);
 
     // Drawing goes to a printer, a PDF writer or an image marked as print output.
     bool isPrinting() const;
@@ -1566,58 +1565,13 @@ public:
 
     // A left-button press is being followed (from its press to its release or its drag's start).
     bool isTrackingMousePress() const { return m_mousePress != nullptr; }
-    // ---- Hover, cursor, tracking areas and tool tips (TDRThoughtGroupViewHover.cpp, ...Cursor.cpp,
-    //      ...TrackingAreas.cpp, ...ToolTips.cpp) -------------------------------------------------
-    // Points are board points. Qt sends mouse moves only with mouse tracking on, which the canvas
-    // switches on when it is made.
+    // ---- Hover, cursor, tracking areas and tool tips (TDRCanvasHover.h) ---------------------------
 
+    // The pointer with no button pressed: the hover note, the cursor, the tracking areas and the
+    // tool-tip pieces.
+    TDRCanvasHover& hover() const;
     // A move of the pointer with no button pressed: the cursor first, then the hover note.
     void mouseMoved(QMouseEvent* event);
-    // In the active window, off a static preview and while note boundaries show on mouse-over:
-    // the note whose mouse area holds the event's point becomes the hover note; a change of hover
-    // note redraws the canvas, anything else draws nothing.
-    void updateMouseOverNote(QMouseEvent* event);
-    // The note's mouse area (trackingAreaForNote); the zero rectangle without a laid-out frame.
-    QRectF mouseTrackingAreaForNote(qint64 index) const { return trackingAreaForNote(index); }
-    // The resize cursor of the handle zone under the point, else the arrow: a side zone of the
-    // lowest-indexed note wins at once, otherwise the corner of the highest-indexed note. Leaves
-    // the cursor as it is on a static preview, while drag scrolling and on a locked board.
-    void updateMouseCursor(QPointF point);
-    // A picture of the framework's resources as a cursor with its hot spot at its centre; none,
-    // logged as "Could not initialise cursor image", when the picture is missing.
-    static std::optional<QCursor> resizeCursorFromImage(const QString& imageName);
-
-    // The areas the last rebuild laid down: one per note over its mouse area, then one over the
-    // whole canvas that delivers mouse moves. Kept as records so they can be inspected; the
-    // canvas's mouse tracking does the delivering.
-    enum class TrackingAreaOption {
-        mouseEnteredAndExited = 0x01,
-        mouseMoved = 0x02,
-        activeInKeyWindow = 0x10,
-        assumeInside = 0x100,
-    };
-    Q_DECLARE_FLAGS(TrackingAreaOptions, TrackingAreaOption)
-    struct TrackingArea {
-        QRectF rect;
-        TrackingAreaOptions options;
-        friend bool operator==(const TrackingArea&, const TrackingArea&) = default;
-    };
-    // Built when read after a rebuild point, so a run of single-note layouts costs one build.
-    const std::vector<TrackingArea>& trackingAreas() const;
-
-    // Tool tips over notes. Built, but nothing switches them on: the canvas shows no tool tips.
-    // The rebuild gives each note meeting the visible area a tool-tip rectangle (their
-    // intersection) and maps the rectangle's tag to the note; nothing on a static preview.
-    void resetToolTipRects();
-    struct ToolTipRect {
-        QRectF rect;
-        qint64 tag = 0;
-        friend bool operator==(const ToolTipRect&, const ToolTipRect&) = default;
-    };
-    const std::vector<ToolTipRect>& toolTipRects() const { return m_toolTipRects; }
-    // The text of a tool-tip tag: the delegate's tool tip of the mapped note; empty on a static
-    // preview, for an unknown tag, without a delegate or when it answers none.
-    QString stringForToolTip(qint64 tag, QPointF point) const;
 
     // ---- Accessibility (TDRThoughtGroupViewAccessibility.cpp, qt/TDRAccessibilityElement.cpp) ----
     // Assistive software sees the canvas through its own QAccessibleInterface (installed by a
@@ -1683,6 +1637,13 @@ public:
     bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item) const;
     // The item tag of the find action that takes the find text from the selection.
     static constexpr qint64 findPanelActionSetFindString = 7;
+
+    // ---- What the canvas's collaborators reach ----------------------------------------------------
+
+    // The spatial index over allNoteRects, filed again when the rectangles were replaced.
+    const SpatialRectIndex& noteRectIndex() const;
+    // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
+    void setNeedsDisplayInBoardRect(const QRectF& rect);
 
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
@@ -1755,12 +1716,8 @@ private:
     bool endsAtResizeHandle(qint64 index) const;
     void sizeToBoardFrame();
     void updateFadedPatternColor();
-    // The spatial index over allNoteRects, filed again when the rectangles were replaced.
-    const SpatialRectIndex& noteRectIndex() const;
     // The area a marquee rectangle leaves behind: its size rounded up, 5 points around.
     static QRectF marqueeRedrawArea(const QRectF& bounds);
-    // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
-    void setNeedsDisplayInBoardRect(const QRectF& rect);
     // The data source and delegate take the canvas by non-const reference.
     TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
     // The note editor's frame in board points.
@@ -1795,7 +1752,7 @@ private:
     std::optional<QRectF> laidOutRect(qint64 index) const;
 
     // Rebuilds the tracking areas and brings the hover note up to date with the pointer
-    // (TDRThoughtGroupViewTrackingAreas.cpp).
+    // (TDRCanvasHover.h).
     void updateTrackingAreas();
 
     static constexpr ChangeStream<bool> isZoomingStream{0};
@@ -1927,7 +1884,6 @@ private:
     double m_pinchZoomFactor = 1.0;
     bool m_isInMacOSMarqueeSelection = false;
     QRectF m_marqueeSelectionBounds;
-    QHash<QString, qint64> m_toolTipInfo;
     std::optional<QPointF> m_mousePressBeingHandled;
     bool m_isEndingEdit = false; // hiding the editor moves the focus again
     bool m_noteEditorFontSizeDidChangeWhileEditing = false;
@@ -1960,15 +1916,7 @@ private:
     SlideShowScheduler m_slideShowScheduler;
     bool m_showsNoteBoundariesOnMouseOver = true;
     // Hover, cursor, tracking areas and tool tips.
-    mutable std::optional<std::optional<QCursor>> m_resizeTopLeftBottomRightCursor;
-    mutable std::optional<std::optional<QCursor>> m_resizeTopRightBottomLeftCursor;
-    mutable std::vector<TrackingArea> m_trackingAreas;
-    // The records wait for a read since the last rebuild point.
-    mutable bool m_trackingAreasPending = false;
-    std::vector<ToolTipRect> m_toolTipRects;
-    qint64 m_nextToolTipTag = 1;
-    // The pointer in board points: where the window last saw it, or the window point (0, 0).
-    QPointF pointerLocation() const;
+    std::unique_ptr<TDRCanvasHover> m_hover;
     bool m_connectionsPointToEdges = false;
 
     // Board drawing.
@@ -2041,7 +1989,5 @@ private:
     // "US: " and "RS: " with the undo manager's stacks; nothing without one.
     void logUndoStacks() const;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDRThoughtGroupView::TrackingAreaOptions)
 
 } // namespace tdr
