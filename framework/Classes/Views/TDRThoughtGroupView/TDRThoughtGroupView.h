@@ -17,7 +17,7 @@
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
 // Collaborators the canvas owns hold a concern's state and code behind their own header
 // (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor): TDRCanvasHover
-// (hover, cursor, tracking areas, tool tips).
+// (hover, cursor, tracking areas, tool tips), TDRCanvasDragAndDrop (drag source, drop target).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -75,6 +75,7 @@ struct MeasuredText;
 class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
+class TDRCanvasDragAndDrop;
 class TDRCanvasHover;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
@@ -273,7 +274,7 @@ public:
     void setPaperSize(const QSizeF& size);
 
     // Where dropped notes land relative to the pointer: dragImagePointOffset.
-    QSizeF dropPositionOffset() const { return m_dragImagePointOffset; }
+    QSizeF dropPositionOffset() const;
 
     // The seven text-checking switches; each is copied to the editor.
     bool isContinuousSpellCheckingEnabled() const override { return m_isContinuousSpellCheckingEnabled; }
@@ -378,10 +379,11 @@ public:
         m_noteEditorFontSizeDidChangeWhileEditing = changed;
     }
 
-    QSizeF dragImagePointOffset() const { return m_dragImagePointOffset; }
-    void setDragImagePointOffset(const QSizeF& offset) { m_dragImagePointOffset = offset; }
-    qint64 draggedNoteIndex() const { return m_draggedNoteIndex; }
-    void setDraggedNoteIndex(qint64 index) { m_draggedNoteIndex = index; }
+    // The drag from here under way (TDRCanvasDragAndDrop.h).
+    QSizeF dragImagePointOffset() const;
+    void setDragImagePointOffset(const QSizeF& offset);
+    qint64 draggedNoteIndex() const;
+    void setDraggedNoteIndex(qint64 index);
     qint64 dropOnIndex() const { return m_dropOnIndex; }
     void setDropOnIndex(qint64 index) { m_dropOnIndex = index; }
 
@@ -1517,51 +1519,16 @@ public:
     // delegate's menu for the selection, none without a delegate or an answer.
     std::unique_ptr<QMenu> menuForEvent(const QContextMenuEvent& event);
 
+    // ---- Drag source and drop target (TDRCanvasDragAndDrop.h) --------------------------------------
+    // What a drag carries and what a drop may do and does are the data source's.
+
+    TDRCanvasDragAndDrop& dragAndDrop() const;
     // Starts the drag of `indexes` (the note under the pointer `draggedNoteIndex`), pressed at
-    // `mouseLocation` (board points): the data source writes the drag's data, the drag image is
-    // rendered, the drag runs through the drag starter, and the drag state is reset when it ends.
-    // Nothing starts without a data source, when it declines, or without an image. Virtual so
-    // tests can record it (TDRThoughtGroupViewDragSource.cpp).
+    // `mouseLocation` (board points), through dragAndDrop(). Virtual so tests can record it.
     virtual void setUpDragForNote(const IndexSet& indexes, qint64 draggedNoteIndex, const QMouseEvent& event,
                                   QPointF mouseLocation);
-
-    // The image of dragged notes: at 75 % opacity, cut to the visible rectangle grown by 100
-    // screen points; the pressed note's rectangle within the uncut image (times the scale); the
-    // offset of the kept area within the drawn area (board points). No image for no notes, or
-    // when nothing drawn lies in the kept area.
-    struct DragImageInfo {
-        std::optional<QImage> image;
-        QRectF clickedNoteRect;
-        QSizeF imageCropOffset;
-    };
-    DragImageInfo dragImageInfo(const IndexSet& noteIndexes, qint64 clickedIndex);
-
-    // What a drag asks of Qt; the default runs QDrag::exec (which blocks until the drop) and
-    // answers its result. Tests replace it to look at what would be dragged.
-    struct DragRequest {
-        std::unique_ptr<QMimeData> mimeData;
-        QImage image;
-        QPoint hotSpot; // the pointer's place in the image, in pixels
-        Qt::DropActions actions;
-    };
-    using DragStarter = std::function<Qt::DropAction(TDRThoughtGroupView& source, DragRequest request)>;
-    void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
-    // Back to idle after a drag from here: offset (20, 20), no dragged note, no drop target.
-    void dragEnded();
-
-    // ---- Drop target (TDRThoughtGroupViewDropTarget.cpp) --------------------------------------------
-    // The canvas takes drags that offer one of the registered types; what a drop may do and does
-    // is the data source's. Not on a static preview; nothing on a locked canvas or without a data
-    // source; never onto the note being edited.
-
+    // The canvas takes drags that offer one of the registered types.
     void registerForDraggedTypes(const QStringList& types);
-    const QStringList& registeredDraggedTypes() const { return m_registeredDraggedTypes; }
-    // A drag entered or moved: the note under the pointer becomes the drop target and the data
-    // source says what a drop would do (empty: nothing).
-    Qt::DropActions draggingUpdated(const TDRDropInfo& info);
-    void draggingExited();
-    // The drop: handed to the data source with this canvas's drag offset and pressed note.
-    bool performDragOperation(const TDRDropInfo& info);
 
     // A left-button press is being followed (from its press to its release or its drag's start).
     bool isTrackingMousePress() const { return m_mousePress != nullptr; }
@@ -1887,11 +1854,9 @@ private:
     std::optional<QPointF> m_mousePressBeingHandled;
     bool m_isEndingEdit = false; // hiding the editor moves the focus again
     bool m_noteEditorFontSizeDidChangeWhileEditing = false;
-    QSizeF m_dragImagePointOffset{20.0, 20.0};
-    qint64 m_draggedNoteIndex = -1;
     qint64 m_dropOnIndex = -1;
-    DragStarter m_dragStarter;
-    QStringList m_registeredDraggedTypes;
+    // Drag source and drop target.
+    std::unique_ptr<TDRCanvasDragAndDrop> m_dragAndDrop;
     // Event filter on the canvas, its scroll viewport and its editor (resizes, moves between
     // parents, window activation); deleted first at teardown.
     QObject* m_frameDidChangeObserver = nullptr;

@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/BoardGeometry.h"
@@ -89,7 +90,8 @@ private:
 TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
 
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
-    : QWidget(parent), m_hover(std::make_unique<TDRCanvasHover>(*this))
+    : QWidget(parent), m_dragAndDrop(std::make_unique<TDRCanvasDragAndDrop>(*this)),
+      m_hover(std::make_unique<TDRCanvasHover>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
