@@ -17,7 +17,8 @@
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
 // Collaborators the canvas owns hold a concern's state and code behind their own header
 // (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor): TDRCanvasHover
-// (hover, cursor, tracking areas, tool tips), TDRCanvasDragAndDrop (drag source, drop target).
+// (hover, cursor, tracking areas, tool tips), TDRCanvasDragAndDrop (drag source, drop target),
+// TDRCanvasSelection (selection changes, click selection, the marquee).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -77,6 +78,7 @@ class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRCanvasDragAndDrop;
 class TDRCanvasHover;
+class TDRCanvasSelection;
 class TDRNoteEditor;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
@@ -364,10 +366,11 @@ public:
     double pinchZoomFactor() const { return m_pinchZoomFactor; }
     void setPinchZoomFactor(double factor) { m_pinchZoomFactor = factor; }
 
-    bool isInMacOSMarqueeSelection() const { return m_isInMacOSMarqueeSelection; }
-    void setIsInMacOSMarqueeSelection(bool inMarquee) { m_isInMacOSMarqueeSelection = inMarquee; }
-    QRectF marqueeSelectionBounds() const { return m_marqueeSelectionBounds; }
-    void setMarqueeSelectionBounds(const QRectF& bounds) { m_marqueeSelectionBounds = bounds; }
+    // The marquee drag under way (TDRCanvasSelection.h).
+    bool isInMacOSMarqueeSelection() const;
+    void setIsInMacOSMarqueeSelection(bool inMarquee);
+    QRectF marqueeSelectionBounds() const;
+    void setMarqueeSelectionBounds(const QRectF& bounds);
 
     // The tool-tip tags' notes (TDRCanvasHover.h).
     const QHash<QString, qint64>& toolTipInfo() const;
@@ -500,48 +503,21 @@ public:
     void setSlideShowScheduler(SlideShowScheduler scheduler) { m_slideShowScheduler = std::move(scheduler); }
     static constexpr double slideShowInterval = 3.0;
 
-    // ---- Selection (TDRThoughtGroupViewSelection.cpp) -------------------------------------------
+    // ---- Selection and the marquee (TDRCanvasSelection.h) ------------------------------------------
 
-    // The one way the selection changes. Nothing at all on a static preview. No request, an empty
-    // one or one holding NSNotFound clears the selection, also when extending; any other request
-    // naming an index at or past the note count is ignored. Otherwise the request replaces the
-    // selection, or is added to it when `extend`. firstSelectedNoteIndex stays while the selection
-    // only grows around it, else becomes the lowest index (-1 for none). The selected font is
-    // refreshed on every request; a real change of the set redraws and, outside a marquee drag,
-    // posts selectionDidChangeNotification with "OldSelection" (the delegate hears it at once).
+    TDRCanvasSelection& selection() const;
+    // The one way the selection changes (TDRCanvasSelection::selectNoteIndexes).
     void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false) override;
-
-    // Select all, deselect all (ending an edit in progress first, by taking the focus) or inverse
-    // (the refusal beep with nothing selected). Nothing, and no beep, on a static preview or a
-    // board without notes.
-    void select(TDRNoteSelection command);
-    // The menu actions; the sender is ignored.
+    // The menu actions: select all, deselect all, inverse; the sender is ignored.
     void selectAll(const ValidatedUserInterfaceItem* sender = nullptr);
     void deselectAll(const ValidatedUserInterfaceItem* sender = nullptr);
     void inverseSelection(const ValidatedUserInterfaceItem* sender = nullptr);
-
-    // Asks the delegate for the selection's font; a font goes to the shared FontManager with the
-    // delegate's multiple flag, then didUpdateSelectedFontNotification is posted. Nothing on a
-    // static preview, without a delegate or without a font in the answer.
+    // Hands the selection's font to the shared FontManager, as the delegate gives it.
     void updateSelectedFont() override;
-
-    // ---- Marquee drag (TDRThoughtGroupViewMarquee.cpp) ------------------------------------------
-    // The mouse handling runs a drag as begin, one step per move, end; the selection follows the
-    // rectangle live and is announced once, at the end.
-
-    // Raises isInMacOSMarqueeSelection and answers the selection at the press, for the steps and
-    // the end.
+    // A marquee drag as the mouse handling runs it: begin, one step per move, end.
     IndexSet beginMarqueeSelection();
-    // One step: the rectangle from `originalMouseLocation` (board points) to the event's position
-    // (canvas pixels, as the canvas receives the drag's moves) becomes marqueeSelectionBounds; an
-    // unchanged rectangle does nothing. The old area (size rounded up, 5 points around) and the new
-    // one are redrawn, and the items the rectangle meets (not a shape holding all of it) replace,
-    // join or leave `originalSelection` by `selectionType`.
     void marqueeSelection(const QMouseEvent& event, QPointF originalMouseLocation, const IndexSet& originalSelection,
                           SelectionType selectionType);
-    // Redraws the last area, clears marqueeSelectionBounds and the flag, and posts
-    // selectionDidChangeNotification once when the selection differs from `originalSelection`.
-    // Without a marquee under way only the bounds are cleared.
     void endMarqueeSelection(const IndexSet& originalSelection);
 
     // ---- Appearance ------------------------------------------------------------------------------
@@ -1497,7 +1473,7 @@ public:
     bool outlinesAreBelowAPixel() const;
 
     // ---- The mouse: presses, click selection, focus and the contextual menu
-    //      (TDRThoughtGroupViewMouseDown.cpp, ...ClickSelection.cpp, ...Focus.cpp, ...ContextMenu.cpp) ----
+    //      (TDRThoughtGroupViewMouseDown.cpp, TDRCanvasSelectionClicks.cpp, ...Focus.cpp, ...ContextMenu.cpp) --
     // A press of the left button is followed through Qt's press (or double-click), move and release
     // events, without a loop of its own: a marquee, a resize by a handle, or the start of a note
     // drag; an undragged release is a click or the second click of a double click. Positions are
@@ -1611,6 +1587,9 @@ public:
     const SpatialRectIndex& noteRectIndex() const;
     // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
     void setNeedsDisplayInBoardRect(const QRectF& rect);
+    // Notifications go to the default centre with the canvas as sender.
+    const void* notificationSender() const { return static_cast<const void*>(this); }
+    void post(const QString& name, const QVariantMap& userInfo = {});
 
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
@@ -1665,8 +1644,6 @@ private:
     // Refreshes the accessibility elements' frames after a layout change (done by the
     // accessibility code).
     void updateAccessibilityFrames();
-    const void* notificationSender() const { return static_cast<const void*>(this); }
-    void post(const QString& name, const QVariantMap& userInfo = {});
     // The window the canvas is in; null when it is a window of its own or in none.
     QWidget* hostWindow() const;
     // The editor is shown over the canvas (an edit is under way).
@@ -1683,8 +1660,6 @@ private:
     bool endsAtResizeHandle(qint64 index) const;
     void sizeToBoardFrame();
     void updateFadedPatternColor();
-    // The area a marquee rectangle leaves behind: its size rounded up, 5 points around.
-    static QRectF marqueeRedrawArea(const QRectF& bounds);
     // The data source and delegate take the canvas by non-const reference.
     TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
     // The note editor's frame in board points.
@@ -1849,8 +1824,6 @@ private:
     std::optional<Color> m_fadedPatternColor;
     bool m_hasPatternImageBackground = false;
     double m_pinchZoomFactor = 1.0;
-    bool m_isInMacOSMarqueeSelection = false;
-    QRectF m_marqueeSelectionBounds;
     std::optional<QPointF> m_mousePressBeingHandled;
     bool m_isEndingEdit = false; // hiding the editor moves the focus again
     bool m_noteEditorFontSizeDidChangeWhileEditing = false;
@@ -1924,8 +1897,8 @@ private:
     Color lineReferenceColor();
 
     QRectF m_boardFrame;
-    // The one forwarding of selection changes to the delegate.
-    NotificationCenter::Token m_selectionForwarding;
+    // Selection, the marquee and the forwarding of selection changes to the delegate.
+    std::unique_ptr<TDRCanvasSelection> m_selection;
     std::function<IndexSet()> m_usedUniqueIDsProvider;
     std::shared_ptr<UndoManager> m_undoManager;
 
