@@ -5,6 +5,7 @@
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 #include "Platform/Pasteboard.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
@@ -61,7 +62,7 @@ Captured dragWithMouse(CanvasBoard& board, QPointF from, QPointF to, Qt::Keyboar
 {
     Captured seen;
     TDRThoughtGroupView& view = *board.canvas;
-    view.setDragStarter([&](TDRThoughtGroupView& source, TDRThoughtGroupView::DragRequest request) {
+    view.dragAndDrop().setDragStarter([&](TDRThoughtGroupView& source, TDRCanvasDragAndDrop::DragRequest request) {
         seen.types = Pasteboard::reading(*request.mimeData).types();
         seen.image = request.image;
         seen.hotSpot = request.hotSpot;
@@ -74,8 +75,8 @@ Captured dragWithMouse(CanvasBoard& board, QPointF from, QPointF to, Qt::Keyboar
                                .proposedAction = Qt::MoveAction,
                                .modifiers = dropKeys,
                                .source = &source};
-        if (source.draggingUpdated(info))
-            seen.dropped = source.performDragOperation(info);
+        if (source.dragAndDrop().draggingUpdated(info))
+            seen.dropped = source.dragAndDrop().performDragOperation(info);
         return seen.dropped ? Qt::MoveAction : Qt::IgnoreAction;
     });
     sendMouse(view, QEvent::MouseButtonPress, from);
@@ -156,7 +157,7 @@ TEST(TDRCanvasDragAndDrop, TheDragImageKeepsOnlyWhatIsInSightAndItsMargin)
     window.show();
     const IndexSet all = IndexSet::fromRange(0, 2);
     // Three notes: the pressed one and those wholly in sight are drawn.
-    const TDRThoughtGroupView::DragImageInfo three = board.canvas->dragImageInfo(all, 0);
+    const TDRCanvasDragAndDrop::DragImageInfo three = board.canvas->dragAndDrop().dragImageInfo(all, 0);
     ASSERT_TRUE(three.image);
     EXPECT_LT(three.image->width(), 500);
     EXPECT_LT(three.image->height(), 200);
@@ -165,13 +166,13 @@ TEST(TDRCanvasDragAndDrop, TheDragImageKeepsOnlyWhatIsInSightAndItsMargin)
     // Two notes are always drawn, but the image is cut 100 points past what is in sight.
     IndexSet two(0);
     two.insert(2);
-    const TDRThoughtGroupView::DragImageInfo cut = board.canvas->dragImageInfo(two, 0);
+    const TDRCanvasDragAndDrop::DragImageInfo cut = board.canvas->dragAndDrop().dragImageInfo(two, 0);
     ASSERT_TRUE(cut.image);
     EXPECT_LE(cut.image->width(), 900);
     EXPECT_LE(cut.image->height(), 700);
     EXPECT_EQ(cut.imageCropOffset, QSizeF(0, 0));
 
-    EXPECT_EQ(board.canvas->dragImageInfo(IndexSet(), 0).image, std::nullopt);
+    EXPECT_EQ(board.canvas->dragAndDrop().dragImageInfo(IndexSet(), 0).image, std::nullopt);
     EXPECT_FALSE(board.canvas->isDrawingDragImage());
     board.canvas->setParent(nullptr);
 }

@@ -15,9 +15,12 @@
 // TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
 // StartEditing, Construction, …); the blocks below name the file that holds their members.
-// Collaborators, each with its own header and its concern's state, made and owned by the canvas
-// (TDRThoughtGroupViewConstruction.cpp): TDRCanvasZoom (zoom()), TDRCanvasSlideShow (slideShow()),
-// TDRCanvasAccessibility (accessibility()).
+// Collaborators the canvas owns hold a concern's state and code behind their own header
+// (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor): TDRCanvasZoom
+// (zoom, pinch and wheel), TDRCanvasSlideShow (random notes, the slide show), TDRCanvasAccessibility
+// (the elements assistive software sees), TDRCanvasHover (hover, cursor, tracking areas, tool tips),
+// TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
+// selection, the marquee).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -75,6 +78,9 @@ class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRCanvasAccessibility;
+class TDRCanvasDragAndDrop;
+class TDRCanvasHover;
+class TDRCanvasSelection;
 class TDRCanvasSlideShow;
 class TDRCanvasZoom;
 class TDRNoteEditor;
@@ -275,7 +281,7 @@ public:
     void setPaperSize(const QSizeF& size);
 
     // Where dropped notes land relative to the pointer: dragImagePointOffset.
-    QSizeF dropPositionOffset() const { return m_dragImagePointOffset; }
+    QSizeF dropPositionOffset() const;
 
     // The seven text-checking switches; each is copied to the editor.
     bool isContinuousSpellCheckingEnabled() const override { return m_isContinuousSpellCheckingEnabled; }
@@ -364,13 +370,15 @@ public:
     double pinchZoomFactor() const;
     void setPinchZoomFactor(double factor);
 
-    bool isInMacOSMarqueeSelection() const { return m_isInMacOSMarqueeSelection; }
-    void setIsInMacOSMarqueeSelection(bool inMarquee) { m_isInMacOSMarqueeSelection = inMarquee; }
-    QRectF marqueeSelectionBounds() const { return m_marqueeSelectionBounds; }
-    void setMarqueeSelectionBounds(const QRectF& bounds) { m_marqueeSelectionBounds = bounds; }
+    // The marquee drag under way (TDRCanvasSelection.h).
+    bool isInMacOSMarqueeSelection() const;
+    void setIsInMacOSMarqueeSelection(bool inMarquee);
+    QRectF marqueeSelectionBounds() const;
+    void setMarqueeSelectionBounds(const QRectF& bounds);
 
-    const QHash<QString, qint64>& toolTipInfo() const { return m_toolTipInfo; }
-    void setToolTipInfo(QHash<QString, qint64> info) { m_toolTipInfo = std::move(info); }
+    // The tool-tip tags' notes (TDRCanvasHover.h).
+    const QHash<QString, qint64>& toolTipInfo() const;
+    void setToolTipInfo(QHash<QString, qint64> info);
 
     bool noteEditorFontSizeDidChangeWhileEditing() const { return m_noteEditorFontSizeDidChangeWhileEditing; }
     void setNoteEditorFontSizeDidChangeWhileEditing(bool changed)
@@ -378,26 +386,21 @@ public:
         m_noteEditorFontSizeDidChangeWhileEditing = changed;
     }
 
-    QSizeF dragImagePointOffset() const { return m_dragImagePointOffset; }
-    void setDragImagePointOffset(const QSizeF& offset) { m_dragImagePointOffset = offset; }
-    qint64 draggedNoteIndex() const { return m_draggedNoteIndex; }
-    void setDraggedNoteIndex(qint64 index) { m_draggedNoteIndex = index; }
+    // The drag from here under way (TDRCanvasDragAndDrop.h).
+    QSizeF dragImagePointOffset() const;
+    void setDragImagePointOffset(const QSizeF& offset);
+    qint64 draggedNoteIndex() const;
+    void setDraggedNoteIndex(qint64 index);
     qint64 dropOnIndex() const { return m_dropOnIndex; }
     void setDropOnIndex(qint64 index) { m_dropOnIndex = index; }
 
     // The diagonal resize cursors, made on first use from the framework's pictures
-    // "tl_brResizeCursor" and "tr_blResizeCursor" (TDRThoughtGroupViewCursor.cpp); none when the
+    // "tl_brResizeCursor" and "tr_blResizeCursor" (TDRCanvasHover.h); none when the
     // picture is missing. The outcome is kept: each picture is looked up once per canvas.
     std::optional<QCursor> resizeTopLeftBottomRightCursor() const;
     std::optional<QCursor> resizeTopRightBottomLeftCursor() const;
-    void setResizeTopLeftBottomRightCursor(std::optional<QCursor> cursor)
-    {
-        m_resizeTopLeftBottomRightCursor.emplace(std::move(cursor));
-    }
-    void setResizeTopRightBottomLeftCursor(std::optional<QCursor> cursor)
-    {
-        m_resizeTopRightBottomLeftCursor.emplace(std::move(cursor));
-    }
+    void setResizeTopLeftBottomRightCursor(std::optional<QCursor> cursor);
+    void setResizeTopRightBottomLeftCursor(std::optional<QCursor> cursor);
 
     // Drawing goes to a printer, a PDF writer or an image marked as print output.
     bool isPrinting() const;
@@ -498,48 +501,21 @@ public:
     void setSlideShowScheduler(SlideShowScheduler scheduler);
     static constexpr double slideShowInterval = 3.0;
 
-    // ---- Selection (TDRThoughtGroupViewSelection.cpp) -------------------------------------------
+    // ---- Selection and the marquee (TDRCanvasSelection.h) ------------------------------------------
 
-    // The one way the selection changes. Nothing at all on a static preview. No request, an empty
-    // one or one holding NSNotFound clears the selection, also when extending; any other request
-    // naming an index at or past the note count is ignored. Otherwise the request replaces the
-    // selection, or is added to it when `extend`. firstSelectedNoteIndex stays while the selection
-    // only grows around it, else becomes the lowest index (-1 for none). The selected font is
-    // refreshed on every request; a real change of the set redraws and, outside a marquee drag,
-    // posts selectionDidChangeNotification with "OldSelection" (the delegate hears it at once).
+    TDRCanvasSelection& selection() const;
+    // The one way the selection changes (TDRCanvasSelection::selectNoteIndexes).
     void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false) override;
-
-    // Select all, deselect all (ending an edit in progress first, by taking the focus) or inverse
-    // (the refusal beep with nothing selected). Nothing, and no beep, on a static preview or a
-    // board without notes.
-    void select(TDRNoteSelection command);
-    // The menu actions; the sender is ignored.
+    // The menu actions: select all, deselect all, inverse; the sender is ignored.
     void selectAll(const ValidatedUserInterfaceItem* sender = nullptr);
     void deselectAll(const ValidatedUserInterfaceItem* sender = nullptr);
     void inverseSelection(const ValidatedUserInterfaceItem* sender = nullptr);
-
-    // Asks the delegate for the selection's font; a font goes to the shared FontManager with the
-    // delegate's multiple flag, then didUpdateSelectedFontNotification is posted. Nothing on a
-    // static preview, without a delegate or without a font in the answer.
+    // Hands the selection's font to the shared FontManager, as the delegate gives it.
     void updateSelectedFont() override;
-
-    // ---- Marquee drag (TDRThoughtGroupViewMarquee.cpp) ------------------------------------------
-    // The mouse handling runs a drag as begin, one step per move, end; the selection follows the
-    // rectangle live and is announced once, at the end.
-
-    // Raises isInMacOSMarqueeSelection and answers the selection at the press, for the steps and
-    // the end.
+    // A marquee drag as the mouse handling runs it: begin, one step per move, end.
     IndexSet beginMarqueeSelection();
-    // One step: the rectangle from `originalMouseLocation` (board points) to the event's position
-    // (canvas pixels, as the canvas receives the drag's moves) becomes marqueeSelectionBounds; an
-    // unchanged rectangle does nothing. The old area (size rounded up, 5 points around) and the new
-    // one are redrawn, and the items the rectangle meets (not a shape holding all of it) replace,
-    // join or leave `originalSelection` by `selectionType`.
     void marqueeSelection(const QMouseEvent& event, QPointF originalMouseLocation, const IndexSet& originalSelection,
                           SelectionType selectionType);
-    // Redraws the last area, clears marqueeSelectionBounds and the flag, and posts
-    // selectionDidChangeNotification once when the selection differs from `originalSelection`.
-    // Without a marquee under way only the bounds are cleared.
     void endMarqueeSelection(const IndexSet& originalSelection);
 
     // ---- Appearance ------------------------------------------------------------------------------
@@ -1498,7 +1474,7 @@ public:
     bool outlinesAreBelowAPixel() const;
 
     // ---- The mouse: presses, click selection, focus and the contextual menu
-    //      (TDRThoughtGroupViewMouseDown.cpp, ...ClickSelection.cpp, ...Focus.cpp, ...ContextMenu.cpp) ----
+    //      (TDRThoughtGroupViewMouseDown.cpp, TDRCanvasSelectionClicks.cpp, ...Focus.cpp, ...ContextMenu.cpp) --
     // A press of the left button is followed through Qt's press (or double-click), move and release
     // events, without a loop of its own: a marquee, a resize by a handle, or the start of a note
     // drag; an undragged release is a click or the second click of a double click. Positions are
@@ -1520,106 +1496,26 @@ public:
     // delegate's menu for the selection, none without a delegate or an answer.
     std::unique_ptr<QMenu> menuForEvent(const QContextMenuEvent& event);
 
+    // ---- Drag source and drop target (TDRCanvasDragAndDrop.h) --------------------------------------
+    // What a drag carries and what a drop may do and does are the data source's.
+
+    TDRCanvasDragAndDrop& dragAndDrop() const;
     // Starts the drag of `indexes` (the note under the pointer `draggedNoteIndex`), pressed at
-    // `mouseLocation` (board points): the data source writes the drag's data, the drag image is
-    // rendered, the drag runs through the drag starter, and the drag state is reset when it ends.
-    // Nothing starts without a data source, when it declines, or without an image. Virtual so
-    // tests can record it (TDRThoughtGroupViewDragSource.cpp).
+    // `mouseLocation` (board points), through dragAndDrop(). Virtual so tests can record it.
     virtual void setUpDragForNote(const IndexSet& indexes, qint64 draggedNoteIndex, const QMouseEvent& event,
                                   QPointF mouseLocation);
-
-    // The image of dragged notes: at 75 % opacity, cut to the visible rectangle grown by 100
-    // screen points; the pressed note's rectangle within the uncut image (times the scale); the
-    // offset of the kept area within the drawn area (board points). No image for no notes, or
-    // when nothing drawn lies in the kept area.
-    struct DragImageInfo {
-        std::optional<QImage> image;
-        QRectF clickedNoteRect;
-        QSizeF imageCropOffset;
-    };
-    DragImageInfo dragImageInfo(const IndexSet& noteIndexes, qint64 clickedIndex);
-
-    // What a drag asks of Qt; the default runs QDrag::exec (which blocks until the drop) and
-    // answers its result. Tests replace it to look at what would be dragged.
-    struct DragRequest {
-        std::unique_ptr<QMimeData> mimeData;
-        QImage image;
-        QPoint hotSpot; // the pointer's place in the image, in pixels
-        Qt::DropActions actions;
-    };
-    using DragStarter = std::function<Qt::DropAction(TDRThoughtGroupView& source, DragRequest request)>;
-    void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
-    // Back to idle after a drag from here: offset (20, 20), no dragged note, no drop target.
-    void dragEnded();
-
-    // ---- Drop target (TDRThoughtGroupViewDropTarget.cpp) --------------------------------------------
-    // The canvas takes drags that offer one of the registered types; what a drop may do and does
-    // is the data source's. Not on a static preview; nothing on a locked canvas or without a data
-    // source; never onto the note being edited.
-
+    // The canvas takes drags that offer one of the registered types.
     void registerForDraggedTypes(const QStringList& types);
-    const QStringList& registeredDraggedTypes() const { return m_registeredDraggedTypes; }
-    // A drag entered or moved: the note under the pointer becomes the drop target and the data
-    // source says what a drop would do (empty: nothing).
-    Qt::DropActions draggingUpdated(const TDRDropInfo& info);
-    void draggingExited();
-    // The drop: handed to the data source with this canvas's drag offset and pressed note.
-    bool performDragOperation(const TDRDropInfo& info);
 
     // A left-button press is being followed (from its press to its release or its drag's start).
     bool isTrackingMousePress() const { return m_mousePress != nullptr; }
-    // ---- Hover, cursor, tracking areas and tool tips (TDRThoughtGroupViewHover.cpp, ...Cursor.cpp,
-    //      ...TrackingAreas.cpp, ...ToolTips.cpp) -------------------------------------------------
-    // Points are board points. Qt sends mouse moves only with mouse tracking on, which the canvas
-    // switches on when it is made.
+    // ---- Hover, cursor, tracking areas and tool tips (TDRCanvasHover.h) ---------------------------
 
+    // The pointer with no button pressed: the hover note, the cursor, the tracking areas and the
+    // tool-tip pieces.
+    TDRCanvasHover& hover() const;
     // A move of the pointer with no button pressed: the cursor first, then the hover note.
     void mouseMoved(QMouseEvent* event);
-    // In the active window, off a static preview and while note boundaries show on mouse-over:
-    // the note whose mouse area holds the event's point becomes the hover note; a change of hover
-    // note redraws the canvas, anything else draws nothing.
-    void updateMouseOverNote(QMouseEvent* event);
-    // The note's mouse area (trackingAreaForNote); the zero rectangle without a laid-out frame.
-    QRectF mouseTrackingAreaForNote(qint64 index) const { return trackingAreaForNote(index); }
-    // The resize cursor of the handle zone under the point, else the arrow: a side zone of the
-    // lowest-indexed note wins at once, otherwise the corner of the highest-indexed note. Leaves
-    // the cursor as it is on a static preview, while drag scrolling and on a locked board.
-    void updateMouseCursor(QPointF point);
-    // A picture of the framework's resources as a cursor with its hot spot at its centre; none,
-    // logged as "Could not initialise cursor image", when the picture is missing.
-    static std::optional<QCursor> resizeCursorFromImage(const QString& imageName);
-
-    // The areas the last rebuild laid down: one per note over its mouse area, then one over the
-    // whole canvas that delivers mouse moves. Kept as records so they can be inspected; the
-    // canvas's mouse tracking does the delivering.
-    enum class TrackingAreaOption {
-        mouseEnteredAndExited = 0x01,
-        mouseMoved = 0x02,
-        activeInKeyWindow = 0x10,
-        assumeInside = 0x100,
-    };
-    Q_DECLARE_FLAGS(TrackingAreaOptions, TrackingAreaOption)
-    struct TrackingArea {
-        QRectF rect;
-        TrackingAreaOptions options;
-        friend bool operator==(const TrackingArea&, const TrackingArea&) = default;
-    };
-    // Built when read after a rebuild point, so a run of single-note layouts costs one build.
-    const std::vector<TrackingArea>& trackingAreas() const;
-
-    // Tool tips over notes. Built, but nothing switches them on: the canvas shows no tool tips.
-    // The rebuild gives each note meeting the visible area a tool-tip rectangle (their
-    // intersection) and maps the rectangle's tag to the note; nothing on a static preview.
-    void resetToolTipRects();
-    struct ToolTipRect {
-        QRectF rect;
-        qint64 tag = 0;
-        friend bool operator==(const ToolTipRect&, const ToolTipRect&) = default;
-    };
-    const std::vector<ToolTipRect>& toolTipRects() const { return m_toolTipRects; }
-    // The text of a tool-tip tag: the delegate's tool tip of the mapped note; empty on a static
-    // preview, for an unknown tag, without a delegate or when it answers none.
-    QString stringForToolTip(qint64 tag, QPointF point) const;
 
     // ---- Accessibility (TDRCanvasAccessibility.h, forwarded; qt/TDRAccessibilityElement.cpp) ------
     // Assistive software sees the canvas through its own QAccessibleInterface (installed by a
@@ -1689,6 +1585,16 @@ public:
     // The item tag of the find action that takes the find text from the selection.
     static constexpr qint64 findPanelActionSetFindString = 7;
 
+    // ---- What the canvas's collaborators reach ----------------------------------------------------
+
+    // The spatial index over allNoteRects, filed again when the rectangles were replaced.
+    const SpatialRectIndex& noteRectIndex() const;
+    // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
+    void setNeedsDisplayInBoardRect(const QRectF& rect);
+    // Notifications go to the default centre with the canvas as sender.
+    const void* notificationSender() const { return static_cast<const void*>(this); }
+    void post(const QString& name, const QVariantMap& userInfo = {});
+
 protected:
     // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
     // it once; calling it again replaces both (the previous editor of this canvas is deleted).
@@ -1739,8 +1645,6 @@ private:
     void otherMouseDown(const QMouseEvent& event, const QWindow* eventWindow);
     // The edited note's rectangle when allNoteRects has one.
     std::optional<QRectF> editedNoteRect() const;
-    const void* notificationSender() const { return static_cast<const void*>(this); }
-    void post(const QString& name, const QVariantMap& userInfo = {});
     // The window the canvas is in; null when it is a window of its own or in none.
     QWidget* hostWindow() const;
     // The editor is shown over the canvas (an edit is under way).
@@ -1757,12 +1661,6 @@ private:
     bool endsAtResizeHandle(qint64 index) const;
     void sizeToBoardFrame();
     void updateFadedPatternColor();
-    // The spatial index over allNoteRects, filed again when the rectangles were replaced.
-    const SpatialRectIndex& noteRectIndex() const;
-    // The area a marquee rectangle leaves behind: its size rounded up, 5 points around.
-    static QRectF marqueeRedrawArea(const QRectF& bounds);
-    // Marks a rectangle of the board (board points) for redrawing, clipped to the widget.
-    void setNeedsDisplayInBoardRect(const QRectF& rect);
     // The data source and delegate take the canvas by non-const reference.
     TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
     // The note editor's frame in board points.
@@ -1797,7 +1695,7 @@ private:
     std::optional<QRectF> laidOutRect(qint64 index) const;
 
     // Rebuilds the tracking areas and brings the hover note up to date with the pointer
-    // (TDRThoughtGroupViewTrackingAreas.cpp).
+    // (TDRCanvasHover.h).
     void updateTrackingAreas();
 
     static constexpr ChangeStream<bool> isZoomingStream{0};
@@ -1924,17 +1822,12 @@ private:
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;
     bool m_hasPatternImageBackground = false;
-    bool m_isInMacOSMarqueeSelection = false;
-    QRectF m_marqueeSelectionBounds;
-    QHash<QString, qint64> m_toolTipInfo;
     std::optional<QPointF> m_mousePressBeingHandled;
     bool m_isEndingEdit = false; // hiding the editor moves the focus again
     bool m_noteEditorFontSizeDidChangeWhileEditing = false;
-    QSizeF m_dragImagePointOffset{20.0, 20.0};
-    qint64 m_draggedNoteIndex = -1;
     qint64 m_dropOnIndex = -1;
-    DragStarter m_dragStarter;
-    QStringList m_registeredDraggedTypes;
+    // Drag source and drop target.
+    std::unique_ptr<TDRCanvasDragAndDrop> m_dragAndDrop;
     // Event filter on the canvas, its scroll viewport and its editor (resizes, moves between
     // parents, window activation); deleted first at teardown.
     QObject* m_frameDidChangeObserver = nullptr;
@@ -1951,15 +1844,7 @@ private:
     std::unique_ptr<TDRCanvasAccessibility> m_accessibility;
     bool m_showsNoteBoundariesOnMouseOver = true;
     // Hover, cursor, tracking areas and tool tips.
-    mutable std::optional<std::optional<QCursor>> m_resizeTopLeftBottomRightCursor;
-    mutable std::optional<std::optional<QCursor>> m_resizeTopRightBottomLeftCursor;
-    mutable std::vector<TrackingArea> m_trackingAreas;
-    // The records wait for a read since the last rebuild point.
-    mutable bool m_trackingAreasPending = false;
-    std::vector<ToolTipRect> m_toolTipRects;
-    qint64 m_nextToolTipTag = 1;
-    // The pointer in board points: where the window last saw it, or the window point (0, 0).
-    QPointF pointerLocation() const;
+    std::unique_ptr<TDRCanvasHover> m_hover;
     bool m_connectionsPointToEdges = false;
 
     // Board drawing.
@@ -2002,8 +1887,8 @@ private:
     Color lineReferenceColor();
 
     QRectF m_boardFrame;
-    // The one forwarding of selection changes to the delegate.
-    NotificationCenter::Token m_selectionForwarding;
+    // Selection, the marquee and the forwarding of selection changes to the delegate.
+    std::unique_ptr<TDRCanvasSelection> m_selection;
     std::function<IndexSet()> m_usedUniqueIDsProvider;
     std::shared_ptr<UndoManager> m_undoManager;
 
@@ -2026,7 +1911,5 @@ private:
     // "US: " and "RS: " with the undo manager's stacks; nothing without one.
     void logUndoStacks() const;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDRThoughtGroupView::TrackingAreaOptions)
 
 } // namespace tdr

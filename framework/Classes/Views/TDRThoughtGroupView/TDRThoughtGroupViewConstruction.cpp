@@ -8,6 +8,9 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
@@ -92,9 +95,12 @@ TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(
 
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
     : QWidget(parent),
+      m_dragAndDrop(std::make_unique<TDRCanvasDragAndDrop>(*this)),
       m_zoom(std::make_unique<TDRCanvasZoom>(*this)),
       m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this)),
-      m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this))
+      m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this)),
+      m_hover(std::make_unique<TDRCanvasHover>(*this)),
+      m_selection(std::make_unique<TDRCanvasSelection>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
@@ -137,7 +143,7 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
         application->removeEventFilter(m_otherMouseDownLocalEventMonitor);
     delete m_otherMouseDownLocalEventMonitor;
     m_otherMouseDownLocalEventMonitor = nullptr;
-    m_selectionForwarding.reset();
+    m_selection->stopForwardingSelectionChanges();
     QObject::disconnect(m_noteEditorFrameWatch);
     releaseNoteEditor();
     // Delayed calls made with the canvas as their context are cancelled by QObject itself.

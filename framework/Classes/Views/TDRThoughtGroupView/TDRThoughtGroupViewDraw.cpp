@@ -176,8 +176,8 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
 
     if (m_drawsPageGuides && !isPrinting())
         drawPageGuides(*painter);
-    if (m_marqueeSelectionBounds != QRectF() && !isPrinting() && !m_isDrawingToImage)
-        drawMarquee(m_marqueeSelectionBounds);
+    if (const QRectF marquee = marqueeSelectionBounds(); marquee != QRectF() && !isPrinting() && !m_isDrawingToImage)
+        drawMarquee(marquee);
     if (m_usesDisabledAppearance) {
         painter->save();
         if (m_backgroundColor.isPattern())
@@ -238,8 +238,8 @@ void TDRThoughtGroupView::drawHelpText()
     const QRectF bounds = drawingBounds();
     drawNoteUsingCustomLayoutManager(help,
                                      QRectF((bounds.width() - width) / 2.0, (bounds.height() - height) / 2.0, width, height));
-    if (m_marqueeSelectionBounds != QRectF())
-        drawMarquee(m_marqueeSelectionBounds);
+    if (const QRectF marquee = marqueeSelectionBounds(); marquee != QRectF())
+        drawMarquee(marquee);
 }
 
 // ---- Drawing orders ------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/MQKeyPress.h"
 #include "Extensions/RectRelations.h"
@@ -239,10 +240,7 @@ void TDRThoughtGroupView::finishMousePress(const QMouseEvent& currentEvent)
     }
     if (press->dragType != TDRThoughtGroupDragType::marqueeSelect) {
         // A line pickup turned a marquee press into a note drag: it leaves no marquee behind.
-        if (m_isInMacOSMarqueeSelection)
-            setNeedsDisplayInBoardRect(marqueeRedrawArea(m_marqueeSelectionBounds));
-        m_marqueeSelectionBounds = QRectF();
-        m_isInMacOSMarqueeSelection = false;
+        m_selection->clearMarquee();
     }
 
     if (press->dragType == TDRThoughtGroupDragType::dragNotes && press->didDrag) {

@@ -3,6 +3,7 @@
 
 #include "Classes/Views/NotificationPanel/qt/MQNotificationPanel.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Extensions/ViewHelpers.h"
 #include "Platform/UserDefaults.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
@@ -81,18 +82,9 @@ void TDRThoughtGroupView::setDelegate(std::shared_ptr<TDRThoughtGroupViewDelegat
     m_delegate = std::move(delegate);
     // One forwarding per canvas: the previous delegate's goes first, so a delegate set twice
     // still hears each change once.
-    m_selectionForwarding.reset();
+    m_selection->forwardSelectionChangesToDelegate();
     if (!m_delegate)
         return;
-    QPointer<TDRThoughtGroupView> canvas(this);
-    m_selectionForwarding = NotificationCenter::defaultCenter().observe(
-        selectionDidChangeNotification, notificationSender(), [canvas](const Notification& notification) {
-            if (!canvas)
-                return;
-            // Looked up at delivery: a delegate replaced meanwhile is the one told.
-            if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = canvas->m_delegate)
-                delegate->thoughtGroupViewSelectionDidChange(notification);
-        });
     reloadData();
 }
 

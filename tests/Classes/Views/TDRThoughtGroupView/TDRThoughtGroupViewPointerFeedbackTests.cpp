@@ -1,6 +1,7 @@
 // The pointer over the canvas: the hover note, the cursor, the tracking areas and the tool-tip
 // pieces. Moves are handed to mouseMoved as the canvas's mouse handling hands them on.
 #include "Classes/Views/TDRThoughtGroupView/FakeBoardSource.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -18,7 +19,8 @@ namespace {
 
 using View = TDRThoughtGroupView;
 using Kind = FakeNote::Kind;
-using Option = View::TrackingAreaOption;
+using Pointer = TDRCanvasHover;
+using Option = Pointer::TrackingAreaOption;
 
 // Counts its paints instead of painting (painting would check the hover note against the real
 // pointer).
@@ -145,9 +147,9 @@ TEST(ThoughtGroupViewHover, MouseAreasOfIndexesWithoutAFrameAreEmpty)
 {
     View canvas;
     install(canvas, {FakeNote{.rect = QRectF(100, 100, 200, 50), .style = NoteBorderStyle::cloud}});
-    EXPECT_EQ(canvas.mouseTrackingAreaForNote(0), QRectF(82, 96, 236, 58));
-    EXPECT_EQ(canvas.mouseTrackingAreaForNote(-1), QRectF());
-    EXPECT_EQ(canvas.mouseTrackingAreaForNote(1), QRectF());
+    EXPECT_EQ(canvas.hover().mouseTrackingAreaForNote(0), QRectF(82, 96, 236, 58));
+    EXPECT_EQ(canvas.hover().mouseTrackingAreaForNote(-1), QRectF());
+    EXPECT_EQ(canvas.hover().mouseTrackingAreaForNote(1), QRectF());
     moveTo(canvas, QPointF(50, 50)); // no crash without a window
 }
 
@@ -253,7 +255,7 @@ TEST_F(Cursor, LeftAsItIsOnALockedBoardAPreviewAndWhileDragScrolling)
 TEST_F(Cursor, AMissingPictureIsLoggedAndItsCornersShowTheArrow)
 {
     std::optional<QCursor> made = QCursor();
-    const QString log = captureStdout([&] { made = View::resizeCursorFromImage(QStringLiteral("noSuchCursor")); });
+    const QString log = captureStdout([&] { made = Pointer::resizeCursorFromImage(QStringLiteral("noSuchCursor")); });
     EXPECT_EQ(made, std::nullopt);
     EXPECT_TRUE(log.contains(QStringLiteral("Could not initialise cursor image"))) << log.toStdString();
 
@@ -274,9 +276,9 @@ TEST_F(Cursor, AnEmptyBoardShowsTheArrow)
 // ---- Tracking areas ---------------------------------------------------------------------------------
 
 // The options a note's area carries, hovered or not.
-View::TrackingAreaOptions noteOptions(bool hovered)
+Pointer::TrackingAreaOptions noteOptions(bool hovered)
 {
-    View::TrackingAreaOptions options = Option::mouseEnteredAndExited | Option::activeInKeyWindow;
+    Pointer::TrackingAreaOptions options = Option::mouseEnteredAndExited | Option::activeInKeyWindow;
     if (hovered)
         options |= Option::assumeInside;
     return options;
@@ -293,9 +295,9 @@ TEST(ThoughtGroupViewTrackingAreas, OneAreaOnAnEmptyBoard)
     View canvas(QRectF(0, 0, 300, 200));
     install(canvas, {});
     rebuildAreas(canvas);
-    ASSERT_EQ(canvas.trackingAreas().size(), 1u);
-    EXPECT_EQ(canvas.trackingAreas()[0].rect, QRectF(QPointF(0, 0), canvas.boardFrame().size()));
-    EXPECT_EQ(canvas.trackingAreas()[0].options, Option::mouseMoved | Option::activeInKeyWindow);
+    ASSERT_EQ(canvas.hover().trackingAreas().size(), 1u);
+    EXPECT_EQ(canvas.hover().trackingAreas()[0].rect, QRectF(QPointF(0, 0), canvas.boardFrame().size()));
+    EXPECT_EQ(canvas.hover().trackingAreas()[0].options, Option::mouseMoved | Option::activeInKeyWindow);
 }
 
 TEST(ThoughtGroupViewTrackingAreas, OneAreaPerNoteAndAssumeInsideOnlyOnTheHoveredNote)
@@ -307,20 +309,20 @@ TEST(ThoughtGroupViewTrackingAreas, OneAreaPerNoteAndAssumeInsideOnlyOnTheHovere
                                    FakeNote{.rect = QRectF(100, 300, 50, 20), .style = NoteBorderStyle::jagged}});
     rebuildAreas(canvas);
     EXPECT_EQ(canvas.mouseOverIndex(), 1);
-    const std::vector<View::TrackingArea> expected = {
+    const std::vector<Pointer::TrackingArea> expected = {
         {QRectF(92, 96, 216, 58), noteOptions(false)},
         {QRectF(-8, -4, 66, 28), noteOptions(true)},
         {QRectF(82, 296, 86, 28), noteOptions(false)},
         {QRectF(QPointF(0, 0), canvas.boardFrame().size()), Option::mouseMoved | Option::activeInKeyWindow},
     };
-    EXPECT_EQ(canvas.trackingAreas(), expected);
+    EXPECT_EQ(canvas.hover().trackingAreas(), expected);
 
     // A layout moves the note away from the still pointer: nothing is hovered any more.
     source->notes[1].rect = QRectF(400, 0, 50, 20);
     layOut(canvas, *source);
     rebuildAreas(canvas);
     EXPECT_EQ(canvas.mouseOverIndex(), -1);
-    for (const View::TrackingArea& area : canvas.trackingAreas())
+    for (const Pointer::TrackingArea& area : canvas.hover().trackingAreas())
         EXPECT_FALSE(area.options & Option::assumeInside);
 }
 
@@ -329,18 +331,18 @@ TEST(ThoughtGroupViewTrackingAreas, NoneWhileDragScrollingAndNoneOnAPreview)
     View canvas(QRectF(0, 0, 600, 400));
     install(canvas, {FakeNote{.rect = QRectF(100, 100, 200, 50)}});
     rebuildAreas(canvas);
-    EXPECT_EQ(canvas.trackingAreas().size(), 2u);
+    EXPECT_EQ(canvas.hover().trackingAreas().size(), 2u);
     canvas.setIsDragScrolling(true);
     rebuildAreas(canvas);
-    EXPECT_TRUE(canvas.trackingAreas().empty());
+    EXPECT_TRUE(canvas.hover().trackingAreas().empty());
     canvas.endDragScroll();
-    EXPECT_EQ(canvas.trackingAreas().size(), 2u) << "back when drag scrolling ends";
+    EXPECT_EQ(canvas.hover().trackingAreas().size(), 2u) << "back when drag scrolling ends";
 
     View preview(QRectF(0, 0, 600, 400));
     preview.setIsStaticPreview(true);
     install(preview, {FakeNote{.rect = QRectF(0, 0, 200, 50)}});
     rebuildAreas(preview);
-    EXPECT_TRUE(preview.trackingAreas().empty());
+    EXPECT_TRUE(preview.hover().trackingAreas().empty());
     EXPECT_EQ(preview.mouseOverIndex(), -1);
 }
 
@@ -363,7 +365,7 @@ TEST_F(Hover, ALayoutUnderAStillPointerRedrawsTheOldAndTheNewHoverNote)
     QCoreApplication::processEvents();
     EXPECT_TRUE(canvas.painted.contains(QRect(92, 96, 116, 48))) << "the old hover note's area";
     EXPECT_TRUE(canvas.painted.contains(QRect(112, 96, 116, 48))) << "the new one's";
-    EXPECT_EQ(canvas.trackingAreas()[1].options, noteOptions(true));
+    EXPECT_EQ(canvas.hover().trackingAreas()[1].options, noteOptions(true));
 }
 
 // ---- Tool tips -----------------------------------------------------------------------------------
@@ -394,28 +396,29 @@ TEST(ThoughtGroupViewToolTips, RectanglesOverTheVisibleNotesAndTheirTexts)
     layOut(canvas, *source);
     ASSERT_EQ(canvas.visibleRect(), visible);
 
-    canvas.resetToolTipRects();
-    ASSERT_EQ(canvas.toolTipRects().size(), 2u) << "the note out of sight has none";
-    EXPECT_EQ(canvas.toolTipRects()[0].rect, QRectF(10, 10, 100, 50));
-    EXPECT_EQ(canvas.toolTipRects()[1].rect, QRectF(visible.right() - 50, 40, 50, 100));
-    const qint64 second = canvas.toolTipRects()[1].tag;
+    canvas.hover().resetToolTipRects();
+    ASSERT_EQ(canvas.hover().toolTipRects().size(), 2u) << "the note out of sight has none";
+    EXPECT_EQ(canvas.hover().toolTipRects()[0].rect, QRectF(10, 10, 100, 50));
+    EXPECT_EQ(canvas.hover().toolTipRects()[1].rect, QRectF(visible.right() - 50, 40, 50, 100));
+    const qint64 second = canvas.hover().toolTipRects()[1].tag;
     EXPECT_EQ(canvas.toolTipInfo().value(QString::number(second)), 2);
     EXPECT_EQ(canvas.toolTipInfo().size(), 2);
 
-    EXPECT_EQ(canvas.stringForToolTip(second, QPointF()), QString()) << "the delegate answers none";
+    EXPECT_EQ(canvas.hover().stringForToolTip(second, QPointF()), QString()) << "the delegate answers none";
     source->tip = QStringLiteral("tip ");
-    EXPECT_EQ(canvas.stringForToolTip(second, QPointF()), QStringLiteral("tip 2"));
-    EXPECT_EQ(canvas.stringForToolTip(second + 100, QPointF()), QString()) << "an unknown tag";
+    EXPECT_EQ(canvas.hover().stringForToolTip(second, QPointF()), QStringLiteral("tip 2"));
+    EXPECT_EQ(canvas.hover().stringForToolTip(second + 100, QPointF()), QString()) << "an unknown tag";
 
     // A rebuild forgets the old tags.
-    canvas.resetToolTipRects();
-    EXPECT_EQ(canvas.stringForToolTip(second, QPointF()), QString());
+    canvas.hover().resetToolTipRects();
+    EXPECT_EQ(canvas.hover().stringForToolTip(second, QPointF()), QString());
 
     canvas.setIsStaticPreview(true);
-    EXPECT_EQ(canvas.stringForToolTip(canvas.toolTipRects()[1].tag, QPointF()), QString());
+    EXPECT_EQ(canvas.hover().stringForToolTip(canvas.hover().toolTipRects()[1].tag, QPointF()), QString());
     canvas.setDelegate(nullptr);
     canvas.setIsStaticPreview(false);
-    EXPECT_EQ(canvas.stringForToolTip(canvas.toolTipRects()[1].tag, QPointF()), QString()) << "no delegate";
+    EXPECT_EQ(canvas.hover().stringForToolTip(canvas.hover().toolTipRects()[1].tag, QPointF()), QString())
+        << "no delegate";
 }
 
 } // namespace

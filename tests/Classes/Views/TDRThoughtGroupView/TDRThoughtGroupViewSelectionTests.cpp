@@ -4,6 +4,7 @@
 #include "Platform/NSRange.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Platform/FontManager.h"
 #include "support/BeepCounter.h"
 
@@ -230,7 +231,7 @@ TEST(ThoughtGroupViewSelection, TheSelectionCommands)
         canvas.selectNoteIndexes(c.before);
         NotificationRecorder changes(View::selectionDidChangeNotification, canvas);
         BeepCounter beeps;
-        canvas.select(c.command);
+        canvas.selection().select(c.command);
         EXPECT_EQ(canvas.selectedNoteIndexes(), c.after);
         EXPECT_EQ(beeps.count(), c.beeps);
         ASSERT_EQ(changes.count(), c.after == c.before ? 0 : 1);
@@ -265,7 +266,7 @@ TEST(ThoughtGroupViewSelection, TheCommandsDoNothingWithoutNotesOrOnAPreview)
         BeepCounter beeps;
         for (const TDRNoteSelection command :
              {TDRNoteSelection::selectAll, TDRNoteSelection::inverse, TDRNoteSelection::deselectAll})
-            canvas->select(command);
+            canvas->selection().select(command);
         EXPECT_TRUE(canvas->selectedNoteIndexes().isEmpty());
         EXPECT_EQ(changes.count(), 0);
         EXPECT_EQ(beeps.count(), 0) << "no beep, not even for inverse with nothing selected";

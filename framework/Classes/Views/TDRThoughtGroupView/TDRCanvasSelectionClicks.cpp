@@ -1,5 +1,7 @@
 // What a single click does to the selection, by the keys of its release. Every change goes through
 // selectNoteIndexes, replacing the selection, so each is announced with the one before it.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/MQKeyPress.h"
@@ -7,12 +9,14 @@
 
 namespace tdr {
 
-void TDRThoughtGroupView::handleMouseSelectionWithEvent(const QInputEvent& event, qint64 clickedIndex)
+using NoteType = TDRThoughtGroupViewConstants::NoteType;
+
+void TDRCanvasSelection::handleMouseSelectionWithEvent(const QInputEvent& event, qint64 clickedIndex)
 {
     qint64 target = clickedIndex;
     bool sameNote = true;
-    if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_delegate) {
-        const qint64 answer = delegate->willClickSelectedNoteAtIndex(*this, clickedIndex);
+    if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_view.delegate()) {
+        const qint64 answer = delegate->willClickSelectedNoteAtIndex(m_view, clickedIndex);
         if (answer != clickedIndex) {
             target = answer;
             sameNote = false;
@@ -27,12 +31,12 @@ void TDRThoughtGroupView::handleMouseSelectionWithEvent(const QInputEvent& event
         selectNoteIndexes(std::nullopt, false);
         return;
     }
-    const bool targetIsShape = target >= 0 && noteType(target) == NoteType::backgroundShape;
+    const bool targetIsShape = target >= 0 && m_view.noteType(target) == NoteType::backgroundShape;
     // What lies on the target shape, every shape counted as sticky; none when there is nothing.
     const auto itemsOnShape = [&]() -> std::optional<IndexSet> {
         if (!targetIsShape || !option)
             return std::nullopt;
-        std::optional<IndexSet> items = indexesOfItemsStuckToBackgroundShape(target, true);
+        std::optional<IndexSet> items = m_view.indexesOfItemsStuckToBackgroundShape(target, true);
         if (items && items->isEmpty())
             return std::nullopt;
         return items;
@@ -40,14 +44,14 @@ void TDRThoughtGroupView::handleMouseSelectionWithEvent(const QInputEvent& event
 
     if (shift || command) {
         if (!command && !targetIsShape)
-            scrollNoteAtIndexToVisible(target);
+            m_view.scrollNoteAtIndexToVisible(target);
         if (shift) {
             std::optional<IndexSet> answer;
-            if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_delegate)
-                answer = delegate->shiftClickSelectionForClickOnNoteAtIndex(*this, target);
+            if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_view.delegate())
+                answer = delegate->shiftClickSelectionForClickOnNoteAtIndex(m_view, target);
             if (answer && !answer->isEmpty()) {
                 if (option)
-                    answer = indexesIncludingItemsStuckToShapes(*answer, true);
+                    answer = m_view.indexesIncludingItemsStuckToShapes(*answer, true);
                 selectNoteIndexes(answer, false);
                 return;
             }
@@ -55,7 +59,7 @@ void TDRThoughtGroupView::handleMouseSelectionWithEvent(const QInputEvent& event
         // The empty board has no note to toggle: the selection stays.
         if (target < 0)
             return;
-        IndexSet selection = m_selectedNoteIndexes;
+        IndexSet selection = m_view.selectedNoteIndexes();
         const bool adding = !selection.contains(target);
         if (adding)
             selection.insert(target);
@@ -72,14 +76,22 @@ void TDRThoughtGroupView::handleMouseSelectionWithEvent(const QInputEvent& event
     }
 
     // A plain click on the only selected note opens it, the caret where the click was.
-    if (!targetIsShape && sameNote && m_selectedNoteIndexes.count() == 1 && m_selectedNoteIndexes.contains(target)) {
-        editNote(target, &event, true, true);
+    const IndexSet selected = m_view.selectedNoteIndexes();
+    if (!targetIsShape && sameNote && selected.count() == 1 && selected.contains(target)) {
+        m_view.editNote(target, &event, true, true);
         return;
     }
     IndexSet selection(target);
     if (const std::optional<IndexSet> items = itemsOnShape())
         selection.insert(*items);
     selectNoteIndexes(selection, false);
+}
+
+// ---- The canvas's own form --------------------------------------------------------------------------
+
+void TDRThoughtGroupView::handleMouseSelectionWithEvent(const QInputEvent& event, qint64 clickedIndex)
+{
+    m_selection->handleMouseSelectionWithEvent(event, clickedIndex);
 }
 
 } // namespace tdr
