@@ -1,5 +1,6 @@
 #include "Extensions/SpatialRectIndex.h"
 
+#include "Extensions/ListEdits.h"
 #include "Extensions/RectRelations.h"
 
 #include <algorithm>
@@ -154,16 +155,11 @@ void SpatialRectIndex::erase(const std::vector<size_t>& indexes)
         unfile(m_slotOf[index]);
         m_freeSlots.push_back(m_slotOf[index]);
     }
-    size_t kept = places.front();
-    size_t next = 0; // the next place to take out
-    for (size_t index = places.front(); index < m_slotOf.size(); ++index) {
-        if (next < places.size() && places[next] == index) {
-            ++next;
-            continue;
-        }
-        m_slotOf[kept++] = m_slotOf[index];
-    }
-    m_slotOf.resize(kept);
+    std::vector<IndexSet::Range> runs; // merged into runs by the set
+    runs.reserve(places.size());
+    for (const size_t index : places)
+        runs.push_back({qint64(index), qint64(index)});
+    listedits::eraseFrom(m_slotOf, IndexSet::fromRanges(std::move(runs)));
     reslot(places.front());
 }
 
@@ -171,22 +167,13 @@ void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
 {
     if (indexes.empty())
         return;
-    const size_t oldCount = m_slotOf.size();
-    const size_t newCount = oldCount + indexes.size();
-    m_slotOf.resize(newCount);
-    // From the back, so each rectangle moves once; a place past the end opens at the end.
-    size_t from = oldCount; // the rectangles not yet moved are [0, from)
-    size_t first = newCount;
-    for (size_t k = indexes.size(); k-- > 0;) {
-        const size_t place = std::min(indexes[k], oldCount + k);
-        while (from > place - k) {
-            --from;
-            m_slotOf[from + k + 1] = m_slotOf[from];
-        }
-        m_slotOf[place] = freshSlot();
-        first = place;
-    }
-    reslot(first);
+    // A place past the end opens at the end.
+    std::vector<size_t> places;
+    places.reserve(indexes.size());
+    for (const size_t index : indexes)
+        places.push_back(std::min(index, m_slotOf.size() + places.size()));
+    listedits::insertInto(m_slotOf, places, [this](size_t) { return freshSlot(); });
+    reslot(places.front());
 }
 
 void SpatialRectIndex::append(const QRectF& rect)

@@ -1,7 +1,7 @@
 // The stored fields and their publishing, and the dictionary forms for the application.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
-#include "Classes/DataManager/DataStore/ListEdits.h"
+#include "Extensions/ListEdits.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
 
