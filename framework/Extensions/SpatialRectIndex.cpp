@@ -1,5 +1,6 @@
 #include "Extensions/SpatialRectIndex.h"
 
+#include "Extensions/ListEdits.h"
 #include "Extensions/RectRelations.h"
 
 #include <algorithm>
@@ -35,6 +36,50 @@ void removeOne(std::vector<std::uint32_t>& list, std::uint32_t value)
 }
 
 } // namespace
+
+// Edits recorded before their shifts are folded into the indexes: a lookup follows at most this
+// many, and an edit pays a pass over the later slots only once in this many.
+constexpr size_t mostShifts = 8;
+
+qint64 SpatialRectIndex::Shift::operator()(qint64 index) const
+{
+    // The runs wholly passed: those whose first place is at or before it.
+    const size_t runs = size_t(std::upper_bound(thresholds.begin(), thresholds.end(), index) - thresholds.begin());
+    return opened ? index + before[runs] : index - before[runs];
+}
+
+std::uint32_t SpatialRectIndex::indexOfSlot(std::uint32_t slot) const
+{
+    qint64 index = m_indexOf[slot];
+    for (size_t shift = m_shiftsOf[slot]; shift < m_shifts.size(); ++shift)
+        index = m_shifts[shift](index);
+    return std::uint32_t(index);
+}
+
+void SpatialRectIndex::recordShift(const std::vector<size_t>& places, bool opened)
+{
+    Shift shift;
+    shift.opened = opened;
+    shift.before.push_back(0);
+    for (size_t k = 0; k < places.size();) {
+        size_t end = k + 1;
+        while (end < places.size() && places[end] == places[end - 1] + 1)
+            ++end;
+        // An opened run moves the old rectangles from its first place less the places opened
+        // before it.
+        shift.thresholds.push_back(qint64(opened ? places[k] - k : places[k]));
+        shift.before.push_back(shift.before.back() + qint64(end - k));
+        k = end;
+    }
+    m_shiftedFrom = m_shifts.empty() ? places.front() : std::min(m_shiftedFrom, places.front());
+    m_shifts.push_back(std::move(shift));
+    if (m_shifts.size() < mostShifts)
+        return;
+    for (size_t index = m_shiftedFrom; index < m_slotOf.size(); ++index)
+        m_indexOf[m_slotOf[index]] = std::uint32_t(index);
+    std::fill(m_shiftsOf.begin(), m_shiftsOf.end(), std::uint8_t(0));
+    m_shifts.clear();
+}
 
 SpatialRectIndex::SpatialRectIndex(double cellSize) : m_cellSize(cellSize > 0 ? cellSize : 256.0) {}
 
@@ -104,18 +149,13 @@ std::uint32_t SpatialRectIndex::freshSlot()
     } else {
         slot = std::uint32_t(m_indexOf.size());
         m_indexOf.push_back(0);
+        m_shiftsOf.push_back(0);
         m_rectOfSlot.emplace_back();
         m_filingOfSlot.push_back(Filing::none);
     }
     m_rectOfSlot[slot] = QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0);
     m_filingOfSlot[slot] = Filing::none;
     return slot;
-}
-
-void SpatialRectIndex::reslot(size_t from)
-{
-    for (size_t index = from; index < m_slotOf.size(); ++index)
-        m_indexOf[m_slotOf[index]] = std::uint32_t(index);
 }
 
 void SpatialRectIndex::rebuild(const std::vector<QRectF>& rects)
@@ -125,6 +165,7 @@ void SpatialRectIndex::rebuild(const std::vector<QRectF>& rects)
     m_filingOfSlot.assign(rects.size(), Filing::none);
     m_slotOf.resize(rects.size());
     m_indexOf.resize(rects.size());
+    m_shiftsOf.assign(rects.size(), 0);
     for (size_t index = 0; index < rects.size(); ++index) {
         m_slotOf[index] = m_indexOf[index] = std::uint32_t(index);
         file(std::uint32_t(index));
@@ -154,39 +195,30 @@ void SpatialRectIndex::erase(const std::vector<size_t>& indexes)
         unfile(m_slotOf[index]);
         m_freeSlots.push_back(m_slotOf[index]);
     }
-    size_t kept = places.front();
-    size_t next = 0; // the next place to take out
-    for (size_t index = places.front(); index < m_slotOf.size(); ++index) {
-        if (next < places.size() && places[next] == index) {
-            ++next;
-            continue;
-        }
-        m_slotOf[kept++] = m_slotOf[index];
-    }
-    m_slotOf.resize(kept);
-    reslot(places.front());
+    std::vector<IndexSet::Range> runs; // merged into runs by the set
+    runs.reserve(places.size());
+    for (const size_t index : places)
+        runs.push_back({qint64(index), qint64(index)});
+    listedits::eraseFrom(m_slotOf, IndexSet::fromRanges(std::move(runs)));
+    recordShift(places, false);
 }
 
 void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
 {
     if (indexes.empty())
         return;
-    const size_t oldCount = m_slotOf.size();
-    const size_t newCount = oldCount + indexes.size();
-    m_slotOf.resize(newCount);
-    // From the back, so each rectangle moves once; a place past the end opens at the end.
-    size_t from = oldCount; // the rectangles not yet moved are [0, from)
-    size_t first = newCount;
-    for (size_t k = indexes.size(); k-- > 0;) {
-        const size_t place = std::min(indexes[k], oldCount + k);
-        while (from > place - k) {
-            --from;
-            m_slotOf[from + k + 1] = m_slotOf[from];
-        }
-        m_slotOf[place] = freshSlot();
-        first = place;
+    // A place past the end opens at the end.
+    std::vector<size_t> places;
+    places.reserve(indexes.size());
+    for (const size_t index : indexes)
+        places.push_back(std::min(index, m_slotOf.size() + places.size()));
+    listedits::insertInto(m_slotOf, places, [this](size_t) { return freshSlot(); });
+    recordShift(places, true);
+    // The new slots hold their indexes as of now: no shift recorded so far moves them.
+    for (const size_t place : places) {
+        m_indexOf[m_slotOf[place]] = std::uint32_t(place);
+        m_shiftsOf[m_slotOf[place]] = std::uint8_t(m_shifts.size());
     }
-    reslot(first);
 }
 
 void SpatialRectIndex::append(const QRectF& rect)
@@ -194,6 +226,7 @@ void SpatialRectIndex::append(const QRectF& rect)
     const std::uint32_t slot = freshSlot();
     m_slotOf.push_back(slot);
     m_indexOf[slot] = std::uint32_t(m_slotOf.size() - 1);
+    m_shiftsOf[slot] = std::uint8_t(m_shifts.size());
     m_rectOfSlot[slot] = rect;
     file(slot);
 }
@@ -204,6 +237,8 @@ void SpatialRectIndex::clear()
     m_filingOfSlot.clear();
     m_slotOf.clear();
     m_indexOf.clear();
+    m_shiftsOf.clear();
+    m_shifts.clear();
     m_freeSlots.clear();
     m_cells.clear();
     m_large.clear();
@@ -235,13 +270,13 @@ std::vector<qint64> SpatialRectIndex::intersecting(const QRectF& area) const
                 if (column != std::max(own.left, range.left) || row != std::max(own.top, range.top))
                     continue;
                 if (rectsIntersect(m_rectOfSlot[slot], area))
-                    result.push_back(qint64(m_indexOf[slot]));
+                    result.push_back(qint64(indexOfSlot(slot)));
             }
         }
     }
     for (const std::uint32_t slot : m_large)
         if (rectsIntersect(m_rectOfSlot[slot], area))
-            result.push_back(qint64(m_indexOf[slot]));
+            result.push_back(qint64(indexOfSlot(slot)));
     std::sort(result.begin(), result.end());
     return result;
 }
@@ -285,12 +320,12 @@ std::vector<qint64> SpatialRectIndex::reachingX(double x, double top, double bot
             if (row != std::max(cellsOf(m_rectOfSlot[slot]).top, firstRow))
                 continue;
             if (reaches(m_rectOfSlot[slot]))
-                result.push_back(qint64(m_indexOf[slot]));
+                result.push_back(qint64(indexOfSlot(slot)));
         }
     }
     for (const std::uint32_t slot : m_large)
         if (reaches(m_rectOfSlot[slot]))
-            result.push_back(qint64(m_indexOf[slot]));
+            result.push_back(qint64(indexOfSlot(slot)));
     std::sort(result.begin(), result.end());
     return result;
 }

@@ -240,3 +240,20 @@ TEST(CoordinatorNoteListLayout, ADataSourceThatSaysNothingStillGetsAWholeLayout)
     EXPECT_EQ(board.canvas->allNoteRects().size(), size_t(changing.count()));
     expectSameAsWholeLayout(*board.canvas, "after an unannounced removal");
 }
+
+// Connected notes taken out and put back again and again, painted in between: the connection index
+// follows every round, and is filed anew by itself once the notes put back have used up its room.
+TEST(CoordinatorNoteListLayout, ConnectedNotesTakenOutAndPutBackManyTimesKeepEveryLine)
+{
+    ChangingBoard changing;
+    RealCanvasBoard& board = changing.board;
+    const IndexSet connected = IndexSet(4).united(IndexSet(9)).united(IndexSet(30));
+    for (int round = 1; round <= 150; ++round) {
+        board.coordinator->removeNotes(connected, true);
+        snapshotOf(*board.canvas);
+        board.undo->undo();
+        snapshotOf(*board.canvas);
+        if (round == 40 || round == 150)
+            expectSameAsWholeLayout(*board.canvas, "round " + std::to_string(round));
+    }
+}

@@ -1,10 +1,11 @@
 // The stored fields and their publishing, and the dictionary forms for the application.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
-#include "Classes/DataManager/DataStore/ListEdits.h"
+#include "Extensions/ListEdits.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tdr {
@@ -75,20 +76,49 @@ IndexSet::Range spanOf(const Label& label)
 
 } // namespace
 
+// Past this many ids a label is only counted among the wide ones.
+constexpr qint64 narrowLabelIDs = 8;
+// Up to this many notes are looked up one by one before the labels are walked.
+constexpr qint64 idsLookedUp = 1024;
+
+void DataStore::LabelSpans::count(const Label& label, qint64 change)
+{
+    const IndexSet& ids = label.connectedNoteIDs();
+    if (ids.count() > narrowLabelIDs) {
+        wideLabels += change;
+        return;
+    }
+    for (const qint64 id : ids) {
+        qint64& named = labelsNaming[id];
+        named += change;
+        if (named == 0)
+            labelsNaming.remove(id);
+    }
+}
+
 IndexSet DataStore::positionsOfLabelsNaming(const IndexSet& ids)
 {
     if (ids.isEmpty())
         return {};
     if (!m_labelSpans) {
         m_labelSpans.emplace();
-        m_labelSpans->reserve(m_labels.size());
-        for (const Label& label : m_labels)
-            m_labelSpans->push_back(spanOf(label));
+        m_labelSpans->spans.reserve(m_labels.size());
+        for (const Label& label : m_labels) {
+            m_labelSpans->spans.push_back(spanOf(label));
+            m_labelSpans->count(label, 1);
+        }
+    }
+    // A few notes no label names (new ones, say) need no walk.
+    if (m_labelSpans->wideLabels == 0 && ids.count() <= idsLookedUp) {
+        const QHash<qint64, qint64>& naming = m_labelSpans->labelsNaming;
+        if (std::none_of(ids.begin(), ids.end(), [&naming](qint64 id) { return naming.contains(id); }))
+            return {};
     }
     // The spans lie side by side, so most labels are passed over without being read.
+    const std::vector<IndexSet::Range>& spans = m_labelSpans->spans;
     std::vector<IndexSet::Range> positions;
-    for (size_t position = 0; position < m_labelSpans->size(); ++position) {
-        const IndexSet::Range span = (*m_labelSpans)[position];
+    for (size_t position = 0; position < spans.size(); ++position) {
+        const IndexSet::Range span = spans[position];
         const std::optional<IndexSet::Index> named = span.first <= span.last ? ids.integerGreaterThanOrEqualTo(span.first) : std::nullopt;
         if (named && *named <= span.last && m_labels[position].connectedNoteIDs().intersects(ids))
             positions.push_back({qint64(position), qint64(position)});
@@ -120,8 +150,11 @@ DataStore::TakenLabels DataStore::takeLabelsAt(const IndexSet& positions)
     for (const qint64 position : taken.positions)
         taken.labels.push_back(std::move(m_labels[size_t(position)]));
     listedits::eraseFrom(m_labels, taken.positions);
-    if (m_labelSpans)
-        listedits::eraseFrom(*m_labelSpans, taken.positions);
+    if (m_labelSpans) {
+        listedits::eraseFrom(m_labelSpans->spans, taken.positions);
+        for (const Label& label : taken.labels)
+            m_labelSpans->count(label, -1);
+    }
     m_labelPositionsByNotes.reset();
     return taken;
 }
@@ -140,8 +173,11 @@ void DataStore::putBackLabels(TakenLabels taken)
         setLabels(std::move(labels));
         return;
     }
-    if (m_labelSpans)
-        listedits::insertInto(*m_labelSpans, positions, [&taken](size_t k) { return spanOf(taken.labels[k]); });
+    if (m_labelSpans) {
+        listedits::insertInto(m_labelSpans->spans, positions, [&taken](size_t k) { return spanOf(taken.labels[k]); });
+        for (const Label& label : taken.labels)
+            m_labelSpans->count(label, 1);
+    }
     listedits::insertInto(m_labels, positions, [&taken](size_t k) { return std::move(taken.labels[k]); });
     m_labelPositionsByNotes.reset();
 }

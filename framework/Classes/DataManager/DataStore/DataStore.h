@@ -489,9 +489,17 @@ private:
     // whose notes are one note), made when first asked and dropped when notes or labels are set:
     // drawing asks for the label of every visible connection.
     mutable std::optional<QHash<std::pair<qint64, qint64>, size_t>> m_labelPositionsByNotes;
-    // Each label's lowest and highest id, by position (first > last for none): made when labels
-    // are first taken for notes, kept through labels taken and put back, dropped when set.
-    std::optional<std::vector<IndexSet::Range>> m_labelSpans;
+    // Each label's lowest and highest id, by position (first > last for none), and how many labels
+    // name each id (labels naming more than a few ids are only counted): made when labels are
+    // first taken for notes, kept through labels taken and put back, dropped when set. Notes no
+    // label names are then answered without walking the labels.
+    struct LabelSpans {
+        std::vector<IndexSet::Range> spans;
+        QHash<qint64, qint64> labelsNaming;
+        qint64 wideLabels = 0;
+        void count(const Label& label, qint64 change);
+    };
+    std::optional<LabelSpans> m_labelSpans;
     std::optional<bool> m_decodedIsEditable;
     // The rules the notes' kept fit answers were given under (TDRNote::savedFitAnswer): the
     // canvas's text-note rules with the document's font and direction; none when not kept.

@@ -5,7 +5,7 @@
 // out is connected to name it.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
-#include "Classes/DataManager/DataStore/ListEdits.h"
+#include "Extensions/ListEdits.h"
 #include "Extensions/SimpleLogger.h"
 
 #include <algorithm>

@@ -5,12 +5,14 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Extensions/ListEdits.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Platform/FreeThreads.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 
 namespace tdr {
@@ -81,144 +83,128 @@ std::optional<ConnectionLists> gatheredConnections(TDRThoughtGroupView& view, TD
     return lists;
 }
 
-// Old note indexes to new ones across places taken out or opened, by halving over the runs of
-// places: costs the runs, not the notes.
-class IndexShift {
-public:
-    // The runs taken out, in the old numbering.
-    static IndexShift removing(const IndexSet& removed) { return IndexShift(removed, true); }
-    // The runs opened, each as it is once opened.
-    static IndexShift inserting(const IndexSet& inserted) { return IndexShift(inserted, false); }
-
-    // The new index of the note at old index `index`; -1 for a note taken out.
-    qint64 operator()(qint64 index) const
-    {
-        // The runs wholly passed: those whose first place (in old numbers) is at or before it.
-        const auto past = std::upper_bound(m_thresholds.begin(), m_thresholds.end(), index);
-        const size_t runs = size_t(past - m_thresholds.begin());
-        if (m_removes) {
-            if (runs > 0 && index <= m_lasts[runs - 1])
-                return -1;
-            return index - m_before[runs];
-        }
-        return index + m_before[runs];
-    }
-
-private:
-    IndexShift(const IndexSet& places, bool removes) : m_removes(removes)
-    {
-        const std::vector<IndexSet::Range>& runs = places.ranges();
-        m_thresholds.reserve(runs.size());
-        m_lasts.reserve(runs.size());
-        m_before.reserve(runs.size() + 1);
-        m_before.push_back(0);
-        for (const IndexSet::Range& run : runs) {
-            // An opened run moves the old notes from its first place less the places opened before.
-            m_thresholds.push_back(removes ? run.first : run.first - m_before.back());
-            m_lasts.push_back(run.last);
-            m_before.push_back(m_before.back() + run.last - run.first + 1);
-        }
-    }
-
-    bool m_removes;
-    std::vector<qint64> m_thresholds;
-    std::vector<qint64> m_lasts;
-    std::vector<qint64> m_before; // places in the runs before each
-};
-
 } // namespace
 
-// Each connection once, as (lower, higher), filed by the union of its notes' laid-out rectangles.
+// Each connection once, filed by the union of its notes' laid-out rectangles. A pair holds its
+// notes by slot, a number of the note's own that stays while notes before it enter and leave, so
+// such an edit moves the table of slots and renumbers no pair.
 struct TDRThoughtGroupView::ConnectionIndex {
-    // By number, the number it is filed under in `bounds`. A pair that lost a note stays as a dead
-    // place (-1, -1) filed nowhere.
-    std::vector<std::pair<qint64, qint64>> pairs;
-    // The live pairs' keys with their numbers, keys ascending: a pair is found by halving, and the
-    // whole table is made by one sort instead of a hash of every pair.
+    static constexpr std::uint32_t gone = std::numeric_limits<std::uint32_t>::max();
+    // By note index, its slot; by slot, its note index, or gone once the note left. A slot is
+    // never given twice, so a pair of a note that left is never found again; the indexes of the
+    // notes from `staleFrom` on are pointed at by their slots only when a paint reads them.
+    std::vector<std::uint32_t> slotOf;
+    std::vector<std::uint32_t> indexOf;
+    size_t staleFrom = std::numeric_limits<size_t>::max();
+    // By number, the slots of its notes (the number it is filed under in `bounds`).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    // The keys of the pairs filed with the layout and their numbers, keys ascending: found by
+    // halving, the whole table made by one sort instead of a hash of every pair. Pairs filed
+    // after it are hashed.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> numbers;
+    std::unordered_map<std::uint64_t, std::uint32_t> laterNumbers;
     // Coarser cells than the notes': a line's rectangle spans far more of them, and filing it into
     // each is what the layout pays; a paint tests each line it is given exactly anyway.
     SpatialRectIndex bounds{1024.0};
 
-    static std::shared_ptr<ConnectionIndex> filed(const ConnectionLists& lists, const std::vector<QRectF>& rects)
+    static std::shared_ptr<ConnectionIndex> filed(const ConnectionLists& lists, const std::vector<QRectF>& rects,
+                                                  qint64 count)
     {
         auto index = std::make_shared<ConnectionIndex>();
+        // Slots start as the notes' indexes.
+        index->slotOf.resize(size_t(std::max<qint64>(count, 0)));
+        std::iota(index->slotOf.begin(), index->slotOf.end(), std::uint32_t(0));
+        index->indexOf = index->slotOf;
         const std::vector<std::uint64_t> keys = lists.pairKeys();
         index->pairs.reserve(keys.size());
         index->numbers.reserve(keys.size());
         std::vector<QRectF> unions;
         unions.reserve(keys.size());
         for (const std::uint64_t key : keys) {
+            const auto [lower, higher] = pairOfKey(key);
             index->numbers.emplace_back(key, std::uint32_t(index->pairs.size()));
-            index->pairs.push_back(pairOfKey(key));
-            unions.push_back(unionOf(rects, index->pairs.back()));
-            index->highest = std::max(index->highest, index->pairs.back().second);
+            index->pairs.emplace_back(std::uint32_t(lower), std::uint32_t(higher));
+            unions.push_back(unionOf(rects, {lower, higher}));
         }
         index->bounds.rebuild(unions);
         return index;
     }
 
-    std::optional<std::uint32_t> numberOf(qint64 lower, qint64 higher) const
+    static std::uint64_t keyOfSlots(std::uint32_t a, std::uint32_t b) { return pairKey(std::min(a, b), std::max(a, b)); }
+
+    std::optional<std::uint32_t> numberOf(qint64 a, qint64 b) const
     {
-        const std::uint64_t key = pairKey(lower, higher);
-        const auto found = std::lower_bound(numbers.begin(), numbers.end(), std::pair<std::uint64_t, std::uint32_t>(key, 0));
-        if (found == numbers.end() || found->first != key)
+        if (!canvasindexes::holdsIndex(slotOf, a) || !canvasindexes::holdsIndex(slotOf, b))
             return std::nullopt;
-        return found->second;
+        const std::uint64_t key = keyOfSlots(slotOf[size_t(a)], slotOf[size_t(b)]);
+        const auto found = std::lower_bound(numbers.begin(), numbers.end(), std::pair<std::uint64_t, std::uint32_t>(key, 0));
+        if (found != numbers.end() && found->first == key)
+            return found->second;
+        if (const auto later = laterNumbers.find(key); later != laterNumbers.end())
+            return later->second;
+        return std::nullopt;
     }
 
-    // Takes in pairs numbered after building (distinct, none filed before).
-    void addNumbers(std::vector<std::pair<std::uint64_t, std::uint32_t>> added)
+    // The note's slot; notes past those filed are taken in at the end.
+    std::uint32_t slotFor(qint64 index)
     {
-        std::sort(added.begin(), added.end());
-        const auto old = qsizetype(numbers.size());
-        numbers.insert(numbers.end(), added.begin(), added.end());
-        std::inplace_merge(numbers.begin(), numbers.begin() + old, numbers.end());
+        while (slotOf.size() <= size_t(index)) {
+            slotOf.push_back(std::uint32_t(indexOf.size()));
+            indexOf.push_back(std::uint32_t(slotOf.size() - 1));
+        }
+        return slotOf[size_t(index)];
     }
 
-    // Files a pair numbered after the last.
-    void append(const std::pair<qint64, qint64>& pair, const QRectF& area)
+    // Files the pair of notes anew, numbering it after the last when it is new.
+    void file(qint64 a, qint64 b, const QRectF& area)
     {
-        pairs.push_back(pair);
-        bounds.append(area);
-        highest = std::max(highest, pair.second);
-    }
-
-    // Every pair's notes renumbered by `renumbered` (the note's new index, -1 for a note that is
-    // gone), which changes no note before `from`: only the pairs reaching it are looked at, and an
-    // edit past every connected note costs nothing.
-    void renumber(qint64 from, const IndexShift& renumbered)
-    {
-        if (from > highest)
+        const std::uint32_t slotA = slotFor(a);
+        const std::uint32_t slotB = slotFor(b);
+        if (const std::optional<std::uint32_t> number = numberOf(a, b)) {
+            bounds.update(*number, area);
             return;
-        qint64 newHighest = -1;
-        for (size_t number = 0; number < pairs.size(); ++number) {
-            std::pair<qint64, qint64>& pair = pairs[number];
-            if (pair.first < 0)
-                continue;
-            if (pair.second >= from) {
-                pair = {pair.first < from ? pair.first : renumbered(pair.first), renumbered(pair.second)};
-                if (pair.first < 0 || pair.second < 0) {
-                    pair = {-1, -1};
-                    bounds.update(number, QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
-                    continue;
-                }
-            }
-            newHighest = std::max(newHighest, pair.second);
         }
-        highest = newHighest;
-        // The notes that stay keep their order, so the live keys stay ascending.
-        size_t kept = 0;
-        for (const auto& [key, number] : numbers) {
-            const std::pair<qint64, qint64>& pair = pairs[number];
-            if (pair.first >= 0)
-                numbers[kept++] = {pairKey(pair.first, pair.second), number};
-        }
-        numbers.resize(kept);
+        laterNumbers.emplace(keyOfSlots(slotA, slotB), std::uint32_t(pairs.size()));
+        pairs.emplace_back(slotA, slotB);
+        bounds.append(area);
     }
 
-    // The highest note index any live pair holds (or held before notes went), -1 for none.
-    qint64 highest = -1;
+    void erase(const IndexSet& removed)
+    {
+        canvasindexes::forEachBelow(removed, qint64(slotOf.size()), [&](qint64 index) { indexOf[slotOf[size_t(index)]] = gone; });
+        listedits::eraseFrom(slotOf, removed);
+        staleFrom = std::min(staleFrom, size_t(*removed.first()));
+    }
+
+    // Whether places could be opened at `inserted` without running out of slots; past that (many
+    // notes entered since the layout) the index is better filed anew.
+    bool open(const IndexSet& inserted)
+    {
+        const size_t added = size_t(inserted.count());
+        if (indexOf.size() + added > 2 * slotOf.size() + 64 || indexOf.size() + added >= gone)
+            return false;
+        std::vector<size_t> places;
+        places.reserve(added);
+        for (const qint64 index : inserted)
+            places.push_back(std::min(size_t(index), slotOf.size() + places.size()));
+        listedits::insertInto(slotOf, places, [this](size_t) {
+            indexOf.push_back(0); // pointed at its note when next read
+            return std::uint32_t(indexOf.size() - 1);
+        });
+        staleFrom = std::min(staleFrom, places.front());
+        return true;
+    }
+
+    // The note index of the slot, none for a note that left.
+    std::optional<qint64> indexOfSlot(std::uint32_t slot)
+    {
+        if (staleFrom < slotOf.size()) {
+            for (size_t index = staleFrom; index < slotOf.size(); ++index)
+                indexOf[slotOf[index]] = std::uint32_t(index);
+        }
+        staleFrom = std::numeric_limits<size_t>::max();
+        return indexOf[slot] == gone ? std::nullopt : std::optional<qint64>(indexOf[slot]);
+    }
 };
 
 std::shared_ptr<TDRThoughtGroupView::ConnectionIndex> TDRThoughtGroupView::buildConnectionIndex() const
@@ -226,7 +212,7 @@ std::shared_ptr<TDRThoughtGroupView::ConnectionIndex> TDRThoughtGroupView::build
     const std::vector<QRectF>& rects = laidOutRects();
     const qint64 count = std::min<qint64>(numberOfNotes(), qint64(rects.size()));
     const std::optional<ConnectionLists> lists = gatheredConnections(asked(), m_dataSource.get(), count);
-    return lists ? ConnectionIndex::filed(*lists, rects) : nullptr;
+    return lists ? ConnectionIndex::filed(*lists, rects, count) : nullptr;
 }
 
 void TDRThoughtGroupView::fileLaidOutNotes()
@@ -242,7 +228,7 @@ void TDRThoughtGroupView::fileLaidOutNotes()
         if (part == 0)
             m_noteRectIndex->rebuild(m_allNoteRects);
         else if (lists)
-            connections = ConnectionIndex::filed(*lists, m_allNoteRects);
+            connections = ConnectionIndex::filed(*lists, m_allNoteRects, count);
     });
     m_noteRectIndexIsStale = false;
     m_connectionIndex = std::move(connections);
@@ -258,13 +244,23 @@ std::optional<IndexSet> TDRThoughtGroupView::notesOfConnectionsNear(const QRectF
         if (!m_connectionIndex)
             return std::nullopt;
     }
+    ConnectionIndex& index = *asked().m_connectionIndex;
     IndexSet notes;
-    // A dead pair is filed nowhere, so never met.
-    for (const qint64 number : m_connectionIndex->bounds.intersecting(area.adjusted(-allowance, -allowance, allowance, allowance))) {
-        const std::pair<qint64, qint64>& pair = m_connectionIndex->pairs[size_t(number)];
-        notes.insert(pair.first);
-        notes.insert(pair.second);
+    std::vector<qint64> dead;
+    for (const qint64 number : index.bounds.intersecting(area.adjusted(-allowance, -allowance, allowance, allowance))) {
+        const auto [slotA, slotB] = index.pairs[size_t(number)];
+        const std::optional<qint64> a = index.indexOfSlot(slotA);
+        const std::optional<qint64> b = index.indexOfSlot(slotB);
+        if (!a || !b) {
+            dead.push_back(number);
+            continue;
+        }
+        notes.insert(*a);
+        notes.insert(*b);
     }
+    // A pair that lost a note is filed nowhere once met, so later paints do not meet it again.
+    for (const qint64 number : dead)
+        index.bounds.update(size_t(number), QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
     return notes;
 }
 
@@ -313,14 +309,15 @@ void TDRThoughtGroupView::eraseFromConnectionIndex(const IndexSet& removed)
 {
     if (!m_connectionIndex || removed.isEmpty())
         return;
-    m_connectionIndex->renumber(*removed.first(), IndexShift::removing(removed));
+    m_connectionIndex->erase(removed);
 }
 
 void TDRThoughtGroupView::openInConnectionIndex(const IndexSet& inserted)
 {
     if (!m_connectionIndex || inserted.isEmpty())
         return;
-    m_connectionIndex->renumber(*inserted.first(), IndexShift::inserting(inserted));
+    if (!m_connectionIndex->open(inserted))
+        m_connectionIndex.reset(); // filed again when next asked
 }
 
 void TDRThoughtGroupView::fileConnectionsAnew(const IndexSet& notes)
@@ -329,25 +326,10 @@ void TDRThoughtGroupView::fileConnectionsAnew(const IndexSet& notes)
         return;
     const std::vector<QRectF>& rects = m_allNoteRects;
     const qint64 count = std::min<qint64>(numberOfNotes(), qint64(rects.size()));
-    ConnectionIndex& index = *m_connectionIndex;
-    // The pairs new here, each met once from either note; taken into the table at the end.
-    std::unordered_map<std::uint64_t, std::uint32_t> added;
     forEachConnectionOf(*this, *m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
-        const std::pair<qint64, qint64> pair{lower, higher};
-        std::optional<std::uint32_t> number = index.numberOf(lower, higher);
-        if (!number) {
-            const auto [found, isNew] = added.try_emplace(pairKey(lower, higher), std::uint32_t(index.pairs.size()));
-            if (isNew) {
-                index.append(pair, unionOf(rects, pair));
-                return true;
-            }
-            number = found->second;
-        }
-        index.bounds.update(*number, unionOf(rects, pair));
+        m_connectionIndex->file(lower, higher, unionOf(rects, {lower, higher}));
         return true;
     });
-    if (!added.empty())
-        index.addNumbers({added.begin(), added.end()});
 }
 
 } // namespace tdr

@@ -8,6 +8,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 
+#include "Extensions/ListEdits.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Extensions/ViewHelpers.h"
@@ -57,41 +58,6 @@ std::vector<size_t> positions(const IndexSet& set)
     return result;
 }
 
-// The vector without its elements at `removed`, the later ones closing the gaps: those before the
-// first stay where they are.
-template <typename T>
-void eraseAt(std::vector<T>& values, const IndexSet& removed)
-{
-    if (removed.isEmpty())
-        return;
-    size_t kept = size_t(*removed.first());
-    size_t from = kept;
-    for (const IndexSet::Range& run : removed.ranges()) {
-        for (size_t index = from; index < size_t(run.first); ++index)
-            values[kept++] = std::move(values[index]);
-        from = size_t(run.last) + 1;
-    }
-    for (size_t index = from; index < values.size(); ++index)
-        values[kept++] = std::move(values[index]);
-    values.resize(kept);
-}
-
-// The vector grown to `count` with empty places opened at `places` (ascending, each as it is once
-// opened), from the back, so only the elements past the first place move.
-template <typename T>
-void openAt(std::vector<T>& values, const std::vector<size_t>& places, size_t count)
-{
-    size_t from = values.size(); // the elements not yet moved are [0, from)
-    values.resize(count);
-    for (size_t k = places.size(); k-- > 0;) {
-        while (from > places[k] - k) {
-            --from;
-            values[from + k + 1] = std::move(values[from]);
-        }
-        values[places[k]] = T();
-    }
-}
-
 } // namespace
 
 bool TDRThoughtGroupView::canFollowNoteListChange() const
@@ -116,7 +82,7 @@ bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
     bool reachedFarEdge = false;
     for (const qint64 index : removed)
         reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, m_allNoteRects[size_t(index)], margin);
-    eraseAt(m_allNoteRects, removed);
+    listedits::eraseFrom(m_allNoteRects, removed);
     if (reachedFarEdge)
         fitBoardFrameToNotes();
 
@@ -149,7 +115,7 @@ bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
         return false;
 
     const std::vector<size_t> places = positions(inserted);
-    openAt(m_allNoteRects, places, size_t(count));
+    listedits::insertInto(m_allNoteRects, places, [](size_t) { return QRectF(); });
 
     if (m_noteRectIndex && !m_noteRectIndexIsStale)
         m_noteRectIndex->insertEmpty(places);

@@ -250,3 +250,23 @@ TEST(DataStore, LabelsTakenForNotesComeBackInTheirPlaces)
         }
     }
 }
+
+// Without a label naming many notes, the labels of a few notes are found from a count of the notes
+// each names: kept through labels taken and put back, made anew when the labels are written.
+TEST(DataStore, LabelsOfAFewNotesAreFoundAsTheListChanges)
+{
+    using Label = DataStore::Label;
+    DataStore store;
+    store.setLabels({Label(QStringLiteral("a"), {1, 2}), Label(QStringLiteral("b"), {2, 3}), Label(QStringLiteral("c"), {4, 5})});
+    EXPECT_EQ(store.positionsOfLabelsNaming({7}), IndexSet());
+    DataStore::TakenLabels taken = store.takeLabelsNaming({2});
+    EXPECT_EQ(taken.positions, IndexSet::fromRange(0, 1));
+    EXPECT_EQ(store.positionsOfLabelsNaming({1}), IndexSet());
+    EXPECT_EQ(store.positionsOfLabelsNaming({5}), IndexSet(qint64(0)));
+    store.putBackLabels(std::move(taken));
+    EXPECT_EQ(store.positionsOfLabelsNaming({1}), IndexSet(qint64(0)));
+    EXPECT_EQ(store.positionsOfLabelsNaming(IndexSet(3).united(IndexSet(9))), IndexSet(qint64(1)));
+    store.setLabels({Label(QStringLiteral("d"), {9, 10})});
+    EXPECT_EQ(store.positionsOfLabelsNaming({9}), IndexSet(qint64(0)));
+    EXPECT_EQ(store.positionsOfLabelsNaming({1}), IndexSet());
+}

@@ -1,15 +1,18 @@
 #pragma once
 // Elements put in and taken out of a list at given positions, moving only what follows the first
-// change: the store's notes and labels are edited this way rather than rebuilt.
+// change, one stretch at a time (a memmove for plain elements): the store's notes and labels, the
+// canvas's rectangles and the slot tables of its indexes are edited this way rather than rebuilt.
 #include "Platform/IndexSet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace tdr::listedits {
 
-// Opens places at the positions in the list that results (ascending) and fills each with
-// made(k), moving only the elements from the first position on.
+// Opens places at the positions in the list that results (ascending, each at most the list's
+// size before the call plus its rank) and fills each with made(k), moving only the elements from
+// the first position on.
 template <typename Element, typename Make>
 void insertInto(std::vector<Element>& list, const std::vector<size_t>& positions, Make made)
 {
@@ -17,9 +20,10 @@ void insertInto(std::vector<Element>& list, const std::vector<size_t>& positions
     list.resize(list.size() + positions.size());
     for (size_t k = positions.size(); k-- > 0;) {
         const size_t before = positions[k] - k; // the old element it goes in front of
-        while (from > before) {
-            --from;
-            list[from + k + 1] = std::move(list[from]);
+        if (from > before) {
+            std::move_backward(list.begin() + std::ptrdiff_t(before), list.begin() + std::ptrdiff_t(from),
+                               list.begin() + std::ptrdiff_t(from + k + 1));
+            from = before;
         }
         list[positions[k]] = made(k);
     }
