@@ -101,7 +101,9 @@ IndexSet DataStore::positionsOfLabelsNaming(const IndexSet& ids)
     if (ids.isEmpty())
         return {};
     if (!m_labelSpans) {
-        m_labelSpans.emplace();
+        // Assigned, not emplaced: clang judges a nested struct with member initialisers not
+        // default-constructible inside its enclosing class.
+        m_labelSpans = LabelSpans();
         m_labelSpans->spans.reserve(m_labels.size());
         for (const Label& label : m_labels) {
             m_labelSpans->spans.push_back(spanOf(label));
