@@ -300,10 +300,7 @@ IndexSet shapesFittedAsStored(const FrozenNotes& frozen, const std::vector<qint6
         const auto isDrawnInFront = [&](qint64 item) { return drawingPosition[size_t(item)] > drawingPosition[size_t(shape)]; };
         IndexSet items = itemsOnBackgroundShape(shape, frames, count, near[slot], isShapeAt, isDrawnInFront);
         IndexSet grouped = items;
-        for (const IndexSet::Index item : items) {
-            grouped.insert(finder.search(item, IndexSet(), DataStore::NoteStackDirection::above));
-            grouped.insert(finder.search(item, IndexSet(), DataStore::NoteStackDirection::below));
-        }
+        grouped.insert(finder.stackedWith(items));
         if (backgroundShapeFitsItems(frames[size_t(shape)], grouped, frames, count))
             fitted.insert(shape);
     }

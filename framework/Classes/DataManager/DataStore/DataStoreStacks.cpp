@@ -135,10 +135,7 @@ IndexSet DataStore::indexesIncludingStacksFromIndexes(const IndexSet& noteIndexe
     const FinderInUse finder = finderFor(*this, searchedFrom);
     if (!finder)
         return result;
-    for (IndexSet::Index index : searchedFrom) {
-        result.insert(finder->search(index, IndexSet(), NoteStackDirection::above));
-        result.insert(finder->search(index, IndexSet(), NoteStackDirection::below));
-    }
+    result.insert(finder->stackedWith(searchedFrom));
     return result;
 }
 

@@ -461,4 +461,14 @@ bool StackFinder::hasStackedNoteIn(const std::vector<Candidate>* candidates, qin
     return found;
 }
 
+IndexSet StackFinder::stackedWith(const IndexSet& indexes) const
+{
+    IndexSet found;
+    for (const IndexSet::Index index : indexes) {
+        found.insert(search(index, IndexSet(), DataStore::NoteStackDirection::above));
+        found.insert(search(index, IndexSet(), DataStore::NoteStackDirection::below));
+    }
+    return found;
+}
+
 } // namespace tdr

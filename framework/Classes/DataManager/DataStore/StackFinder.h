@@ -50,6 +50,9 @@ public:
     // over) the last one taken; ignored indexes are looked through. Stops after `limit` members.
     IndexSet search(qint64 from, const IndexSet& indexesToIgnore, DataStore::NoteStackDirection direction,
                     qint64 limit = std::numeric_limits<qint64>::max()) const;
+    // What searches above and below each of `indexes` find, ignoring nothing: their stacks,
+    // without the indexes themselves unless a search finds them.
+    IndexSet stackedWith(const IndexSet& indexes) const;
     // Whether a search from the note in the direction finds anything (search with a limit of 1,
     // nothing ignored, not empty), without making a set.
     bool hasStackedNote(qint64 from, DataStore::NoteStackDirection direction) const;
