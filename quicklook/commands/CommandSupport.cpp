@@ -103,8 +103,13 @@ int producePicture(QLRequestKind kind, QLRequestOutput output, CGSize maximumSiz
                    const QString& outputPath)
 {
     const QFileInfo file(input);
-    if (!file.isFile() || !file.isReadable() || file.size() > maximumInputBytes)
-        return fail(inputUnreadable, "The board file cannot be read (missing, not a file, or too large).");
+    if (!file.isFile() || !file.isReadable())
+        return fail(inputUnreadable, "The board file cannot be read (missing, not a file, or not readable).");
+    if (file.size() > maximumInputBytes) {
+        std::fprintf(stderr, "The board file is larger than the limit of %lld bytes (64 MB).\n",
+                     static_cast<long long>(maximumInputBytes));
+        return inputUnreadable;
+    }
 
     CFUUIDBytes typeID{};
     CFUUIDBytes interfaceID{};

@@ -174,6 +174,8 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         const CommandRun result = run(tdrtest::thumbnailerPath(), row.arguments);
         EXPECT_EQ(result.exitCode, row.code) << row.arguments.join(u' ').toStdString() << "\n" << result.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(output)) << row.arguments.join(u' ').toStdString();
+        if (row.arguments.contains(oversized))
+            EXPECT_TRUE(result.output.contains(QStringLiteral("limit of 67108864 bytes"))) << result.output.toStdString();
     }
     EXPECT_EQ(run(tdrtest::previewCommandPath(), {tdrtest::fixturePath(QStringLiteral("documents/board.tand")),
                                                   folder.filePath(QStringLiteral("out.gif"))})
