@@ -37,45 +37,16 @@ void removeOne(std::vector<std::uint32_t>& list, std::uint32_t value)
 
 } // namespace
 
-// Edits recorded before their shifts are folded into the indexes: a lookup follows at most this
-// many, and an edit pays a pass over the later slots only once in this many.
-constexpr size_t mostShifts = 8;
-
-qint64 SpatialRectIndex::Shift::operator()(qint64 index) const
-{
-    // The runs wholly passed: those whose first place is at or before it.
-    const size_t runs = size_t(std::upper_bound(thresholds.begin(), thresholds.end(), index) - thresholds.begin());
-    return opened ? index + before[runs] : index - before[runs];
-}
-
 std::uint32_t SpatialRectIndex::indexOfSlot(std::uint32_t slot) const
 {
-    qint64 index = m_indexOf[slot];
-    for (size_t shift = m_shiftsOf[slot]; shift < m_shifts.size(); ++shift)
-        index = m_shifts[shift](index);
-    return std::uint32_t(index);
+    return std::uint32_t(m_shifts.follow(m_indexOf[slot], m_shiftsOf[slot]));
 }
 
 void SpatialRectIndex::recordShift(const std::vector<size_t>& places, bool opened)
 {
-    Shift shift;
-    shift.opened = opened;
-    shift.before.push_back(0);
-    for (size_t k = 0; k < places.size();) {
-        size_t end = k + 1;
-        while (end < places.size() && places[end] == places[end - 1] + 1)
-            ++end;
-        // An opened run moves the old rectangles from its first place less the places opened
-        // before it.
-        shift.thresholds.push_back(qint64(opened ? places[k] - k : places[k]));
-        shift.before.push_back(shift.before.back() + qint64(end - k));
-        k = end;
-    }
-    m_shiftedFrom = m_shifts.empty() ? places.front() : std::min(m_shiftedFrom, places.front());
-    m_shifts.push_back(std::move(shift));
-    if (m_shifts.size() < mostShifts)
+    if (!m_shifts.record(places, opened))
         return;
-    for (size_t index = m_shiftedFrom; index < m_slotOf.size(); ++index)
+    for (size_t index = m_shifts.foldFrom(); index < m_slotOf.size(); ++index)
         m_indexOf[m_slotOf[index]] = std::uint32_t(index);
     std::fill(m_shiftsOf.begin(), m_shiftsOf.end(), std::uint8_t(0));
     m_shifts.clear();
@@ -217,7 +188,7 @@ void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
     // The new slots hold their indexes as of now: no shift recorded so far moves them.
     for (const size_t place : places) {
         m_indexOf[m_slotOf[place]] = std::uint32_t(place);
-        m_shiftsOf[m_slotOf[place]] = std::uint8_t(m_shifts.size());
+        m_shiftsOf[m_slotOf[place]] = m_shifts.count();
     }
 }
 
@@ -226,7 +197,7 @@ void SpatialRectIndex::append(const QRectF& rect)
     const std::uint32_t slot = freshSlot();
     m_slotOf.push_back(slot);
     m_indexOf[slot] = std::uint32_t(m_slotOf.size() - 1);
-    m_shiftsOf[slot] = std::uint8_t(m_shifts.size());
+    m_shiftsOf[slot] = m_shifts.count();
     m_rectOfSlot[slot] = rect;
     file(slot);
 }

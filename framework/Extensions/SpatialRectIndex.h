@@ -16,6 +16,8 @@
 // cell. A slot's index is the one it was last given, moved through the places opened and closed
 // since; those are folded into the indexes every few edits, so an edit does not renumber every
 // later slot. Not thread-safe; const queries may run concurrently with each other.
+#include "Extensions/IndexShifts.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -77,22 +79,13 @@ private:
     // after), folding the edits into the slots' indexes once they are many.
     void recordShift(const std::vector<size_t>& places, bool opened);
 
-    // The places an edit closed or opened, as runs: they move the indexes past them.
-    struct Shift {
-        std::vector<qint64> thresholds; // each run's first place, in the numbering before the edit
-        std::vector<qint64> before;     // places in the runs before each, one more than the runs
-        bool opened = false;
-        qint64 operator()(qint64 index) const;
-    };
-
     double m_cellSize;
     std::vector<QRectF> m_rectOfSlot;        // by slot
     std::vector<Filing> m_filingOfSlot;      // by slot
     std::vector<std::uint32_t> m_slotOf;     // by index: the number the rectangle is listed under
     std::vector<std::uint32_t> m_indexOf;    // by slot: the rectangle's index, before the shifts from
     std::vector<std::uint8_t> m_shiftsOf;    // by slot: this one of m_shifts on
-    std::vector<Shift> m_shifts;             // since the indexes were last folded
-    size_t m_shiftedFrom = 0;                // no index before this moved since then
+    IndexShifts m_shifts;                    // since the indexes were last folded
     std::vector<std::uint32_t> m_freeSlots;  // slots of rectangles taken out
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells; // slots
     std::vector<std::uint32_t> m_large;                                     // slots

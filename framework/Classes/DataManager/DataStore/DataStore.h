@@ -43,6 +43,7 @@
 #include "Classes/DataManager/DataStore/NoteFittingAdjustments.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Classes/Models/TDRNote.h"
+#include "Extensions/IndexShifts.h"
 #include "Platform/IndexSet.h"
 #include "Platform/Observable.h"
 
@@ -432,7 +433,9 @@ private:
     void indexInsertedNotes(const Notes& notes, const std::vector<size_t>& positions);
     void unindexNotes(const IndexSet& positions);
     std::uint32_t freshSlot();
-    void reslotFrom(size_t position);
+    // Records an edit's positions (see IndexShifts), folding the edits into the slots' positions
+    // once they are many.
+    void recordSlotShift(const std::vector<size_t>& positions, bool opened);
     // The connections of the notes put in, and the back links they give, once they are indexed.
     void linkInsertedNotes(const Notes& notes, const std::vector<size_t>& positions);
 
@@ -459,7 +462,9 @@ private:
     // m_notes, with the id it was filed under (none for a null note).
     QHash<qint64, std::uint32_t> m_slotByID;
     std::vector<std::uint32_t> m_slotAt;  // by position
-    std::vector<qint64> m_positionOfSlot; // by slot
+    std::vector<qint64> m_positionOfSlot; // by slot, before the shifts from
+    std::vector<std::uint8_t> m_shiftsOfSlot; // by slot: this one of m_slotShifts on
+    IndexShifts m_slotShifts;                 // since the positions were last folded
     std::vector<qint64> m_idOfSlot;       // by slot
     std::vector<std::uint32_t> m_freeSlots;
     // Every slot is its position, as rebuildIndex files them, until an edit moves one: lookups

@@ -38,14 +38,19 @@ std::uint32_t DataStore::freshSlot()
         return slot;
     }
     m_positionOfSlot.push_back(-1);
+    m_shiftsOfSlot.push_back(0);
     m_idOfSlot.push_back(-1);
     return std::uint32_t(m_positionOfSlot.size() - 1);
 }
 
-void DataStore::reslotFrom(size_t position)
+void DataStore::recordSlotShift(const std::vector<size_t>& positions, bool opened)
 {
-    for (; position < m_slotAt.size(); ++position)
+    if (!m_slotShifts.record(positions, opened))
+        return;
+    for (size_t position = m_slotShifts.foldFrom(); position < m_slotAt.size(); ++position)
         m_positionOfSlot[m_slotAt[position]] = qint64(position);
+    std::fill(m_shiftsOfSlot.begin(), m_shiftsOfSlot.end(), std::uint8_t(0));
+    m_slotShifts.clear();
 }
 
 void DataStore::indexInsertedNotes(const Notes& notes, const std::vector<size_t>& positions)
@@ -61,7 +66,12 @@ void DataStore::indexInsertedNotes(const Notes& notes, const std::vector<size_t>
         }
         return slot;
     });
-    reslotFrom(positions.front());
+    recordSlotShift(positions, true);
+    // The new slots hold their positions as of now: no shift recorded so far moves them.
+    for (const size_t position : positions) {
+        m_positionOfSlot[m_slotAt[position]] = qint64(position);
+        m_shiftsOfSlot[m_slotAt[position]] = m_slotShifts.count();
+    }
     m_slotIsPosition = false;
     m_indexByID.reset();
     m_labelPositionsByNotes.reset();
@@ -69,7 +79,10 @@ void DataStore::indexInsertedNotes(const Notes& notes, const std::vector<size_t>
 
 void DataStore::unindexNotes(const IndexSet& positions)
 {
+    std::vector<size_t> closed;
+    closed.reserve(size_t(positions.count()));
     for (qint64 position : positions) {
+        closed.push_back(size_t(position));
         const std::uint32_t slot = m_slotAt[size_t(position)];
         if (m_notes[size_t(position)]) {
             m_slotByID.remove(m_idOfSlot[slot]);
@@ -79,7 +92,7 @@ void DataStore::unindexNotes(const IndexSet& positions)
         m_freeSlots.push_back(slot);
     }
     eraseFrom(m_slotAt, positions);
-    reslotFrom(size_t(*positions.first()));
+    recordSlotShift(closed, false);
     m_slotIsPosition = false;
     m_indexByID.reset();
     m_labelPositionsByNotes.reset();

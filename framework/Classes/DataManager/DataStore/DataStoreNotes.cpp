@@ -39,6 +39,8 @@ void DataStore::rebuildIndex()
     m_slotByID.reserve(qsizetype(count));
     m_slotAt.resize(count);
     m_positionOfSlot.resize(count);
+    m_shiftsOfSlot.assign(count, 0);
+    m_slotShifts.clear();
     m_idOfSlot.assign(count, -1);
     m_freeSlots.clear();
     qsizetype held = 0;
@@ -86,7 +88,7 @@ std::optional<qint64> DataStore::indexEntry(qint64 uniqueID) const
     const auto found = m_slotByID.constFind(uniqueID);
     if (found == m_slotByID.constEnd())
         return std::nullopt;
-    return m_slotIsPosition ? qint64(*found) : m_positionOfSlot[*found];
+    return m_slotIsPosition ? qint64(*found) : m_slotShifts.follow(m_positionOfSlot[*found], m_shiftsOfSlot[*found]);
 }
 
 qsizetype DataStore::indexedIDCount() const

@@ -249,7 +249,7 @@ TEST(DataStoreNoteEdits, RandomEditsEndAsSetNotesOfTheChangedList)
                 [&](const DataStore::Notes& notes) { heardRewritten.push_back(notes); }));
         }
 
-        for (int step = 0; step < 10; ++step) {
+        for (int step = 0; step < 20; ++step) { // past a few folds of the id index's shifts
             const std::string where = "round " + std::to_string(round) + ", step " + std::to_string(step);
             const size_t size = twins.edited.notes().size();
             // Behind the store's back, to both alike.
