@@ -1,6 +1,7 @@
 #pragma once
 // The texts a layout pass found no height for. While `estimates` is set, each is answered with a
-// provisional height instead of none (the notes measured after the first frame).
+// provisional height instead of none (the notes measured after the first frame). With a
+// gathering, each is also handed to it at once, so free threads measure while the pass goes on.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/MeasuredHeightMemo.h"
 
@@ -11,6 +12,7 @@ namespace tdr {
 struct TDRThoughtGroupView::DeferredMeasurements {
     std::vector<MeasuredHeightMemo::Text> texts;
     bool estimates = false;
+    MeasuredHeightMemo::Gathering* gathering = nullptr;
 };
 
 } // namespace tdr

@@ -100,7 +100,8 @@ void TDRThoughtGroupView::tile()
         return !visible
             || (partial.left() <= visible->right() && partial.right() >= visible->left() && partial.top() <= visible->bottom());
     };
-    DeferredMeasurements deferred;
+    MeasuredHeightMemo::Gathering gathering;
+    DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &gathering};
     DeferredMeasurements provisional{.texts = {}, .estimates = true};
     std::vector<qint64> waiting;     // notes laid out without heights, in view
     std::vector<qint64> provisioned; // notes laid out with provisional heights, out of view
@@ -123,6 +124,8 @@ void TDRThoughtGroupView::tile()
     m_deferredMeasurements = nullptr;
     if (deferred.texts.size() + provisional.texts.size() <= deferredMeasuringThreshold) {
         // Too few to wait for: every note exactly now.
+        for (const MeasuredText& text : provisional.texts)
+            m_heightMemo->gather(gathering, text);
         deferred.texts.insert(deferred.texts.end(), std::make_move_iterator(provisional.texts.begin()),
                               std::make_move_iterator(provisional.texts.end()));
         provisional.texts.clear();
@@ -130,7 +133,7 @@ void TDRThoughtGroupView::tile()
         std::sort(waiting.begin(), waiting.end());
     }
     if (!waiting.empty()) {
-        m_heightMemo->measure(deferred.texts);
+        m_heightMemo->measureGathered(gathering);
         // A text still missing now (none when the pass measures everything) shows provisionally.
         m_deferredMeasurements = provisional.texts.empty() ? nullptr : &provisional;
         for (const qint64 index : waiting)
@@ -313,6 +316,8 @@ double TDRThoughtGroupView::heightThroughMemo(const MeasuredText& text) const
         // Measured with the rest of the pass (the note is laid out again then), or after the
         // first frame.
         m_deferredMeasurements->texts.push_back(text);
+        if (m_deferredMeasurements->gathering)
+            m_heightMemo->gather(*m_deferredMeasurements->gathering, text);
         return m_deferredMeasurements->estimates ? estimatedHeight(text) : std::numeric_limits<double>::quiet_NaN();
     }
     return m_heightMemo->height(text);
