@@ -180,13 +180,14 @@ MeasuredHeightMemo::WidthFromLayout MeasuredHeightMemo::widthFromLayout(const Te
     return WidthFromLayout{widthShown ? std::optional<double>(facts.widestLine) : std::nullopt, facts.someLineWrapped};
 }
 
-void MeasuredHeightMemo::remember(const Text& text, Measure measure, double value, const LineFacts& facts)
+void MeasuredHeightMemo::remember(Text text, Measure measure, double value, const LineFacts& facts)
 {
     if (measure == Measure::height && text.width != text.width)
         return;
     if (m_pass % 2 == 0 && m_count >= std::max(leastBound, 4 * m_lastPassCount))
         clear();
-    m_entries[slotOf(keyOf(text, measure))].push_back(Entry{text, value, m_pass, facts});
+    const Slot slot = slotOf(keyOf(text, measure));
+    m_entries[slot].push_back(Entry{std::move(text), value, m_pass, facts});
     ++m_count;
     if (measure == Measure::drawingWidth)
         ++m_drawingWidthCount;
@@ -291,9 +292,11 @@ void MeasuredHeightMemo::measureGathered(Gathering& gathering)
     Gathering::State& state = *gathering.m_state;
     const std::vector<TextManager::Measurement> measured = state.stream.finish();
     m_measuredCount += measured.size();
+    m_entries.reserve(m_entries.size() + measured.size());
     for (size_t index = 0; index < measured.size() && index < state.texts.size(); ++index) {
         const TextManager::Measurement& m = measured[index];
-        remember(state.texts[index], Measure::height, m.height, LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+        remember(std::move(state.texts[index]), Measure::height, m.height,
+                 LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
     }
     state.texts.clear();
     state.asked.clear();

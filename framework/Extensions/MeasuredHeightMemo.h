@@ -171,7 +171,7 @@ private:
     std::optional<double> find(const Text& text, Measure measure);
     Entry* findEntry(const Key& key);
     void checkDefaultFont();
-    void remember(const Text& text, Measure measure, double value, const LineFacts& facts);
+    void remember(Text text, Measure measure, double value, const LineFacts& facts);
     void forgetWhatThePassLeft();
 
     std::unordered_map<Slot, std::vector<Entry>, SlotHash> m_entries;
