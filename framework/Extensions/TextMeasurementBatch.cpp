@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -37,6 +38,31 @@ bool isMainThread()
 int helpersWanted()
 {
     return std::min(QThread::idealThreadCount() - 1, mostHelpers);
+}
+
+// Runs `measure` on a free thread of the pool, in a text system made and dropped there (with the
+// glyph tables it loads), then releases `finished`. False when no thread is free.
+bool helpOnFreeThread(std::function<void(TextManager&)> measure, QSemaphore& finished)
+{
+    return QThreadPool::globalInstance()->tryStart([measure = std::move(measure), &finished] {
+        {
+            TextManager manager;
+            measure(manager);
+        }
+        finished.release();
+    });
+}
+
+// Runs `measure` on this thread: in the shared text system on the main thread, in one made for
+// the call elsewhere.
+void measureHere(const std::function<void(TextManager&)>& measure)
+{
+    if (isMainThread()) {
+        measure(TextManager::shared());
+    } else {
+        TextManager manager;
+        measure(manager);
+    }
 }
 
 enum class Measure { height, width, measurement };
@@ -83,28 +109,14 @@ std::vector<Result> measuredInBatch(const std::vector<TextMeasurementRequest>& r
     QSemaphore finished;
     if (requests.size() >= smallestSharedBatch) {
         const int wanted = int(std::min<size_t>(size_t(std::max(helpersWanted(), 0)), requests.size() / smallestSharedBatch));
-        QThreadPool* pool = QThreadPool::globalInstance();
         for (int started = 0; started < wanted; ++started) {
-            const bool running = pool->tryStart([&work, &finished] {
-                {
-                    // Made and dropped on this thread, with the glyph tables it loads.
-                    TextManager manager;
-                    work.measure(manager);
-                }
-                finished.release();
-            });
-            if (!running)
+            if (!helpOnFreeThread([&work](TextManager& manager) { work.measure(manager); }, finished))
                 break;
             ++helpers;
         }
     }
 
-    if (isMainThread()) {
-        work.measure(TextManager::shared());
-    } else {
-        TextManager manager;
-        work.measure(manager);
-    }
+    measureHere([&work](TextManager& manager) { work.measure(manager); });
     // Every helper that started is running now; wait for the slices it holds.
     finished.acquire(helpers);
     if (statistics)
@@ -176,15 +188,7 @@ void TextMeasurementStream::add(TextMeasurementRequest request)
     // One more helper for every smallest shared batch, as a batch of that size would have.
     if (size % smallestSharedBatch != 0 || m_helpers >= helpersWanted())
         return;
-    const bool running = QThreadPool::globalInstance()->tryStart([shared = m_shared] {
-        {
-            // Made and dropped on this thread, with the glyph tables it loads.
-            TextManager manager;
-            shared->measure(manager);
-        }
-        shared->finished.release();
-    });
-    if (running)
+    if (helpOnFreeThread([shared = m_shared](TextManager& manager) { shared->measure(manager); }, m_shared->finished))
         ++m_helpers;
 }
 
@@ -199,12 +203,7 @@ std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurem
         m_shared->closed = true;
     }
     m_shared->more.notify_all();
-    if (isMainThread()) {
-        m_shared->measure(TextManager::shared());
-    } else {
-        TextManager manager;
-        m_shared->measure(manager);
-    }
+    measureHere([this](TextManager& manager) { m_shared->measure(manager); });
     // Every helper that started is running now; wait for the slices it holds.
     m_shared->finished.acquire(m_helpers);
     if (statistics)
