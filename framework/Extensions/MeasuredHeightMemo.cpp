@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <functional>
 #include <unordered_set>
 
@@ -179,13 +180,14 @@ MeasuredHeightMemo::WidthFromLayout MeasuredHeightMemo::widthFromLayout(const Te
     return WidthFromLayout{widthShown ? std::optional<double>(facts.widestLine) : std::nullopt, facts.someLineWrapped};
 }
 
-void MeasuredHeightMemo::remember(const Text& text, Measure measure, double value, const LineFacts& facts)
+void MeasuredHeightMemo::remember(Text text, Measure measure, double value, const LineFacts& facts)
 {
     if (measure == Measure::height && text.width != text.width)
         return;
     if (m_pass % 2 == 0 && m_count >= std::max(leastBound, 4 * m_lastPassCount))
         clear();
-    m_entries[slotOf(keyOf(text, measure))].push_back(Entry{text, value, m_pass, facts});
+    const Slot slot = slotOf(keyOf(text, measure));
+    m_entries[slot].push_back(Entry{std::move(text), value, m_pass, facts});
     ++m_count;
     if (measure == Measure::drawingWidth)
         ++m_drawingWidthCount;
@@ -223,20 +225,25 @@ void MeasuredHeightMemo::measureDrawingWidths(const std::vector<Text>& texts)
     measureInBatch(texts, Measure::drawingWidth);
 }
 
+bool MeasuredHeightMemo::askedAlready(Asked& asked, const Text& text, Measure measure)
+{
+    const Key key = keyOf(text, measure);
+    std::vector<const Text*>& same = asked[slotOf(key)];
+    if (std::any_of(same.begin(), same.end(), [&key](const Text* other) { return sameText(*other, key); }))
+        return true;
+    same.push_back(&text);
+    return false;
+}
+
 void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure measure)
 {
     std::vector<const Text*> missing;
     std::vector<TextMeasurementRequest> requests;
     // A text asked for twice in one batch (every empty note's "H") is measured once.
-    std::unordered_map<Slot, std::vector<const Text*>, SlotHash> asked;
+    Asked asked;
     for (const Text& text : texts) {
-        if (find(text, measure))
+        if (find(text, measure) || askedAlready(asked, text, measure))
             continue;
-        const Key key = keyOf(text, measure);
-        std::vector<const Text*>& same = asked[slotOf(key)];
-        if (std::any_of(same.begin(), same.end(), [&key](const Text* other) { return sameText(*other, key); }))
-            continue;
-        same.push_back(&text);
         missing.push_back(&text);
         requests.push_back(TextMeasurementRequest{text.measuredString(), text.width, false, text.compatibility});
     }
@@ -253,6 +260,46 @@ void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure 
     m_measuredCount += values.size();
     for (size_t index = 0; index < missing.size(); ++index)
         remember(*missing[index], measure, values[index], LineFacts{});
+}
+
+struct MeasuredHeightMemo::Gathering::State {
+    // The texts handed to the stream, in its order; a deque, so the look-up of texts already
+    // asked keeps pointing at them.
+    std::deque<Text> texts;
+    Asked asked;
+    TextMeasurementStream stream;
+};
+
+MeasuredHeightMemo::Gathering::Gathering() : m_state(std::make_unique<State>()) {}
+MeasuredHeightMemo::Gathering::~Gathering() = default;
+
+void MeasuredHeightMemo::gather(Gathering& gathering, const Text& text)
+{
+    Gathering::State& state = *gathering.m_state;
+    if (find(text, Measure::height))
+        return;
+    state.texts.push_back(text);
+    if (askedAlready(state.asked, state.texts.back(), Measure::height)) {
+        state.texts.pop_back();
+        return;
+    }
+    const Text& kept = state.texts.back();
+    state.stream.add(TextMeasurementRequest{kept.measuredString(), kept.width, false, kept.compatibility});
+}
+
+void MeasuredHeightMemo::measureGathered(Gathering& gathering)
+{
+    Gathering::State& state = *gathering.m_state;
+    const std::vector<TextManager::Measurement> measured = state.stream.finish();
+    m_measuredCount += measured.size();
+    m_entries.reserve(m_entries.size() + measured.size());
+    for (size_t index = 0; index < measured.size() && index < state.texts.size(); ++index) {
+        const TextManager::Measurement& m = measured[index];
+        remember(std::move(state.texts[index]), Measure::height, m.height,
+                 LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+    }
+    state.texts.clear();
+    state.asked.clear();
 }
 
 void MeasuredHeightMemo::beginPass()

@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +76,24 @@ public:
     // Measures every text not remembered yet, as one batch (TextMeasurementBatch.h, shared out
     // among free threads when large), and remembers them.
     void measure(const std::vector<Text>& texts);
+
+    // The same batch for texts found one at a time (a layout pass asking every note): free
+    // threads measure those gathered while the rest are being found (TextMeasurementStream), and
+    // measureGathered() measures what is left and remembers them all, as measure() would.
+    class Gathering {
+    public:
+        Gathering();
+        ~Gathering(); // waits for the threads measuring its texts, if they were not taken
+        Gathering(const Gathering&) = delete;
+        Gathering& operator=(const Gathering&) = delete;
+
+    private:
+        friend class MeasuredHeightMemo;
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
+    void gather(Gathering& gathering, const Text& text);
+    void measureGathered(Gathering& gathering);
 
     // The remembered width of the widest line without a width limit (the text's width is not
     // looked at); none when it was not measured (or was forgotten).
@@ -145,11 +164,14 @@ private:
     static Key keyOf(const Text& text, Measure measure);
     static Slot slotOf(const Key& key);
     void measureInBatch(const std::vector<Text>& texts, Measure measure);
+    // Whether a text of the batch, or one like it, is already in it.
+    using Asked = std::unordered_map<Slot, std::vector<const Text*>, SlotHash>;
+    static bool askedAlready(Asked& asked, const Text& text, Measure measure);
     static bool sameText(const Text& a, const Key& b);
     std::optional<double> find(const Text& text, Measure measure);
     Entry* findEntry(const Key& key);
     void checkDefaultFont();
-    void remember(const Text& text, Measure measure, double value, const LineFacts& facts);
+    void remember(Text text, Measure measure, double value, const LineFacts& facts);
     void forgetWhatThePassLeft();
 
     std::unordered_map<Slot, std::vector<Entry>, SlotHash> m_entries;

@@ -31,7 +31,7 @@ TextManager& TextManager::shared()
     return *manager;
 }
 
-TextManager::TextManager() = default;
+TextManager::TextManager() : m_formats(std::make_unique<LayoutFormatCache>()) {}
 TextManager::~TextManager() = default;
 
 void TextManager::useCompatibility(bool compatibility)
@@ -57,7 +57,7 @@ TextManager::Extent TextManager::layOut(const AttributedString& string, double w
     m_container.width = width;
     m_container.height = unlimitedTextHeight;
 
-    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(string);
+    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(string, m_formats.get());
     Extent extent;
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
         const ParagraphLayoutResult laidOut =

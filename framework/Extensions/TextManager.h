@@ -14,6 +14,7 @@ class QTextLayout;
 namespace tdr {
 
 class AttributedString;
+class LayoutFormatCache;
 
 class TextManager {
 public:
@@ -70,6 +71,8 @@ private:
     bool m_didUseStringDrawingCompatibility = false;
     // One layout per paragraph of the last text, kept for the next one.
     std::vector<std::unique_ptr<QTextLayout>> m_layouts;
+    // The formats of the texts measured on this text system's thread.
+    std::unique_ptr<LayoutFormatCache> m_formats;
 };
 
 } // namespace tdr

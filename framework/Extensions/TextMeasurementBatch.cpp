@@ -8,8 +8,13 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 
 namespace tdr {
@@ -27,6 +32,37 @@ bool isMainThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     return application && QThread::currentThread() == application->thread();
+}
+
+// Helping threads the pool may give: one fewer than the cores, the caller's own being one.
+int helpersWanted()
+{
+    return std::min(QThread::idealThreadCount() - 1, mostHelpers);
+}
+
+// Runs `measure` on a free thread of the pool, in a text system made and dropped there (with the
+// glyph tables it loads), then releases `finished`. False when no thread is free.
+bool helpOnFreeThread(std::function<void(TextManager&)> measure, QSemaphore& finished)
+{
+    return QThreadPool::globalInstance()->tryStart([measure = std::move(measure), &finished] {
+        {
+            TextManager manager;
+            measure(manager);
+        }
+        finished.release();
+    });
+}
+
+// Runs `measure` on this thread: in the shared text system on the main thread, in one made for
+// the call elsewhere.
+void measureHere(const std::function<void(TextManager&)>& measure)
+{
+    if (isMainThread()) {
+        measure(TextManager::shared());
+    } else {
+        TextManager manager;
+        measure(manager);
+    }
 }
 
 enum class Measure { height, width, measurement };
@@ -72,30 +108,15 @@ std::vector<Result> measuredInBatch(const std::vector<TextMeasurementRequest>& r
     int helpers = 0;
     QSemaphore finished;
     if (requests.size() >= smallestSharedBatch) {
-        const int wanted = int(std::min<size_t>(size_t(std::min(QThread::idealThreadCount() - 1, mostHelpers)),
-                                                requests.size() / smallestSharedBatch));
-        QThreadPool* pool = QThreadPool::globalInstance();
+        const int wanted = int(std::min<size_t>(size_t(std::max(helpersWanted(), 0)), requests.size() / smallestSharedBatch));
         for (int started = 0; started < wanted; ++started) {
-            const bool running = pool->tryStart([&work, &finished] {
-                {
-                    // Made and dropped on this thread, with the glyph tables it loads.
-                    TextManager manager;
-                    work.measure(manager);
-                }
-                finished.release();
-            });
-            if (!running)
+            if (!helpOnFreeThread([&work](TextManager& manager) { work.measure(manager); }, finished))
                 break;
             ++helpers;
         }
     }
 
-    if (isMainThread()) {
-        work.measure(TextManager::shared());
-    } else {
-        TextManager manager;
-        work.measure(manager);
-    }
+    measureHere([&work](TextManager& manager) { work.measure(manager); });
     // Every helper that started is running now; wait for the slices it holds.
     finished.acquire(helpers);
     if (statistics)
@@ -104,6 +125,94 @@ std::vector<Result> measuredInBatch(const std::vector<TextMeasurementRequest>& r
 }
 
 } // namespace
+
+// ---- Streamed --------------------------------------------------------------------------------------
+
+struct TextMeasurementStream::Shared {
+    struct Item {
+        TextMeasurementRequest request;
+        TextManager::Measurement result;
+    };
+    std::mutex mutex;
+    std::condition_variable more;
+    // A deque keeps every item where it is while more are added: a slice is measured in place,
+    // outside the lock.
+    std::deque<Item> items;
+    size_t next = 0;        // the first item nobody claimed
+    bool closed = false;    // nothing more will be added
+    QSemaphore finished;    // one release per helper that is done
+
+    // Measures claimed slices until the stream is closed and every item claimed. Helpers claim
+    // whole slices while more may come.
+    void measure(TextManager& manager)
+    {
+        for (;;) {
+            std::array<Item*, claimSize> slice{};
+            size_t count = 0;
+            {
+                std::unique_lock lock(mutex);
+                more.wait(lock, [this] { return closed || items.size() - next >= claimSize; });
+                const size_t end = std::min(next + claimSize, items.size());
+                for (; next < end; ++next)
+                    slice[count++] = &items[next];
+            }
+            if (count == 0)
+                return;
+            for (size_t index = 0; index < count; ++index) {
+                const TextMeasurementRequest& request = slice[index]->request;
+                slice[index]->result =
+                    manager.measureForDrawing(request.string, request.width, request.linePadding, request.compatibility);
+            }
+        }
+    }
+};
+
+TextMeasurementStream::TextMeasurementStream() : m_shared(std::make_shared<Shared>()) {}
+
+TextMeasurementStream::~TextMeasurementStream()
+{
+    if (!m_finished)
+        finish();
+}
+
+void TextMeasurementStream::add(TextMeasurementRequest request)
+{
+    size_t size = 0;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->items.push_back(Shared::Item{std::move(request), {}});
+        size = m_shared->items.size();
+    }
+    if (size % claimSize == 0)
+        m_shared->more.notify_one();
+    // One more helper for every smallest shared batch, as a batch of that size would have.
+    if (size % smallestSharedBatch != 0 || m_helpers >= helpersWanted())
+        return;
+    if (helpOnFreeThread([shared = m_shared](TextManager& manager) { shared->measure(manager); }, m_shared->finished))
+        ++m_helpers;
+}
+
+std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurementBatchStatistics* statistics)
+{
+    std::vector<TextManager::Measurement> results;
+    if (m_finished)
+        return results;
+    m_finished = true;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->closed = true;
+    }
+    m_shared->more.notify_all();
+    measureHere([this](TextManager& manager) { m_shared->measure(manager); });
+    // Every helper that started is running now; wait for the slices it holds.
+    m_shared->finished.acquire(m_helpers);
+    if (statistics)
+        statistics->helpingThreads = m_helpers;
+    results.reserve(m_shared->items.size());
+    for (const Shared::Item& item : m_shared->items)
+        results.push_back(item.result);
+    return results;
+}
 
 std::vector<double> heightsForDrawing(const std::vector<TextMeasurementRequest>& requests,
                                       TextMeasurementBatchStatistics* statistics)

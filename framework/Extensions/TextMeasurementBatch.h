@@ -11,6 +11,7 @@
 #include "Extensions/TextManager.h"
 #include "Platform/AttributedString.h"
 
+#include <memory>
 #include <vector>
 
 namespace tdr {
@@ -38,5 +39,28 @@ std::vector<TextManager::Measurement> measurementsForDrawing(const std::vector<T
 // out the same way.
 std::vector<double> widthsForDrawing(const std::vector<TextMeasurementRequest>& requests,
                                      TextMeasurementBatchStatistics* statistics = nullptr);
+
+// measurementsForDrawing for texts handed over one at a time while the caller goes on finding
+// more (a layout pass walking the board): a free thread of the pool starts on them for every
+// smallest shared batch waiting, so measuring overlaps the walk, and the caller measures what is
+// left when it finishes. Added to and finished on one thread.
+class TextMeasurementStream {
+public:
+    TextMeasurementStream();
+    // Waits for the helping threads, if it was not finished.
+    ~TextMeasurementStream();
+    TextMeasurementStream(const TextMeasurementStream&) = delete;
+    TextMeasurementStream& operator=(const TextMeasurementStream&) = delete;
+
+    void add(TextMeasurementRequest request);
+    // The measurements in the order the requests were added; the stream takes no more after it.
+    std::vector<TextManager::Measurement> finish(TextMeasurementBatchStatistics* statistics = nullptr);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    int m_helpers = 0;
+    bool m_finished = false;
+};
 
 } // namespace tdr

@@ -444,7 +444,48 @@ double layoutFontSize(const QTextCharFormat& format)
     return 0;
 }
 
-QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string)
+namespace {
+
+// Attribute sets a cache keeps: a board's texts share a few (the note font, its bold and italic,
+// an underline); a text with more only replaces the oldest.
+constexpr size_t cachedFormats = 16;
+
+QTextCharFormat layoutFormat(const TextAttributes& attributes)
+{
+    QTextCharFormat format = toCharFormat(attributes);
+    if (attributes.font) {
+        const double size = fontSize(*attributes.font);
+        if (size != std::floor(size))
+            format.setProperty(exactFontSizeProperty, size);
+    }
+    return format;
+}
+
+} // namespace
+
+const QTextCharFormat& LayoutFormatCache::format(const TextAttributes& attributes)
+{
+    const auto sameCharacters = [&attributes](const Entry& entry) {
+        // The paragraph style is the one attribute no format holds.
+        return std::all_of(allAttributeNames.begin(), allAttributeNames.end(), [&](AttributeName name) {
+            return name == AttributeName::paragraphStyle || entry.attributes.sameValue(name, attributes);
+        });
+    };
+    for (const Entry& entry : m_entries)
+        if (sameCharacters(entry))
+            return entry.format;
+    Entry entry{characterAttributes(attributes), layoutFormat(attributes)};
+    if (m_entries.size() < cachedFormats) {
+        m_entries.push_back(std::move(entry));
+        return m_entries.back().format;
+    }
+    Entry& replaced = m_entries[m_nextReplaced];
+    m_nextReplaced = (m_nextReplaced + 1) % cachedFormats;
+    replaced = std::move(entry);
+    return replaced.format;
+}
+
+QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string, LayoutFormatCache* formats)
 {
     QList<LayoutParagraph> result;
     const QString& text = string.string();
@@ -458,13 +499,8 @@ QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string)
         const qsizetype first = string.isEmpty() ? -1 : std::min(paragraph.start, string.length() - 1);
         layout.font = string.attributes(first).font.value_or(defaultFont);
         string.enumerateAttributes(layout.range, [&](const TextAttributes& attributes, NSRange range, bool&) {
-            QTextCharFormat format = toCharFormat(attributes);
-            if (attributes.font) {
-                const double size = fontSize(*attributes.font);
-                if (size != std::floor(size))
-                    format.setProperty(exactFontSizeProperty, size);
-            }
-            layout.formats.append(QTextLayout::FormatRange{int(range.location - paragraph.start), int(range.length), format});
+            layout.formats.append(QTextLayout::FormatRange{int(range.location - paragraph.start), int(range.length),
+                                                           formats ? formats->format(attributes) : layoutFormat(attributes)});
         });
         result.append(layout);
     }

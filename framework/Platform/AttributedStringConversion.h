@@ -22,6 +22,7 @@
 #include "Platform/NSRange.h"
 #include "Platform/NSTextAlignment.h"
 #include "Platform/ParagraphStyle.h"
+#include "Platform/TextAttributes.h"
 
 #include <QFont>
 #include <QList>
@@ -30,6 +31,7 @@
 #include <QTextOption>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTextBlockFormat;
 class QTextCharFormat;
@@ -84,7 +86,23 @@ struct LayoutParagraph {
     QTextOption option; // from its paragraph style
     std::optional<ParagraphStyle> style;
 };
-QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string);
+// The formats made for the attribute sets a thread lays out, reused from one text to the next: a
+// reused format keeps the font Qt resolved for it, so its glyph tables are not looked up again
+// (under Qt's font database lock) for every text. One per thread, used on that thread only.
+class LayoutFormatCache {
+public:
+    // The format for a run with these attributes, as toLayoutParagraphs makes it.
+    const QTextCharFormat& format(const TextAttributes& attributes);
+
+private:
+    struct Entry {
+        TextAttributes attributes; // without the paragraph style, which no format holds
+        QTextCharFormat format;
+    };
+    std::vector<Entry> m_entries;
+    size_t m_nextReplaced = 0;
+};
+QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string, LayoutFormatCache* formats = nullptr);
 // The size in points of the font that a format of a LayoutParagraph names: exact, also where Qt's
 // own size property holds only the nearest whole pixel size. 0 when it names none.
 double layoutFontSize(const QTextCharFormat& format);

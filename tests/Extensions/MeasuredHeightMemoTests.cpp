@@ -86,22 +86,34 @@ TEST(MeasuredHeightMemo, WidthsThatAreNotNumbersAreMeasuredEveryTime)
 
 TEST(MeasuredHeightMemo, ABatchMeasuresEachMissingTextOnce)
 {
-    MeasuredHeightMemo memo;
-    std::vector<AttributedString> texts;
-    for (int i = 0; i < 400; ++i)
-        texts.push_back(note(QString::number(i) + u' ' + sentence.left(i % 60)));
-    std::vector<Text> asked;
-    for (const AttributedString& text : texts)
-        asked.push_back(Text::attributed(text, 90, false));
-    const QString empty = QStringLiteral("H");
-    for (int i = 0; i < 50; ++i)
-        asked.push_back(Text::plain(empty, TextAttributes{.font = pinned(12)}, 90, false));
-    memo.height(asked.front());
-    memo.measure(asked);
-    EXPECT_EQ(memo.measuredCount(), 401u) << "one before, 399 more texts and one \"H\"";
-    for (size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(memo.find(asked[i]), heightForDrawing(texts[i], 90, false, false)) << i;
-    EXPECT_EQ(memo.find(asked.back()), heightForDrawing(empty, 90, false, false, TextAttributes{.font = pinned(12)}));
+    // As one batch, and gathered one text at a time while free threads measure.
+    for (const bool gathered : {false, true}) {
+        SCOPED_TRACE(gathered ? "gathered" : "one batch");
+        MeasuredHeightMemo memo;
+        std::vector<AttributedString> texts;
+        for (int i = 0; i < 400; ++i)
+            texts.push_back(note(QString::number(i) + u' ' + sentence.left(i % 60)));
+        std::vector<Text> asked;
+        for (const AttributedString& text : texts)
+            asked.push_back(Text::attributed(text, 90, false));
+        const QString empty = QStringLiteral("H");
+        for (int i = 0; i < 50; ++i)
+            asked.push_back(Text::plain(empty, TextAttributes{.font = pinned(12)}, 90, false));
+        memo.height(asked.front());
+        if (gathered) {
+            MeasuredHeightMemo::Gathering gathering;
+            for (const Text& text : asked)
+                memo.gather(gathering, text);
+            memo.measureGathered(gathering);
+        } else {
+            memo.measure(asked);
+        }
+        EXPECT_EQ(memo.measuredCount(), 401u) << "one before, 399 more texts and one \"H\"";
+        EXPECT_EQ(memo.count(), 401u);
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(memo.find(asked[i]), heightForDrawing(texts[i], 90, false, false)) << i;
+        EXPECT_EQ(memo.find(asked.back()), heightForDrawing(empty, 90, false, false, TextAttributes{.font = pinned(12)}));
+    }
 }
 
 TEST(MeasuredHeightMemo, APassForgetsWhatItDidNotUse)

@@ -63,6 +63,19 @@ std::vector<TextMeasurementRequest> variedRequests(int count)
     return requests;
 }
 
+// The heights of a stream the requests were added to one by one.
+std::vector<double> streamed(const std::vector<TextMeasurementRequest>& requests,
+                             TextMeasurementBatchStatistics* statistics = nullptr)
+{
+    TextMeasurementStream stream;
+    for (const TextMeasurementRequest& request : requests)
+        stream.add(request);
+    std::vector<double> heights;
+    for (const TextManager::Measurement& measurement : stream.finish(statistics))
+        heights.push_back(measurement.height);
+    return heights;
+}
+
 std::vector<double> oneByOne(const std::vector<TextMeasurementRequest>& requests)
 {
     std::vector<double> heights;
@@ -84,6 +97,12 @@ TEST(TextMeasurementBatch, SharedOutAmongThreadsGivesTheHeightsOfMeasuringOneByO
     EXPECT_EQ(heights, oneByOne(requests)) << "bit for bit, in request order";
     // Again, now that the helpers' threads have loaded their fonts once.
     EXPECT_EQ(heightsForDrawing(requests), heights);
+
+    TextMeasurementBatchStatistics streaming;
+    EXPECT_EQ(streamed(requests, &streaming), heights) << "handed over one at a time";
+    if (QThread::idealThreadCount() > 1) {
+        EXPECT_GT(streaming.helpingThreads, 0) << "free threads start while texts are still added";
+    }
 }
 
 TEST(TextMeasurementBatch, SmallAndEmptyBatches)
@@ -93,15 +112,26 @@ TEST(TextMeasurementBatch, SmallAndEmptyBatches)
     TextMeasurementBatchStatistics statistics;
     EXPECT_EQ(heightsForDrawing(requests, &statistics), oneByOne(requests));
     EXPECT_EQ(statistics.helpingThreads, 0) << "a few texts are measured where they are asked for";
+    EXPECT_EQ(streamed(requests, &statistics), oneByOne(requests));
+    EXPECT_EQ(statistics.helpingThreads, 0);
+    EXPECT_TRUE(streamed({}).empty());
+    TextMeasurementStream unfinished; // waits for what it started when dropped
+    for (const TextMeasurementRequest& request : variedRequests(600))
+        unfinished.add(request);
 }
 
 TEST(TextMeasurementBatch, WorksFromAThreadOtherThanTheMain)
 {
     const std::vector<TextMeasurementRequest> requests = variedRequests(600);
     std::vector<double> heights;
-    QThread* thread = QThread::create([&] { heights = heightsForDrawing(requests); });
+    std::vector<double> streamedHeights;
+    QThread* thread = QThread::create([&] {
+        heights = heightsForDrawing(requests);
+        streamedHeights = streamed(requests);
+    });
     thread->start();
     ASSERT_TRUE(thread->wait(60000));
     delete thread;
     EXPECT_EQ(heights, oneByOne(requests));
+    EXPECT_EQ(streamedHeights, heights);
 }

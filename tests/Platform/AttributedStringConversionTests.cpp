@@ -288,3 +288,37 @@ TEST(AttributedStringConversion, LayoutParagraphsForQTextLayout)
     layout.endLayout();
     EXPECT_GT(line.height(), QFontMetricsF(pinned(12)).height());
 }
+
+TEST(AttributedStringConversion, LayoutFormatsFromACacheAreTheFormatsMadeAnew)
+{
+    // More attribute sets than the cache keeps, in every order, so entries are replaced and found
+    // again; sets differing only in their paragraph style share a format.
+    std::vector<TextAttributes> sets;
+    for (int size = 6; size < 30; ++size) {
+        sets.push_back(TextAttributes{.font = pinned(size + (size % 3 == 0 ? 0.5 : 0), size % 2 == 0)});
+        sets.push_back(TextAttributes{.font = pinned(size), .underlineStyle = NSUnderlineStyle::single});
+        sets.push_back(TextAttributes{.font = pinned(size), .paragraphStyle = style(NSTextAlignment::center, size)});
+    }
+    sets.push_back(TextAttributes{.foregroundColor = Color::rgb(1, 0, 0), .link = QUrl(QStringLiteral("https://example.org"))});
+    sets.push_back(TextAttributes{});
+    LayoutFormatCache cache;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t first = 0; first < sets.size(); ++first) {
+            AttributedString text(QStringLiteral("one two three\nfour five six"), sets[first]);
+            text.addAttributes(sets[(first * 7 + size_t(round)) % sets.size()], NSRange{4, 12});
+            text.append(AttributedString(QStringLiteral(" end") + emoji, sets[(first + 5) % sets.size()]));
+            const QList<LayoutParagraph> made = toLayoutParagraphs(text);
+            const QList<LayoutParagraph> cached = toLayoutParagraphs(text, &cache);
+            ASSERT_EQ(cached.size(), made.size());
+            for (qsizetype p = 0; p < made.size(); ++p) {
+                EXPECT_EQ(cached[p].font, made[p].font);
+                ASSERT_EQ(cached[p].formats.size(), made[p].formats.size());
+                for (qsizetype f = 0; f < made[p].formats.size(); ++f) {
+                    EXPECT_EQ(cached[p].formats[f].start, made[p].formats[f].start);
+                    EXPECT_EQ(cached[p].formats[f].length, made[p].formats[f].length);
+                    EXPECT_EQ(cached[p].formats[f].format, made[p].formats[f].format) << round << ' ' << first;
+                }
+            }
+        }
+    }
+}

@@ -98,7 +98,8 @@ void TDRNote::setStringAndAttributesInfo(const AttributedString& text)
     if (d().image)
         return;
     QString string = text.string();
-    string.replace(Agnostic::formFeedCharacterString, QStringLiteral("\n"));
+    // One character for another: no matcher set up for every note of a replace all.
+    string.replace(Agnostic::formFeedCharacterString.front(), u'\n');
     // Form feeds keep every position; the leading tabs shift the rest, so the runs are read from
     // behind them and counted from where the stored text starts.
     const qsizetype tabs = leadingTabCount(string);

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace tdr {
@@ -100,7 +99,8 @@ void TDRThoughtGroupView::tile()
         return !visible
             || (partial.left() <= visible->right() && partial.right() >= visible->left() && partial.top() <= visible->bottom());
     };
-    DeferredMeasurements deferred;
+    MeasuredHeightMemo::Gathering gathering;
+    DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &gathering};
     DeferredMeasurements provisional{.texts = {}, .estimates = true};
     std::vector<qint64> waiting;     // notes laid out without heights, in view
     std::vector<qint64> provisioned; // notes laid out with provisional heights, out of view
@@ -111,26 +111,26 @@ void TDRThoughtGroupView::tile()
         const QRectF partial(position, QSizeF(width, width));
         const bool inView = mayReachVisibleArea(partial);
         DeferredMeasurements& missing = inView ? deferred : provisional;
-        const size_t asked = missing.texts.size();
+        const size_t asked = missing.count();
         m_deferredMeasurements = &missing;
         m_allNoteRects.push_back(rectForNote(index, partial, true).value_or(partial));
         partialRects.push_back(partial);
         if (m_dataSource->isBackgroundShapeAtIndex(*this, index))
             shapes.push_back(index);
-        if (missing.texts.size() > asked)
+        if (missing.count() > asked)
             (inView ? waiting : provisioned).push_back(index);
     }
     m_deferredMeasurements = nullptr;
-    if (deferred.texts.size() + provisional.texts.size() <= deferredMeasuringThreshold) {
+    if (deferred.count() + provisional.count() <= deferredMeasuringThreshold) {
         // Too few to wait for: every note exactly now.
-        deferred.texts.insert(deferred.texts.end(), std::make_move_iterator(provisional.texts.begin()),
-                              std::make_move_iterator(provisional.texts.end()));
+        for (const MeasuredText& text : provisional.texts)
+            m_heightMemo->gather(gathering, text);
         provisional.texts.clear();
         waiting.insert(waiting.end(), provisioned.begin(), provisioned.end());
         std::sort(waiting.begin(), waiting.end());
     }
     if (!waiting.empty()) {
-        m_heightMemo->measure(deferred.texts);
+        m_heightMemo->measureGathered(gathering);
         // A text still missing now (none when the pass measures everything) shows provisionally.
         m_deferredMeasurements = provisional.texts.empty() ? nullptr : &provisional;
         for (const qint64 index : waiting)
@@ -312,7 +312,12 @@ double TDRThoughtGroupView::heightThroughMemo(const MeasuredText& text) const
     if (m_deferredMeasurements) {
         // Measured with the rest of the pass (the note is laid out again then), or after the
         // first frame.
-        m_deferredMeasurements->texts.push_back(text);
+        if (m_deferredMeasurements->gathering) {
+            m_heightMemo->gather(*m_deferredMeasurements->gathering, text);
+            ++m_deferredMeasurements->gathered;
+        } else {
+            m_deferredMeasurements->texts.push_back(text);
+        }
         return m_deferredMeasurements->estimates ? estimatedHeight(text) : std::numeric_limits<double>::quiet_NaN();
     }
     return m_heightMemo->height(text);

@@ -7,6 +7,7 @@
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Extensions/FindMatching.h"
 #include "Platform/Agnostic.h"
+#include "Platform/FreeThreads.h"
 #include "Platform/TDRLocalize.h"
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -14,9 +15,15 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 
+#include <optional>
+#include <vector>
+
 namespace tdr {
 
 namespace {
+
+// Texts a thread takes at a time: a few hundred replace in well under a millisecond.
+constexpr size_t textsReplacedTogether = 256;
 
 // What one run searches with, read once.
 struct ReplaceAllSettings {
@@ -31,7 +38,7 @@ struct ReplaceAllSettings {
 // That part is the text's own: it is searched as the text, prepared once. Word ranges are judged
 // in the buffer as it is then. Answers whether anything was replaced.
 bool doReplace(const AttributedString& text, AttributedString& buffer, const ReplaceAllSettings& settings,
-               const std::function<QString()>& replacement)
+               const QString& replacement)
 {
     buffer = text;
     bool replaced = false;
@@ -44,7 +51,7 @@ bool doReplace(const AttributedString& text, AttributedString& buffer, const Rep
                                        return;
                                    replaced = true;
                                    // The new characters take the attributes of the first replaced one.
-                                   buffer.replaceCharacters(occurrence, replacement());
+                                   buffer.replaceCharacters(occurrence, replacement);
                                });
     return replaced;
 }
@@ -83,7 +90,7 @@ void TDRThoughtGroupFindPanel::replaceAll(const ValidatedUserInterfaceItem*)
     if (ignoresCase())
         settings.options |= StringCompareOption::caseInsensitive;
     settings.strategy = selectedMatchingStrategy();
-    const auto replacement = [this] { return replaceText(); };
+    const QString replacement = replaceText();
 
     const std::shared_ptr<UndoManager> undo = canvas->undoManager();
     if (undo)
@@ -93,26 +100,43 @@ void TDRThoughtGroupFindPanel::replaceAll(const ValidatedUserInterfaceItem*)
         source ? source->labelsForNotesAt(*canvas, scope).value_or(std::vector<Label>())
                : std::vector<Label>();
 
-    AttributedString buffer; // one work buffer for every text of the run
+    // The texts are read here, from the data source; each is then replaced on its own, on this
+    // thread and on free ones.
+    std::vector<qint64> textIndexes;
+    std::vector<AttributedString> texts;
+    if (source) {
+        for (const qint64 index : scope) {
+            AttributedString text = richText ? source->attributedStringValueForNoteAtIndex(*canvas, index)
+                                             : AttributedString(source->stringValueForNoteAtIndex(*canvas, index));
+            if (text.isEmpty())
+                continue;
+            textIndexes.push_back(index);
+            texts.push_back(std::move(text));
+        }
+    }
+    std::vector<std::optional<AttributedString>> replaced(texts.size());
+    runOnFreeThreads(texts.size(), textsReplacedTogether, [&](size_t first, size_t end) {
+        AttributedString buffer; // one work buffer for every text of the slice
+        for (size_t k = first; k < end; ++k) {
+            if (doReplace(texts[k], buffer, settings, replacement))
+                replaced[k] = buffer;
+        }
+    });
     std::vector<AttributedString> newTexts;
     QStringList newPlainTexts;
     IndexSet changedNotes;
     qint64 noteCount = 0;
-    if (source) {
-        for (const qint64 index : scope) {
-            const AttributedString text = richText
-                                              ? source->attributedStringValueForNoteAtIndex(*canvas, index)
-                                              : AttributedString(source->stringValueForNoteAtIndex(*canvas, index));
-            if (text.isEmpty() || !doReplace(text, buffer, settings, replacement))
-                continue;
-            changedNotes.insert(index);
-            if (richText)
-                newTexts.push_back(buffer);
-            else
-                newPlainTexts.append(buffer.string());
-            ++noteCount;
-        }
+    for (size_t k = 0; k < replaced.size(); ++k) {
+        if (!replaced[k])
+            continue;
+        changedNotes.insert(textIndexes[k]);
+        if (richText)
+            newTexts.push_back(std::move(*replaced[k]));
+        else
+            newPlainTexts.append(replaced[k]->string());
+        ++noteCount;
     }
+    AttributedString buffer;
     std::vector<Label> newLabels;
     for (const Label& label : labels) {
         if (!doReplace(AttributedString(label.string()), buffer, settings, replacement))

@@ -137,14 +137,21 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, CaseStrategiesOverlapsAndReplacementsHo
         {"a replacement starting with a combining mark replaces every occurrence", "a.b.c", ".", "\u0301", 0, false,
          "a\u0301b\u0301c"},
     };
-    for (const Case& c : cases) {
-        FindBoard board({c.text});
-        ASSERT_TRUE(board.ready);
-        TDRThoughtGroupFindPanel& panel = replacing(c.find, c.replacement);
-        panel.searchTypePopUp()->setCurrentIndex(c.strategyItem);
-        panel.ignoreCaseButton()->setChecked(c.ignoreCase);
-        panel.replaceAll();
-        EXPECT_EQ(board.text(0), c.expected) << c.name;
+    // One note, and enough notes that their texts are replaced on several threads.
+    for (const int notes : {1, 700}) {
+        for (const Case& c : cases) {
+            FindBoard board(std::vector<QString>(size_t(notes), c.text));
+            ASSERT_TRUE(board.ready);
+            TDRThoughtGroupFindPanel& panel = replacing(c.find, c.replacement);
+            panel.searchTypePopUp()->setCurrentIndex(c.strategyItem);
+            panel.ignoreCaseButton()->setChecked(c.ignoreCase);
+            panel.replaceAll();
+            int replacedAsExpected = 0;
+            for (qint64 index = 0; index < notes; ++index)
+                replacedAsExpected += board.text(index) == c.expected ? 1 : 0;
+            EXPECT_EQ(replacedAsExpected, notes) << c.name;
+            EXPECT_EQ(board.text(notes - 1), c.expected) << c.name;
+        }
     }
 }
 
