@@ -31,8 +31,8 @@ QLNoteRecord recordOfNote(const TDRNote& note)
     record.string = note.string();
     record.runs = note.attributesInfo();
     record.style = TDRNote::DisplayStyle{note.fontSize(), note.alignment(), note.indentLevel(), note.textColor()};
-    record.image = note.image();
-    record.imageFileName = note.imageFileName();
+    if (note.image() || note.imageFileName())
+        record.picture = std::make_unique<QLNoteRecord::Picture>(QLNoteRecord::Picture{note.image(), note.imageFileName()});
     return record;
 }
 

@@ -32,8 +32,12 @@ struct QLNoteRecord {
     std::optional<QString> string;
     std::optional<std::vector<TDRNote::AttributeRun>> runs;
     TDRNote::DisplayStyle style;
-    std::optional<Image> image;
-    std::optional<QString> imageFileName;
+    // Only a picture note has one: the records of the others stay small.
+    struct Picture {
+        std::optional<Image> image;
+        std::optional<QString> fileName;
+    };
+    std::unique_ptr<Picture> picture;
 };
 
 // The records of the shapes, then those of the notes, in blocks that never move and are small

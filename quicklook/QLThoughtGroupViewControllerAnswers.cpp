@@ -121,8 +121,8 @@ std::optional<Image> QLThoughtGroupViewController::imageForNoteAtIndex(View&, qi
     if (!note)
         return std::nullopt;
     if (filename)
-        *filename = note->imageFileName;
-    return note->image;
+        *filename = note->picture ? note->picture->fileName : std::nullopt;
+    return note->picture ? note->picture->image : std::nullopt;
 }
 
 double QLThoughtGroupViewController::widthOfNoteAtIndex(View&, qint64 index)
