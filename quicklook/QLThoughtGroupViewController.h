@@ -23,17 +23,20 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
 
 namespace tdr {
 
-class TDRNote;
 class TDRThoughtGroupView;
 class XMLDocument;
 class XMLElement;
 struct XMLStreamedChildren;
+struct QLNoteFacts;
+struct QLNoteRecord;
+class QLNoteRecords;
 
 class QLThoughtGroupViewController final : public TDRThoughtGroupViewDataSourceDefaults,
                                            public TDRThoughtGroupViewDelegate {
@@ -71,12 +74,9 @@ public:
     // 4:3, 50 points larger than the preview in its limiting direction.
     QSizeF thumbnailSize() const { return m_thumbnailSize; }
 
-    qint64 notesCount() const { return qint64(m_notes.size()); }
-    // The note at the index; null outside the notes.
-    TDRNote* noteAtIndex(qint64 index) const;
-    // For each connected id in ascending order, the index of the first note with that id; none
-    // when the note has no connections.
-    std::optional<IndexSet> indexesOfConnectedNotesForNote(const TDRNote& note) const;
+    qint64 notesCount() const;
+    // The unique id of the note at the index; none outside the notes.
+    std::optional<qint64> uniqueIDOfNoteAtIndex(qint64 index) const;
     // "smaller,larger" of the two notes' unique ids; none outside the notes.
     std::optional<QString> labelKeyForConnectionBetweenNoteAtIndex(qint64 index, qint64 otherIndex) const;
 
@@ -168,28 +168,24 @@ private:
     bool m_usesRightToLeftTextDirection = false;
     QSizeF m_previewSize;
     QSizeF m_thumbnailSize;
-    std::vector<std::shared_ptr<TDRNote>> m_notes;
-    // What the canvas asks of every note on each pass over the board, side by side and in the
-    // notes' order (made once the notes are read): a pass then does not visit every note's own
-    // fields, scattered over the heap, again.
-    struct NoteFacts {
-        QPointF position;
-        double width = 0; // as answered
-        qint64 borderThickness = 0;
-        NoteBorderStyle borderType = NoteBorderStyle::rounded;
-        bool isBackgroundShape = false;
-        bool isImage = false;
-        bool isFaded = false;
-    };
-    std::vector<NoteFacts> m_facts;
+    // The notes read (QLNoteRecord.h), in the canvas's order: shapes first. What the canvas asks
+    // of every note on each pass lies side by side in the facts, so a pass does not visit the rest.
+    std::vector<QLNoteFacts> m_facts;
+    std::unique_ptr<QLNoteRecords> m_records;
+    // Each note's text for display with the document's defaults, made once they are read.
+    std::vector<AttributedString> m_displayStrings;
     std::vector<std::optional<IndexSet>> m_connectedIndexes;
-    const NoteFacts* factsAtIndex(qint64 index) const
-    {
-        return index < 0 || quint64(index) >= m_facts.size() ? nullptr : &m_facts[size_t(index)];
-    }
+    const QLNoteFacts* factsAtIndex(qint64 index) const;
+    const QLNoteRecord* recordAtIndex(qint64 index) const;
+    // For each connected id in ascending order, the index of the first note with that id; none
+    // when the note has no connections.
+    std::optional<IndexSet> indexesOfConnectedNotes(const QLNoteRecord& note) const;
     // The index of the first note of each unique id.
     QHash<qint64, qint64> m_firstIndexOfID;
-    QHash<QString, QString> m_labels;
+    // The labels by the ids of their two notes, smaller first (compared unsigned).
+    using LabelIDs = std::pair<quint64, quint64>;
+    QHash<LabelIDs, QString> m_labels;
+    std::optional<LabelIDs> labelIDsBetweenNoteAtIndex(qint64 index, qint64 otherIndex) const;
     // Last, so it goes first: it holds this controller as its data source and delegate.
     std::unique_ptr<TDRThoughtGroupView> m_thoughtGroupView;
 };

@@ -1,6 +1,7 @@
 // The controller's answers to its canvas: facts of the notes it read, the labels, and fixed
 // answers to everything about editing, under which nothing changes.
 #include "QLThoughtGroupViewController.h"
+#include "QLNoteRecord.h"
 
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -16,16 +17,30 @@
 
 namespace tdr {
 
-TDRNote* QLThoughtGroupViewController::noteAtIndex(qint64 index) const
+qint64 QLThoughtGroupViewController::notesCount() const
 {
-    if (index < 0 || quint64(index) >= m_notes.size())
-        return nullptr;
-    return m_notes[size_t(index)].get();
+    return qint64(m_facts.size());
 }
 
-std::optional<IndexSet> QLThoughtGroupViewController::indexesOfConnectedNotesForNote(const TDRNote& note) const
+const QLNoteFacts* QLThoughtGroupViewController::factsAtIndex(qint64 index) const
 {
-    const IndexSet& ids = note.connectedNoteIDs();
+    return index < 0 || quint64(index) >= m_facts.size() ? nullptr : &m_facts[size_t(index)];
+}
+
+const QLNoteRecord* QLThoughtGroupViewController::recordAtIndex(qint64 index) const
+{
+    return index < 0 || quint64(index) >= m_records->size() ? nullptr : &(*m_records)[size_t(index)];
+}
+
+std::optional<qint64> QLThoughtGroupViewController::uniqueIDOfNoteAtIndex(qint64 index) const
+{
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note ? std::optional(note->uniqueID) : std::nullopt;
+}
+
+std::optional<IndexSet> QLThoughtGroupViewController::indexesOfConnectedNotes(const QLNoteRecord& note) const
+{
+    const IndexSet& ids = note.connectedNoteIDs;
     if (ids.isEmpty())
         return std::nullopt;
     IndexSet indexes;
@@ -37,19 +52,26 @@ std::optional<IndexSet> QLThoughtGroupViewController::indexesOfConnectedNotesFor
     return indexes;
 }
 
-std::optional<QString> QLThoughtGroupViewController::labelKeyForConnectionBetweenNoteAtIndex(qint64 index,
-                                                                                            qint64 otherIndex) const
+auto QLThoughtGroupViewController::labelIDsBetweenNoteAtIndex(qint64 index, qint64 otherIndex) const
+    -> std::optional<LabelIDs>
 {
-    const TDRNote* note = noteAtIndex(index);
-    const TDRNote* other = noteAtIndex(otherIndex);
+    const QLNoteRecord* note = recordAtIndex(index);
+    const QLNoteRecord* other = recordAtIndex(otherIndex);
     if (!note || !other)
         return std::nullopt;
     // Compared as unsigned numbers, as the ids were written.
-    quint64 first = quint64(note->uniqueID());
-    quint64 second = quint64(other->uniqueID());
-    if (second < first)
-        std::swap(first, second);
-    return QString::number(qint64(first)) + QLatin1Char(',') + QString::number(qint64(second));
+    const quint64 first = quint64(note->uniqueID);
+    const quint64 second = quint64(other->uniqueID);
+    return second < first ? LabelIDs(second, first) : LabelIDs(first, second);
+}
+
+std::optional<QString> QLThoughtGroupViewController::labelKeyForConnectionBetweenNoteAtIndex(qint64 index,
+                                                                                            qint64 otherIndex) const
+{
+    const std::optional<LabelIDs> ids = labelIDsBetweenNoteAtIndex(index, otherIndex);
+    if (!ids)
+        return std::nullopt;
+    return QString::number(qint64(ids->first)) + QLatin1Char(',') + QString::number(qint64(ids->second));
 }
 
 // ---- Data source ---------------------------------------------------------------------------------------
@@ -58,7 +80,7 @@ qint64 QLThoughtGroupViewController::numberOfNotesInThoughtGroupView(View&) { re
 
 QPointF QLThoughtGroupViewController::positionOfNoteAtIndex(View&, qint64 index)
 {
-    const NoteFacts* facts = factsAtIndex(index);
+    const QLNoteFacts* facts = factsAtIndex(index);
     return facts ? facts->position : QPointF();
 }
 
@@ -68,13 +90,9 @@ void QLThoughtGroupViewController::setStringValue(View&, const QString&, qint64)
 
 void QLThoughtGroupViewController::setStringValues(View&, const QStringList&, const IndexSet&) {}
 
-AttributedString QLThoughtGroupViewController::attributedStringValueForNoteAtIndex(View& view, qint64 index)
+AttributedString QLThoughtGroupViewController::attributedStringValueForNoteAtIndex(View&, qint64 index)
 {
-    TDRNote* note = noteAtIndex(index);
-    if (!note)
-        return AttributedString();
-    return note->attributedString(m_defaultFont, m_defaultTextColor, view.backgroundColor(),
-                                  m_usesRightToLeftTextDirection);
+    return factsAtIndex(index) ? m_displayStrings[size_t(index)] : AttributedString();
 }
 
 void QLThoughtGroupViewController::setAttributedStringValue(View&, const AttributedString&, qint64) {}
@@ -86,43 +104,43 @@ void QLThoughtGroupViewController::setAttributedStringValues(View&, const std::v
 
 bool QLThoughtGroupViewController::isBackgroundShapeAtIndex(View&, qint64 index)
 {
-    const NoteFacts* facts = factsAtIndex(index);
+    const QLNoteFacts* facts = factsAtIndex(index);
     return facts && facts->isBackgroundShape;
 }
 
 bool QLThoughtGroupViewController::isImageNoteAtIndex(View&, qint64 index)
 {
-    const NoteFacts* facts = factsAtIndex(index);
+    const QLNoteFacts* facts = factsAtIndex(index);
     return facts && facts->isImage;
 }
 
 std::optional<Image> QLThoughtGroupViewController::imageForNoteAtIndex(View&, qint64 index,
                                                                        std::optional<QString>* filename)
 {
-    const TDRNote* note = noteAtIndex(index);
+    const QLNoteRecord* note = recordAtIndex(index);
     if (!note)
         return std::nullopt;
     if (filename)
-        *filename = note->imageFileName();
-    return note->image();
+        *filename = note->picture ? note->picture->fileName : std::nullopt;
+    return note->picture ? note->picture->image : std::nullopt;
 }
 
 double QLThoughtGroupViewController::widthOfNoteAtIndex(View&, qint64 index)
 {
-    const NoteFacts* facts = factsAtIndex(index);
+    const QLNoteFacts* facts = factsAtIndex(index);
     return facts ? facts->width : 200.0;
 }
 
 double QLThoughtGroupViewController::heightOfBackgroundShapeAtIndex(View& view, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note && note->shapeHeight() > 0.0 ? note->shapeHeight() : view.defaultBackgroundShapeSize().height();
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note && note->shapeHeight > 0.0 ? note->shapeHeight : view.defaultBackgroundShapeSize().height();
 }
 
 double QLThoughtGroupViewController::fontSizeOfNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? note->fontSize() : 0.0;
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note ? note->style.fontSize : 0.0;
 }
 
 std::optional<IndexSet> QLThoughtGroupViewController::connectionsForNoteAtIndex(View&, qint64 index)
@@ -135,16 +153,16 @@ std::optional<AttributedString> QLThoughtGroupViewController::attributedLabelFor
 {
     if (fromIndex == toIndex)
         return std::nullopt;
-    const std::optional<QString> key = labelKeyForConnectionBetweenNoteAtIndex(fromIndex, toIndex);
-    const QString text = key ? m_labels.value(*key) : QString();
+    const std::optional<LabelIDs> ids = labelIDsBetweenNoteAtIndex(fromIndex, toIndex);
+    const QString text = ids ? m_labels.value(*ids) : QString();
     if (text.isEmpty())
         return std::nullopt;
     const Color background = view.backgroundColor();
     const Color color = m_defaultTextColor       ? *m_defaultTextColor
                         : hasPatternImage(background) ? Color::blackColor()
                                                       : contrastingLabelColor(background);
-    return connectionLabelText(text, m_defaultFont, noteAtIndex(fromIndex)->fontSize(),
-                               noteAtIndex(toIndex)->fontSize(), color.withAlpha(0.5));
+    return connectionLabelText(text, m_defaultFont, recordAtIndex(fromIndex)->style.fontSize,
+                               recordAtIndex(toIndex)->style.fontSize, color.withAlpha(0.5));
 }
 
 qint64 QLThoughtGroupViewController::newNoteAtPosition(View&, QPointF, double, const std::optional<IndexSet>&, qint64,
@@ -188,48 +206,48 @@ void QLThoughtGroupViewController::didEndResizingNoteAtIndex(View&, qint64) {}
 
 std::optional<Color> QLThoughtGroupViewController::textColorForNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
+    const QLNoteRecord* note = recordAtIndex(index);
     if (!note)
         return std::nullopt;
-    return note->textColor() ? note->textColor() : m_defaultTextColor;
+    return note->style.textColor ? note->style.textColor : m_defaultTextColor;
 }
 
 qint64 QLThoughtGroupViewController::borderThicknessForNoteAtIndex(View&, qint64 index)
 {
-    const NoteFacts* facts = factsAtIndex(index);
+    const QLNoteFacts* facts = factsAtIndex(index);
     return facts ? facts->borderThickness : 0;
 }
 
 NoteBorderStyle QLThoughtGroupViewController::borderTypeForNoteAtIndex(View&, qint64 index)
 {
-    const NoteFacts* facts = factsAtIndex(index);
+    const QLNoteFacts* facts = factsAtIndex(index);
     return facts ? facts->borderType : NoteBorderStyle::rounded;
 }
 
 std::optional<Color> QLThoughtGroupViewController::borderColorForNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? note->borderColor() : std::nullopt;
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note ? note->borderColor : std::nullopt;
 }
 
 std::optional<Color> QLThoughtGroupViewController::fillColorForNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? note->fillColor() : std::nullopt;
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note ? note->fillColor : std::nullopt;
 }
 
 NSTextAlignment QLThoughtGroupViewController::textAlignmentForNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? note->alignment() : NSTextAlignment::natural;
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note ? note->style.alignment : NSTextAlignment::natural;
 }
 
 bool QLThoughtGroupViewController::autoSizingCanChangeHorizontalPositionOfNoteAtIndex(View&, qint64) { return false; }
 
 double QLThoughtGroupViewController::textIndentForNoteAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note ? double(note->indentLevel()) * double(TDRNote::defaultIndent) : 0.0;
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note ? double(note->style.indentLevel) * double(TDRNote::defaultIndent) : 0.0;
 }
 
 double QLThoughtGroupViewController::defaultIndentIntervalForThoughtGroupView(View&)
@@ -241,25 +259,25 @@ bool QLThoughtGroupViewController::canIndentNotesAtIndexes(View&, const IndexSet
 
 ArrowStyle QLThoughtGroupViewController::arrowStyleForLineFromNoteAtIndex(View&, qint64 fromIndex, qint64 toIndex)
 {
-    const TDRNote* from = noteAtIndex(fromIndex);
-    const TDRNote* to = noteAtIndex(toIndex);
+    const QLNoteRecord* from = recordAtIndex(fromIndex);
+    const QLNoteRecord* to = recordAtIndex(toIndex);
     if (!from || !to)
         return ArrowStyle::none;
-    return from->pointsToNoteIDs().contains(to->uniqueID()) ? ArrowStyle::closed : ArrowStyle::none;
+    return from->pointsToNoteIDs.contains(to->uniqueID) ? ArrowStyle::closed : ArrowStyle::none;
 }
 
 void QLThoughtGroupViewController::textColorDidChangeToColor(View&, const Color&, qint64) {}
 
 bool QLThoughtGroupViewController::fadeNoteAtIndex(View&, qint64 index)
 {
-    const NoteFacts* facts = factsAtIndex(index);
+    const QLNoteFacts* facts = factsAtIndex(index);
     return facts && facts->isFaded;
 }
 
 bool QLThoughtGroupViewController::noteHasShadowAtIndex(View&, qint64 index)
 {
-    const TDRNote* note = noteAtIndex(index);
-    return note && note->hasShadow();
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note && note->hasShadow;
 }
 
 std::unique_ptr<QMenu> QLThoughtGroupViewController::contextualMenuForNoteIndexes(View&, const IndexSet&,

@@ -22,14 +22,14 @@ void QLThoughtGroupViewController::drawDocumentThumbnailInContext(QPainter& pain
 void QLThoughtGroupViewController::draw(QPainter& painter, QSizeF size, bool centred)
 {
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
-    const QRectF notes = m_notes.empty() ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
+    const QRectF notes = notesCount() == 0 ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
     painter.save();
     const Color background = canvas.backgroundColor();
     // A pattern lies over white, as on the board.
     if (background.isPattern())
         painter.fillRect(QRectF(QPointF(), size), Qt::white);
     painter.fillRect(QRectF(QPointF(), size), GraphicsContext::brush(background));
-    if (!m_notes.empty()) {
+    if (!notesCount() == 0) {
         const QPointF origin = centred ? QPointF((size.width() - notes.width()) / 2, (size.height() - notes.height()) / 2)
                                        : QPointF(10, 10);
         painter.translate(origin - notes.topLeft());

@@ -1,6 +1,7 @@
 // Reading a board file for its preview: its notes, labels and display settings, then the sizes of
 // the preview and the thumbnail.
 #include "QLThoughtGroupViewController.h"
+#include "QLNoteRecord.h"
 
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Models/TDRNote.h"
@@ -32,10 +33,29 @@ std::optional<Color> backgroundColorFromText(const QString& text)
     return HXColorFromXMLStringValue(text);
 }
 
+// The ids a label's key names when it has the form the canvas's questions are looked up by:
+// "smaller,larger", compared unsigned, as the numbers are written. A label under any other key
+// is never shown.
+std::optional<std::pair<quint64, quint64>> labelIDsOfKey(const QString& key)
+{
+    const qsizetype comma = key.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return std::nullopt;
+    bool firstIsNumber = false;
+    bool secondIsNumber = false;
+    const qint64 first = QStringView(key).left(comma).toLongLong(&firstIsNumber);
+    const qint64 second = QStringView(key).mid(comma + 1).toLongLong(&secondIsNumber);
+    if (!firstIsNumber || !secondIsNumber || quint64(second) < quint64(first)
+        || QString::number(first) + QLatin1Char(',') + QString::number(second) != key)
+        return std::nullopt;
+    return std::pair(quint64(first), quint64(second));
+}
+
 } // namespace
 
 QLThoughtGroupViewController::QLThoughtGroupViewController()
-    : m_thoughtGroupView(std::make_unique<TDRThoughtGroupView>(QRectF(0, 0, 100, 100)))
+    : m_records(std::make_unique<QLNoteRecords>())
+    , m_thoughtGroupView(std::make_unique<TDRThoughtGroupView>(QRectF(0, 0, 100, 100)))
 {
     m_thoughtGroupView->setIsRichText(true);
     m_thoughtGroupView->setPrintsBackground(true);
@@ -69,7 +89,7 @@ std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::make
         const TDRThoughtGroupView::ReloadBatch batch(*controller->m_thoughtGroupView);
         controller->read(parse);
         controller->prepareCanvas();
-        if (thumbnailBound && !controller->m_notes.empty()) {
+        if (thumbnailBound && controller->notesCount() > 0) {
             // Laid-out text only makes the board larger and its thumbnail's scale smaller: text
             // below a pixel at the scale of the notes' extent before layout is below one in the
             // thumbnail too.
@@ -86,8 +106,9 @@ void QLThoughtGroupViewController::read(const Parse& parse)
     // The pictures of one document share one budget, as when the program opens it.
     const PictureBudget::Scope pictures;
     TDRThoughtGroupView* canvas = m_thoughtGroupView.get();
-    std::vector<std::shared_ptr<TDRNote>> shapes;
-    std::vector<std::shared_ptr<TDRNote>> notes;
+    auto records = std::make_unique<QLNoteRecords>();
+    std::vector<QLNoteFacts> shapes;
+    std::vector<QLNoteFacts> notes;
     // The first element of each name among the root's children is the one read; its items are
     // handed out as the parser reads them and leave the tree at once.
     std::optional<XMLElement> shapesContainer;
@@ -107,30 +128,30 @@ void QLThoughtGroupViewController::read(const Parse& parse)
         *container = element;
         return true;
     };
-    QHash<QString, QString> labels;
+    QHash<LabelIDs, QString> labels;
     streamed.child = [&](const XMLElement& container, const XMLElement& child) {
         if (container == labelsContainer) {
             if (child.name().compare(QLatin1String("label"), Qt::CaseInsensitive) != 0)
                 return;
-            const QString ids = child.attribute(u"IDs").value_or(QString());
+            const std::optional<LabelIDs> ids = labelIDsOfKey(child.attribute(u"IDs").value_or(QString()));
             const QString text = child.stringValue();
-            if (!ids.isEmpty() && !text.isEmpty())
-                labels.insert(ids, text);
+            if (ids && !text.isEmpty())
+                labels.insert(*ids, text);
             return;
         }
-        (container == shapesContainer ? shapes : notes).push_back(TDRNote::fromXml(child, canvas));
+        const bool isShape = container == shapesContainer;
+        const std::shared_ptr<TDRNote> note = TDRNote::fromXml(child, canvas);
+        (isShape ? shapes : notes).push_back(factsOfNote(*note));
+        records->append(isShape, recordOfNote(*note));
     };
     const std::optional<XMLDocument> document = parse(streamed);
     const std::optional<XMLElement> root = document ? document->rootElement() : std::nullopt;
     if (!root || !isBoardRoot(root->name()))
         return;
     m_didReadDocument = true;
-    m_notes = std::move(shapes);
-    m_notes.reserve(m_notes.size() + notes.size());
-    for (std::shared_ptr<TDRNote>& note : notes)
-        if (note)
-            m_notes.push_back(std::move(note));
-    std::erase(m_notes, nullptr);
+    m_facts = std::move(shapes);
+    m_facts.insert(m_facts.end(), notes.begin(), notes.end());
+    m_records = std::move(records);
     m_labels = std::move(labels);
     readSettings(*root);
 }
@@ -173,17 +194,20 @@ void QLThoughtGroupViewController::prepareCanvas()
 {
     if (!m_hasDefaultFont)
         m_defaultFont = NSFont::defaultFont();
-    m_firstIndexOfID.reserve(qsizetype(m_notes.size()));
-    for (qint64 index = qint64(m_notes.size()) - 1; index >= 0; --index)
-        m_firstIndexOfID.insert(m_notes[size_t(index)]->uniqueID(), index);
-    m_facts.reserve(m_notes.size());
-    m_connectedIndexes.reserve(m_notes.size());
-    for (const std::shared_ptr<TDRNote>& note : m_notes) {
-        m_facts.push_back(NoteFacts{note->position(), note->width() > 0.0 ? note->width() : 200.0,
-                                    note->borderThickness(), note->borderType(),
-                                    note->itemTypeInt() == TDRNote::backgroundShapeItemType, note->image().has_value(),
-                                    note->isFaded()});
-        m_connectedIndexes.push_back(indexesOfConnectedNotesForNote(*note));
+    const QLNoteRecords& records = *m_records;
+    m_firstIndexOfID.reserve(qsizetype(records.size()));
+    for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
+        m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
+    m_connectedIndexes.reserve(records.size());
+    m_displayStrings.reserve(records.size());
+    for (size_t index = 0; index < records.size(); ++index) {
+        const QLNoteRecord& note = records[index];
+        m_connectedIndexes.push_back(indexesOfConnectedNotes(note));
+        // As a note gives it: nothing for no text or an empty one.
+        m_displayStrings.push_back(note.string && !note.string->isEmpty()
+                                       ? TDRNote::displayString(*note.string, note.runs, note.style, m_defaultFont,
+                                                                m_defaultTextColor, m_usesRightToLeftTextDirection)
+                                       : AttributedString());
     }
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     canvas.setDefaultNoteAttributes(attributes(m_defaultFont));

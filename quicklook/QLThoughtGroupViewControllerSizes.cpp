@@ -34,7 +34,7 @@ QSizeF QLThoughtGroupViewController::thumbnailSizeFor(const QRectF& notes)
 void QLThoughtGroupViewController::computeSizes()
 {
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
-    const QRectF notes = m_notes.empty() ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
+    const QRectF notes = notesCount() == 0 ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
     m_previewSize = previewSizeFor(notes);
     m_thumbnailSize = thumbnailSizeFor(notes);
 }

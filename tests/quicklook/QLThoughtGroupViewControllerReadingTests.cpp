@@ -2,7 +2,6 @@
 // the version rules, and the sizes of the preview and the thumbnail.
 #include "QLThoughtGroupViewController.h"
 
-#include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/FontUtilities.h"
 #include "Platform/Color.h"
@@ -81,12 +80,14 @@ TEST(QLPreviewReading, ShapesComeBeforeNotesWhateverTheFileOrder)
                                        + QStringLiteral("</Notes><BackgroundShapes><Shape ID=\"2\" Position=\"0,0\" "
                                                         "Width=\"300\" Height=\"200\"/></BackgroundShapes>")));
     ASSERT_EQ(controller->notesCount(), 3);
-    EXPECT_EQ(controller->noteAtIndex(0)->uniqueID(), 2);
-    EXPECT_EQ(controller->noteAtIndex(0)->itemTypeInt(), TDRNote::backgroundShapeItemType);
-    EXPECT_EQ(controller->noteAtIndex(1)->uniqueID(), 5);
-    EXPECT_EQ(controller->noteAtIndex(2)->uniqueID(), 6);
-    EXPECT_EQ(controller->noteAtIndex(3), nullptr);
-    EXPECT_EQ(controller->noteAtIndex(-1), nullptr);
+    TDRThoughtGroupView& canvas = controller->thoughtGroupView();
+    EXPECT_EQ(controller->uniqueIDOfNoteAtIndex(0), 2);
+    EXPECT_TRUE(controller->isBackgroundShapeAtIndex(canvas, 0));
+    EXPECT_EQ(controller->uniqueIDOfNoteAtIndex(1), 5);
+    EXPECT_FALSE(controller->isBackgroundShapeAtIndex(canvas, 1));
+    EXPECT_EQ(controller->uniqueIDOfNoteAtIndex(2), 6);
+    EXPECT_EQ(controller->uniqueIDOfNoteAtIndex(3), std::nullopt);
+    EXPECT_EQ(controller->uniqueIDOfNoteAtIndex(-1), std::nullopt);
 }
 
 TEST(QLPreviewReading, LabelsAreKeyedBySmallerIdFirstInAnyCase)
@@ -94,7 +95,8 @@ TEST(QLPreviewReading, LabelsAreKeyedBySmallerIdFirstInAnyCase)
     const auto controller = read(board(
         QStringLiteral("<Notes>") + note(3, "10,10", "") + note(4, "10,100") + note(7, "200,10")
         + QStringLiteral("</Notes><Labels><LABEL IDs=\"3,4\">upper</LABEL><Label IDs=\"4,7\"></Label>"
-                         "<label>no ids</label><Other IDs=\"3,7\">not a label</Other></Labels>")));
+                         "<label>no ids</label><Other IDs=\"3,7\">not a label</Other>"
+                         "<Label IDs=\"7,4\">larger first</Label><Label IDs=\"3, 7\">spaced</Label></Labels>")));
     EXPECT_EQ(controller->labelKeyForConnectionBetweenNoteAtIndex(0, 1), QStringLiteral("3,4"));
     EXPECT_EQ(controller->labelKeyForConnectionBetweenNoteAtIndex(1, 0), QStringLiteral("3,4"));
     EXPECT_EQ(controller->labelKeyForConnectionBetweenNoteAtIndex(2, 0), QStringLiteral("3,7"));
@@ -200,12 +202,13 @@ TEST(QLPreviewReading, ConnectedNotesByTheirFirstIndex)
     const auto controller = read(board(QStringLiteral("<Notes>") + note(1, "0,0", "")
                                        + QStringLiteral("<Note ID=\"2\" Position=\"0,50\"><ConnectedNoteIDs>1,9,3</ConnectedNoteIDs></Note>")
                                        + note(3, "0,100") + note(3, "0,150") + QStringLiteral("</Notes>")));
-    const std::optional<IndexSet> connected = controller->indexesOfConnectedNotesForNote(*controller->noteAtIndex(1));
+    TDRThoughtGroupView& canvas = controller->thoughtGroupView();
+    const std::optional<IndexSet> connected = controller->connectionsForNoteAtIndex(canvas, 1);
     ASSERT_TRUE(connected);
     IndexSet expected(0);
     expected.insert(2);
     EXPECT_EQ(*connected, expected);
-    EXPECT_EQ(controller->indexesOfConnectedNotesForNote(*controller->noteAtIndex(3)), std::nullopt);
+    EXPECT_EQ(controller->connectionsForNoteAtIndex(canvas, 3), std::nullopt);
 }
 
 // A board file is parsed as it is read; it shows as its bytes do. Only a regular file is opened.
@@ -224,8 +227,9 @@ TEST(QLPreviewReading, AFileReadsAsItsBytesAndOnlyARegularFileIsOpened)
     ASSERT_EQ(fromFile->notesCount(), fromBytes->notesCount());
     ASSERT_GT(fromFile->notesCount(), 0);
     for (qint64 index = 0; index < fromFile->notesCount(); ++index) {
-        EXPECT_EQ(fromFile->noteAtIndex(index)->uniqueID(), fromBytes->noteAtIndex(index)->uniqueID());
-        EXPECT_EQ(fromFile->noteAtIndex(index)->position(), fromBytes->noteAtIndex(index)->position());
+        EXPECT_EQ(fromFile->uniqueIDOfNoteAtIndex(index), fromBytes->uniqueIDOfNoteAtIndex(index));
+        EXPECT_EQ(fromFile->positionOfNoteAtIndex(fromFile->thoughtGroupView(), index),
+                  fromBytes->positionOfNoteAtIndex(fromBytes->thoughtGroupView(), index));
     }
     EXPECT_EQ(fromFile->thumbnailSize(), fromBytes->thumbnailSize());
     EXPECT_EQ(fromFile->defaultFont(), fromBytes->defaultFont());

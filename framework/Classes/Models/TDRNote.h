@@ -294,6 +294,18 @@ public:
     // leaves the cache alone.
     AttributedString attributedString(const std::optional<QFont>& font, const std::optional<Color>& defaultTextColor,
                                       const std::optional<Color>& backgroundColor, bool rightToLeft);
+    // The note-wide style of a display string, and the display string attributedString builds for
+    // a text that is not empty, uncached, from text, runs and style kept apart from a note (the
+    // preview keeps no notes).
+    struct DisplayStyle {
+        double fontSize = 12.0;
+        NSTextAlignment alignment = NSTextAlignment::natural;
+        qint64 indentLevel = 0;
+        std::optional<Color> textColor;
+    };
+    static AttributedString displayString(const QString& text, const std::optional<std::vector<AttributeRun>>& runs,
+                                          const DisplayStyle& style, const std::optional<QFont>& font,
+                                          const std::optional<Color>& defaultTextColor, bool rightToLeft);
     // The display string for the arguments of the cached one; after the cache was dropped, the
     // default font, no default colours, left to right.
     AttributedString currentAttributedString();

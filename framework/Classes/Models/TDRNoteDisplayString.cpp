@@ -44,6 +44,42 @@ TextAttributes runAttributes(const TDRNote::AttributeRun& run, const QFont& disp
 
 } // namespace
 
+AttributedString TDRNote::displayString(const QString& text, const std::optional<std::vector<AttributeRun>>& runs,
+                                       const DisplayStyle& style, const std::optional<QFont>& font,
+                                       const std::optional<Color>& defaultTextColor, bool rightToLeft)
+{
+    const QFont displayFont = font ? NSFontManager::convertFont(*font, style.fontSize) : NSFont::defaultFont(style.fontSize);
+
+    ParagraphStyle paragraph;
+    paragraph.alignment = style.alignment;
+    if (rightToLeft)
+        paragraph.baseWritingDirection = NSWritingDirection::rightToLeft;
+    if (style.indentLevel > 0) {
+        const double indent = double(defaultIndent) * double(style.indentLevel);
+        paragraph.firstLineHeadIndent = indent;
+        paragraph.headIndent = indent;
+    }
+
+    TextAttributes base{.font = displayFont, .paragraphStyle = paragraph};
+    // A note's own colour always shows, black included; a black default is the text system's own.
+    if (style.textColor)
+        base.foregroundColor = style.textColor;
+    else if (defaultTextColor && !isBlack(*defaultTextColor))
+        base.foregroundColor = defaultTextColor;
+
+    AttributedString display(text, base);
+    if (runs) {
+        const std::optional<Color> lineColor = style.textColor ? style.textColor : defaultTextColor;
+        for (const AttributeRun& run : *runs) {
+            // A run reaching past the end is dropped whole, not clipped.
+            if (!run.range || !liesWithin(*run.range, display.length()))
+                continue;
+            display.addAttributes(runAttributes(run, displayFont, lineColor), *run.range);
+        }
+    }
+    return display;
+}
+
 AttributedString TDRNote::attributedString(const std::optional<QFont>& font, const std::optional<Color>& defaultTextColor,
                                            const std::optional<Color>& backgroundColor, bool rightToLeft)
 {
@@ -59,35 +95,10 @@ AttributedString TDRNote::attributedString(const std::optional<QFont>& font, con
         clearTextCache();
     }
 
-    const QFont displayFont = font ? NSFontManager::convertFont(*font, d().fontSize) : NSFont::defaultFont(d().fontSize);
-
-    ParagraphStyle paragraph;
-    paragraph.alignment = d().alignment;
-    if (rightToLeft)
-        paragraph.baseWritingDirection = NSWritingDirection::rightToLeft;
-    if (d().indentLevel > 0) {
-        const double indent = double(defaultIndent) * double(d().indentLevel);
-        paragraph.firstLineHeadIndent = indent;
-        paragraph.headIndent = indent;
-    }
-
-    TextAttributes base{.font = displayFont, .paragraphStyle = paragraph};
-    // A note's own colour always shows, black included; a black default is the text system's own.
-    if (d().textColor)
-        base.foregroundColor = d().textColor;
-    else if (defaultTextColor && !isBlack(*defaultTextColor))
-        base.foregroundColor = defaultTextColor;
-
-    AttributedString display(*d().string, base);
-    if (d().attributesInfo) {
-        const std::optional<Color> lineColor = d().textColor ? d().textColor : defaultTextColor;
-        for (const AttributeRun& run : *d().attributesInfo) {
-            // A run reaching past the end is dropped whole, not clipped.
-            if (!run.range || !liesWithin(*run.range, display.length()))
-                continue;
-            display.addAttributes(runAttributes(run, displayFont, lineColor), *run.range);
-        }
-    }
+    AttributedString display =
+        displayString(*d().string, d().attributesInfo,
+                      DisplayStyle{d().fontSize, d().alignment, d().indentLevel, d().textColor}, font, defaultTextColor,
+                      rightToLeft);
 
     m_cachedAttributedStringInfo = std::make_shared<const CachedAttributedStringInfo>(
         CachedAttributedStringInfo{display, font, defaultTextColor, backgroundColor, rightToLeft});
