@@ -20,7 +20,7 @@
 // (zoom, pinch and wheel), TDRCanvasSlideShow (random notes, the slide show), TDRCanvasAccessibility
 // (the elements assistive software sees), TDRCanvasHover (hover, cursor, tracking areas, tool tips),
 // TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
-// selection, the marquee).
+// selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -79,6 +79,7 @@ class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRCanvasAccessibility;
 class TDRCanvasDragAndDrop;
+class TDRCanvasEditSession;
 class TDRCanvasHover;
 class TDRCanvasSelection;
 class TDRCanvasSlideShow;
@@ -380,11 +381,9 @@ public:
     const QHash<QString, qint64>& toolTipInfo() const;
     void setToolTipInfo(QHash<QString, qint64> info);
 
-    bool noteEditorFontSizeDidChangeWhileEditing() const { return m_noteEditorFontSizeDidChangeWhileEditing; }
-    void setNoteEditorFontSizeDidChangeWhileEditing(bool changed)
-    {
-        m_noteEditorFontSizeDidChangeWhileEditing = changed;
-    }
+    // The edit's (TDRCanvasEditSession.h).
+    bool noteEditorFontSizeDidChangeWhileEditing() const;
+    void setNoteEditorFontSizeDidChangeWhileEditing(bool changed);
 
     // The drag from here under way (TDRCanvasDragAndDrop.h).
     QSizeF dragImagePointOffset() const;
@@ -762,9 +761,11 @@ public:
     // The same around a union of frames already made.
     static QRectF backgroundShapeRectAround(const QRectF& enclosing);
 
-    // ---- Starting an edit in place (TDRThoughtGroupViewStartEditing.cpp, ...EditedText.cpp,
-    //      ...Scrolling.cpp) ------------------------------------------------------------------------
+    // ---- Starting, font sizes and ending an edit in place (TDRCanvasEditSession.h, forwarded;
+    //      scrolling: ...Scrolling.cpp) -----------------------------------------------------------
 
+    // The edit's own state and code.
+    TDRCanvasEditSession& editSession() const;
     // Puts the editor over a text note with the note's text and gives it the keyboard focus:
     // nothing on a static preview, during a quick zoom, or for an index that names no laid-out text
     // note. A running edit is ended first (the canvas takes the focus, which commits it); should
@@ -785,25 +786,9 @@ public:
     // the editor taken away and emptied, editedNoteIndex -1, the note undo stack emptied, the canvas
     // focused. Nothing reaches the data source or the document's undo manager; the caller reloads.
     void discardEditing();
-
-    // ---- Font sizes of the selection (TDRThoughtGroupViewFontSizes.cpp) ----------------------------
-
-    enum class TZRelativeSize { bigger, smaller };
-    // One font step on the selected notes as one undo group of the document: with auto-sizing,
-    // pictures 10 points wider or narrower (never below 20), notes fitted to one line recorded
-    // before the data source's step and re-fitted after it (growing for bigger, shrinking for
-    // smaller, anchored by their alignment); the editor brought to the note's new size (a size of
-    // 0 ends the edit) and put on the new text rectangle; one reload, then updateSelectedFont.
-    // Nothing on a locked board, a static preview or without a data source.
-    void changeFontToSize(TZRelativeSize size);
+    // One font step up or down on the selection (TDRCanvasEditSession::changeFontToSize).
     void makeFontBigger(const ValidatedUserInterfaceItem* sender = nullptr);
     void makeFontSmaller(const ValidatedUserInterfaceItem* sender = nullptr);
-    // Every run of the edited text at `size` (one step of the editor's history); an empty text
-    // gets it for typing. Raises noteEditorFontSizeDidChangeWhileEditing; nothing without an edit.
-    void updateNoteEditorFontToHaveSize(double size);
-
-    // ---- Ending an edit (TDRThoughtGroupViewEndEditing.cpp) ----------------------------------------
-
     // The editor lost the focus to `newFocus` (may be null). Ignored for another editor, without a
     // data source, or for an edited index without a laid-out rectangle, and while the focus went to a
     // popup window other than the canvas's (the edit goes on). Otherwise the text is written back
@@ -813,35 +798,13 @@ public:
     // and the board reloaded. A press on the edited note's left or right resize handle (the press
     // being handled) commits the laid-out frame instead of fitting.
     void textDidEndEditing(TDRNoteEditor* editor, QWidget* newFocus);
-    // The board point of the mouse press the canvas is handling, none outside one.
-    void setMousePressBeingHandled(std::optional<QPointF> point) { m_mousePressBeingHandled = point; }
-    // The editor's undo manager: noteUndoManager for the canvas's editor, none for another.
-    UndoManager* undoManagerFor(const QWidget* textView) const;
-    // The editor's rich text as the note stores it, `stored` being the note's text now: fonts
-    // consolidated to the default family, and the contrasting colour the edit began with taken off
-    // again when the note has no colour of its own.
+    // The editor's rich text as the note stores it (TDRCanvasEditSession.h).
     AttributedString noteEditorTextForStoring(const TDRNoteEditor& editor, const AttributedString& stored) const;
-    // A plain click on a link in the edited text: a web link opens (LinkOpening: asking first for
-    // schemes other than http, https and mailto), answering whether it opened; a link given as text
-    // is left to the editor (false).
+    // A plain click on a link in the edited text (TDRCanvasEditSession::clickedOnLink).
     bool clickedOnLink(const QWidget* textView, const TextLink& link);
     // Return (keypad = false) or keypad Enter in the editor: true when it ended the edit instead of
     // breaking the line (Return only with returnEndsEditing).
     bool noteEditorInsertNewlineEndsEditing(const QWidget* textView, bool keypad);
-    // The text the editor starts from: a copy of the data source's text (rich text), or its string
-    // in defaultNoteAttributes (plain text), coloured adjustedForegroundColorForNoteBeingEdited
-    // all over when its first character has no colour. Without a data source a line goes to
-    // standard output and the text is empty.
-    AttributedString attributedStringForNoteBeingEdited(qint64 index) const;
-    // The contrasting label colour (black or white) of the edited note's fill, else of the pattern
-    // background's average colour (black without one), else of the background colour.
-    Color adjustedForegroundColorForNoteBeingEdited() const;
-    // Widens the text rectangle of a note showing one line of `string` to defaultNoteWidth (less
-    // the padding), at most to one padding short of the canvas's right edge, and raises
-    // `changedWidth`; a right-aligned note keeps its right edge and a centred one its centre when
-    // the delegate lets auto-sizing move it sideways; a rectangle that would start left of the
-    // board ends where it did and starts one padding in. A note of more lines keeps its width.
-    void adjust(QRectF& textRect, const AttributedString& string, qint64 index, bool& changedWidth) const;
     // Scrolls the note into view only when it lies wholly outside the visible area.
     void scrollNoteAtIndexToVisibleIfNeeded(qint64 index);
     // Scrolls the enclosing scroll view so the note's laid-out rectangle shows; nothing for an
@@ -1652,13 +1615,6 @@ private:
     // Teardown: deletes the editor the canvas made, and leaves an editor given from outside to its
     // owner.
     void releaseNoteEditor();
-    // Starting an edit (...StartEditing.cpp, ...EditedText.cpp).
-    void loadNoteEditor(TDRNoteEditor& editor, qint64 index, const AttributedString& text, const QRectF& frame);
-    void colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text);
-    void colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index);
-    void placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event);
-    void writeBackEditedText(TDRNoteEditor& editor, qint64 index, bool handleClick, bool& noteRemoved);
-    bool endsAtResizeHandle(qint64 index) const;
     void sizeToBoardFrame();
     void updateFadedPatternColor();
     // The data source and delegate take the canvas by non-const reference.
@@ -1822,9 +1778,10 @@ private:
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;
     bool m_hasPatternImageBackground = false;
-    std::optional<QPointF> m_mousePressBeingHandled;
-    bool m_isEndingEdit = false; // hiding the editor moves the focus again
-    bool m_noteEditorFontSizeDidChangeWhileEditing = false;
+    // An edit in place: its start, font steps and end; it reaches the editor's placement and the
+    // layout follow-up of a note widened for its edit.
+    friend class TDRCanvasEditSession;
+    std::unique_ptr<TDRCanvasEditSession> m_editSession;
     qint64 m_dropOnIndex = -1;
     // Drag source and drop target.
     std::unique_ptr<TDRCanvasDragAndDrop> m_dragAndDrop;

@@ -9,6 +9,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
@@ -95,6 +96,7 @@ TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(
 
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
     : QWidget(parent),
+      m_editSession(std::make_unique<TDRCanvasEditSession>(*this)),
       m_dragAndDrop(std::make_unique<TDRCanvasDragAndDrop>(*this)),
       m_zoom(std::make_unique<TDRCanvasZoom>(*this)),
       m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this)),
