@@ -14,13 +14,14 @@
 // Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces) and one
 // TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
-// StartEditing, Construction, …); the blocks below name the file that holds their members.
+// Construction, …); the blocks below name the file that holds their members.
 // Collaborators the canvas owns hold a concern's state and code behind their own header
 // (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor): TDRCanvasZoom
 // (zoom, pinch and wheel), TDRCanvasSlideShow (random notes, the slide show), TDRCanvasAccessibility
 // (the elements assistive software sees), TDRCanvasHover (hover, cursor, tracking areas, tool tips),
 // TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
-// selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place).
+// selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place),
+// TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -81,6 +82,7 @@ class TDRCanvasAccessibility;
 class TDRCanvasDragAndDrop;
 class TDRCanvasEditSession;
 class TDRCanvasHover;
+class TDRCanvasKeyboardMoves;
 class TDRCanvasSelection;
 class TDRCanvasSlideShow;
 class TDRCanvasZoom;
@@ -980,21 +982,13 @@ public:
     bool isSingleLineAutoFittedNote(qint64 index) const override;
     bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 
-    // ---- Movement mode, keyboard moves and deleting (TDRThoughtGroupViewMovementMode.cpp,
-    //      ...KeyboardMoves.cpp, ...Deleting.cpp) -----------------------------------------------------
+    // ---- Movement mode, keyboard moves (TDRCanvasKeyboardMoves.h, forwarded) and deleting
+    //      (...Deleting.cpp) --------------------------------------------------------------------------
 
+    // The arrow keys' own state and code, and the movement-mode panel.
+    TDRCanvasKeyboardMoves& keyboardMoves() const;
     // Flips arrowKeysMoveNotes (its setter shows the mode panel and posts the change).
     void toggleMovementMode(const ValidatedUserInterfaceItem* sender = nullptr);
-    // The heads-up panel that names the mode: 300 × 80 with one centred label in the light system
-    // font of 26 points. Made on first read and kept; a panel set here replaces it (none: the
-    // next read makes a new one).
-    const std::shared_ptr<MQNotificationPanel>& moveModeNotificationPanel();
-    void setMoveModeNotificationPanel(std::shared_ptr<MQNotificationPanel> panel);
-    // Writes "Movement Mode" or "Selection Mode" into the panel's label, in the label's own font
-    // and colour, and shows the panel over the window for 1 second. Nothing without a window, or
-    // when the panel's first subview is not a label.
-    void showMovementModeNotificationPane(QWidget* window, MQNotificationPanelVerticalAlignment alignment);
-    static constexpr double movementModePanelSeconds = 1.0;
 
     // One arrow press (`modifyingSelection`: with Shift). Nothing on a static preview; the refusal
     // beep on an empty board. In movement mode on an editable board the selection moves 1 point (10
@@ -1005,21 +999,8 @@ public:
     void move(TextDirection direction, bool modifyingSelection = false);
     // The widget's own move (placing it in its parent) stays beside the arrow press.
     using QWidget::move;
-    // Moves the selection and the items stuck to its shapes through the data source's setPositions,
-    // as one step. Nothing on a static preview or for no direction; with nothing selected the
-    // canvas scrolls instead (moveCanvas). Left and up start from the data source's positions, a
-    // long step shrunk to the smallest positive coordinate among the items, and refuse the whole
-    // move (silently) when any item would pass 0; right and down start from the laid-out frames'
-    // origins and have no limit. The item leading in the direction is scrolled into view after.
+    // Moves the selection and the items stuck to its shapes as one step (TDRCanvasKeyboardMoves.h).
     void moveSelectedNotes(TextDirection direction, double distance);
-    void moveSelectedNotesUp(double distance) { moveSelectedNotes(TextDirection::top, distance); }
-    void moveSelectedNotesDown(double distance) { moveSelectedNotes(TextDirection::bottom, distance); }
-    void moveSelectedNotesLeft(double distance) { moveSelectedNotes(TextDirection::left, distance); }
-    void moveSelectedNotesRight(double distance) { moveSelectedNotes(TextDirection::right, distance); }
-    // Scrolls the visible area 10 points, whatever the distance; a left or up step that would pass
-    // the board's origin is not made at all. Nothing outside a scroll view.
-    void moveCanvas(TextDirection direction, double distance);
-    static constexpr double canvasScrollStep = 10.0;
 
     // The delete action ("delete:"; `delete` is a C++ keyword): removes the selected notes, or the
     // refusal beep with no selection, on a locked board or on a static preview.
@@ -1861,8 +1842,9 @@ private:
     // Passes a press, move or release on to the editor's text (canvas pixels mapped into it).
     void forwardToNoteEditor(const QMouseEvent& event, QWidget* target);
 
-    // Movement mode: the panel that names the mode, made on first use.
-    std::shared_ptr<MQNotificationPanel> m_moveModeNotificationPanel;
+    // Arrow keys and the movement-mode panel; reads the board frame as it stands.
+    friend class TDRCanvasKeyboardMoves;
+    std::unique_ptr<TDRCanvasKeyboardMoves> m_keyboardMoves;
 
     // ---- The keyboard (TDRThoughtGroupViewKeyDown.cpp)
     // "US: " and "RS: " with the undo manager's stacks; nothing without one.

@@ -11,6 +11,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
@@ -102,7 +103,8 @@ TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
       m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this)),
       m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this)),
       m_hover(std::make_unique<TDRCanvasHover>(*this)),
-      m_selection(std::make_unique<TDRCanvasSelection>(*this))
+      m_selection(std::make_unique<TDRCanvasSelection>(*this)),
+      m_keyboardMoves(std::make_unique<TDRCanvasKeyboardMoves>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
