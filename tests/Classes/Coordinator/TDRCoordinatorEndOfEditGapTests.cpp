@@ -6,6 +6,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
 #include "Platform/UndoManager.h"
@@ -73,9 +74,9 @@ struct Board {
     {
         const QRectF rect = canvas().resizingHandleRectForNote(handle, index);
         ASSERT_FALSE(rect.isEmpty());
-        canvas().setMousePressBeingHandled(rect.center());
+        canvas().editSession().setMousePressBeingHandled(rect.center());
         canvas().endEditingByTakingFocus();
-        canvas().setMousePressBeingHandled(std::nullopt);
+        canvas().editSession().setMousePressBeingHandled(std::nullopt);
     }
     QRectF frame(qint64 index) const { return canvas().rectOfNoteAtIndex(index); }
     bool consumed() const

@@ -14,13 +14,14 @@
 // Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces) and one
 // TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
-// StartEditing, Construction, …); the blocks below name the file that holds their members.
+// Construction, …); the blocks below name the file that holds their members.
 // Collaborators the canvas owns hold a concern's state and code behind their own header
 // (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor): TDRCanvasZoom
 // (zoom, pinch and wheel), TDRCanvasSlideShow (random notes, the slide show), TDRCanvasAccessibility
 // (the elements assistive software sees), TDRCanvasHover (hover, cursor, tracking areas, tool tips),
 // TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
-// selection, the marquee).
+// selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place),
+// TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -79,7 +80,9 @@ class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRCanvasAccessibility;
 class TDRCanvasDragAndDrop;
+class TDRCanvasEditSession;
 class TDRCanvasHover;
+class TDRCanvasKeyboardMoves;
 class TDRCanvasSelection;
 class TDRCanvasSlideShow;
 class TDRCanvasZoom;
@@ -380,11 +383,9 @@ public:
     const QHash<QString, qint64>& toolTipInfo() const;
     void setToolTipInfo(QHash<QString, qint64> info);
 
-    bool noteEditorFontSizeDidChangeWhileEditing() const { return m_noteEditorFontSizeDidChangeWhileEditing; }
-    void setNoteEditorFontSizeDidChangeWhileEditing(bool changed)
-    {
-        m_noteEditorFontSizeDidChangeWhileEditing = changed;
-    }
+    // The edit's (TDRCanvasEditSession.h).
+    bool noteEditorFontSizeDidChangeWhileEditing() const;
+    void setNoteEditorFontSizeDidChangeWhileEditing(bool changed);
 
     // The drag from here under way (TDRCanvasDragAndDrop.h).
     QSizeF dragImagePointOffset() const;
@@ -762,9 +763,11 @@ public:
     // The same around a union of frames already made.
     static QRectF backgroundShapeRectAround(const QRectF& enclosing);
 
-    // ---- Starting an edit in place (TDRThoughtGroupViewStartEditing.cpp, ...EditedText.cpp,
-    //      ...Scrolling.cpp) ------------------------------------------------------------------------
+    // ---- Starting, font sizes and ending an edit in place (TDRCanvasEditSession.h, forwarded;
+    //      scrolling: ...Scrolling.cpp) -----------------------------------------------------------
 
+    // The edit's own state and code.
+    TDRCanvasEditSession& editSession() const;
     // Puts the editor over a text note with the note's text and gives it the keyboard focus:
     // nothing on a static preview, during a quick zoom, or for an index that names no laid-out text
     // note. A running edit is ended first (the canvas takes the focus, which commits it); should
@@ -785,25 +788,9 @@ public:
     // the editor taken away and emptied, editedNoteIndex -1, the note undo stack emptied, the canvas
     // focused. Nothing reaches the data source or the document's undo manager; the caller reloads.
     void discardEditing();
-
-    // ---- Font sizes of the selection (TDRThoughtGroupViewFontSizes.cpp) ----------------------------
-
-    enum class TZRelativeSize { bigger, smaller };
-    // One font step on the selected notes as one undo group of the document: with auto-sizing,
-    // pictures 10 points wider or narrower (never below 20), notes fitted to one line recorded
-    // before the data source's step and re-fitted after it (growing for bigger, shrinking for
-    // smaller, anchored by their alignment); the editor brought to the note's new size (a size of
-    // 0 ends the edit) and put on the new text rectangle; one reload, then updateSelectedFont.
-    // Nothing on a locked board, a static preview or without a data source.
-    void changeFontToSize(TZRelativeSize size);
+    // One font step up or down on the selection (TDRCanvasEditSession::changeFontToSize).
     void makeFontBigger(const ValidatedUserInterfaceItem* sender = nullptr);
     void makeFontSmaller(const ValidatedUserInterfaceItem* sender = nullptr);
-    // Every run of the edited text at `size` (one step of the editor's history); an empty text
-    // gets it for typing. Raises noteEditorFontSizeDidChangeWhileEditing; nothing without an edit.
-    void updateNoteEditorFontToHaveSize(double size);
-
-    // ---- Ending an edit (TDRThoughtGroupViewEndEditing.cpp) ----------------------------------------
-
     // The editor lost the focus to `newFocus` (may be null). Ignored for another editor, without a
     // data source, or for an edited index without a laid-out rectangle, and while the focus went to a
     // popup window other than the canvas's (the edit goes on). Otherwise the text is written back
@@ -813,35 +800,13 @@ public:
     // and the board reloaded. A press on the edited note's left or right resize handle (the press
     // being handled) commits the laid-out frame instead of fitting.
     void textDidEndEditing(TDRNoteEditor* editor, QWidget* newFocus);
-    // The board point of the mouse press the canvas is handling, none outside one.
-    void setMousePressBeingHandled(std::optional<QPointF> point) { m_mousePressBeingHandled = point; }
-    // The editor's undo manager: noteUndoManager for the canvas's editor, none for another.
-    UndoManager* undoManagerFor(const QWidget* textView) const;
-    // The editor's rich text as the note stores it, `stored` being the note's text now: fonts
-    // consolidated to the default family, and the contrasting colour the edit began with taken off
-    // again when the note has no colour of its own.
+    // The editor's rich text as the note stores it (TDRCanvasEditSession.h).
     AttributedString noteEditorTextForStoring(const TDRNoteEditor& editor, const AttributedString& stored) const;
-    // A plain click on a link in the edited text: a web link opens (LinkOpening: asking first for
-    // schemes other than http, https and mailto), answering whether it opened; a link given as text
-    // is left to the editor (false).
+    // A plain click on a link in the edited text (TDRCanvasEditSession::clickedOnLink).
     bool clickedOnLink(const QWidget* textView, const TextLink& link);
     // Return (keypad = false) or keypad Enter in the editor: true when it ended the edit instead of
     // breaking the line (Return only with returnEndsEditing).
     bool noteEditorInsertNewlineEndsEditing(const QWidget* textView, bool keypad);
-    // The text the editor starts from: a copy of the data source's text (rich text), or its string
-    // in defaultNoteAttributes (plain text), coloured adjustedForegroundColorForNoteBeingEdited
-    // all over when its first character has no colour. Without a data source a line goes to
-    // standard output and the text is empty.
-    AttributedString attributedStringForNoteBeingEdited(qint64 index) const;
-    // The contrasting label colour (black or white) of the edited note's fill, else of the pattern
-    // background's average colour (black without one), else of the background colour.
-    Color adjustedForegroundColorForNoteBeingEdited() const;
-    // Widens the text rectangle of a note showing one line of `string` to defaultNoteWidth (less
-    // the padding), at most to one padding short of the canvas's right edge, and raises
-    // `changedWidth`; a right-aligned note keeps its right edge and a centred one its centre when
-    // the delegate lets auto-sizing move it sideways; a rectangle that would start left of the
-    // board ends where it did and starts one padding in. A note of more lines keeps its width.
-    void adjust(QRectF& textRect, const AttributedString& string, qint64 index, bool& changedWidth) const;
     // Scrolls the note into view only when it lies wholly outside the visible area.
     void scrollNoteAtIndexToVisibleIfNeeded(qint64 index);
     // Scrolls the enclosing scroll view so the note's laid-out rectangle shows; nothing for an
@@ -1017,21 +982,13 @@ public:
     bool isSingleLineAutoFittedNote(qint64 index) const override;
     bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 
-    // ---- Movement mode, keyboard moves and deleting (TDRThoughtGroupViewMovementMode.cpp,
-    //      ...KeyboardMoves.cpp, ...Deleting.cpp) -----------------------------------------------------
+    // ---- Movement mode, keyboard moves (TDRCanvasKeyboardMoves.h, forwarded) and deleting
+    //      (...Deleting.cpp) --------------------------------------------------------------------------
 
+    // The arrow keys' own state and code, and the movement-mode panel.
+    TDRCanvasKeyboardMoves& keyboardMoves() const;
     // Flips arrowKeysMoveNotes (its setter shows the mode panel and posts the change).
     void toggleMovementMode(const ValidatedUserInterfaceItem* sender = nullptr);
-    // The heads-up panel that names the mode: 300 × 80 with one centred label in the light system
-    // font of 26 points. Made on first read and kept; a panel set here replaces it (none: the
-    // next read makes a new one).
-    const std::shared_ptr<MQNotificationPanel>& moveModeNotificationPanel();
-    void setMoveModeNotificationPanel(std::shared_ptr<MQNotificationPanel> panel);
-    // Writes "Movement Mode" or "Selection Mode" into the panel's label, in the label's own font
-    // and colour, and shows the panel over the window for 1 second. Nothing without a window, or
-    // when the panel's first subview is not a label.
-    void showMovementModeNotificationPane(QWidget* window, MQNotificationPanelVerticalAlignment alignment);
-    static constexpr double movementModePanelSeconds = 1.0;
 
     // One arrow press (`modifyingSelection`: with Shift). Nothing on a static preview; the refusal
     // beep on an empty board. In movement mode on an editable board the selection moves 1 point (10
@@ -1042,21 +999,8 @@ public:
     void move(TextDirection direction, bool modifyingSelection = false);
     // The widget's own move (placing it in its parent) stays beside the arrow press.
     using QWidget::move;
-    // Moves the selection and the items stuck to its shapes through the data source's setPositions,
-    // as one step. Nothing on a static preview or for no direction; with nothing selected the
-    // canvas scrolls instead (moveCanvas). Left and up start from the data source's positions, a
-    // long step shrunk to the smallest positive coordinate among the items, and refuse the whole
-    // move (silently) when any item would pass 0; right and down start from the laid-out frames'
-    // origins and have no limit. The item leading in the direction is scrolled into view after.
+    // Moves the selection and the items stuck to its shapes as one step (TDRCanvasKeyboardMoves.h).
     void moveSelectedNotes(TextDirection direction, double distance);
-    void moveSelectedNotesUp(double distance) { moveSelectedNotes(TextDirection::top, distance); }
-    void moveSelectedNotesDown(double distance) { moveSelectedNotes(TextDirection::bottom, distance); }
-    void moveSelectedNotesLeft(double distance) { moveSelectedNotes(TextDirection::left, distance); }
-    void moveSelectedNotesRight(double distance) { moveSelectedNotes(TextDirection::right, distance); }
-    // Scrolls the visible area 10 points, whatever the distance; a left or up step that would pass
-    // the board's origin is not made at all. Nothing outside a scroll view.
-    void moveCanvas(TextDirection direction, double distance);
-    static constexpr double canvasScrollStep = 10.0;
 
     // The delete action ("delete:"; `delete` is a C++ keyword): removes the selected notes, or the
     // refusal beep with no selection, on a locked board or on a static preview.
@@ -1652,13 +1596,6 @@ private:
     // Teardown: deletes the editor the canvas made, and leaves an editor given from outside to its
     // owner.
     void releaseNoteEditor();
-    // Starting an edit (...StartEditing.cpp, ...EditedText.cpp).
-    void loadNoteEditor(TDRNoteEditor& editor, qint64 index, const AttributedString& text, const QRectF& frame);
-    void colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text);
-    void colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index);
-    void placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event);
-    void writeBackEditedText(TDRNoteEditor& editor, qint64 index, bool handleClick, bool& noteRemoved);
-    bool endsAtResizeHandle(qint64 index) const;
     void sizeToBoardFrame();
     void updateFadedPatternColor();
     // The data source and delegate take the canvas by non-const reference.
@@ -1822,9 +1759,10 @@ private:
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;
     bool m_hasPatternImageBackground = false;
-    std::optional<QPointF> m_mousePressBeingHandled;
-    bool m_isEndingEdit = false; // hiding the editor moves the focus again
-    bool m_noteEditorFontSizeDidChangeWhileEditing = false;
+    // An edit in place: its start, font steps and end; it reaches the editor's placement and the
+    // layout follow-up of a note widened for its edit.
+    friend class TDRCanvasEditSession;
+    std::unique_ptr<TDRCanvasEditSession> m_editSession;
     qint64 m_dropOnIndex = -1;
     // Drag source and drop target.
     std::unique_ptr<TDRCanvasDragAndDrop> m_dragAndDrop;
@@ -1904,8 +1842,9 @@ private:
     // Passes a press, move or release on to the editor's text (canvas pixels mapped into it).
     void forwardToNoteEditor(const QMouseEvent& event, QWidget* target);
 
-    // Movement mode: the panel that names the mode, made on first use.
-    std::shared_ptr<MQNotificationPanel> m_moveModeNotificationPanel;
+    // Arrow keys and the movement-mode panel; reads the board frame as it stands.
+    friend class TDRCanvasKeyboardMoves;
+    std::unique_ptr<TDRCanvasKeyboardMoves> m_keyboardMoves;
 
     // ---- The keyboard (TDRThoughtGroupViewKeyDown.cpp)
     // "US: " and "RS: " with the undo manager's stacks; nothing without one.

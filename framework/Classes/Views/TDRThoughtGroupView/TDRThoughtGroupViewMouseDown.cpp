@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/MQKeyPress.h"
@@ -129,9 +130,9 @@ void TDRThoughtGroupView::beginMousePress(const QMouseEvent& event, int clickCou
     // note's laid-out width.
     const qint64 notesBefore = numberOfNotes();
     const bool wasEditing = m_editedNoteIndex != -1;
-    m_mousePressBeingHandled = press->location;
+    m_editSession->setMousePressBeingHandled(press->location);
     endEditingByTakingFocus();
-    m_mousePressBeingHandled.reset();
+    m_editSession->setMousePressBeingHandled(std::nullopt);
     // An editor that would not give the edit up keeps the press.
     if (m_editedNoteIndex != -1)
         return;

@@ -3,6 +3,7 @@
 
 #include "Classes/Views/NotificationPanel/qt/MQNotificationPanel.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Extensions/ViewHelpers.h"
 #include "Platform/UserDefaults.h"
@@ -120,7 +121,7 @@ void TDRThoughtGroupView::setArrowKeysMoveNotes(bool moves)
     m_arrowKeysMoveNotes = moves;
     if (!changed)
         return;
-    showMovementModeNotificationPane(hostWindow(), MQNotificationPanelVerticalAlignment::topCenter);
+    m_keyboardMoves->showMovementModeNotificationPane(hostWindow(), MQNotificationPanelVerticalAlignment::topCenter);
     post(didChangeArrowKeysBehaviorNotification);
 }
 

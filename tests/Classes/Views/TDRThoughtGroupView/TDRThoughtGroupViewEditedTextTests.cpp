@@ -3,6 +3,7 @@
 #include "NoteGeometryTestSupport.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/TextMeasurement.h"
@@ -110,7 +111,7 @@ TEST(ThoughtGroupViewEditedText, WithoutAFillTheBackgroundDecides)
     board->canvas.setBackgroundColor(Color::gray(0.1));
     board->source->answers[0] = Answers{.fillColor = std::optional<Color>()};
     board->canvas.editNote(0, nullptr, false, false);
-    EXPECT_EQ(board->canvas.adjustedForegroundColorForNoteBeingEdited(), Color::whiteColor());
+    EXPECT_EQ(board->canvas.editSession().adjustedForegroundColorForNoteBeingEdited(), Color::whiteColor());
     EXPECT_EQ(board->shown().attributes(0).foregroundColor, Color::whiteColor());
     EXPECT_EQ(board->editor().backgroundColor(), Color::gray(0.1).toQColor());
 }
@@ -258,14 +259,14 @@ TEST(ThoughtGroupViewEditedText, AdjustMeasuresTheFirstParagraphOnly)
     QRectF textArea = board->canvas.textRect(note);
     bool changed = false;
     // A text whose first paragraph is the note's one line widens it, whatever follows.
-    board->canvas.adjust(textArea, AttributedString(QStringLiteral("One line\nand another"),
+    board->canvas.editSession().adjust(textArea, AttributedString(QStringLiteral("One line\nand another"),
                                                    TextAttributes{.font = pinnedFont(12)}),
                         0, changed);
     EXPECT_TRUE(changed);
     EXPECT_EQ(textArea.width(), 184.0);
     // A taller first paragraph leaves it alone, and the flag is never cleared.
     QRectF untouched = board->canvas.textRect(note);
-    board->canvas.adjust(untouched, AttributedString(QStringLiteral("One line"), TextAttributes{.font = pinnedFont(30)}),
+    board->canvas.editSession().adjust(untouched, AttributedString(QStringLiteral("One line"), TextAttributes{.font = pinnedFont(30)}),
                         0, changed);
     EXPECT_EQ(untouched, board->canvas.textRect(note));
     EXPECT_TRUE(changed);
@@ -273,7 +274,7 @@ TEST(ThoughtGroupViewEditedText, AdjustMeasuresTheFirstParagraphOnly)
     // Near the board's right edge it widens only to one padding short of it, so the note ends there.
     const double edge = board->canvas.boardFrame().width();
     QRectF nearEdge(edge - 122, textArea.y(), 104, textArea.height());
-    board->canvas.adjust(nearEdge, AttributedString(QStringLiteral("One line"), TextAttributes{.font = pinnedFont(12)}),
+    board->canvas.editSession().adjust(nearEdge, AttributedString(QStringLiteral("One line"), TextAttributes{.font = pinnedFont(12)}),
                          0, changed);
     EXPECT_EQ(nearEdge.x(), edge - 122);
     EXPECT_EQ(nearEdge.right() + 8, edge);

@@ -6,6 +6,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Extensions/qt/LinkOpening.h"
 #include "Platform/AttributedStringConversion.h"
@@ -168,9 +169,9 @@ TEST(ThoughtGroupViewEndEditing, ReturnEndsTheEditOnlyWhenAskedAndKeypadEnterAlw
 TEST(ThoughtGroupViewEndEditing, TheEditorsUndoManagerIsTheNoteUndoManager)
 {
     EditedNote edit;
-    EXPECT_EQ(edit.board.canvas->undoManagerFor(&edit.editor()), edit.board.canvas->noteUndoManager());
+    EXPECT_EQ(edit.board.canvas->editSession().undoManagerFor(&edit.editor()), edit.board.canvas->noteUndoManager());
     QLineEdit other;
-    EXPECT_EQ(edit.board.canvas->undoManagerFor(&other), nullptr);
+    EXPECT_EQ(edit.board.canvas->editSession().undoManagerFor(&other), nullptr);
 }
 
 TEST(ThoughtGroupViewEndEditing, AClickOnAHandleCommitsTheLaidOutFrameWithoutFitting)
@@ -180,9 +181,9 @@ TEST(ThoughtGroupViewEndEditing, AClickOnAHandleCommitsTheLaidOutFrameWithoutFit
     const QRectF laidOut = edit.board.canvas->rectOfNoteAtIndex(0);
     const QRectF handle = edit.board.canvas->resizingHandleRectForNote(TDRThoughtGroupView::ResizeType::right, 0);
     ASSERT_FALSE(handle.isEmpty());
-    edit.board.canvas->setMousePressBeingHandled(handle.center());
+    edit.board.canvas->editSession().setMousePressBeingHandled(handle.center());
     edit.end();
-    edit.board.canvas->setMousePressBeingHandled(std::nullopt);
+    edit.board.canvas->editSession().setMousePressBeingHandled(std::nullopt);
     EXPECT_EQ(edit.stored(0), QStringLiteral("First with a good deal more text"));
     EXPECT_EQ(edit.board.store().noteAt(0)->position(), laidOut.topLeft());
     EXPECT_EQ(edit.board.canvas->rectOfNoteAtIndex(0).width(), laidOut.width()) << "not fitted to the longer text";

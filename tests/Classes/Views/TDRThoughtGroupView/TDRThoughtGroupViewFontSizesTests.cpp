@@ -5,6 +5,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Extensions/FontUtilities.h"
 #include "Platform/AttributedStringConversion.h"
 #include "Platform/UndoManager.h"
@@ -18,7 +19,7 @@ using namespace tdrtest;
 
 namespace {
 
-using Size = TDRThoughtGroupView::TZRelativeSize;
+using Size = TDRCanvasEditSession::TZRelativeSize;
 
 // 0: a text note, 1: a picture 100 points wide.
 struct Board {
@@ -108,7 +109,7 @@ TEST(ThoughtGroupViewFontSizes, AnEmptyEditedNoteTypesAtTheNewSize)
     b.canvas().reloadData();
     b.canvas().editNote(0, nullptr, true, false);
     ASSERT_EQ(b.canvas().editedNoteIndex(), 0);
-    b.canvas().updateNoteEditorFontToHaveSize(24);
+    b.canvas().editSession().updateNoteEditorFontToHaveSize(24);
     b.canvas().noteEditor()->insertPlainText(QStringLiteral("x"));
     EXPECT_EQ(fontSize(*fromTextDocument(*b.canvas().noteEditor()->document()).attributes(0).font), 24.0);
 }

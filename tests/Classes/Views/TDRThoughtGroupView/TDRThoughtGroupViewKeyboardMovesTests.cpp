@@ -5,6 +5,7 @@
 #include "MovingBoardSource.h"
 #include "ScrollViewTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "support/BeepCounter.h"
 
 #include <QTest>
@@ -105,7 +106,7 @@ TEST(ThoughtGroupViewKeyboardMoves, ASelectedStickyShapeCarriesItsItemsInTheSame
         if (sticky)
             board.source->sticky = IndexSet{0};
         board.canvas.selectNoteIndexes(IndexSet{0});
-        board.canvas.moveSelectedNotesRight(10);
+        board.canvas.keyboardMoves().moveSelectedNotesRight(10);
         ASSERT_EQ(board.source->moves.size(), 1u) << "one step, sticky " << sticky;
         if (sticky) {
             EXPECT_EQ(board.source->moves[0].indexes, (IndexSet{0, 1}));
@@ -122,16 +123,16 @@ TEST(ThoughtGroupViewKeyboardMoves, SeveralItemsStopTogetherAtTheOriginAndOneAtZ
     MovementModeBoard board({textAt(QRectF(3, 40, 50, 20)), textAt(QRectF(7, 90, 50, 20)),
                              textAt(QRectF(0, 140, 50, 20))});
     board.canvas.selectNoteIndexes(IndexSet{0, 1});
-    board.canvas.moveSelectedNotesLeft(10);
+    board.canvas.keyboardMoves().moveSelectedNotesLeft(10);
     ASSERT_EQ(board.source->moves.size(), 1u);
     EXPECT_EQ(board.source->moves[0].positions, (std::vector<QPointF>{QPointF(0, 40), QPointF(4, 90)}));
 
     // An item already at 0 does not shrink the step, so the others cannot move either.
     board.canvas.selectNoteIndexes(IndexSet{0, 2});
-    board.canvas.moveSelectedNotesLeft(10);
+    board.canvas.keyboardMoves().moveSelectedNotesLeft(10);
     EXPECT_EQ(board.source->moves.size(), 1u);
     // Right and down have no limit.
-    board.canvas.moveSelectedNotesDown(1e6);
+    board.canvas.keyboardMoves().moveSelectedNotesDown(1e6);
     ASSERT_EQ(board.source->moves.size(), 2u);
     EXPECT_EQ(board.source->moves[1].positions, (std::vector<QPointF>{QPointF(3, 1e6 + 40), QPointF(0, 1e6 + 140)}));
 }
@@ -143,9 +144,9 @@ TEST(ThoughtGroupViewKeyboardMoves, TheLeadingItemScrollsIntoView)
     ASSERT_TRUE(scroll.shown);
     board.canvas.selectNoteIndexes(IndexSet{0, 1});
 
-    board.canvas.moveSelectedNotesRight(1);
+    board.canvas.keyboardMoves().moveSelectedNotesRight(1);
     EXPECT_TRUE(board.canvas.visibleRect().intersects(QRectF(2500, 2400, 100, 30)));
-    board.canvas.moveSelectedNotesUp(1);
+    board.canvas.keyboardMoves().moveSelectedNotesUp(1);
     EXPECT_TRUE(board.canvas.visibleRect().intersects(QRectF(100, 100, 100, 30)));
 }
 
@@ -165,8 +166,8 @@ TEST(ThoughtGroupViewKeyboardMoves, WithNothingSelectedTheArrowsScrollTenPointsA
     board.canvas.move(Direction::bottom, true);
     EXPECT_EQ(board.canvas.visibleRect().topLeft(), QPointF(20, 10)) << "always 10 points, Shift or not";
     board.canvas.scrollPoint(QPointF(5, 25));
-    board.canvas.moveSelectedNotesLeft(37);
-    board.canvas.moveSelectedNotesUp(37);
+    board.canvas.keyboardMoves().moveSelectedNotesLeft(37);
+    board.canvas.keyboardMoves().moveSelectedNotesUp(37);
     EXPECT_EQ(board.canvas.visibleRect().topLeft(), QPointF(5, 15)) << "no partial step; the distance is ignored";
     EXPECT_TRUE(board.source->moves.empty());
 }
@@ -183,7 +184,7 @@ TEST(ThoughtGroupViewKeyboardMoves, ALockedBoardAlwaysSelectsAndAStaticPreviewIg
     board.canvas.setIsStaticPreview(true);
     BeepCounter beeps;
     board.canvas.move(Direction::left);
-    board.canvas.moveSelectedNotesLeft(1);
+    board.canvas.keyboardMoves().moveSelectedNotesLeft(1);
     EXPECT_TRUE(board.source->directionsAsked.size() == 1u) << "the preview asks nothing";
     EXPECT_EQ(beeps.count(), 0);
 }

@@ -4,6 +4,7 @@
 #include "CanvasTestSupport.h"
 
 #include "Classes/Views/NotificationPanel/qt/MQNotificationPanel.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ using View = TDRThoughtGroupView;
 
 QLabel* modeLabel(View& canvas)
 {
-    const QList<QLabel*> labels = canvas.moveModeNotificationPanel()->contentView()->findChildren<QLabel*>();
+    const QList<QLabel*> labels = canvas.keyboardMoves().moveModeNotificationPanel()->contentView()->findChildren<QLabel*>();
     return labels.size() == 1 ? labels.first() : nullptr;
 }
 
@@ -43,9 +44,9 @@ struct CanvasInWindow {
 TEST(ThoughtGroupViewMovementMode, ThePanelIsAHeadsUpOfOneCentredLabel)
 {
     View canvas;
-    const std::shared_ptr<MQNotificationPanel> panel = canvas.moveModeNotificationPanel();
+    const std::shared_ptr<MQNotificationPanel> panel = canvas.keyboardMoves().moveModeNotificationPanel();
     ASSERT_TRUE(panel);
-    EXPECT_EQ(canvas.moveModeNotificationPanel(), panel) << "made once and kept";
+    EXPECT_EQ(canvas.keyboardMoves().moveModeNotificationPanel(), panel) << "made once and kept";
     EXPECT_EQ(panel->size(), QSize(300, 80));
     QLabel* label = modeLabel(canvas);
     ASSERT_TRUE(label);
@@ -64,7 +65,7 @@ TEST(ThoughtGroupViewMovementMode, EachRealSwitchShowsTheModeOverTheWindowAndPos
     ASSERT_TRUE(shown.shown);
     View& canvas = *shown.canvas;
     NotificationRecorder changes(View::didChangeArrowKeysBehaviorNotification, canvas);
-    MQNotificationPanel& panel = *canvas.moveModeNotificationPanel();
+    MQNotificationPanel& panel = *canvas.keyboardMoves().moveModeNotificationPanel();
 
     canvas.toggleMovementMode();
     EXPECT_TRUE(canvas.arrowKeysMoveNotes());
@@ -100,7 +101,7 @@ TEST(ThoughtGroupViewMovementMode, ALockedBoardStaysInSelectionModeSilently)
     canvas.setArrowKeysMoveNotes(true);
     EXPECT_FALSE(canvas.arrowKeysMoveNotes());
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_FALSE(canvas.moveModeNotificationPanel()->isVisible());
+    EXPECT_FALSE(canvas.keyboardMoves().moveModeNotificationPanel()->isVisible());
 }
 
 TEST(ThoughtGroupViewMovementMode, WithoutAWindowOrALabelTheModeChangesWithoutAPanel)
@@ -110,14 +111,14 @@ TEST(ThoughtGroupViewMovementMode, WithoutAWindowOrALabelTheModeChangesWithoutAP
     canvas.toggleMovementMode();
     EXPECT_TRUE(canvas.arrowKeysMoveNotes());
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_FALSE(canvas.moveModeNotificationPanel()->isVisible());
+    EXPECT_FALSE(canvas.keyboardMoves().moveModeNotificationPanel()->isVisible());
 
     // A panel whose first subview is not a label shows nothing, over a window too.
     CanvasInWindow shown;
     ASSERT_TRUE(shown.shown);
     auto panel = std::make_shared<MQNotificationPanel>(QRectF(0, 0, 300, 80));
     new QPushButton(panel->contentView());
-    shown.canvas->setMoveModeNotificationPanel(panel);
+    shown.canvas->keyboardMoves().setMoveModeNotificationPanel(panel);
     NotificationRecorder shownChanges(View::didChangeArrowKeysBehaviorNotification, *shown.canvas);
     shown.canvas->toggleMovementMode();
     EXPECT_EQ(shownChanges.count(), 1);

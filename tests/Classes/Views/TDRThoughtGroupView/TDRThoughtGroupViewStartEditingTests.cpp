@@ -4,6 +4,7 @@
 #include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasWindowTestSupport.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
@@ -181,7 +182,7 @@ TEST(ThoughtGroupViewStartEditing, WithoutADataSourceTheTextIsEmptyAndSaysSo)
 {
     View canvas;
     AttributedString text(QStringLiteral("x"));
-    const QStringList lines = captureLogLines([&] { text = canvas.attributedStringForNoteBeingEdited(0); });
+    const QStringList lines = captureLogLines([&] { text = canvas.editSession().attributedStringForNoteBeingEdited(0); });
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(lines, QStringList{QStringLiteral("attributedStringForNoteBeingEdited(at:) There is no datasource")});
 }

@@ -1,8 +1,9 @@
 // The arrow keys: selecting the next note in a direction, or in movement mode moving the selection
 // (with the items stuck to its shapes) as one step through the data source, or scrolling the
 // canvas when nothing is selected.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/Agnostic.h"
 #include "Platform/NSRange.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -15,58 +16,58 @@ namespace tdr {
 
 namespace {
 
-using TextDirection = TDRThoughtGroupViewConstants::TextDirection;
-
 // A note index from an order query; NSNotFound (none) as -1.
 qint64 noteOrNone(qint64 index) { return index == qint64(NSNotFound) ? -1 : index; }
 
 } // namespace
 
-void TDRThoughtGroupView::move(TextDirection direction, bool modifyingSelection)
+TDRCanvasKeyboardMoves::TDRCanvasKeyboardMoves(TDRThoughtGroupView& view) : m_view(view) {}
+
+void TDRCanvasKeyboardMoves::move(TextDirection direction, bool modifyingSelection)
 {
-    if (m_isStaticPreview)
+    if (m_view.isStaticPreview())
         return;
-    if (numberOfNotes() < 1) {
+    if (m_view.numberOfNotes() < 1) {
         Agnostic::refuseToComply();
         return;
     }
-    if (m_arrowKeysMoveNotes && m_isEditable) {
+    if (m_view.arrowKeysMoveNotes() && m_view.isEditable()) {
         moveSelectedNotes(direction, modifyingSelection ? 10.0 : 1.0);
         return;
     }
 
-    qint64 next = m_delegate ? m_delegate->nextNoteToSelectInDirection(*this, direction) : -1;
-    if (next == -1 && hasSelection()) {
+    qint64 next = m_view.delegate() ? m_view.delegate()->nextNoteToSelectInDirection(m_view, direction) : -1;
+    if (next == -1 && m_view.hasSelection()) {
         // The note after the selection's furthest one in the direction's order of the whole board;
         // that note itself when nothing follows it.
-        const qint64 furthest = noteOrNone(furthestNoteIndex(direction, m_selectedNoteIndexes));
+        const qint64 furthest = noteOrNone(m_view.furthestNoteIndex(direction, m_view.selectedNoteIndexes()));
         if (furthest >= 0) {
-            const std::vector<qint64> order = indexArray(allNoteIndexes(), direction);
+            const std::vector<qint64> order = m_view.indexArray(m_view.allNoteIndexes(), direction);
             const auto found = std::find(order.begin(), order.end(), furthest);
             if (found != order.end())
                 next = std::next(found) != order.end() ? *std::next(found) : furthest;
         }
     } else if (next == -1) {
         // Nothing selected: start from the far side, against the arrow.
-        next = noteOrNone(furthestNoteIndex(opposite(direction), allNoteIndexes()));
+        next = noteOrNone(m_view.furthestNoteIndex(opposite(direction), m_view.allNoteIndexes()));
     }
     if (next < 0)
         return;
-    selectNoteIndexes(IndexSet{next}, modifyingSelection);
-    scrollNoteAtIndexToVisible(next);
+    m_view.selectNoteIndexes(IndexSet{next}, modifyingSelection);
+    m_view.scrollNoteAtIndexToVisible(next);
 }
 
-void TDRThoughtGroupView::moveSelectedNotes(TextDirection direction, double distance)
+void TDRCanvasKeyboardMoves::moveSelectedNotes(TextDirection direction, double distance)
 {
-    if (m_isStaticPreview)
+    if (m_view.isStaticPreview())
         return;
-    if (!hasSelection()) {
+    if (!m_view.hasSelection()) {
         moveCanvas(direction, distance);
         return;
     }
     if (direction == TextDirection::none)
         return;
-    const IndexSet moved = indexesIncludingItemsStuckToShapes(m_selectedNoteIndexes);
+    const IndexSet moved = m_view.indexesIncludingItemsStuckToShapes(m_view.selectedNoteIndexes());
     const bool towardsOrigin = direction == TextDirection::left || direction == TextDirection::top;
     const bool horizontal = direction == TextDirection::left || direction == TextDirection::right;
 
@@ -75,9 +76,9 @@ void TDRThoughtGroupView::moveSelectedNotes(TextDirection direction, double dist
     starts.reserve(size_t(moved.count()));
     for (const qint64 index : moved) {
         if (towardsOrigin)
-            starts.push_back(m_dataSource ? m_dataSource->positionOfNoteAtIndex(*this, index) : QPointF());
+            starts.push_back(m_view.dataSource() ? m_view.dataSource()->positionOfNoteAtIndex(m_view, index) : QPointF());
         else
-            starts.push_back(rectOfNoteAtIndex(index).topLeft());
+            starts.push_back(m_view.rectOfNoteAtIndex(index).topLeft());
     }
 
     // A long step towards the origin stops every item together at 0: it shrinks to the smallest
@@ -106,7 +107,7 @@ void TDRThoughtGroupView::moveSelectedNotes(TextDirection direction, double dist
             break;
         case TextDirection::right:
             position.rx() += distance;
-            edge = rectOfNoteAtIndex(index).right();
+            edge = m_view.rectOfNoteAtIndex(index).right();
             break;
         case TextDirection::top:
             position.ry() -= distance;
@@ -114,7 +115,7 @@ void TDRThoughtGroupView::moveSelectedNotes(TextDirection direction, double dist
             break;
         case TextDirection::bottom:
             position.ry() += distance;
-            edge = rectOfNoteAtIndex(index).bottom();
+            edge = m_view.rectOfNoteAtIndex(index).bottom();
             break;
         case TextDirection::none:
             break;
@@ -130,35 +131,50 @@ void TDRThoughtGroupView::moveSelectedNotes(TextDirection direction, double dist
         positions.push_back(position);
     }
 
-    if (m_dataSource)
-        m_dataSource->setPositions(*this, positions, moved);
-    scrollNoteAtIndexToVisible(leading);
+    if (m_view.dataSource())
+        m_view.dataSource()->setPositions(m_view, positions, moved);
+    m_view.scrollNoteAtIndexToVisible(leading);
 }
 
-void TDRThoughtGroupView::moveCanvas(TextDirection direction, double)
+void TDRCanvasKeyboardMoves::moveCanvas(TextDirection direction, double)
 {
-    const QRectF visible = visibleRect();
-    const QRectF frame = m_boardFrame;
+    const QRectF visible = m_view.visibleRect();
+    const QRectF frame = m_view.m_boardFrame; // as it stands: an arrow press forces no layout
     switch (direction) {
     case TextDirection::left:
         if (visible.x() - canvasScrollStep >= 0.0)
-            scrollPoint(QPointF(visible.x() - canvasScrollStep, visible.y()));
+            m_view.scrollPoint(QPointF(visible.x() - canvasScrollStep, visible.y()));
         break;
     case TextDirection::right:
         if (visible.right() <= frame.width())
-            scrollPoint(QPointF(visible.x() + canvasScrollStep, visible.y()));
+            m_view.scrollPoint(QPointF(visible.x() + canvasScrollStep, visible.y()));
         break;
     case TextDirection::top:
         if (visible.y() - canvasScrollStep >= 0.0)
-            scrollPoint(QPointF(visible.x(), visible.y() - canvasScrollStep));
+            m_view.scrollPoint(QPointF(visible.x(), visible.y() - canvasScrollStep));
         break;
     case TextDirection::bottom:
         if (visible.bottom() <= frame.height())
-            scrollPoint(QPointF(visible.x(), visible.y() + canvasScrollStep));
+            m_view.scrollPoint(QPointF(visible.x(), visible.y() + canvasScrollStep));
         break;
     case TextDirection::none:
         break;
     }
+}
+
+TDRCanvasKeyboardMoves& TDRThoughtGroupView::keyboardMoves() const
+{
+    return *m_keyboardMoves;
+}
+
+void TDRThoughtGroupView::move(TextDirection direction, bool modifyingSelection)
+{
+    m_keyboardMoves->move(direction, modifyingSelection);
+}
+
+void TDRThoughtGroupView::moveSelectedNotes(TextDirection direction, double distance)
+{
+    m_keyboardMoves->moveSelectedNotes(direction, distance);
 }
 
 } // namespace tdr

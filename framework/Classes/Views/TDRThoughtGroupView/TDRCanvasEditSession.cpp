@@ -1,7 +1,9 @@
 // Starting an edit in place: the editor is loaded with the note's text, put over the note's text
 // rectangle (a one-line note widened first) and given the keyboard focus.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/AttributedStringTrimming.h"
@@ -21,6 +23,7 @@
 namespace tdr {
 
 using canvasindexes::holdsIndex;
+using NoteType = TDRThoughtGroupViewConstants::NoteType;
 
 namespace {
 
@@ -31,42 +34,44 @@ QRectF grown(const QRectF& rect, const QSizeF& by)
 
 } // namespace
 
-void TDRThoughtGroupView::editNote(qint64 index, const QInputEvent* event, bool select, bool resize)
+TDRCanvasEditSession::TDRCanvasEditSession(TDRThoughtGroupView& view) : m_view(view) {}
+
+void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool select, bool resize)
 {
     // A note without a laid-out rectangle has nothing to put the editor on.
     auto canEdit = [this](qint64 note) {
-        return !m_isStaticPreview && !m_isQuickZooming && note >= 0 && note < numberOfNotes()
-            && quint64(note) < laidOutRects().size() && noteType(note) == NoteType::text;
+        return !m_view.isStaticPreview() && !m_view.isQuickZooming() && note >= 0 && note < m_view.numberOfNotes()
+            && quint64(note) < m_view.laidOutRects().size() && m_view.noteType(note) == NoteType::text;
     };
     if (!canEdit(index))
         return;
     // The editor serves one note at a time: a running edit ends (and commits its text) before it
     // is taken over. Ending it may remove its note, after which the index names another one.
-    if (m_editedNoteIndex != -1 && isNoteEditorPlaced()) {
-        const qint64 notes = numberOfNotes();
-        endEditingByTakingFocus();
-        if (numberOfNotes() != notes || !canEdit(index))
+    if (m_view.editedNoteIndex() != -1 && m_view.isNoteEditorPlaced()) {
+        const qint64 notes = m_view.numberOfNotes();
+        m_view.endEditingByTakingFocus();
+        if (m_view.numberOfNotes() != notes || !canEdit(index))
             return;
     }
     if (select)
-        selectNoteIndexes(IndexSet(index), false);
-    if (!m_delegate || !m_delegate->shouldEditNoteAtIndex(*this, index)) {
-        setEditedNoteIndex(-1);
+        m_view.selectNoteIndexes(IndexSet(index), false);
+    if (!m_view.delegate() || !m_view.delegate()->shouldEditNoteAtIndex(m_view, index)) {
+        m_view.setEditedNoteIndex(-1);
         return;
     }
-    setEditedNoteIndex(index);
-    scrollNoteAtIndexToVisibleIfNeeded(index);
+    m_view.setEditedNoteIndex(index);
+    m_view.scrollNoteAtIndexToVisibleIfNeeded(index);
     const AttributedString text = attributedStringForNoteBeingEdited(index);
 
-    if (quint64(index) >= laidOutRects().size())
+    if (quint64(index) >= m_view.laidOutRects().size())
         return;
-    const QRectF noteFrame = laidOutRects()[size_t(index)];
-    QRectF textArea = textRect(noteFrame);
+    const QRectF noteFrame = m_view.laidOutRects()[size_t(index)];
+    QRectF textArea = m_view.textRect(noteFrame);
     bool changedWidth = false;
-    if (resize && m_isEditable && m_autoSizesNotes && noteFrame.width() < m_defaultNoteWidth && !text.isEmpty())
+    if (resize && m_view.isEditable() && m_view.autoSizesNotes() && noteFrame.width() < m_view.defaultNoteWidth() && !text.isEmpty())
         adjust(textArea, text, index, changedWidth);
 
-    TDRNoteEditor* editor = m_noteEditor;
+    TDRNoteEditor* editor = m_view.noteEditor();
     if (!editor) {
         logger.error(QStringLiteral("noteEditor is nil"));
         return;
@@ -75,49 +80,49 @@ void TDRThoughtGroupView::editNote(qint64 index, const QInputEvent* event, bool 
 
     // Into the canvas, where it follows its text's height.
     const QRectF frame = editor->frame();
-    if (editor->parentWidget() != this)
-        editor->setParent(this);
+    if (editor->parentWidget() != &m_view)
+        editor->setParent(&m_view);
     editor->setFrame(frame);
     editor->show();
     editor->sizeToFit();
-    reloadNotes(IndexSet(index)); // the edited note takes the editor's frame
-    agnosticMakeFirstResponder(this, editor);
+    m_view.reloadNotes(IndexSet(index)); // the edited note takes the editor's frame
+    agnosticMakeFirstResponder(&m_view, editor);
 
-    if (m_autoSizesNotes && changedWidth && quint64(index) < laidOutRects().size()) {
+    if (m_view.autoSizesNotes() && changedWidth && quint64(index) < m_view.laidOutRects().size()) {
         // The editor's own height, which its later growth is measured against.
-        laidOutRects()[size_t(index)] = grown(editor->frame(), m_textNotePadding);
-        updateConnectionIndex(IndexSet(index));
-        m_noteRectIndexIsStale = true;
-        agnosticNeedsDisplay(this);
-        updateTrackingAreas();
+        m_view.laidOutRects()[size_t(index)] = grown(editor->frame(), m_view.textNotePadding());
+        m_view.updateConnectionIndex(IndexSet(index));
+        m_view.m_noteRectIndexIsStale = true;
+        agnosticNeedsDisplay(&m_view);
+        m_view.hover().updateTrackingAreas();
     }
     if (event)
         placeNoteEditorCaret(*editor, *event);
 }
 
-void TDRThoughtGroupView::loadNoteEditor(TDRNoteEditor& editor, qint64 index, const AttributedString& text,
+void TDRCanvasEditSession::loadNoteEditor(TDRNoteEditor& editor, qint64 index, const AttributedString& text,
                                          const QRectF& frame)
 {
-    editor.setDisplayScale(m_scaleFactor);
+    editor.setDisplayScale(m_view.scaleFactor());
     editor.setFrame(frame);
-    editor.setEditable(m_isEditable);
+    editor.setEditable(m_view.isEditable());
     // Text without a font shows in the default font, as on the board.
     editor.setFont(wholePixelFont(attributedStringDefaultFont()));
     setTextDocumentContent(*editor.document(), text);
-    if (m_isRichText)
+    if (m_view.isRichText())
         colourNoteEditorRichText(editor, index, text);
     else
         colourNoteEditorPlainText(editor, index);
-    const std::optional<Color> fill = m_delegate ? m_delegate->fillColorForNoteAtIndex(*this, m_editedNoteIndex)
+    const std::optional<Color> fill = m_view.delegate() ? m_view.delegate()->fillColorForNoteAtIndex(m_view, m_view.editedNoteIndex())
                                                  : std::nullopt;
-    editor.setBackgroundColor(fill.value_or(m_backgroundColor));
+    editor.setBackgroundColor(fill.value_or(m_view.backgroundColor()));
     editor.selectAll();
     m_noteEditorFontSizeDidChangeWhileEditing = false;
     // Loading the note is nothing to undo: the note's history starts here.
     editor.document()->clearUndoRedoStacks();
 }
 
-void TDRThoughtGroupView::placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event)
+void TDRCanvasEditSession::placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event)
 {
     // Where the event happened in the window, in the editor; Qt's nearest character edge is the
     // glyph whose far half was hit, or the one before.
@@ -130,29 +135,29 @@ void TDRThoughtGroupView::placeNoteEditorCaret(TDRNoteEditor& editor, const QInp
     editor.setTextCursor(cursor);
 }
 
-void TDRThoughtGroupView::adjust(QRectF& textRect, const AttributedString& string, qint64 index,
+void TDRCanvasEditSession::adjust(QRectF& textRect, const AttributedString& string, qint64 index,
                                  bool& changedWidth) const
 {
-    if (!holdsIndex(laidOutRects(), index))
+    if (!holdsIndex(m_view.laidOutRects(), index))
         return;
-    const QRectF noteFrame = laidOutRects()[size_t(index)];
-    const double paddingWidth = m_textNotePadding.width();
+    const QRectF noteFrame = m_view.laidOutRects()[size_t(index)];
+    const double paddingWidth = m_view.textNotePadding().width();
     const double oneLine = heightForDrawing(firstParagraph(string), double(std::numeric_limits<float>::max()), false,
-                                            m_uses10_2CompatibilityTypesetterBehavior)
-        + 2 * m_textNotePadding.height();
+                                            m_view.uses10_2CompatibilityTypesetterBehavior())
+        + 2 * m_view.textNotePadding().height();
     if (oneLine != noteFrame.height())
         return;
-    textRect.setWidth(m_defaultNoteWidth - 2 * paddingWidth);
-    if (textRect.right() + paddingWidth > m_boardFrame.width())
-        textRect.setWidth(m_boardFrame.width() - textRect.x() - paddingWidth);
+    textRect.setWidth(m_view.defaultNoteWidth() - 2 * paddingWidth);
+    if (textRect.right() + paddingWidth > m_view.boardFrame().width())
+        textRect.setWidth(m_view.boardFrame().width() - textRect.x() - paddingWidth);
     changedWidth = true;
-    if (m_delegate && m_delegate->autoSizingCanChangeHorizontalPositionOfNoteAtIndex(asked(), index)) {
-        switch (textAlignment(index)) {
+    if (m_view.delegate() && m_view.delegate()->autoSizingCanChangeHorizontalPositionOfNoteAtIndex(m_view, index)) {
+        switch (m_view.textAlignment(index)) {
         case NSTextAlignment::right:
             textRect.moveLeft(noteFrame.right() - paddingWidth - textRect.width());
             break;
         case NSTextAlignment::center:
-            textRect.moveLeft(noteFrame.x() + (noteFrame.width() - m_defaultNoteWidth) / 2 + paddingWidth);
+            textRect.moveLeft(noteFrame.x() + (noteFrame.width() - m_view.defaultNoteWidth()) / 2 + paddingWidth);
             break;
         default:
             break;
@@ -164,6 +169,16 @@ void TDRThoughtGroupView::adjust(QRectF& textRect, const AttributedString& strin
         textRect.setWidth(textRect.x() - paddingWidth + textRect.width());
         textRect.moveLeft(paddingWidth);
     }
+}
+
+TDRCanvasEditSession& TDRThoughtGroupView::editSession() const
+{
+    return *m_editSession;
+}
+
+void TDRThoughtGroupView::editNote(qint64 index, const QInputEvent* event, bool select, bool resize)
+{
+    m_editSession->editNote(index, event, select, resize);
 }
 
 } // namespace tdr

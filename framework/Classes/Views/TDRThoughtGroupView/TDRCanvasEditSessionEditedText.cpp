@@ -1,4 +1,6 @@
 // The text an edit starts from and the colours the editor shows it in.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -15,44 +17,44 @@
 
 namespace tdr {
 
-AttributedString TDRThoughtGroupView::attributedStringForNoteBeingEdited(qint64 index) const
+AttributedString TDRCanvasEditSession::attributedStringForNoteBeingEdited(qint64 index) const
 {
-    if (!m_dataSource) {
+    if (!m_view.dataSource()) {
         std::fputs("attributedStringForNoteBeingEdited(at:) There is no datasource\n", stdout);
         std::fflush(stdout);
         return AttributedString();
     }
     // A copy of whatever the data source answers: recolouring it never reaches the source's own
     // text, and no kind of answer leaves the editor empty.
-    AttributedString text = m_isRichText
-        ? m_dataSource->attributedStringValueForNoteAtIndex(asked(), index)
-        : AttributedString(m_dataSource->stringValueForNoteAtIndex(asked(), index), m_defaultNoteAttributes);
+    AttributedString text = m_view.isRichText()
+        ? m_view.dataSource()->attributedStringValueForNoteAtIndex(m_view, index)
+        : AttributedString(m_view.dataSource()->stringValueForNoteAtIndex(m_view, index), m_view.defaultNoteAttributes());
     if (!text.isEmpty() && !text.attributes(0).foregroundColor)
         setForegroundColor(text, adjustedForegroundColorForNoteBeingEdited());
     return text;
 }
 
-Color TDRThoughtGroupView::adjustedForegroundColorForNoteBeingEdited() const
+Color TDRCanvasEditSession::adjustedForegroundColorForNoteBeingEdited() const
 {
     std::optional<Color> base =
-        m_delegate ? m_delegate->fillColorForNoteAtIndex(asked(), m_editedNoteIndex) : std::nullopt;
+        m_view.delegate() ? m_view.delegate()->fillColorForNoteAtIndex(m_view, m_view.editedNoteIndex()) : std::nullopt;
     if (!base) {
-        base = m_hasPatternImageBackground ? m_backgroundColorPatternImageAverageColor.value_or(Color::blackColor())
-                                           : m_backgroundColor;
+        base = m_view.hasPatternImageBackground() ? m_view.backgroundColorPatternImageAverageColor().value_or(Color::blackColor())
+                                           : m_view.backgroundColor();
     }
     return contrastingLabelColor(*base);
 }
 
-void TDRThoughtGroupView::colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text)
+void TDRCanvasEditSession::colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text)
 {
-    const TextAttributes base = text.isEmpty() ? attributesForNote(index) : text.attributes(0);
+    const TextAttributes base = text.isEmpty() ? m_view.attributesForNote(index) : text.attributes(0);
     Color colour;
     if (base.foregroundColor) {
         colour = *base.foregroundColor;
     } else {
         const std::optional<Color> fill =
-            m_delegate ? m_delegate->fillColorForNoteAtIndex(*this, m_editedNoteIndex) : std::nullopt;
-        colour = contrastingLabelColor(fill.value_or(m_backgroundColor));
+            m_view.delegate() ? m_view.delegate()->fillColorForNoteAtIndex(m_view, m_view.editedNoteIndex()) : std::nullopt;
+        colour = contrastingLabelColor(fill.value_or(m_view.backgroundColor()));
     }
     if (text.isEmpty()) {
         TextAttributes typing = base;
@@ -67,10 +69,10 @@ void TDRThoughtGroupView::colourNoteEditorRichText(TDRNoteEditor& editor, qint64
                                                             : QColor(Qt::black));
 }
 
-void TDRThoughtGroupView::colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index)
+void TDRCanvasEditSession::colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index)
 {
-    const TextAttributes attributes = attributesForNote(index);
-    const Color colour = attributes.foregroundColor.value_or(defaultTextColorForNote(index));
+    const TextAttributes attributes = m_view.attributesForNote(index);
+    const Color colour = attributes.foregroundColor.value_or(m_view.defaultTextColorForNote(index));
     editor.setTextFont(attributes.font.value_or(NSFont::defaultFont(0)));
     editor.setTextColor(colour);
     editor.setInsertionPointColor(colour);

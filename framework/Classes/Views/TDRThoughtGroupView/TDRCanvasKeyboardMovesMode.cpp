@@ -1,6 +1,7 @@
 // Movement mode: switching it and the heads-up panel that names the mode after each switch.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/NotificationPanel/qt/MQNotificationPanel.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/SimpleLogger.h"
@@ -38,19 +39,19 @@ void TDRThoughtGroupView::toggleMovementMode(const ValidatedUserInterfaceItem*)
     setArrowKeysMoveNotes(!m_arrowKeysMoveNotes);
 }
 
-const std::shared_ptr<MQNotificationPanel>& TDRThoughtGroupView::moveModeNotificationPanel()
+const std::shared_ptr<MQNotificationPanel>& TDRCanvasKeyboardMoves::moveModeNotificationPanel()
 {
     if (!m_moveModeNotificationPanel)
         m_moveModeNotificationPanel = makeMoveModeNotificationPanel();
     return m_moveModeNotificationPanel;
 }
 
-void TDRThoughtGroupView::setMoveModeNotificationPanel(std::shared_ptr<MQNotificationPanel> panel)
+void TDRCanvasKeyboardMoves::setMoveModeNotificationPanel(std::shared_ptr<MQNotificationPanel> panel)
 {
     m_moveModeNotificationPanel = std::move(panel);
 }
 
-void TDRThoughtGroupView::showMovementModeNotificationPane(QWidget* window,
+void TDRCanvasKeyboardMoves::showMovementModeNotificationPane(QWidget* window,
                                                             MQNotificationPanelVerticalAlignment alignment)
 {
     const std::shared_ptr<MQNotificationPanel> panel = moveModeNotificationPanel();
@@ -63,7 +64,7 @@ void TDRThoughtGroupView::showMovementModeNotificationPane(QWidget* window,
     if (!field)
         return;
     // The label's font, colour and alignment stay; only the words change.
-    field->setText(TDRLocalize::string(m_arrowKeysMoveNotes ? QStringLiteral("Movement Mode")
+    field->setText(TDRLocalize::string(m_view.arrowKeysMoveNotes() ? QStringLiteral("Movement Mode")
                                                             : QStringLiteral("Selection Mode")));
     panel->showCenteredRelative(window, alignment, movementModePanelSeconds);
 }
