@@ -12,7 +12,7 @@
 // (static_cast<const void*>(canvas pointer)). Main thread only.
 //
 // Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces) and one
-// TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Selection, Marquee, Zoom,
+// TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Scrolling, Deleting,
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
 // Construction, …); the blocks below name the file that holds their members.
 // Collaborators the canvas owns hold a concern's state and code behind their own header
