@@ -226,9 +226,10 @@ void TDRCoordinator::pasteNotes(const TDRNotesTransportItem& item, QPointF at, b
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    // Through the undoable setter, so that undoing the paste takes the labels away as well.
+    // Through the undoable setter, so that undoing the paste takes the labels away as well. They
+    // join pasted notes only, so the notes' own layout below draws them: no layout of the board.
     if (labelsAdded)
-        setLabels(labels, true);
+        setLabels(labels, false);
     addNotes(notes, true);
     if (stackTarget >= 0) {
         IndexSet stacked = store->indexes(notes);
