@@ -3,7 +3,8 @@
 // PNG picture, the others formatting runs, with the board's connections and labels. Copy writes
 // every form (the transport item's JSON, plain text, RTF, RTFD, the legacy archive); paste reads
 // the JSON back, renumbers and places the notes, registers the undo step and reloads the board.
-// Each paste is undone outside the timing, so every iteration does the same work. Copy is also
+// Each paste is undone, and the undone step dropped, outside the timing, so every iteration does
+// the same work. Copy is also
 // timed on the generated 10,000-note board: 1,000 text notes spread over it, and every note.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
@@ -81,6 +82,8 @@ void BM_PasteThousandNotes(benchmark::State& state)
         if (board.noteCount() != before + source.noteCount())
             state.SkipWithError("the paste did not add every note");
         board.undo->undo();
+        // The undone paste waits on the redo stack: the next paste would drop it, timed.
+        board.undo->removeAllActions();
         board.canvas->selectNoteIndexes(IndexSet(), false);
         state.ResumeTiming();
     }
@@ -133,6 +136,7 @@ void BM_PasteThousandNotesStackedUnderSelectedNote(benchmark::State& state)
             break;
         }
         board.undo->undo();
+        board.undo->removeAllActions();
         state.ResumeTiming();
     }
 }

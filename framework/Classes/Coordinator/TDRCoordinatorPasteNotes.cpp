@@ -23,7 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <vector>
 #include <utility>
 
 namespace tdr {
@@ -149,19 +149,19 @@ void TDRCoordinator::adjustOffset(QPointF& point, const TDRNotesTransportItem& n
     if (!store)
         return;
     // Moving the point by 20 whenever it meets a note's landing spot, and scanning again, ends
-    // where no landing spot is: one set lookup per step instead of a scan.
+    // where no landing spot is: one sorted lookup per step instead of a scan. The step only moves
+    // the point right and down, so the spots left of or above it are never met.
     const QSizeF offset = noteData.centerOffset;
-    std::set<std::pair<double, double>> landings;
-    const qint64 count = qint64(store->notes().size());
-    for (qint64 index = 0; index < count; ++index) {
-        const std::shared_ptr<TDRNote> note = store->noteAt(index);
+    std::vector<std::pair<double, double>> landings;
+    for (const std::shared_ptr<TDRNote>& note : store->notes()) {
         if (!note)
             continue;
         const QPointF spot = note->position() + QPointF(offset.width(), offset.height());
-        if (std::isfinite(spot.x()) && std::isfinite(spot.y()))
-            landings.insert({spot.x(), spot.y()});
+        if (std::isfinite(spot.x()) && std::isfinite(spot.y()) && spot.x() >= point.x() && spot.y() >= point.y())
+            landings.emplace_back(spot.x(), spot.y());
     }
-    while (landings.count({point.x(), point.y()}) > 0)
+    std::sort(landings.begin(), landings.end());
+    while (std::binary_search(landings.begin(), landings.end(), std::pair(point.x(), point.y())))
         point += QPointF(20, 20);
 }
 
@@ -226,9 +226,10 @@ void TDRCoordinator::pasteNotes(const TDRNotesTransportItem& item, QPointF at, b
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    // Through the undoable setter, so that undoing the paste takes the labels away as well.
+    // Through the undoable setter, so that undoing the paste takes the labels away as well. They
+    // join pasted notes only, so the notes' own layout below draws them: no layout of the board.
     if (labelsAdded)
-        setLabels(labels, true);
+        setLabels(labels, false);
     addNotes(notes, true);
     if (stackTarget >= 0) {
         IndexSet stacked = store->indexes(notes);

@@ -99,6 +99,25 @@ TEST(TDRCoordinatorPasteNotes, ACopiedGroupArrivesRenumberedWithItsInnerLinksAnd
     EXPECT_EQ(board.store().labels().size(), 2u);
 }
 
+TEST(TDRCoordinatorPasteNotes, APastedLabelCanBeHitOnABoardLaidOutOnlyWhereTheNotesArrived)
+{
+    // Enough notes on the board that the three arriving are laid out by themselves.
+    DataStore::Notes notes;
+    for (qint64 k = 0; k < 24; ++k)
+        notes.push_back(placedNote(Kind::text, k, QRectF(20 + 110 * double(k % 8), 2000 + 60 * double(k / 8), 100, 40)));
+    PasteBoard board(std::move(notes));
+    putOnClipboard(copiedGroup().jsonData());
+    board.coordinator->paste();
+
+    const IndexSet pasted = board.canvas->selectedNoteIndexes();
+    ASSERT_EQ(pasted.count(), 3);
+    const qint64 a = *pasted.first();
+    const qint64 b = a + 1;
+    // The label sits on its line, half way, its text just above it.
+    const QPointF middle = (board.canvas->rectOfNoteAtIndex(a).center() + board.canvas->rectOfNoteAtIndex(b).center()) / 2;
+    EXPECT_EQ(board.canvas->indexesOfNotesForLabel(middle - QPointF(0, 5)), (TDRThoughtGroupView::ConnectionHit{IndexSet{a, b}, -1}));
+}
+
 TEST(TDRCoordinatorPasteNotes, RepeatedPastesMoveAsideFromEarlierOnes)
 {
     PasteBoard board;
