@@ -13,15 +13,17 @@
 //
 // Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces) and one
 // TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Scrolling, Deleting,
-// Tiling, NoteRects, GeometryQueries, BackgroundShapes, Draw, DrawNote, Connections, Shadows,
-// Construction, …); the blocks below name the file that holds their members.
+// Tiling, NoteRects, GeometryQueries, BackgroundShapes, DrawNote, ConnectionLabels, Construction,
+// …); the blocks below name the file that holds their members.
 // Collaborators the canvas owns hold a concern's state and code behind their own header
 // (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor): TDRCanvasZoom
 // (zoom, pinch and wheel), TDRCanvasSlideShow (random notes, the slide show), TDRCanvasAccessibility
 // (the elements assistive software sees), TDRCanvasHover (hover, cursor, tracking areas, tool tips),
 // TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
 // selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place),
-// TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel).
+// TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel),
+// TDRCanvasRenderer (the drawing pass, shadows, connections, the pass's memo, the pattern phase).
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingOptions.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -75,7 +77,6 @@ class MQDraggableScrollView;
 class MQNotificationPanel;
 class MeasuredHeightMemo;
 struct MeasuredText;
-class ShadowPictureCache;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRCanvasAccessibility;
@@ -83,6 +84,7 @@ class TDRCanvasDragAndDrop;
 class TDRCanvasEditSession;
 class TDRCanvasHover;
 class TDRCanvasKeyboardMoves;
+class TDRCanvasRenderer;
 class TDRCanvasSelection;
 class TDRCanvasSlideShow;
 class TDRCanvasZoom;
@@ -91,7 +93,6 @@ class TDRRandomNotesManager;
 class TDRThoughtGroupViewDataSource;
 class TDRThoughtGroupViewDelegate;
 class UndoManager;
-enum class ArrowStyle : std::int64_t;
 enum class MQNotificationPanelVerticalAlignment : int;
 struct ValidatedUserInterfaceItem;
 
@@ -1156,28 +1157,18 @@ public:
     std::unique_ptr<QMenu> textView(TDRNoteEditor& textView, QMenu* menu, QContextMenuEvent* event,
                                     qint64 characterIndex);
 
-    // ---- Board drawing (TDRThoughtGroupViewDraw.cpp, ...Shadows.cpp, ...Connections.cpp) ----------
-    //
-    // One pass paints the board into whatever painter it is given: the screen, printing and PDF,
-    // image export, drag images, the note-style previews and thumbnails. In order: background,
-    // help text on an empty board, shape shadows, shapes, connections, note shadows, notes (the
-    // edited note last), page guides, marquee, disabled veil. Only notes whose padded bounds meet
-    // the area drawn are visited.
+    // ---- Board drawing (TDRCanvasRenderer.h, forwarded) -------------------------------------------
 
-    // What a drawing is for. Printing draws as print output whatever the device; the other kinds
-    // raise the canvas flag of the same name (isDrawingToImage, isDrawingDragImage,
-    // isDrawingThumbnailImage) while they draw.
-    struct DrawingOptions {
-        enum class Output { screen, print, image, dragImage, thumbnail };
-        Output output = Output::screen;
-    };
-    // Paints the board area `rect` (board points) with the painter as the current graphics
-    // context. The painter's transform maps board points to its device (paintEvent scales it by
-    // the zoom). The painter's state is unchanged afterwards.
+    // The renderer: the drawing pass, shadows, connections, the pass's memo, the pattern phase.
+    TDRCanvasRenderer& renderer() const;
+
+    // What a drawing is for (TDRCanvasDrawingOptions.h).
+    using DrawingOptions = CanvasDrawingOptions;
+    // Paints the board area `rect` into the painter; see TDRCanvasRenderer::drawBoard.
     void drawBoard(QPainter& painter, const QRectF& rect, const DrawingOptions& options);
     void drawBoard(QPainter& painter, const QRectF& rect) { drawBoard(painter, rect, DrawingOptions()); }
 
-    // The pass for the dirty rectangle into the current graphics context; nothing without one.
+    // The pass for the dirty rectangle; see TDRCanvasRenderer::draw.
     void draw(const QRectF& dirtyRect);
     void drawRect(const QRectF& dirtyRect) { draw(dirtyRect); }
 
@@ -1185,7 +1176,7 @@ public:
     static constexpr double noteDrawingPadding = 20.0;
 
     // The shapes, or the text and image notes, among `indexes` (none: all notes) in drawing order,
-    // and the set of them (indexesInDrawingOrder for those kinds).
+    // and the set of them (indexesInDrawingOrder for those kinds) (TDRThoughtGroupViewNoteOrders.cpp).
     DrawingOrder backgroundShapeIndexesInDrawingOrderInfo(const std::optional<IndexSet>& indexes = std::nullopt) const;
     DrawingOrder noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes = std::nullopt) const;
 
@@ -1198,31 +1189,12 @@ public:
         double blurRadius = 0;
     };
     const NoteShadow& noteShadow() const { return m_noteShadow; }
-    // The offset and blur of a note's shadow at the current scale.
-    struct ShadowAttributes {
-        QSizeF offset;
-        double blurRadius = 0;
-    };
-    ShadowAttributes calculateShadowAttributes(NoteBorderStyle borderType, qint64 index);
 
-    // The two passes over a list of notes in drawing order; notes failing the visibility test are
-    // skipped. The notes pass draws selection and editing outlines unless `isPrinting`.
-    void drawShadowsForNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding);
-    void drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding, bool isPrinting,
-                   const std::vector<qint64>& backgroundShapeIndexesArray);
-    // The note's bounds grown by the padding meet the area being drawn.
-    bool isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& noteRectToBeDrawn, const QRectF& noteRect,
-                                                 qint64 index, double padding);
-    void drawHelpText();
-    void drawMarquee(const QRectF& selectionBounds);
-
-    // Every connection among `indexes` once, with heads, dashes, fading, labels and, when
-    // `maskShapes`, cut out of the background shapes it joins. `drawingOffset` is subtracted from
-    // every point drawn.
+    // Every connection among `indexes` once; see TDRCanvasRenderer::drawConnectionsBetweenNotes.
     void drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect, QPointF drawingOffset,
                                      NoteConnectionDrawingMethod drawingConnectionType, bool maskShapes);
-    // The label of the connection from a to b along the visible middle of its line.
-    void drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawingOffset);
+    // Connection label geometry, shared by the drawing and the hit test of labels
+    // (TDRThoughtGroupViewConnectionLabels.cpp).
     // Where the label of a connection between notes drawn in `boundsA` and `boundsB` lies: the
     // visible ends of the line (where it leaves each note's bounds, less `drawingOffset`), their
     // middle, the box standing on the middle (the label's size, its width at most the visible
@@ -1254,7 +1226,8 @@ public:
     // Brackets one drawing of the board. While one is open (on this canvas; scopes nest), the
     // board's background shapes are found once and the shapes behind each note and the colour
     // behind it are worked out once; the outermost scope's end drops all of it. Every query below
-    // that needs them opens one of its own, so outside a drawing each call works afresh.
+    // that needs them opens one of its own, so outside a drawing each call works afresh
+    // (the renderer keeps the memo: TDRCanvasRenderer::openPass).
     class DrawingPassScope {
     public:
         explicit DrawingPassScope(TDRThoughtGroupView& view);
@@ -1280,8 +1253,7 @@ public:
     // of every drawing pass (TDRThoughtGroupViewBackgroundShapes.cpp).
     std::vector<BackgroundShapeInfo> backgroundShapeInfo(const std::vector<qint64>& indexes) const;
 
-    // What a print, a PDF or a board image of the notes (none: all notes) has to show:
-    // rectForNotes, grown by 20 on every side when any note of the board has a shadow.
+    // What a print, a PDF or a board image has to show; see TDRCanvasRenderer::printingRect.
     QRectF printingRect(const std::optional<IndexSet>& indexes = std::nullopt);
 
     // ---- Note outlines -------------------------------------------------------------------------------
@@ -1368,12 +1340,9 @@ public:
     // The user's default text colour preference, when it holds a colour.
     std::optional<Color> preferredDefaultTextColor();
 
-    // ---- Pattern phase -------------------------------------------------------------------------------
+    // ---- Pattern phase (TDRCanvasRenderer.h, forwarded) ------------------------------------------
 
-    // Where, in device points of the current drawing, a tile corner of the pattern background
-    // lies: the board's origin as the output places it. An exported image puts the printing
-    // rectangle 10 points in from its corner; a printed page places the board as the drawing's
-    // print job says (without one, the device origin); on the screen, the canvas's origin.
+    // Where a pattern tile corner lies; see TDRCanvasRenderer::patternPhaseForCurrentContext.
     QPointF patternPhaseForCurrentContext();
 
     // ---- Drawing one note ---------------------------------------------------------------------------
@@ -1785,24 +1754,14 @@ private:
     std::unique_ptr<TDRCanvasHover> m_hover;
     bool m_connectionsPointToEdges = false;
 
-    // Board drawing.
+    // Board drawing: the pass, shadows, connections and the pass's memo; reaches the drawing
+    // flags and the shape cache.
     NoteShadow m_noteShadow;
-    // Made on the first shadow; shared so the canvas needs no complete type where it is destroyed.
-    std::shared_ptr<ShadowPictureCache> m_shadowPictures;
-    // The view's own area in board points, which every fill is limited to.
-    QRectF drawingBounds() const { return QRectF(QPointF(0, 0), m_boardFrame.size()); }
-    // Whether the note counts as faded for its connections: by the delegate or by a faded shape.
-    bool isConnectionFaded(qint64 a, qint64 b);
-    void drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPointF headB, ArrowStyle startStyle,
-                            ArrowStyle endStyle, bool faded, const Color& color);
-    void drawPageGuides(QPainter& painter);
+    friend class TDRCanvasRenderer;
+    std::unique_ptr<TDRCanvasRenderer> m_renderer;
     // The help text of an empty shape laid out in `noteRect`, in the contrast of `color`.
     void drawShapeHelpText(const QRectF& noteRect, const Color& color);
 
-    // Memo of the open drawing pass (see DrawingPassScope); null outside one.
-    struct DrawingPassMemo;
-    std::unique_ptr<DrawingPassMemo> m_drawingPassMemo;
-    int m_drawingPassDepth = 0;
     // The cached shape indexes, found when the cache is empty.
     const IndexSet& backgroundShapeIndexes() const;
     // Through the pass's memo when a pass is open.

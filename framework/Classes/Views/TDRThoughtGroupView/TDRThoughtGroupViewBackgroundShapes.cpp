@@ -7,7 +7,7 @@
 // frames.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/BackgroundShapeFit.h"
 #include "Extensions/RectRelations.h"
@@ -146,8 +146,9 @@ const IndexSet& TDRThoughtGroupView::backgroundShapeIndexes() const
 TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInfoForNote(qint64 index) const
 {
     // Inside a drawing pass each note's answer is worked out once.
-    if (m_drawingPassMemo) {
-        if (const BackgroundShapeInfo* found = m_drawingPassMemo->shapeInfo.find(index))
+    TDRCanvasRenderer::DrawingPassMemo* const memo = m_renderer->passMemo();
+    if (memo) {
+        if (const BackgroundShapeInfo* found = memo->shapeInfo.find(index))
             return *found;
     }
 
@@ -173,16 +174,17 @@ TDRThoughtGroupView::BackgroundShapeInfo TDRThoughtGroupView::backgroundShapeInf
             }
         }
     }
-    if (m_drawingPassMemo)
-        m_drawingPassMemo->shapeInfo.insert(index, info, laidOutRects().size());
+    if (memo)
+        memo->shapeInfo.insert(index, info, laidOutRects().size());
     return info;
 }
 
 bool TDRThoughtGroupView::mayAnyBackgroundShapeBeFaded() const
 {
-    if (!m_drawingPassMemo)
+    TDRCanvasRenderer::DrawingPassMemo* const memo = m_renderer->passMemo();
+    if (!memo)
         return true;
-    std::optional<bool>& any = m_drawingPassMemo->anyShapeFaded;
+    std::optional<bool>& any = memo->anyShapeFaded;
     if (!any) {
         const IndexSet& shapes = backgroundShapeIndexes();
         any = m_delegate && std::any_of(shapes.begin(), shapes.end(), [this](qint64 shape) {
@@ -195,12 +197,12 @@ bool TDRThoughtGroupView::mayAnyBackgroundShapeBeFaded() const
 std::vector<qint64> TDRThoughtGroupView::backgroundShapesMeeting(const QRectF& rect) const
 {
     const IndexSet& shapes = backgroundShapeIndexes();
-    if (!m_drawingPassMemo) {
+    if (!m_renderer->passMemo()) {
         std::vector<qint64> meeting = noteRectIndex().intersecting(rect);
         std::erase_if(meeting, [&shapes](qint64 index) { return !shapes.contains(index); });
         return meeting;
     }
-    DrawingPassMemo& memo = *m_drawingPassMemo;
+    TDRCanvasRenderer::DrawingPassMemo& memo = *m_renderer->passMemo();
     if (!memo.shapeRects) {
         const std::vector<QRectF>& rects = laidOutRects();
         std::vector<QRectF> shapeRects;

@@ -12,10 +12,10 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/FontUtilities.h"
@@ -103,6 +103,7 @@ TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
       m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this)),
       m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this)),
       m_hover(std::make_unique<TDRCanvasHover>(*this)),
+      m_renderer(std::make_unique<TDRCanvasRenderer>(*this)),
       m_selection(std::make_unique<TDRCanvasSelection>(*this)),
       m_keyboardMoves(std::make_unique<TDRCanvasKeyboardMoves>(*this))
 {

@@ -5,7 +5,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/ColorUtilities.h"

@@ -4,7 +4,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Extensions/Archivable.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/RectRelations.h"
@@ -22,7 +22,8 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
     qint64 index, const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray)
 {
     DrawingPassScope pass(*this);
-    const int shapesID = backgroundShapeIndexesArray ? m_drawingPassMemo->shapeOrderID(*backgroundShapeIndexesArray) : -1;
+    const int shapesID =
+        backgroundShapeIndexesArray ? m_renderer->passMemo()->shapeOrderID(*backgroundShapeIndexesArray) : -1;
     return backgroundColorInfo(index, nullptr, shapesID);
 }
 
@@ -32,7 +33,7 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
                                                                                        const std::vector<qint64>* inProgress,
                                                                                        int shapesID)
 {
-    DrawingPassMemo& memo = *m_drawingPassMemo;
+    TDRCanvasRenderer::DrawingPassMemo& memo = *m_renderer->passMemo();
     if (memo.colourInfo.size() <= size_t(shapesID + 1))
         memo.colourInfo.resize(size_t(shapesID + 2));
     if (const NoteBackgroundColourInfo* found = memo.colourInfo[size_t(shapesID + 1)].find(index))
@@ -186,13 +187,14 @@ Color TDRThoughtGroupView::adjustedForegroundColorForLabel()
 
 std::optional<Color> TDRThoughtGroupView::preferredDefaultTextColor()
 {
-    if (m_drawingPassMemo && m_drawingPassMemo->preferredDefaultTextColor)
-        return *m_drawingPassMemo->preferredDefaultTextColor;
+    TDRCanvasRenderer::DrawingPassMemo* const memo = m_renderer->passMemo();
+    if (memo && memo->preferredDefaultTextColor)
+        return *memo->preferredDefaultTextColor;
     std::optional<Color> color;
     if (const std::optional<QByteArray> data = dataForTDRKey(TDRPref::defaults(), TDRPref::DefaultKey::defaultTextColor))
         color = unarchive<Color>(*data);
-    if (m_drawingPassMemo)
-        m_drawingPassMemo->preferredDefaultTextColor = color;
+    if (memo)
+        memo->preferredDefaultTextColor = color;
     return color;
 }
 

@@ -266,4 +266,17 @@ std::vector<qint64> TDRThoughtGroupView::indexArrayOfNotesOrdered(const IndexSet
     return ordered;
 }
 
+// ---- Drawing orders of the shapes and of the notes ------------------------------------------------
+
+TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::backgroundShapeIndexesInDrawingOrderInfo(
+    const std::optional<IndexSet>& indexes) const
+{
+    return indexesInDrawingOrder(indexes, NoteType::backgroundShape);
+}
+
+TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes) const
+{
+    return indexesInDrawingOrder(indexes, NoteType::text | NoteType::image);
+}
+
 } // namespace tdr

@@ -1,6 +1,7 @@
 #include "Classes/Views/TDRThoughtGroupView/DrawingTestSupport.h"
 #include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/ColorUtilities.h"
 #include "Platform/Image.h"
@@ -302,21 +303,21 @@ TEST(ThoughtGroupViewDraw, ShadowsGrowWithTheZoomAndTheBorder)
     board->borders[1] = NoteBorderStyle::jagged;
     board->thicknesses[1] = 3;
     showBoard(canvas, board, {QRectF(20, 20, 100, 40), QRectF(200, 20, 100, 40)});
-    View::ShadowAttributes rounded = canvas.calculateShadowAttributes(NoteBorderStyle::rounded, 0);
+    TDRCanvasRenderer::ShadowAttributes rounded = canvas.renderer().calculateShadowAttributes(NoteBorderStyle::rounded, 0);
     EXPECT_EQ(rounded.offset, QSizeF(0, -3.5));
     EXPECT_EQ(rounded.blurRadius, 8.0);
-    const View::ShadowAttributes jagged = canvas.calculateShadowAttributes(NoteBorderStyle::jagged, 1);
+    const TDRCanvasRenderer::ShadowAttributes jagged = canvas.renderer().calculateShadowAttributes(NoteBorderStyle::jagged, 1);
     EXPECT_EQ(jagged.offset, QSizeF(0, -5.0));
     EXPECT_EQ(jagged.blurRadius, 11.0);
     const InScrollView zoomable(canvas);
     canvas.setScaleFactor(2.0);
-    rounded = canvas.calculateShadowAttributes(NoteBorderStyle::rounded, 0);
+    rounded = canvas.renderer().calculateShadowAttributes(NoteBorderStyle::rounded, 0);
     EXPECT_EQ(rounded.offset, QSizeF(0, -7.0));
     EXPECT_EQ(rounded.blurRadius, 16.0);
 
     // A stored border thicker than 5 is drawn at 5, and so is the shadow cast from it.
     board->thicknesses[1] = 50;
-    const View::ShadowAttributes thick = canvas.calculateShadowAttributes(NoteBorderStyle::jagged, 1);
+    const TDRCanvasRenderer::ShadowAttributes thick = canvas.renderer().calculateShadowAttributes(NoteBorderStyle::jagged, 1);
     EXPECT_EQ(thick.offset, QSizeF(0, -12.0));
     EXPECT_EQ(thick.blurRadius, 26.0);
 }
@@ -361,7 +362,7 @@ TEST(ThoughtGroupViewDraw, TheNotesPassStopsAtANoteThatDoesNotExist)
     showBoard(canvas, board, {QRectF(20, 20, 100, 40), QRectF(200, 20, 100, 40)});
     std::vector<PaintCall> calls;
     const QStringList lines = captureLogLines([&] {
-        calls = recordDrawing([&] { canvas.drawNotes({0, 7, 1}, QRectF(0, 0, 1000, 800), 20.0, false, {}); });
+        calls = recordDrawing([&] { canvas.renderer().drawNotes({0, 7, 1}, QRectF(0, 0, 1000, 800), 20.0, false, {}); });
     });
     EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Asked for note 7, but it does not exist.")});
     EXPECT_FALSE(fillsIn(calls, QColor(255, 0, 0)).empty());
@@ -370,7 +371,7 @@ TEST(ThoughtGroupViewDraw, TheNotesPassStopsAtANoteThatDoesNotExist)
     // The shadow pass passes over such an index silently.
     board->shadowed = {0, 1, 7};
     const QStringList shadowLines = captureLogLines([&] {
-        calls = recordDrawing([&] { canvas.drawShadowsForNotes({7, 0}, QRectF(0, 0, 1000, 800), 20.0); });
+        calls = recordDrawing([&] { canvas.renderer().drawShadowsForNotes({7, 0}, QRectF(0, 0, 1000, 800), 20.0); });
     });
     EXPECT_TRUE(shadowLines.isEmpty());
     EXPECT_EQ(shadowsOf(calls, canvas.allNoteRects()[0]).size(), 1u);

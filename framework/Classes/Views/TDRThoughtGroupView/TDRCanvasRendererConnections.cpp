@@ -1,14 +1,13 @@
 // Connection lines between notes, their arrow heads and their labels.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ArrowHeads.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/GeometryUtilities.h"
 #include "Extensions/PathUtilities.h"
-#include "Extensions/TextEstimate.h"
 #include "Extensions/TextMeasurement.h"
-#include "Extensions/TextTruncation.h"
 #include "Platform/AttributedString.h"
 #include "Platform/BezierPath.h"
 #include "Platform/GraphicsContext.h"
@@ -21,9 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tdr {
+
+using NoteType = TDRThoughtGroupViewConstants::NoteType;
 
 namespace {
 
@@ -32,51 +32,44 @@ constexpr double lineEndOutset = 3.0;   // a line ending in a head stops this fa
 constexpr double arrowLineWidth = 4.0;  // sizes the heads
 constexpr double maskCornerRadius = 11.0;
 constexpr double labelAlpha = 0.5;
-constexpr double labelRoomMargin = 10.0;
 
 QRectF grown(const QRectF& rect, double by) { return rect.adjusted(-by, -by, by, by); }
 
 } // namespace
-
-double TDRThoughtGroupView::connectionArrowLength(double distance)
-{
-    // std::round rounds halves away from zero.
-    return std::round(std::clamp(distance / 2.0 - 6.0, 1.0, 8.0));
-}
-
-double TDRThoughtGroupView::connectionLabelAngle(QPointF p1, QPointF p2)
-{
-    double angle = std::atan2(p2.y() - p1.y(), p2.x() - p1.x()) * 180.0 / std::numbers::pi;
-    if (angle < 0.0)
-        angle += 360.0;
-    if (angle > 90.0 && angle < 270.0)
-        angle -= 180.0;
-    return angle;
-}
-
-bool TDRThoughtGroupView::isConnectionFaded(qint64 a, qint64 b)
-{
-    // A note meeting a faded shape counts as faded too; the shapes are asked only when needed,
-    // and not at all on a board none of whose shapes is faded.
-    const auto faded = [this](qint64 index) {
-        if (m_delegate && m_delegate->fadeNoteAtIndex(*this, index))
-            return true;
-        return mayAnyBackgroundShapeBeFaded() && backgroundShapeInfoForNote(index).isFaded;
-    };
-    return faded(a) && faded(b);
-}
 
 void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect,
                                                       QPointF drawingOffset,
                                                       NoteConnectionDrawingMethod drawingConnectionType,
                                                       bool maskShapes)
 {
+    m_renderer->drawConnectionsBetweenNotes(indexes, clipRect, drawingOffset, drawingConnectionType, maskShapes);
+}
+
+bool TDRCanvasRenderer::isConnectionFaded(qint64 a, qint64 b)
+{
+    // A note meeting a faded shape counts as faded too; the shapes are asked only when needed,
+    // and not at all on a board none of whose shapes is faded.
+    const auto faded = [this](qint64 index) {
+        if (m_view.m_delegate && m_view.m_delegate->fadeNoteAtIndex(m_view, index))
+            return true;
+        return m_view.mayAnyBackgroundShapeBeFaded() && m_view.backgroundShapeInfoForNote(index).isFaded;
+    };
+    return faded(a) && faded(b);
+}
+
+void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect,
+                                                    QPointF drawingOffset,
+                                                    NoteConnectionDrawingMethod drawingConnectionType,
+                                                    bool maskShapes)
+{
+    // The per-note loop below reaches the canvas through one local reference.
+    TDRThoughtGroupView& view = m_view;
     QPainter* painter = GraphicsContext::current();
-    if (!painter || !m_dataSource)
+    if (!painter || !view.m_dataSource)
         return;
-    const qint64 count = std::min<qint64>(numberOfNotes(), qint64(laidOutRects().size()));
+    const qint64 count = std::min<qint64>(view.numberOfNotes(), qint64(view.laidOutRects().size()));
     // Shapes behind notes are found once for all the lines (a drag image draws without a pass).
-    DrawingPassScope pass(*this);
+    TDRThoughtGroupView::DrawingPassScope pass(view);
     // Each pair once, from the note met first; every test below gives the same answer from either
     // end, so a pair is settled at its first meeting, drawn or not. Notes are walked in ascending
     // order: a pair can come up again only from its higher note, so only pairs met from the lower
@@ -85,11 +78,11 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
 
     for (const auto& [first, last] : indexes.ranges()) {
         for (qint64 a = std::max<qint64>(first, 0); a <= last && a < count; ++a) {
-            const std::optional<IndexSet> connections = m_dataSource->connectionsForNoteAtIndex(*this, a);
+            const std::optional<IndexSet> connections = view.m_dataSource->connectionsForNoteAtIndex(view, a);
             if (!connections || connections->isEmpty())
                 continue;
-            const QRectF rectA = boundsForNote(a, laidOutRects()[size_t(a)]);
-            const bool shapeA = noteType(a) == NoteType::backgroundShape;
+            const QRectF rectA = view.boundsForNote(a, view.laidOutRects()[size_t(a)]);
+            const bool shapeA = view.noteType(a) == NoteType::backgroundShape;
 
             for (const auto& [connectedFirst, connectedLast] : connections->ranges()) {
                 for (qint64 b = std::max<qint64>(connectedFirst, 0); b <= connectedLast && b < count; ++b) {
@@ -99,8 +92,8 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
                         metFromLower.insert({a, b});
                     else if (metFromLower.contains({b, a}))
                         continue;
-                    const QRectF rectB = boundsForNote(b, laidOutRects()[size_t(b)]);
-                    const bool shapeB = noteType(b) == NoteType::backgroundShape;
+                    const QRectF rectB = view.boundsForNote(b, view.laidOutRects()[size_t(b)]);
+                    const bool shapeB = view.noteType(b) == NoteType::backgroundShape;
                     switch (drawingConnectionType) {
                     case NoteConnectionDrawingMethod::betweenAll:
                         break;
@@ -119,13 +112,15 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
                         continue;
 
                     // End points, then the heads' tips and the line's ends moved out of the notes.
-                    auto [start, end] = connectingPoints(rectA, rectB);
+                    auto [start, end] = view.connectingPoints(rectA, rectB);
                     QPointF headA = start;
                     QPointF headB = end;
-                    const ArrowStyle styleA =
-                        m_delegate ? m_delegate->arrowStyleForLineFromNoteAtIndex(*this, b, a) : ArrowStyle::none;
-                    const ArrowStyle styleB =
-                        m_delegate ? m_delegate->arrowStyleForLineFromNoteAtIndex(*this, a, b) : ArrowStyle::none;
+                    const ArrowStyle styleA = view.m_delegate
+                        ? view.m_delegate->arrowStyleForLineFromNoteAtIndex(view, b, a)
+                        : ArrowStyle::none;
+                    const ArrowStyle styleB = view.m_delegate
+                        ? view.m_delegate->arrowStyleForLineFromNoteAtIndex(view, a, b)
+                        : ArrowStyle::none;
                     if (styleA != ArrowStyle::none)
                         headA = intersectionPoint(grown(rectA, arrowTipOutset), end, start);
                     if (styleB != ArrowStyle::none)
@@ -140,12 +135,13 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
                     headB -= drawingOffset;
 
                     BezierPath line;
-                    if (styleA == ArrowStyle::none && styleB == ArrowStyle::none && m_usesDashesForLinesWithoutArrows)
+                    if (styleA == ArrowStyle::none && styleB == ArrowStyle::none
+                        && view.m_usesDashesForLinesWithoutArrows)
                         standardLineDash(line);
                     const bool faded = isConnectionFaded(a, b);
-                    Color color = adjustedForegroundColorForLine(a, b);
+                    Color color = view.adjustedForegroundColorForLine(a, b);
                     if (faded)
-                        color = color.withAlpha(1.0 - m_fadeFactor);
+                        color = color.withAlpha(1.0 - view.m_fadeFactor);
                     line.moveTo(start);
                     line.lineTo(end);
 
@@ -157,8 +153,8 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
                             if (!isShape)
                                 continue;
                             const QRectF maskRect = bounds.translated(-drawingOffset);
-                            const NoteBorderStyle border = m_delegate
-                                ? m_delegate->borderTypeForNoteAtIndex(*this, shapeIndex)
+                            const NoteBorderStyle border = view.m_delegate
+                                ? view.m_delegate->borderTypeForNoteAtIndex(view, shapeIndex)
                                 : NoteBorderStyle::rounded;
                             const bool rounded = border == NoteBorderStyle::rounded || border == NoteBorderStyle::cloud;
                             addInverseClip(rounded ? pathWithRoundedRect(maskRect, maskCornerRadius)
@@ -177,8 +173,8 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
     }
 }
 
-void TDRThoughtGroupView::drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPointF headB, ArrowStyle startStyle,
-                                             ArrowStyle endStyle, bool faded, const Color& color)
+void TDRCanvasRenderer::drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPointF headB, ArrowStyle startStyle,
+                                           ArrowStyle endStyle, bool faded, const Color& color)
 {
     if (startStyle == ArrowStyle::none && endStyle == ArrowStyle::none)
         return;
@@ -189,7 +185,7 @@ void TDRThoughtGroupView::drawArrowsIfNeeded(QPainter& painter, QPointF headA, Q
         if (endStyle != ArrowStyle::none)
             endStyle = ArrowStyle::open;
     }
-    const double length = connectionArrowLength(distance(headA, headB));
+    const double length = m_view.connectionArrowLength(distance(headA, headB));
     const auto rounded = [](QPointF point) { return QPointF(std::round(point.x()), std::round(point.y())); };
     const ArrowHeads heads =
         arrowHeadsForLine(rounded(headA), rounded(headB), startStyle, endStyle, arrowLineWidth, length);
@@ -204,73 +200,35 @@ void TDRThoughtGroupView::drawArrowsIfNeeded(QPainter& painter, QPointF headA, Q
     }
 }
 
-void TDRThoughtGroupView::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawingOffset)
+void TDRCanvasRenderer::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawingOffset)
 {
     QPainter* painter = GraphicsContext::current();
-    if (!painter || !m_dataSource)
+    if (!painter || !m_view.m_dataSource)
         return;
-    const qint64 count = qint64(laidOutRects().size());
+    const qint64 count = qint64(m_view.laidOutRects().size());
     if (a < 0 || b < 0 || a >= count || b >= count)
         return;
-    const std::optional<AttributedString> label = m_dataSource->attributedLabelForConnectionFromNoteIndex(*this, a, b);
+    const std::optional<AttributedString> label
+        = m_view.m_dataSource->attributedLabelForConnectionFromNoteIndex(m_view, a, b);
     if (!label || label->length() == 0)
         return;
     AttributedString text = *label;
-    setForegroundColor(text, preferredDefaultTextColor().value_or(adjustedForegroundColorForLabel()).withAlpha(labelAlpha));
+    setForegroundColor(text,
+        m_view.preferredDefaultTextColor().value_or(m_view.adjustedForegroundColorForLabel()).withAlpha(labelAlpha));
 
-    const QRectF rectA = boundsForNote(a, laidOutRects()[size_t(a)]);
-    const QRectF rectB = boundsForNote(b, laidOutRects()[size_t(b)]);
-    const ConnectionLabelGeometry geometry = connectionLabelGeometry(rectA, rectB, text, drawingOffset);
+    const QRectF rectA = m_view.boundsForNote(a, m_view.laidOutRects()[size_t(a)]);
+    const QRectF rectB = m_view.boundsForNote(b, m_view.laidOutRects()[size_t(b)]);
+    const TDRThoughtGroupView::ConnectionLabelGeometry geometry
+        = m_view.connectionLabelGeometry(rectA, rectB, text, drawingOffset);
     if (!(geometry.box.width() > 0.0))
         return;
 
     painter->save();
-    painter->setTransform(connectionLabelTransform(geometry.middle, geometry.angle), true);
+    painter->setTransform(m_view.connectionLabelTransform(geometry.middle, geometry.angle), true);
     // The text is drawn by the same rules it was measured by, and kept within its box.
     painter->setClipRect(geometry.box, Qt::IntersectClip);
-    drawNoteUsingCustomLayoutManager(geometry.text, geometry.box);
+    m_view.drawNoteUsingCustomLayoutManager(geometry.text, geometry.box);
     painter->restore();
-}
-
-TDRThoughtGroupView::ConnectionLabelGeometry TDRThoughtGroupView::connectionLabelGeometry(const QRectF& boundsA,
-                                                                                          const QRectF& boundsB,
-                                                                                          const AttributedString& label,
-                                                                                          QPointF drawingOffset) const
-{
-    // The part of the line that shows between the two notes.
-    const auto [start, end] = connectingPoints(boundsA, boundsB);
-    ConnectionLabelGeometry geometry;
-    geometry.start = intersectionPoint(boundsA, end, start);
-    geometry.end = intersectionPoint(boundsB, geometry.start, end);
-    geometry.start -= drawingOffset;
-    geometry.end -= drawingOffset;
-
-    geometry.middle = (geometry.start + geometry.end) / 2.0;
-    const double room = distance(geometry.end, geometry.start) - labelRoomMargin;
-    double width = 0;
-    double height = 0;
-    if (showsAsTextBars(label, false)) {
-        // Too small to be read: its one line estimated, shown as far as the line leaves room.
-        width = std::min(estimatedTextWidth(label), room);
-        height = estimatedLineHeight(largestFontSizeIn(label), LineHeightPolicy::exact);
-        geometry.text = label;
-    } else {
-        const double naturalWidth = widthForDrawing(label, false, false);
-        width = std::min(naturalWidth, room);
-        // A label longer than the line shows is cut with an ellipsis when its style says so (the
-        // data source's labels do), so it stays one line.
-        geometry.text = width > 0.0 && width < naturalWidth ? textTruncatedToWidth(label, width) : label;
-        height = heightForDrawing(geometry.text, widthForDrawing(geometry.text, false, false), false, false);
-    }
-    // Centred on the middle, standing on the line.
-    geometry.box = QRectF(geometry.middle.x() - width / 2.0, geometry.middle.y() - height, width, height);
-    geometry.angle = connectionLabelAngle(geometry.start, geometry.end);
-    return geometry;
-}
-
-QTransform TDRThoughtGroupView::connectionLabelTransform(QPointF centre, double angle)
-{
-    return QTransform().translate(centre.x(), centre.y()).rotate(angle).translate(-centre.x(), -centre.y());
 }
 
 } // namespace tdr

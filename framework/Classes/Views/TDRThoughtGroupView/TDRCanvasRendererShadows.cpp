@@ -1,7 +1,8 @@
 // The shadow pass: each shadowed note casts a soft shadow of its own outline. The blurred
 // pictures are kept per outline, size, scale and thickness, so a repaint only places them.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/ShadowPictures.h"
 #include "Platform/BezierPath.h"
@@ -16,6 +17,7 @@
 namespace tdr {
 
 using canvasindexes::holdsIndex;
+using NoteType = TDRThoughtGroupViewConstants::NoteType;
 
 namespace {
 
@@ -33,54 +35,57 @@ double drawnBorderThickness(TDRThoughtGroupViewDelegate* delegate, TDRThoughtGro
 
 } // namespace
 
-TDRThoughtGroupView::ShadowAttributes TDRThoughtGroupView::calculateShadowAttributes(NoteBorderStyle borderType,
-                                                                                     qint64 index)
+TDRCanvasRenderer::ShadowAttributes TDRCanvasRenderer::calculateShadowAttributes(NoteBorderStyle borderType,
+                                                                                 qint64 index)
 {
-    const double scale = m_scaleFactor;
+    const double scale = m_view.m_scaleFactor;
     if (borderType == NoteBorderStyle::jagged || borderType == NoteBorderStyle::cloud) {
-        const double thickness = drawnBorderThickness(m_delegate.get(), *this, index);
+        const double thickness = drawnBorderThickness(m_view.m_delegate.get(), m_view, index);
         return {QSizeF(0.0, -(thickness / 2.0 + shadowOffset) * scale), (shadowBlurRadius + thickness) * scale};
     }
     return {QSizeF(0.0, -shadowOffset * scale), shadowBlurRadius * scale};
 }
 
-void TDRThoughtGroupView::drawShadowsForNotes(const std::vector<qint64>& indexes, const QRectF& clipRect,
-                                             double padding)
+void TDRCanvasRenderer::drawShadowsForNotes(const std::vector<qint64>& indexes, const QRectF& clipRect,
+                                           double padding)
 {
+    // The per-note loop below reaches the canvas through one local reference.
+    TDRThoughtGroupView& view = m_view;
     QPainter* painter = GraphicsContext::current();
-    if (!painter || m_isDrawingDragImage || m_isDrawingThumbnailImage || !m_delegate)
+    if (!painter || view.m_isDrawingDragImage || view.m_isDrawingThumbnailImage || !view.m_delegate)
         return;
     for (qint64 index : indexes) {
-        if (!m_delegate->noteHasShadowAtIndex(*this, index))
+        if (!view.m_delegate->noteHasShadowAtIndex(view, index))
             continue;
         // A stale index has no rectangle to cast from.
-        if (!holdsIndex(laidOutRects(), index))
+        if (!holdsIndex(view.laidOutRects(), index))
             continue;
-        const QRectF noteRect = laidOutRects()[size_t(index)];
+        const QRectF noteRect = view.laidOutRects()[size_t(index)];
         if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, noteRect, index, padding))
             continue;
 
-        const bool faded = m_delegate->fadeNoteAtIndex(*this, index);
-        const NoteBorderStyle style = noteType(index) == NoteType::image
+        const bool faded = view.m_delegate->fadeNoteAtIndex(view, index);
+        const NoteBorderStyle style = view.noteType(index) == NoteType::image
             ? NoteBorderStyle::square
-            : m_delegate->borderTypeForNoteAtIndex(*this, index);
+            : view.m_delegate->borderTypeForNoteAtIndex(view, index);
         const ShadowAttributes attributes = calculateShadowAttributes(style, index);
-        m_noteShadow = NoteShadow{Color::gray(0.0, faded ? fadedShadowAlpha : shadowAlpha), attributes.offset,
-                                  attributes.blurRadius};
+        view.m_noteShadow = TDRThoughtGroupView::NoteShadow{Color::gray(0.0, faded ? fadedShadowAlpha : shadowAlpha),
+                                                            attributes.offset, attributes.blurRadius};
 
-        const BorderInfo outline = updateNoteRectAndBorderRadius(index, noteRect, style);
+        const TDRThoughtGroupView::BorderInfo outline = view.updateNoteRectAndBorderRadius(index, noteRect, style);
         const QRectF rect = outline.rect;
         const double radius = outline.adjustedCornerRadius;
-        const BezierPath path = notePath(rect, radius, style);
+        const BezierPath path = view.notePath(rect, radius, style);
         if (!m_shadowPictures)
             m_shadowPictures = std::make_shared<ShadowPictureCache>();
-        const double thickness = drawnBorderThickness(m_delegate.get(), *this, index);
+        const double thickness = drawnBorderThickness(view.m_delegate.get(), view, index);
+        const TDRThoughtGroupView::NoteShadow& shadow = view.m_noteShadow;
         m_shadowPictures->drawShadow(
-            *painter, ShadowStyle{m_noteShadow.color.alpha(), m_noteShadow.offset, m_noteShadow.blurRadius}, rect,
+            *painter, ShadowStyle{shadow.color.alpha(), shadow.offset, shadow.blurRadius}, rect,
             std::int64_t(style), radius, thickness,
-            [&] { return notePath(QRectF(QPointF(0, 0), rect.size()), radius, style).toQPainterPath(); });
+            [&] { return view.notePath(QRectF(QPointF(0, 0), rect.size()), radius, style).toQPainterPath(); });
         // The canvas colour fills the outline the shadow was cast from; the note covers it.
-        path.fill(*painter, GraphicsContext::brush(m_backgroundColor));
+        path.fill(*painter, GraphicsContext::brush(view.m_backgroundColor));
     }
 }
 

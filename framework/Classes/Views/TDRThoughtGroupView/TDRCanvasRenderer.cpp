@@ -1,7 +1,9 @@
 // The board drawing pass: background, help text, shapes, connections, notes with their outlines,
 // page guides, marquee and the disabled veil, for the screen and every other output.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Extensions/BezierPathShapes.h"
@@ -25,6 +27,8 @@
 namespace tdr {
 
 using canvasindexes::holdsIndex;
+using NoteType = TDRThoughtGroupViewConstants::NoteType;
+using Output = CanvasDrawingOptions::Output;
 
 namespace {
 
@@ -57,6 +61,15 @@ std::vector<qint64> keeping(const std::vector<qint64>& order, const IndexSet& se
 
 // ---- Entry points ----------------------------------------------------------------------------------
 
+TDRCanvasRenderer::TDRCanvasRenderer(TDRThoughtGroupView& view) : m_view(view) {}
+
+TDRCanvasRenderer::~TDRCanvasRenderer() = default;
+
+TDRCanvasRenderer& TDRThoughtGroupView::renderer() const
+{
+    return *m_renderer;
+}
+
 void TDRThoughtGroupView::paintEvent(QPaintEvent* event)
 {
     layoutIfNeeded(); // before the painter: it may resize the canvas
@@ -64,18 +77,37 @@ void TDRThoughtGroupView::paintEvent(QPaintEvent* event)
     const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
     painter.scale(scale, scale);
     const QRectF dirty(event->rect());
-    drawBoard(painter, QRectF(dirty.topLeft() / scale, dirty.size() / scale));
+    m_renderer->drawBoard(painter, QRectF(dirty.topLeft() / scale, dirty.size() / scale), DrawingOptions());
 }
 
 void TDRThoughtGroupView::drawBoard(QPainter& painter, const QRectF& rect, const DrawingOptions& options)
 {
-    using Output = DrawingOptions::Output;
-    const bool wasDrawingToImage = m_isDrawingToImage;
-    const bool wasDrawingDragImage = m_isDrawingDragImage;
-    const bool wasDrawingThumbnailImage = m_isDrawingThumbnailImage;
-    m_isDrawingToImage = wasDrawingToImage || options.output == Output::image;
-    m_isDrawingDragImage = wasDrawingDragImage || options.output == Output::dragImage;
-    m_isDrawingThumbnailImage = wasDrawingThumbnailImage || options.output == Output::thumbnail;
+    m_renderer->drawBoard(painter, rect, options);
+}
+
+void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
+{
+    m_renderer->draw(dirtyRect);
+}
+
+QRectF TDRThoughtGroupView::printingRect(const std::optional<IndexSet>& indexes)
+{
+    return m_renderer->printingRect(indexes);
+}
+
+QPointF TDRThoughtGroupView::patternPhaseForCurrentContext()
+{
+    return m_renderer->patternPhaseForCurrentContext();
+}
+
+void TDRCanvasRenderer::drawBoard(QPainter& painter, const QRectF& rect, const CanvasDrawingOptions& options)
+{
+    const bool wasDrawingToImage = m_view.m_isDrawingToImage;
+    const bool wasDrawingDragImage = m_view.m_isDrawingDragImage;
+    const bool wasDrawingThumbnailImage = m_view.m_isDrawingThumbnailImage;
+    m_view.m_isDrawingToImage = wasDrawingToImage || options.output == Output::image;
+    m_view.m_isDrawingDragImage = wasDrawingDragImage || options.output == Output::dragImage;
+    m_view.m_isDrawingThumbnailImage = wasDrawingThumbnailImage || options.output == Output::thumbnail;
     painter.save();
     // A fresh context: black as the current colour, smooth edges, text and pictures.
     painter.setBrush(Qt::black);
@@ -92,24 +124,24 @@ void TDRThoughtGroupView::drawBoard(QPainter& painter, const QRectF& rect, const
         draw(rect);
     }
     painter.restore();
-    m_isDrawingToImage = wasDrawingToImage;
-    m_isDrawingDragImage = wasDrawingDragImage;
-    m_isDrawingThumbnailImage = wasDrawingThumbnailImage;
+    m_view.m_isDrawingToImage = wasDrawingToImage;
+    m_view.m_isDrawingDragImage = wasDrawingDragImage;
+    m_view.m_isDrawingThumbnailImage = wasDrawingThumbnailImage;
 }
 
 // ---- The pass --------------------------------------------------------------------------------------
 
-void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
+void TDRCanvasRenderer::draw(const QRectF& dirtyRect)
 {
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
     const QRectF clipRect = drawingBounds().intersected(dirtyRect);
     // The shapes behind notes and the colours behind them are found once for the whole pass.
-    DrawingPassScope pass(*this);
+    TDRThoughtGroupView::DrawingPassScope pass(m_view);
 
     // The pattern phase holds until the end of the pass.
-    const bool savesPatternState = m_hasPatternImageBackground;
+    const bool savesPatternState = m_view.m_hasPatternImageBackground;
     if (savesPatternState) {
         painter->save();
         GraphicsContext::setPatternPhase(patternPhaseForCurrentContext());
@@ -120,15 +152,15 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
             painter->restore();
     };
 
-    const qint64 count = numberOfNotes();
-    if (isPrinting() && count == 0) {
+    const qint64 count = m_view.numberOfNotes();
+    if (m_view.isPrinting() && count == 0) {
         finish();
         return;
     }
-    if (!(isPrinting() && !m_printsBackground)) {
-        if (m_backgroundColor.isPattern())
+    if (!(m_view.isPrinting() && !m_view.m_printsBackground)) {
+        if (m_view.m_backgroundColor.isPattern())
             painter->fillRect(clipRect, Qt::white);
-        painter->fillRect(clipRect, GraphicsContext::brush(m_backgroundColor));
+        painter->fillRect(clipRect, GraphicsContext::brush(m_view.m_backgroundColor));
     }
     if (count == 0) {
         drawHelpText();
@@ -138,17 +170,19 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
 
     // Only what lies near the area is visited; the passes still test each note exactly. The shapes
     // come from the canvas's list of them, the notes from those near the area.
-    const IndexSet nearby = indexesOfItems(grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
-    const DrawingOrder shapes = backgroundShapeIndexesInDrawingOrderInfo(backgroundShapeIndexes());
-    DrawingOrder notes = noteIndexesInDrawingOrder(nearby);
+    const IndexSet nearby = m_view.indexesOfItems(
+        grown(clipRect, TDRThoughtGroupView::noteDrawingPadding + boundsAllowance), NoteType::all);
+    const TDRThoughtGroupView::DrawingOrder shapes
+        = m_view.backgroundShapeIndexesInDrawingOrderInfo(m_view.backgroundShapeIndexes());
+    TDRThoughtGroupView::DrawingOrder notes = m_view.noteIndexesInDrawingOrder(nearby);
     // A data source that keeps the drawing order answers the whole board's.
     const bool wholeOrder = notes.foundIndexes.isEmpty() && !notes.indexesInDrawingOrder.empty();
-    if (m_editedNoteIndex != -1) {
+    if (m_view.m_editedNoteIndex != -1) {
         std::vector<qint64>& order = notes.indexesInDrawingOrder;
-        const auto edited = std::remove(order.begin(), order.end(), m_editedNoteIndex);
+        const auto edited = std::remove(order.begin(), order.end(), m_view.m_editedNoteIndex);
         if (edited != order.end()) {
             order.erase(edited, order.end());
-            order.push_back(m_editedNoteIndex);
+            order.push_back(m_view.m_editedNoteIndex);
         }
     }
     const std::vector<qint64> shapesToDraw = keeping(shapes.indexesInDrawingOrder, nearby);
@@ -157,58 +191,64 @@ void TDRThoughtGroupView::draw(const QRectF& dirtyRect)
 
     // The lines that can meet the area: the ends of each are the notes to walk (the walk keeps
     // its order and still tests each line exactly).
-    const std::optional<IndexSet> connected = notesOfConnectionsNear(clipRect, boundsAllowance);
+    const std::optional<IndexSet> connected = m_view.notesOfConnectionsNear(clipRect, boundsAllowance);
     if (shapes.indexesInDrawingOrder.empty()) {
         // Every note is a text or a picture here; a data source's own order draws no lines.
         if (!wholeOrder)
-            drawConnectionsBetweenNotes(connected ? *connected : allNoteIndexes(), clipRect, QPointF(),
+            drawConnectionsBetweenNotes(connected ? *connected : m_view.allNoteIndexes(), clipRect, QPointF(),
                                         NoteConnectionDrawingMethod::betweenAll, false);
     } else {
-        drawShadowsForNotes(shapesToDraw, clipRect, noteDrawingPadding);
-        drawNotes(shapesToDraw, clipRect, noteDrawingPadding, isPrinting(), shapes.indexesInDrawingOrder);
-        drawConnectionsBetweenNotes(connected ? *connected : allNoteIndexes(), clipRect, QPointF(),
+        drawShadowsForNotes(shapesToDraw, clipRect, TDRThoughtGroupView::noteDrawingPadding);
+        drawNotes(shapesToDraw, clipRect, TDRThoughtGroupView::noteDrawingPadding, m_view.isPrinting(),
+            shapes.indexesInDrawingOrder);
+        drawConnectionsBetweenNotes(connected ? *connected : m_view.allNoteIndexes(), clipRect, QPointF(),
                                     NoteConnectionDrawingMethod::betweenAll, true);
     }
     if (!notes.indexesInDrawingOrder.empty()) {
-        drawShadowsForNotes(notesToDraw, clipRect, noteDrawingPadding);
-        drawNotes(notesToDraw, clipRect, noteDrawingPadding, isPrinting(), shapes.indexesInDrawingOrder);
+        drawShadowsForNotes(notesToDraw, clipRect, TDRThoughtGroupView::noteDrawingPadding);
+        drawNotes(notesToDraw, clipRect, TDRThoughtGroupView::noteDrawingPadding, m_view.isPrinting(),
+            shapes.indexesInDrawingOrder);
     }
 
-    if (m_drawsPageGuides && !isPrinting())
+    if (m_view.m_drawsPageGuides && !m_view.isPrinting())
         drawPageGuides(*painter);
-    if (const QRectF marquee = marqueeSelectionBounds(); marquee != QRectF() && !isPrinting() && !m_isDrawingToImage)
+    if (const QRectF marquee = m_view.marqueeSelectionBounds();
+        marquee != QRectF() && !m_view.isPrinting() && !m_view.m_isDrawingToImage)
         drawMarquee(marquee);
-    if (m_usesDisabledAppearance) {
+    if (m_view.m_usesDisabledAppearance) {
         painter->save();
-        if (m_backgroundColor.isPattern())
+        if (m_view.m_backgroundColor.isPattern())
             painter->setOpacity(painter->opacity() * disabledVeilAlpha);
-        painter->fillRect(clipRect, GraphicsContext::brush(m_backgroundColor.isPattern() ? m_backgroundColor
-                                                                               : m_backgroundColor.withAlpha(disabledVeilAlpha)));
+        painter->fillRect(clipRect,
+            GraphicsContext::brush(m_view.m_backgroundColor.isPattern()
+                    ? m_view.m_backgroundColor
+                    : m_view.m_backgroundColor.withAlpha(disabledVeilAlpha)));
         painter->restore();
     }
     finish();
 }
 
-void TDRThoughtGroupView::drawPageGuides(QPainter& painter)
+void TDRCanvasRenderer::drawPageGuides(QPainter& painter)
 {
-    const std::optional<Color> guide = contrastingLabelColor(m_backgroundColor).blended(0.8, m_backgroundColor);
+    const std::optional<Color> guide
+        = contrastingLabelColor(m_view.m_backgroundColor).blended(0.8, m_view.m_backgroundColor);
     if (!guide)
         return;
     const QColor color = guide->toQColor();
     const QRectF bounds = drawingBounds();
     // A paper side under one point would put guides a fraction apart (or none apart): that side
     // gets none, so no document can make drawing hang.
-    if (m_paperSize.width() >= 1.0) {
-        for (double x = m_paperSize.width(); x < bounds.right(); x += m_paperSize.width())
+    if (m_view.m_paperSize.width() >= 1.0) {
+        for (double x = m_view.m_paperSize.width(); x < bounds.right(); x += m_view.m_paperSize.width())
             painter.fillRect(QRectF(x, 0, pageGuideThickness, bounds.height()), color);
     }
-    if (m_paperSize.height() >= 1.0) {
-        for (double y = m_paperSize.height(); y < bounds.bottom(); y += m_paperSize.height())
+    if (m_view.m_paperSize.height() >= 1.0) {
+        for (double y = m_view.m_paperSize.height(); y < bounds.bottom(); y += m_view.m_paperSize.height())
             painter.fillRect(QRectF(0, y, bounds.width(), pageGuideThickness), color);
     }
 }
 
-void TDRThoughtGroupView::drawMarquee(const QRectF& selectionBounds)
+void TDRCanvasRenderer::drawMarquee(const QRectF& selectionBounds)
 {
     QPainter* painter = GraphicsContext::current();
     if (!painter)
@@ -218,16 +258,17 @@ void TDRThoughtGroupView::drawMarquee(const QRectF& selectionBounds)
     path.stroke(*painter, QBrush(marqueeColor().toQColor()));
 }
 
-void TDRThoughtGroupView::drawHelpText()
+void TDRCanvasRenderer::drawHelpText()
 {
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
     const QString text = TDRLocalize::string(
         QStringLiteral("Double-click anywhere to create a note.\nDrag notes onto one another to make connections."));
-    Color color = !hasPatternImage(m_backgroundColor) ? contrastingLabelColor(m_backgroundColor)
-        : m_backgroundColorPatternImageAverageColor   ? contrastingLabelColor(*m_backgroundColorPatternImageAverageColor)
-                                                      : Color::blackColor();
+    Color color = !hasPatternImage(m_view.m_backgroundColor) ? contrastingLabelColor(m_view.m_backgroundColor)
+        : m_view.m_backgroundColorPatternImageAverageColor
+        ? contrastingLabelColor(*m_view.m_backgroundColorPatternImageAverageColor)
+        : Color::blackColor();
     ParagraphStyle centred;
     centred.alignment = NSTextAlignment::center;
     const AttributedString help(text, TextAttributes{.font = NSFont::systemFont(NSFont::smallSystemFontSize),
@@ -236,41 +277,35 @@ void TDRThoughtGroupView::drawHelpText()
     const double width = widthForDrawing(help, false, false);
     const double height = heightForDrawing(help, width, false, false);
     const QRectF bounds = drawingBounds();
-    drawNoteUsingCustomLayoutManager(help,
-                                     QRectF((bounds.width() - width) / 2.0, (bounds.height() - height) / 2.0, width, height));
-    if (const QRectF marquee = marqueeSelectionBounds(); marquee != QRectF())
+    m_view.drawNoteUsingCustomLayoutManager(
+        help, QRectF((bounds.width() - width) / 2.0, (bounds.height() - height) / 2.0, width, height));
+    if (const QRectF marquee = m_view.marqueeSelectionBounds(); marquee != QRectF())
         drawMarquee(marquee);
 }
 
-// ---- Drawing orders ------------------------------------------------------------------------------------
-
-TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::backgroundShapeIndexesInDrawingOrderInfo(
-    const std::optional<IndexSet>& indexes) const
+QRectF TDRCanvasRenderer::drawingBounds() const
 {
-    return indexesInDrawingOrder(indexes, NoteType::backgroundShape);
-}
-
-TDRThoughtGroupView::DrawingOrder TDRThoughtGroupView::noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes) const
-{
-    return indexesInDrawingOrder(indexes, NoteType::text | NoteType::image);
+    return QRectF(QPointF(0, 0), m_view.m_boardFrame.size());
 }
 
 // ---- The notes pass ------------------------------------------------------------------------------------
 
-bool TDRThoughtGroupView::isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& noteRectToBeDrawn,
-                                                                  const QRectF& noteRect, qint64 index,
-                                                                  double padding)
+bool TDRCanvasRenderer::isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& noteRectToBeDrawn,
+                                                                const QRectF& noteRect, qint64 index,
+                                                                double padding)
 {
-    return grown(boundsForNote(index, noteRect), padding).intersects(noteRectToBeDrawn);
+    return grown(m_view.boundsForNote(index, noteRect), padding).intersects(noteRectToBeDrawn);
 }
 
-void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding,
-                                   bool isPrinting, const std::vector<qint64>& backgroundShapeIndexesArray)
+void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding,
+                                 bool isPrinting, const std::vector<qint64>& backgroundShapeIndexesArray)
 {
+    // The per-note loop below reaches the canvas through one local reference.
+    TDRThoughtGroupView& view = m_view;
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
-    const auto [selectionColor, editingNoteOuterColor] = supplementaryOuterColorsForNotesInfo(isPrinting);
+    const auto [selectionColor, editingNoteOuterColor] = view.supplementaryOuterColorsForNotesInfo(isPrinting);
     // The painter's brush is the current colour: a missing colour leaves the one set last (by the
     // note drawn before, which leaves its last colour there).
     const auto use = [painter](const std::optional<Color>& color) {
@@ -278,26 +313,26 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
             painter->setBrush(GraphicsContext::brush(*color));
         return painter->brush();
     };
-    const bool outlines = !isPrinting && !m_isDrawingToImage;
+    const bool outlines = !isPrinting && !view.m_isDrawingToImage;
 
     for (qint64 index : indexes) {
-        if (!holdsIndex(laidOutRects(), index)) {
+        if (!holdsIndex(view.laidOutRects(), index)) {
             logger.error(QStringLiteral("Asked for note %1, but it does not exist.").arg(index));
             return;
         }
-        const QRectF rect = laidOutRects()[size_t(index)];
+        const QRectF rect = view.laidOutRects()[size_t(index)];
         if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, rect, index, padding))
             continue;
-        const bool isImage = noteType(index) == NoteType::image;
+        const bool isImage = view.noteType(index) == NoteType::image;
         const NoteBorderStyle style = isImage ? NoteBorderStyle::square
-            : m_delegate                      ? m_delegate->borderTypeForNoteAtIndex(*this, index)
+            : view.m_delegate                 ? view.m_delegate->borderTypeForNoteAtIndex(view, index)
                                               : NoteBorderStyle::rounded;
         QRectF outline = rect;
-        if (!isImage && borderTypeRequiresShapeXPadding(style))
+        if (!isImage && view.borderTypeRequiresShapeXPadding(style))
             outline.adjust(-shapeSidePadding, 0, shapeSidePadding, 0);
 
-        const bool isEdited = index == m_editedNoteIndex;
-        if (outlines && !isEdited && m_selectedNoteIndexes.contains(index)) {
+        const bool isEdited = index == view.m_editedNoteIndex;
+        if (outlines && !isEdited && view.m_selectedNoteIndexes.contains(index)) {
             const QBrush brush = use(selectionColor);
             switch (style) {
             case NoteBorderStyle::square:
@@ -346,7 +381,7 @@ void TDRThoughtGroupView::drawNotes(const std::vector<qint64>& indexes, const QR
                 break;
             }
         }
-        drawNote(index, rect, true, backgroundShapeIndexesArray);
+        view.drawNote(index, rect, true, backgroundShapeIndexesArray);
     }
 }
 

@@ -1,26 +1,26 @@
 // Where a pattern background's tiles start in each output, so the picture lies still under the
 // notes: the board's origin as the screen, an exported image or a printed page places it.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/GraphicsContext.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <QPainter>
 
-
 namespace tdr {
 
-QRectF TDRThoughtGroupView::printingRect(const std::optional<IndexSet>& indexes)
+QRectF TDRCanvasRenderer::printingRect(const std::optional<IndexSet>& indexes)
 {
-    DrawingPassScope pass(*this);
+    TDRThoughtGroupView::DrawingPassScope pass(m_view);
     if (!indexes && m_drawingPassMemo->printingRectOfAllNotes)
         return *m_drawingPassMemo->printingRectOfAllNotes;
-    QRectF rect = rectForNotes(indexes ? *indexes : allNoteIndexes());
-    if (m_delegate) {
-        const qint64 count = numberOfNotes();
+    QRectF rect = m_view.rectForNotes(indexes ? *indexes : m_view.allNoteIndexes());
+    if (m_view.m_delegate) {
+        const qint64 count = m_view.numberOfNotes();
         for (qint64 index = 0; index < count; ++index) {
-            if (m_delegate->noteHasShadowAtIndex(*this, index)) {
+            if (m_view.m_delegate->noteHasShadowAtIndex(m_view, index)) {
                 rect.adjust(-20, -20, 20, 20);
                 break;
             }
@@ -31,25 +31,25 @@ QRectF TDRThoughtGroupView::printingRect(const std::optional<IndexSet>& indexes)
     return rect;
 }
 
-QPointF TDRThoughtGroupView::patternPhaseForCurrentContext()
+QPointF TDRCanvasRenderer::patternPhaseForCurrentContext()
 {
     // An exported image shows the printing rectangle 10 points in from its top-left corner.
-    if (m_isDrawingToImage) {
+    if (m_view.m_isDrawingToImage) {
         const QRectF rect = printingRect();
         return QPointF(10.0 - rect.x(), 10.0 - rect.y());
     }
-    if (isPrinting()) {
+    if (m_view.isPrinting()) {
         const std::optional<GraphicsContext::PrintJob>& job = GraphicsContext::printJob();
         if (!job)
             return QPointF();
         // The page shows its board rectangle from where the job places it, at the canvas's scale
         // (a board fitted to one page is fitted by scaling the canvas).
-        return job->printRectLocation - m_scaleFactor * job->pageRect.topLeft();
+        return job->printRectLocation - m_view.m_scaleFactor * job->pageRect.topLeft();
     }
     // The screen: the canvas's origin on the device it is drawn into.
     if (const QPainter* painter = GraphicsContext::current())
         return painter->combinedTransform().map(QPointF(0, 0)) / GraphicsContext::deviceUnitsPerPoint();
-    return QPointF(mapTo(window(), QPoint(0, 0)));
+    return QPointF(m_view.mapTo(m_view.window(), QPoint(0, 0)));
 }
 
 } // namespace tdr

@@ -1,0 +1,34 @@
+// The drawing pass's memo: what every note, connection and colour of a pass asks about is worked
+// out once (the shapes behind notes are found in TDRThoughtGroupViewBackgroundShapes.cpp).
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+namespace tdr {
+
+void TDRCanvasRenderer::openPass()
+{
+    if (m_drawingPassDepth++ > 0)
+        return;
+    m_drawingPassMemo = std::make_unique<DrawingPassMemo>();
+}
+
+void TDRCanvasRenderer::closePass()
+{
+    if (--m_drawingPassDepth > 0)
+        return;
+    m_drawingPassMemo.reset();
+}
+
+TDRThoughtGroupView::DrawingPassScope::DrawingPassScope(TDRThoughtGroupView& view) : m_view(view)
+{
+    m_view.m_renderer->openPass();
+}
+
+TDRThoughtGroupView::DrawingPassScope::~DrawingPassScope()
+{
+    m_view.m_renderer->closePass();
+}
+
+} // namespace tdr

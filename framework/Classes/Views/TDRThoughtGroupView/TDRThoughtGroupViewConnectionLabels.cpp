@@ -1,0 +1,83 @@
+// Where a connection's label lies along its line and how it is turned: the drawing and the hit
+// test of labels share it, and the arrow heads' length.
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+#include "Extensions/AttributedStringUtilities.h"
+#include "Extensions/GeometryUtilities.h"
+#include "Extensions/TextEstimate.h"
+#include "Extensions/TextMeasurement.h"
+#include "Extensions/TextTruncation.h"
+#include "Platform/AttributedString.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tdr {
+
+namespace {
+
+constexpr double labelRoomMargin = 10.0;
+
+} // namespace
+
+double TDRThoughtGroupView::connectionArrowLength(double distance)
+{
+    // std::round rounds halves away from zero.
+    return std::round(std::clamp(distance / 2.0 - 6.0, 1.0, 8.0));
+}
+
+double TDRThoughtGroupView::connectionLabelAngle(QPointF p1, QPointF p2)
+{
+    double angle = std::atan2(p2.y() - p1.y(), p2.x() - p1.x()) * 180.0 / std::numbers::pi;
+    if (angle < 0.0)
+        angle += 360.0;
+    if (angle > 90.0 && angle < 270.0)
+        angle -= 180.0;
+    return angle;
+}
+
+TDRThoughtGroupView::ConnectionLabelGeometry TDRThoughtGroupView::connectionLabelGeometry(const QRectF& boundsA,
+                                                                                          const QRectF& boundsB,
+                                                                                          const AttributedString& label,
+                                                                                          QPointF drawingOffset) const
+{
+    // The part of the line that shows between the two notes.
+    const auto [start, end] = connectingPoints(boundsA, boundsB);
+    ConnectionLabelGeometry geometry;
+    geometry.start = intersectionPoint(boundsA, end, start);
+    geometry.end = intersectionPoint(boundsB, geometry.start, end);
+    geometry.start -= drawingOffset;
+    geometry.end -= drawingOffset;
+
+    geometry.middle = (geometry.start + geometry.end) / 2.0;
+    const double room = distance(geometry.end, geometry.start) - labelRoomMargin;
+    double width = 0;
+    double height = 0;
+    if (showsAsTextBars(label, false)) {
+        // Too small to be read: its one line estimated, shown as far as the line leaves room.
+        width = std::min(estimatedTextWidth(label), room);
+        height = estimatedLineHeight(largestFontSizeIn(label), LineHeightPolicy::exact);
+        geometry.text = label;
+    } else {
+        const double naturalWidth = widthForDrawing(label, false, false);
+        width = std::min(naturalWidth, room);
+        // A label longer than the line shows is cut with an ellipsis when its style says so (the
+        // data source's labels do), so it stays one line.
+        geometry.text = width > 0.0 && width < naturalWidth ? textTruncatedToWidth(label, width) : label;
+        height = heightForDrawing(geometry.text, widthForDrawing(geometry.text, false, false), false, false);
+    }
+    // Centred on the middle, standing on the line.
+    geometry.box = QRectF(geometry.middle.x() - width / 2.0, geometry.middle.y() - height, width, height);
+    geometry.angle = connectionLabelAngle(geometry.start, geometry.end);
+    return geometry;
+}
+
+QTransform TDRThoughtGroupView::connectionLabelTransform(QPointF centre, double angle)
+{
+    return QTransform().translate(centre.x(), centre.y()).rotate(angle).translate(-centre.x(), -centre.y());
+}
+
+} // namespace tdr
