@@ -21,7 +21,8 @@
 // (the elements assistive software sees), TDRCanvasHover (hover, cursor, tracking areas, tool tips),
 // TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
 // selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place),
-// TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel).
+// TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel),
+// TDRCanvasResizing (the interactive resize by a handle, the double click).
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
@@ -83,6 +84,7 @@ class TDRCanvasDragAndDrop;
 class TDRCanvasEditSession;
 class TDRCanvasHover;
 class TDRCanvasKeyboardMoves;
+class TDRCanvasResizing;
 class TDRCanvasSelection;
 class TDRCanvasSlideShow;
 class TDRCanvasZoom;
@@ -907,29 +909,20 @@ public:
     }
     // ---- Auto-fit (TDRThoughtGroupViewAutoFit.cpp, ...AutoFitPredicates.cpp) ------------------------
 
-    // ---- Double click and interactive resize (TDRThoughtGroupViewDoubleClick.cpp, ...Resizing.cpp) ----
-    // The mouse-down's dispatch calls these; points are board points.
+    // ---- Double click and interactive resize (TDRCanvasResizing.h, forwarded) ----------------------
 
-    // The second click of an undragged double click, over the press's state: the note hit (-1 for
-    // the empty board), whether the plain frame test hit a shape, the press event (its keys) and
-    // location, and the release event. On the empty board or a shape of an editable canvas the data
-    // source makes a note (joined to the selection with Ctrl or Alt held, else into the line under
-    // the press, once a label there was offered to it), which is selected alone and opened with its
-    // text selected; a selected text note under the press opens with the caret at the release.
-    // Nothing during a quick zoom.
+    // The resize gesture's own state and code, and the double click.
+    TDRCanvasResizing& resizing() const;
+    // Makes a note or opens one for editing; see TDRCanvasResizing::doubleClickNote.
     void doubleClickNote(qint64 clickedIndex, bool clickedShape, const QInputEvent& pressEvent,
                          QPointF pressLocation, const QInputEvent* currentEvent);
-    // One dragged event of a resize by the handle: the new width (or a shape's size) and position
-    // worked out from the data source's stored values and the pointer, written once and the one
-    // note laid out again; an unchanged result writes nothing. The editor goes back on its note.
+    // One dragged event of a resize by the handle; see TDRCanvasResizing::resizeNote.
     void resizeNote(qint64 index, const QMouseEvent& event, ResizeType resizeType);
-    // The resize gesture's steps: a press on a handle of an editable canvas starts it (the delegate
-    // is told; answers whether it started), each drag resizes, the release ends it (the delegate
-    // is told).
+    // The resize gesture's steps and its note; see TDRCanvasResizing::beginResizingNote.
     bool beginResizingNote(qint64 index, ResizeType resizeType);
     void continueResizingNote(const QMouseEvent& event);
     void endResizingNote();
-    qint64 resizingNoteIndex() const { return m_resizingNoteIndex; }
+    qint64 resizingNoteIndex() const;
     // Sizes go back through the data source (setWidth, setSize), so every fit is an undoable edit
     // of the owner's. Text is measured as the board lays it out: padding 0, the canvas's
     // line-height policy, the note's text attributes for plain text. A note's "fitted width" is
@@ -1668,9 +1661,8 @@ private:
     std::optional<Color> m_backgroundColorPatternImageAverageColor;
     qint64 m_editedNoteIndex = -1;
     bool m_isEditable = true;
-    // The resize gesture under way: its note (-1 for none) and handle.
-    qint64 m_resizingNoteIndex = -1;
-    ResizeType m_resizingType = ResizeType::none;
+    // The resize gesture under way and the double click.
+    std::unique_ptr<TDRCanvasResizing> m_resizing;
     std::shared_ptr<TDRThoughtGroupViewDelegate> m_delegate;
     std::shared_ptr<TDRThoughtGroupViewDataSource> m_dataSource;
     bool m_uses10_2CompatibilityTypesetterBehavior = false;

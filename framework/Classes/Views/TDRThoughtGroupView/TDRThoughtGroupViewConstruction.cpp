@@ -12,6 +12,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
@@ -97,6 +98,7 @@ TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(
 
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
     : QWidget(parent),
+      m_resizing(std::make_unique<TDRCanvasResizing>(*this)),
       m_editSession(std::make_unique<TDRCanvasEditSession>(*this)),
       m_dragAndDrop(std::make_unique<TDRCanvasDragAndDrop>(*this)),
       m_zoom(std::make_unique<TDRCanvasZoom>(*this)),
