@@ -3,7 +3,8 @@
 // Every constructor ends in initThoughtGroupView(). The canvas watches resizes through one event
 // filter on the two widgets that matter to it (itself, its scroll viewport) and the frame changes
 // its note editor announces, never through an application-wide frame observer; presses of the
-// other mouse buttons through an application-wide filter that always passes the event on.
+// other mouse buttons through an application-wide filter that always passes the event on
+// (TDRCanvasMousePress installs it here and takes it away first at teardown).
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -12,6 +13,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
@@ -24,11 +26,8 @@
 #include "Extensions/ViewHelpers.h"
 #include "Platform/UndoManager.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QJsonObject>
-#include <QMouseEvent>
-#include <QWindow>
 
 #include <cmath>
 
@@ -74,26 +73,6 @@ private:
     TDRThoughtGroupView* m_canvas;
 };
 
-// Sees every press where the window system delivers it to a window, before any widget does, so
-// each press is seen once.
-class TDRThoughtGroupView::OtherMouseDownMonitor : public QObject {
-public:
-    explicit OtherMouseDownMonitor(TDRThoughtGroupView* canvas) : QObject(canvas), m_canvas(canvas) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
-            const auto& mouse = static_cast<const QMouseEvent&>(*event);
-            if (mouse.button() != Qt::LeftButton && mouse.button() != Qt::RightButton)
-                m_canvas->otherMouseDown(mouse, static_cast<const QWindow*>(watched));
-        }
-        return false;
-    }
-
-private:
-    TDRThoughtGroupView* m_canvas;
-};
-
 TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
 
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
@@ -106,6 +85,7 @@ TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
       m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this)),
       m_hover(std::make_unique<TDRCanvasHover>(*this)),
       m_selection(std::make_unique<TDRCanvasSelection>(*this)),
+      m_mousePress(std::make_unique<TDRCanvasMousePress>(*this)),
       m_keyboardMoves(std::make_unique<TDRCanvasKeyboardMoves>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
@@ -125,8 +105,7 @@ void TDRThoughtGroupView::initThoughtGroupView()
     // A canvas made straight into a scroll view's viewport watches it from the start.
     viewDidMoveToSuperview();
 
-    m_otherMouseDownLocalEventMonitor = new OtherMouseDownMonitor(this);
-    QCoreApplication::instance()->installEventFilter(m_otherMouseDownLocalEventMonitor);
+    m_mousePress->installOtherMouseDownMonitor();
 
     createNoteEditor();
     setBackgroundColor(ostrel());
@@ -144,11 +123,7 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
     m_frameDidChangeObserver = nullptr;
     m_watchedClipView.clear();
     m_clipViewBoundsDidChangeObserver.reset();
-    // A canvas kept past the application (a program's static) has no filter left to remove.
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(m_otherMouseDownLocalEventMonitor);
-    delete m_otherMouseDownLocalEventMonitor;
-    m_otherMouseDownLocalEventMonitor = nullptr;
+    m_mousePress->removeOtherMouseDownMonitor();
     m_selection->stopForwardingSelectionChanges();
     QObject::disconnect(m_noteEditorFrameWatch);
     releaseNoteEditor();
