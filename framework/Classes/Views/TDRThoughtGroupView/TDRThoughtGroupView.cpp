@@ -147,6 +147,17 @@ bool TDRThoughtGroupView::windowIsFullScreen() const
 
 // ---- Drag scrolling ------------------------------------------------------------------------------------
 
+void TDRThoughtGroupView::prepareForDragScroll()
+{
+    MQDraggableScrollView* scrollView = enclosingScrollView();
+    if (m_isDragScrolling || !scrollView)
+        return;
+    m_isDragScrolling = true;
+    // Cursors belong to the hover areas here, so refreshing those refreshes the cursors.
+    updateTrackingAreas();
+    scrollView->setDocumentCursor(Qt::OpenHandCursor);
+}
+
 void TDRThoughtGroupView::endDragScroll()
 {
     if (!m_isDragScrolling)

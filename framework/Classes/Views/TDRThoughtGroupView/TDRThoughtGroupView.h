@@ -22,7 +22,9 @@
 // TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
 // selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place),
 // TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel),
-// TDRCanvasRenderer (the drawing pass, shadows, connections, the pass's memo, the pattern phase).
+// TDRCanvasRenderer (the drawing pass, shadows, connections, the pass's memo, the pattern phase),
+// TDRCanvasResizing (the interactive resize by a handle, the double click), TDRCanvasMousePress
+// (the press of the left button under way, other buttons' presses, the contextual menu).
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingOptions.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
@@ -84,7 +86,9 @@ class TDRCanvasDragAndDrop;
 class TDRCanvasEditSession;
 class TDRCanvasHover;
 class TDRCanvasKeyboardMoves;
+class TDRCanvasMousePress;
 class TDRCanvasRenderer;
+class TDRCanvasResizing;
 class TDRCanvasSelection;
 class TDRCanvasSlideShow;
 class TDRCanvasZoom;
@@ -908,29 +912,20 @@ public:
     }
     // ---- Auto-fit (TDRThoughtGroupViewAutoFit.cpp, ...AutoFitPredicates.cpp) ------------------------
 
-    // ---- Double click and interactive resize (TDRThoughtGroupViewDoubleClick.cpp, ...Resizing.cpp) ----
-    // The mouse-down's dispatch calls these; points are board points.
+    // ---- Double click and interactive resize (TDRCanvasResizing.h, forwarded) ----------------------
 
-    // The second click of an undragged double click, over the press's state: the note hit (-1 for
-    // the empty board), whether the plain frame test hit a shape, the press event (its keys) and
-    // location, and the release event. On the empty board or a shape of an editable canvas the data
-    // source makes a note (joined to the selection with Ctrl or Alt held, else into the line under
-    // the press, once a label there was offered to it), which is selected alone and opened with its
-    // text selected; a selected text note under the press opens with the caret at the release.
-    // Nothing during a quick zoom.
+    // The resize gesture's own state and code, and the double click.
+    TDRCanvasResizing& resizing() const;
+    // Makes a note or opens one for editing; see TDRCanvasResizing::doubleClickNote.
     void doubleClickNote(qint64 clickedIndex, bool clickedShape, const QInputEvent& pressEvent,
                          QPointF pressLocation, const QInputEvent* currentEvent);
-    // One dragged event of a resize by the handle: the new width (or a shape's size) and position
-    // worked out from the data source's stored values and the pointer, written once and the one
-    // note laid out again; an unchanged result writes nothing. The editor goes back on its note.
+    // One dragged event of a resize by the handle; see TDRCanvasResizing::resizeNote.
     void resizeNote(qint64 index, const QMouseEvent& event, ResizeType resizeType);
-    // The resize gesture's steps: a press on a handle of an editable canvas starts it (the delegate
-    // is told; answers whether it started), each drag resizes, the release ends it (the delegate
-    // is told).
+    // The resize gesture's steps and its note; see TDRCanvasResizing::beginResizingNote.
     bool beginResizingNote(qint64 index, ResizeType resizeType);
     void continueResizingNote(const QMouseEvent& event);
     void endResizingNote();
-    qint64 resizingNoteIndex() const { return m_resizingNoteIndex; }
+    qint64 resizingNoteIndex() const;
     // Sizes go back through the data source (setWidth, setSize), so every fit is an undoable edit
     // of the owner's. Text is measured as the board lays it out: padding 0, the canvas's
     // line-height policy, the note's text attributes for plain text. A note's "fitted width" is
@@ -1387,11 +1382,10 @@ public:
     bool outlinesAreBelowAPixel() const;
 
     // ---- The mouse: presses, click selection, focus and the contextual menu
-    //      (TDRThoughtGroupViewMouseDown.cpp, TDRCanvasSelectionClicks.cpp, ...Focus.cpp, ...ContextMenu.cpp) --
-    // A press of the left button is followed through Qt's press (or double-click), move and release
-    // events, without a loop of its own: a marquee, a resize by a handle, or the start of a note
-    // drag; an undragged release is a click or the second click of a double click. Positions are
-    // canvas pixels over the scale, board points.
+    //      (TDRCanvasMousePress.h, forwarded; TDRCanvasSelectionClicks.cpp, ...Focus.cpp) -----------
+
+    // The mouse buttons' own state and code: the press under way, other buttons, the menu.
+    TDRCanvasMousePress& mousePress() const;
 
     // A single click ended: `event` is the release (its keys decide), `clickedIndex` the note under
     // the press (-1 for the empty board). The delegate may redirect the click; a plain click selects
@@ -1404,9 +1398,7 @@ public:
     // Whether the canvas takes the keyboard focus: not a static preview (its focus policy follows).
     bool acceptsFirstResponder() const { return !m_isStaticPreview; }
 
-    // The contextual menu of a right click: unless on a static preview, a note under the click that
-    // is not selected becomes the selection alone (the empty board keeps the selection); then the
-    // delegate's menu for the selection, none without a delegate or an answer.
+    // The contextual menu of a right click; see TDRCanvasMousePress::menuForEvent.
     std::unique_ptr<QMenu> menuForEvent(const QContextMenuEvent& event);
 
     // ---- Drag source and drop target (TDRCanvasDragAndDrop.h) --------------------------------------
@@ -1420,8 +1412,8 @@ public:
     // The canvas takes drags that offer one of the registered types.
     void registerForDraggedTypes(const QStringList& types);
 
-    // A left-button press is being followed (from its press to its release or its drag's start).
-    bool isTrackingMousePress() const { return m_mousePress != nullptr; }
+    // A left-button press is being followed; see TDRCanvasMousePress::isTrackingMousePress.
+    bool isTrackingMousePress() const;
     // ---- Hover, cursor, tracking areas and tool tips (TDRCanvasHover.h) ---------------------------
 
     // The pointer with no button pressed: the hover note, the cursor, the tracking areas and the
@@ -1520,7 +1512,8 @@ protected:
     // The zoom's wheel; an event it leaves is ignored, so the scroll view scrolls.
     void wheelEvent(QWheelEvent* event) override;
 
-    // The mouse and the focus (TDRThoughtGroupViewMouseDown.cpp, ...Focus.cpp, ...ContextMenu.cpp).
+    // The mouse (TDRCanvasMousePress.h; QWidget's own for an event it leaves) and the focus
+    // (...Focus.cpp).
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -1546,7 +1539,6 @@ protected:
 private:
     // ---- Construction, frame follow-up and window attachment
     class FrameObserver;
-    class OtherMouseDownMonitor;
     void initThoughtGroupView();
     // Watches the scroll viewport the canvas is now in, and no other (the canvas moved).
     void viewDidMoveToSuperview();
@@ -1555,7 +1547,6 @@ private:
     void viewDidMoveToParent(QWidget* parent);
     // Follows the current note editor's frame changes instead of the previous editor's.
     void watchNoteEditorFrame(QWidget* previousEditor);
-    void otherMouseDown(const QMouseEvent& event, const QWindow* eventWindow);
     // The edited note's rectangle when allNoteRects has one.
     std::optional<QRectF> editedNoteRect() const;
     // The window the canvas is in; null when it is a window of its own or in none.
@@ -1637,9 +1628,8 @@ private:
     std::optional<Color> m_backgroundColorPatternImageAverageColor;
     qint64 m_editedNoteIndex = -1;
     bool m_isEditable = true;
-    // The resize gesture under way: its note (-1 for none) and handle.
-    qint64 m_resizingNoteIndex = -1;
-    ResizeType m_resizingType = ResizeType::none;
+    // The resize gesture under way and the double click.
+    std::unique_ptr<TDRCanvasResizing> m_resizing;
     std::shared_ptr<TDRThoughtGroupViewDelegate> m_delegate;
     std::shared_ptr<TDRThoughtGroupViewDataSource> m_dataSource;
     bool m_uses10_2CompatibilityTypesetterBehavior = false;
@@ -1742,8 +1732,6 @@ private:
     QPointer<QWidget> m_watchedClipView;
     // The one registration for the bounds changes of that viewport; empty outside a scroll view.
     NotificationCenter::Token m_clipViewBoundsDidChangeObserver;
-    // Application-wide filter for presses of the other mouse buttons; it never consumes one.
-    QObject* m_otherMouseDownLocalEventMonitor = nullptr;
     // Zoom: stores the scale and reaches the frame and layout follow-up that come with it.
     friend class TDRCanvasZoom;
     std::unique_ptr<TDRCanvasZoom> m_zoom;
@@ -1789,17 +1777,10 @@ private:
     std::function<IndexSet()> m_usedUniqueIDsProvider;
     std::shared_ptr<UndoManager> m_undoManager;
 
-    // ---- The mouse press under way (TDRThoughtGroupViewMouseDown.cpp)
-    struct MousePress;
-    // Null outside a press; shared so the canvas needs no complete type where it is destroyed.
-    std::shared_ptr<MousePress> m_mousePress;
-    void beginMousePress(const QMouseEvent& event, int clickCount);
-    void trackMousePress(const QMouseEvent& event);
-    void finishMousePress(const QMouseEvent& currentEvent);
-    // Scrolls the scroll view by as much as the pointer lies outside its visible area.
-    void autoscroll(const QMouseEvent& event);
-    // Passes a press, move or release on to the editor's text (canvas pixels mapped into it).
-    void forwardToNoteEditor(const QMouseEvent& event, QWidget* target);
+    // The mouse buttons: the press under way, other buttons' presses and the contextual menu,
+    // which it shows through popUpContextMenu.
+    friend class TDRCanvasMousePress;
+    std::unique_ptr<TDRCanvasMousePress> m_mousePress;
 
     // Arrow keys and the movement-mode panel; reads the board frame as it stands.
     friend class TDRCanvasKeyboardMoves;

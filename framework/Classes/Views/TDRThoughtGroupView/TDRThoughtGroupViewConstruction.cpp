@@ -3,7 +3,8 @@
 // Every constructor ends in initThoughtGroupView(). The canvas watches resizes through one event
 // filter on the two widgets that matter to it (itself, its scroll viewport) and the frame changes
 // its note editor announces, never through an application-wide frame observer; presses of the
-// other mouse buttons through an application-wide filter that always passes the event on.
+// other mouse buttons through an application-wide filter that always passes the event on
+// (TDRCanvasMousePress installs it here and takes it away first at teardown).
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -13,6 +14,8 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
@@ -23,11 +26,8 @@
 #include "Extensions/ViewHelpers.h"
 #include "Platform/UndoManager.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QJsonObject>
-#include <QMouseEvent>
-#include <QWindow>
 
 #include <cmath>
 
@@ -73,30 +73,11 @@ private:
     TDRThoughtGroupView* m_canvas;
 };
 
-// Sees every press where the window system delivers it to a window, before any widget does, so
-// each press is seen once.
-class TDRThoughtGroupView::OtherMouseDownMonitor : public QObject {
-public:
-    explicit OtherMouseDownMonitor(TDRThoughtGroupView* canvas) : QObject(canvas), m_canvas(canvas) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
-            const auto& mouse = static_cast<const QMouseEvent&>(*event);
-            if (mouse.button() != Qt::LeftButton && mouse.button() != Qt::RightButton)
-                m_canvas->otherMouseDown(mouse, static_cast<const QWindow*>(watched));
-        }
-        return false;
-    }
-
-private:
-    TDRThoughtGroupView* m_canvas;
-};
-
 TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
 
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
     : QWidget(parent),
+      m_resizing(std::make_unique<TDRCanvasResizing>(*this)),
       m_editSession(std::make_unique<TDRCanvasEditSession>(*this)),
       m_dragAndDrop(std::make_unique<TDRCanvasDragAndDrop>(*this)),
       m_zoom(std::make_unique<TDRCanvasZoom>(*this)),
@@ -105,6 +86,7 @@ TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
       m_hover(std::make_unique<TDRCanvasHover>(*this)),
       m_renderer(std::make_unique<TDRCanvasRenderer>(*this)),
       m_selection(std::make_unique<TDRCanvasSelection>(*this)),
+      m_mousePress(std::make_unique<TDRCanvasMousePress>(*this)),
       m_keyboardMoves(std::make_unique<TDRCanvasKeyboardMoves>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
@@ -124,8 +106,7 @@ void TDRThoughtGroupView::initThoughtGroupView()
     // A canvas made straight into a scroll view's viewport watches it from the start.
     viewDidMoveToSuperview();
 
-    m_otherMouseDownLocalEventMonitor = new OtherMouseDownMonitor(this);
-    QCoreApplication::instance()->installEventFilter(m_otherMouseDownLocalEventMonitor);
+    m_mousePress->installOtherMouseDownMonitor();
 
     createNoteEditor();
     setBackgroundColor(ostrel());
@@ -143,11 +124,7 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
     m_frameDidChangeObserver = nullptr;
     m_watchedClipView.clear();
     m_clipViewBoundsDidChangeObserver.reset();
-    // A canvas kept past the application (a program's static) has no filter left to remove.
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(m_otherMouseDownLocalEventMonitor);
-    delete m_otherMouseDownLocalEventMonitor;
-    m_otherMouseDownLocalEventMonitor = nullptr;
+    m_mousePress->removeOtherMouseDownMonitor();
     m_selection->stopForwardingSelectionChanges();
     QObject::disconnect(m_noteEditorFrameWatch);
     releaseNoteEditor();

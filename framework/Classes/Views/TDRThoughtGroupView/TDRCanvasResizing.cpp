@@ -1,6 +1,8 @@
 // Resizing a note by a handle, one dragged event at a time. Every event starts from the values
 // the data source has stored, which the previous event changed, so the dragged edge follows the
-// pointer and the canvas keeps no state of its own between events.
+// pointer and nothing but the gesture's note and handle is kept between events.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -222,32 +224,36 @@ ResizeStep corner(const ResizeInput& in, ResizeType type)
 
 } // namespace
 
-void TDRThoughtGroupView::resizeNote(qint64 index, const QMouseEvent& event, ResizeType resizeType)
+TDRCanvasResizing::TDRCanvasResizing(TDRThoughtGroupView& view) : m_view(view) {}
+
+void TDRCanvasResizing::resizeNote(qint64 index, const QMouseEvent& event, ResizeType resizeType)
 {
     [&] {
-        if (!m_isEditable)
+        if (!m_view.isEditable())
             return;
-        const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource;
+        const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_view.dataSource();
         if (!source)
             return;
         ResizeInput in{};
-        in.kind = noteType(index);
-        const QPointF pos = source->positionOfNoteAtIndex(*this, index);
+        in.kind = m_view.noteType(index);
+        const QPointF pos = source->positionOfNoteAtIndex(m_view, index);
         in.px = pos.x();
         in.py = pos.y();
-        in.w = source->widthOfNoteAtIndex(*this, index);
+        in.w = source->widthOfNoteAtIndex(m_view, index);
         if (in.w == 0 || !finite(in.w) || !finite(pos))
             return;
         // The frame height comes from the last layout; a note without one cannot be resized.
-        if (!holdsIndex(laidOutRects(), index))
+        if (!holdsIndex(m_view.laidOutRects(), index))
             return;
-        in.H0 = laidOutRects()[size_t(index)].height();
+        in.H0 = m_view.laidOutRects()[size_t(index)].height();
 
-        const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+        const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
         const QPointF pointer = event.position() / scale;
         in.mx = std::max(0.0, pointer.x());
         in.my = std::max(0.0, pointer.y());
-        in.a = m_delegate && borderTypeRequiresShapeXPadding(m_delegate->borderTypeForNoteAtIndex(*this, index))
+        const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate = m_view.delegate();
+        in.a = delegate && TDRThoughtGroupView::borderTypeRequiresShapeXPadding(
+                               delegate->borderTypeForNoteAtIndex(m_view, index))
                    ? borderAllowance
                    : 0.0;
         in.option = MQKeyPress(&event).didPressOption();
@@ -262,16 +268,16 @@ void TDRThoughtGroupView::resizeNote(qint64 index, const QMouseEvent& event, Res
         case ResizeType::right:
             step = resizeType == ResizeType::left ? leftEdge(in) : rightEdge(in);
             if (step.kind == ResizeStep::Kind::width)
-                step.baselineChange = heightForNote(index, step.width) - in.H0;
+                step.baselineChange = m_view.heightForNote(index, step.width) - in.H0;
             break;
         case ResizeType::top:
         case ResizeType::bottom:
             if (!isShape && !isImage)
                 return;
             if (isShape) {
-                in.h = source->heightOfBackgroundShapeAtIndex(*this, index);
+                in.h = source->heightOfBackgroundShapeAtIndex(m_view, index);
             } else {
-                const std::optional<Image> image = source->imageForNoteAtIndex(*this, index, nullptr);
+                const std::optional<Image> image = source->imageForNoteAtIndex(m_view, index, nullptr);
                 if (!image)
                     return;
                 const QSizeF size = image->size();
@@ -284,7 +290,7 @@ void TDRThoughtGroupView::resizeNote(qint64 index, const QMouseEvent& event, Res
         default:
             if (!isShape)
                 return;
-            in.h = source->heightOfBackgroundShapeAtIndex(*this, index);
+            in.h = source->heightOfBackgroundShapeAtIndex(m_view, index);
             step = corner(in, resizeType);
             break;
         }
@@ -295,54 +301,94 @@ void TDRThoughtGroupView::resizeNote(qint64 index, const QMouseEvent& event, Res
             return;
         if (step.kind == ResizeStep::Kind::width) {
             const QPointF placed =
-                source->setWidth(*this, step.width, index, step.position, step.baselineChange, true);
-            reloadNote(index, placed, step.width);
+                source->setWidth(m_view, step.width, index, step.position, step.baselineChange, true);
+            m_view.reloadNote(index, placed, step.width);
         } else {
-            source->setSize(*this, QSizeF(step.width, step.height), index, step.position);
-            reloadNote(index, step.position, step.width);
+            source->setSize(m_view, QSizeF(step.width, step.height), index, step.position);
+            m_view.reloadNote(index, step.position, step.width);
         }
     }();
 
     // The editor goes back on its note's text rectangle after every event, also one that changed
     // nothing.
-    if (m_editedNoteIndex >= 0 && m_noteEditor && m_noteEditor->parentWidget() == this) {
-        if (const std::optional<QRectF> noteRect = editedNoteRect()) {
-            const bool wasTiling = m_isTiling;
-            m_isTiling = true;
-            m_noteEditor->setFrame(textRect(*noteRect));
-            m_noteEditor->sizeToFit();
-            m_isTiling = wasTiling;
-        }
-    }
+    replaceNoteEditor();
 }
 
-bool TDRThoughtGroupView::beginResizingNote(qint64 index, ResizeType resizeType)
+void TDRCanvasResizing::replaceNoteEditor()
 {
-    if (!m_isEditable || resizeType == ResizeType::none || index < 0)
+    const qint64 edited = m_view.editedNoteIndex();
+    TDRNoteEditor* editor = m_view.noteEditor();
+    if (edited < 0 || !editor || editor->parentWidget() != &m_view)
+        return;
+    if (!holdsIndex(m_view.laidOutRects(), edited))
+        return;
+    const QRectF noteRect = m_view.laidOutRects()[size_t(edited)];
+    const bool wasTiling = m_view.isTiling();
+    m_view.setIsTiling(true);
+    editor->setFrame(m_view.textRect(noteRect));
+    editor->sizeToFit();
+    m_view.setIsTiling(wasTiling);
+}
+
+bool TDRCanvasResizing::beginResizingNote(qint64 index, ResizeType resizeType)
+{
+    if (!m_view.isEditable() || resizeType == ResizeType::none || index < 0)
         return false;
     m_resizingNoteIndex = index;
     m_resizingType = resizeType;
-    if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_delegate)
-        delegate->willStartResizingNoteAtIndex(*this, index);
+    if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_view.delegate())
+        delegate->willStartResizingNoteAtIndex(m_view, index);
     return true;
 }
 
-void TDRThoughtGroupView::continueResizingNote(const QMouseEvent& event)
+void TDRCanvasResizing::continueResizingNote(const QMouseEvent& event)
 {
     if (m_resizingNoteIndex < 0)
         return;
     resizeNote(m_resizingNoteIndex, event, m_resizingType);
 }
 
-void TDRThoughtGroupView::endResizingNote()
+void TDRCanvasResizing::endResizingNote()
 {
     const qint64 index = m_resizingNoteIndex;
     if (index < 0)
         return;
     m_resizingNoteIndex = -1;
     m_resizingType = ResizeType::none;
-    if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_delegate)
-        delegate->didEndResizingNoteAtIndex(*this, index);
+    if (const std::shared_ptr<TDRThoughtGroupViewDelegate> delegate = m_view.delegate())
+        delegate->didEndResizingNoteAtIndex(m_view, index);
+}
+
+// ---- The canvas's forms -------------------------------------------------------------------------------
+
+TDRCanvasResizing& TDRThoughtGroupView::resizing() const
+{
+    return *m_resizing;
+}
+
+void TDRThoughtGroupView::resizeNote(qint64 index, const QMouseEvent& event, ResizeType resizeType)
+{
+    m_resizing->resizeNote(index, event, resizeType);
+}
+
+bool TDRThoughtGroupView::beginResizingNote(qint64 index, ResizeType resizeType)
+{
+    return m_resizing->beginResizingNote(index, resizeType);
+}
+
+void TDRThoughtGroupView::continueResizingNote(const QMouseEvent& event)
+{
+    m_resizing->continueResizingNote(event);
+}
+
+void TDRThoughtGroupView::endResizingNote()
+{
+    m_resizing->endResizingNote();
+}
+
+qint64 TDRThoughtGroupView::resizingNoteIndex() const
+{
+    return m_resizing->resizingNoteIndex();
 }
 
 } // namespace tdr

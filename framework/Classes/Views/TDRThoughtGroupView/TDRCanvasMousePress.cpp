@@ -3,11 +3,13 @@
 // note or waits for a note drag to pass the threshold, and the release (or the drag's start)
 // finishes it. Nothing here changes the model: resizing goes through the delegate's bracket and
 // the data source, a note drag to the drag-and-drop code, a click to the selection.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/MQKeyPress.h"
 #include "Extensions/RectRelations.h"
@@ -31,9 +33,13 @@ bool beyondThreshold(QPointF a, QPointF b)
     return std::abs(a.x() - b.x()) > dragThreshold || std::abs(a.y() - b.y()) > dragThreshold;
 }
 
+using ResizeType = TDRThoughtGroupViewConstants::ResizeType;
+using SelectionType = TDRThoughtGroupViewConstants::SelectionType;
+using TDRThoughtGroupDragType = TDRThoughtGroupViewConstants::TDRThoughtGroupDragType;
+
 } // namespace
 
-struct TDRThoughtGroupView::MousePress {
+struct TDRCanvasMousePress::MousePress {
     std::unique_ptr<QMouseEvent> pressEvent;
     QPointF location;
     qint64 clickedIndex = -1;
@@ -49,78 +55,71 @@ struct TDRThoughtGroupView::MousePress {
     QPointer<QWidget> editorTarget;
 };
 
-void TDRThoughtGroupView::mousePressEvent(QMouseEvent* event)
+TDRCanvasMousePress::TDRCanvasMousePress(TDRThoughtGroupView& view) : m_view(view) {}
+
+TDRCanvasMousePress::~TDRCanvasMousePress() = default;
+
+bool TDRCanvasMousePress::pressed(const QMouseEvent& event, int clickCount)
 {
     // The right button's menu comes as a contextual-menu event; other buttons go to the monitor; a
-    // static preview passes presses on.
-    if (event->button() != Qt::LeftButton || m_mousePress || m_isStaticPreview) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    beginMousePress(*event, 1);
+    // static preview passes presses on. Qt sends a double-click event instead of the second
+    // click's press.
+    if (event.button() != Qt::LeftButton || m_press || m_view.isStaticPreview())
+        return false;
+    beginMousePress(event, clickCount);
+    return true;
 }
 
-void TDRThoughtGroupView::mouseDoubleClickEvent(QMouseEvent* event)
+bool TDRCanvasMousePress::moved(QMouseEvent* event)
 {
-    // Qt sends this instead of the second click's press.
-    if (event->button() != Qt::LeftButton || m_mousePress || m_isStaticPreview) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
-    }
-    beginMousePress(*event, 2);
-}
-
-void TDRThoughtGroupView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_mousePress) {
+    if (m_press) {
         // A release the canvas never saw (the grab went elsewhere) ends the press here.
         if (!(event->buttons() & Qt::LeftButton))
             finishMousePress(*event);
         else
             trackMousePress(*event);
-        return;
+        return true;
     }
     // Moves with a button held belong to a press handled elsewhere (a drag scroll, a handed-over
     // drag); only free moves hover.
-    if (event->buttons() == Qt::NoButton)
-        mouseMoved(event);
-    else
-        QWidget::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        return false;
+    m_view.mouseMoved(event);
+    return true;
 }
 
-void TDRThoughtGroupView::mouseReleaseEvent(QMouseEvent* event)
+bool TDRCanvasMousePress::released(const QMouseEvent& event)
 {
-    if (!m_mousePress || event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    finishMousePress(*event);
+    if (!m_press || event.button() != Qt::LeftButton)
+        return false;
+    finishMousePress(event);
+    return true;
 }
 
-void TDRThoughtGroupView::beginMousePress(const QMouseEvent& event, int clickCount)
+void TDRCanvasMousePress::beginMousePress(const QMouseEvent& event, int clickCount)
 {
-    if (m_isDragScrolling) {
-        if (MQDraggableScrollView* scrollView = enclosingScrollView()) {
-            scrollView->dragDocument(&event, m_scaleFactor);
+    if (m_view.isDragScrolling()) {
+        if (MQDraggableScrollView* scrollView = m_view.enclosingScrollView()) {
+            scrollView->dragDocument(&event, m_view.scaleFactor());
             return;
         }
     }
 
-    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+    const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
     auto press = std::make_shared<MousePress>();
     press->pressEvent.reset(static_cast<QMouseEvent*>(event.clone()));
     press->location = event.position() / scale;
-    press->clickedIndex = indexOfNoteAtPoint(press->location);
+    press->clickedIndex = m_view.indexOfNoteAtPoint(press->location);
     press->clickCount = clickCount;
 
     // Into the text being edited: the editor places its caret or selection itself.
-    if (m_editedNoteIndex >= 0 && m_editedNoteIndex == press->clickedIndex
-        && quint64(m_editedNoteIndex) < laidOutRects().size()
-        && rectContainsPoint(textRect(laidOutRects()[size_t(m_editedNoteIndex)]), press->location)) {
-        TDRNoteEditor* editor = m_noteEditor;
-        if (editor && editor->parentWidget() == this && editor->hasFocus()) {
+    const qint64 edited = m_view.editedNoteIndex();
+    if (edited >= 0 && edited == press->clickedIndex && quint64(edited) < m_view.laidOutRects().size()
+        && rectContainsPoint(m_view.textRect(m_view.laidOutRects()[size_t(edited)]), press->location)) {
+        TDRNoteEditor* editor = m_view.noteEditor();
+        if (editor && editor->parentWidget() == &m_view && editor->hasFocus()) {
             press->editorTarget = editor->viewport();
-            m_mousePress = press;
+            m_press = press;
             forwardToNoteEditor(event, press->editorTarget);
         }
         return;
@@ -128,26 +127,26 @@ void TDRThoughtGroupView::beginMousePress(const QMouseEvent& event, int clickCou
 
     // Taking the focus ends an edit in progress; the press on a handle lets that edit keep the
     // note's laid-out width.
-    const qint64 notesBefore = numberOfNotes();
-    const bool wasEditing = m_editedNoteIndex != -1;
-    m_editSession->setMousePressBeingHandled(press->location);
-    endEditingByTakingFocus();
-    m_editSession->setMousePressBeingHandled(std::nullopt);
+    const qint64 notesBefore = m_view.numberOfNotes();
+    const bool wasEditing = m_view.editedNoteIndex() != -1;
+    m_view.editSession().setMousePressBeingHandled(press->location);
+    m_view.endEditingByTakingFocus();
+    m_view.editSession().setMousePressBeingHandled(std::nullopt);
     // An editor that would not give the edit up keeps the press.
-    if (m_editedNoteIndex != -1)
+    if (m_view.editedNoteIndex() != -1)
         return;
     // The edit removed its emptied note: the indexes moved, so the note under the press is found again.
-    if (wasEditing && numberOfNotes() != notesBefore)
-        press->clickedIndex = indexOfNoteAtPoint(press->location);
+    if (wasEditing && m_view.numberOfNotes() != notesBefore)
+        press->clickedIndex = m_view.indexOfNoteAtPoint(press->location);
 
     const MQKeyPress keys(&event);
-    press->clickedShape =
-        m_dataSource ? m_dataSource->isBackgroundShapeAtIndex(asked(), press->clickedIndex) : false;
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
+    press->clickedShape = source ? source->isBackgroundShapeAtIndex(m_view, press->clickedIndex) : false;
 
-    if (m_isEditable) {
-        const qint64 handleOwner = indexOfNote(press->location, true);
+    if (m_view.isEditable()) {
+        const qint64 handleOwner = m_view.indexOfNote(press->location, true);
         if (handleOwner >= 0) {
-            press->resizeType = resizingTypeForNote(handleOwner, press->location);
+            press->resizeType = m_view.resizingTypeForNote(handleOwner, press->location);
             if (press->resizeType != ResizeType::none)
                 press->dragType = TDRThoughtGroupDragType::resizeNote;
             press->clickedIndex = handleOwner;
@@ -166,28 +165,29 @@ void TDRThoughtGroupView::beginMousePress(const QMouseEvent& event, int clickCou
     else
         press->selectionType = SelectionType::selectCurrentOnly;
 
-    press->selectionAtPress = m_selectedNoteIndexes;
-    m_mousePress = press;
+    press->selectionAtPress = m_view.selectedNoteIndexes();
+    m_press = press;
     if (press->dragType == TDRThoughtGroupDragType::resizeNote)
-        beginResizingNote(press->clickedIndex, press->resizeType);
+        m_view.resizing().beginResizingNote(press->clickedIndex, press->resizeType);
     else if (press->dragType == TDRThoughtGroupDragType::marqueeSelect)
-        beginMarqueeSelection();
+        m_view.beginMarqueeSelection();
 }
 
-void TDRThoughtGroupView::trackMousePress(const QMouseEvent& event)
+void TDRCanvasMousePress::trackMousePress(const QMouseEvent& event)
 {
-    const std::shared_ptr<MousePress> press = m_mousePress;
+    const std::shared_ptr<MousePress> press = m_press;
     if (press->editorTarget) {
         forwardToNoteEditor(event, press->editorTarget);
         return;
     }
     autoscroll(event);
-    if (m_mousePress != press)
+    if (m_press != press)
         return;
 
     // The empty board just beside a connection line: the first move drags the line's two notes.
     if (!press->didDrag && press->clickedIndex == -1 && press->dragType == TDRThoughtGroupDragType::marqueeSelect) {
-        const ConnectionHit line = indexesOfNotesForConnectingLineClicked(press->location);
+        const TDRThoughtGroupView::ConnectionHit line =
+            m_view.indexesOfNotesForConnectingLineClicked(press->location);
         if (line.connectedNoteIndexes && !line.connectedNoteIndexes->isEmpty()) {
             press->lineNotes = line.connectedNoteIndexes;
             press->dragType = TDRThoughtGroupDragType::dragNotes;
@@ -196,13 +196,13 @@ void TDRThoughtGroupView::trackMousePress(const QMouseEvent& event)
     }
     press->didDrag = true;
 
-    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+    const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
     switch (press->dragType) {
     case TDRThoughtGroupDragType::marqueeSelect:
-        marqueeSelection(event, press->location, press->selectionAtPress, press->selectionType);
+        m_view.marqueeSelection(event, press->location, press->selectionAtPress, press->selectionType);
         break;
     case TDRThoughtGroupDragType::resizeNote:
-        continueResizingNote(event);
+        m_view.resizing().continueResizingNote(event);
         break;
     case TDRThoughtGroupDragType::dragNotes:
         if (beyondThreshold(event.position() / scale, press->location))
@@ -211,10 +211,10 @@ void TDRThoughtGroupView::trackMousePress(const QMouseEvent& event)
     }
 }
 
-void TDRThoughtGroupView::finishMousePress(const QMouseEvent& currentEvent)
+void TDRCanvasMousePress::finishMousePress(const QMouseEvent& currentEvent)
 {
-    const std::shared_ptr<MousePress> press = std::move(m_mousePress);
-    m_mousePress.reset();
+    const std::shared_ptr<MousePress> press = std::move(m_press);
+    m_press.reset();
     if (!press)
         return;
     if (press->editorTarget) {
@@ -222,26 +222,26 @@ void TDRThoughtGroupView::finishMousePress(const QMouseEvent& currentEvent)
         return;
     }
 
-    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+    const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
     // A press that moved a little and came back is a click.
     if (press->didDrag && !beyondThreshold(currentEvent.position() / scale, press->location))
         press->didDrag = false;
 
     switch (press->dragType) {
     case TDRThoughtGroupDragType::resizeNote:
-        endResizingNote();
-        reloadData();
+        m_view.resizing().endResizingNote();
+        m_view.reloadData();
         break;
     case TDRThoughtGroupDragType::marqueeSelect:
         // Redraws what the marquee covered and announces a changed selection once.
-        endMarqueeSelection(press->selectionAtPress);
+        m_view.endMarqueeSelection(press->selectionAtPress);
         break;
     case TDRThoughtGroupDragType::dragNotes:
         break;
     }
     if (press->dragType != TDRThoughtGroupDragType::marqueeSelect) {
         // A line pickup turned a marquee press into a note drag: it leaves no marquee behind.
-        m_selection->clearMarquee();
+        m_view.selection().clearMarquee();
     }
 
     if (press->dragType == TDRThoughtGroupDragType::dragNotes && press->didDrag) {
@@ -250,28 +250,28 @@ void TDRThoughtGroupView::finishMousePress(const QMouseEvent& currentEvent)
             dragged = *press->lineNotes;
         } else {
             // An unselected note is dragged alone and the selection stays as it is.
-            dragged = m_selectedNoteIndexes.contains(press->clickedIndex) ? m_selectedNoteIndexes
-                                                                            : IndexSet(press->clickedIndex);
-            dragged = indexesIncludingItemsStuckToShapes(dragged);
+            const IndexSet selection = m_view.selectedNoteIndexes();
+            dragged = selection.contains(press->clickedIndex) ? selection : IndexSet(press->clickedIndex);
+            dragged = m_view.indexesIncludingItemsStuckToShapes(dragged);
         }
-        setUpDragForNote(dragged, press->clickedIndex, *press->pressEvent, press->location);
+        m_view.setUpDragForNote(dragged, press->clickedIndex, *press->pressEvent, press->location);
         return;
     }
     if (press->didDrag)
         return;
 
     const MQKeyPress keys(press->pressEvent.get());
-    if (press->clickCount == 2 && !m_isQuickZooming) {
-        doubleClickNote(press->clickedIndex, press->clickedShape, *press->pressEvent, press->location, &currentEvent);
+    if (press->clickCount == 2 && !m_view.isQuickZooming()) {
+        m_view.resizing().doubleClickNote(press->clickedIndex, press->clickedShape, *press->pressEvent, press->location, &currentEvent);
     } else if (press->clickCount == 1
                && (press->clickedIndex >= 0 || !(keys.didPressOption() || keys.didPressCommand()))) {
-        handleMouseSelectionWithEvent(currentEvent, press->clickedIndex);
+        m_view.handleMouseSelectionWithEvent(currentEvent, press->clickedIndex);
     }
 }
 
-void TDRThoughtGroupView::autoscroll(const QMouseEvent& event)
+void TDRCanvasMousePress::autoscroll(const QMouseEvent& event)
 {
-    MQDraggableScrollView* scrollView = enclosingScrollView();
+    MQDraggableScrollView* scrollView = m_view.enclosingScrollView();
     if (!scrollView)
         return;
     const QPointF pointer = event.position();
@@ -281,14 +281,50 @@ void TDRThoughtGroupView::autoscroll(const QMouseEvent& event)
     scrollView->scrollRectToVisible(QRectF(pointer, QSizeF(1.0, 1.0)));
 }
 
-void TDRThoughtGroupView::forwardToNoteEditor(const QMouseEvent& event, QWidget* target)
+void TDRCanvasMousePress::forwardToNoteEditor(const QMouseEvent& event, QWidget* target)
 {
     if (!target)
         return;
-    const QPointF local = target->mapFrom(this, event.position());
+    const QPointF local = target->mapFrom(&m_view, event.position());
     QMouseEvent forwarded(event.type(), local, event.scenePosition(), event.globalPosition(), event.button(),
                           event.buttons(), event.modifiers(), event.pointingDevice());
     QCoreApplication::sendEvent(target, &forwarded);
+}
+
+// ---- The canvas's forms -------------------------------------------------------------------------------
+
+TDRCanvasMousePress& TDRThoughtGroupView::mousePress() const
+{
+    return *m_mousePress;
+}
+
+bool TDRThoughtGroupView::isTrackingMousePress() const
+{
+    return m_mousePress->isTrackingMousePress();
+}
+
+void TDRThoughtGroupView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_mousePress->pressed(*event, 1))
+        QWidget::mousePressEvent(event);
+}
+
+void TDRThoughtGroupView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!m_mousePress->pressed(*event, 2))
+        QWidget::mouseDoubleClickEvent(event);
+}
+
+void TDRThoughtGroupView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_mousePress->moved(event))
+        QWidget::mouseMoveEvent(event);
+}
+
+void TDRThoughtGroupView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_mousePress->released(*event))
+        QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace tdr
