@@ -228,10 +228,11 @@ void MeasuredHeightMemo::measureDrawingWidths(const std::vector<Text>& texts)
 bool MeasuredHeightMemo::askedAlready(Asked& asked, const Text& text, Measure measure)
 {
     const Key key = keyOf(text, measure);
-    std::vector<const Text*>& same = asked[slotOf(key)];
-    if (std::any_of(same.begin(), same.end(), [&key](const Text* other) { return sameText(*other, key); }))
+    const Slot slot = slotOf(key);
+    const auto [first, last] = asked.equal_range(slot);
+    if (std::any_of(first, last, [&key](const auto& other) { return sameText(*other.second, key); }))
         return true;
-    same.push_back(&text);
+    asked.emplace(slot, &text);
     return false;
 }
 

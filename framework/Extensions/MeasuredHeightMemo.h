@@ -165,7 +165,7 @@ private:
     static Slot slotOf(const Key& key);
     void measureInBatch(const std::vector<Text>& texts, Measure measure);
     // Whether a text of the batch, or one like it, is already in it.
-    using Asked = std::unordered_map<Slot, std::vector<const Text*>, SlotHash>;
+    using Asked = std::unordered_multimap<Slot, const Text*, SlotHash>;
     static bool askedAlready(Asked& asked, const Text& text, Measure measure);
     static bool sameText(const Text& a, const Key& b);
     std::optional<double> find(const Text& text, Measure measure);

@@ -10,6 +10,7 @@
 #include "Extensions/SimpleLogger.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
+#include "Platform/FreeThreads.h"
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
@@ -21,6 +22,9 @@
 namespace tdr {
 
 namespace {
+
+// Display texts a thread builds at a time: a few hundred take well under a millisecond.
+constexpr size_t displayTextsBuiltTogether = 256;
 
 // Sets a note's text and puts the notes stacked below it where they belong, as undo and redo of a
 // text change do: measured heights would move the stack the note has at that moment, which need
@@ -152,13 +156,23 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
     }
     setActionName(undo, ActionNameTest::full, QStringLiteral("Change Text")); // not localised
 
+    std::vector<TDRNote*> changed;
+    changed.reserve(texts.size());
     size_t k = 0;
     for (qint64 index : indexes) {
         const std::shared_ptr<TDRNote> note = store->noteAt(index);
-        if (note && !note->image() && note->itemType() != TDRNote::NoteType::shape)
+        if (note && !note->image() && note->itemType() != TDRNote::NoteType::shape) {
             note->setStringAndAttributesInfo(texts[k]);
+            changed.push_back(note.get());
+        }
         ++k;
     }
+    // The layout asks every changed note for its display text, in these settings: built here
+    // first, on free threads too (each note keeps its own, so a slice touches only its notes).
+    runOnFreeThreads(changed.size(), displayTextsBuiltTogether, [&](size_t first, size_t end) {
+        for (size_t n = first; n < end; ++n)
+            changed[n]->attributedString(font, textColor, background, rightToLeft);
+    });
     if (reload)
         reloadBoard();
     // The board was laid out with the new texts to read their heights: only stacks that move

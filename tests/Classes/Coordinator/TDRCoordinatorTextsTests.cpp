@@ -3,7 +3,10 @@
 #include "Classes/Coordinator/StoreLaidOutCanvas.h"
 #include "Classes/Coordinator/HeardNotifications.h"
 
+#include "Classes/Models/TDRNote.h"
 #include "Platform/AttributedString.h"
+#include "Platform/Color.h"
+#include "Platform/FontUtilities.h"
 #include "Platform/NotificationCenter.h"
 
 #include "support/TestSupport.h"
@@ -204,4 +207,38 @@ TEST(TDRCoordinatorTexts, FollowUpNeedsAChangeAndPairedStacks)
     EXPECT_EQ(board.y(2), 93.0);
     EXPECT_EQ(board.canvas->reloadCount, reloads + 1);
     EXPECT_FALSE(board.undo->canUndo());
+}
+
+// Many changed notes have their display texts built with the step, shared out among threads: each
+// is the one the note builds for the document's settings, and the note keeps it for the layout.
+TEST(TDRCoordinatorTexts, SeveralTextsComeWithTheirDisplayTextsForTheDocument)
+{
+    constexpr int count = 700; // more than one thread's share
+    LaidOutBoard board(textNotes(count));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(15);
+    board.coordinator->setDefaultFont(font);
+    const Color colour = Color::deviceRGB(0.2, 0.4, 0.6);
+    board.coordinator->setDefaultTextColor(colour);
+
+    std::vector<AttributedString> texts;
+    IndexSet indexes;
+    for (int k = 0; k < count; ++k) {
+        AttributedString changed(QStringLiteral("note %1 with a bold word").arg(k));
+        changed.addAttributes(TextAttributes{.font = NSFont::traitApply(font, NSFont::Trait::bold)},
+                              NSRange{changed.length() - 9, 4});
+        texts.push_back(changed);
+        indexes.insert(k);
+    }
+    board.coordinator->setAttributedStrings(texts, indexes, false);
+
+    for (int k = 0; k < count; ++k) {
+        TDRNote& note = *board.store().noteAt(k);
+        const AttributedString expected = TDRNote::displayString(
+            *note.string(), note.attributesInfo(),
+            TDRNote::DisplayStyle{note.fontSize(), note.alignment(), note.indentLevel(), note.textColor()}, font, colour,
+            false);
+        // The kept one, built for the arguments the note was last asked with.
+        ASSERT_EQ(note.currentAttributedString(), expected) << "note " << k;
+    }
 }
