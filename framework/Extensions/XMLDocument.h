@@ -29,7 +29,8 @@ struct XMLStreamedChildren {
     // Each child element of such an element, whole, in document order.
     std::function<void(const XMLElement& parent, const XMLElement& child)> child;
     // Instead of `child`: each child element read without building its tree (XMLPlainElement.h),
-    // which is cheaper; what it holds is valid during the call only.
+    // which is cheaper; what it holds is valid during the call only. The chosen element then keeps
+    // none of its content, its text and comments included.
     std::function<void(const XMLElement& parent, const XMLPlainElement& child)> plainChild;
 };
 
