@@ -33,6 +33,7 @@ set(TANDREL_READER_SOURCES
     Extensions/FileNameUtilities.cpp
     Extensions/FileReading.cpp
     Platform/FileWrapper.cpp
+    Extensions/FoldedText.cpp
     Platform/FontUtilities.cpp
     Platform/FreeThreads.cpp
     Platform/GifWriter.cpp
@@ -81,6 +82,8 @@ set(TANDREL_READER_SOURCES
     Extensions/RTF/RTFReader.cpp
     Extensions/RTF/RTFTokenizer.cpp
     Platform/SimpleLogger.cpp
+    Extensions/StringSearch.cpp
+    Extensions/StringUtilities.cpp
     Classes/DataManager/TDRDataManager.cpp
     Classes/DataManager/TDRDataManagerParsing.cpp
     Classes/DataManager/TDRDataManagerReading.cpp
@@ -103,6 +106,7 @@ set(TANDREL_READER_SOURCES
     Classes/Models/TDRNoteVocabulary.cpp
     Classes/Models/TDRNoteXMLIncompatibleImageElement.cpp
     Classes/Models/TDRNoteXMLReader.cpp
+    Classes/Models/TDRNoteXMLWriter.cpp
     Classes/Models/TDRNotesTransportItem.cpp
     Classes/Models/TDRNotesTransportItemArchive.cpp
     Classes/Models/TDRNotesTransportItemDictionary.cpp
@@ -110,7 +114,6 @@ set(TANDREL_READER_SOURCES
     Classes/Preferences/TDRPref.cpp
     Classes/Preferences/TDRPrefFactoryDefaults.cpp
     Classes/Preferences/TDRPrefTypedAccess.cpp
-    Protocols/TDRTGVConstants.cpp
     Protocols/TDRThoughtGroupViewInterface.cpp
     Extensions/TextAlignmentNames.cpp
     Platform/TextAttributes.cpp
@@ -127,6 +130,7 @@ set(TANDREL_READER_SOURCES
     Extensions/XMLElement.cpp
     Extensions/XMLElementTree.cpp
     Extensions/XMLParsing.cpp
+    Extensions/XMLPlainElement.cpp
     Extensions/XMLStorage.cpp
     Extensions/XMLValidText.cpp
     Extensions/XMLWriter.cpp

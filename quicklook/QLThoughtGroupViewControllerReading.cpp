@@ -8,11 +8,13 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/XMLDocument.h"
+#include "Extensions/XMLPlainElement.h"
 #include "Functions/HXValueTextForms.h"
 #include "Platform/PictureBudget.h"
 #include "Platform/TextAttributes.h"
 
 #include <climits>
+#include <type_traits>
 
 namespace tdr {
 
@@ -49,6 +51,19 @@ std::optional<std::pair<quint64, quint64>> labelIDsOfKey(const QString& key)
         || QString::number(first) + QLatin1Char(',') + QString::number(second) != key)
         return std::nullopt;
     return std::pair(quint64(first), quint64(second));
+}
+
+// A child read without a tree that holds more than such a child keeps: the file is read again
+// through the tree.
+struct ReadThroughTree {};
+
+template <typename Element>
+void requirePlain(const Element& element)
+{
+    if constexpr (std::is_same_v<Element, XMLPlainElement>) {
+        if (!element.isPlain())
+            throw ReadThroughTree();
+    }
 }
 
 } // namespace
@@ -110,7 +125,8 @@ void QLThoughtGroupViewController::read(const Parse& parse)
     std::vector<QLNoteFacts> shapes;
     std::vector<QLNoteFacts> notes;
     // The first element of each name among the root's children is the one read; its items are
-    // handed out as the parser reads them and leave the tree at once.
+    // handed out as the parser reads them, and no tree is built for them unless one holds more
+    // than names, attributes and text (a picture, a comment...).
     std::optional<XMLElement> shapesContainer;
     std::optional<XMLElement> notesContainer;
     std::optional<XMLElement> labelsContainer;
@@ -129,22 +145,39 @@ void QLThoughtGroupViewController::read(const Parse& parse)
         return true;
     };
     QHash<LabelIDs, QString> labels;
-    streamed.child = [&](const XMLElement& container, const XMLElement& child) {
+    const auto readChild = [&](const XMLElement& container, const auto& child) {
         if (container == labelsContainer) {
             if (child.name().compare(QLatin1String("label"), Qt::CaseInsensitive) != 0)
                 return;
-            const std::optional<LabelIDs> ids = labelIDsOfKey(child.attribute(u"IDs").value_or(QString()));
+            const std::optional<LabelIDs> ids = labelIDsOfKey(child.attribute(QLatin1StringView("IDs")).value_or(QString()));
             const QString text = child.stringValue();
+            requirePlain(child);
             if (ids && !text.isEmpty())
                 labels.insert(*ids, text);
             return;
         }
         const bool isShape = container == shapesContainer;
         const std::shared_ptr<TDRNote> note = TDRNote::fromXml(child, canvas);
+        requirePlain(child);
         (isShape ? shapes : notes).push_back(factsOfNote(*note));
         records->append(isShape, recordOfNote(*note));
     };
-    const std::optional<XMLDocument> document = parse(streamed);
+    streamed.plainChild = readChild;
+    std::optional<XMLDocument> document;
+    try {
+        document = parse(streamed);
+    } catch (const ReadThroughTree&) {
+        shapesContainer.reset();
+        notesContainer.reset();
+        labelsContainer.reset();
+        labels.clear();
+        shapes.clear();
+        notes.clear();
+        records = std::make_unique<QLNoteRecords>();
+        streamed.plainChild = nullptr;
+        streamed.child = readChild;
+        document = parse(streamed);
+    }
     const std::optional<XMLElement> root = document ? document->rootElement() : std::nullopt;
     if (!root || !isBoardRoot(root->name()))
         return;

@@ -14,6 +14,8 @@ struct _xmlDoc;
 
 namespace tdr {
 
+class XMLPlainElement;
+
 // What a parse hands out while it reads (XMLDocument::fromData): the child elements of chosen
 // children of the root, each as soon as it is complete. Each then leaves the tree (after the next
 // is handed out, or when its parent ends), so a long list of items never exists as a tree at once;
@@ -26,6 +28,10 @@ struct XMLStreamedChildren {
     std::function<bool(const XMLElement& root, const XMLElement& element)> streamsChildrenOf;
     // Each child element of such an element, whole, in document order.
     std::function<void(const XMLElement& parent, const XMLElement& child)> child;
+    // Instead of `child`: each child element read without building its tree (XMLPlainElement.h),
+    // which is cheaper; what it holds is valid during the call only. The chosen element then keeps
+    // none of its content, its text and comments included.
+    std::function<void(const XMLElement& parent, const XMLPlainElement& child)> plainChild;
 };
 
 class XMLDocument {

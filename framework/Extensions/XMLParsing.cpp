@@ -2,6 +2,7 @@
 #include "Extensions/XMLStorage.h"
 
 #include "Extensions/XMLDocument.h"
+#include "Extensions/XMLPlainElement.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -44,6 +45,17 @@ struct ParseState {
     xmlNodePtr handedOut = nullptr;       // the last child handed out, still in the tree
     std::exception_ptr failure;           // from a handler; the parse stopped
 
+    // Handing out children read without a tree (XMLStreamedChildren::plainChild): the content of
+    // the streamed element goes to `plain`, and none of it to the tree.
+    bool readsPlain = false;
+    XMLPlainTree plain;
+    charactersSAXFunc characters = nullptr;
+    ignorableWhitespaceSAXFunc ignorableWhitespace = nullptr;
+    cdataBlockSAXFunc cdataBlock = nullptr;
+    commentSAXFunc comment = nullptr;
+    processingInstructionSAXFunc processingInstruction = nullptr;
+    referenceSAXFunc reference = nullptr;
+
     // Counting the children of the elements at one depth instead of building a tree.
     int countedDepth = -1;
     qsizetype children = 0; // of the element at that depth being read
@@ -82,6 +94,33 @@ void refuseInternalSubset(void* context, const xmlChar* name, const xmlChar* ext
     xmlSAX2InternalSubset(context, name, externalID, systemID);
 }
 
+// Whether the parser is within the streamed element and its children are read without a tree.
+bool readsPlainHere(xmlParserCtxtPtr ctxt, const ParseState& state)
+{
+    return state.readsPlain && state.streamedParent && ctxt->nameNr >= 2;
+}
+
+const char* bytesOf(const xmlChar* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
+void startPlainElement(ParseState& state, const xmlChar* localName, const xmlChar* prefix, int attributeCount,
+                       int defaultedCount, const xmlChar** attributes)
+{
+    XMLPlainTree& plain = state.plain;
+    // Qualified names and attributes a declaration adds are the tree's alone.
+    if (prefix || defaultedCount > 0)
+        plain.markNotPlain();
+    plain.startElement(bytesOf(localName));
+    for (int index = 0; index < attributeCount; ++index) {
+        const xmlChar* const* attribute = attributes + 5 * index; // name, prefix, URI, value, value's end
+        if (attribute[1])
+            plain.markNotPlain();
+        plain.addAttribute(bytesOf(attribute[0]), bytesOf(attribute[3]), int(attribute[4] - attribute[3]));
+    }
+}
+
 void startElementWithinDepth(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                              int namespaceCount, const xmlChar** namespaces, int attributeCount,
                              int defaultedCount, const xmlChar** attributes)
@@ -91,6 +130,10 @@ void startElementWithinDepth(void* context, const xmlChar* localName, const xmlC
     if (ctxt->nameNr >= maximumDepth) { // the open ancestors of this element
         state.tooDeep = true;
         xmlStopParser(ctxt);
+        return;
+    }
+    if (readsPlainHere(ctxt, state)) {
+        startPlainElement(state, localName, prefix, attributeCount, defaultedCount, attributes);
         return;
     }
     state.startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
@@ -149,6 +192,19 @@ void endElementStreaming(void* context, const xmlChar* localName, const xmlChar*
     ParseState& state = stateOf(context);
     xmlNodePtr ended = ctxt->node;
     const int depth = ctxt->nameNr; // this element and its ancestors
+    if (state.readsPlain && state.streamedParent && depth >= 3) {
+        state.plain.endElement();
+        if (depth == 3 && !state.failure) {
+            try {
+                state.streamed->plainChild(*state.streamedParent, XMLPlainElement(state.plain, 0));
+            } catch (...) {
+                state.failure = std::current_exception();
+                xmlStopParser(ctxt);
+            }
+            state.plain.clear();
+        }
+        return;
+    }
     state.endElement(context, localName, prefix, uri);
     if (!state.streamedParent || state.failure)
         return;
@@ -169,6 +225,59 @@ void endElementStreaming(void* context, const xmlChar* localName, const xmlChar*
     if (state.handedOut)
         XMLStorage::dropNode(state.handedOut);
     state.handedOut = ended;
+}
+
+// Text within a child read without a tree goes to it; anything else there is more than it keeps.
+// The streamed element's own text and other nodes are dropped: no one reads them.
+void charactersPlain(void* context, const xmlChar* text, int size)
+{
+    ParseState& state = stateOf(context);
+    if (state.plain.isOpen())
+        state.plain.addText(bytesOf(text), size);
+    else if (!readsPlainHere(static_cast<xmlParserCtxtPtr>(context), state))
+        state.characters(context, text, size);
+}
+
+void ignorableWhitespacePlain(void* context, const xmlChar* text, int size)
+{
+    ParseState& state = stateOf(context);
+    if (state.plain.isOpen())
+        state.plain.addText(bytesOf(text), size);
+    else if (!readsPlainHere(static_cast<xmlParserCtxtPtr>(context), state) && state.ignorableWhitespace)
+        state.ignorableWhitespace(context, text, size);
+}
+
+// Whether the node the parser read belongs to the tree; marks a child read without one.
+bool goesToTree(void* context)
+{
+    ParseState& state = stateOf(context);
+    if (state.plain.isOpen())
+        state.plain.markNotPlain();
+    return !readsPlainHere(static_cast<xmlParserCtxtPtr>(context), state);
+}
+
+void cdataBlockPlain(void* context, const xmlChar* text, int size)
+{
+    if (goesToTree(context) && stateOf(context).cdataBlock)
+        stateOf(context).cdataBlock(context, text, size);
+}
+
+void commentPlain(void* context, const xmlChar* text)
+{
+    if (goesToTree(context) && stateOf(context).comment)
+        stateOf(context).comment(context, text);
+}
+
+void processingInstructionPlain(void* context, const xmlChar* target, const xmlChar* data)
+{
+    if (goesToTree(context) && stateOf(context).processingInstruction)
+        stateOf(context).processingInstruction(context, target, data);
+}
+
+void referencePlain(void* context, const xmlChar* name)
+{
+    if (goesToTree(context) && stateOf(context).reference)
+        stateOf(context).reference(context, name);
 }
 
 // No dictionary, so nodes move between documents freely. HUGE lifts the 10 MB text-node limit
@@ -217,12 +326,22 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
     ctxt->sax->serror = collectError;
     state.startElement = ctxt->sax->startElementNs;
     ctxt->sax->startElementNs = startElementWithinDepth;
-    if (streamed && streamed->streamsChildrenOf && streamed->child) {
+    if (streamed && streamed->streamsChildrenOf && (streamed->child || streamed->plainChild)) {
         state.streamed = streamed;
         state.startDocument = ctxt->sax->startDocument;
         ctxt->sax->startDocument = startDocumentManaged;
         state.endElement = ctxt->sax->endElementNs;
         ctxt->sax->endElementNs = endElementStreaming;
+    }
+    if (state.streamed && streamed->plainChild) {
+        state.readsPlain = true;
+        xmlSAXHandler& sax = *ctxt->sax;
+        state.characters = std::exchange(sax.characters, charactersPlain);
+        state.ignorableWhitespace = std::exchange(sax.ignorableWhitespace, ignorableWhitespacePlain);
+        state.cdataBlock = std::exchange(sax.cdataBlock, cdataBlockPlain);
+        state.comment = std::exchange(sax.comment, commentPlain);
+        state.processingInstruction = std::exchange(sax.processingInstruction, processingInstructionPlain);
+        state.reference = std::exchange(sax.reference, referencePlain);
     }
     xmlParseDocument(ctxt);
 

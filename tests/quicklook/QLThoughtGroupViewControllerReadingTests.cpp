@@ -109,6 +109,30 @@ TEST(QLPreviewReading, LabelsAreKeyedBySmallerIdFirstInAnyCase)
     EXPECT_EQ(controller->attributedLabelForConnectionFromNoteIndex(canvas, 0, 0), std::nullopt);
 }
 
+// Notes are read without building their trees; a board with anything more in a note or a label
+// (a comment, a CDATA section, a picture) is read through the tree, with the same result.
+TEST(QLPreviewReading, NotesBeyondNamesAttributesAndTextReadAsWithout)
+{
+    const QString plainNotes = QStringLiteral("<Notes>") + note(1, "10,10")
+        + QStringLiteral("<Note ID=\"2\" Position=\"10,90\"><String>a &amp; b</String></Note></Notes>"
+                         "<Labels><Label IDs=\"1,2\">label</Label></Labels>");
+    const char* treeOnly[][2] = {
+        {"<String>a &amp; b</String>", "<String>a <![CDATA[&]]> b</String>"},
+        {"<String>a &amp; b</String>", "<String>a &amp; b<!-- note --></String>"},
+        {"<Label IDs=\"1,2\">label</Label>", "<Label IDs=\"1,2\"><![CDATA[label]]></Label>"},
+        {"</Notes>", "<Note ID=\"3\" Width=\"40\" Height=\"30\"><ImageData Type=\"png\">AAAA</ImageData></Note></Notes>"},
+    };
+    for (const auto& [plain, other] : treeOnly) {
+        SCOPED_TRACE(other);
+        const auto controller = read(board(QString(plainNotes).replace(QLatin1String(plain), QLatin1String(other))));
+        TDRThoughtGroupView& canvas = controller->thoughtGroupView();
+        ASSERT_GE(controller->notesCount(), 2);
+        EXPECT_EQ(controller->uniqueIDOfNoteAtIndex(1), 2);
+        EXPECT_EQ(controller->attributedStringValueForNoteAtIndex(canvas, 1).string(), QStringLiteral("a & b"));
+        EXPECT_EQ(controller->attributedLabelForConnectionFromNoteIndex(canvas, 0, 1)->string(), QStringLiteral("label"));
+    }
+}
+
 TEST(QLPreviewReading, DisplaySettings)
 {
     const auto controller = read(board(

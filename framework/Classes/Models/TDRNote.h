@@ -41,6 +41,7 @@ class AttributedString;
 class NoteStyle;
 class TDRThoughtGroupViewInterface;
 class XMLElement;
+class XMLPlainElement;
 class XMLWriter;
 
 // Defined in Classes/Models/TDRNoteVocabulary.h.
@@ -625,6 +626,11 @@ public:
     explicit TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas = nullptr);
     // The same, allocated: the way in for the application and the preview.
     static std::shared_ptr<TDRNote> fromXml(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas = nullptr);
+    // The same from an element read without a tree; a picture note leaves it not plain
+    // (XMLPlainElement::isPlain), to be read from the tree's element instead.
+    explicit TDRNote(const XMLPlainElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas = nullptr);
+    static std::shared_ptr<TDRNote> fromXml(const XMLPlainElement& xmlRepresentation,
+                                            TDRThoughtGroupViewInterface* canvas = nullptr);
 
     // A new element on its own, "Note" or "Shape", for the caller to append; in practice never
     // none.

@@ -9,10 +9,12 @@
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLElement.h"
+#include "Extensions/XMLPlainElement.h"
 
 #include <QUrl>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tdr {
 
@@ -32,8 +34,8 @@ QLatin1StringView word(Key key)
 
 // The value under the key, as an attribute or as the text of the first child of that name, read
 // with the text forms; none when there is no such attribute or child (or no colour or link in it).
-template <typename T>
-std::optional<T> valueFor(Key key, const XMLElement& element, Placement placement = Placement::attribute)
+template <typename T, typename Element>
+std::optional<T> valueFor(Key key, const Element& element, Placement placement = Placement::attribute)
 {
     const std::optional<QString> text = placement == Placement::attribute
         ? element.attribute(word(key))
@@ -44,8 +46,8 @@ std::optional<T> valueFor(Key key, const XMLElement& element, Placement placemen
 }
 
 // Calls `set` with the value when there is one. A missing element is logged and changes nothing.
-template <typename T, typename Setter>
-void set(Setter set, Key key, const std::optional<XMLElement>& element, Placement placement = Placement::attribute)
+template <typename T, typename Setter, typename Element>
+void set(Setter set, Key key, const std::optional<Element>& element, Placement placement = Placement::attribute)
 {
     if (!element) {
         logger.error(QStringLiteral("Element is nil"));
@@ -108,7 +110,8 @@ bool isYes(const QString& text)
     return text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }
 
-TDRNote::AttributeRun runFromElement(const XMLElement& element)
+template <typename Element>
+TDRNote::AttributeRun runFromElement(const Element& element)
 {
     TDRNote::AttributeRun run;
     run.range = rangeFromText(element.stringValue());
@@ -128,89 +131,121 @@ TDRNote::AttributeRun runFromElement(const XMLElement& element)
     return run;
 }
 
+// The picture of an image note from its "ImageData" child.
+void readPicture(TDRNote& note, const XMLElement& element, const XMLElement& imageData,
+                 TDRThoughtGroupViewInterface* canvas)
+{
+    const double displayHeight = *fromString<double>(element.attribute(word(Key::height)).value_or(defaultPictureHeight));
+    const TDRNote::ImageManager manager(&note, element, QSizeF(note.width(), displayHeight), canvas);
+    std::optional<TDRNote::ImageManager::Reader> reader = manager.reader();
+    if (reader) {
+        note.setImageFileType(reader->fileType());
+        if (std::optional<Image> picture = reader->image())
+            note.setImage(std::move(picture));
+        if (std::optional<QString> name = imageData.attribute(word(Key::name)))
+            note.setImageFileName(std::move(name));
+        if (manager.isIncompatible()) {
+            if (std::optional<TDRNote::XMLIncompatibleImageElement> kept = manager.xmlIncompatibleElement()) {
+                note.setXmlIncompatibleSVGElement(std::move(kept));
+                // Kept pictures are never shown: the placeholder stands in.
+                note.setImage(reader->placeholderImage());
+            }
+        }
+    } else {
+        logger.error(QStringLiteral("Could not create image reader"));
+    }
+    // Pictures are never lost: what could not be decoded goes back as it stood.
+    if (!reader || reader->isUndecodable())
+        manager.keepUndecodedPayload(note);
+}
+
+// The note read from its element, a tree's or one read without a tree: the same reading either way.
+template <typename Element>
+void readNote(TDRNote& note, const Element& element, TDRThoughtGroupViewInterface* canvas)
+{
+    using AttributeRun = TDRNote::AttributeRun;
+    const std::optional<Element> self(element);
+    // The name decides the kind: "Shape", "BackgroundShape"... are shapes, anything else a note.
+    const bool isShape = element.name().contains(word(Key::shape));
+    note.setItemType(isShape ? TDRNote::NoteType::shape : TDRNote::NoteType::item);
+
+    // Never written, but read: the child "String" or the picture replaces it below.
+    set<QString>([&note](QString text) { note.setString(std::move(text)); }, Key::string, self);
+    set<long long>([&note](long long id) { note.setUniqueID(id); }, Key::id, self);
+    set<double>([&note](double size) { note.setFontSize(clampedBoardLength(size)); }, Key::fontSize, self);
+    set<QPointF>([&note](QPointF point) { note.setPosition(QPointF(clampedBoardCoordinate(point.x()), clampedBoardCoordinate(point.y()))); },
+                 Key::position, self);
+    set<double>([&note](double width) { note.setWidth(clampedBoardLength(width)); }, Key::width, self);
+    if (isShape)
+        set<double>([&note](double height) { note.setShapeHeight(clampedBoardLength(height)); }, Key::height, self);
+    set<long long>([&note](long long level) { note.setIndentLevel(TDRNote::indentLevelWithinBoard(level)); },
+                   Key::level, self);
+    set<bool>([&note](bool faded) { note.setIsFaded(faded); }, Key::faded, self);
+    set<bool>([&note](bool shadow) { note.setHasShadow(shadow); }, Key::shadow, self);
+    set<bool>([&note](bool sticky) { note.setIsStickyShape(sticky); }, Key::sticky, self);
+
+    const std::optional<Element> appearance = element.firstChildElement(word(Key::appearance));
+    if (appearance) {
+        if (const std::optional<QString> alignment = appearance->stringValueOfFirstChildElement(word(Key::alignment)))
+            note.setAlignment(alignmentFromWord(*alignment));
+    }
+    set<Color>([&note](Color color) { note.setTextColor(color); }, Key::textColor, appearance, Placement::child);
+    if (const std::optional<Element> border = appearance ? appearance->firstChildElement(word(Key::border)) : std::nullopt) {
+        // An empty or unreadable text is no colour.
+        note.setBorderColor(fromString<Color>(border->stringValue()));
+        set<long long>([&note](long long weight) { note.setBorderThickness(TDRNote::borderThicknessWithinBoard(weight)); }, Key::weight, border);
+        if (const std::optional<QString> style = border->attribute(word(Key::style)))
+            note.setBorderType(borderStyleFromWord(*style));
+    }
+    set<Color>([&note](Color color) { note.setFillColor(color); }, Key::fill, appearance, Placement::child);
+
+    if (const std::optional<Element> imageData = element.firstChildElement(word(Key::imageData))) {
+        if constexpr (std::is_same_v<Element, XMLElement>) {
+            readPicture(note, element, *imageData, canvas);
+        } else {
+            // A picture is read from the tree's element only.
+            element.markNotPlain();
+            return;
+        }
+    } else {
+        note.setString(element.stringValueOfFirstChildElement(word(Key::string)).value_or(QString()));
+    }
+
+    // Connections before arrows: arrows outside the connections are refused.
+    set<IndexSet>([&note](IndexSet ids) { note.setConnectedNoteIDs(std::move(ids)); }, Key::connectedNoteIDs, self, Placement::child);
+    set<IndexSet>([&note](IndexSet ids) { note.setPointsToNoteIDs(std::move(ids)); }, Key::pointsToNoteIDs, self, Placement::child);
+
+    if (note.image())
+        return;
+    // After the text, which clears the runs. Every child element is a run, whatever its name.
+    const std::optional<Element> formatting = element.firstChildElement(word(Key::formatting));
+    if (!formatting || formatting->childCount() == 0)
+        return;
+    std::vector<AttributeRun> runs;
+    formatting->enumerateChildElements([&runs](const Element& child) { runs.push_back(runFromElement(child)); });
+    note.setAttributesInfo(runs.empty() ? std::nullopt : std::optional(std::move(runs)));
+}
+
 } // namespace
 
 TDRNote::TDRNote(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas)
     : TDRNote()
 {
-    const XMLElement& element = xmlRepresentation;
-    // The name decides the kind: "Shape", "BackgroundShape"... are shapes, anything else a note.
-    const bool isShape = element.name().contains(word(Key::shape));
-    setItemType(isShape ? NoteType::shape : NoteType::item);
+    readNote(*this, xmlRepresentation, canvas);
+}
 
-    // Never written, but read: the child "String" or the picture replaces it below.
-    set<QString>([this](QString text) { setString(std::move(text)); }, Key::string, element);
-    set<long long>([this](long long id) { setUniqueID(id); }, Key::id, element);
-    set<double>([this](double size) { setFontSize(clampedBoardLength(size)); }, Key::fontSize, element);
-    set<QPointF>([this](QPointF point) { setPosition(QPointF(clampedBoardCoordinate(point.x()), clampedBoardCoordinate(point.y()))); },
-                 Key::position, element);
-    set<double>([this](double width) { setWidth(clampedBoardLength(width)); }, Key::width, element);
-    if (isShape)
-        set<double>([this](double height) { setShapeHeight(clampedBoardLength(height)); }, Key::height, element);
-    set<long long>([this](long long level) { setIndentLevel(indentLevelWithinBoard(level)); },
-                   Key::level, element);
-    set<bool>([this](bool faded) { setIsFaded(faded); }, Key::faded, element);
-    set<bool>([this](bool shadow) { setHasShadow(shadow); }, Key::shadow, element);
-    set<bool>([this](bool sticky) { setIsStickyShape(sticky); }, Key::sticky, element);
-
-    const std::optional<XMLElement> appearance = element.firstChildElement(word(Key::appearance));
-    if (appearance) {
-        if (const std::optional<QString> alignment = appearance->stringValueOfFirstChildElement(word(Key::alignment)))
-            setAlignment(alignmentFromWord(*alignment));
-    }
-    set<Color>([this](Color color) { setTextColor(color); }, Key::textColor, appearance, Placement::child);
-    if (const std::optional<XMLElement> border = appearance ? appearance->firstChildElement(word(Key::border)) : std::nullopt) {
-        // An empty or unreadable text is no colour.
-        setBorderColor(fromString<Color>(border->stringValue()));
-        set<long long>([this](long long weight) { setBorderThickness(borderThicknessWithinBoard(weight)); }, Key::weight, border);
-        if (const std::optional<QString> style = border->attribute(word(Key::style)))
-            setBorderType(borderStyleFromWord(*style));
-    }
-    set<Color>([this](Color color) { setFillColor(color); }, Key::fill, appearance, Placement::child);
-
-    if (const std::optional<XMLElement> imageData = element.firstChildElement(word(Key::imageData))) {
-        const double displayHeight = *fromString<double>(element.attribute(word(Key::height)).value_or(defaultPictureHeight));
-        const ImageManager manager(this, element, QSizeF(width(), displayHeight), canvas);
-        std::optional<ImageManager::Reader> reader = manager.reader();
-        if (reader) {
-            setImageFileType(reader->fileType());
-            if (std::optional<Image> picture = reader->image())
-                setImage(std::move(picture));
-            if (std::optional<QString> name = imageData->attribute(word(Key::name)))
-                setImageFileName(std::move(name));
-            if (manager.isIncompatible()) {
-                if (std::optional<XMLIncompatibleImageElement> kept = manager.xmlIncompatibleElement()) {
-                    setXmlIncompatibleSVGElement(std::move(kept));
-                    // Kept pictures are never shown: the placeholder stands in.
-                    setImage(reader->placeholderImage());
-                }
-            }
-        } else {
-            logger.error(QStringLiteral("Could not create image reader"));
-        }
-        // Pictures are never lost: what could not be decoded goes back as it stood.
-        if (!reader || reader->isUndecodable())
-            manager.keepUndecodedPayload(*this);
-    } else {
-        setString(element.stringValueOfFirstChildElement(word(Key::string)).value_or(QString()));
-    }
-
-    // Connections before arrows: arrows outside the connections are refused.
-    set<IndexSet>([this](IndexSet ids) { setConnectedNoteIDs(std::move(ids)); }, Key::connectedNoteIDs, element, Placement::child);
-    set<IndexSet>([this](IndexSet ids) { setPointsToNoteIDs(std::move(ids)); }, Key::pointsToNoteIDs, element, Placement::child);
-
-    if (image())
-        return;
-    // After the text, which clears the runs. Every child element is a run, whatever its name.
-    const std::optional<XMLElement> formatting = element.firstChildElement(word(Key::formatting));
-    if (!formatting || formatting->childCount() == 0)
-        return;
-    std::vector<AttributeRun> runs;
-    formatting->enumerateChildElements([&runs](const XMLElement& child) { runs.push_back(runFromElement(child)); });
-    setAttributesInfo(runs.empty() ? std::nullopt : std::optional(std::move(runs)));
+TDRNote::TDRNote(const XMLPlainElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas)
+    : TDRNote()
+{
+    readNote(*this, xmlRepresentation, canvas);
 }
 
 std::shared_ptr<TDRNote> TDRNote::fromXml(const XMLElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas)
+{
+    return std::make_shared<TDRNote>(xmlRepresentation, canvas);
+}
+
+std::shared_ptr<TDRNote> TDRNote::fromXml(const XMLPlainElement& xmlRepresentation, TDRThoughtGroupViewInterface* canvas)
 {
     return std::make_shared<TDRNote>(xmlRepresentation, canvas);
 }

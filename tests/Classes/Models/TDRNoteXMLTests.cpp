@@ -3,7 +3,9 @@
 #include "Classes/Models/TDRNote.h"
 
 #include "Extensions/BoardGeometry.h"
+#include "Extensions/XMLDocument.h"
 #include "Extensions/XMLElement.h"
+#include "Extensions/XMLPlainElement.h"
 #include "support/TestSupport.h"
 
 #include <QUrl>
@@ -35,6 +37,20 @@ QString written(const TDRNote& note)
     const std::optional<XMLElement> inPlace = parent.firstChildElement();
     EXPECT_EQ(inPlace ? inPlace->xmlData() : QByteArray(), element ? element->xmlData() : QByteArray());
     return element ? QString::fromUtf8(element->xmlData()) : QStringLiteral("<none>");
+}
+
+// The note read from the element handed out without a tree, and whether it was plain.
+std::pair<std::shared_ptr<TDRNote>, bool> readWithoutTree(const QString& xml)
+{
+    std::pair<std::shared_ptr<TDRNote>, bool> read;
+    XMLStreamedChildren streamed;
+    streamed.streamsChildrenOf = [](const XMLElement&, const XMLElement&) { return true; };
+    streamed.plainChild = [&read](const XMLElement&, const XMLPlainElement& child) {
+        read = {TDRNote::fromXml(child), false};
+        read.second = child.isPlain();
+    };
+    EXPECT_TRUE(XMLDocument::fromData(QStringLiteral("<r><c>%1</c></r>").arg(xml).toUtf8(), streamed));
+    return read;
 }
 
 std::shared_ptr<TDRNote> roundTripped(const TDRNote& note)
@@ -394,4 +410,54 @@ TEST(TDRNoteXML, WrittenNotesReadBackWhole)
     EXPECT_EQ(back->pointsToNoteIDs(), note.pointsToNoteIDs());
     EXPECT_EQ(back->attributesInfo(), note.attributesInfo());
     EXPECT_EQ(written(*back), written(note).replace(QStringLiteral("300.25"), QStringLiteral("300.3")));
+}
+
+// The preview reads notes without building their trees: every element of names, attributes and
+// text gives the same note, and the same log lines, as the tree's element; the others are told apart.
+TEST(TDRNoteXML, AnElementReadWithoutATreeGivesTheSameNote)
+{
+    const char* plain[] = {
+        "<Note/>",
+        "<Note><Appearance/></Note>",
+        R"(<Note ID="12" FontSize="9.5" Position="1.5,-2" Width="30" Level="2" String="attribute"><Appearance/></Note>)",
+        R"(<Note ID="x" FontSize="1e300" Position="a,b" Width="-5" Level="99999999999"><Appearance/></Note>)",
+        R"(<Shape ID="7" Height="1e300" Faded="yes" Shadow="YES please" Sticky="no"><Appearance/></Shape>)",
+        R"(<BackgroundShape Position="10,10" Width="300" Height="80"><Appearance><Fill>1 0.9 0.8</Fill></Appearance></BackgroundShape>)",
+        R"(<Note><Appearance><Alignment>Center</Alignment><TextColor>0.1 0.2 0.3</TextColor>)"
+        R"(<Border Style="Cloud" Weight="4">0.5 0.25 1</Border><Fill>blue</Fill></Appearance></Note>)",
+        "<Note>\n  <Appearance>\n    <Alignment> Left</Alignment>\n  </Appearance>\n  <String>  two\n\nlines &amp; &lt;more&gt;  </String>\n</Note>",
+        "<Note><Appearance/><String>   </String><ConnectedNoteIDs>1-3,x</ConnectedNoteIDs><PointsToNoteIDs>2,9</PointsToNoteIDs></Note>",
+        "<Note><Appearance/><String>Hello world</String><Formatting>"
+        R"(<FormatRange Bold="YES" Italic="yes" Underline="true">0,5</FormatRange>)"
+        R"(<Whatever Strikethrough="Yes" Link="https://example.com/?a=1&amp;b=2">6,5</Whatever>)"
+        R"(<FormatRange Underline="Yes">not a range</FormatRange><FormatRange/></Formatting></Note>)",
+        "<Note><Appearance/><String>a</String><Formatting/></Note>",
+        "<Note><Appearance/><String>a</String><Formatting>  </Formatting></Note>",
+        "<Note><Appearance/><String>\xc3\x9cn\xc3\xaf" "code&#9;&#x1F600;</String></Note>",
+    };
+    for (const char* element : plain) {
+        SCOPED_TRACE(element);
+        const QString xml = QString::fromUtf8(element);
+        std::shared_ptr<TDRNote> fromTree;
+        const QStringList treeLines = tdrtest::captureLogLines([&] { fromTree = read(xml); });
+        std::pair<std::shared_ptr<TDRNote>, bool> withoutTree;
+        const QStringList plainLines = tdrtest::captureLogLines([&] { withoutTree = readWithoutTree(xml); });
+        ASSERT_TRUE(withoutTree.first);
+        EXPECT_TRUE(withoutTree.second);
+        EXPECT_EQ(plainLines, treeLines);
+        EXPECT_EQ(withoutTree.first->itemType(), fromTree->itemType());
+        EXPECT_EQ(withoutTree.first->string(), fromTree->string());
+        EXPECT_EQ(withoutTree.first->attributesInfo(), fromTree->attributesInfo());
+        EXPECT_EQ(written(*withoutTree.first), written(*fromTree));
+    }
+    const char* treeOnly[] = {
+        "<Note><Appearance/><String>a <![CDATA[ x ]]></String></Note>",
+        "<Note><Appearance/><String>a</String><Formatting><!-- x --></Formatting></Note>",
+        "<Note><Appearance/><String>a<b>bold</b></String></Note>",
+        R"(<Note Width="40" Height="30"><Appearance/><ImageData Type="png">AAAA</ImageData></Note>)",
+    };
+    for (const char* element : treeOnly) {
+        SCOPED_TRACE(element);
+        tdrtest::captureLogLines([&] { EXPECT_FALSE(readWithoutTree(QString::fromUtf8(element)).second); });
+    }
 }
