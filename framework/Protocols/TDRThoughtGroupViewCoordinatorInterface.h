@@ -103,6 +103,16 @@ public:
 
     // Lays one note out again at a position and width and redraws what changed.
     virtual void reloadNote(qint64 index, QPointF newPosition, double width) = 0;
+    // The notes laid out again as reloadNote lays each out, in turn; the frame grows and the view
+    // is redrawn once for all of them.
+    virtual void reloadNotesAt(const std::vector<qint64>& indexes, const std::vector<QPointF>& positions,
+                               const std::vector<double>& widths)
+    {
+        for (size_t k = 0; k < indexes.size() && k < positions.size() && k < widths.size(); ++k)
+            reloadNote(indexes[k], positions[k], widths[k]);
+    }
+    // The height reloadNote gives the note at the width, wherever it puts it.
+    virtual double relaidHeightOfNote(qint64 index, double) const { return rectOfNoteAtIndex(index).height(); }
     // Lays out again only the notes at the indexes (their positions, widths or texts changed; the
     // note count did not), or the whole board when that is cheaper.
     virtual void reloadNotes(const IndexSet&) { reloadData(); }

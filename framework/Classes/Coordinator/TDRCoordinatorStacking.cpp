@@ -79,16 +79,22 @@ void TDRCoordinator::stackNotes(const IndexSet& notes, qint64 belowNoteAt, const
     const bool rightToLeft = usesRightToLeftTextDirection();
     double x = targetFrame.left();
     double y = targetFrame.bottom() + stackingGap;
+    std::vector<QPointF> positions;
+    std::vector<double> widths;
+    positions.reserve(order.size());
+    widths.reserve(order.size());
     for (qint64 index : order) {
         const QRectF frame = canvas->rectOfNoteAtIndex(index);
         if (rightToLeft)
             x = targetFrame.right() - frame.width();
-        // Only this note is laid out again before its height is read; the whole board reloads
-        // once at the end, so a long column does not cost a full reload per note.
         setWidth(frame.width(), QPointF(x, y), index, 0.0, false);
-        canvas->reloadNote(index, QPointF(x, y), frame.width());
-        y += canvas->rectOfNoteAtIndex(index).height() + stackingGap;
+        positions.emplace_back(x, y);
+        widths.push_back(frame.width());
+        // The height the note takes there, read without laying it out: the column is laid out
+        // in one go below, so a long column does not grow the frame once per note.
+        y += canvas->relaidHeightOfNote(index, frame.width()) + stackingGap;
     }
+    canvas->reloadNotesAt(order, positions, widths);
 
     if (undo)
         undo->endUndoGrouping();

@@ -621,6 +621,12 @@ public:
     // area it left and took (20 points around), its connected notes and, for a shape, the items
     // over it. An index outside the laid-out notes reloads the whole board.
     void reloadNote(qint64 index, QPointF newPosition, double width) override;
+    // Many notes at once (TDRThoughtGroupViewRelaidNotes.cpp): one frame change, one redraw.
+    void reloadNotesAt(const std::vector<qint64>& indexes, const std::vector<QPointF>& positions,
+                       const std::vector<double>& widths) override;
+    double relaidHeightOfNote(qint64 index, double width) const override;
+    // The rectangle reloadNote gives the note at the origin and width.
+    QRectF relaidRectOfNote(qint64 index, QPointF origin, double width) const;
     // Lays out the notes at the indexes again (from their positions, widths and texts) and redraws
     // where they were and are; the whole board when the count changed, a layout is provisional or
     // more than an eighth of the board is asked for.

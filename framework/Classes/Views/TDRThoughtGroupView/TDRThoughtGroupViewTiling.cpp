@@ -29,17 +29,6 @@ using canvasframe::frameMargin;
 using canvasframe::grownLength;
 using canvasindexes::holdsIndex;
 
-namespace {
-
-// Laid out again from a computed origin: rounded, then raised to 0.
-double relaidOrigin(double value)
-{
-    const double rounded = std::round(value);
-    return rounded > 0.0 ? rounded : 0.0;
-}
-
-} // namespace
-
 void TDRThoughtGroupView::reloadData()
 {
     if (m_reloadBatchDepth > 0) {
@@ -223,9 +212,7 @@ void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double w
         reloadData();
         return;
     }
-    const QRectF partial(newPosition, QSizeF(width, 0.0));
-    const QRectF laidOut = rectForNote(index, partial, false).value_or(partial);
-    const QRectF newRect(relaidOrigin(laidOut.x()), relaidOrigin(laidOut.y()), laidOut.width(), laidOut.height());
+    const QRectF newRect = relaidRectOfNote(index, newPosition, width);
     const QRectF oldRect = m_allNoteRects[size_t(index)];
     m_allNoteRects[size_t(index)] = newRect;
     if (m_noteRectIndex && !m_noteRectIndexIsStale)

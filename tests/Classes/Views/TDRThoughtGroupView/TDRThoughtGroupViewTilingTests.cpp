@@ -246,6 +246,65 @@ TEST(ThoughtGroupViewTiling, ReLayingOneNote)
     EXPECT_EQ(reloaded.count(), before + 2);
 }
 
+// Many notes re-laid at once end as re-laying them one by one leaves them: the same rectangles
+// (pictures keep fractional heights, a missing picture is flat), the same frame, and the height
+// asked ahead is the one each gets.
+TEST(ThoughtGroupViewTiling, ReLayingManyNotesAtOnceEndsAsOneByOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<qint64> indexes;
+        std::vector<QPointF> positions;
+        std::vector<double> widths;
+    };
+    const std::vector<Case> cases = {
+        {"a column past the frame's bottom", {1, 0, 3, 2}, {{10.4, 60}, {10, 85.3}, {10, 150}, {9.6, 1900.5}}, {120.5, 100, 80, 90}},
+        {"moved up and left, the frame kept", {3, 1}, {{0, 0}, {-5, 2.5}}, {30, 700}},
+        {"one note far right", {0}, {{2400, 10}}, {150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto store = storeWithShapes({QRectF(10, 10, 200, 100), QRectF(400, 10, 100, 50), QRectF(30, 300, 60, 60),
+                                      QRectF(500, 500, 40, 40)});
+        auto source = std::make_shared<ScriptedBoardSource>(store);
+        source->answers[0] = Answers{.isShape = false, .isImage = true, .image = pictureOfSize(7, 3)};
+        source->answers[1] = Answers{.isShape = false, .isImage = true, .image = std::optional<Image>()};
+        source->answers[3] = Answers{.isShape = false, .isImage = true, .image = pictureOfSize(9, 13)};
+        View oneByOne(QRectF(0, 0, 640, 480));
+        View atOnce(QRectF(0, 0, 640, 480));
+        oneByOne.setDataSource(source);
+        atOnce.setDataSource(source);
+        NotificationRecorder reloaded(View::didReloadNotification, atOnce);
+
+        std::vector<double> asked;
+        for (size_t k = 0; k < c.indexes.size(); ++k)
+            asked.push_back(atOnce.relaidHeightOfNote(c.indexes[k], c.widths[k]));
+        for (size_t k = 0; k < c.indexes.size(); ++k)
+            oneByOne.reloadNote(c.indexes[k], c.positions[k], c.widths[k]);
+        atOnce.reloadNotesAt(c.indexes, c.positions, c.widths);
+
+        EXPECT_EQ(atOnce.allNoteRects(), oneByOne.allNoteRects());
+        EXPECT_EQ(atOnce.boardFrame(), oneByOne.boardFrame());
+        for (size_t k = 0; k < c.indexes.size(); ++k)
+            EXPECT_EQ(asked[k], oneByOne.allNoteRects()[size_t(c.indexes[k])].height()) << c.indexes[k];
+        EXPECT_EQ(atOnce.indexesOfItems(QRectF(atOnce.allNoteRects()[size_t(c.indexes[0])].center(), QSizeF()),
+                                        View::NoteType::all)
+                      .contains(c.indexes[0]),
+                  true)
+            << "the spatial index follows";
+        EXPECT_EQ(reloaded.count(), 0) << "no layout of the board";
+    }
+
+    // An index past the laid-out notes lays the whole board out again, as one by one does.
+    auto store = storeWithShapes({QRectF(10, 10, 20, 20), QRectF(50, 50, 20, 20)});
+    View canvas(QRectF(0, 0, 640, 480));
+    canvas.setDataSource(std::make_shared<ScriptedBoardSource>(store));
+    NotificationRecorder reloaded(View::didReloadNotification, canvas);
+    canvas.reloadNotesAt({0, 2}, {QPointF(300, 300), QPointF(0, 0)}, {50, 50});
+    EXPECT_EQ(reloaded.count(), 1);
+    EXPECT_EQ(canvas.allNoteRects(), (std::vector<QRectF>{QRectF(10, 10, 20, 20), QRectF(50, 50, 20, 20)}));
+}
+
 TEST(ThoughtGroupViewTiling, ReLayingRedrawsTheOldAndTheNewPlace)
 {
     auto store = storeWithShapes({QRectF(100, 100, 100, 100), QRectF(600, 500, 50, 50)});
