@@ -4,6 +4,9 @@
 // an index given before them is followed through them, and they are folded into the indexes (by
 // the owner's one pass over the later elements) once they are many, so an edit does not renumber
 // every later element. The spatial index and the store's id index keep their positions this way.
+// An edit that only undoes the last one (the same places closed that it opened, or opened that it
+// closed, with no index given since) takes that one back instead, so undo and redo of a step over
+// a large board record nothing and fold nothing.
 #include <QtGlobal>
 
 #include <algorithm>
@@ -26,7 +29,14 @@ public:
     {
         if (places.empty())
             return false;
+        if (undoesLast(places, opened)) {
+            m_shifts.pop_back();
+            // Indexes may have been given after the edit now last.
+            m_givenSinceLast = true;
+            return false;
+        }
         Shift shift;
+        shift.places = places;
         shift.opened = opened;
         shift.before.push_back(0);
         for (size_t k = 0; k < places.size();) {
@@ -41,6 +51,7 @@ public:
         }
         m_shiftedFrom = m_shifts.empty() ? places.front() : std::min(m_shiftedFrom, places.front());
         m_shifts.push_back(std::move(shift));
+        m_givenSinceLast = false;
         return m_shifts.size() >= most;
     }
 
@@ -49,6 +60,13 @@ public:
     void clear() { m_shifts.clear(); }
     // The edits recorded: an index given now is followed from this one on.
     std::uint8_t count() const { return std::uint8_t(m_shifts.size()); }
+    // The same, for an index the owner gives now: the last edit then stays, as that index is in
+    // the numbering after it.
+    std::uint8_t countForIndexGiven()
+    {
+        m_givenSinceLast = true;
+        return count();
+    }
 
     // The index given when `from` edits were recorded, moved through the ones since.
     qint64 follow(qint64 index, std::uint8_t from) const
@@ -59,8 +77,17 @@ public:
     }
 
 private:
+    // An edit at the places the last one closed or opened, the other way round, moves every
+    // element that both leave in place back where it was.
+    bool undoesLast(const std::vector<size_t>& places, bool opened) const
+    {
+        return !m_shifts.empty() && !m_givenSinceLast && m_shifts.back().opened != opened
+               && m_shifts.back().places == places;
+    }
+
     // The places an edit closed or opened, as runs: they move the indexes past them.
     struct Shift {
+        std::vector<size_t> places;     // as recorded
         std::vector<qint64> thresholds; // each run's first place, in the numbering before the edit
         std::vector<qint64> before;     // places in the runs before each, one more than the runs
         bool opened = false;
@@ -75,6 +102,7 @@ private:
 
     std::vector<Shift> m_shifts; // since the indexes were last folded
     size_t m_shiftedFrom = 0;
+    bool m_givenSinceLast = false; // an index was given in the numbering after the last edit
 };
 
 } // namespace tdr

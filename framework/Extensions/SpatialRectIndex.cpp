@@ -188,7 +188,7 @@ void SpatialRectIndex::insertEmpty(const std::vector<size_t>& indexes)
     // The new slots hold their indexes as of now: no shift recorded so far moves them.
     for (const size_t place : places) {
         m_indexOf[m_slotOf[place]] = std::uint32_t(place);
-        m_shiftsOf[m_slotOf[place]] = m_shifts.count();
+        m_shiftsOf[m_slotOf[place]] = m_shifts.countForIndexGiven();
     }
 }
 
@@ -197,7 +197,7 @@ void SpatialRectIndex::append(const QRectF& rect)
     const std::uint32_t slot = freshSlot();
     m_slotOf.push_back(slot);
     m_indexOf[slot] = std::uint32_t(m_slotOf.size() - 1);
-    m_shiftsOf[slot] = m_shifts.count();
+    m_shiftsOf[slot] = m_shifts.countForIndexGiven();
     m_rectOfSlot[slot] = rect;
     file(slot);
 }

@@ -203,3 +203,39 @@ TEST(SpatialRectIndex, APlacePastTheEndOpensAtTheEnd)
     EXPECT_EQ(index.intersecting(QRectF(0, 0, 50, 10)), (std::vector<qint64>{0, 1}));
     EXPECT_EQ(index.rect(1), QRectF(40, 0, 10, 10));
 }
+
+TEST(SpatialRectIndex, AnEditUndoneAndRedoneAnswersAsARebuild)
+{
+    std::vector<QRectF> rects;
+    for (int k = 0; k < 60; ++k)
+        rects.push_back(QRectF(double(k % 10) * 300.0, double(k / 10) * 300.0, 100.0, 50.0));
+    SpatialRectIndex index;
+    index.rebuild(rects);
+    const std::vector<size_t> places{4, 13, 14};
+    for (int round = 0; round < 40; ++round) {
+        // Taken out, then put back at the same places, as undo and redo of a removal do; now and
+        // then one more rectangle in between, which keeps the edit before it.
+        std::vector<QRectF> taken;
+        for (const size_t place : places)
+            taken.push_back(rects[place]);
+        index.erase(places);
+        for (auto place = places.rbegin(); place != places.rend(); ++place)
+            rects.erase(rects.begin() + qint64(*place));
+        if (round % 7 == 3) {
+            rects.push_back(QRectF(double(round) * 40.0, 3000.0, 30.0, 30.0));
+            index.append(rects.back());
+        }
+        index.insertEmpty(places);
+        for (size_t k = 0; k < places.size(); ++k) {
+            rects.insert(rects.begin() + qint64(places[k]), taken[k]);
+            index.update(places[k], taken[k]);
+        }
+        ASSERT_EQ(index.count(), rects.size());
+        for (size_t k = 0; k < rects.size(); ++k)
+            ASSERT_EQ(index.rect(k), rects[k]) << "round " << round << ", rectangle " << k;
+        EXPECT_EQ(index.intersecting(QRectF(-10, -10, 4000, 4000)), bruteForce(rects, QRectF(-10, -10, 4000, 4000)))
+            << "round " << round;
+        EXPECT_EQ(index.intersecting(QRectF(250, 250, 400, 400)), bruteForce(rects, QRectF(250, 250, 400, 400)))
+            << "round " << round;
+    }
+}

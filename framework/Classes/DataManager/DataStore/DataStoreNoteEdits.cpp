@@ -70,7 +70,7 @@ void DataStore::indexInsertedNotes(const Notes& notes, const std::vector<size_t>
     // The new slots hold their positions as of now: no shift recorded so far moves them.
     for (const size_t position : positions) {
         m_positionOfSlot[m_slotAt[position]] = qint64(position);
-        m_shiftsOfSlot[m_slotAt[position]] = m_slotShifts.count();
+        m_shiftsOfSlot[m_slotAt[position]] = m_slotShifts.countForIndexGiven();
     }
     m_slotIsPosition = false;
     m_indexByID.reset();

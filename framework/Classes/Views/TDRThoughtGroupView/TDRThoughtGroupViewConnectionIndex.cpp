@@ -172,6 +172,18 @@ struct TDRThoughtGroupView::ConnectionIndex {
     void erase(const IndexSet& removed)
     {
         canvasindexes::forEachBelow(removed, qint64(slotOf.size()), [&](qint64 index) { indexOf[slotOf[size_t(index)]] = gone; });
+        // A pair filed since the layout goes with its note: notes taken out and put back over and
+        // over (undo and redo) would otherwise heap their old pairs up in the cells until the
+        // next layout, as no paint meets them.
+        for (auto later = laterNumbers.begin(); later != laterNumbers.end();) {
+            const auto [slotA, slotB] = pairs[later->second];
+            if (indexOf[slotA] != gone && indexOf[slotB] != gone) {
+                ++later;
+                continue;
+            }
+            bounds.update(later->second, QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+            later = laterNumbers.erase(later);
+        }
         listedits::eraseFrom(slotOf, removed);
         staleFrom = std::min(staleFrom, size_t(*removed.first()));
     }
