@@ -33,6 +33,7 @@ namespace tdr {
 class TDRThoughtGroupView;
 class XMLDocument;
 class XMLElement;
+struct XMLError;
 struct XMLStreamedChildren;
 struct QLNoteFacts;
 struct QLNoteRecord;
@@ -64,6 +65,9 @@ public:
     // Whether the file was a board at all (a readable document with the right root). An empty
     // board is shown either way; the commands write no picture for what is not a board.
     bool didReadDocument() const { return m_didReadDocument; }
+    // Why the file did not parse, as the parser says it (a refused nesting depth names the
+    // limit); empty when it parsed, board or not.
+    const QString& readFailure() const { return m_readFailure; }
 
     TDRThoughtGroupView& thoughtGroupView() const { return *m_thoughtGroupView; }
     const QFont& defaultFont() const { return m_defaultFont; }
@@ -147,7 +151,7 @@ private:
     QLThoughtGroupViewController();
     // The steps of reading (QLThoughtGroupViewControllerReading.cpp): the parse of the file or of
     // its bytes, handing out the children it is given.
-    using Parse = std::function<std::optional<XMLDocument>(const XMLStreamedChildren&)>;
+    using Parse = std::function<std::optional<XMLDocument>(const XMLStreamedChildren&, XMLError*)>;
     static std::unique_ptr<QLThoughtGroupViewController> make(const Parse& parse, std::optional<QSizeF> thumbnailBound);
     void read(const Parse& parse);
     void readSettings(const XMLElement& root);
@@ -162,6 +166,7 @@ private:
     void draw(QPainter& painter, QSizeF size, bool centred);
 
     bool m_didReadDocument = false;
+    QString m_readFailure;
     QFont m_defaultFont;
     bool m_hasDefaultFont = false;
     std::optional<Color> m_defaultTextColor;

@@ -84,14 +84,18 @@ std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::init
 {
     // Parsed as it is read: the file's bytes are never held whole. The parser takes no more than
     // INT_MAX bytes from memory either.
-    return make([&path](const XMLStreamedChildren& streamed) { return XMLDocument::fromFile(path, streamed, INT_MAX); },
+    return make([&path](const XMLStreamedChildren& streamed, XMLError* error) {
+        return XMLDocument::fromFile(path, streamed, INT_MAX, error);
+    },
                 thumbnailBound);
 }
 
 std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithData(const QByteArray& data,
                                                                                      std::optional<QSizeF> thumbnailBound)
 {
-    return make([&data](const XMLStreamedChildren& streamed) { return XMLDocument::fromData(data, streamed); },
+    return make([&data](const XMLStreamedChildren& streamed, XMLError* error) {
+        return XMLDocument::fromData(data, streamed, error);
+    },
                 thumbnailBound);
 }
 
@@ -164,8 +168,9 @@ void QLThoughtGroupViewController::read(const Parse& parse)
     };
     streamed.plainChild = readChild;
     std::optional<XMLDocument> document;
+    XMLError error;
     try {
-        document = parse(streamed);
+        document = parse(streamed, &error);
     } catch (const ReadThroughTree&) {
         shapesContainer.reset();
         notesContainer.reset();
@@ -176,8 +181,11 @@ void QLThoughtGroupViewController::read(const Parse& parse)
         records = std::make_unique<QLNoteRecords>();
         streamed.plainChild = nullptr;
         streamed.child = readChild;
-        document = parse(streamed);
+        error = XMLError();
+        document = parse(streamed, &error);
     }
+    if (!document)
+        m_readFailure = error.message.trimmed();
     const std::optional<XMLElement> root = document ? document->rootElement() : std::nullopt;
     if (!root || !isBoardRoot(root->name()))
         return;

@@ -39,7 +39,7 @@ void serve(QLRequest* request, const char* url, const RequestCalls& calls, bool 
         const QSizeF thumbnailBound(bound.width, bound.height);
         const std::unique_ptr<QLThoughtGroupViewController> controller = QLThoughtGroupViewController::initWithURL(
             pathOf(url), thumbnail ? std::optional<QSizeF>(thumbnailBound) : std::nullopt);
-        requestDidReadDocument(request, controller->didReadDocument());
+        requestDidReadDocument(request, controller->didReadDocument(), controller->readFailure().toUtf8().constData());
         const QSizeF size = thumbnail ? controller->thumbnailSize() : controller->previewSize();
         const double scale = thumbnail ? QLThoughtGroupViewController::scaleToFit(size, thumbnailBound) : 1.0;
         if (calls.isCancelled(request))

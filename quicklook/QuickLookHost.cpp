@@ -32,6 +32,7 @@ struct QLRequest {
     bool flushed = false;
     bool drew = false;
     bool didReadDocument = false;
+    QByteArray readFailure;
     CGSize pictureSize{0, 0};
     QByteArray data;
     std::unique_ptr<QLGraphicsContext> context;
@@ -179,6 +180,7 @@ bool QLRequestWasFlushed(const QLRequest* request) { return request && request->
 bool QLRequestDidDraw(const QLRequest* request) { return request && request->drew; }
 
 bool QLRequestDidReadDocument(const QLRequest* request) { return request && request->didReadDocument; }
+const char* QLRequestReadFailure(const QLRequest* request) { return request ? request->readFailure.constData() : ""; }
 
 const uint8_t* QLRequestData(const QLRequest* request, size_t* length)
 {
@@ -227,10 +229,12 @@ void requestDidDraw(QLRequest* request)
         request->drew = true;
 }
 
-void requestDidReadDocument(QLRequest* request, bool didRead)
+void requestDidReadDocument(QLRequest* request, bool didRead, const char* failure)
 {
-    if (request)
+    if (request) {
         request->didReadDocument = didRead;
+        request->readFailure = QByteArray(failure ? failure : "");
+    }
 }
 
 } // namespace tdr

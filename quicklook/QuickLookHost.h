@@ -70,6 +70,9 @@ HX_EXPORT bool QLRequestWasFlushed(const QLRequest* request);
 HX_EXPORT bool QLRequestDidDraw(const QLRequest* request);
 /* Whether the generator found a board in the file (it draws an empty board otherwise). */
 HX_EXPORT bool QLRequestDidReadDocument(const QLRequest* request);
+/* Why the generator found no board when the file did not parse (UTF-8, owned by the request);
+ * empty otherwise. */
+HX_EXPORT const char* QLRequestReadFailure(const QLRequest* request);
 /* The picture's encoded bytes after the flush (PNG, or PDF for a PDF request); null before. The
  * bytes belong to the request. */
 HX_EXPORT const uint8_t* QLRequestData(const QLRequest* request, size_t* length);
@@ -102,7 +105,8 @@ namespace tdr {
 QPainter* painterOfContext(CGContextRef context);
 // Marks what the generator did, for the host to read.
 void requestDidDraw(QLRequest* request);
-void requestDidReadDocument(QLRequest* request, bool didRead);
+// `failure`: why the file did not parse (UTF-8), or none.
+void requestDidReadDocument(QLRequest* request, bool didRead, const char* failure = nullptr);
 
 // The largest picture a context is made for, in pixels: a side of Qt's painter limit, and an
 // area a bitmap of a few hundred megabytes holds.

@@ -130,8 +130,14 @@ int producePicture(QLRequestKind kind, QLRequestOutput output, CGSize maximumSiz
     (*generator)->Release(generator);
     QuickLookGeneratorPluginRelease(instance);
 
-    if (!QLRequestDidReadDocument(request))
-        return fail(notABoard, "The file is not a board.");
+    if (!QLRequestDidReadDocument(request)) {
+        // The parser's reason, when there is one, says which limit a refused file passed.
+        const char* reason = QLRequestReadFailure(request);
+        if (*reason == '\0')
+            return fail(notABoard, "The file is not a board.");
+        std::fprintf(stderr, "The file is not a board: %s.\n", reason);
+        return notABoard;
+    }
     size_t length = 0;
     const uint8_t* bytes = QLRequestData(request, &length);
     if (!bytes || length == 0 || !QLRequestDidDraw(request))

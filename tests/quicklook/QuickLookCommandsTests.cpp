@@ -149,6 +149,9 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
     writeFile(entities, "<?xml version=\"1.0\"?><!DOCTYPE TandrelDocument [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
                         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
                         "<TandrelDocument><Notes><Note ID=\"1\"><String>&c;</String></Note></Notes></TandrelDocument>");
+    const QString deep = folder.filePath(QStringLiteral("deep.tand"));
+    writeFile(deep, "<?xml version=\"1.0\"?><TandrelDocument><Notes><Note ID=\"1\"><String>" + QByteArray(400 * 3, 'x').replace("xxx", "<b>")
+                        + "</String></Note></Notes></TandrelDocument>");
     const QString oversized = folder.filePath(QStringLiteral("oversized.tand"));
     {
         QFile file(oversized);
@@ -166,6 +169,7 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         {{QStringLiteral("-s"), QStringLiteral("256"), otherRoot, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("256"), truncated, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("256"), entities, output}, notABoard},
+        {{QStringLiteral("-s"), QStringLiteral("256"), deep, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("0"), notXML, output}, usageError},
         {{QStringLiteral("-x"), QStringLiteral("256"), notXML, output}, usageError},
         {{notXML, output}, usageError},
@@ -176,13 +180,16 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(output)) << row.arguments.join(u' ').toStdString();
         if (row.arguments.contains(oversized))
             EXPECT_TRUE(result.output.contains(QStringLiteral("limit of 67108864 bytes"))) << result.output.toStdString();
+        // A refused depth names its limit.
+        if (row.arguments.contains(deep))
+            EXPECT_TRUE(result.output.contains(QStringLiteral("nested more than 256 deep"))) << result.output.toStdString();
     }
     EXPECT_EQ(run(tdrtest::previewCommandPath(), {tdrtest::fixturePath(QStringLiteral("documents/board.tand")),
                                                   folder.filePath(QStringLiteral("out.gif"))})
                   .exitCode,
               usageError);
     // Only the files the test made are there.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 6);
 }
 
 // The size a thumbnailer is asked for is bounded by the program itself: 4096 pixels, one more is a
