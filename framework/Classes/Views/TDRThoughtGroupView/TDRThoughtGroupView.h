@@ -24,7 +24,8 @@
 // TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel),
 // TDRCanvasRenderer (the drawing pass, shadows, connections, the pass's memo, the pattern phase),
 // TDRCanvasResizing (the interactive resize by a handle, the double click), TDRCanvasMousePress
-// (the press of the left button under way, other buttons' presses, the contextual menu).
+// (the press of the left button under way, other buttons' presses, the contextual menu),
+// TDRCanvasKeyboard (the keys, the key table, the keyboard commands, menu validation).
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingOptions.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
@@ -85,6 +86,7 @@ class TDRCanvasAccessibility;
 class TDRCanvasDragAndDrop;
 class TDRCanvasEditSession;
 class TDRCanvasHover;
+class TDRCanvasKeyboard;
 class TDRCanvasKeyboardMoves;
 class TDRCanvasMousePress;
 class TDRCanvasRenderer;
@@ -1446,55 +1448,25 @@ public:
     // Installs the accessibility factory of the canvas once per process.
     static void installAccessibilityFactory();
 
-    // ---- The keyboard (TDRThoughtGroupViewKeyDown.cpp, ...KeyBindings.cpp, ...TextCommands.cpp,
-    //      ...MenuValidation.cpp) ----------------------------------------------------------------
+    // ---- The keyboard and menu validation (TDRCanvasKeyboard.h, forwarded) -----------------------
 
-    // A key the canvas handles itself, in a fixed order: nothing while a note is edited or on a
-    // static preview; the logging letters; Backspace and Delete (delete_, editable boards only);
-    // keypad Enter (edits the first selected note); Return (to the delegate); "z" and "=" (quick
-    // zoom while held); space (drag scrolling while held); "m" (movement mode on release); then
-    // the key table below. Letters compare without Shift, so Shift-z is not "z" while Alt-z is.
-    // Answers whether the key was taken; a key not taken goes on to the parent widget.
-    bool keyDown(const QKeyEvent& event);
-    // Ends what keyDown started. Auto-repeated releases are not releases.
-    bool keyUp(const QKeyEvent& event);
-    // One row of the canvas's key table: the key, its modifiers exactly (Shift, Ctrl, Alt, Meta;
-    // the keypad flag is not compared) and the command it sends.
-    struct KeyBinding {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        const char* action;
-    };
-    static const std::vector<KeyBinding>& keyBindings();
-    // The command the key table gives the key; empty for none.
-    static QString actionForKey(const QKeyEvent& event);
-    // The nineteen text-system commands the canvas answers ("moveUp:", "insertTab:", …).
+    // The keys, the key table, the keyboard commands and menu validation.
+    TDRCanvasKeyboard& keyboard() const;
+    // Whether the canvas answers a text-system command, and performing one; see
+    // TDRCanvasKeyboard::isTextCommand.
     static bool isTextCommand(const QString& action);
-    // Performs one of them; false for any other action.
     bool performTextCommand(const QString& action);
-    // Tab asks the delegate whether the selection may be indented, then tells it; Backtab tells
-    // it without asking. Silent on a locked board or a preview; beeps without a selection; without
-    // a delegate Tab moves the focus on and Backtab does nothing.
+    // Tab and Backtab through the delegate; see TDRCanvasKeyboard::agnosticInsertTab.
     void agnosticInsertTab(bool isBacktab = false);
-    // Esc: ends an edit, or starts editing the first selected note (beeps with none, or when it is
-    // a picture or a background shape).
+    // Esc: ends an edit or starts one; see TDRCanvasKeyboard::agnosticCancelOperation.
     void agnosticCancelOperation(const ValidatedUserInterfaceItem* sender = nullptr);
-    // The first selected note in the middle of the visible area, the origin not passing 0; beeps
-    // without a selection.
+    // Centres the first selected note; see TDRCanvasKeyboard::agnosticCenterSelectionInVisibleArea.
     void agnosticCenterSelectionInVisibleArea(const ValidatedUserInterfaceItem* sender = nullptr);
-    // One visible height up or down, never past the board's top or bottom; also on a preview.
+    // One visible height up or down; see TDRCanvasKeyboard::agnosticScrollPageUp.
     void agnosticScrollPageUp(const ValidatedUserInterfaceItem* sender = nullptr);
     void agnosticScrollPageDown(const ValidatedUserInterfaceItem* sender = nullptr);
-    // The document and line moves with selection: the selection moves 30 points in movement mode
-    // on an editable board; otherwise the refusal beep, the selection unchanged.
-    void moveSelectedNotesInMovementMode(TextDirection direction);
-    static constexpr double documentMoveDistance = 30.0;
-    // Whether a menu item or control whose action reaches the canvas may be chosen; the
-    // movement-mode menu item's check mark follows arrowKeysMoveNotes either way. Nothing else
-    // changes.
+    // Whether a menu item or control may be chosen; see TDRCanvasKeyboard::validateUserInterfaceItem.
     bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item) const;
-    // The item tag of the find action that takes the find text from the selection.
-    static constexpr qint64 findPanelActionSetFindString = 7;
 
     // ---- What the canvas's collaborators reach ----------------------------------------------------
 
@@ -1534,8 +1506,8 @@ protected:
     // Shows the contextual menu at the screen position until it closes; tests record it instead.
     virtual void popUpContextMenu(QMenu& menu, QPoint globalPosition);
 
-    // The keyboard: keyDown and keyUp; Tab and Backtab reach the canvas instead of moving the
-    // focus (TDRThoughtGroupViewKeyDown.cpp).
+    // The keyboard: TDRCanvasKeyboard's keyDown and keyUp; Tab and Backtab reach the canvas instead
+    // of moving the focus (TDRCanvasKeyboard.cpp).
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     // Hands a Tab or Backtab press to keyPressEvent before Qt's focus traversal sees it; answers
@@ -1792,9 +1764,10 @@ private:
     friend class TDRCanvasKeyboardMoves;
     std::unique_ptr<TDRCanvasKeyboardMoves> m_keyboardMoves;
 
-    // ---- The keyboard (TDRThoughtGroupViewKeyDown.cpp)
-    // "US: " and "RS: " with the undo manager's stacks; nothing without one.
-    void logUndoStacks() const;
+    // The keyboard and menu validation; Tab without a delegate moves the focus on, and the page
+    // keys read the board frame as it stands.
+    friend class TDRCanvasKeyboard;
+    std::unique_ptr<TDRCanvasKeyboard> m_keyboard;
 };
 
 } // namespace tdr

@@ -12,6 +12,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboard.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
@@ -87,7 +88,8 @@ TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
       m_renderer(std::make_unique<TDRCanvasRenderer>(*this)),
       m_selection(std::make_unique<TDRCanvasSelection>(*this)),
       m_mousePress(std::make_unique<TDRCanvasMousePress>(*this)),
-      m_keyboardMoves(std::make_unique<TDRCanvasKeyboardMoves>(*this))
+      m_keyboardMoves(std::make_unique<TDRCanvasKeyboardMoves>(*this)),
+      m_keyboard(std::make_unique<TDRCanvasKeyboard>(*this))
 {
     m_defaultNoteAttributes.font = NSFont::defaultFont(0);
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),

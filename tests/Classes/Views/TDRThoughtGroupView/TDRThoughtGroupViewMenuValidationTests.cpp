@@ -4,6 +4,7 @@
 #include "KeyboardTestSupport.h"
 #include "ScrollViewTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboard.h"
 #include "Platform/ValidatedUserInterfaceItem.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ using namespace tdrtest;
 namespace {
 
 using View = TDRThoughtGroupView;
+using Keys = TDRCanvasKeyboard;
 using Item = ValidatedUserInterfaceItem;
 
 // 0 text 12 pt, 1 text 2 pt, 2 picture, 3 shape with note 5 on it, 4 shape with nothing on it, 5 text 2.5 pt.
@@ -122,10 +124,10 @@ TEST(ThoughtGroupViewMenuValidation, TheFindTagAndTheMovementModeCheckMark)
     View canvas(QRectF(0, 0, 400, 300));
     installKeyBoard(canvas, board());
     const char* find = "performThoughtGroupFindPanelAction:";
-    EXPECT_FALSE(validate(canvas, find, View::findPanelActionSetFindString));
+    EXPECT_FALSE(validate(canvas, find, Keys::findPanelActionSetFindString));
     EXPECT_TRUE(validate(canvas, find, 1)) << "any other tag";
     canvas.selectNoteIndexes(IndexSet{2});
-    EXPECT_TRUE(validate(canvas, find, View::findPanelActionSetFindString));
+    EXPECT_TRUE(validate(canvas, find, Keys::findPanelActionSetFindString));
 
     // The check mark follows the mode on a locked board too, and only menu items carry one.
     canvas.setArrowKeysMoveNotes(true);

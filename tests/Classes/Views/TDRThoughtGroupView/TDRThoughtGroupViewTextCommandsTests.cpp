@@ -3,6 +3,7 @@
 #include "KeyboardTestSupport.h"
 #include "ScrollViewTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboard.h"
 #include "support/BeepCounter.h"
 
 #include <QLineEdit>
@@ -17,6 +18,7 @@ using namespace tdrtest;
 namespace {
 
 using View = TDRThoughtGroupView;
+using Keys = TDRCanvasKeyboard;
 
 
 // Two text notes, one above the other.
@@ -72,12 +74,12 @@ TEST(ThoughtGroupViewTextCommands, TheKeyTableNamesTheCommands)
     };
     for (const Case& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
-        EXPECT_EQ(View::actionForKey(event), QString::fromLatin1(c.action)) << c.key << " " << c.modifiers;
+        EXPECT_EQ(Keys::actionForKey(event), QString::fromLatin1(c.action)) << c.key << " " << c.modifiers;
     }
     // Every command the table sends is one the canvas answers.
-    for (const View::KeyBinding& binding : View::keyBindings())
-        EXPECT_TRUE(View::isTextCommand(QString::fromLatin1(binding.action))) << binding.action;
-    EXPECT_FALSE(View::isTextCommand(QStringLiteral("moveToBeginningOfDocument:")));
+    for (const Keys::KeyBinding& binding : Keys::keyBindings())
+        EXPECT_TRUE(Keys::isTextCommand(QString::fromLatin1(binding.action))) << binding.action;
+    EXPECT_FALSE(Keys::isTextCommand(QStringLiteral("moveToBeginningOfDocument:")));
     View canvas;
     EXPECT_FALSE(canvas.performTextCommand(QStringLiteral("insertText:")));
 }

@@ -1,6 +1,8 @@
 // The canvas's key table: which key sends which text-system command, and the nineteen commands the
 // canvas answers. Keys the table does not name, and commands the canvas does not answer, go on to
 // the parent widget.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboard.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include <QHash>
@@ -14,48 +16,51 @@ constexpr Qt::KeyboardModifiers none = Qt::NoModifier;
 constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
-using Command = void (*)(TDRThoughtGroupView&);
-using Direction = TDRThoughtGroupView::TextDirection;
+// The canvas for the arrow keys, the keyboard for the commands written for it.
+using Keys = TDRCanvasKeyboard;
+using View = TDRThoughtGroupView;
+using Command = void (*)(Keys&, View&);
+using Direction = TDRCanvasKeyboard::TextDirection;
 
 const QHash<QString, Command>& textCommands()
 {
     static const QHash<QString, Command> commands{
-        {QStringLiteral("moveUp:"), [](TDRThoughtGroupView& view) { view.move(Direction::top, false); }},
-        {QStringLiteral("moveUpAndModifySelection:"), [](TDRThoughtGroupView& view) { view.move(Direction::top, true); }},
-        {QStringLiteral("moveDown:"), [](TDRThoughtGroupView& view) { view.move(Direction::bottom, false); }},
+        {QStringLiteral("moveUp:"), [](Keys&, View& view) { view.move(Direction::top, false); }},
+        {QStringLiteral("moveUpAndModifySelection:"), [](Keys&, View& view) { view.move(Direction::top, true); }},
+        {QStringLiteral("moveDown:"), [](Keys&, View& view) { view.move(Direction::bottom, false); }},
         {QStringLiteral("moveDownAndModifySelection:"),
-         [](TDRThoughtGroupView& view) { view.move(Direction::bottom, true); }},
-        {QStringLiteral("moveLeft:"), [](TDRThoughtGroupView& view) { view.move(Direction::left, false); }},
+         [](Keys&, View& view) { view.move(Direction::bottom, true); }},
+        {QStringLiteral("moveLeft:"), [](Keys&, View& view) { view.move(Direction::left, false); }},
         {QStringLiteral("moveLeftAndModifySelection:"),
-         [](TDRThoughtGroupView& view) { view.move(Direction::left, true); }},
-        {QStringLiteral("moveRight:"), [](TDRThoughtGroupView& view) { view.move(Direction::right, false); }},
+         [](Keys&, View& view) { view.move(Direction::left, true); }},
+        {QStringLiteral("moveRight:"), [](Keys&, View& view) { view.move(Direction::right, false); }},
         {QStringLiteral("moveRightAndModifySelection:"),
-         [](TDRThoughtGroupView& view) { view.move(Direction::right, true); }},
+         [](Keys&, View& view) { view.move(Direction::right, true); }},
         {QStringLiteral("moveToBeginningOfDocumentAndModifySelection:"),
-         [](TDRThoughtGroupView& view) { view.moveSelectedNotesInMovementMode(Direction::top); }},
+         [](Keys& keys, View&) { keys.moveSelectedNotesInMovementMode(Direction::top); }},
         {QStringLiteral("moveToEndOfDocumentAndModifySelection:"),
-         [](TDRThoughtGroupView& view) { view.moveSelectedNotesInMovementMode(Direction::bottom); }},
+         [](Keys& keys, View&) { keys.moveSelectedNotesInMovementMode(Direction::bottom); }},
         {QStringLiteral("moveToLeftEndOfLineAndModifySelection:"),
-         [](TDRThoughtGroupView& view) { view.moveSelectedNotesInMovementMode(Direction::left); }},
+         [](Keys& keys, View&) { keys.moveSelectedNotesInMovementMode(Direction::left); }},
         {QStringLiteral("moveToRightEndOfLineAndModifySelection:"),
-         [](TDRThoughtGroupView& view) { view.moveSelectedNotesInMovementMode(Direction::right); }},
-        {QStringLiteral("insertTab:"), [](TDRThoughtGroupView& view) { view.agnosticInsertTab(false); }},
-        {QStringLiteral("insertBacktab:"), [](TDRThoughtGroupView& view) { view.agnosticInsertTab(true); }},
+         [](Keys& keys, View&) { keys.moveSelectedNotesInMovementMode(Direction::right); }},
+        {QStringLiteral("insertTab:"), [](Keys& keys, View&) { keys.agnosticInsertTab(false); }},
+        {QStringLiteral("insertBacktab:"), [](Keys& keys, View&) { keys.agnosticInsertTab(true); }},
         // As Backtab, not as Tab.
         {QStringLiteral("insertTabIgnoringFieldEditor:"),
-         [](TDRThoughtGroupView& view) { view.agnosticInsertTab(true); }},
-        {QStringLiteral("cancelOperation:"), [](TDRThoughtGroupView& view) { view.agnosticCancelOperation(); }},
+         [](Keys& keys, View&) { keys.agnosticInsertTab(true); }},
+        {QStringLiteral("cancelOperation:"), [](Keys& keys, View&) { keys.agnosticCancelOperation(); }},
         {QStringLiteral("centerSelectionInVisibleArea:"),
-         [](TDRThoughtGroupView& view) { view.agnosticCenterSelectionInVisibleArea(); }},
-        {QStringLiteral("scrollPageUp:"), [](TDRThoughtGroupView& view) { view.agnosticScrollPageUp(); }},
-        {QStringLiteral("scrollPageDown:"), [](TDRThoughtGroupView& view) { view.agnosticScrollPageDown(); }},
+         [](Keys& keys, View&) { keys.agnosticCenterSelectionInVisibleArea(); }},
+        {QStringLiteral("scrollPageUp:"), [](Keys& keys, View&) { keys.agnosticScrollPageUp(); }},
+        {QStringLiteral("scrollPageDown:"), [](Keys& keys, View&) { keys.agnosticScrollPageDown(); }},
     };
     return commands;
 }
 
 } // namespace
 
-const std::vector<TDRThoughtGroupView::KeyBinding>& TDRThoughtGroupView::keyBindings()
+const std::vector<TDRCanvasKeyboard::KeyBinding>& TDRCanvasKeyboard::keyBindings()
 {
     // Command is Ctrl, Option Alt, Control Meta. The desktop takes Alt+Tab, so the tab that
     // ignores the field editor is Ctrl+Alt+Tab.
@@ -89,7 +94,7 @@ const std::vector<TDRThoughtGroupView::KeyBinding>& TDRThoughtGroupView::keyBind
     return bindings;
 }
 
-QString TDRThoughtGroupView::actionForKey(const QKeyEvent& event)
+QString TDRCanvasKeyboard::actionForKey(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers =
         event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -100,15 +105,27 @@ QString TDRThoughtGroupView::actionForKey(const QKeyEvent& event)
     return QString();
 }
 
-bool TDRThoughtGroupView::isTextCommand(const QString& action) { return textCommands().contains(action); }
+bool TDRCanvasKeyboard::isTextCommand(const QString& action) { return textCommands().contains(action); }
 
-bool TDRThoughtGroupView::performTextCommand(const QString& action)
+bool TDRCanvasKeyboard::performTextCommand(const QString& action)
 {
     const Command command = textCommands().value(action, nullptr);
     if (!command)
         return false;
-    command(*this);
+    command(*this, m_view);
     return true;
+}
+
+// ---- The canvas's forms -------------------------------------------------------------------------------
+
+bool TDRThoughtGroupView::isTextCommand(const QString& action)
+{
+    return TDRCanvasKeyboard::isTextCommand(action);
+}
+
+bool TDRThoughtGroupView::performTextCommand(const QString& action)
+{
+    return m_keyboard->performTextCommand(action);
 }
 
 } // namespace tdr

@@ -1,9 +1,10 @@
 // Keys the canvas handles while it has the focus and no note is edited: the logging letters,
 // deleting, editing and Return, the quick zoom, drag scrolling and movement mode; every other key
-// goes through the key table (TDRThoughtGroupViewKeyBindings.cpp).
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+// goes through the key table (TDRCanvasKeyboardBindings.cpp).
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboard.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasZoom.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/MQKeyPress.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/UndoManager.h"
@@ -44,6 +45,108 @@ bool withoutModifiers(const MQKeyPress& keys) { return withoutCommandOrControl(k
 
 } // namespace
 
+TDRCanvasKeyboard::TDRCanvasKeyboard(TDRThoughtGroupView& view) : m_view(view) {}
+
+bool TDRCanvasKeyboard::keyDown(const QKeyEvent& event)
+{
+    if (m_view.isStaticPreview() || m_view.isNoteEditorEditing()())
+        return false;
+    const QString characters = charactersIgnoringModifiers(event);
+    const MQKeyPress keys(&event);
+
+    if (characters == u"u") {
+        logUndoStacks();
+        return true;
+    }
+    if (characters == u"h") {
+        logger.info(QStringLiteral("flag keyDown(with:)"));
+    } else if (characters == u"d") {
+        m_view.logDataStore();
+        return true;
+    } else if (characters == u"t") {
+        m_view.logThoughtGroup();
+        return true;
+    } else if (characters == u"l") {
+        m_view.logDataManager();
+        return true;
+    } else if (characters == u"f") {
+        m_view.logUserDefaults();
+        return true;
+    }
+
+    if ((event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) && m_view.isEditable()) {
+        m_view.delete_();
+        return true;
+    }
+    // Qt names keypad Enter Key_Enter and Return Key_Return, so the one is never taken for the other.
+    if (event.key() == Qt::Key_Enter && m_view.isEditable() && m_view.hasSelection()) {
+        m_view.editNote(m_view.firstSelectedNoteIndex(), nullptr, true, true);
+        return true;
+    }
+    if (event.key() == Qt::Key_Return) {
+        if (const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate = m_view.delegate())
+            delegate->thoughtGroupViewDidReceiveReturnKeyEvent(m_view, event.modifiers());
+        return true;
+    }
+    if ((characters == u"z" || characters == u"=") && withoutCommandOrControl(keys)) {
+        m_view.zoom().startQuickZoomIfPossible();
+        return true;
+    }
+    if (characters == u" " && withoutModifiers(keys)) {
+        m_view.prepareForDragScroll();
+        return true;
+    }
+    // Swallowed here: movement mode changes when "m" is released.
+    if (characters == u"m" && withoutModifiers(keys))
+        return true;
+
+    const QString action = actionForKey(event);
+    return !action.isEmpty() && performTextCommand(action);
+}
+
+bool TDRCanvasKeyboard::keyUp(const QKeyEvent& event)
+{
+    if (m_view.isStaticPreview() || m_view.isNoteEditorEditing()())
+        return false;
+    // X11 repeats a held key as release and press pairs; only the last release is the key's.
+    if (event.isAutoRepeat())
+        return true;
+    const QString characters = charactersIgnoringModifiers(event);
+    const MQKeyPress keys(&event);
+    if ((characters == u"z" || characters == u"=") && withoutCommandOrControl(keys)) {
+        if (m_view.isQuickZooming())
+            m_view.zoom().endQuickZoom();
+        return true;
+    }
+    if (characters == u" " && withoutModifiers(keys)) {
+        m_view.endDragScroll();
+        return true;
+    }
+    if (characters == u"m" && withoutModifiers(keys)) {
+        m_view.toggleMovementMode();
+        return true;
+    }
+    return false;
+}
+
+// ---- Diagnostics -----------------------------------------------------------------------------------
+
+void TDRCanvasKeyboard::logUndoStacks() const
+{
+    const std::shared_ptr<UndoManager>& undoManager = m_view.undoManager();
+    if (!undoManager)
+        return;
+    logger.info(QStringLiteral("US: ") + undoManager->undoStackDescription());
+    logger.info(QStringLiteral("RS: ") + undoManager->redoStackDescription());
+}
+
+// ---- The canvas's forms -------------------------------------------------------------------------------
+
+TDRCanvasKeyboard& TDRThoughtGroupView::keyboard() const
+{
+    return *m_keyboard;
+}
+
 bool TDRThoughtGroupView::keyboardEvent(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -57,7 +160,7 @@ bool TDRThoughtGroupView::keyboardEvent(QEvent* event)
 
 void TDRThoughtGroupView::keyPressEvent(QKeyEvent* event)
 {
-    if (keyDown(*event))
+    if (m_keyboard->keyDown(*event))
         event->accept();
     else
         event->ignore();
@@ -65,102 +168,10 @@ void TDRThoughtGroupView::keyPressEvent(QKeyEvent* event)
 
 void TDRThoughtGroupView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (keyUp(*event))
+    if (m_keyboard->keyUp(*event))
         event->accept();
     else
         event->ignore();
-}
-
-bool TDRThoughtGroupView::keyDown(const QKeyEvent& event)
-{
-    if (m_isStaticPreview || isNoteEditorEditing()())
-        return false;
-    const QString characters = charactersIgnoringModifiers(event);
-    const MQKeyPress keys(&event);
-
-    if (characters == u"u") {
-        logUndoStacks();
-        return true;
-    }
-    if (characters == u"h") {
-        logger.info(QStringLiteral("flag keyDown(with:)"));
-    } else if (characters == u"d") {
-        logDataStore();
-        return true;
-    } else if (characters == u"t") {
-        logThoughtGroup();
-        return true;
-    } else if (characters == u"l") {
-        logDataManager();
-        return true;
-    } else if (characters == u"f") {
-        logUserDefaults();
-        return true;
-    }
-
-    if ((event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) && m_isEditable) {
-        delete_();
-        return true;
-    }
-    // Qt names keypad Enter Key_Enter and Return Key_Return, so the one is never taken for the other.
-    if (event.key() == Qt::Key_Enter && m_isEditable && !m_selectedNoteIndexes.isEmpty()) {
-        editNote(m_firstSelectedNoteIndex, nullptr, true, true);
-        return true;
-    }
-    if (event.key() == Qt::Key_Return) {
-        if (m_delegate)
-            m_delegate->thoughtGroupViewDidReceiveReturnKeyEvent(*this, event.modifiers());
-        return true;
-    }
-    if ((characters == u"z" || characters == u"=") && withoutCommandOrControl(keys)) {
-        m_zoom->startQuickZoomIfPossible();
-        return true;
-    }
-    if (characters == u" " && withoutModifiers(keys)) {
-        prepareForDragScroll();
-        return true;
-    }
-    // Swallowed here: movement mode changes when "m" is released.
-    if (characters == u"m" && withoutModifiers(keys))
-        return true;
-
-    const QString action = actionForKey(event);
-    return !action.isEmpty() && performTextCommand(action);
-}
-
-bool TDRThoughtGroupView::keyUp(const QKeyEvent& event)
-{
-    if (m_isStaticPreview || isNoteEditorEditing()())
-        return false;
-    // X11 repeats a held key as release and press pairs; only the last release is the key's.
-    if (event.isAutoRepeat())
-        return true;
-    const QString characters = charactersIgnoringModifiers(event);
-    const MQKeyPress keys(&event);
-    if ((characters == u"z" || characters == u"=") && withoutCommandOrControl(keys)) {
-        if (m_isQuickZooming)
-            m_zoom->endQuickZoom();
-        return true;
-    }
-    if (characters == u" " && withoutModifiers(keys)) {
-        endDragScroll();
-        return true;
-    }
-    if (characters == u"m" && withoutModifiers(keys)) {
-        toggleMovementMode();
-        return true;
-    }
-    return false;
-}
-
-// ---- Diagnostics -----------------------------------------------------------------------------------
-
-void TDRThoughtGroupView::logUndoStacks() const
-{
-    if (!m_undoManager)
-        return;
-    logger.info(QStringLiteral("US: ") + m_undoManager->undoStackDescription());
-    logger.info(QStringLiteral("RS: ") + m_undoManager->redoStackDescription());
 }
 
 } // namespace tdr
