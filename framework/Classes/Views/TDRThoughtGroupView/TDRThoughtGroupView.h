@@ -443,7 +443,8 @@ public:
     // The scroll view's magnification carries the scale the canvas is shown at; the canvas keeps it
     // equal to scaleFactor and sizes itself to its board times it. Touchpad pinches and Alt with the
     // wheel zoom too (event, wheelEvent), with the limits kept and the board point under the
-    // pointer held where it lies in the visible area; so does a held "z" or "=" (keyDown).
+    // pointer held where it lies in the visible area; so does a held "z" or "="
+    // (TDRCanvasKeyboard::keyDown).
 
     // The zoom's own state and code.
     TDRCanvasZoom& zoom() const;
