@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -91,8 +92,8 @@ void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool
     if (m_view.autoSizesNotes() && changedWidth && quint64(index) < m_view.laidOutRects().size()) {
         // The editor's own height, which its later growth is measured against.
         m_view.laidOutRects()[size_t(index)] = grown(editor->frame(), m_view.textNotePadding());
-        m_view.updateConnectionIndex(IndexSet(index));
-        m_view.m_noteRectIndexIsStale = true;
+        m_view.noteIndexes().updateConnectionIndex(IndexSet(index));
+        m_view.noteIndexes().markNoteRectIndexStale();
         agnosticNeedsDisplay(&m_view);
         m_view.hover().updateTrackingAreas();
     }

@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
@@ -191,7 +192,7 @@ void TDRCanvasRenderer::draw(const QRectF& dirtyRect)
 
     // The lines that can meet the area: the ends of each are the notes to walk (the walk keeps
     // its order and still tests each line exactly).
-    const std::optional<IndexSet> connected = m_view.notesOfConnectionsNear(clipRect, boundsAllowance);
+    const std::optional<IndexSet> connected = m_view.noteIndexes().notesOfConnectionsNear(clipRect, boundsAllowance);
     if (shapes.indexesInDrawingOrder.empty()) {
         // Every note is a text or a picture here; a data source's own order draws no lines.
         if (!wholeOrder)

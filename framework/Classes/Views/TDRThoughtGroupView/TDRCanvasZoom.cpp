@@ -5,6 +5,7 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Platform/Agnostic.h"
 
@@ -56,7 +57,7 @@ void TDRCanvasZoom::setScaleFactor(double scale, bool maintainLimits, bool maint
     scrollView->setMagnification(scale);
     m_view.sizeToBoardFrame();
     m_isScaling = wasScaling;
-    m_view.followScale();
+    m_view.layout().followScale();
     m_view.post(TDRThoughtGroupView::scaleDidChangeNotification);
 
     if (maintainCentre) {

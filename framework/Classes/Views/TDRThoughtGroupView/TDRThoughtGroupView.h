@@ -25,7 +25,10 @@
 // TDRCanvasRenderer (the drawing pass, shadows, connections, the pass's memo, the pattern phase),
 // TDRCanvasResizing (the interactive resize by a handle, the double click), TDRCanvasMousePress
 // (the press of the left button under way, other buttons' presses, the contextual menu),
-// TDRCanvasKeyboard (the keys, the key table, the keyboard commands, menu validation).
+// TDRCanvasKeyboard (the keys, the key table, the keyboard commands, menu validation),
+// TDRCanvasBoardLayout (note rectangles, tiling, the layout that waits, measuring through the
+// height memo, reload batches), TDRCanvasNoteIndexes (the spatial and connection indexes over the
+// rectangles, the rectangle questions).
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingOptions.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
@@ -83,12 +86,14 @@ struct MeasuredText;
 class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRCanvasAccessibility;
+class TDRCanvasBoardLayout;
 class TDRCanvasDragAndDrop;
 class TDRCanvasEditSession;
 class TDRCanvasHover;
 class TDRCanvasKeyboard;
 class TDRCanvasKeyboardMoves;
 class TDRCanvasMousePress;
+class TDRCanvasNoteIndexes;
 class TDRCanvasRenderer;
 class TDRCanvasResizing;
 class TDRCanvasSelection;
@@ -359,13 +364,7 @@ public:
     // The rectangles after any layout still waiting (see setNeedsLayout).
     const std::vector<QRectF>& laidOutRects() const;
     std::vector<QRectF>& laidOutRects();
-    void setAllNoteRects(std::vector<QRectF> rects)
-    {
-        m_allNoteRects = std::move(rects);
-        m_noteRectIndexIsStale = true;
-        m_connectionIndex.reset();
-        m_backgroundShapeIndicesCache.reset();
-    }
+    void setAllNoteRects(std::vector<QRectF> rects);
 
     qint64 mouseOverIndex() const { return m_mouseOverIndex; }
     void setMouseOverIndex(qint64 index) { m_mouseOverIndex = index; }
@@ -562,131 +561,65 @@ public:
     // The same in the default attributes as they are.
     double defaultNewNoteHeight() const override;
 
-    // ---- Note rectangles and heights (TDRThoughtGroupViewNoteRects.cpp) ---------------------------
-    // A partial rectangle holds a note's stored position and width; its height is ignored.
+    // ---- Note rectangles and heights (TDRCanvasBoardLayout.h, forwarded) ---------------------------
 
-    // The laid-out rectangle of the note by kind (picture, shape, formatted or plain text; the
-    // edited note follows its editor), its origin rounded and raised to 0. The integral flag
-    // affects pictures only. None when the kind's rule gives none.
+    // The layout's own state and code: the rectangles, tiling, the layout that waits, measuring.
+    TDRCanvasBoardLayout& layout() const;
+    // A note's laid-out rectangle by its kind; see TDRCanvasBoardLayout::rectForNote.
     std::optional<QRectF> rectForNote(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
-    // The same by the note's kind alone, whether or not it is edited.
-    std::optional<QRectF> rectForNoteByKind(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
-    // The width's share of the picture's aspect ratio; integral: origin rounded down, far edges
-    // up. None without a picture, or for one of zero width or without a finite aspect ratio.
+    // A picture note's rectangle; see TDRCanvasBoardLayout::rectForImageNote.
     std::optional<QRectF> rectForImageNote(qint64 index, const QRectF& partialNoteRect, bool returnsIntegralRect) const;
-    // The stored height; 0.7 × the width when that is 0 or less.
+    // A background shape's rectangle; see TDRCanvasBoardLayout::rectForBackgroundShape.
     QRectF rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const;
-    // The measured text plus the vertical padding; an empty text is one line of "H" in the note's
-    // attributes. None without a data source.
-    std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const;
+    // A plain text note's rectangle; see TDRCanvasBoardLayout::rectForPlainTextNote.
     std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const;
     // Whether a text note `width` wide has the width auto-fit gives `text`, to whole points (what
     // the file records); given the text's drawing width when known already.
     bool fitsTextInWholePoints(const MeasuredText& text, std::optional<double> drawingWidth, double width) const;
-    // The editor's frame with the padding around it; it moves sideways only for right or centre
-    // aligned notes the delegate lets move, or on a right-to-left board. None without an editor.
-    std::optional<QRectF> rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const;
-    // Origins rounded to whole points (halves away from zero), then raised to 0; sizes kept.
-    std::optional<QRectF> adjustRectForVisibleArea(const std::optional<QRectF>& rect) const;
     // The rectangle a note's border drawing covers around its rectangle.
     QRectF boundsForNote(qint64 index, const QRectF& noteRect) const;
     // The same around the laid-out rectangle; an index without one grows the zero rectangle.
     QRectF boundsForNote(qint64 index) const;
     // The laid-out rectangle; the zero rectangle for an index outside the laid-out notes.
     QRectF rectOfNote(qint64 index) const { return rectOfNoteAtIndex(index); }
-    // The height the note would have at the width, its position and stored width unchanged.
     double heightForNote(qint64 index, double newWidth) const override;
-    // The widest line of the text laid out without a width limit, plus the first-line head indent
-    // of its first character's paragraph style, rounded up to a whole point. The widths are
-    // remembered with the heights (heightMemo()).
-    double autoFittedWidth(const AttributedString& string) const;
-    // autoFittedWidth plus the horizontal padding, capped by `maxWidth` when that is above 0, and
-    // never below 20.
     double widthForNote(const AttributedString& string, double maxWidth) const override;
     // "H" in the attributes at the text width, plus the vertical padding.
     double heightForNote(const TextAttributes& attributes, double width) const;
-    // The text at the note width less the horizontal padding, plus the vertical padding.
+    // A text's height at a note width; see TDRCanvasBoardLayout::heightForNote.
     double heightForNote(const AttributedString& string, double width) const;
     // Jagged and cloud outlines take extra horizontal room.
     static bool borderTypeRequiresShapeXPadding(NoteBorderStyle borderType);
 
-    // ---- Reloading and tiling (TDRThoughtGroupViewTiling.cpp) -------------------------------------
-    // reloadData() (with the model's interface below): drops the whole selection when any selected
-    // index passed the note count, arms the clip view, tiles, redraws and posts
-    // didReloadNotification.
+    // ---- Reloading and tiling (TDRCanvasBoardLayout.h, forwarded) ---------------------------------
 
-    // Lays every note out into allNoteRects (texts measured through the canvas's height memo, the
-    // ones it does not know measured as one batch) and sizes the board frame: at least the visible
-    // area in board points, and on screen 30 + defaultNoteWidth beyond the right-most and the
-    // bottom-most note. A static preview keeps its frame.
+    // Lays every note out and sizes the board frame; see TDRCanvasBoardLayout::tile.
     void tile();
-    // Lays one note out again at the origin and width, grows the frame to hold it and redraws the
-    // area it left and took (20 points around), its connected notes and, for a shape, the items
-    // over it. An index outside the laid-out notes reloads the whole board.
     void reloadNote(qint64 index, QPointF newPosition, double width) override;
-    // Many notes at once (TDRThoughtGroupViewRelaidNotes.cpp): one frame change, one redraw.
     void reloadNotesAt(const std::vector<qint64>& indexes, const std::vector<QPointF>& positions,
                        const std::vector<double>& widths) override;
     double relaidHeightOfNote(qint64 index, double width) const override;
-    // The rectangle reloadNote gives the note at the origin and width.
-    QRectF relaidRectOfNote(qint64 index, QPointF origin, double width) const;
-    // Lays out the notes at the indexes again (from their positions, widths and texts) and redraws
-    // where they were and are; the whole board when the count changed, a layout is provisional or
-    // more than an eighth of the board is asked for.
     void reloadNotes(const IndexSet& indexes) override;
-    // Measures the texts of the notes at the indexes (at their widths) that are not measured yet,
-    // as one batch, so laying those notes out one by one afterwards measures nothing.
     void measureNotes(const IndexSet& indexes) override;
-    // Notes that entered or left the board, or whose connections changed
-    // (TDRThoughtGroupViewNoteListChanges.cpp): the rectangles, the spatial and connection
-    // indexes and the shape cache follow the shift at once; only those notes are laid out when
-    // next asked, with the result of a whole layout. False (nothing changed) where the canvas
-    // cannot follow: an edit under way, a provisional layout, an open reload batch, or
-    // rectangles that do not match the board before the change.
     bool notesWereInserted(const IndexSet& indexes) override;
     bool notesWereRemoved(const IndexSet& indexes) override;
     bool connectionsDidChange(const IndexSet& indexes) override;
-
-    // ---- Layout that waits (TDRThoughtGroupViewDeferredLayout.cpp) ---------------------------------
-    // A change inside an edit run (an undo group, a command, an event) asks for its layout with
-    // setNeedsLayout; the run's end does it once through layoutIfNeeded. Reading the geometry
-    // (laidOutRects, the spatial index, the board frame, painting) does it at once, so nothing sees
-    // a stale layout. The selection is trimmed to the notes at once.
     void setNeedsLayout() override;
     void setNeedsLayout(const IndexSet& indexes) override;
     void layoutIfNeeded() override;
-    bool needsLayout() const
-    {
-        return m_deferredLayout.whole || !m_deferredLayout.notes.isEmpty() || m_deferredLayout.listChanged;
-    }
-
-    // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
-    void increaseFrame(const QRectF& rect);
-    // The heights and fitted widths remembered between layouts; none before the first measurement.
-    const MeasuredHeightMemo* heightMemo() const { return m_heightMemo.get(); }
-
-    // ---- Measuring notes off screen later (TDRThoughtGroupViewTiling.cpp) ------------------------
-    // A large board shows sooner when the notes that cannot show are measured after its first
-    // frame. With this on, a layout that finds more than deferredMeasuringThreshold texts without
-    // a height measures only those of the notes that can reach into the visible area (their
-    // horizontal extent meets it and their top lies above its bottom); the others are laid out
-    // with a provisional height from their text's length until completeLayout() measures them
-    // and reloads, which the canvas runs by itself once control is back in the event loop. A
-    // layout inside an edit run of the canvas's undo manager (a command, an undo, a redo) is
-    // exact: the stacks it moves follow the heights it reads. Off by default: every layout is then
-    // exact when it returns.
-    bool measuresOffscreenNotesLater() const { return m_measuresOffscreenNotesLater; }
-    void setMeasuresOffscreenNotesLater(bool later) { m_measuresOffscreenNotesLater = later; }
-    static constexpr size_t deferredMeasuringThreshold = 200;
-    // Some laid-out rectangles hold provisional heights.
-    bool hasProvisionalLayout() const { return m_hasProvisionalLayout; }
-    // Lays the board out exactly (measuring every text still missing) and reloads; nothing when
-    // no rectangle is provisional.
+    // Whether a layout waits for the end of an edit run; see TDRCanvasBoardLayout::needsLayout.
+    bool needsLayout() const;
+    // The heights remembered between layouts; see TDRCanvasBoardLayout::heightMemo.
+    const MeasuredHeightMemo* heightMemo() const;
+    // Measuring notes out of view after the first frame; see TDRCanvasBoardLayout::measuresOffscreenNotesLater.
+    bool measuresOffscreenNotesLater() const;
+    void setMeasuresOffscreenNotesLater(bool later);
+    // Some rectangles hold provisional heights; see TDRCanvasBoardLayout::hasProvisionalLayout.
+    bool hasProvisionalLayout() const;
+    // Lays the board out exactly and reloads; see TDRCanvasBoardLayout::completeLayout.
     void completeLayout();
 
-    // Reloads asked for while a batch is open are made once, when the outermost batch closes
-    // (setting up a canvas sets many properties that each reload). Whatever needs the layout
-    // meanwhile sees the one before the batch. The canvas may go while a batch is open.
+    // Reloads asked for while a batch is open are made once; see TDRCanvasBoardLayout::openReloadBatch.
     class ReloadBatch {
     public:
         explicit ReloadBatch(TDRThoughtGroupView& canvas);
@@ -698,7 +631,7 @@ public:
         QPointer<TDRThoughtGroupView> m_canvas;
     };
 
-    // ---- Connection end points and redraw areas (TDRThoughtGroupViewRedrawAreas.cpp) --------------
+    // ---- Connection end points (TDRThoughtGroupViewRedrawAreas.cpp) -------------------------------
 
     struct ConnectingPoints {
         QPointF startPoint;
@@ -707,42 +640,31 @@ public:
     // From centre to centre; with connectionsPointToEdges, notes more than 20 points apart have
     // their ends pulled towards the facing edges (horizontal tests first), never past a centre.
     ConnectingPoints connectingPoints(const QRectF& from, const QRectF& to) const;
-    // Widens `rect` by the laid-out rectangles of the note's connected notes.
-    void rectIncludingConnectedNotes(qint64 index, QRectF& rect) const;
-    // For a background shape, widens `rect` by the drawn bounds of every item meeting its old or
-    // its new (laid-out) rectangle.
-    void rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const;
 
-    // ---- Geometry queries (TDRThoughtGroupViewGeometryQueries.cpp) -------------------------------
-    // All read allNoteRects through a spatial index; an index without a laid-out rectangle takes
-    // no part.
+    // ---- Geometry queries (TDRCanvasNoteIndexes.h, forwarded) -------------------------------------
 
-    // The note rectangle less the text padding, its width rounded up to a whole point.
+    // The spatial and connection indexes over the rectangles, and the rectangle questions.
+    TDRCanvasNoteIndexes& noteIndexes() const;
+    // The note rectangle less the text padding; see TDRCanvasNoteIndexes::textRect.
     QRectF textRect(const QRectF& noteRect) const;
-    // The laid-out rectangle grown by the text padding, and 10 more at each side for jagged and
-    // cloud borders; the zero rectangle without one.
+    // A note's hover area; see TDRCanvasNoteIndexes::trackingAreaForNote.
     QRectF trackingAreaForNote(qint64 index) const;
-    // Items of the kinds whose rectangle meets `rect` (edges count; a zero-sized rectangle is a
-    // point); with the flag, background shapes holding all of `rect` are left out.
+    // Items of the kinds meeting a rectangle; see TDRCanvasNoteIndexes::indexesOfItems.
     IndexSet indexesOfItems(const QRectF& rect, NoteType itemTypes, bool excludeShapesRectIsInside = false) const;
-    // (rect(forNotesAt:), named like its published form, since QWidget has a rect().) The
-    // rectangle around the notes' drawn bounds, 5 points above and 7 below, its top clamped at 0,
-    // then 1 point larger on every side when scaled; the zero rectangle for no laid-out note.
+    // The frame around the notes' drawn bounds; see TDRCanvasNoteIndexes::rectForNotes.
     QRectF rectForNotes(const IndexSet& indexes) const;
+    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
+    // Items lying wholly inside a rectangle; see TDRCanvasNoteIndexes::indexesOfNotesInsideRect.
+    IndexSet indexesOfNotesInsideRect(const QRectF& rect) const;
     struct DrawingOrder {
         std::vector<qint64> indexesInDrawingOrder;
         IndexSet foundIndexes;
     };
-    // The text notes whose rectangle meets `intersecting` (indexesOfItems for text alone); pictures
-    // and background shapes never count.
-    IndexSet indexesOfNotes(const QRectF& intersecting) const override;
-    // Items of any kind lying wholly inside `rect`; touching its edges, or equal to it, counts.
-    IndexSet indexesOfNotesInsideRect(const QRectF& rect) const;
     // The candidates (all notes for none) of the kinds, in drawing order. Unless only shapes are
     // asked for, the data source's order of the whole board counts first when it names as many
     // notes as there are (the found set is then empty); else its order of the found notes when it
     // names as many, else ascending. Candidates without a note or a laid-out rectangle take no
-    // part; nothing without a data source.
+    // part; nothing without a data source (TDRThoughtGroupViewGeometryQueries.cpp).
     DrawingOrder indexesInDrawingOrder(const std::optional<IndexSet>& from, NoteType noteType) const;
     // Every item: the background shapes' drawing order, then the text and image notes'.
     std::vector<qint64> allItemIndexesInDrawingOrder() const;
@@ -1541,18 +1463,6 @@ private:
     TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
     // The note editor's frame in board points.
     QRectF noteEditorFrame() const;
-    // Measured height of note text (padding off, the canvas's line-height policy).
-    double measuredHeight(const AttributedString& string, double width) const;
-    double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
-    double heightThroughMemo(const MeasuredText& text) const;
-    // The widest line of the text without a width limit (padding off), through the same memo.
-    double drawingWidthThroughMemo(const MeasuredText& text) const;
-    // Formatted text as the canvas measures it (its line-height policy; no width yet).
-    MeasuredText measuredText(const AttributedString& string) const;
-    // autoFittedWidth and widthForNote of text as the canvas measures it; given its drawing width
-    // (drawingWidthThroughMemo's), when known already.
-    double autoFittedTextWidth(const MeasuredText& text, std::optional<double> drawingWidth = std::nullopt) const;
-    double widthForNoteText(const MeasuredText& text, double maxWidth, std::optional<double> drawingWidth = std::nullopt) const;
 
     // Auto-fit's measures (TDRThoughtGroupViewAutoFit.cpp).
     double unwrappedNoteHeight(const AttributedString& text) const;
@@ -1638,61 +1548,12 @@ private:
     bool m_isDrawingThumbnailImage = false;
     std::optional<double> m_textDetailScale;
     qint64 m_exportShapeNumber = 0;
-    std::vector<QRectF> m_allNoteRects;
-    struct DeferredLayout {
-        bool whole = false;
-        IndexSet notes;
-        // Notes that entered or left, or whose connections changed, since the last layout: the
-        // frame, the tracking areas and the whole view follow once they are laid out.
-        bool listChanged = false;
-        // Of `notes`, those whose connections are to be filed anew.
-        IndexSet connections;
-    };
-    bool canFollowNoteListChange() const;
-    // Lays out the notes that entered or changed their connections, then what a layout of the
-    // whole board would do after them.
-    void layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections);
-    // The connection index without the notes at `removed` (indexes before), or with places opened
-    // at `inserted`; the pairs of `connections` filed anew from the data source.
-    void eraseFromConnectionIndex(const IndexSet& removed);
-    void openInConnectionIndex(const IndexSet& inserted);
-    void fileConnectionsAnew(const IndexSet& notes);
-    DeferredLayout m_deferredLayout;
-    // Sizes the board frame around the laid-out rectangles (tile's rule).
-    void fitBoardFrameToNotes();
-    // The connections filed by the union of their notes' rectangles (TDRThoughtGroupViewConnectionIndex.cpp):
-    // filed with every layout of the whole board, kept up to date by the layouts of a few notes, and
-    // built when a paint asks after rectangles were given rather than laid out.
-    struct ConnectionIndex;
-    std::shared_ptr<ConnectionIndex> m_connectionIndex;
-    std::shared_ptr<ConnectionIndex> buildConnectionIndex() const;
-    // After a layout of the whole board: its rectangles into the spatial index and its connections
-    // into the connection index, the two filed at once.
-    void fileLaidOutNotes();
-    // Both ends of every connection whose notes' rectangles, grown by `allowance`, meet the area;
-    // none when the board cannot be filed.
-    std::optional<IndexSet> notesOfConnectionsNear(const QRectF& area, double allowance) const;
-    void updateConnectionIndex(const IndexSet& notes);
-    // After a scale change: the frame and the pointer's note, without laying the notes out again.
-    void followScale();
-    void dropSelectionPastTheNotes();
-    std::shared_ptr<SpatialRectIndex> m_noteRectIndex;
-    mutable bool m_noteRectIndexIsStale = true;
-    // Heights measured for the board's texts, kept between layouts.
-    std::shared_ptr<MeasuredHeightMemo> m_heightMemo;
-    // While tiling gathers the texts to measure as one batch.
-    struct DeferredMeasurements;
-    DeferredMeasurements* m_deferredMeasurements = nullptr;
-    // Measuring notes off screen later: whether the last layout holds provisional heights, and
-    // whether completeLayout() is on its way.
-    bool m_measuresOffscreenNotesLater = false;
-    bool m_hasProvisionalLayout = false;
-    bool m_layoutCompletionScheduled = false;
-    // Open reload batches, and whether one of them was asked to reload.
-    int m_reloadBatchDepth = 0;
-    bool m_reloadBatchWantsReload = false;
-    // A provisional height for a text not measured yet: its length in lines of its first font.
-    static double estimatedHeight(const MeasuredText& text);
+    // The layout (rectangles, tiling, the layout that waits, measuring, reload batches) and the
+    // indexes filed over its rectangles; both reach the canvas's settings and its frame.
+    friend class TDRCanvasBoardLayout;
+    std::unique_ptr<TDRCanvasBoardLayout> m_layout;
+    friend class TDRCanvasNoteIndexes;
+    std::unique_ptr<TDRCanvasNoteIndexes> m_noteIndexes;
     qint64 m_mouseOverIndex = -1;
     double m_scaleFactor = 1.0;
     std::optional<Color> m_fadedPatternColor;

@@ -3,6 +3,7 @@
 // edit.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Agnostic.h"
@@ -49,19 +50,19 @@ private:
 
 double TDRThoughtGroupView::unwrappedNoteHeight(const AttributedString& text) const
 {
-    return unwrappedNoteHeight(measuredText(text));
+    return unwrappedNoteHeight(m_layout->measuredText(text));
 }
 
 double TDRThoughtGroupView::unwrappedNoteHeight(const MeasuredText& text) const
 {
     MeasuredText unwrapped = text;
     unwrapped.width = unlimitedWidth;
-    return heightThroughMemo(unwrapped) + 2 * m_textNotePadding.height();
+    return m_layout->heightThroughMemo(unwrapped) + 2 * m_textNotePadding.height();
 }
 
 double TDRThoughtGroupView::fittedWidth(const QString& string, const TextAttributes& attributes) const
 {
-    const double width = drawingWidthThroughMemo(
+    const double width = m_layout->drawingWidthThroughMemo(
         MeasuredText::plain(string, attributes, 0.0, m_uses10_2CompatibilityTypesetterBehavior));
     return std::ceil(std::max(smallestFittedWidth, width + 2 * m_textNotePadding.width()));
 }
@@ -73,11 +74,11 @@ MeasuredText TDRThoughtGroupView::fittedNoteText(qint64 index) const
         // Plain text is measured in the note's attributes, as it is laid out; without them a note
         // in another size would fit the wrong width.
         const bool compatibility = m_uses10_2CompatibilityTypesetterBehavior;
-        text = m_isRichText ? measuredText(m_dataSource->attributedStringValueForNoteAtIndex(asked(), index))
+        text = m_isRichText ? m_layout->measuredText(m_dataSource->attributedStringValueForNoteAtIndex(asked(), index))
                             : MeasuredText::plain(m_dataSource->stringValueForNoteAtIndex(asked(), index),
                                                   attributesForNote(index), 0.0, compatibility);
     } else {
-        text = measuredText(AttributedString());
+        text = m_layout->measuredText(AttributedString());
     }
     text.withoutFinalNewline = true;
     return text;
@@ -147,7 +148,7 @@ void TDRThoughtGroupView::autoFitNotesAtIndexes(const IndexSet& indexes, double 
             continue;
         // Measured as the predicates measure it.
         const MeasuredText text = fittedNoteText(index);
-        double newWidth = widthForNoteText(text, 0.0);
+        double newWidth = m_layout->widthForNoteText(text, 0.0);
         if (maxWidth > 0.0)
             newWidth = std::min(maxWidth, newWidth);
         if (newWidth == rect->width())
@@ -244,9 +245,9 @@ void TDRThoughtGroupView::autoFitNote(qint64 index, const std::optional<TextValu
     double newWidth = m_defaultNoteWidth;
     if (*wrapness == Wrapness::notWrapped) {
         if (isAttributed) {
-            MeasuredText fitted = measuredText(text);
+            MeasuredText fitted = m_layout->measuredText(text);
             fitted.withoutFinalNewline = true;
-            newWidth = widthForNoteText(fitted, 0.0);
+            newWidth = m_layout->widthForNoteText(fitted, 0.0);
         } else {
             newWidth = fittedWidth(plain, attributes);
         }

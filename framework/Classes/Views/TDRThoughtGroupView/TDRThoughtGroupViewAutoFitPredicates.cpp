@@ -3,6 +3,7 @@
 // after loading; styles and font sizes keep one-line notes fitted. Nothing here changes anything.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/RectRelations.h"
@@ -50,7 +51,7 @@ MeasuredHeightMemo::WidthFromLayout knownFittedText(MeasuredHeightMemo& memo, co
 bool TDRThoughtGroupView::fitsTextInWholePoints(const MeasuredText& text, std::optional<double> drawingWidth,
                                                 double width) const
 {
-    return std::floor(widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width);
+    return std::floor(m_layout->widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width);
 }
 
 bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
@@ -74,10 +75,7 @@ bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
         scanned = this;
         lastAsked = index;
         const MeasuredText text = fittedNoteText(index);
-        auto& self = asked();
-        if (!self.m_heightMemo)
-            self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
-        MeasuredHeightMemo& memo = *m_heightMemo;
+        MeasuredHeightMemo& memo = m_layout->memo();
         const auto [drawingWidth, wraps] = knownFittedText(memo, text, width, m_textNotePadding);
         if (wraps)
             return false;

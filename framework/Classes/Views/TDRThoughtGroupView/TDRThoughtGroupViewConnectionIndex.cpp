@@ -2,8 +2,10 @@
 // area instead of every note's connections. The index is filed with every layout of the whole
 // board, beside the notes' own spatial index, so the first paint after opening costs what later
 // ones cost.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/ListEdits.h"
 #include "Extensions/SpatialRectIndex.h"
@@ -88,7 +90,7 @@ std::optional<ConnectionLists> gatheredConnections(TDRThoughtGroupView& view, TD
 // Each connection once, filed by the union of its notes' laid-out rectangles. A pair holds its
 // notes by slot, a number of the note's own that stays while notes before it enter and leave, so
 // such an edit moves the table of slots and renumbers no pair.
-struct TDRThoughtGroupView::ConnectionIndex {
+struct TDRCanvasNoteIndexes::ConnectionIndex {
     static constexpr std::uint32_t gone = std::numeric_limits<std::uint32_t>::max();
     // By note index, its slot; by slot, its note index, or gone once the note left. A slot is
     // never given twice, so a pair of a note that left is never found again; the indexes of the
@@ -219,44 +221,46 @@ struct TDRThoughtGroupView::ConnectionIndex {
     }
 };
 
-std::shared_ptr<TDRThoughtGroupView::ConnectionIndex> TDRThoughtGroupView::buildConnectionIndex() const
+std::shared_ptr<TDRCanvasNoteIndexes::ConnectionIndex> TDRCanvasNoteIndexes::buildConnectionIndex() const
 {
-    const std::vector<QRectF>& rects = laidOutRects();
-    const qint64 count = std::min<qint64>(numberOfNotes(), qint64(rects.size()));
-    const std::optional<ConnectionLists> lists = gatheredConnections(asked(), m_dataSource.get(), count);
+    const std::vector<QRectF>& rects = m_view.laidOutRects();
+    const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
+    const std::optional<ConnectionLists> lists = gatheredConnections(m_view.asked(), m_view.m_dataSource.get(), count);
     return lists ? ConnectionIndex::filed(*lists, rects, count) : nullptr;
 }
 
-void TDRThoughtGroupView::fileLaidOutNotes()
+void TDRCanvasNoteIndexes::fileLaidOutNotes()
 {
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
-    const qint64 count = std::min<qint64>(numberOfNotes(), qint64(m_allNoteRects.size()));
+    const std::vector<QRectF>& rects = m_view.m_layout->rects();
+    const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
     // The data source is asked here, on this thread; the filing is the costly part.
-    const std::optional<ConnectionLists> lists = gatheredConnections(*this, m_dataSource.get(), count);
+    const std::optional<ConnectionLists> lists = gatheredConnections(m_view, m_view.m_dataSource.get(), count);
     std::shared_ptr<ConnectionIndex> connections;
     // The notes and the connections filed at once, one of them on a free thread when there is one.
     runOnFreeThreads(2, 1, [&](size_t part, size_t) {
         if (part == 0)
-            m_noteRectIndex->rebuild(m_allNoteRects);
+            m_noteRectIndex->rebuild(rects);
         else if (lists)
-            connections = ConnectionIndex::filed(*lists, m_allNoteRects, count);
+            connections = ConnectionIndex::filed(*lists, rects, count);
     });
     m_noteRectIndexIsStale = false;
     m_connectionIndex = std::move(connections);
 }
 
-std::optional<IndexSet> TDRThoughtGroupView::notesOfConnectionsNear(const QRectF& area, double allowance) const
+std::optional<IndexSet> TDRCanvasNoteIndexes::notesOfConnectionsNear(const QRectF& area, double allowance)
 {
-    if (needsLayout())
-        asked().layoutIfNeeded();
+    TDRCanvasBoardLayout& layout = *m_view.m_layout;
+    if (layout.needsLayout())
+        layout.layoutIfNeeded();
     if (!m_connectionIndex) {
         // The rectangles were given rather than laid out, or the connections changed unannounced.
-        asked().m_connectionIndex = buildConnectionIndex();
+        m_connectionIndex = buildConnectionIndex();
         if (!m_connectionIndex)
             return std::nullopt;
     }
-    ConnectionIndex& index = *asked().m_connectionIndex;
+    ConnectionIndex& index = *m_connectionIndex;
     IndexSet notes;
     std::vector<qint64> dead;
     for (const qint64 number : index.bounds.intersecting(area.adjusted(-allowance, -allowance, allowance, allowance))) {
@@ -299,13 +303,13 @@ void forEachConnectionOf(TDRThoughtGroupView& view, TDRThoughtGroupViewDataSourc
 
 } // namespace
 
-void TDRThoughtGroupView::updateConnectionIndex(const IndexSet& notes)
+void TDRCanvasNoteIndexes::updateConnectionIndex(const IndexSet& notes)
 {
-    if (!m_connectionIndex || !m_dataSource)
+    if (!m_connectionIndex || !m_view.m_dataSource)
         return;
-    const std::vector<QRectF>& rects = m_allNoteRects;
-    const qint64 count = std::min<qint64>(numberOfNotes(), qint64(rects.size()));
-    forEachConnectionOf(*this, *m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
+    const std::vector<QRectF>& rects = m_view.m_layout->rects();
+    const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
+    forEachConnectionOf(m_view, *m_view.m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
         const std::optional<std::uint32_t> number = m_connectionIndex->numberOf(lower, higher);
         if (!number) {
             // The connections changed without a layout: filed again when next asked.
@@ -317,14 +321,14 @@ void TDRThoughtGroupView::updateConnectionIndex(const IndexSet& notes)
     });
 }
 
-void TDRThoughtGroupView::eraseFromConnectionIndex(const IndexSet& removed)
+void TDRCanvasNoteIndexes::eraseFromConnectionIndex(const IndexSet& removed)
 {
     if (!m_connectionIndex || removed.isEmpty())
         return;
     m_connectionIndex->erase(removed);
 }
 
-void TDRThoughtGroupView::openInConnectionIndex(const IndexSet& inserted)
+void TDRCanvasNoteIndexes::openInConnectionIndex(const IndexSet& inserted)
 {
     if (!m_connectionIndex || inserted.isEmpty())
         return;
@@ -332,13 +336,13 @@ void TDRThoughtGroupView::openInConnectionIndex(const IndexSet& inserted)
         m_connectionIndex.reset(); // filed again when next asked
 }
 
-void TDRThoughtGroupView::fileConnectionsAnew(const IndexSet& notes)
+void TDRCanvasNoteIndexes::fileConnectionsAnew(const IndexSet& notes)
 {
-    if (!m_connectionIndex || !m_dataSource)
+    if (!m_connectionIndex || !m_view.m_dataSource)
         return;
-    const std::vector<QRectF>& rects = m_allNoteRects;
-    const qint64 count = std::min<qint64>(numberOfNotes(), qint64(rects.size()));
-    forEachConnectionOf(*this, *m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
+    const std::vector<QRectF>& rects = m_view.m_layout->rects();
+    const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
+    forEachConnectionOf(m_view, *m_view.m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
         m_connectionIndex->file(lower, higher, unionOf(rects, {lower, higher}));
         return true;
     });

@@ -9,6 +9,7 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
@@ -16,6 +17,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
@@ -79,6 +81,8 @@ TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
     : QWidget(parent),
       m_resizing(std::make_unique<TDRCanvasResizing>(*this)),
+      m_layout(std::make_unique<TDRCanvasBoardLayout>(*this)),
+      m_noteIndexes(std::make_unique<TDRCanvasNoteIndexes>(*this)),
       m_editSession(std::make_unique<TDRCanvasEditSession>(*this)),
       m_dragAndDrop(std::make_unique<TDRCanvasDragAndDrop>(*this)),
       m_zoom(std::make_unique<TDRCanvasZoom>(*this)),

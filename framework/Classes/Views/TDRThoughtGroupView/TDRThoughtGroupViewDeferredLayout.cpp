@@ -1,8 +1,10 @@
 // Layout left for the end of an edit run, and the partial layout of a few notes: undoing a command
 // over many notes lays the board out once, and moving a few notes lays out only those.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -19,42 +21,44 @@ namespace tdr {
 
 const std::vector<QRectF>& TDRThoughtGroupView::laidOutRects() const
 {
-    if (needsLayout())
-        asked().layoutIfNeeded();
-    return m_allNoteRects;
+    TDRCanvasBoardLayout& layout = *m_layout;
+    if (layout.needsLayout())
+        layout.layoutIfNeeded();
+    return layout.rects();
 }
 
 std::vector<QRectF>& TDRThoughtGroupView::laidOutRects()
 {
-    if (needsLayout())
-        layoutIfNeeded();
-    return m_allNoteRects;
+    TDRCanvasBoardLayout& layout = *m_layout;
+    if (layout.needsLayout())
+        layout.layoutIfNeeded();
+    return layout.rects();
 }
 
 QRectF TDRThoughtGroupView::boardFrame() const
 {
-    if (needsLayout())
-        asked().layoutIfNeeded();
+    if (m_layout->needsLayout())
+        m_layout->layoutIfNeeded();
     return m_boardFrame;
 }
 
-void TDRThoughtGroupView::setNeedsLayout()
+void TDRCanvasBoardLayout::setNeedsLayout()
 {
     m_deferredLayout = DeferredLayout{};
     m_deferredLayout.whole = true;
     dropSelectionPastTheNotes();
-    update();
+    m_view.update();
 }
 
-void TDRThoughtGroupView::setNeedsLayout(const IndexSet& indexes)
+void TDRCanvasBoardLayout::setNeedsLayout(const IndexSet& indexes)
 {
     if (indexes.isEmpty() || m_deferredLayout.whole)
         return;
     m_deferredLayout.notes = m_deferredLayout.notes.united(indexes);
-    update();
+    m_view.update();
 }
 
-void TDRThoughtGroupView::layoutIfNeeded()
+void TDRCanvasBoardLayout::layoutIfNeeded()
 {
     if (!needsLayout())
         return;
@@ -68,25 +72,26 @@ void TDRThoughtGroupView::layoutIfNeeded()
         reloadNotes(deferred.notes);
 }
 
-void TDRThoughtGroupView::dropSelectionPastTheNotes()
+void TDRCanvasBoardLayout::dropSelectionPastTheNotes()
 {
     // The whole selection goes when any of it names a note that is gone.
-    const std::optional<IndexSet::Index> highest = m_selectedNoteIndexes.last();
-    if (highest && *highest >= numberOfNotes())
-        selectNoteIndexes(std::nullopt, false);
+    const std::optional<IndexSet::Index> highest = m_view.m_selectedNoteIndexes.last();
+    if (highest && *highest >= m_view.numberOfNotes())
+        m_view.selectNoteIndexes(std::nullopt, false);
 }
 
-void TDRThoughtGroupView::measureNotes(const IndexSet& indexes)
+void TDRCanvasBoardLayout::measureNotes(const IndexSet& indexes)
 {
-    const qint64 count = numberOfNotes();
-    if (!m_dataSource || indexes.isEmpty() || *indexes.first() < 0 || *indexes.last() >= count)
+    const qint64 count = m_view.numberOfNotes();
+    if (!m_view.m_dataSource || indexes.isEmpty() || *indexes.first() < 0 || *indexes.last() >= count)
         return;
     // Laid out with the texts missing gathered rather than measured; the rectangles are dropped.
     DeferredMeasurements deferred;
     m_deferredMeasurements = &deferred;
     for (const qint64 index : indexes) {
-        const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
-        rectForNote(index, QRectF(m_dataSource->positionOfNoteAtIndex(*this, index), QSizeF(width, width)), true);
+        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
+        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+        rectForNote(index, QRectF(position, QSizeF(width, width)), true);
     }
     m_deferredMeasurements = nullptr;
     if (deferred.texts.empty())
@@ -96,9 +101,9 @@ void TDRThoughtGroupView::measureNotes(const IndexSet& indexes)
     m_heightMemo->measure(deferred.texts);
 }
 
-void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
+void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
 {
-    const qint64 count = numberOfNotes();
+    const qint64 count = m_view.numberOfNotes();
     if (needsLayout()) {
         // A whole layout still waiting covers these notes too.
         if (m_deferredLayout.whole) {
@@ -111,34 +116,32 @@ void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
     }
     if (indexes.isEmpty())
         return;
-    if (m_reloadBatchDepth > 0 || !m_dataSource || m_hasProvisionalLayout || qint64(m_allNoteRects.size()) != count
+    if (m_reloadBatchDepth > 0 || !m_view.m_dataSource || m_hasProvisionalLayout || qint64(m_rects.size()) != count
         || indexes.last().value_or(count) >= count || indexes.count() > count / 8) {
         reloadData();
         return;
     }
     // The shapes stay the shapes: a note's kind changes with a layout of the whole board.
-    m_accessibility->dropElements();
+    m_view.m_accessibility->dropElements();
+    TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
     QRectF area;
     bool any = false;
     // The board frame reaches a margin past the farthest note, rounded. It only grows with these
     // notes, unless one of them was (one of) the farthest, which a fit over every note answers.
-    const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);
+    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
     bool reachedFarEdge = false;
     std::vector<QRectF> newRects;
     newRects.reserve(size_t(indexes.count()));
     for (const qint64 index : indexes) {
-        const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
-        const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
+        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
         const QRectF partial(position, QSizeF(width, width));
-        const QRectF oldRect = m_allNoteRects[size_t(index)];
+        const QRectF oldRect = m_rects[size_t(index)];
         const QRectF newRect = rectForNote(index, partial, true).value_or(partial);
-        m_allNoteRects[size_t(index)] = newRect;
-        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, oldRect, margin);
+        m_rects[size_t(index)] = newRect;
+        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, oldRect, margin);
         newRects.push_back(newRect);
-        if (m_noteRectIndex && !m_noteRectIndexIsStale)
-            m_noteRectIndex->update(size_t(index), newRect);
-        else
-            m_noteRectIndexIsStale = true;
+        noteIndexes.noteRectChanged(index, newRect);
         // Where it was and is, with its connections' lines.
         QRectF changed = unitedRect(newRect, oldRect).adjusted(-20.0, -20.0, 20.0, 20.0);
         rectIncludingConnectedNotes(index, changed);
@@ -146,20 +149,20 @@ void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
         area = any ? unitedRect(area, changed) : changed;
         any = true;
     }
-    updateConnectionIndex(indexes);
-    if (!m_isStaticPreview && !m_isForPrinting && isScaled())
-        setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
+    noteIndexes.updateConnectionIndex(indexes);
+    if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
+        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);
     if (reachedFarEdge) {
         fitBoardFrameToNotes();
-    } else if (!m_isStaticPreview) {
-        const QSizeF size = canvasframe::grownAround(m_boardFrame.size(), newRects, margin);
-        if (size != m_boardFrame.size())
-            setBoardFrame(QRectF(m_boardFrame.topLeft(), size));
+    } else if (!m_view.m_isStaticPreview) {
+        const QSizeF size = canvasframe::grownAround(m_view.m_boardFrame.size(), newRects, margin);
+        if (size != m_view.m_boardFrame.size())
+            m_view.setBoardFrame(QRectF(m_view.m_boardFrame.topLeft(), size));
     }
-    updateTrackingAreas();
+    m_view.updateTrackingAreas();
     if (any)
-        setNeedsDisplayInBoardRect(area);
-    post(didReloadNotification);
+        m_view.setNeedsDisplayInBoardRect(area);
+    m_view.post(TDRThoughtGroupView::didReloadNotification);
 }
 
 } // namespace tdr

@@ -3,14 +3,14 @@
 // provisional height instead of none (the notes measured after the first frame). With a
 // gathering, each is handed to it instead, at once, so free threads measure while the pass goes
 // on, and only counted here.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Extensions/MeasuredHeightMemo.h"
 
 #include <vector>
 
 namespace tdr {
 
-struct TDRThoughtGroupView::DeferredMeasurements {
+struct TDRCanvasBoardLayout::DeferredMeasurements {
     std::vector<MeasuredHeightMemo::Text> texts;
     bool estimates = false;
     MeasuredHeightMemo::Gathering* gathering = nullptr;

@@ -2,6 +2,7 @@
 // removing anything, and the find menu items' way to the find panel.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 #include "Platform/Agnostic.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -37,7 +38,7 @@ void TDRThoughtGroupView::removeNotes(const IndexSet& requested)
     if (const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource)
         source->removeNotesAtIndexes(*this, indexes);
     // Only notes the canvas heard leave are laid out alone; anything else reloads the board.
-    if (m_deferredLayout.listChanged && !m_deferredLayout.whole && qint64(m_allNoteRects.size()) == numberOfNotes())
+    if (m_layout->waitsForNoteListOnly())
         layoutIfNeeded();
     else
         reloadData();

@@ -6,6 +6,7 @@
 // already sits on its note compares frames exactly.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -83,20 +84,21 @@ void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notificati
         setScaleFactor(scale, true, false);
 }
 
-void TDRThoughtGroupView::followScale()
+void TDRCanvasBoardLayout::followScale()
 {
     // The layout is in board points and does not depend on the scale: only the frame (at least
     // the visible area, which the scale changes) and the mapping to pixels follow it.
-    if (needsLayout() || m_hasProvisionalLayout || !m_dataSource || qint64(m_allNoteRects.size()) != numberOfNotes()) {
+    if (needsLayout() || m_hasProvisionalLayout || !m_view.m_dataSource
+        || qint64(m_rects.size()) != m_view.numberOfNotes()) {
         reloadData();
         return;
     }
-    m_accessibility->dropElements();
-    if (isScaled())
-        setIgnoresNextDocumentViewFrameChange(parentWidget(), numberOfNotes() > 0);
+    m_view.m_accessibility->dropElements();
+    if (m_view.isScaled())
+        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), m_view.numberOfNotes() > 0);
     fitBoardFrameToNotes();
-    updateTrackingAreas();
-    update();
+    m_view.updateTrackingAreas();
+    m_view.update();
 }
 
 std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const

@@ -2,8 +2,9 @@
 // inside a rectangle, the frame around notes and drawing orders.
 // Rectangle questions go through the spatial index over allNoteRects, so they cost what lies near
 // the area asked about.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
@@ -20,32 +21,36 @@ using canvasindexes::forEachBelow;
 using canvasindexes::fromSorted;
 using canvasindexes::holdsIndex;
 
-QRectF TDRThoughtGroupView::textRect(const QRectF& noteRect) const
+QRectF TDRCanvasNoteIndexes::textRect(const QRectF& noteRect) const
 {
-    const double dx = m_textNotePadding.width();
-    const double dy = m_textNotePadding.height();
+    const double dx = m_view.m_textNotePadding.width();
+    const double dy = m_view.m_textNotePadding.height();
     return QRectF(noteRect.x() + dx, noteRect.y() + dy, std::ceil(noteRect.width() - 2 * dx), noteRect.height() - 2 * dy);
 }
 
-QRectF TDRThoughtGroupView::trackingAreaForNote(qint64 index) const
+QRectF TDRCanvasNoteIndexes::trackingAreaForNote(qint64 index) const
 {
-    if (!holdsIndex(laidOutRects(), index))
+    if (!holdsIndex(m_view.laidOutRects(), index))
         return QRectF();
-    const double dx = m_textNotePadding.width();
-    const double dy = m_textNotePadding.height();
-    QRectF area = laidOutRects()[size_t(index)].adjusted(-dx, -dy, dx, dy);
-    if (m_delegate && borderTypeRequiresShapeXPadding(m_delegate->borderTypeForNoteAtIndex(asked(), index)))
-        area.adjust(-mouseAreaBorderAllowance, 0.0, mouseAreaBorderAllowance, 0.0);
+    const double dx = m_view.m_textNotePadding.width();
+    const double dy = m_view.m_textNotePadding.height();
+    QRectF area = m_view.laidOutRects()[size_t(index)].adjusted(-dx, -dy, dx, dy);
+    if (m_view.m_delegate
+        && TDRThoughtGroupView::borderTypeRequiresShapeXPadding(
+            m_view.m_delegate->borderTypeForNoteAtIndex(m_view.asked(), index)))
+        area.adjust(-TDRThoughtGroupView::mouseAreaBorderAllowance, 0.0,
+                    TDRThoughtGroupView::mouseAreaBorderAllowance, 0.0);
     return area;
 }
 
-IndexSet TDRThoughtGroupView::indexesOfItems(const QRectF& rect, NoteType itemTypes, bool excludeShapesRectIsInside) const
+IndexSet TDRCanvasNoteIndexes::indexesOfItems(const QRectF& rect, NoteType itemTypes,
+                                              bool excludeShapesRectIsInside) const
 {
     std::vector<qint64> found;
     for (const qint64 index : noteRectIndex().intersecting(rect)) {
-        const NoteType type = noteType(index);
+        const NoteType type = m_view.noteType(index);
         if (excludeShapesRectIsInside && type == NoteType::backgroundShape
-            && rectContainsRect(laidOutRects()[size_t(index)], rect))
+            && rectContainsRect(m_view.laidOutRects()[size_t(index)], rect))
             continue;
         if (contains(itemTypes, type))
             found.push_back(index);
@@ -53,28 +58,28 @@ IndexSet TDRThoughtGroupView::indexesOfItems(const QRectF& rect, NoteType itemTy
     return fromSorted(found);
 }
 
-IndexSet TDRThoughtGroupView::indexesOfNotes(const QRectF& intersecting) const
+IndexSet TDRCanvasNoteIndexes::indexesOfNotes(const QRectF& intersecting) const
 {
     return indexesOfItems(intersecting, NoteType::text, false);
 }
 
-IndexSet TDRThoughtGroupView::indexesOfNotesInsideRect(const QRectF& rect) const
+IndexSet TDRCanvasNoteIndexes::indexesOfNotesInsideRect(const QRectF& rect) const
 {
     // Whatever lies inside meets it too, so the index narrows the search.
     std::vector<qint64> found;
     for (const qint64 index : noteRectIndex().intersecting(rect)) {
-        if (rectContainsRect(rect, laidOutRects()[size_t(index)]))
+        if (rectContainsRect(rect, m_view.laidOutRects()[size_t(index)]))
             found.push_back(index);
     }
     return fromSorted(found);
 }
 
-QRectF TDRThoughtGroupView::rectForNotes(const IndexSet& indexes) const
+QRectF TDRCanvasNoteIndexes::rectForNotes(const IndexSet& indexes) const
 {
     bool any = false;
     double left = 0, top = 0, right = 0, bottom = 0;
-    forEachBelow(indexes, qint64(laidOutRects().size()), [&](qint64 index) {
-        const QRectF bounds = boundsForNote(index, laidOutRects()[size_t(index)]);
+    forEachBelow(indexes, qint64(m_view.laidOutRects().size()), [&](qint64 index) {
+        const QRectF bounds = m_view.boundsForNote(index, m_view.laidOutRects()[size_t(index)]);
         left = any ? std::min(left, bounds.left()) : bounds.left();
         top = any ? std::min(top, bounds.top()) : bounds.top();
         right = any ? std::max(right, bounds.right()) : bounds.right();
@@ -89,7 +94,7 @@ QRectF TDRThoughtGroupView::rectForNotes(const IndexSet& indexes) const
         rect.setHeight(rect.height() + rect.y());
         rect.moveTop(0.0);
     }
-    if (isScaled())
+    if (m_view.isScaled())
         rect.adjust(-1.0, -1.0, 1.0, 1.0);
     return rect;
 }

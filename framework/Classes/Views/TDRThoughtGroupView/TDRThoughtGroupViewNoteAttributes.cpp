@@ -2,6 +2,7 @@
 // colour and alignment, and the height of a new one-line note.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/FontUtilities.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -95,7 +96,7 @@ double TDRThoughtGroupView::defaultNewNoteHeight() const
 
 double TDRThoughtGroupView::heightForNote(const TextAttributes& attributes, double width) const
 {
-    return measuredHeight(oneLetter(), attributes, width) + 2 * m_textNotePadding.height();
+    return m_layout->measuredHeight(oneLetter(), attributes, width) + 2 * m_textNotePadding.height();
 }
 
 } // namespace tdr

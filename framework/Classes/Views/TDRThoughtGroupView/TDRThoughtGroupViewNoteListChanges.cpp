@@ -1,9 +1,11 @@
 // Notes entering and leaving the board, and connections changing, without a layout of the whole
 // board: what the canvas keeps by note index follows the shift at once, and only the notes that
 // changed are laid out, with the rectangles a whole layout gives them.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -60,124 +62,128 @@ std::vector<size_t> positions(const IndexSet& set)
 
 } // namespace
 
-bool TDRThoughtGroupView::canFollowNoteListChange() const
+bool TDRCanvasBoardLayout::canFollowNoteListChange() const
 {
     // An edit holds its note by index, and a provisional layout or an open batch is redone whole.
-    return m_dataSource && !m_hasProvisionalLayout && m_reloadBatchDepth == 0 && m_editedNoteIndex < 0;
+    return m_view.m_dataSource && !m_hasProvisionalLayout && m_reloadBatchDepth == 0 && m_view.m_editedNoteIndex < 0;
 }
 
-bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
+bool TDRCanvasBoardLayout::notesWereRemoved(const IndexSet& removed)
 {
     if (!canFollowNoteListChange())
         return false;
     if (m_deferredLayout.whole || removed.isEmpty())
         return true;
-    const qint64 laidOut = qint64(m_allNoteRects.size());
-    if (*removed.first() < 0 || *removed.last() >= laidOut || numberOfNotes() + removed.count() != laidOut)
+    const qint64 laidOut = qint64(m_rects.size());
+    if (*removed.first() < 0 || *removed.last() >= laidOut || m_view.numberOfNotes() + removed.count() != laidOut)
         return false;
 
     // A note that counted in the frame's size leaves: the frame is fitted to the rest (the
     // layout of the notes waiting grows it as they come).
-    const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);
+    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
     bool reachedFarEdge = false;
     for (const qint64 index : removed)
-        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, m_allNoteRects[size_t(index)], margin);
-    listedits::eraseFrom(m_allNoteRects, removed);
+        reachedFarEdge =
+            reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, m_rects[size_t(index)], margin);
+    listedits::eraseFrom(m_rects, removed);
     if (reachedFarEdge)
         fitBoardFrameToNotes();
 
-    if (m_noteRectIndex && !m_noteRectIndexIsStale)
-        m_noteRectIndex->erase(positions(removed));
+    TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
+    if (SpatialRectIndex* index = noteIndexes.liveNoteRectIndex())
+        index->erase(positions(removed));
     else
-        m_noteRectIndexIsStale = true;
-    eraseFromConnectionIndex(removed);
-    if (m_backgroundShapeIndicesCache)
-        m_backgroundShapeIndicesCache = afterRemoving(*m_backgroundShapeIndicesCache, removed);
+        noteIndexes.markNoteRectIndexStale();
+    noteIndexes.eraseFromConnectionIndex(removed);
+    if (m_view.m_backgroundShapeIndicesCache)
+        m_view.m_backgroundShapeIndicesCache = afterRemoving(*m_view.m_backgroundShapeIndicesCache, removed);
     m_deferredLayout.notes = afterRemoving(m_deferredLayout.notes, removed);
     m_deferredLayout.connections = afterRemoving(m_deferredLayout.connections, removed);
     m_deferredLayout.listChanged = true;
-    m_accessibility->dropElements();
+    m_view.m_accessibility->dropElements();
     dropSelectionPastTheNotes();
-    update();
+    m_view.update();
     return true;
 }
 
-bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
+bool TDRCanvasBoardLayout::notesWereInserted(const IndexSet& inserted)
 {
     if (!canFollowNoteListChange())
         return false;
     if (m_deferredLayout.whole || inserted.isEmpty())
         return true;
-    const qint64 count = numberOfNotes();
+    const qint64 count = m_view.numberOfNotes();
     // Many new notes are measured best by a whole layout, as one batch over the board.
-    if (*inserted.first() < 0 || *inserted.last() >= count || qint64(m_allNoteRects.size()) + inserted.count() != count
+    if (*inserted.first() < 0 || *inserted.last() >= count || qint64(m_rects.size()) + inserted.count() != count
         || inserted.count() > count / 8)
         return false;
 
     const std::vector<size_t> places = positions(inserted);
-    listedits::insertInto(m_allNoteRects, places, [](size_t) { return QRectF(); });
+    listedits::insertInto(m_rects, places, [](size_t) { return QRectF(); });
 
-    if (m_noteRectIndex && !m_noteRectIndexIsStale)
-        m_noteRectIndex->insertEmpty(places);
+    TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
+    if (SpatialRectIndex* index = noteIndexes.liveNoteRectIndex())
+        index->insertEmpty(places);
     else
-        m_noteRectIndexIsStale = true;
-    openInConnectionIndex(inserted);
-    if (m_backgroundShapeIndicesCache) {
-        IndexSet shapes = afterInserting(*m_backgroundShapeIndicesCache, inserted);
+        noteIndexes.markNoteRectIndexStale();
+    noteIndexes.openInConnectionIndex(inserted);
+    if (m_view.m_backgroundShapeIndicesCache) {
+        IndexSet shapes = afterInserting(*m_view.m_backgroundShapeIndicesCache, inserted);
         for (const qint64 index : inserted)
-            if (m_dataSource->isBackgroundShapeAtIndex(*this, index))
+            if (m_view.m_dataSource->isBackgroundShapeAtIndex(m_view, index))
                 shapes.insert(index);
-        m_backgroundShapeIndicesCache = std::move(shapes);
+        m_view.m_backgroundShapeIndicesCache = std::move(shapes);
     }
     m_deferredLayout.notes = afterInserting(m_deferredLayout.notes, inserted).united(inserted);
     m_deferredLayout.connections = afterInserting(m_deferredLayout.connections, inserted).united(inserted);
     m_deferredLayout.listChanged = true;
-    m_accessibility->dropElements();
-    update();
+    m_view.m_accessibility->dropElements();
+    m_view.update();
     return true;
 }
 
-bool TDRThoughtGroupView::connectionsDidChange(const IndexSet& indexes)
+bool TDRCanvasBoardLayout::connectionsDidChange(const IndexSet& indexes)
 {
-    if (!m_dataSource || m_hasProvisionalLayout || m_reloadBatchDepth > 0)
+    if (!m_view.m_dataSource || m_hasProvisionalLayout || m_reloadBatchDepth > 0)
         return false;
     if (m_deferredLayout.whole)
         return true;
-    const qint64 count = numberOfNotes();
-    if (qint64(m_allNoteRects.size()) != count)
+    const qint64 count = m_view.numberOfNotes();
+    if (qint64(m_rects.size()) != count)
         return false;
     if (count > 0)
         m_deferredLayout.connections.insert(indexes.intersected(IndexSet::fromRange(0, count - 1)));
     m_deferredLayout.listChanged = true; // lines and labels anywhere: the whole view is drawn again
-    update();
+    m_view.update();
     return true;
 }
 
-void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections)
+void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections)
 {
-    const qint64 count = numberOfNotes();
-    if (!m_dataSource || m_hasProvisionalLayout || m_reloadBatchDepth > 0 || qint64(m_allNoteRects.size()) != count
+    const qint64 count = m_view.numberOfNotes();
+    if (!m_view.m_dataSource || m_hasProvisionalLayout || m_reloadBatchDepth > 0 || qint64(m_rects.size()) != count
         || notes.last().value_or(-1) >= count || notes.count() > count / 8) {
         reloadData();
         return;
     }
-    m_accessibility->dropElements();
+    m_view.m_accessibility->dropElements();
     // The frame grows with these notes, as reloadNotes grows it, unless one of them counted in
     // its size (a note put in has no rectangle yet).
-    const double margin = m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_defaultNoteWidth);
+    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
     bool reachedFarEdge = false;
     for (const qint64 index : notes)
-        reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_boardFrame, m_allNoteRects[size_t(index)], margin);
+        reachedFarEdge =
+            reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, m_rects[size_t(index)], margin);
     // Texts not measured yet are measured as one batch, then their notes laid out again.
     DeferredMeasurements deferred;
     std::vector<std::pair<qint64, QRectF>> waiting;
     m_deferredMeasurements = &deferred;
     for (const qint64 index : notes) {
-        const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
-        const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
+        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
         const QRectF partial(position, QSizeF(width, width));
         const size_t asked = deferred.texts.size();
-        m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+        m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
         if (deferred.texts.size() > asked)
             waiting.emplace_back(index, partial);
     }
@@ -187,34 +193,35 @@ void TDRThoughtGroupView::layOutChangedNoteList(const IndexSet& notes, const Ind
             m_heightMemo = std::make_shared<MeasuredHeightMemo>();
         m_heightMemo->measure(deferred.texts);
         for (const auto& [index, partial] : waiting)
-            m_allNoteRects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+            m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
     }
-    if (m_noteRectIndex && !m_noteRectIndexIsStale) {
-        for (const qint64 index : notes)
-            m_noteRectIndex->update(size_t(index), m_allNoteRects[size_t(index)]);
+    TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
+    if (SpatialRectIndex* index = noteIndexes.liveNoteRectIndex()) {
+        for (const qint64 note : notes)
+            index->update(size_t(note), m_rects[size_t(note)]);
     } else {
-        m_noteRectIndexIsStale = true;
+        noteIndexes.markNoteRectIndexStale();
     }
-    fileConnectionsAnew(notes.united(connections));
+    noteIndexes.fileConnectionsAnew(notes.united(connections));
 
     // What a whole layout does after laying the notes out.
     dropSelectionPastTheNotes();
-    if (!m_isStaticPreview && !m_isForPrinting && isScaled())
-        setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
+    if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
+        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);
     if (reachedFarEdge) {
         fitBoardFrameToNotes();
-    } else if (!m_isStaticPreview) {
+    } else if (!m_view.m_isStaticPreview) {
         std::vector<QRectF> laidOut;
         laidOut.reserve(size_t(notes.count()));
         for (const qint64 index : notes)
-            laidOut.push_back(m_allNoteRects[size_t(index)]);
-        const QSizeF size = canvasframe::grownAround(m_boardFrame.size(), laidOut, margin);
-        if (size != m_boardFrame.size())
-            setBoardFrame(QRectF(m_boardFrame.topLeft(), size));
+            laidOut.push_back(m_rects[size_t(index)]);
+        const QSizeF size = canvasframe::grownAround(m_view.m_boardFrame.size(), laidOut, margin);
+        if (size != m_view.m_boardFrame.size())
+            m_view.setBoardFrame(QRectF(m_view.m_boardFrame.topLeft(), size));
     }
-    updateTrackingAreas();
-    agnosticNeedsDisplay(this);
-    post(didReloadNotification);
+    m_view.updateTrackingAreas();
+    agnosticNeedsDisplay(&m_view);
+    m_view.post(TDRThoughtGroupView::didReloadNotification);
 }
 
 } // namespace tdr

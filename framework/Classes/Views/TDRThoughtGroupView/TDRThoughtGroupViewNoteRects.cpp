@@ -1,7 +1,8 @@
 // Where a note lies: its laid-out rectangle by kind, the room its border takes, and the widths
 // and heights that resizing, fitting and placing notes ask for without laying the board out.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/AttributedString.h"
@@ -48,91 +49,96 @@ double visibleOrigin(double value)
 
 } // namespace
 
-std::optional<QRectF> TDRThoughtGroupView::rectForNote(qint64 index, const QRectF& partialRect,
-                                                       bool returnsIntegralRect) const
+std::optional<QRectF> TDRCanvasBoardLayout::rectForNote(qint64 index, const QRectF& partialRect,
+                                                        bool returnsIntegralRect) const
 {
-    if (index == m_editedNoteIndex && isNoteEditorPlaced())
+    if (index == m_view.m_editedNoteIndex && m_view.isNoteEditorPlaced())
         return adjustRectForVisibleArea(rectForEditedNote(index, partialRect));
     return rectForNoteByKind(index, partialRect, returnsIntegralRect);
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForNoteByKind(qint64 index, const QRectF& partialRect,
-                                                             bool returnsIntegralRect) const
+std::optional<QRectF> TDRCanvasBoardLayout::rectForNoteByKind(qint64 index, const QRectF& partialRect,
+                                                              bool returnsIntegralRect) const
 {
-    switch (noteType(index)) {
+    switch (m_view.noteType(index)) {
     case NoteType::image: return adjustRectForVisibleArea(rectForImageNote(index, partialRect, returnsIntegralRect));
     case NoteType::backgroundShape: return adjustRectForVisibleArea(rectForBackgroundShape(index, partialRect));
     default:
-        return adjustRectForVisibleArea(m_isRichText ? rectForAttributedStringNote(index, partialRect)
+        return adjustRectForVisibleArea(m_view.m_isRichText ? rectForAttributedStringNote(index, partialRect)
                                                      : rectForPlainTextNote(index, partialRect));
     }
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForImageNote(qint64 index, const QRectF& partialNoteRect,
-                                                            bool returnsIntegralRect) const
+std::optional<QRectF> TDRCanvasBoardLayout::rectForImageNote(qint64 index, const QRectF& partialNoteRect,
+                                                             bool returnsIntegralRect) const
 {
-    if (!m_dataSource)
+    if (!m_view.m_dataSource)
         return std::nullopt;
-    const std::optional<double> ratio = aspectRatio(m_dataSource->imageForNoteAtIndex(asked(), index, nullptr));
+    const std::optional<double> ratio =
+        aspectRatio(m_view.m_dataSource->imageForNoteAtIndex(m_view.asked(), index, nullptr));
     if (!ratio)
         return std::nullopt;
     const QRectF rect(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), partialNoteRect.width() * *ratio));
     return returnsIntegralRect ? integralRect(rect) : rect;
 }
 
-QRectF TDRThoughtGroupView::rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const
+QRectF TDRCanvasBoardLayout::rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const
 {
-    double height = m_dataSource ? m_dataSource->heightOfBackgroundShapeAtIndex(asked(), index) : 0.0;
+    double height =
+        m_view.m_dataSource ? m_view.m_dataSource->heightOfBackgroundShapeAtIndex(m_view.asked(), index) : 0.0;
     if (!(height > 0.0))
         height = 0.7 * partialNoteRect.width();
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const
+std::optional<QRectF> TDRCanvasBoardLayout::rectForAttributedStringNote(qint64 index,
+                                                                        const QRectF& partialNoteRect) const
 {
-    if (!m_dataSource)
+    if (!m_view.m_dataSource)
         return std::nullopt;
-    const AttributedString text = m_dataSource->attributedStringValueForNoteAtIndex(asked(), index);
-    const double textWidth = partialNoteRect.width() - 2 * m_textNotePadding.width();
-    const double height = text.isEmpty() ? heightForNote(attributesForNote(index), textWidth)
-                                         : measuredHeight(text, textWidth) + 2 * m_textNotePadding.height();
+    const AttributedString text = m_view.m_dataSource->attributedStringValueForNoteAtIndex(m_view.asked(), index);
+    const double textWidth = partialNoteRect.width() - 2 * m_view.m_textNotePadding.width();
+    const double height = text.isEmpty() ? m_view.heightForNote(m_view.attributesForNote(index), textWidth)
+                                         : measuredHeight(text, textWidth) + 2 * m_view.m_textNotePadding.height();
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const
+std::optional<QRectF> TDRCanvasBoardLayout::rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const
 {
-    if (!m_dataSource)
+    if (!m_view.m_dataSource)
         return std::nullopt;
-    const QString text = m_dataSource->stringValueForNoteAtIndex(asked(), index);
-    const TextAttributes attributes = attributesForNote(index);
-    const double textWidth = partialNoteRect.width() - 2 * m_textNotePadding.width();
-    const double height = text.isEmpty() ? heightForNote(attributes, textWidth)
-                                         : measuredHeight(text, attributes, textWidth) + 2 * m_textNotePadding.height();
+    const QString text = m_view.m_dataSource->stringValueForNoteAtIndex(m_view.asked(), index);
+    const TextAttributes attributes = m_view.attributesForNote(index);
+    const double textWidth = partialNoteRect.width() - 2 * m_view.m_textNotePadding.width();
+    const double height = text.isEmpty() ? m_view.heightForNote(attributes, textWidth)
+                                         : measuredHeight(text, attributes, textWidth)
+                                               + 2 * m_view.m_textNotePadding.height();
     return QRectF(partialNoteRect.topLeft(), QSizeF(partialNoteRect.width(), height));
 }
 
-std::optional<QRectF> TDRThoughtGroupView::rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const
+std::optional<QRectF> TDRCanvasBoardLayout::rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const
 {
-    if (!m_noteEditor)
+    if (!m_view.m_noteEditor)
         return std::nullopt;
     QRectF rect = partialNoteRect;
-    const QRectF editor = noteEditorFrame();
+    const QRectF editor = m_view.noteEditorFrame();
     bool moved = false;
-    if (m_delegate && m_delegate->autoSizingCanChangeHorizontalPositionOfNoteAtIndex(asked(), index)) {
-        const NSTextAlignment alignment = textAlignment(m_editedNoteIndex);
+    if (m_view.m_delegate
+        && m_view.m_delegate->autoSizingCanChangeHorizontalPositionOfNoteAtIndex(m_view.asked(), index)) {
+        const NSTextAlignment alignment = m_view.textAlignment(m_view.m_editedNoteIndex);
         if (alignment == NSTextAlignment::right || alignment == NSTextAlignment::center) {
-            rect.moveLeft(editor.left() - m_textNotePadding.width());
+            rect.moveLeft(editor.left() - m_view.m_textNotePadding.width());
             moved = true;
         }
     }
-    if (m_usesRightToLeftTextDirection && !moved)
-        rect.moveLeft(editor.left() - m_textNotePadding.width());
-    rect.setWidth(editor.width() + 2 * m_textNotePadding.width());
-    rect.setHeight(editor.height() + 2 * m_textNotePadding.height());
+    if (m_view.m_usesRightToLeftTextDirection && !moved)
+        rect.moveLeft(editor.left() - m_view.m_textNotePadding.width());
+    rect.setWidth(editor.width() + 2 * m_view.m_textNotePadding.width());
+    rect.setHeight(editor.height() + 2 * m_view.m_textNotePadding.height());
     return rect;
 }
 
-std::optional<QRectF> TDRThoughtGroupView::adjustRectForVisibleArea(const std::optional<QRectF>& rect) const
+std::optional<QRectF> TDRCanvasBoardLayout::adjustRectForVisibleArea(const std::optional<QRectF>& rect) const
 {
     if (!rect)
         return std::nullopt;
@@ -166,39 +172,42 @@ QRectF TDRThoughtGroupView::boundsForNote(qint64 index) const
     return boundsForNote(index, rectOfNoteAtIndex(index));
 }
 
-double TDRThoughtGroupView::heightForNote(qint64 index, double newWidth) const
+double TDRCanvasBoardLayout::heightForNote(qint64 index, double newWidth) const
 {
-    if (m_dataSource && m_dataSource->isImageNoteAtIndex(asked(), index)) {
-        const std::optional<double> ratio = aspectRatio(m_dataSource->imageForNoteAtIndex(asked(), index, nullptr));
+    if (m_view.m_dataSource && m_view.m_dataSource->isImageNoteAtIndex(m_view.asked(), index)) {
+        const std::optional<double> ratio =
+            aspectRatio(m_view.m_dataSource->imageForNoteAtIndex(m_view.asked(), index, nullptr));
         return ratio ? newWidth * *ratio : newWidth;
     }
-    if (m_dataSource && m_dataSource->isBackgroundShapeAtIndex(asked(), index)) {
-        const double stored = m_dataSource->heightOfBackgroundShapeAtIndex(asked(), index);
-        return stored > 0.0 ? stored : rectOfNoteAtIndex(index).height();
+    if (m_view.m_dataSource && m_view.m_dataSource->isBackgroundShapeAtIndex(m_view.asked(), index)) {
+        const double stored = m_view.m_dataSource->heightOfBackgroundShapeAtIndex(m_view.asked(), index);
+        return stored > 0.0 ? stored : m_view.rectOfNoteAtIndex(index).height();
     }
-    if (m_noteEditor && index == m_editedNoteIndex && isNoteEditorPlaced())
-        return noteEditorFrame().height() + 2 * m_textNotePadding.height();
-    const double textWidth = newWidth - 2 * m_textNotePadding.width();
-    if (m_isRichText) {
-        if (m_dataSource) {
-            const AttributedString text = m_dataSource->attributedStringValueForNoteAtIndex(asked(), index);
+    if (m_view.m_noteEditor && index == m_view.m_editedNoteIndex && m_view.isNoteEditorPlaced())
+        return m_view.noteEditorFrame().height() + 2 * m_view.m_textNotePadding.height();
+    const double textWidth = newWidth - 2 * m_view.m_textNotePadding.width();
+    if (m_view.m_isRichText) {
+        if (m_view.m_dataSource) {
+            const AttributedString text =
+                m_view.m_dataSource->attributedStringValueForNoteAtIndex(m_view.asked(), index);
             if (!text.isEmpty())
-                return measuredHeight(text, textWidth) + 2 * m_textNotePadding.height();
+                return measuredHeight(text, textWidth) + 2 * m_view.m_textNotePadding.height();
         }
-    } else if (m_dataSource) {
-        const QString text = m_dataSource->stringValueForNoteAtIndex(asked(), index);
+    } else if (m_view.m_dataSource) {
+        const QString text = m_view.m_dataSource->stringValueForNoteAtIndex(m_view.asked(), index);
         if (!text.isEmpty())
-            return measuredHeight(text, attributesForNote(index), textWidth) + 2 * m_textNotePadding.height();
+            return measuredHeight(text, m_view.attributesForNote(index), textWidth)
+                   + 2 * m_view.m_textNotePadding.height();
     }
-    return heightForNote(attributesForNote(index), textWidth);
+    return m_view.heightForNote(m_view.attributesForNote(index), textWidth);
 }
 
-double TDRThoughtGroupView::autoFittedWidth(const AttributedString& string) const
+double TDRCanvasBoardLayout::autoFittedWidth(const AttributedString& string) const
 {
     return autoFittedTextWidth(measuredText(string));
 }
 
-double TDRThoughtGroupView::autoFittedTextWidth(const MeasuredText& text, std::optional<double> drawingWidth) const
+double TDRCanvasBoardLayout::autoFittedTextWidth(const MeasuredText& text, std::optional<double> drawingWidth) const
 {
     const double width = drawingWidth ? *drawingWidth : drawingWidthThroughMemo(text);
     if (const std::optional<ParagraphStyle> style = text.firstParagraphStyle())
@@ -206,23 +215,23 @@ double TDRThoughtGroupView::autoFittedTextWidth(const MeasuredText& text, std::o
     return std::ceil(width);
 }
 
-double TDRThoughtGroupView::widthForNote(const AttributedString& string, double maxWidth) const
+double TDRCanvasBoardLayout::widthForNote(const AttributedString& string, double maxWidth) const
 {
     return widthForNoteText(measuredText(string), maxWidth);
 }
 
-double TDRThoughtGroupView::widthForNoteText(const MeasuredText& text, double maxWidth,
-                                             std::optional<double> drawingWidth) const
+double TDRCanvasBoardLayout::widthForNoteText(const MeasuredText& text, double maxWidth,
+                                              std::optional<double> drawingWidth) const
 {
-    double width = autoFittedTextWidth(text, drawingWidth) + 2 * m_textNotePadding.width();
+    double width = autoFittedTextWidth(text, drawingWidth) + 2 * m_view.m_textNotePadding.width();
     if (maxWidth > 0.0)
         width = std::min(width, maxWidth);
     return std::max(width, 20.0);
 }
 
-double TDRThoughtGroupView::heightForNote(const AttributedString& string, double width) const
+double TDRCanvasBoardLayout::heightForNote(const AttributedString& string, double width) const
 {
-    return measuredHeight(string, width - 2 * m_textNotePadding.width()) + 2 * m_textNotePadding.height();
+    return measuredHeight(string, width - 2 * m_view.m_textNotePadding.width()) + 2 * m_view.m_textNotePadding.height();
 }
 
 bool TDRThoughtGroupView::borderTypeRequiresShapeXPadding(NoteBorderStyle borderType)

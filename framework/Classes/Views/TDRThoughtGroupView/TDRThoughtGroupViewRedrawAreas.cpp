@@ -2,6 +2,7 @@
 // out again.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/IndexSet.h"
@@ -52,34 +53,34 @@ TDRThoughtGroupView::ConnectingPoints TDRThoughtGroupView::connectingPoints(cons
     return points;
 }
 
-void TDRThoughtGroupView::rectIncludingConnectedNotes(qint64 index, QRectF& rect) const
+void TDRCanvasBoardLayout::rectIncludingConnectedNotes(qint64 index, QRectF& rect) const
 {
-    if (!m_dataSource)
+    if (!m_view.m_dataSource)
         return;
-    const std::optional<IndexSet> connections = m_dataSource->connectionsForNoteAtIndex(asked(), index);
+    const std::optional<IndexSet> connections = m_view.m_dataSource->connectionsForNoteAtIndex(m_view.asked(), index);
     if (!connections)
         return;
     // Indexes past the laid-out notes (the board changed without a reload) are passed over.
-    const qint64 laidOut = qint64(laidOutRects().size());
+    const qint64 laidOut = qint64(m_view.laidOutRects().size());
     for (const IndexSet::Range& range : connections->ranges()) {
         for (qint64 connected = std::max<qint64>(range.first, 0); connected <= range.last && connected < laidOut;
              ++connected)
-            rect = unitedRect(laidOutRects()[size_t(connected)], rect);
+            rect = unitedRect(m_view.laidOutRects()[size_t(connected)], rect);
     }
 }
 
-void TDRThoughtGroupView::rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const
+void TDRCanvasBoardLayout::rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const
 {
-    if (!holdsIndex(laidOutRects(), index))
+    if (!holdsIndex(m_view.laidOutRects(), index))
         return;
-    if (!m_dataSource || !m_dataSource->isBackgroundShapeAtIndex(asked(), index))
+    if (!m_view.m_dataSource || !m_view.m_dataSource->isBackgroundShapeAtIndex(m_view.asked(), index))
         return;
-    const QRectF newRect = laidOutRects()[size_t(index)];
-    const IndexSet underOld = indexesOfItems(oldRect, NoteType::all, false);
-    const IndexSet underNew = indexesOfItems(newRect, NoteType::all, false);
+    const QRectF newRect = m_view.laidOutRects()[size_t(index)];
+    const IndexSet underOld = m_view.indexesOfItems(oldRect, NoteType::all, false);
+    const IndexSet underNew = m_view.indexesOfItems(newRect, NoteType::all, false);
     if (underOld.isEmpty() && underNew.isEmpty())
         return;
-    rect = unitedRect(rectForNotes(underOld.united(underNew)), rect);
+    rect = unitedRect(m_view.rectForNotes(underOld.united(underNew)), rect);
 }
 
 } // namespace tdr

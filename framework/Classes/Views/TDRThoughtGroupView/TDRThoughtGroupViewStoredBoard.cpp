@@ -6,6 +6,7 @@
 // with it, whatever was laid out in between.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/BackgroundShapeFit.h"
 #include "Extensions/SpatialRectIndex.h"
@@ -35,7 +36,7 @@ QRectF TDRThoughtGroupView::storedRectOfNoteAtIndex(qint64 index) const
     const QPointF position = m_dataSource->positionOfNoteAtIndex(asked(), index);
     const double width = m_dataSource->widthOfNoteAtIndex(asked(), index);
     const QRectF partial(position, QSizeF(width, width));
-    return rectForNoteByKind(index, partial, true).value_or(partial);
+    return m_layout->rectForNoteByKind(index, partial, true).value_or(partial);
 }
 
 std::vector<QRectF> TDRThoughtGroupView::storedNoteRects() const

@@ -1,8 +1,10 @@
 // The layout pass: every note's rectangle into allNoteRects and the board frame around them, and
 // the cheap path that lays one note out again.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -29,7 +31,7 @@ using canvasframe::frameMargin;
 using canvasframe::grownLength;
 using canvasindexes::holdsIndex;
 
-void TDRThoughtGroupView::reloadData()
+void TDRCanvasBoardLayout::reloadData()
 {
     if (m_reloadBatchDepth > 0) {
         m_reloadBatchWantsReload = true;
@@ -37,41 +39,38 @@ void TDRThoughtGroupView::reloadData()
     }
     m_deferredLayout = DeferredLayout{}; // this layout is the one that waited
     dropSelectionPastTheNotes();
-    const qint64 count = numberOfNotes();
+    const qint64 count = m_view.numberOfNotes();
     // An edit whose note is gone (its adding undone) has no note to write back to; left open, it
     // would write its text into whatever note takes that index later.
-    if (m_dataSource && m_editedNoteIndex >= count)
-        discardEditing();
+    if (m_view.m_dataSource && m_view.m_editedNoteIndex >= count)
+        m_view.discardEditing();
 
-    if (!m_isStaticPreview && !m_isForPrinting && isScaled())
-        setIgnoresNextDocumentViewFrameChange(parentWidget(), count > 0);
+    if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
+        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);
     tile();
-    agnosticNeedsDisplay(this);
-    post(didReloadNotification);
+    agnosticNeedsDisplay(&m_view);
+    m_view.post(TDRThoughtGroupView::didReloadNotification);
 }
 
-void TDRThoughtGroupView::tile()
+void TDRCanvasBoardLayout::tile()
 {
-    m_accessibility->dropElements();
-    m_connectionIndex.reset();
-    m_allNoteRects.clear();
-    m_backgroundShapeIndicesCache.reset();
-    if (!m_noteRectIndex)
-        m_noteRectIndex = std::make_shared<SpatialRectIndex>();
+    m_view.m_accessibility->dropElements();
+    m_view.m_noteIndexes->dropConnectionIndex();
+    m_rects.clear();
+    m_view.m_backgroundShapeIndicesCache.reset();
     if (!m_heightMemo)
         m_heightMemo = std::make_shared<MeasuredHeightMemo>();
 
-    if (!m_dataSource) {
-        m_noteRectIndex->clear();
-        m_noteRectIndexIsStale = false;
+    if (!m_view.m_dataSource) {
+        m_view.m_noteIndexes->fileNoNotes();
         fitBoardFrameToNotes();
         return;
     }
 
-    const qint64 count = numberOfNotes();
-    m_allNoteRects.reserve(size_t(std::max<qint64>(count, 0)));
+    const qint64 count = m_view.numberOfNotes();
+    m_rects.reserve(size_t(std::max<qint64>(count, 0)));
     std::vector<QRectF> partialRects;
-    partialRects.reserve(m_allNoteRects.capacity());
+    partialRects.reserve(m_rects.capacity());
 
     // Texts the memo does not know are gathered rather than measured one by one, then measured
     // as one batch, and their notes laid out again from the memo. When the notes out of view may
@@ -82,8 +81,8 @@ void TDRThoughtGroupView::tile()
     m_heightMemo->beginPass();
     m_hasProvisionalLayout = false;
     // A command, an undo or a redo reads the heights it laid out (stacks follow them): exact ones.
-    const bool later = m_measuresOffscreenNotesLater && !(m_undoManager && m_undoManager->isInEditRun());
-    const std::optional<QRectF> visible = later ? std::optional<QRectF>(visibleRect()) : std::nullopt;
+    const bool later = m_measuresOffscreenNotesLater && !(m_view.m_undoManager && m_view.m_undoManager->isInEditRun());
+    const std::optional<QRectF> visible = later ? std::optional<QRectF>(m_view.visibleRect()) : std::nullopt;
     const auto mayReachVisibleArea = [&visible](const QRectF& partial) {
         return !visible
             || (partial.left() <= visible->right() && partial.right() >= visible->left() && partial.top() <= visible->bottom());
@@ -95,16 +94,16 @@ void TDRThoughtGroupView::tile()
     std::vector<qint64> provisioned; // notes laid out with provisional heights, out of view
     std::vector<qint64> shapes;      // asked while each note is at hand, so no paint asks every note
     for (qint64 index = 0; index < count; ++index) {
-        const QPointF position = m_dataSource->positionOfNoteAtIndex(*this, index);
-        const double width = m_dataSource->widthOfNoteAtIndex(*this, index);
+        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
         const QRectF partial(position, QSizeF(width, width));
         const bool inView = mayReachVisibleArea(partial);
         DeferredMeasurements& missing = inView ? deferred : provisional;
         const size_t asked = missing.count();
         m_deferredMeasurements = &missing;
-        m_allNoteRects.push_back(rectForNote(index, partial, true).value_or(partial));
+        m_rects.push_back(rectForNote(index, partial, true).value_or(partial));
         partialRects.push_back(partial);
-        if (m_dataSource->isBackgroundShapeAtIndex(*this, index))
+        if (m_view.m_dataSource->isBackgroundShapeAtIndex(m_view, index))
             shapes.push_back(index);
         if (missing.count() > asked)
             (inView ? waiting : provisioned).push_back(index);
@@ -123,50 +122,51 @@ void TDRThoughtGroupView::tile()
         // A text still missing now (none when the pass measures everything) shows provisionally.
         m_deferredMeasurements = provisional.texts.empty() ? nullptr : &provisional;
         for (const qint64 index : waiting)
-            m_allNoteRects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true)
-                                                .value_or(partialRects[size_t(index)]);
+            m_rects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true)
+                                         .value_or(partialRects[size_t(index)]);
         m_deferredMeasurements = nullptr;
     }
     if (!provisional.texts.empty()) {
         m_hasProvisionalLayout = true;
         if (!m_layoutCompletionScheduled) {
             m_layoutCompletionScheduled = true;
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, &m_view, [this] {
                 m_layoutCompletionScheduled = false;
                 completeLayout();
             });
         }
     }
     m_heightMemo->endPass();
-    m_backgroundShapeIndicesCache = canvasindexes::fromSorted(shapes);
-    fileLaidOutNotes();
+    m_view.m_backgroundShapeIndicesCache = canvasindexes::fromSorted(shapes);
+    m_view.m_noteIndexes->fileLaidOutNotes();
     fitBoardFrameToNotes();
-    updateTrackingAreas();
+    m_view.updateTrackingAreas();
 }
 
-void TDRThoughtGroupView::fitBoardFrameToNotes()
+void TDRCanvasBoardLayout::fitBoardFrameToNotes()
 {
-    if (m_isStaticPreview)
+    if (m_view.m_isStaticPreview)
         return;
     // The visible area in board points, or the board's own frame outside a scroll view. Qt's
     // viewport margins already keep the viewport clear of anything drawn over the scroll view.
-    QRectF base = m_boardFrame;
-    if (const MQDraggableScrollView* scrollView = enclosingScrollView()) {
+    QRectF base = m_view.m_boardFrame;
+    if (const MQDraggableScrollView* scrollView = m_view.enclosingScrollView()) {
         base = QRectF(scrollView->viewport()->geometry());
-        if (isScaled())
-            base.setSize(QSizeF(std::floor(base.width() / m_scaleFactor), std::floor(base.height() / m_scaleFactor)));
+        if (m_view.isScaled())
+            base.setSize(QSizeF(std::floor(base.width() / m_view.m_scaleFactor),
+                                std::floor(base.height() / m_view.m_scaleFactor)));
     }
     double width = base.width();
     double height = base.height();
-    const double margin = m_isForPrinting ? 0.0 : frameMargin(m_defaultNoteWidth);
-    for (const QRectF& rect : m_allNoteRects) {
+    const double margin = m_view.m_isForPrinting ? 0.0 : frameMargin(m_view.m_defaultNoteWidth);
+    for (const QRectF& rect : m_rects) {
         width = grownLength(width, rect.right() + margin);
         height = grownLength(height, rect.bottom() + margin);
     }
-    setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
+    m_view.setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
 }
 
-void TDRThoughtGroupView::completeLayout()
+void TDRCanvasBoardLayout::completeLayout()
 {
     if (!m_hasProvisionalLayout)
         return;
@@ -179,18 +179,24 @@ void TDRThoughtGroupView::completeLayout()
 
 TDRThoughtGroupView::ReloadBatch::ReloadBatch(TDRThoughtGroupView& canvas) : m_canvas(&canvas)
 {
-    ++canvas.m_reloadBatchDepth;
+    canvas.m_layout->openReloadBatch();
 }
 
 TDRThoughtGroupView::ReloadBatch::~ReloadBatch()
 {
-    if (!m_canvas || --m_canvas->m_reloadBatchDepth > 0 || !m_canvas->m_reloadBatchWantsReload)
-        return;
-    m_canvas->m_reloadBatchWantsReload = false;
-    m_canvas->reloadData();
+    if (m_canvas)
+        m_canvas->m_layout->closeReloadBatch();
 }
 
-double TDRThoughtGroupView::estimatedHeight(const MeasuredText& text)
+void TDRCanvasBoardLayout::closeReloadBatch()
+{
+    if (--m_reloadBatchDepth > 0 || !m_reloadBatchWantsReload)
+        return;
+    m_reloadBatchWantsReload = false;
+    reloadData();
+}
+
+double TDRCanvasBoardLayout::estimatedHeight(const MeasuredText& text)
 {
     const QString& string = text.isPlain ? text.plainString : text.attributedString.string();
     std::optional<QFont> font = text.isPlain ? text.attributes.font : std::nullopt;
@@ -204,40 +210,38 @@ double TDRThoughtGroupView::estimatedHeight(const MeasuredText& text)
     return lines * size * 1.2;
 }
 
-void TDRThoughtGroupView::reloadNote(qint64 index, QPointF newPosition, double width)
+void TDRCanvasBoardLayout::reloadNote(qint64 index, QPointF newPosition, double width)
 {
     layoutIfNeeded();
-    if (!holdsIndex(m_allNoteRects, index)) {
+    if (!holdsIndex(m_rects, index)) {
         // The board changed without a reload: lay all of it out.
         reloadData();
         return;
     }
     const QRectF newRect = relaidRectOfNote(index, newPosition, width);
-    const QRectF oldRect = m_allNoteRects[size_t(index)];
-    m_allNoteRects[size_t(index)] = newRect;
-    if (m_noteRectIndex && !m_noteRectIndexIsStale)
-        m_noteRectIndex->update(size_t(index), newRect);
-    else
-        m_noteRectIndexIsStale = true;
-    updateConnectionIndex(IndexSet(index));
+    const QRectF oldRect = m_rects[size_t(index)];
+    m_rects[size_t(index)] = newRect;
+    TDRCanvasNoteIndexes& indexes = *m_view.m_noteIndexes;
+    indexes.noteRectChanged(index, newRect);
+    indexes.updateConnectionIndex(IndexSet(index));
 
     increaseFrame(newRect);
-    updateTrackingAreas();
+    m_view.updateTrackingAreas();
 
     QRectF area = unitedRect(newRect, oldRect).adjusted(-20.0, -20.0, 20.0, 20.0);
     rectIncludingConnectedNotes(index, area);
     rectIncludingIntersectingNotes(index, oldRect, area);
-    setNeedsDisplayInBoardRect(area);
+    m_view.setNeedsDisplayInBoardRect(area);
 }
 
-void TDRThoughtGroupView::increaseFrame(const QRectF& rect)
+void TDRCanvasBoardLayout::increaseFrame(const QRectF& rect)
 {
-    const QRectF frame = m_boardFrame;
-    const double margin = frameMargin(m_defaultNoteWidth);
+    const QRectF frame = m_view.m_boardFrame;
+    const double margin = frameMargin(m_view.m_defaultNoteWidth);
     const double width = rect.right() + margin > frame.width() ? rect.right() + margin : frame.width();
     const double height = rect.bottom() + margin > frame.height() ? rect.bottom() + margin : frame.height();
-    if (!m_isStaticPreview)
-        setBoardFrame(QRectF(frame.topLeft(), QSizeF(width, height)));
+    if (!m_view.m_isStaticPreview)
+        m_view.setBoardFrame(QRectF(frame.topLeft(), QSizeF(width, height)));
 }
 
 void TDRThoughtGroupView::setNeedsDisplayInBoardRect(const QRectF& rect)
@@ -256,15 +260,15 @@ void TDRThoughtGroupView::setNeedsDisplayInBoardRect(const QRectF& rect)
         update(visible.toAlignedRect());
 }
 
-const SpatialRectIndex& TDRThoughtGroupView::noteRectIndex() const
+const SpatialRectIndex& TDRCanvasNoteIndexes::noteRectIndex() const
 {
-    auto& self = asked();
-    if (needsLayout())
-        self.layoutIfNeeded();
-    if (!self.m_noteRectIndex)
-        self.m_noteRectIndex = std::make_shared<SpatialRectIndex>();
+    TDRCanvasBoardLayout& layout = *m_view.m_layout;
+    if (layout.needsLayout())
+        layout.layoutIfNeeded();
+    if (!m_noteRectIndex)
+        m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (m_noteRectIndexIsStale) {
-        self.m_noteRectIndex->rebuild(m_allNoteRects);
+        m_noteRectIndex->rebuild(layout.rects());
         m_noteRectIndexIsStale = false;
     }
     return *m_noteRectIndex;
@@ -272,55 +276,51 @@ const SpatialRectIndex& TDRThoughtGroupView::noteRectIndex() const
 
 // ---- Measuring through the memo ---------------------------------------------------------------------
 
-double TDRThoughtGroupView::measuredHeight(const AttributedString& string, double width) const
-{
-    return heightThroughMemo(MeasuredHeightMemo::Text::attributed(string, width, m_uses10_2CompatibilityTypesetterBehavior));
-}
-
-double TDRThoughtGroupView::measuredHeight(const QString& string, const TextAttributes& attributes, double width) const
+double TDRCanvasBoardLayout::measuredHeight(const AttributedString& string, double width) const
 {
     return heightThroughMemo(
-        MeasuredHeightMemo::Text::plain(string, attributes, width, m_uses10_2CompatibilityTypesetterBehavior));
+        MeasuredHeightMemo::Text::attributed(string, width, m_view.m_uses10_2CompatibilityTypesetterBehavior));
 }
 
-double TDRThoughtGroupView::heightThroughMemo(const MeasuredText& text) const
+double TDRCanvasBoardLayout::measuredHeight(const QString& string, const TextAttributes& attributes, double width) const
 {
-    if (m_textDetailScale) {
+    return heightThroughMemo(
+        MeasuredHeightMemo::Text::plain(string, attributes, width, m_view.m_uses10_2CompatibilityTypesetterBehavior));
+}
+
+double TDRCanvasBoardLayout::heightThroughMemo(const MeasuredText& text) const
+{
+    if (m_view.m_textDetailScale) {
         // Too small to be read where the board is shown: estimated, not laid out.
         if (const std::optional<double> estimate = estimatedTextHeightBelowAPixel(
-                text.measuredString(), text.width, *m_textDetailScale, lineHeightPolicy(text.compatibility)))
+                text.measuredString(), text.width, *m_view.m_textDetailScale, lineHeightPolicy(text.compatibility)))
             return *estimate;
     }
-    auto& self = asked();
-    if (!self.m_heightMemo)
-        self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
-    if (const std::optional<double> height = m_heightMemo->find(text))
+    MeasuredHeightMemo& memo = this->memo();
+    if (const std::optional<double> height = memo.find(text))
         return *height;
     if (m_deferredMeasurements) {
         // Measured with the rest of the pass (the note is laid out again then), or after the
         // first frame.
         if (m_deferredMeasurements->gathering) {
-            m_heightMemo->gather(*m_deferredMeasurements->gathering, text);
+            memo.gather(*m_deferredMeasurements->gathering, text);
             ++m_deferredMeasurements->gathered;
         } else {
             m_deferredMeasurements->texts.push_back(text);
         }
         return m_deferredMeasurements->estimates ? estimatedHeight(text) : std::numeric_limits<double>::quiet_NaN();
     }
-    return m_heightMemo->height(text);
+    return memo.height(text);
 }
 
-double TDRThoughtGroupView::drawingWidthThroughMemo(const MeasuredText& text) const
+double TDRCanvasBoardLayout::drawingWidthThroughMemo(const MeasuredText& text) const
 {
-    auto& self = asked();
-    if (!self.m_heightMemo)
-        self.m_heightMemo = std::make_shared<MeasuredHeightMemo>();
-    return m_heightMemo->drawingWidth(text);
+    return memo().drawingWidth(text);
 }
 
-MeasuredText TDRThoughtGroupView::measuredText(const AttributedString& string) const
+MeasuredText TDRCanvasBoardLayout::measuredText(const AttributedString& string) const
 {
-    return MeasuredText::attributed(string, 0.0, m_uses10_2CompatibilityTypesetterBehavior);
+    return MeasuredText::attributed(string, 0.0, m_view.m_uses10_2CompatibilityTypesetterBehavior);
 }
 
 } // namespace tdr

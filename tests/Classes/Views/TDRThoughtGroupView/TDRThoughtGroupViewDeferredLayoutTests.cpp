@@ -2,6 +2,7 @@
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
 #include "NoteGeometryTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,7 @@ TEST(ThoughtGroupViewDeferredLayout, NotesInViewAreExactAtOnceAndTheRestOnceCont
 // exact already changes nothing.
 TEST(ThoughtGroupViewDeferredLayout, SmallBoardsAreMeasuredAtOnce)
 {
-    ScrolledBoard small(largeBoard(int(View::deferredMeasuringThreshold)), true);
+    ScrolledBoard small(largeBoard(int(TDRCanvasBoardLayout::deferredMeasuringThreshold)), true);
     EXPECT_FALSE(small.canvas->hasProvisionalLayout());
     const std::vector<QRectF> rects = small.canvas->allNoteRects();
     small.canvas->completeLayout();

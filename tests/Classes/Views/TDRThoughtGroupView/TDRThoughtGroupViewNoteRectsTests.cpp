@@ -1,6 +1,7 @@
 #include "NoteGeometryTestSupport.h"
 #include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/TextMeasurement.h"
 
@@ -83,8 +84,8 @@ TEST(ThoughtGroupViewNoteRects, OriginsRoundHalvesAwayFromZeroThenStopAtZero)
         {QRectF(1e6 + 0.5, 3, 0, 0), QRectF(1e6 + 1, 3, 0, 0)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(b.canvas.adjustRectForVisibleArea(c.in), c.out) << c.in.x() << "," << c.in.y();
-    EXPECT_FALSE(b.canvas.adjustRectForVisibleArea(std::nullopt));
+        EXPECT_EQ(b.canvas.layout().adjustRectForVisibleArea(c.in), c.out) << c.in.x() << "," << c.in.y();
+    EXPECT_FALSE(b.canvas.layout().adjustRectForVisibleArea(std::nullopt));
 
     b.source->answers[0] = Answers{.isShape = true, .shapeHeight = 33.3};
     EXPECT_EQ(b.canvas.rectForNote(0, QRectF(-12.6, 5.5, 200.7, 0), false), QRectF(0, 6, 200.7, 33.3));
@@ -202,7 +203,7 @@ TEST(ThoughtGroupViewNoteRects, FittedWidthsAreTheWidestLineRoundedUp)
     const AttributedString text = pinnedText("short\n" + sentence);
     const double widest = widthForDrawing(text, false, false);
     ASSERT_NE(widest, std::ceil(widest));
-    EXPECT_EQ(b.canvas.autoFittedWidth(text), std::ceil(widest));
+    EXPECT_EQ(b.canvas.layout().autoFittedWidth(text), std::ceil(widest));
     EXPECT_EQ(b.canvas.widthForNote(text, 0), std::ceil(widest) + 16);
     EXPECT_EQ(b.canvas.widthForNote(text, 100), 100.0) << "capped";
     EXPECT_EQ(b.canvas.widthForNote(text, 10), 20.0) << "the floor of 20 comes after the cap";
@@ -211,7 +212,7 @@ TEST(ThoughtGroupViewNoteRects, FittedWidthsAreTheWidestLineRoundedUp)
     AttributedString indented = text;
     indented.addAttributes(TextAttributes{.paragraphStyle = ParagraphStyle{.firstLineHeadIndent = 12.3}},
                            NSRange{0, 3});
-    EXPECT_EQ(b.canvas.autoFittedWidth(indented), std::ceil(widthForDrawing(indented, false, false) + 12.3))
+    EXPECT_EQ(b.canvas.layout().autoFittedWidth(indented), std::ceil(widthForDrawing(indented, false, false) + 12.3))
         << "the first character's first-line indent is added";
 
     // A note fitted this way keeps its lines.

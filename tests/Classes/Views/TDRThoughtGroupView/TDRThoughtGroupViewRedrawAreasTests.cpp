@@ -1,5 +1,7 @@
 #include "NoteGeometryTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -54,22 +56,22 @@ TEST(ThoughtGroupViewRedrawAreas, ConnectedNotesJoinTheArea)
 
     QRectF area = start;
     source->answers[0] = Answers{.connections = std::optional<IndexSet>()};
-    canvas.rectIncludingConnectedNotes(0, area);
+    canvas.layout().rectIncludingConnectedNotes(0, area);
     EXPECT_EQ(area, start) << "no connections";
 
     source->answers[0] = Answers{.connections = IndexSet{1, 3, 9}};
-    canvas.rectIncludingConnectedNotes(0, area);
+    canvas.layout().rectIncludingConnectedNotes(0, area);
     EXPECT_EQ(area, QRectF(20, 20, 90, 390)) << "up to (110, 410); 9 has no rectangle";
 
     // A set naming every index there is costs no more than the notes.
     area = start;
     source->answers[0] = Answers{.connections = IndexSet::fromRange(0, std::numeric_limits<qint64>::max() - 1)};
-    canvas.rectIncludingConnectedNotes(0, area);
+    canvas.layout().rectIncludingConnectedNotes(0, area);
     EXPECT_EQ(area, QRectF(0, 0, 310, 410));
 
     View alone;
     area = start;
-    alone.rectIncludingConnectedNotes(0, area);
+    alone.layout().rectIncludingConnectedNotes(0, area);
     EXPECT_EQ(area, start) << "no data source";
 }
 
@@ -93,7 +95,7 @@ TEST(ThoughtGroupViewRedrawAreas, AMovedShapeRedrawsWhatLayOnItAndWhatItNowCover
 
     QRectF area = newRect.united(oldRect).adjusted(-20, -20, 20, 20);
     const QRectF before = area;
-    canvas.rectIncludingIntersectingNotes(0, oldRect, area);
+    canvas.layout().rectIncludingIntersectingNotes(0, oldRect, area);
     // The items met: 1 and 2 (under the old place) and the shape itself (its new place), their
     // drawn bounds with the margins of rectForNotes.
     EXPECT_EQ(area, canvas.rectForNotes(IndexSet{0, 1, 2}).united(before));
@@ -102,9 +104,9 @@ TEST(ThoughtGroupViewRedrawAreas, AMovedShapeRedrawsWhatLayOnItAndWhatItNowCover
 
     // A text or image note moving over others redraws only its own area.
     area = before;
-    canvas.rectIncludingIntersectingNotes(1, oldRect, area);
+    canvas.layout().rectIncludingIntersectingNotes(1, oldRect, area);
     EXPECT_EQ(area, before);
     // An index without a rectangle changes nothing.
-    canvas.rectIncludingIntersectingNotes(9, oldRect, area);
+    canvas.layout().rectIncludingIntersectingNotes(9, oldRect, area);
     EXPECT_EQ(area, before);
 }

@@ -1,6 +1,7 @@
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
 #include "NoteGeometryTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/MeasuredHeightMemo.h"
@@ -106,7 +107,7 @@ TEST(ThoughtGroupViewTiling, PrintingEndsAtTheNotesAndPreviewsKeepTheirFrame)
     preview.setDataSource(std::make_shared<ScriptedBoardSource>(store));
     EXPECT_EQ(preview.allNoteRects(), (std::vector<QRectF>{QRectF(900, 700, 200, 40)})) << "the cache is rebuilt";
     EXPECT_EQ(preview.boardFrame(), QRectF(0, 0, 300, 200));
-    preview.increaseFrame(QRectF(5000, 5000, 10, 10));
+    preview.layout().increaseFrame(QRectF(5000, 5000, 10, 10));
     EXPECT_EQ(preview.boardFrame(), QRectF(0, 0, 300, 200));
     preview.reloadNote(0, QPointF(4000, 4000), 300);
     EXPECT_EQ(preview.boardFrame(), QRectF(0, 0, 300, 200));

@@ -1,0 +1,234 @@
+#pragma once
+// The board's layout: every note's rectangle by kind, the layout of the whole board (tiling) and
+// of a few notes, the layout that waits for the end of an edit run, the texts measured through the
+// height memo (as one batch, or off screen after the first frame), reload batches and the board
+// frame fitted around the notes. Its settings (padding, default width, rich text, ...) stay the
+// canvas's published properties; the spatial and connection indexes over the rectangles are
+// TDRCanvasNoteIndexes.h.
+#include "Platform/IndexSet.h"
+#include "Protocols/TDRTGVConstants.h"
+
+#include <QPointF>
+#include <QRectF>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QString;
+
+namespace tdr {
+
+class AttributedString;
+class MeasuredHeightMemo;
+struct MeasuredText;
+struct TextAttributes;
+class TDRThoughtGroupView;
+
+class TDRCanvasBoardLayout {
+public:
+    using NoteType = TDRThoughtGroupViewConstants::NoteType;
+
+    explicit TDRCanvasBoardLayout(TDRThoughtGroupView& view);
+    ~TDRCanvasBoardLayout();
+    TDRCanvasBoardLayout(const TDRCanvasBoardLayout&) = delete;
+    TDRCanvasBoardLayout& operator=(const TDRCanvasBoardLayout&) = delete;
+
+    // The laid-out rectangles by index as they stand, a layout still waiting not done (the canvas's
+    // laidOutRects does it first).
+    const std::vector<QRectF>& rects() const { return m_rects; }
+    std::vector<QRectF>& rects() { return m_rects; }
+
+    // ---- Note rectangles and heights (TDRThoughtGroupViewNoteRects.cpp) ---------------------------
+    // A partial rectangle holds a note's stored position and width; its height is ignored.
+
+    // The laid-out rectangle of the note by kind (picture, shape, formatted or plain text; the
+    // edited note follows its editor), its origin rounded and raised to 0. The integral flag
+    // affects pictures only. None when the kind's rule gives none.
+    std::optional<QRectF> rectForNote(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
+    // The same by the note's kind alone, whether or not it is edited.
+    std::optional<QRectF> rectForNoteByKind(qint64 index, const QRectF& partialRect, bool returnsIntegralRect) const;
+    // The width's share of the picture's aspect ratio; integral: origin rounded down, far edges
+    // up. None without a picture, or for one of zero width or without a finite aspect ratio.
+    std::optional<QRectF> rectForImageNote(qint64 index, const QRectF& partialNoteRect, bool returnsIntegralRect) const;
+    // The stored height; 0.7 × the width when that is 0 or less.
+    QRectF rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const;
+    // The measured text plus the vertical padding; an empty text is one line of "H" in the note's
+    // attributes. None without a data source.
+    std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const;
+    std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const;
+    // The editor's frame with the padding around it; it moves sideways only for right or centre
+    // aligned notes the delegate lets move, or on a right-to-left board. None without an editor.
+    std::optional<QRectF> rectForEditedNote(qint64 index, const QRectF& partialNoteRect) const;
+    // Origins rounded to whole points (halves away from zero), then raised to 0; sizes kept.
+    std::optional<QRectF> adjustRectForVisibleArea(const std::optional<QRectF>& rect) const;
+    // The height the note would have at the width, its position and stored width unchanged.
+    double heightForNote(qint64 index, double newWidth) const;
+    // The widest line of the text laid out without a width limit, plus the first-line head indent
+    // of its first character's paragraph style, rounded up to a whole point. The widths are
+    // remembered with the heights (heightMemo()).
+    double autoFittedWidth(const AttributedString& string) const;
+    // autoFittedWidth plus the horizontal padding, capped by `maxWidth` when that is above 0, and
+    // never below 20.
+    double widthForNote(const AttributedString& string, double maxWidth) const;
+    // The text at the note width less the horizontal padding, plus the vertical padding.
+    double heightForNote(const AttributedString& string, double width) const;
+
+    // ---- Measuring through the memo (TDRThoughtGroupViewTiling.cpp) -----------------------------
+
+    // Measured height of note text (padding off, the canvas's line-height policy).
+    double measuredHeight(const AttributedString& string, double width) const;
+    double measuredHeight(const QString& string, const TextAttributes& attributes, double width) const;
+    double heightThroughMemo(const MeasuredText& text) const;
+    // The widest line of the text without a width limit (padding off), through the same memo.
+    double drawingWidthThroughMemo(const MeasuredText& text) const;
+    // Formatted text as the canvas measures it (its line-height policy; no width yet).
+    MeasuredText measuredText(const AttributedString& string) const;
+    // autoFittedWidth and widthForNote of text as the canvas measures it; given its drawing width
+    // (drawingWidthThroughMemo's), when known already.
+    double autoFittedTextWidth(const MeasuredText& text, std::optional<double> drawingWidth = std::nullopt) const;
+    double widthForNoteText(const MeasuredText& text, double maxWidth,
+                            std::optional<double> drawingWidth = std::nullopt) const;
+    // The heights and fitted widths remembered between layouts; none before the first measurement.
+    const MeasuredHeightMemo* heightMemo() const { return m_heightMemo.get(); }
+    // The same, made on first use.
+    MeasuredHeightMemo& memo() const;
+
+    // ---- Reloading and tiling (TDRThoughtGroupViewTiling.cpp) -------------------------------------
+    // reloadData() (with the model's interface): drops the whole selection when any selected index
+    // passed the note count, arms the clip view, tiles, redraws and posts didReloadNotification.
+    void reloadData();
+
+    // Lays every note out into the rectangles (texts measured through the height memo, the ones it
+    // does not know measured as one batch) and sizes the board frame: at least the visible area in
+    // board points, and on screen 30 + defaultNoteWidth beyond the right-most and the bottom-most
+    // note. A static preview keeps its frame.
+    void tile();
+    // Sizes the board frame around the laid-out rectangles (tile's rule).
+    void fitBoardFrameToNotes();
+    // Lays one note out again at the origin and width, grows the frame to hold it and redraws the
+    // area it left and took (20 points around), its connected notes and, for a shape, the items
+    // over it. An index outside the laid-out notes reloads the whole board.
+    void reloadNote(qint64 index, QPointF newPosition, double width);
+    // Many notes at once (TDRThoughtGroupViewRelaidNotes.cpp): one frame change, one redraw.
+    void reloadNotesAt(const std::vector<qint64>& indexes, const std::vector<QPointF>& positions,
+                       const std::vector<double>& widths);
+    double relaidHeightOfNote(qint64 index, double width) const;
+    // The rectangle reloadNote gives the note at the origin and width.
+    QRectF relaidRectOfNote(qint64 index, QPointF origin, double width) const;
+    // Lays out the notes at the indexes again (from their positions, widths and texts) and redraws
+    // where they were and are; the whole board when the count changed, a layout is provisional or
+    // more than an eighth of the board is asked for.
+    void reloadNotes(const IndexSet& indexes);
+    // Measures the texts of the notes at the indexes (at their widths) that are not measured yet,
+    // as one batch, so laying those notes out one by one afterwards measures nothing.
+    void measureNotes(const IndexSet& indexes);
+    // Notes that entered or left the board, or whose connections changed
+    // (TDRThoughtGroupViewNoteListChanges.cpp): the rectangles, the spatial and connection
+    // indexes and the shape cache follow the shift at once; only those notes are laid out when
+    // next asked, with the result of a whole layout. False (nothing changed) where the canvas
+    // cannot follow: an edit under way, a provisional layout, an open reload batch, or
+    // rectangles that do not match the board before the change.
+    bool notesWereInserted(const IndexSet& indexes);
+    bool notesWereRemoved(const IndexSet& indexes);
+    bool connectionsDidChange(const IndexSet& indexes);
+    // After a scale change (TDRThoughtGroupViewFrameFollowUp.cpp): the frame and the pointer's
+    // note, without laying the notes out again.
+    void followScale();
+
+    // ---- Redraw areas (TDRThoughtGroupViewRedrawAreas.cpp) ------------------------------------------
+
+    // Widens `rect` by the laid-out rectangles of the note's connected notes.
+    void rectIncludingConnectedNotes(qint64 index, QRectF& rect) const;
+    // For a background shape, widens `rect` by the drawn bounds of every item meeting its old or
+    // its new (laid-out) rectangle.
+    void rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const;
+
+    // ---- Layout that waits (TDRThoughtGroupViewDeferredLayout.cpp) ---------------------------------
+    // A change inside an edit run (an undo group, a command, an event) asks for its layout with
+    // setNeedsLayout; the run's end does it once through layoutIfNeeded. Reading the geometry
+    // (laidOutRects, the spatial index, the board frame, painting) does it at once, so nothing sees
+    // a stale layout. The selection is trimmed to the notes at once.
+    void setNeedsLayout();
+    void setNeedsLayout(const IndexSet& indexes);
+    void layoutIfNeeded();
+    bool needsLayout() const
+    {
+        return m_deferredLayout.whole || !m_deferredLayout.notes.isEmpty() || m_deferredLayout.listChanged;
+    }
+    // Notes left or entered, heard by the canvas, and laid out when next asked: the whole board
+    // need not be.
+    bool waitsForNoteListOnly() const
+    {
+        return m_deferredLayout.listChanged && !m_deferredLayout.whole && m_rects.size() == size_t(noteCount());
+    }
+
+    // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
+    void increaseFrame(const QRectF& rect);
+
+    // ---- Measuring notes off screen later (TDRThoughtGroupViewTiling.cpp) ------------------------
+    // A large board shows sooner when the notes that cannot show are measured after its first
+    // frame. With this on, a layout that finds more than deferredMeasuringThreshold texts without
+    // a height measures only those of the notes that can reach into the visible area (their
+    // horizontal extent meets it and their top lies above its bottom); the others are laid out
+    // with a provisional height from their text's length until completeLayout() measures them
+    // and reloads, which the canvas runs by itself once control is back in the event loop. A
+    // layout inside an edit run of the canvas's undo manager (a command, an undo, a redo) is
+    // exact: the stacks it moves follow the heights it reads. Off by default: every layout is then
+    // exact when it returns.
+    bool measuresOffscreenNotesLater() const { return m_measuresOffscreenNotesLater; }
+    void setMeasuresOffscreenNotesLater(bool later) { m_measuresOffscreenNotesLater = later; }
+    static constexpr size_t deferredMeasuringThreshold = 200;
+    // Some laid-out rectangles hold provisional heights.
+    bool hasProvisionalLayout() const { return m_hasProvisionalLayout; }
+    // Lays the board out exactly (measuring every text still missing) and reloads; nothing when
+    // no rectangle is provisional.
+    void completeLayout();
+
+    // Reloads asked for while a batch is open are made once, when the outermost batch closes
+    // (setting up a canvas sets many properties that each reload). Whatever needs the layout
+    // meanwhile sees the one before the batch. TDRThoughtGroupView::ReloadBatch opens and closes
+    // one; the canvas may go while a batch is open.
+    void openReloadBatch() { ++m_reloadBatchDepth; }
+    void closeReloadBatch();
+
+private:
+    struct DeferredLayout {
+        bool whole = false;
+        IndexSet notes;
+        // Notes that entered or left, or whose connections changed, since the last layout: the
+        // frame, the tracking areas and the whole view follow once they are laid out.
+        bool listChanged = false;
+        // Of `notes`, those whose connections are to be filed anew.
+        IndexSet connections;
+    };
+    // While tiling gathers the texts to measure as one batch (TDRThoughtGroupViewDeferredMeasurements.h).
+    struct DeferredMeasurements;
+
+    qint64 noteCount() const;
+    bool canFollowNoteListChange() const;
+    // Lays out the notes that entered or changed their connections, then what a layout of the
+    // whole board would do after them.
+    void layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections);
+    void dropSelectionPastTheNotes();
+    // A provisional height for a text not measured yet: its length in lines of its first font.
+    static double estimatedHeight(const MeasuredText& text);
+
+    TDRThoughtGroupView& m_view;
+    std::vector<QRectF> m_rects;
+    DeferredLayout m_deferredLayout;
+    // Heights measured for the board's texts, kept between layouts.
+    mutable std::shared_ptr<MeasuredHeightMemo> m_heightMemo;
+    DeferredMeasurements* m_deferredMeasurements = nullptr;
+    // Measuring notes off screen later: whether the last layout holds provisional heights, and
+    // whether completeLayout() is on its way.
+    bool m_measuresOffscreenNotesLater = false;
+    bool m_hasProvisionalLayout = false;
+    bool m_layoutCompletionScheduled = false;
+    // Open reload batches, and whether one of them was asked to reload.
+    int m_reloadBatchDepth = 0;
+    bool m_reloadBatchWantsReload = false;
+};
+
+} // namespace tdr
