@@ -4,6 +4,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -91,8 +92,8 @@ bool TDRThoughtGroupView::notesWereRemoved(const IndexSet& removed)
     else
         m_noteRectIndexIsStale = true;
     eraseFromConnectionIndex(removed);
-    if (m_backgroundShapeIndicesCache)
-        m_backgroundShapeIndicesCache = afterRemoving(*m_backgroundShapeIndicesCache, removed);
+    if (std::optional<IndexSet>& shapeCache = m_backgroundShapes->shapeCache())
+        shapeCache = afterRemoving(*shapeCache, removed);
     m_deferredLayout.notes = afterRemoving(m_deferredLayout.notes, removed);
     m_deferredLayout.connections = afterRemoving(m_deferredLayout.connections, removed);
     m_deferredLayout.listChanged = true;
@@ -122,12 +123,12 @@ bool TDRThoughtGroupView::notesWereInserted(const IndexSet& inserted)
     else
         m_noteRectIndexIsStale = true;
     openInConnectionIndex(inserted);
-    if (m_backgroundShapeIndicesCache) {
-        IndexSet shapes = afterInserting(*m_backgroundShapeIndicesCache, inserted);
+    if (std::optional<IndexSet>& shapeCache = m_backgroundShapes->shapeCache()) {
+        IndexSet shapes = afterInserting(*shapeCache, inserted);
         for (const qint64 index : inserted)
             if (m_dataSource->isBackgroundShapeAtIndex(*this, index))
                 shapes.insert(index);
-        m_backgroundShapeIndicesCache = std::move(shapes);
+        shapeCache = std::move(shapes);
     }
     m_deferredLayout.notes = afterInserting(m_deferredLayout.notes, inserted).united(inserted);
     m_deferredLayout.connections = afterInserting(m_deferredLayout.connections, inserted).united(inserted);

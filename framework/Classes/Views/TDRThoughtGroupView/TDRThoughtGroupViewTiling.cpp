@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -55,7 +56,7 @@ void TDRThoughtGroupView::tile()
     m_accessibility->dropElements();
     m_connectionIndex.reset();
     m_allNoteRects.clear();
-    m_backgroundShapeIndicesCache.reset();
+    m_backgroundShapes->dropShapeCache();
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (!m_heightMemo)
@@ -138,7 +139,7 @@ void TDRThoughtGroupView::tile()
         }
     }
     m_heightMemo->endPass();
-    m_backgroundShapeIndicesCache = canvasindexes::fromSorted(shapes);
+    m_backgroundShapes->setShapeCache(canvasindexes::fromSorted(shapes));
     fileLaidOutNotes();
     fitBoardFrameToNotes();
     updateTrackingAreas();
