@@ -35,7 +35,7 @@ void TDRThoughtGroupView::setAllNoteRects(std::vector<QRectF> rects)
     m_layout->rects() = std::move(rects);
     m_noteIndexes->markNoteRectIndexStale();
     m_noteIndexes->dropConnectionIndex();
-    m_backgroundShapeIndicesCache.reset();
+    dropBackgroundShapeCache();
 }
 
 std::optional<QRectF> TDRThoughtGroupView::rectForNote(qint64 index, const QRectF& partialRect,

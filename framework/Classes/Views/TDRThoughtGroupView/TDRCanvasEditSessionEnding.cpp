@@ -3,6 +3,7 @@
 // whether Return ends the edit).
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAutoFit.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -163,19 +164,19 @@ void TDRCanvasEditSession::writeBackEditedText(TDRNoteEditor& editor, qint64 ind
 
     // A growing text is fitted before it is stored, a shrinking one after.
     const auto store = [&](const TextValue& value, const auto& write) {
-        const bool willShrink = m_view.autosizingWillShrinkNoteToFit(index, value);
+        const bool willShrink = m_view.autoFit().autosizingWillShrinkNoteToFit(index, value);
         const bool fits = m_view.autoSizesNotes() && !handleClick;
         if (fits && !willShrink)
-            m_view.autoFitNote(index, value);
+            m_view.autoFit().autoFitNote(index, value);
         write();
         if (fits && willShrink)
-            m_view.autoFitNote(index, value);
+            m_view.autoFit().autoFitNote(index, value);
     };
     const auto fitAfterFontSizeChange = [&](const TextValue& value) {
         if (!m_noteEditorFontSizeDidChangeWhileEditing)
             return;
         if (m_view.autoSizesNotes())
-            m_view.autoFitNote(index, value);
+            m_view.autoFit().autoFitNote(index, value);
         m_noteEditorFontSizeDidChangeWhileEditing = false;
     };
 

@@ -3,6 +3,7 @@
 // canvas when nothing is selected.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteOrders.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/Agnostic.h"
 #include "Platform/NSRange.h"
@@ -40,7 +41,8 @@ void TDRCanvasKeyboardMoves::move(TextDirection direction, bool modifyingSelecti
     if (next == -1 && m_view.hasSelection()) {
         // The note after the selection's furthest one in the direction's order of the whole board;
         // that note itself when nothing follows it.
-        const qint64 furthest = noteOrNone(m_view.furthestNoteIndex(direction, m_view.selectedNoteIndexes()));
+        const qint64 furthest =
+            noteOrNone(m_view.noteOrders().furthestNoteIndex(direction, m_view.selectedNoteIndexes()));
         if (furthest >= 0) {
             const std::vector<qint64> order = m_view.indexArray(m_view.allNoteIndexes(), direction);
             const auto found = std::find(order.begin(), order.end(), furthest);
@@ -49,7 +51,7 @@ void TDRCanvasKeyboardMoves::move(TextDirection direction, bool modifyingSelecti
         }
     } else if (next == -1) {
         // Nothing selected: start from the far side, against the arrow.
-        next = noteOrNone(m_view.furthestNoteIndex(opposite(direction), m_view.allNoteIndexes()));
+        next = noteOrNone(m_view.noteOrders().furthestNoteIndex(opposite(direction), m_view.allNoteIndexes()));
     }
     if (next < 0)
         return;

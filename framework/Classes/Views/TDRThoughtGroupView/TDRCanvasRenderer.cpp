@@ -5,6 +5,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Extensions/BezierPathShapes.h"
@@ -174,7 +175,7 @@ void TDRCanvasRenderer::draw(const QRectF& dirtyRect)
     const IndexSet nearby = m_view.indexesOfItems(
         grown(clipRect, TDRThoughtGroupView::noteDrawingPadding + boundsAllowance), NoteType::all);
     const TDRThoughtGroupView::DrawingOrder shapes
-        = m_view.backgroundShapeIndexesInDrawingOrderInfo(m_view.backgroundShapeIndexes());
+        = m_view.backgroundShapeIndexesInDrawingOrderInfo(m_view.m_backgroundShapes->backgroundShapeIndexes());
     TDRThoughtGroupView::DrawingOrder notes = m_view.noteIndexesInDrawingOrder(nearby);
     // A data source that keeps the drawing order answers the whole board's.
     const bool wholeOrder = notes.foundIndexes.isEmpty() && !notes.indexesInDrawingOrder.empty();

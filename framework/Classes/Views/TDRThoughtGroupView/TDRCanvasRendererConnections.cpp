@@ -2,6 +2,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Extensions/ArrowHeads.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/BezierPathShapes.h"
@@ -49,10 +50,11 @@ bool TDRCanvasRenderer::isConnectionFaded(qint64 a, qint64 b)
 {
     // A note meeting a faded shape counts as faded too; the shapes are asked only when needed,
     // and not at all on a board none of whose shapes is faded.
-    const auto faded = [this](qint64 index) {
+    const TDRCanvasBackgroundShapes& shapes = *m_view.m_backgroundShapes;
+    const auto faded = [this, &shapes](qint64 index) {
         if (m_view.m_delegate && m_view.m_delegate->fadeNoteAtIndex(m_view, index))
             return true;
-        return m_view.mayAnyBackgroundShapeBeFaded() && m_view.backgroundShapeInfoForNote(index).isFaded;
+        return shapes.mayAnyBackgroundShapeBeFaded() && shapes.backgroundShapeInfoForNote(index).isFaded;
     };
     return faded(a) && faded(b);
 }

@@ -28,7 +28,10 @@
 // TDRCanvasKeyboard (the keys, the key table, the keyboard commands, menu validation),
 // TDRCanvasBoardLayout (note rectangles, tiling, the layout that waits, measuring through the
 // height memo, reload batches), TDRCanvasNoteIndexes (the spatial and connection indexes over the
-// rectangles, the rectangle questions).
+// rectangles, the rectangle questions), TDRCanvasBackgroundShapes (the shape cache, the shapes'
+// drawing order, stuck items, shape info), TDRCanvasAutoFit (auto-fit, its measures and
+// predicates), TDRCanvasHitTesting (hit tests of notes, handles and connections),
+// TDRCanvasNoteOrders (orders by direction, nearness, clusters).
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingOptions.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
@@ -87,13 +90,17 @@ class SpatialRectIndex;
 class TDRAccessibilityElement;
 class TDRCanvasAccessibility;
 class TDRCanvasBoardLayout;
+class TDRCanvasAutoFit;
+class TDRCanvasBackgroundShapes;
 class TDRCanvasDragAndDrop;
 class TDRCanvasEditSession;
+class TDRCanvasHitTesting;
 class TDRCanvasHover;
 class TDRCanvasKeyboard;
 class TDRCanvasKeyboardMoves;
 class TDRCanvasMousePress;
 class TDRCanvasNoteIndexes;
+class TDRCanvasNoteOrders;
 class TDRCanvasRenderer;
 class TDRCanvasResizing;
 class TDRCanvasSelection;
@@ -669,35 +676,19 @@ public:
     // Every item: the background shapes' drawing order, then the text and image notes'.
     std::vector<qint64> allItemIndexesInDrawingOrder() const;
 
-    // ---- Background shapes and stuck items (TDRThoughtGroupViewBackgroundShapes.cpp) --------------
-    // Read from the last layout: an index allNoteRects does not hold answers none, -1 or the empty
-    // set. A frame overlaps another when they share positive area (touching is not enough), and
-    // contains another that lies on or inside its edges.
+    // ---- Background shapes and stuck items (TDRCanvasBackgroundShapes.h, forwarded) ---------------
 
-    // The notes overlapping the shape and the shapes it contains that are drawn after it, as the
-    // data source widens them (whole stacks); the empty set for a shape with nothing on it. None
-    // for an index that is not a shape, a shape that is not sticky (unless the flag treats every
-    // shape as sticky), a board without shapes, or a shape without a laid-out frame. With the flag
-    // left out this is also the application's form (none standing for nil).
+    // The shape cache, the shapes' drawing order, stuck items and the shapes behind a note.
+    TDRCanvasBackgroundShapes& backgroundShapes() const;
     std::optional<IndexSet> indexesOfItemsStuckToBackgroundShape(qint64 index, bool treatAllShapesAsSticky = false) const override;
-    // The set with the items stuck to each of its shapes added, one level deep.
+    // Adds the items stuck to the set's shapes; see TDRCanvasBackgroundShapes.
     IndexSet indexesIncludingItemsStuckToShapes(const IndexSet& from, bool treatAllShapesAsSticky = false) const;
-    // The front-most shape (drawing order) that contains the note when the note is a shape, or
-    // overlaps it otherwise; -1 for none.
     qint64 indexOfBackgroundShapeEnclosingNote(qint64 index) const override;
-    // The shapes behind a text or picture note: those containing or overlapping it, up to the
-    // first faded one (backgroundShapeInfo); empty for a shape.
     IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const override;
-    // The shapes whose frame meets the rectangle (edges count).
+    // The shapes meeting the rectangle; see TDRCanvasBackgroundShapes.
     IndexSet indexesOfBackgroundShapes(const QRectF& intersecting) const;
-    // The laid-out shapes whose position, as the data source reports it, equals the point exactly;
-    // none without a data source.
     IndexSet indexesOfBackgroundShapes(QPointF position) const override;
-    // The union of the notes' laid-out frames, grown by up to 10 points on each side, never past
-    // the board's left or top edge; the zero rectangle for no laid-out note.
     QRectF backgroundShapeRectEnclosingNotes(const IndexSet& indexes) const override;
-    // The same around a union of frames already made.
-    static QRectF backgroundShapeRectAround(const QRectF& enclosing);
 
     // ---- Starting, font sizes and ending an edit in place (TDRCanvasEditSession.h, forwarded;
     //      scrolling: ...Scrolling.cpp) -----------------------------------------------------------
@@ -754,68 +745,38 @@ public:
     bool scrollRectToVisible(const QRectF& rect);
     void scrollPoint(QPointF point);
 
-    // ---- Orders of notes (TDRThoughtGroupViewNoteOrders.cpp) --------------------------------------
-    // Read from rectOfNoteAtIndex: a note not laid out yet counts as the zero rectangle at the
-    // origin, and members that name neither a note nor a laid-out rectangle take no part. Keys
-    // compare exactly. The published forms of these members take and answer the same values, so
-    // they are these members; the direction order's text-movement form is indexArrayFromIndexes
-    // (bridged face).
+    // ---- Orders of notes (TDRCanvasNoteOrders.h, forwarded) --------------------------------------------
 
-    // The notes ordered for a direction, the furthest in that direction last. X is the left edge,
-    // the right edge on a right-to-left board. left: X descending, then bottom ascending; right:
-    // X ascending, then top descending; top: top descending, then right descending (right to
-    // left: left ascending); bottom (reading order): top ascending, then left ascending (right
-    // to left: right descending); none keeps index order. Ties keep index order.
+    // Orders along a direction, by nearness and by clusters, read from the laid-out frames.
+    TDRCanvasNoteOrders& noteOrders() const;
     std::vector<qint64> indexArray(const IndexSet& indexes, TextDirection direction) const override;
-    // The last note of that order, NSNotFound for none; and its four named forms.
-    qint64 furthestNoteIndex(TextDirection direction, const IndexSet& within) const;
+    // The last note of the direction order; see TDRCanvasNoteOrders::furthestNoteIndex.
     qint64 leftMostNoteIndex(const IndexSet& fromNotesAt) const;
     qint64 rightMostNoteIndex(const IndexSet& fromNotesAt) const;
     qint64 topMostNoteIndex(const IndexSet& fromNotesAt) const override;
     qint64 bottomMostNoteIndex(const IndexSet& fromNotesAt) const override;
-    // The notes other than `orderedByProximityToNoteAt`, nearest first by the distance between
-    // top-left corners; equal distances keep index order.
     std::vector<qint64> noteIndexes(const IndexSet& indexes, qint64 orderedByProximityToNoteAt) const override;
-    // The data source's connections of the note; none without a data source or an answer.
-    std::optional<IndexSet> indexesOfNotesConnectedToNote(qint64 index) const;
-    // The notes in reading order, each followed by its connected notes among them, nearest
-    // first, and theirs in turn; then as the data source regroups them (its stacks), when it
-    // answers any.
+    // Reading order, clusters kept together; see TDRCanvasNoteOrders::indexArrayOfNotesOrdered.
     std::vector<qint64> indexArrayOfNotesOrdered(const IndexSet& byClusters) const;
 
     // ---- Find (TDRThoughtGroupViewFindOperation.h/.cpp) --------------------------------------------
 
     // One search of the notes for the find panel.
     class FindOperation;
-    // The searchable text of a note: the plain text of the data source's formatted text
-    // (`useAttributedMethod`) or its plain text; empty without a data source. The note being
-    // edited answers the editor's current text.
-    QString stringForFindForNote(qint64 index, bool useAttributedMethod) const;
 
-    // ---- Hit testing (TDRThoughtGroupViewHitTesting.cpp, ...ConnectionHitTesting.cpp) -------------
-    // Points are board points. A point lies in a rectangle as rectContainsPoint (RectRelations.h)
-    // says: the left and top edges belong to it, the right and bottom edges do not, and an empty
-    // rectangle holds none. Indexes without a laid-out rectangle are never found or read.
+    // ---- Hit testing (TDRCanvasHitTesting.h, forwarded) ----------------------------------------------
 
     // How far a jagged or cloud border widens a note's mouse area on the left and on the right.
     static constexpr double mouseAreaBorderAllowance = 10.0;
 
-    // The front-most item holding the point in its mouse area (trackingAreaForNote) or, without
-    // the flag, its laid-out rectangle: every text or image note before every background shape,
-    // and within each the later-drawn first. -1 for none. Only the items the spatial index finds
-    // near the point are looked at.
+    // The hit tests of notes, their handles and connections (board points).
+    TDRCanvasHitTesting& hitTesting() const;
+    // The front-most item under the point; see TDRCanvasHitTesting::indexOfNote.
     qint64 indexOfNote(QPointF point, bool checkMouseTrackingArea = false) const;
     // The message form of indexOfNote(point).
     qint64 indexOfNoteAtPoint(QPointF point) const { return indexOfNote(point); }
-    // The handle of the note under the point, tried as left, right, then (image notes and
-    // shapes) top, bottom, then (shapes) topLeft, topRight, bottomLeft, bottomRight; none
-    // otherwise.
+    // The handle under the point, and one handle's rectangle; see TDRCanvasHitTesting.
     ResizeType resizingTypeForNote(qint64 index, QPointF point) const;
-    // One handle of a note, laid in its mouse area: side strips twice the horizontal padding wide
-    // and as tall as the area, top and bottom strips twice the vertical padding tall and as wide;
-    // corners min(W / 2, 16) by min(H / 2, 16) of the laid-out size W × H. A shape's strips stop
-    // where its corners begin. The zero rectangle for none and for a handle the kind of note
-    // lacks (text notes have the sides, image notes the sides, top and bottom).
     QRectF resizingHandleRectForNote(ResizeType type, qint64 index) const;
 
     // The part of a connection a point is tested against.
@@ -827,11 +788,7 @@ public:
         qint64 nearestNoteIndex = -1;
         friend bool operator==(const ConnectionHit&, const ConnectionHit&) = default;
     };
-    // The first connection, walking the notes and then their connections in ascending order (each
-    // pair once), whose line or label holds the point; only pairs whose laid-out rectangles'
-    // union holds it are tested. A line is hit within 2 points of its drawn segment, or within 5
-    // points across (sideways for a vertical line, vertically otherwise) of the whole straight
-    // line; a label where it is drawn. Nothing without a data source.
+    // The connection whose line or label is under the point; see TDRCanvasHitTesting::indexesOfNotes.
     ConnectionHit indexesOfNotes(QPointF point, ConnectionElement element) const;
     ConnectionHit indexesOfNotesForConnectingLineClicked(QPointF point) const
     {
@@ -841,7 +798,23 @@ public:
     {
         return indexesOfNotes(point, ConnectionElement::label);
     }
-    // ---- Auto-fit (TDRThoughtGroupViewAutoFit.cpp, ...AutoFitPredicates.cpp) ------------------------
+    // ---- Auto-fit (TDRCanvasAutoFit.h, forwarded) --------------------------------------------------
+
+    // Auto-fit's own code, its measures and its predicates.
+    TDRCanvasAutoFit& autoFit() const;
+    // The document's undo manager, which the owner gives the canvas; the bulk fit groups its edits
+    // there and the command names them. None: no group, no name.
+    const std::shared_ptr<UndoManager>& undoManager() const { return m_undoManager; }
+    void setUndoManager(std::shared_ptr<UndoManager> undoManager) { m_undoManager = std::move(undoManager); }
+    void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) override;
+    // The "Auto Fit Notes" command; see TDRCanvasAutoFit::autoFitSelectedNotes.
+    void autoFitSelectedNotes(const ValidatedUserInterfaceItem* sender = nullptr);
+    bool isAutoFittedItemAtIndex(qint64 index) const override;
+    IndexSet autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const override;
+    std::optional<std::vector<qint64>> storedShapeDrawingOrder(const IndexSet& shapes) const override;
+    std::optional<QString> storedLayoutRules() const override;
+    bool isSingleLineAutoFittedNote(qint64 index) const override;
+    bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 
     // ---- Double click and interactive resize (TDRCanvasResizing.h, forwarded) ----------------------
 
@@ -857,57 +830,6 @@ public:
     void continueResizingNote(const QMouseEvent& event);
     void endResizingNote();
     qint64 resizingNoteIndex() const;
-    // Sizes go back through the data source (setWidth, setSize), so every fit is an undoable edit
-    // of the owner's. Text is measured as the board lays it out: padding 0, the canvas's
-    // line-height policy, the note's text attributes for plain text. A note's "fitted width" is
-    // widthForNote(text, 0); its height at a width W is the text's height at W less the
-    // horizontal padding, plus the vertical padding; its unwrapped height the same with no width
-    // limit (one line per paragraph).
-
-    // The document's undo manager, which the owner gives the canvas; the bulk fit groups its edits
-    // there and the command names them. None: no group, no name.
-    const std::shared_ptr<UndoManager>& undoManager() const { return m_undoManager; }
-    void setUndoManager(std::shared_ptr<UndoManager> undoManager) { m_undoManager = std::move(undoManager); }
-
-    // The bulk fit (TDRThoughtGroupViewInterface): text notes to their text without one trailing
-    // line feed (capped by maxWidth when above 0; a note already that wide is not asked), then,
-    // after a reload, background shapes front-most first to the rectangle enclosing their stuck
-    // items, each laid out again before the next. One undo group; reloads at the end. Pictures
-    // and indexes without a laid-out rectangle are passed over. Only the refusal beep when the
-    // board is locked, a static preview and the set is empty, all three; nothing without a data
-    // source.
-    void autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth) override;
-    // The "Auto Fit Notes" command: the selected notes, the step named "Auto Fit Notes". On a
-    // locked board or a static preview only the refusal beep.
-    void autoFitSelectedNotes(const ValidatedUserInterfaceItem* sender = nullptr);
-    // Fits the note to the text about to be committed, with isAutoSizingNote raised around the
-    // width request: a one-line note (its height at its width is its unwrapped height) takes the
-    // text's fitted width; a note more than 3 points taller than its unwrapped text takes
-    // defaultNoteWidth, formatted text only when it is laid out at defaultNoteWidth and stored
-    // narrower. Nothing when autoSizesNotes is off, the board is locked or a static preview, or
-    // for an index without a laid-out rectangle. None counts as an empty plain text.
-    void autoFitNote(qint64 index, const std::optional<TextValue>& textValue);
-    // Whether that fit makes the note narrower than the width its data source holds: only for a
-    // text that keeps its lines at the note's width; a stored width of 0 always counts. False for
-    // none or an index without a laid-out rectangle.
-    bool autosizingWillShrinkNoteToFit(qint64 index, const std::optional<TextValue>& textValue) const;
-
-    // (Predicates.) As the notes are stored (storedRectOfNoteAtIndex): a text note whose stored
-    // width and fitted width (text without one trailing line feed) agree once rounded down, or a
-    // background shape whose size agrees so with the rectangle enclosing its stuck items
-    // (anywhere); false for pictures, shapes carrying nothing and indexes without a note. A shape
-    // alone reads every note's stored frame: many are asked together through autoFittedShapes.
-    bool isAutoFittedItemAtIndex(qint64 index) const override;
-    IndexSet autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const override;
-    // The shapes' drawing order; the items on a shape are widened by the data source, which for a
-    // board's coordinator is the data store's stacks.
-    std::optional<std::vector<qint64>> storedShapeDrawingOrder(const IndexSet& shapes) const override;
-    // Rich text only: the line-height policy, the padding, the text direction, the text system's
-    // default font and the user's font changes (a plain-text board takes each note's attributes
-    // from its delegate).
-    std::optional<QString> storedLayoutRules() const override;
-    bool isSingleLineAutoFittedNote(qint64 index) const override;
-    bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const override;
 
     // ---- Movement mode, keyboard moves (TDRCanvasKeyboardMoves.h, forwarded) and deleting
     //      (...Deleting.cpp) --------------------------------------------------------------------------
@@ -1464,22 +1386,6 @@ private:
     // The note editor's frame in board points.
     QRectF noteEditorFrame() const;
 
-    // Auto-fit's measures (TDRThoughtGroupViewAutoFit.cpp).
-    double unwrappedNoteHeight(const AttributedString& text) const;
-    double unwrappedNoteHeight(const MeasuredText& text) const;
-    // The fitted width of plain text in the attributes, rounded up, never below 20.
-    double fittedWidth(const QString& string, const TextAttributes& attributes) const;
-    // A note's text as the fit measures it: formatted on a rich-text canvas, else plain in the
-    // note's attributes, without the line feed it ends with; empty without a data source. A note
-    // whose text did not change gives the same text, so its measures are remembered.
-    MeasuredText fittedNoteText(qint64 index) const;
-    // Where a note laid out in `rect` stands at `newWidth`: right-aligned notes keep their right
-    // edge and centred ones their centre when the delegate lets them move; on a right-to-left
-    // board a note not moved so keeps its right edge; y never changes.
-    QPointF autoFitPosition(qint64 index, const QRectF& rect, double newWidth) const;
-    // The laid-out rectangle; none for an index without one.
-    std::optional<QRectF> laidOutRect(qint64 index) const;
-
     // Rebuilds the tracking areas and brings the hover note up to date with the pointer
     // (TDRCanvasHover.h).
     void updateTrackingAreas();
@@ -1507,9 +1413,15 @@ private:
     bool m_printsBackground = false;
     bool m_printIgnoresFading = true;
     bool m_printAutoFitsToOnePage = true;
-    // The background shapes' indexes, found on first use; every reload, new layout and the start
-    // and end of every drawing pass drop them.
-    mutable std::optional<IndexSet> m_backgroundShapeIndicesCache;
+    // Background shapes: the shape cache and the queries over it; reaches the pass's memo.
+    friend class TDRCanvasBackgroundShapes;
+    std::unique_ptr<TDRCanvasBackgroundShapes> m_backgroundShapes;
+    // Auto-fit: measures through the layout's memo and reaches the layout follow-up.
+    friend class TDRCanvasAutoFit;
+    std::unique_ptr<TDRCanvasAutoFit> m_autoFit;
+    std::unique_ptr<TDRCanvasHitTesting> m_hitTesting;
+    std::unique_ptr<TDRCanvasNoteOrders> m_noteOrders;
+    void dropBackgroundShapeCache();
     bool m_isRichText = true;
     bool m_usesDisabledAppearance = false;
     bool m_usesDashesForLinesWithoutArrows = true;
@@ -1590,22 +1502,6 @@ private:
     // The help text of an empty shape laid out in `noteRect`, in the contrast of `color`.
     void drawShapeHelpText(const QRectF& noteRect, const Color& color);
 
-    // The cached shape indexes, found when the cache is empty.
-    const IndexSet& backgroundShapeIndexes() const;
-    // Through the pass's memo when a pass is open.
-    BackgroundShapeInfo backgroundShapeInfoForNote(qint64 index) const;
-    // False when no shape of the board is faded (found once a drawing pass); true outside a pass.
-    bool mayAnyBackgroundShapeBeFaded() const;
-    // The shapes of the shape cache whose laid-out rectangles meet `rect` (rectsIntersect),
-    // ascending; inside a drawing pass from the shapes alone, filed once for the pass.
-    std::vector<qint64> backgroundShapesMeeting(const QRectF& rect) const;
-    // The cached shapes in drawing order (indexesInDrawingOrder for them).
-    std::vector<qint64> backgroundShapesInDrawingOrder() const;
-    // Each shape's place in the shapes' drawing order.
-    QHash<qint64, qint64> backgroundShapeDrawingPositions() const;
-    // indexesOfItemsStuckToBackgroundShape with the drawing positions found once for many shapes.
-    std::optional<IndexSet> itemsStuckToBackgroundShape(qint64 index, bool treatAllShapesAsSticky,
-                                                        std::optional<QHash<qint64, qint64>>& drawingPositions) const;
     // The colour info under the pass's shape order `shapesID` (-1: none); `inProgress` holds the
     // notes whose colour waits on this one.
     NoteBackgroundColourInfo backgroundColorInfo(qint64 index, const std::vector<qint64>* inProgress, int shapesID);

@@ -1,9 +1,12 @@
 // Fitting notes to their text and background shapes to what they carry. The canvas only works the
 // sizes out; every change goes back through its data source, so the owner makes it an undoable
 // edit.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAutoFit.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Agnostic.h"
@@ -20,6 +23,9 @@
 namespace tdr {
 
 using canvasindexes::holdsIndex;
+using NoteType = TDRThoughtGroupView::NoteType;
+
+TDRCanvasAutoFit::TDRCanvasAutoFit(TDRThoughtGroupView& view) : m_view(view) {}
 
 namespace {
 
@@ -48,55 +54,56 @@ private:
 
 // ---- Measures --------------------------------------------------------------------------------------------
 
-double TDRThoughtGroupView::unwrappedNoteHeight(const AttributedString& text) const
+double TDRCanvasAutoFit::unwrappedNoteHeight(const AttributedString& text) const
 {
-    return unwrappedNoteHeight(m_layout->measuredText(text));
+    return unwrappedNoteHeight(m_view.layout().measuredText(text));
 }
 
-double TDRThoughtGroupView::unwrappedNoteHeight(const MeasuredText& text) const
+double TDRCanvasAutoFit::unwrappedNoteHeight(const MeasuredText& text) const
 {
     MeasuredText unwrapped = text;
     unwrapped.width = unlimitedWidth;
-    return m_layout->heightThroughMemo(unwrapped) + 2 * m_textNotePadding.height();
+    return m_view.layout().heightThroughMemo(unwrapped) + 2 * m_view.textNotePadding().height();
 }
 
-double TDRThoughtGroupView::fittedWidth(const QString& string, const TextAttributes& attributes) const
+double TDRCanvasAutoFit::fittedWidth(const QString& string, const TextAttributes& attributes) const
 {
-    const double width = m_layout->drawingWidthThroughMemo(
-        MeasuredText::plain(string, attributes, 0.0, m_uses10_2CompatibilityTypesetterBehavior));
-    return std::ceil(std::max(smallestFittedWidth, width + 2 * m_textNotePadding.width()));
+    const double width = m_view.layout().drawingWidthThroughMemo(
+        MeasuredText::plain(string, attributes, 0.0, m_view.uses10_2CompatibilityTypesetterBehavior()));
+    return std::ceil(std::max(smallestFittedWidth, width + 2 * m_view.textNotePadding().width()));
 }
 
-MeasuredText TDRThoughtGroupView::fittedNoteText(qint64 index) const
+MeasuredText TDRCanvasAutoFit::fittedNoteText(qint64 index) const
 {
     MeasuredText text;
-    if (m_dataSource) {
+    if (const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource()) {
         // Plain text is measured in the note's attributes, as it is laid out; without them a note
         // in another size would fit the wrong width.
-        const bool compatibility = m_uses10_2CompatibilityTypesetterBehavior;
-        text = m_isRichText ? m_layout->measuredText(m_dataSource->attributedStringValueForNoteAtIndex(asked(), index))
-                            : MeasuredText::plain(m_dataSource->stringValueForNoteAtIndex(asked(), index),
-                                                  attributesForNote(index), 0.0, compatibility);
+        const bool compatibility = m_view.uses10_2CompatibilityTypesetterBehavior();
+        text = m_view.isRichText() ? m_view.layout().measuredText(source->attributedStringValueForNoteAtIndex(m_view, index))
+                                   : MeasuredText::plain(source->stringValueForNoteAtIndex(m_view, index),
+                                                         m_view.attributesForNote(index), 0.0, compatibility);
     } else {
-        text = m_layout->measuredText(AttributedString());
+        text = m_view.layout().measuredText(AttributedString());
     }
     text.withoutFinalNewline = true;
     return text;
 }
 
-std::optional<QRectF> TDRThoughtGroupView::laidOutRect(qint64 index) const
+std::optional<QRectF> TDRCanvasAutoFit::laidOutRect(qint64 index) const
 {
-    if (!holdsIndex(laidOutRects(), index))
+    if (!holdsIndex(m_view.laidOutRects(), index))
         return std::nullopt;
-    return laidOutRects()[size_t(index)];
+    return m_view.laidOutRects()[size_t(index)];
 }
 
-QPointF TDRThoughtGroupView::autoFitPosition(qint64 index, const QRectF& rect, double newWidth) const
+QPointF TDRCanvasAutoFit::autoFitPosition(qint64 index, const QRectF& rect, double newWidth) const
 {
     double x = rect.x();
     bool moved = false;
-    if (m_delegate && m_delegate->autoSizingCanChangeHorizontalPositionOfNoteAtIndex(asked(), index)) {
-        switch (textAlignment(index)) {
+    const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate = m_view.delegate();
+    if (delegate && delegate->autoSizingCanChangeHorizontalPositionOfNoteAtIndex(m_view, index)) {
+        switch (m_view.textAlignment(index)) {
         case NSTextAlignment::right:
             x = rect.right() - newWidth;
             moved = true;
@@ -110,32 +117,32 @@ QPointF TDRThoughtGroupView::autoFitPosition(qint64 index, const QRectF& rect, d
         }
     }
     // Right-to-left text grows from the right edge, whatever the delegate says.
-    if (m_usesRightToLeftTextDirection && !moved)
+    if (m_view.usesRightToLeftTextDirection() && !moved)
         x = rect.right() - newWidth;
     return QPointF(x, rect.y());
 }
 
 // ---- The bulk fit and its command --------------------------------------------------------------------------
 
-void TDRThoughtGroupView::autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth)
+void TDRCanvasAutoFit::autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth)
 {
-    if (!m_isEditable && m_isStaticPreview && indexes.isEmpty()) {
+    if (!m_view.isEditable() && m_view.isStaticPreview() && indexes.isEmpty()) {
         Agnostic::refuseToComply();
         return;
     }
-    const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource;
+    const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_view.dataSource();
     if (!source)
         return;
-    const std::shared_ptr<UndoManager> undo = m_undoManager;
+    const std::shared_ptr<UndoManager> undo = m_view.undoManager();
     if (undo)
         undo->beginUndoGrouping();
 
     IndexSet shapes;
-    const qint64 count = numberOfNotes();
+    const qint64 count = m_view.numberOfNotes();
     // Indexes past the last note name nothing, however many there are.
     const IndexSet existing = count > 0 ? indexes.intersected(IndexSet::fromRange(0, count - 1)) : IndexSet();
     for (qint64 index : existing) {
-        const NoteType type = noteType(index);
+        const NoteType type = m_view.noteType(index);
         if (type == NoteType::image)
             continue;
         if (type == NoteType::backgroundShape) {
@@ -148,47 +155,48 @@ void TDRThoughtGroupView::autoFitNotesAtIndexes(const IndexSet& indexes, double 
             continue;
         // Measured as the predicates measure it.
         const MeasuredText text = fittedNoteText(index);
-        double newWidth = m_layout->widthForNoteText(text, 0.0);
+        double newWidth = m_view.layout().widthForNoteText(text, 0.0);
         if (maxWidth > 0.0)
             newWidth = std::min(maxWidth, newWidth);
         if (newWidth == rect->width())
             continue;
         const QPointF position = autoFitPosition(index, *rect, newWidth);
         const double baselineChange = unwrappedNoteHeight(text) - rect->height();
-        source->setWidth(asked(), newWidth, index, position, baselineChange, false);
+        source->setWidth(m_view, newWidth, index, position, baselineChange, false);
     }
 
-    reloadData();
+    m_view.reloadData();
 
     if (!shapes.isEmpty()) {
-        const std::vector<qint64> order = backgroundShapeIndexesInDrawingOrderInfo(shapes).indexesInDrawingOrder;
+        const std::vector<qint64> order = m_view.backgroundShapeIndexesInDrawingOrderInfo(shapes).indexesInDrawingOrder;
         // Front-most first, each laid out again before the shapes behind it look at it.
+        const TDRCanvasBackgroundShapes& backgroundShapes = m_view.backgroundShapes();
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             const qint64 shape = *it;
-            const std::optional<IndexSet> stuck = indexesOfItemsStuckToBackgroundShape(shape, true);
+            const std::optional<IndexSet> stuck = backgroundShapes.indexesOfItemsStuckToBackgroundShape(shape, true);
             if (!stuck || stuck->isEmpty())
                 continue;
-            const QRectF enclosing = backgroundShapeRectEnclosingNotes(*stuck);
-            source->setSize(asked(), enclosing.size(), shape, enclosing.topLeft());
-            reloadNote(shape, enclosing.topLeft(), enclosing.width());
+            const QRectF enclosing = backgroundShapes.backgroundShapeRectEnclosingNotes(*stuck);
+            source->setSize(m_view, enclosing.size(), shape, enclosing.topLeft());
+            m_view.reloadNote(shape, enclosing.topLeft(), enclosing.width());
         }
     }
 
     if (undo)
         undo->endUndoGrouping();
-    reloadData();
+    m_view.reloadData();
 }
 
-void TDRThoughtGroupView::autoFitSelectedNotes(const ValidatedUserInterfaceItem*)
+void TDRCanvasAutoFit::autoFitSelectedNotes(const ValidatedUserInterfaceItem*)
 {
     // The command changes the board, which a locked board and a preview do not allow.
-    if (m_isStaticPreview || !m_isEditable) {
+    if (m_view.isStaticPreview() || !m_view.isEditable()) {
         Agnostic::refuseToComply();
         return;
     }
-    autoFitNotesAtIndexes(m_selectedNoteIndexes, 0.0);
-    if (m_undoManager)
-        m_undoManager->setActionName(TDRLocalize::string(QStringLiteral("Auto Fit Notes")));
+    autoFitNotesAtIndexes(m_view.selectedNoteIndexes(), 0.0);
+    if (const std::shared_ptr<UndoManager>& undo = m_view.undoManager())
+        undo->setActionName(TDRLocalize::string(QStringLiteral("Auto Fit Notes")));
 }
 
 // ---- One note at the end of an edit -----------------------------------------------------------------------
@@ -209,9 +217,9 @@ std::optional<Wrapness> classify(double noteHeightAtWidth, double unwrappedHeigh
 
 } // namespace
 
-void TDRThoughtGroupView::autoFitNote(qint64 index, const std::optional<TextValue>& textValue)
+void TDRCanvasAutoFit::autoFitNote(qint64 index, const std::optional<TextValue>& textValue)
 {
-    if (!m_autoSizesNotes || !m_isEditable || m_isStaticPreview)
+    if (!m_view.autoSizesNotes() || !m_view.isEditable() || m_view.isStaticPreview())
         return;
     const std::optional<QRectF> rect = laidOutRect(index);
     if (!rect)
@@ -227,53 +235,103 @@ void TDRThoughtGroupView::autoFitNote(qint64 index, const std::optional<TextValu
     } else {
         if (const QString* string = textValue ? std::get_if<QString>(&*textValue) : nullptr)
             plain = *string;
-        attributes = attributesForNote(index);
+        attributes = m_view.attributesForNote(index);
         text = AttributedString(plain, attributes);
     }
 
-    const std::optional<Wrapness> wrapness = classify(heightForNote(text, rect->width()), unwrappedNoteHeight(text), *rect);
+    const std::optional<Wrapness> wrapness =
+        classify(m_view.heightForNote(text, rect->width()), unwrappedNoteHeight(text), *rect);
     if (!wrapness)
         return;
     if (isAttributed && *wrapness == Wrapness::wrapped) {
         // Only a note at the default width that the owner holds narrower goes back to it.
-        const double stored = m_dataSource ? m_dataSource->widthOfNoteAtIndex(asked(), index) : 0.0;
-        if (!(rect->width() == m_defaultNoteWidth && stored < rect->width()))
+        const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
+        const double stored = source ? source->widthOfNoteAtIndex(m_view, index) : 0.0;
+        if (!(rect->width() == m_view.defaultNoteWidth() && stored < rect->width()))
             return;
     }
 
-    const AutoSizingScope scope(*this);
-    double newWidth = m_defaultNoteWidth;
+    const AutoSizingScope scope(m_view);
+    double newWidth = m_view.defaultNoteWidth();
     if (*wrapness == Wrapness::notWrapped) {
         if (isAttributed) {
-            MeasuredText fitted = m_layout->measuredText(text);
+            MeasuredText fitted = m_view.layout().measuredText(text);
             fitted.withoutFinalNewline = true;
-            newWidth = m_layout->widthForNoteText(fitted, 0.0);
+            newWidth = m_view.layout().widthForNoteText(fitted, 0.0);
         } else {
             newWidth = fittedWidth(plain, attributes);
         }
     }
     const QPointF position = autoFitPosition(index, *rect, newWidth);
     // The same width again is still asked for: the owner decides what a request changes.
-    if (const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_dataSource)
-        source->setWidth(asked(), newWidth, index, position, 0.0, false);
+    if (const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_view.dataSource())
+        source->setWidth(m_view, newWidth, index, position, 0.0, false);
 }
 
-bool TDRThoughtGroupView::autosizingWillShrinkNoteToFit(qint64 index, const std::optional<TextValue>& textValue) const
+bool TDRCanvasAutoFit::autosizingWillShrinkNoteToFit(qint64 index, const std::optional<TextValue>& textValue) const
 {
-    if (!m_autoSizesNotes && !m_isEditable && !m_isStaticPreview)
+    if (!m_view.autoSizesNotes() && !m_view.isEditable() && !m_view.isStaticPreview())
         return false;
     const std::optional<QRectF> rect = laidOutRect(index);
     if (!rect || !textValue)
         return false;
     const AttributedString text = std::holds_alternative<AttributedString>(*textValue)
                                       ? std::get<AttributedString>(*textValue)
-                                      : AttributedString(std::get<QString>(*textValue), attributesForNote(index));
-    if (heightForNote(text, rect->width()) != unwrappedNoteHeight(text))
+                                      : AttributedString(std::get<QString>(*textValue), m_view.attributesForNote(index));
+    if (m_view.heightForNote(text, rect->width()) != unwrappedNoteHeight(text))
         return false; // it wraps at the note's width
-    const double stored = m_dataSource ? m_dataSource->widthOfNoteAtIndex(asked(), index) : 0.0;
-    if (m_dataSource && stored == 0.0)
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
+    const double stored = source ? source->widthOfNoteAtIndex(m_view, index) : 0.0;
+    if (source && stored == 0.0)
         return true;
-    return widthForNote(text, 0.0) < stored;
+    return m_view.widthForNote(text, 0.0) < stored;
+}
+
+// ---- The canvas's forms -------------------------------------------------------------------------
+
+TDRCanvasAutoFit& TDRThoughtGroupView::autoFit() const
+{
+    return *m_autoFit;
+}
+
+void TDRThoughtGroupView::autoFitNotesAtIndexes(const IndexSet& indexes, double maxWidth)
+{
+    m_autoFit->autoFitNotesAtIndexes(indexes, maxWidth);
+}
+
+void TDRThoughtGroupView::autoFitSelectedNotes(const ValidatedUserInterfaceItem* sender)
+{
+    m_autoFit->autoFitSelectedNotes(sender);
+}
+
+bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
+{
+    return m_autoFit->isAutoFittedItemAtIndex(index);
+}
+
+IndexSet TDRThoughtGroupView::autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const
+{
+    return m_autoFit->autoFittedShapes(shapes, storedRects);
+}
+
+std::optional<std::vector<qint64>> TDRThoughtGroupView::storedShapeDrawingOrder(const IndexSet& shapes) const
+{
+    return m_autoFit->storedShapeDrawingOrder(shapes);
+}
+
+std::optional<QString> TDRThoughtGroupView::storedLayoutRules() const
+{
+    return m_autoFit->storedLayoutRules();
+}
+
+bool TDRThoughtGroupView::isSingleLineAutoFittedNote(qint64 index) const
+{
+    return m_autoFit->isSingleLineAutoFittedNote(index);
+}
+
+bool TDRThoughtGroupView::textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const
+{
+    return m_autoFit->textValueIsAutoFittedToOneLineForNoteAtIndex(value, index);
 }
 
 } // namespace tdr

@@ -1,6 +1,8 @@
 // Whether a note has the size auto-fit would give it. The document records the answers of
 // isAutoFittedItemAtIndex, asked of the notes as they are stored, and fits recorded items again
 // after loading; styles and font sizes keep one-line notes fitted. Nothing here changes anything.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAutoFit.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
@@ -14,6 +16,8 @@
 #include <cmath>
 
 namespace tdr {
+
+using NoteType = TDRThoughtGroupView::NoteType;
 
 namespace {
 
@@ -54,86 +58,90 @@ bool TDRThoughtGroupView::fitsTextInWholePoints(const MeasuredText& text, std::o
     return std::floor(m_layout->widthForNoteText(text, 0.0, drawingWidth)) == std::floor(width);
 }
 
-bool TDRThoughtGroupView::isAutoFittedItemAtIndex(qint64 index) const
+bool TDRCanvasAutoFit::isAutoFittedItemAtIndex(qint64 index) const
 {
-    if (!m_dataSource || index < 0 || index >= numberOfNotes())
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
+    if (!source || index < 0 || index >= m_view.numberOfNotes())
         return false;
-    switch (noteType(index)) {
-    case NoteType::backgroundShape: return autoFittedShapes(IndexSet(index), storedNoteRects()).contains(index);
+    switch (m_view.noteType(index)) {
+    case NoteType::backgroundShape: return autoFittedShapes(IndexSet(index), m_view.storedNoteRects()).contains(index);
     case NoteType::text: {
-        const double width = m_dataSource->widthOfNoteAtIndex(asked(), index);
+        const double width = source->widthOfNoteAtIndex(m_view, index);
         // Every save asks every note whose text or width changed since the last one (the first
         // save, every note), in order: once the questions have gone from note to note for a
         // while, the fitted widths not known yet of the notes ahead are measured together, shared
         // among free threads, rather than one at a time here. The memo's record of laying a note
         // out tells most of them already: its width when no line wrapped, and when one did, that
         // the note is narrower than its text, so not fitted.
-        static const TDRThoughtGroupView* scanned = nullptr;
+        static const TDRCanvasAutoFit* scanned = nullptr;
         static qint64 lastAsked = -1;
         static int run = 0;
         run = scanned == this && index > lastAsked && index - lastAsked <= 2 ? run + 1 : 0;
         scanned = this;
         lastAsked = index;
         const MeasuredText text = fittedNoteText(index);
-        MeasuredHeightMemo& memo = m_layout->memo();
-        const auto [drawingWidth, wraps] = knownFittedText(memo, text, width, m_textNotePadding);
+        MeasuredHeightMemo& memo = m_view.layout().memo();
+        const QSizeF padding = m_view.textNotePadding();
+        const auto [drawingWidth, wraps] = knownFittedText(memo, text, width, padding);
         if (wraps)
             return false;
         if (run == scanRunBeforeBatch && !drawingWidth) {
-            const qint64 count = numberOfNotes();
+            const qint64 count = m_view.numberOfNotes();
             std::vector<MeasuredText> ahead;
             ahead.reserve(size_t(count - index)); // one allocation, no copies as it grows
             ahead.push_back(text);
             for (qint64 next = index + 1; next < count; ++next) {
-                if (noteType(next) != NoteType::text)
+                if (m_view.noteType(next) != NoteType::text)
                     continue;
                 MeasuredText nextText = fittedNoteText(next);
-                const double nextWidth = m_dataSource->widthOfNoteAtIndex(asked(), next);
-                const MeasuredHeightMemo::WidthFromLayout known = knownFittedText(memo, nextText, nextWidth, m_textNotePadding);
+                const double nextWidth = source->widthOfNoteAtIndex(m_view, next);
+                const MeasuredHeightMemo::WidthFromLayout known = knownFittedText(memo, nextText, nextWidth, padding);
                 if (!known.drawingWidth && !known.wraps)
                     ahead.push_back(std::move(nextText));
             }
             memo.measureDrawingWidths(ahead);
         }
-        return fitsTextInWholePoints(text, drawingWidth, width);
+        return m_view.fitsTextInWholePoints(text, drawingWidth, width);
     }
     default:
         return false;
     }
 }
 
-std::optional<QString> TDRThoughtGroupView::storedLayoutRules() const
+std::optional<QString> TDRCanvasAutoFit::storedLayoutRules() const
 {
-    if (!m_isRichText || !m_dataSource)
+    if (!m_view.isRichText() || !m_view.dataSource())
         return std::nullopt;
     return QStringLiteral("%1 %2 %3 %4 %5 %6")
-        .arg(int(m_uses10_2CompatibilityTypesetterBehavior))
-        .arg(int(m_usesRightToLeftTextDirection))
-        .arg(m_textNotePadding.width(), 0, 'g', 17)
-        .arg(m_textNotePadding.height(), 0, 'g', 17)
+        .arg(int(m_view.uses10_2CompatibilityTypesetterBehavior()))
+        .arg(int(m_view.usesRightToLeftTextDirection()))
+        .arg(m_view.textNotePadding().width(), 0, 'g', 17)
+        .arg(m_view.textNotePadding().height(), 0, 'g', 17)
         .arg(NSFont::userFontChanges())
         .arg(attributedStringDefaultFont().key());
 }
 
-bool TDRThoughtGroupView::isSingleLineAutoFittedNote(qint64 index) const
+bool TDRCanvasAutoFit::isSingleLineAutoFittedNote(qint64 index) const
 {
     const std::optional<QRectF> rect = laidOutRect(index);
     if (!rect)
         return false;
     // The data source always answers a formatted text (an empty one for a note without text).
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
     const AttributedString text =
-        m_dataSource ? m_dataSource->attributedStringValueForNoteAtIndex(asked(), index) : AttributedString();
+        source ? source->attributedStringValueForNoteAtIndex(m_view, index) : AttributedString();
     const double width = rect->width();
-    return heightForNote(text, width) == unwrappedNoteHeight(text) && widthForNote(text, 0.0) == width;
+    return m_view.heightForNote(text, width) == unwrappedNoteHeight(text) && m_view.widthForNote(text, 0.0) == width;
 }
 
-bool TDRThoughtGroupView::textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const
+bool TDRCanvasAutoFit::textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const
 {
     const AttributedString text = std::holds_alternative<AttributedString>(value)
                                       ? std::get<AttributedString>(value)
-                                      : AttributedString(std::get<QString>(value), attributesForNote(index));
-    const double width = m_dataSource ? m_dataSource->widthOfNoteAtIndex(asked(), index) : 0.0;
-    return heightForNote(text, width) == unwrappedNoteHeight(text) && widthForNote(text, 0.0) == width;
+                                      : AttributedString(std::get<QString>(value), m_view.attributesForNote(index));
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
+    const double width = source ? source->widthOfNoteAtIndex(m_view, index) : 0.0;
+    return m_view.heightForNote(text, width) == unwrappedNoteHeight(text) && m_view.widthForNote(text, 0.0) == width;
 }
 
 } // namespace tdr

@@ -1,6 +1,8 @@
 // Which connection a point hits, on its line or on its label. The end points, the visible ends and
 // the label's box and turn are the drawing's own (connectingPoints, connectionLabelGeometry), so
 // what answers a click is what is drawn.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasHitTesting.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/GeometryUtilities.h"
@@ -19,6 +21,8 @@
 #include <utility>
 
 namespace tdr {
+
+using ConnectionElement = TDRThoughtGroupView::ConnectionElement;
 
 namespace {
 
@@ -41,22 +45,24 @@ bool isOnLine(QPointF point, QPointF start, QPointF end)
 
 } // namespace
 
-TDRThoughtGroupView::ConnectionHit TDRThoughtGroupView::indexesOfNotes(QPointF point, ConnectionElement element) const
+TDRCanvasHitTesting::ConnectionHit TDRCanvasHitTesting::indexesOfNotes(QPointF point, ConnectionElement element) const
 {
     ConnectionHit hit;
-    if (!m_dataSource)
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
+    if (!source)
         return hit;
     // Connections naming an index without a laid-out rectangle are passed over.
-    const qint64 laidOut = std::min(numberOfNotes(), qint64(laidOutRects().size()));
+    const std::vector<QRectF>& rects = m_view.laidOutRects();
+    const qint64 laidOut = std::min(m_view.numberOfNotes(), qint64(rects.size()));
     // Each pair is tested once, from the note met first. Notes are walked in ascending order, so a
     // pair comes up again only from its higher note: the pairs tested from the lower one are kept.
     QSet<std::pair<qint64, qint64>> testedFromLower;
 
     for (qint64 a = 0; a < laidOut; ++a) {
-        const std::optional<IndexSet> connections = m_dataSource->connectionsForNoteAtIndex(asked(), a);
+        const std::optional<IndexSet> connections = source->connectionsForNoteAtIndex(m_view, a);
         if (!connections)
             continue;
-        const QRectF rectA = laidOutRects()[size_t(a)];
+        const QRectF rectA = rects[size_t(a)];
         std::optional<QRectF> boundsA; // worked out at the first pair that needs it
 
         for (const IndexSet::Range& range : connections->ranges()) {
@@ -65,15 +71,15 @@ TDRThoughtGroupView::ConnectionHit TDRThoughtGroupView::indexesOfNotes(QPointF p
                     testedFromLower.insert({a, b});
                 else if (testedFromLower.contains({b, a}))
                     continue;
-                const QRectF rectB = laidOutRects()[size_t(b)];
+                const QRectF rectB = rects[size_t(b)];
                 if (!rectContainsPoint(unitedRect(rectA, rectB), point))
                     continue;
                 if (!boundsA)
-                    boundsA = boundsForNote(a, rectA);
-                const QRectF boundsB = boundsForNote(b, rectB);
+                    boundsA = m_view.boundsForNote(a, rectA);
+                const QRectF boundsB = m_view.boundsForNote(b, rectB);
 
                 if (element == ConnectionElement::line) {
-                    const auto [start, end] = connectingPoints(*boundsA, boundsB);
+                    const auto [start, end] = m_view.connectingPoints(*boundsA, boundsB);
                     if (!isOnLine(point, start, end))
                         continue;
                     // The note whose border crossing lies nearer; a tie goes to b.
@@ -85,14 +91,16 @@ TDRThoughtGroupView::ConnectionHit TDRThoughtGroupView::indexesOfNotes(QPointF p
                 }
 
                 const std::optional<AttributedString> label =
-                    m_dataSource->attributedLabelForConnectionFromNoteIndex(asked(), a, b);
+                    source->attributedLabelForConnectionFromNoteIndex(m_view, a, b);
                 if (!label || label->length() == 0)
                     continue;
-                const ConnectionLabelGeometry geometry = connectionLabelGeometry(*boundsA, boundsB, *label);
+                const TDRThoughtGroupView::ConnectionLabelGeometry geometry =
+                    m_view.connectionLabelGeometry(*boundsA, boundsB, *label);
                 // The label is drawn turned by its angle about the middle; the click is turned back.
                 const double back = 360.0 - geometry.angle;
-                const QPointF turned =
-                    connectionLabelTransform(geometry.middle, back < 0.0 ? back + 360.0 : back).map(point);
+                const QPointF turned = TDRThoughtGroupView::connectionLabelTransform(
+                                           geometry.middle, back < 0.0 ? back + 360.0 : back)
+                                           .map(point);
                 if (rectContainsPoint(geometry.box, turned)) {
                     hit.connectedNoteIndexes = IndexSet{a, b};
                     return hit;

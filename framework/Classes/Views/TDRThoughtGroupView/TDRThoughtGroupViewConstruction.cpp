@@ -10,14 +10,18 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAutoFit.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasHitTesting.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboard.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteOrders.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
@@ -80,6 +84,10 @@ TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(
 
 TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
     : QWidget(parent),
+      m_backgroundShapes(std::make_unique<TDRCanvasBackgroundShapes>(*this)),
+      m_autoFit(std::make_unique<TDRCanvasAutoFit>(*this)),
+      m_hitTesting(std::make_unique<TDRCanvasHitTesting>(*this)),
+      m_noteOrders(std::make_unique<TDRCanvasNoteOrders>(*this)),
       m_resizing(std::make_unique<TDRCanvasResizing>(*this)),
       m_layout(std::make_unique<TDRCanvasBoardLayout>(*this)),
       m_noteIndexes(std::make_unique<TDRCanvasNoteIndexes>(*this)),

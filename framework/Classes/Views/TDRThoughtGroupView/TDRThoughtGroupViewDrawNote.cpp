@@ -2,6 +2,7 @@
 // the boundary of the note under the pointer and the tint of a drop target.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
@@ -49,7 +50,7 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
 
     // Gather.
     const NoteType kind = noteType(index);
-    const BackgroundShapeInfo behind = backgroundShapeInfoForNote(index);
+    const BackgroundShapeInfo behind = m_backgroundShapes->backgroundShapeInfoForNote(index);
     const bool hasShapes = !behind.indexesOfBackgroundShapes.isEmpty();
     const NoteBackgroundColourInfo colourInfo = backgroundColorInfo(index, backgroundShapeIndexesArray);
     Color workingColor = colourInfo.color();
@@ -305,7 +306,7 @@ bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
         || noteType(index) != NoteType::backgroundShape)
         return false;
     DrawingPassScope pass(*this);
-    const IndexSet& shapes = backgroundShapeIndexes();
+    const IndexSet& shapes = m_backgroundShapes->backgroundShapeIndexes();
     const std::vector<qint64>& order = *backgroundShapesDrawingOrder;
     const auto position = [&order](qint64 shape) { return std::find(order.begin(), order.end(), shape); };
     const auto shapeAt = position(index);

@@ -11,17 +11,18 @@
 
 namespace tdr {
 
-QString TDRThoughtGroupView::stringForFindForNote(qint64 index, bool useAttributedMethod) const
+QString TDRThoughtGroupView::FindOperation::stringForFindForNote(const TDRThoughtGroupView& view, qint64 index,
+                                                                bool useAttributedMethod)
 {
     // The note being edited is searched as the editor shows it now, so the editor's selection and
     // the match belong to the same text.
-    if (index == m_editedNoteIndex && m_noteEditor && isNoteEditorPlaced())
-        return noteEditorString(*m_noteEditor);
-    if (!m_dataSource)
+    if (index == view.m_editedNoteIndex && view.m_noteEditor && view.isNoteEditorPlaced())
+        return noteEditorString(*view.m_noteEditor);
+    if (!view.m_dataSource)
         return QString();
-    auto& view = const_cast<TDRThoughtGroupView&>(*this);
-    return useAttributedMethod ? m_dataSource->attributedStringValueForNoteAtIndex(view, index).string()
-                               : m_dataSource->stringValueForNoteAtIndex(view, index);
+    auto& asked = const_cast<TDRThoughtGroupView&>(view);
+    return useAttributedMethod ? view.m_dataSource->attributedStringValueForNoteAtIndex(asked, index).string()
+                               : view.m_dataSource->stringValueForNoteAtIndex(asked, index);
 }
 
 TDRThoughtGroupView::FindOperation::FindOperation(QString findString, qint64 startingNote, NSRange selectedRange,
@@ -131,7 +132,7 @@ std::optional<TDRThoughtGroupView::FindOperation::Result> TDRThoughtGroupView::F
     const qsizetype position = found - order.begin();
     const bool forwards = direction == FindDirection::forwards;
 
-    const QString startText = canvas->stringForFindForNote(startingNote, richText);
+    const QString startText = stringForFindForNote(*canvas, startingNote, richText);
     if (selectedRange.location == NSNotFound)
         selectedRange = forwards ? NSRange{0, 0} : NSRange{startText.size(), 0};
     const bool searchTwice = shouldSearchFirstNoteTwice(position, startText);
@@ -147,7 +148,7 @@ std::optional<TDRThoughtGroupView::FindOperation::Result> TDRThoughtGroupView::F
         const qint64 index = (*list)[k];
         if (k != 0 && index == (forwards ? firstOfOrder : lastOfOrder))
             didWrap = true;
-        QString text = canvas->stringForFindForNote(index, richText);
+        QString text = stringForFindForNote(*canvas, index, richText);
         NSRange range{0, text.size()};
         if (searchTwice && k == 0)
             range = rangeToSearchInFirstNote(text, Enumeration::first);

@@ -60,6 +60,11 @@ public:
     // the list cannot be built.
     std::optional<std::vector<qint64>> rearrangeSearchIndexes(qsizetype toPrefer, bool searchTwice) const;
 
+    // The searchable text of a note: the plain text of the data source's formatted text
+    // (`useAttributedMethod`) or its plain text; empty without a data source. The note being
+    // edited answers the editor's current text.
+    static QString stringForFindForNote(const TDRThoughtGroupView& view, qint64 index, bool useAttributedMethod);
+
 private:
     std::optional<Result> search();
 

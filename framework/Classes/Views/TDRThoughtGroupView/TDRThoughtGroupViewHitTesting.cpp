@@ -1,6 +1,8 @@
 // Which note lies under a point, and which resize handle of a note. The spatial index gives the
 // items near the point; only those are tested, and only when more than one holds the point is the
 // drawing order asked, for those alone.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasHitTesting.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -72,20 +74,25 @@ constexpr std::array<ResizeType, 8> handleOrder = {
 
 } // namespace
 
-qint64 TDRThoughtGroupView::indexOfNote(QPointF point, bool checkMouseTrackingArea) const
+TDRCanvasHitTesting::TDRCanvasHitTesting(TDRThoughtGroupView& view) : m_view(view) {}
+
+qint64 TDRCanvasHitTesting::indexOfNote(QPointF point, bool checkMouseTrackingArea) const
 {
     // A mouse area reaches past its frame by the padding and the border allowance at most.
-    const double reachX =
-        checkMouseTrackingArea ? std::max(0.0, m_textNotePadding.width()) + mouseAreaBorderAllowance : 0.0;
-    const double reachY = checkMouseTrackingArea ? std::max(0.0, m_textNotePadding.height()) : 0.0;
+    const QSizeF padding = m_view.textNotePadding();
+    const double reachX = checkMouseTrackingArea
+                              ? std::max(0.0, padding.width()) + TDRThoughtGroupView::mouseAreaBorderAllowance
+                              : 0.0;
+    const double reachY = checkMouseTrackingArea ? std::max(0.0, padding.height()) : 0.0;
     const QRectF near(point.x() - reachX, point.y() - reachY, 2.0 * reachX, 2.0 * reachY);
 
-    const qint64 count = numberOfNotes();
+    const qint64 count = m_view.numberOfNotes();
     std::vector<qint64> hits;
-    for (const qint64 index : noteRectIndex().intersecting(near)) {
+    for (const qint64 index : m_view.noteRectIndex().intersecting(near)) {
         if (index >= count)
             break; // ascending: the rest are past the notes as well
-        const QRectF area = checkMouseTrackingArea ? trackingAreaForNote(index) : laidOutRects()[size_t(index)];
+        const QRectF area =
+            checkMouseTrackingArea ? m_view.trackingAreaForNote(index) : m_view.laidOutRects()[size_t(index)];
         if (rectContainsPoint(area, point))
             hits.push_back(index);
     }
@@ -103,32 +110,60 @@ qint64 TDRThoughtGroupView::indexOfNote(QPointF point, bool checkMouseTrackingAr
         }
         return -1;
     };
-    const qint64 note = frontMost(indexesInDrawingOrder(found, NoteType::text | NoteType::image).indexesInDrawingOrder);
+    const qint64 note = frontMost(m_view.indexesInDrawingOrder(found, NoteType::text | NoteType::image).indexesInDrawingOrder);
     if (note >= 0)
         return note;
-    return frontMost(indexesInDrawingOrder(found, NoteType::backgroundShape).indexesInDrawingOrder);
+    return frontMost(m_view.indexesInDrawingOrder(found, NoteType::backgroundShape).indexesInDrawingOrder);
 }
 
-TDRThoughtGroupView::ResizeType TDRThoughtGroupView::resizingTypeForNote(qint64 index, QPointF point) const
+TDRCanvasHitTesting::ResizeType TDRCanvasHitTesting::resizingTypeForNote(qint64 index, QPointF point) const
 {
-    if (!holdsIndex(laidOutRects(), index))
+    if (!holdsIndex(m_view.laidOutRects(), index))
         return ResizeType::none;
-    const NoteType kind = noteType(index);
-    const QRectF frame = laidOutRects()[size_t(index)];
-    const QRectF area = trackingAreaForNote(index);
+    const NoteType kind = m_view.noteType(index);
+    const QRectF frame = m_view.laidOutRects()[size_t(index)];
+    const QRectF area = m_view.trackingAreaForNote(index);
+    const QSizeF padding = m_view.textNotePadding();
     for (const ResizeType type : handleOrder) {
-        if (rectContainsPoint(handleRect(type, kind, frame, area, m_textNotePadding), point))
+        if (rectContainsPoint(handleRect(type, kind, frame, area, padding), point))
             return type;
     }
     return ResizeType::none;
 }
 
+QRectF TDRCanvasHitTesting::resizingHandleRectForNote(ResizeType type, qint64 index) const
+{
+    if (type == ResizeType::none || !holdsIndex(m_view.laidOutRects(), index))
+        return QRectF();
+    return handleRect(type, m_view.noteType(index), m_view.laidOutRects()[size_t(index)],
+                      m_view.trackingAreaForNote(index), m_view.textNotePadding());
+}
+
+// ---- The canvas's forms -------------------------------------------------------------------------
+
+TDRCanvasHitTesting& TDRThoughtGroupView::hitTesting() const
+{
+    return *m_hitTesting;
+}
+
+qint64 TDRThoughtGroupView::indexOfNote(QPointF point, bool checkMouseTrackingArea) const
+{
+    return m_hitTesting->indexOfNote(point, checkMouseTrackingArea);
+}
+
+TDRThoughtGroupView::ResizeType TDRThoughtGroupView::resizingTypeForNote(qint64 index, QPointF point) const
+{
+    return m_hitTesting->resizingTypeForNote(index, point);
+}
+
 QRectF TDRThoughtGroupView::resizingHandleRectForNote(ResizeType type, qint64 index) const
 {
-    if (type == ResizeType::none || !holdsIndex(laidOutRects(), index))
-        return QRectF();
-    return handleRect(type, noteType(index), laidOutRects()[size_t(index)], trackingAreaForNote(index),
-                      m_textNotePadding);
+    return m_hitTesting->resizingHandleRectForNote(type, index);
+}
+
+TDRThoughtGroupView::ConnectionHit TDRThoughtGroupView::indexesOfNotes(QPointF point, ConnectionElement element) const
+{
+    return m_hitTesting->indexesOfNotes(point, element);
 }
 
 } // namespace tdr

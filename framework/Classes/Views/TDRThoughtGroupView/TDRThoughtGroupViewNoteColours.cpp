@@ -4,6 +4,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Extensions/Archivable.h"
 #include "Extensions/ColorUtilities.h"
@@ -40,7 +41,7 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
         return *found;
 
     const Color canvas = canvasColor();
-    const BackgroundShapeInfo behind = backgroundShapeInfoForNote(index);
+    const BackgroundShapeInfo behind = m_backgroundShapes->backgroundShapeInfoForNote(index);
     const bool printing = isPrinting();
     bool faded = false;
     if (!printing && !(m_isDrawingDragImage && isPatternBackgroundVisible()))
@@ -76,13 +77,13 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
         std::optional<bool>& onlyShapes = memo.shapeOrderHoldsOnlyShapes[size_t(shapesID)];
         if (!onlyShapes) {
             const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
-            const IndexSet& shapes = backgroundShapeIndexes();
+            const IndexSet& shapes = m_backgroundShapes->backgroundShapeIndexes();
             onlyShapes = std::all_of(order.begin(), order.end(), [&shapes](qint64 k) { return shapes.contains(k); });
         }
         // The topmost of the shapes the rectangle meets (one holding it meets it too): the few
         // near it, not every shape of the order.
         qint64 topRank = -1;
-        for (const qint64 k : *onlyShapes ? backgroundShapesMeeting(noteRect) : noteRectIndex().intersecting(noteRect)) {
+        for (const qint64 k : *onlyShapes ? m_backgroundShapes->backgroundShapesMeeting(noteRect) : noteRectIndex().intersecting(noteRect)) {
             const auto rank = ranks.constFind(k);
             if (rank == ranks.cend() || *rank >= below || *rank <= topRank)
                 continue;
@@ -171,8 +172,8 @@ Color TDRThoughtGroupView::adjustedForegroundColorForLine(qint64 noteIndex, qint
     DrawingPassScope pass(*this);
     if (std::optional<Color> preferred = preferredDefaultTextColor())
         return *preferred;
-    const BackgroundShapeInfo first = backgroundShapeInfoForNote(noteIndex);
-    const BackgroundShapeInfo second = backgroundShapeInfoForNote(otherNoteIndex);
+    const BackgroundShapeInfo first = m_backgroundShapes->backgroundShapeInfoForNote(noteIndex);
+    const BackgroundShapeInfo second = m_backgroundShapes->backgroundShapeInfoForNote(otherNoteIndex);
     if (!first.indexesOfBackgroundShapes.isEmpty() && !second.indexesOfBackgroundShapes.isEmpty()) {
         const std::vector<qint64> shapes(first.indexesOfBackgroundShapes.begin(), first.indexesOfBackgroundShapes.end());
         return contrastingLabelColor(backgroundColorInfo(noteIndex, shapes).shapeColor());

@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -95,8 +96,8 @@ bool TDRCanvasBoardLayout::notesWereRemoved(const IndexSet& removed)
     else
         noteIndexes.markNoteRectIndexStale();
     noteIndexes.eraseFromConnectionIndex(removed);
-    if (m_view.m_backgroundShapeIndicesCache)
-        m_view.m_backgroundShapeIndicesCache = afterRemoving(*m_view.m_backgroundShapeIndicesCache, removed);
+    if (std::optional<IndexSet>& shapeCache = m_view.backgroundShapes().shapeCache())
+        shapeCache = afterRemoving(*shapeCache, removed);
     m_deferredLayout.notes = afterRemoving(m_deferredLayout.notes, removed);
     m_deferredLayout.connections = afterRemoving(m_deferredLayout.connections, removed);
     m_deferredLayout.listChanged = true;
@@ -127,12 +128,12 @@ bool TDRCanvasBoardLayout::notesWereInserted(const IndexSet& inserted)
     else
         noteIndexes.markNoteRectIndexStale();
     noteIndexes.openInConnectionIndex(inserted);
-    if (m_view.m_backgroundShapeIndicesCache) {
-        IndexSet shapes = afterInserting(*m_view.m_backgroundShapeIndicesCache, inserted);
+    if (std::optional<IndexSet>& shapeCache = m_view.backgroundShapes().shapeCache()) {
+        IndexSet shapes = afterInserting(*shapeCache, inserted);
         for (const qint64 index : inserted)
             if (m_view.m_dataSource->isBackgroundShapeAtIndex(m_view, index))
                 shapes.insert(index);
-        m_view.m_backgroundShapeIndicesCache = std::move(shapes);
+        shapeCache = std::move(shapes);
     }
     m_deferredLayout.notes = afterInserting(m_deferredLayout.notes, inserted).united(inserted);
     m_deferredLayout.connections = afterInserting(m_deferredLayout.connections, inserted).united(inserted);

@@ -1,5 +1,7 @@
 // Orders of notes read from their laid-out frames: along a direction (and the furthest note, its
 // last), by distance from one note, and cluster by cluster along the connections.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteOrders.h"
+
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Platform/NSRange.h"
@@ -131,14 +133,16 @@ private:
 
 } // namespace
 
-std::vector<qint64> TDRThoughtGroupView::indexArray(const IndexSet& indexes, TextDirection direction) const
+TDRCanvasNoteOrders::TDRCanvasNoteOrders(TDRThoughtGroupView& view) : m_view(view) {}
+
+std::vector<qint64> TDRCanvasNoteOrders::indexArray(const IndexSet& indexes, TextDirection direction) const
 {
     std::vector<Note> notes;
-    forEachMember(*this, indexes, [&](qint64 index) {
-        const QRectF frame = rectOfNoteAtIndex(index);
+    forEachMember(m_view, indexes, [&](qint64 index) {
+        const QRectF frame = m_view.rectOfNoteAtIndex(index);
         notes.push_back(Note{index, frame.left(), frame.top(), frame.right(), frame.bottom()});
     });
-    if (const std::optional<DirectionKeys> keys = keysFor(direction, m_usesRightToLeftTextDirection)) {
+    if (const std::optional<DirectionKeys> keys = keysFor(direction, m_view.usesRightToLeftTextDirection())) {
         // Stable, so even frames whose edges compare as nothing keep their places.
         std::stable_sort(notes.begin(), notes.end(),
                          [&keys](const Note& a, const Note& b) { return keys->comesBefore(a, b); });
@@ -151,13 +155,13 @@ std::vector<qint64> TDRThoughtGroupView::indexArray(const IndexSet& indexes, Tex
     return ordered;
 }
 
-qint64 TDRThoughtGroupView::furthestNoteIndex(TextDirection direction, const IndexSet& within) const
+qint64 TDRCanvasNoteOrders::furthestNoteIndex(TextDirection direction, const IndexSet& within) const
 {
     // The last of the direction order, found in one pass.
-    const std::optional<DirectionKeys> keys = keysFor(direction, m_usesRightToLeftTextDirection);
+    const std::optional<DirectionKeys> keys = keysFor(direction, m_view.usesRightToLeftTextDirection());
     std::optional<Note> furthest;
-    forEachMember(*this, within, [&](qint64 index) {
-        const QRectF frame = rectOfNoteAtIndex(index);
+    forEachMember(m_view, within, [&](qint64 index) {
+        const QRectF frame = m_view.rectOfNoteAtIndex(index);
         const Note note{index, frame.left(), frame.top(), frame.right(), frame.bottom()};
         if (!furthest || !keys || keys->comesBefore(*furthest, note))
             furthest = note;
@@ -165,38 +169,38 @@ qint64 TDRThoughtGroupView::furthestNoteIndex(TextDirection direction, const Ind
     return furthest ? furthest->index : qint64(NSNotFound);
 }
 
-qint64 TDRThoughtGroupView::leftMostNoteIndex(const IndexSet& fromNotesAt) const
+qint64 TDRCanvasNoteOrders::leftMostNoteIndex(const IndexSet& fromNotesAt) const
 {
     return furthestNoteIndex(TextDirection::left, fromNotesAt);
 }
 
-qint64 TDRThoughtGroupView::rightMostNoteIndex(const IndexSet& fromNotesAt) const
+qint64 TDRCanvasNoteOrders::rightMostNoteIndex(const IndexSet& fromNotesAt) const
 {
     return furthestNoteIndex(TextDirection::right, fromNotesAt);
 }
 
-qint64 TDRThoughtGroupView::topMostNoteIndex(const IndexSet& fromNotesAt) const
+qint64 TDRCanvasNoteOrders::topMostNoteIndex(const IndexSet& fromNotesAt) const
 {
     return furthestNoteIndex(TextDirection::top, fromNotesAt);
 }
 
-qint64 TDRThoughtGroupView::bottomMostNoteIndex(const IndexSet& fromNotesAt) const
+qint64 TDRCanvasNoteOrders::bottomMostNoteIndex(const IndexSet& fromNotesAt) const
 {
     return furthestNoteIndex(TextDirection::bottom, fromNotesAt);
 }
 
-std::vector<qint64> TDRThoughtGroupView::noteIndexes(const IndexSet& indexes, qint64 orderedByProximityToNoteAt) const
+std::vector<qint64> TDRCanvasNoteOrders::noteIndexes(const IndexSet& indexes, qint64 orderedByProximityToNoteAt) const
 {
     struct NoteDistance {
         qint64 index;
         double distanceFromProximalNote;
     };
-    const QPointF target = rectOfNoteAtIndex(orderedByProximityToNoteAt).topLeft();
+    const QPointF target = m_view.rectOfNoteAtIndex(orderedByProximityToNoteAt).topLeft();
     std::vector<NoteDistance> distances;
-    forEachMember(*this, indexes, [&](qint64 index) {
+    forEachMember(m_view, indexes, [&](qint64 index) {
         if (index == orderedByProximityToNoteAt)
             return;
-        const QPointF corner = rectOfNoteAtIndex(index).topLeft();
+        const QPointF corner = m_view.rectOfNoteAtIndex(index).topLeft();
         const double dx = corner.x() - target.x();
         const double dy = corner.y() - target.y();
         distances.push_back(NoteDistance{index, std::sqrt(dx * dx + dy * dy)});
@@ -212,14 +216,15 @@ std::vector<qint64> TDRThoughtGroupView::noteIndexes(const IndexSet& indexes, qi
     return ordered;
 }
 
-std::optional<IndexSet> TDRThoughtGroupView::indexesOfNotesConnectedToNote(qint64 index) const
+std::optional<IndexSet> TDRCanvasNoteOrders::indexesOfNotesConnectedToNote(qint64 index) const
 {
-    if (!m_dataSource)
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
+    if (!source)
         return std::nullopt;
-    return m_dataSource->connectionsForNoteAtIndex(asked(), index);
+    return source->connectionsForNoteAtIndex(m_view, index);
 }
 
-std::vector<qint64> TDRThoughtGroupView::indexArrayOfNotesOrdered(const IndexSet& byClusters) const
+std::vector<qint64> TDRCanvasNoteOrders::indexArrayOfNotesOrdered(const IndexSet& byClusters) const
 {
     const std::vector<qint64> fromTop = indexArray(byClusters, TextDirection::bottom);
     qint64 bound = 0;
@@ -258,12 +263,54 @@ std::vector<qint64> TDRThoughtGroupView::indexArrayOfNotesOrdered(const IndexSet
     }
 
     std::vector<qint64> ordered = result.indexes();
-    if (m_dataSource) {
-        std::vector<qint64> regrouped = m_dataSource->shouldUseTopToBottomNoteIndexOrder(asked(), ordered);
+    if (const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource()) {
+        std::vector<qint64> regrouped = source->shouldUseTopToBottomNoteIndexOrder(m_view, ordered);
         if (!regrouped.empty())
             return regrouped;
     }
     return ordered;
+}
+
+// ---- The canvas's forms -------------------------------------------------------------------------
+
+TDRCanvasNoteOrders& TDRThoughtGroupView::noteOrders() const
+{
+    return *m_noteOrders;
+}
+
+std::vector<qint64> TDRThoughtGroupView::indexArray(const IndexSet& indexes, TextDirection direction) const
+{
+    return m_noteOrders->indexArray(indexes, direction);
+}
+
+qint64 TDRThoughtGroupView::leftMostNoteIndex(const IndexSet& fromNotesAt) const
+{
+    return m_noteOrders->leftMostNoteIndex(fromNotesAt);
+}
+
+qint64 TDRThoughtGroupView::rightMostNoteIndex(const IndexSet& fromNotesAt) const
+{
+    return m_noteOrders->rightMostNoteIndex(fromNotesAt);
+}
+
+qint64 TDRThoughtGroupView::topMostNoteIndex(const IndexSet& fromNotesAt) const
+{
+    return m_noteOrders->topMostNoteIndex(fromNotesAt);
+}
+
+qint64 TDRThoughtGroupView::bottomMostNoteIndex(const IndexSet& fromNotesAt) const
+{
+    return m_noteOrders->bottomMostNoteIndex(fromNotesAt);
+}
+
+std::vector<qint64> TDRThoughtGroupView::noteIndexes(const IndexSet& indexes, qint64 orderedByProximityToNoteAt) const
+{
+    return m_noteOrders->noteIndexes(indexes, orderedByProximityToNoteAt);
+}
+
+std::vector<qint64> TDRThoughtGroupView::indexArrayOfNotesOrdered(const IndexSet& byClusters) const
+{
+    return m_noteOrders->indexArrayOfNotesOrdered(byClusters);
 }
 
 // ---- Drawing orders of the shapes and of the notes ------------------------------------------------

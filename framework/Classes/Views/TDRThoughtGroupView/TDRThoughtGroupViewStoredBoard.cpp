@@ -7,6 +7,8 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAutoFit.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/BackgroundShapeFit.h"
 #include "Extensions/SpatialRectIndex.h"
@@ -18,6 +20,7 @@
 namespace tdr {
 
 using canvasindexes::forEachBelow;
+using NoteType = TDRThoughtGroupView::NoteType;
 
 namespace {
 
@@ -49,49 +52,50 @@ std::vector<QRectF> TDRThoughtGroupView::storedNoteRects() const
     return rects;
 }
 
-IndexSet TDRThoughtGroupView::autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const
+IndexSet TDRCanvasAutoFit::autoFittedShapes(const IndexSet& shapes, const std::vector<QRectF>& storedRects) const
 {
     IndexSet fitted;
-    const qint64 count = std::min(qint64(storedRects.size()), numberOfNotes());
+    const qint64 count = std::min(qint64(storedRects.size()), m_view.numberOfNotes());
     if (count <= 0 || shapes.isEmpty())
         return fitted;
     // The notes whose stored frame meets a shape: those the spatial index of the laid-out frames
     // finds there, and any whose stored frame is not its laid-out one (few: the note under edit,
     // one laid out at the pointer's width, one not laid out again since it changed).
-    const std::vector<QRectF>& laidOut = laidOutRects();
+    const std::vector<QRectF>& laidOut = m_view.laidOutRects();
     std::vector<qint64> elsewhere;
     for (qint64 index = 0; index < count; ++index) {
         if (size_t(index) >= laidOut.size() || !sameRect(laidOut[size_t(index)], storedRects[size_t(index)]))
             elsewhere.push_back(index);
     }
     std::optional<QHash<qint64, qint64>> drawingPositions;
-    const auto isShape = [this](qint64 item) { return noteType(item) == NoteType::backgroundShape; };
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource();
+    const auto isShape = [this](qint64 item) { return m_view.noteType(item) == NoteType::backgroundShape; };
     forEachBelow(shapes, count, [&](qint64 shape) {
-        if (noteType(shape) != NoteType::backgroundShape)
+        if (m_view.noteType(shape) != NoteType::backgroundShape)
             return;
         std::vector<qint64> near;
-        const std::vector<qint64> laidOutNear = noteRectIndex().intersecting(storedRects[size_t(shape)]);
+        const std::vector<qint64> laidOutNear = m_view.noteRectIndex().intersecting(storedRects[size_t(shape)]);
         std::set_union(laidOutNear.begin(), laidOutNear.end(), elsewhere.begin(), elsewhere.end(),
                        std::back_inserter(near));
         const auto isDrawnInFront = [&](qint64 item) {
             if (!drawingPositions)
-                drawingPositions = backgroundShapeDrawingPositions();
+                drawingPositions = m_view.backgroundShapes().backgroundShapeDrawingPositions();
             return drawingPositions->value(item, -1) > drawingPositions->value(shape, -1);
         };
         IndexSet items = itemsOnBackgroundShape(shape, storedRects, count, near, isShape, isDrawnInFront);
-        if (m_dataSource && !items.isEmpty())
-            items = m_dataSource->adjustedIndexesForGroupedIndexes(asked(), items);
+        if (source && !items.isEmpty())
+            items = source->adjustedIndexesForGroupedIndexes(m_view, items);
         if (backgroundShapeFitsItems(storedRects[size_t(shape)], items, storedRects, count))
             fitted.insert(shape);
     });
     return fitted;
 }
 
-std::optional<std::vector<qint64>> TDRThoughtGroupView::storedShapeDrawingOrder(const IndexSet& shapes) const
+std::optional<std::vector<qint64>> TDRCanvasAutoFit::storedShapeDrawingOrder(const IndexSet& shapes) const
 {
-    if (!m_dataSource)
+    if (!m_view.dataSource())
         return std::nullopt;
-    return indexesInDrawingOrder(shapes, NoteType::backgroundShape).indexesInDrawingOrder;
+    return m_view.indexesInDrawingOrder(shapes, NoteType::backgroundShape).indexesInDrawingOrder;
 }
 
 } // namespace tdr

@@ -5,6 +5,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -57,7 +58,7 @@ void TDRCanvasBoardLayout::tile()
     m_view.m_accessibility->dropElements();
     m_view.m_noteIndexes->dropConnectionIndex();
     m_rects.clear();
-    m_view.m_backgroundShapeIndicesCache.reset();
+    m_view.backgroundShapes().dropShapeCache();
     if (!m_heightMemo)
         m_heightMemo = std::make_shared<MeasuredHeightMemo>();
 
@@ -137,7 +138,7 @@ void TDRCanvasBoardLayout::tile()
         }
     }
     m_heightMemo->endPass();
-    m_view.m_backgroundShapeIndicesCache = canvasindexes::fromSorted(shapes);
+    m_view.backgroundShapes().setShapeCache(canvasindexes::fromSorted(shapes));
     m_view.m_noteIndexes->fileLaidOutNotes();
     fitBoardFrameToNotes();
     m_view.updateTrackingAreas();

@@ -3,6 +3,7 @@
 // edit.
 #include "Classes/Views/TDRThoughtGroupView/AutoFitTestSupport.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAutoFit.h"
 
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/TDRDataManager.h"
@@ -278,7 +279,7 @@ TEST(ThoughtGroupViewAutoFit, AOneLineNoteTakesTheWidthOfItsNewText)
 {
     FittingBoard board(storeWithTexts({{QStringLiteral("Short"), {100, 40}}}));
     const AttributedString edited(QStringLiteral("Longer text\n"), TextAttributes{.font = pinnedFont(12)});
-    board.canvas.autoFitNote(0, TextValue(edited));
+    board.canvas.autoFit().autoFitNote(0, TextValue(edited));
     ASSERT_EQ(board.source->widthRequests.size(), 1u);
     const auto& request = board.source->widthRequests[0];
     EXPECT_EQ(request.width, board.fitted(AttributedString(QStringLiteral("Longer text"), TextAttributes{.font = pinnedFont(12)})));
@@ -288,7 +289,7 @@ TEST(ThoughtGroupViewAutoFit, AOneLineNoteTakesTheWidthOfItsNewText)
     EXPECT_FALSE(board.canvas.isAutoSizingNote());
 
     // Plain text is measured in the note's attributes.
-    board.canvas.autoFitNote(0, TextValue(QStringLiteral("Plain")));
+    board.canvas.autoFit().autoFitNote(0, TextValue(QStringLiteral("Plain")));
     ASSERT_EQ(board.source->widthRequests.size(), 2u);
     EXPECT_EQ(board.source->widthRequests[1].width,
               board.fitted(AttributedString(QStringLiteral("Plain"), board.canvas.attributesForNote(0))));
@@ -307,7 +308,7 @@ TEST(ThoughtGroupViewAutoFit, ATallFormattedNoteGoesBackToTheDefaultWidthOnlyFro
         board.setWidth(0, c.laidOutWidth);
         if (c.stored)
             board.source->storedWidths[0] = *c.stored;
-        board.canvas.autoFitNote(0, TextValue(board.text(0)));
+        board.canvas.autoFit().autoFitNote(0, TextValue(board.text(0)));
         ASSERT_EQ(board.source->widthRequests.size(), c.fits ? 1u : 0u) << c.laidOutWidth;
         if (c.fits) {
             EXPECT_EQ(board.source->widthRequests[0].width, 200.0); // asked for even though unchanged
@@ -316,7 +317,7 @@ TEST(ThoughtGroupViewAutoFit, ATallFormattedNoteGoesBackToTheDefaultWidthOnlyFro
     // Plain text needs neither condition.
     FittingBoard board(storeWithTexts({{longText(), {100, 40}}}));
     board.setWidth(0, 180);
-    board.canvas.autoFitNote(0, TextValue(longText()));
+    board.canvas.autoFit().autoFitNote(0, TextValue(longText()));
     ASSERT_EQ(board.source->widthRequests.size(), 1u);
     EXPECT_EQ(board.source->widthRequests[0].width, 200.0);
 }
@@ -324,7 +325,7 @@ TEST(ThoughtGroupViewAutoFit, ATallFormattedNoteGoesBackToTheDefaultWidthOnlyFro
 TEST(ThoughtGroupViewAutoFit, AOneLineNoteWhoseNewTextWouldWrapIsLeftAlone)
 {
     FittingBoard board(storeWithTexts({{QStringLiteral("Short"), {100, 40}}}));
-    board.canvas.autoFitNote(0, TextValue(AttributedString(longText(), TextAttributes{.font = pinnedFont(12)})));
+    board.canvas.autoFit().autoFitNote(0, TextValue(AttributedString(longText(), TextAttributes{.font = pinnedFont(12)})));
     EXPECT_TRUE(board.source->widthRequests.empty());
 }
 
@@ -336,7 +337,7 @@ TEST(ThoughtGroupViewAutoFit, TheSingleNoteFitNeedsTheSettingAnEditableBoardAndA
         board.canvas.setAutoSizesNotes(setting != 0);
         board.canvas.setIsEditable(setting != 1);
         board.canvas.setIsStaticPreview(setting == 2);
-        board.canvas.autoFitNote(setting == 3 ? 1 : 0, text);
+        board.canvas.autoFit().autoFitNote(setting == 3 ? 1 : 0, text);
         EXPECT_TRUE(board.source->widthRequests.empty()) << setting;
     }
 }
@@ -347,18 +348,18 @@ TEST(ThoughtGroupViewAutoFit, TheShrinkPredictionComparesTheFittedWidthWithTheSt
     FittingBoard board(storeWithTexts({{QStringLiteral("One line"), {100, 40}}}));
     const double needed = board.fitted(shortText);
     ASSERT_LT(needed, 200.0);
-    EXPECT_TRUE(board.canvas.autosizingWillShrinkNoteToFit(0, TextValue(shortText)));
+    EXPECT_TRUE(board.canvas.autoFit().autosizingWillShrinkNoteToFit(0, TextValue(shortText)));
 
     board.source->storedWidths[0] = needed; // the new text needs exactly the stored width
-    EXPECT_FALSE(board.canvas.autosizingWillShrinkNoteToFit(0, TextValue(shortText)));
+    EXPECT_FALSE(board.canvas.autoFit().autosizingWillShrinkNoteToFit(0, TextValue(shortText)));
     board.source->storedWidths[0] = 0.0;
-    EXPECT_TRUE(board.canvas.autosizingWillShrinkNoteToFit(0, TextValue(shortText)));
+    EXPECT_TRUE(board.canvas.autoFit().autosizingWillShrinkNoteToFit(0, TextValue(shortText)));
 
     // A text that wraps at the note's width, none, and an index without a rectangle: false.
     board.source->storedWidths.clear();
-    EXPECT_FALSE(board.canvas.autosizingWillShrinkNoteToFit(0, TextValue(longText())));
-    EXPECT_FALSE(board.canvas.autosizingWillShrinkNoteToFit(0, std::nullopt));
-    EXPECT_FALSE(board.canvas.autosizingWillShrinkNoteToFit(5, TextValue(shortText)));
+    EXPECT_FALSE(board.canvas.autoFit().autosizingWillShrinkNoteToFit(0, TextValue(longText())));
+    EXPECT_FALSE(board.canvas.autoFit().autosizingWillShrinkNoteToFit(0, std::nullopt));
+    EXPECT_FALSE(board.canvas.autoFit().autosizingWillShrinkNoteToFit(5, TextValue(shortText)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Orders of notes: along a direction and the furthest note, by nearness, and by clusters.
 #include "Classes/Views/TDRThoughtGroupView/NoteGeometryTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteOrders.h"
 #include "Platform/NSRange.h"
 
 #include <gtest/gtest.h>
@@ -77,13 +78,13 @@ TEST(ThoughtGroupViewNoteOrders, TiesKeepIndexOrderInEveryDirection)
         for (Direction direction : allDirections) {
             EXPECT_EQ(board.canvas.indexArray(upTo(3), direction), (Order{0, 1, 2}))
                 << toInt(direction) << (rightToLeft ? ", right to left" : "");
-            EXPECT_EQ(board.canvas.furthestNoteIndex(direction, upTo(3)), 2) << toInt(direction);
+            EXPECT_EQ(board.canvas.noteOrders().furthestNoteIndex(direction, upTo(3)), 2) << toInt(direction);
         }
     }
     // none is index order whatever the frames say.
     Board board({QRectF(300, 300, 10, 10), QRectF(0, 0, 10, 10), QRectF(100, 0, 10, 10)});
     EXPECT_EQ(board.canvas.indexArray(upTo(3), Direction::none), (Order{0, 1, 2}));
-    EXPECT_EQ(board.canvas.furthestNoteIndex(Direction::none, IndexSet{0, 2}), 2) << "the highest index";
+    EXPECT_EQ(board.canvas.noteOrders().furthestNoteIndex(Direction::none, IndexSet{0, 2}), 2) << "the highest index";
 }
 
 TEST(ThoughtGroupViewNoteOrders, TheFurthestNoteIsTheLastOfTheDirectionOrder)
@@ -104,7 +105,7 @@ TEST(ThoughtGroupViewNoteOrders, TheFurthestNoteIsTheLastOfTheDirectionOrder)
             for (const IndexSet& set : {upTo(40), some}) {
                 const Order order = board.canvas.indexArray(set, direction);
                 ASSERT_EQ(order.size(), size_t(set.count()));
-                EXPECT_EQ(board.canvas.furthestNoteIndex(direction, set), order.back())
+                EXPECT_EQ(board.canvas.noteOrders().furthestNoteIndex(direction, set), order.back())
                     << toInt(direction) << (rightToLeft ? ", right to left" : "");
             }
         }
@@ -155,7 +156,7 @@ TEST(ThoughtGroupViewNoteOrders, NotesWithoutAFrameAndIndexesNamingNothing)
         << "note 2 counts as the zero rectangle at the origin; 9 names nothing";
     EXPECT_EQ(canvas.topMostNoteIndex(IndexSet{0, 1, 2}), 2);
     EXPECT_EQ(canvas.noteIndexes(IndexSet{0, 1, 2, 9}, 0), (Order{1, 2}));
-    EXPECT_EQ(canvas.furthestNoteIndex(Direction::right, IndexSet{9, 12}), NSNotFound);
+    EXPECT_EQ(canvas.noteOrders().furthestNoteIndex(Direction::right, IndexSet{9, 12}), NSNotFound);
 
     // A set naming every index costs only the board.
     EXPECT_EQ(canvas.indexArray(everyIndex, Direction::right), (Order{2, 0, 1}));
@@ -187,11 +188,11 @@ TEST(ThoughtGroupViewNoteOrders, ConnectedNotesComeFromTheDataSource)
 {
     Board board({QRectF(0, 0, 10, 10), QRectF(50, 0, 10, 10)});
     board.connect(0, 1);
-    EXPECT_EQ(board.canvas.indexesOfNotesConnectedToNote(0), std::optional<IndexSet>(IndexSet{1}));
+    EXPECT_EQ(board.canvas.noteOrders().indexesOfNotesConnectedToNote(0), std::optional<IndexSet>(IndexSet{1}));
     board.source->answers[1].connections.emplace(std::nullopt);
-    EXPECT_EQ(board.canvas.indexesOfNotesConnectedToNote(1), std::nullopt);
+    EXPECT_EQ(board.canvas.noteOrders().indexesOfNotesConnectedToNote(1), std::nullopt);
     View bare;
-    EXPECT_EQ(bare.indexesOfNotesConnectedToNote(0), std::nullopt);
+    EXPECT_EQ(bare.noteOrders().indexesOfNotesConnectedToNote(0), std::nullopt);
 }
 
 TEST(ThoughtGroupViewNoteOrders, ClustersKeepConnectedNotesTogether)
