@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 
 namespace tdr {
 
@@ -225,16 +226,62 @@ void MeasuredHeightMemo::measureDrawingWidths(const std::vector<Text>& texts)
     measureInBatch(texts, Measure::drawingWidth);
 }
 
-bool MeasuredHeightMemo::askedAlready(Asked& asked, const Text& text, Measure measure)
-{
-    const Key key = keyOf(text, measure);
-    const Slot slot = slotOf(key);
-    const auto [first, last] = asked.equal_range(slot);
-    if (std::any_of(first, last, [&key](const auto& other) { return sameText(*other.second, key); }))
-        return true;
-    asked.emplace(slot, &text);
-    return false;
-}
+// Open addressing in one table kept at most half full, each text by its place in the batch: a
+// text asked takes no allocation of its own, and the table grows a few times per batch.
+class MeasuredHeightMemo::Asked {
+public:
+    // The place of a text like texts[place] asked before; none, texts[place] being asked from
+    // now, when there is none.
+    template <typename Texts>
+    std::optional<size_t> askedAlready(const Texts& texts, size_t place, Measure measure)
+    {
+        const Key key = keyOf(texts[place], measure);
+        const Slot slot = slotOf(key);
+        const size_t hash = SlotHash()(slot);
+        if (2 * (m_count + 1) > m_cells.size())
+            grow();
+        for (size_t at = cellOf(hash);; at = (at + 1) % m_cells.size()) {
+            Cell& cell = m_cells[at];
+            if (cell.placeAfter == 0) {
+                cell = Cell{hash, place + 1};
+                ++m_count;
+                return std::nullopt;
+            }
+            const auto& other = texts[cell.placeAfter - 1];
+            if (cell.hash == hash && slotOf(keyOf(other, measure)) == slot && sameText(other, key))
+                return cell.placeAfter - 1;
+        }
+    }
+
+private:
+    struct Cell {
+        size_t hash = 0;
+        size_t placeAfter = 0; // the place + 1; 0 for an empty cell
+    };
+
+    // Spread over the table by the high bits of a multiplied hash: slots of texts differ mostly
+    // in their pointers' middle bits.
+    size_t cellOf(size_t hash) const { return size_t((std::uint64_t(hash) * 0x9e3779b97f4a7c15u) >> m_shift); }
+
+    void grow()
+    {
+        const size_t size = std::max<size_t>(64, 2 * m_cells.size());
+        std::vector<Cell> old = std::exchange(m_cells, std::vector<Cell>(size));
+        m_shift = 64 - std::countr_zero(size);
+        for (const Cell& cell : old) {
+            if (cell.placeAfter == 0)
+                continue;
+            size_t at = cellOf(cell.hash);
+            while (m_cells[at].placeAfter != 0)
+                at = (at + 1) % m_cells.size();
+            m_cells[at] = cell;
+        }
+    }
+
+    std::vector<Cell> m_cells;
+    size_t m_count = 0;
+    int m_shift = 64;
+};
 
 void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure measure)
 {
@@ -242,8 +289,9 @@ void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure 
     std::vector<TextMeasurementRequest> requests;
     // A text asked for twice in one batch (every empty note's "H") is measured once.
     Asked asked;
-    for (const Text& text : texts) {
-        if (find(text, measure) || askedAlready(asked, text, measure))
+    for (size_t place = 0; place < texts.size(); ++place) {
+        const Text& text = texts[place];
+        if (find(text, measure) || asked.askedAlready(texts, place, measure))
             continue;
         missing.push_back(&text);
         requests.push_back(TextMeasurementRequest{text.measuredString(), text.width, false, text.compatibility});
@@ -269,6 +317,7 @@ struct MeasuredHeightMemo::Gathering::State {
     std::deque<Text> texts;
     Asked asked;
     TextMeasurementStream stream;
+    std::vector<double> heights; // by place in `texts`, once measured
 };
 
 MeasuredHeightMemo::Gathering::Gathering() : m_state(std::make_unique<State>()) {}
@@ -276,16 +325,27 @@ MeasuredHeightMemo::Gathering::~Gathering() = default;
 
 void MeasuredHeightMemo::gather(Gathering& gathering, const Text& text)
 {
+    if (!find(text, Measure::height))
+        gatherMissing(gathering, text);
+}
+
+size_t MeasuredHeightMemo::gatherMissing(Gathering& gathering, const Text& text)
+{
     Gathering::State& state = *gathering.m_state;
-    if (find(text, Measure::height))
-        return;
     state.texts.push_back(text);
-    if (askedAlready(state.asked, state.texts.back(), Measure::height)) {
+    if (const std::optional<size_t> earlier =
+            state.asked.askedAlready(state.texts, state.texts.size() - 1, Measure::height)) {
         state.texts.pop_back();
-        return;
+        return *earlier;
     }
     const Text& kept = state.texts.back();
     state.stream.add(TextMeasurementRequest{kept.measuredString(), kept.width, false, kept.compatibility});
+    return state.texts.size() - 1;
+}
+
+double MeasuredHeightMemo::gatheredHeight(const Gathering& gathering, size_t place)
+{
+    return gathering.m_state->heights.at(place);
 }
 
 void MeasuredHeightMemo::measureGathered(Gathering& gathering)
@@ -294,13 +354,16 @@ void MeasuredHeightMemo::measureGathered(Gathering& gathering)
     const std::vector<TextManager::Measurement> measured = state.stream.finish();
     m_measuredCount += measured.size();
     m_entries.reserve(m_entries.size() + measured.size());
+    state.heights.clear();
+    state.heights.reserve(measured.size());
     for (size_t index = 0; index < measured.size() && index < state.texts.size(); ++index) {
         const TextManager::Measurement& m = measured[index];
+        state.heights.push_back(m.height);
         remember(std::move(state.texts[index]), Measure::height, m.height,
                  LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
     }
     state.texts.clear();
-    state.asked.clear();
+    state.asked = Asked();
 }
 
 void MeasuredHeightMemo::beginPass()

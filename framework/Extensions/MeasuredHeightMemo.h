@@ -93,7 +93,12 @@ public:
         std::unique_ptr<State> m_state;
     };
     void gather(Gathering& gathering, const Text& text);
+    // gather() for a text find() has just answered none for: its place in the batch (an equal
+    // text's, when one was gathered before), for gatheredHeight().
+    size_t gatherMissing(Gathering& gathering, const Text& text);
     void measureGathered(Gathering& gathering);
+    // After measureGathered(): the height measured for the text gathered at `place`.
+    static double gatheredHeight(const Gathering& gathering, size_t place);
 
     // The remembered width of the widest line without a width limit (the text's width is not
     // looked at); none when it was not measured (or was forgotten).
@@ -164,9 +169,8 @@ private:
     static Key keyOf(const Text& text, Measure measure);
     static Slot slotOf(const Key& key);
     void measureInBatch(const std::vector<Text>& texts, Measure measure);
-    // Whether a text of the batch, or one like it, is already in it.
-    using Asked = std::unordered_multimap<Slot, const Text*, SlotHash>;
-    static bool askedAlready(Asked& asked, const Text& text, Measure measure);
+    // The texts of a batch, to find a text asked before.
+    class Asked;
     static bool sameText(const Text& a, const Key& b);
     std::optional<double> find(const Text& text, Measure measure);
     Entry* findEntry(const Key& key);

@@ -101,10 +101,21 @@ TEST(MeasuredHeightMemo, ABatchMeasuresEachMissingTextOnce)
             asked.push_back(Text::plain(empty, TextAttributes{.font = pinned(12)}, 90, false));
         memo.height(asked.front());
         if (gathered) {
+            // Texts the memo knows are gathered by gather(), the rest by gatherMissing(), which
+            // tells where each height will be: every "H" at the place of the first.
             MeasuredHeightMemo::Gathering gathering;
-            for (const Text& text : asked)
-                memo.gather(gathering, text);
+            std::vector<size_t> places;
+            for (const Text& text : asked) {
+                if (memo.find(text))
+                    memo.gather(gathering, text);
+                else
+                    places.push_back(memo.gatherMissing(gathering, text));
+            }
             memo.measureGathered(gathering);
+            ASSERT_EQ(places.size(), asked.size() - 1);
+            EXPECT_EQ(places[texts.size() - 1], places.back());
+            for (size_t i = 1; i < asked.size(); ++i)
+                EXPECT_EQ(MeasuredHeightMemo::gatheredHeight(gathering, places[i - 1]), memo.find(asked[i])) << i;
         } else {
             memo.measure(asked);
         }

@@ -2,10 +2,13 @@
 // The texts a layout pass found no height for. While `estimates` is set, each is answered with a
 // provisional height instead of none (the notes measured after the first frame). With a
 // gathering, each is handed to it instead, at once, so free threads measure while the pass goes
-// on, and only counted here.
+// on, and only counted here: the text is answered with a height of 0 and its place in the batch
+// kept, so the note's height (its text's plus what does not depend on the text) is completed by
+// adding the measured height once the batch is done, without laying the note out again.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Extensions/MeasuredHeightMemo.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace tdr {
@@ -15,6 +18,7 @@ struct TDRCanvasBoardLayout::DeferredMeasurements {
     bool estimates = false;
     MeasuredHeightMemo::Gathering* gathering = nullptr;
     size_t gathered = 0;
+    size_t lastPlace = 0; // of the text gathered last
 
     size_t count() const { return texts.size() + gathered; }
 };

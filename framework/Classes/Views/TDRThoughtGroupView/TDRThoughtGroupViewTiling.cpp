@@ -92,6 +92,9 @@ void TDRCanvasBoardLayout::tile()
     DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &gathering};
     DeferredMeasurements provisional{.texts = {}, .estimates = true};
     std::vector<qint64> waiting;     // notes laid out without heights, in view
+    // Waiting notes that asked for one text: its place in the batch. Their heights are completed
+    // from it; any other waiting note is laid out again.
+    std::vector<std::pair<qint64, size_t>> completed;
     std::vector<qint64> provisioned; // notes laid out with provisional heights, out of view
     std::vector<qint64> shapes;      // asked while each note is at hand, so no paint asks every note
     for (qint64 index = 0; index < count; ++index) {
@@ -106,8 +109,12 @@ void TDRCanvasBoardLayout::tile()
         partialRects.push_back(partial);
         if (m_view.m_dataSource->isBackgroundShapeAtIndex(m_view, index))
             shapes.push_back(index);
-        if (missing.count() > asked)
-            (inView ? waiting : provisioned).push_back(index);
+        if (!inView && missing.count() > asked)
+            provisioned.push_back(index);
+        else if (missing.count() == asked + 1)
+            completed.emplace_back(index, deferred.lastPlace);
+        else if (missing.count() > asked)
+            waiting.push_back(index);
     }
     m_deferredMeasurements = nullptr;
     if (deferred.count() + provisional.count() <= deferredMeasuringThreshold) {
@@ -118,8 +125,12 @@ void TDRCanvasBoardLayout::tile()
         waiting.insert(waiting.end(), provisioned.begin(), provisioned.end());
         std::sort(waiting.begin(), waiting.end());
     }
-    if (!waiting.empty()) {
+    if (!waiting.empty() || !completed.empty()) {
         m_heightMemo->measureGathered(gathering);
+        for (const auto& [index, place] : completed) {
+            QRectF& rect = m_rects[size_t(index)];
+            rect.setHeight(MeasuredHeightMemo::gatheredHeight(gathering, place) + rect.height());
+        }
         // A text still missing now (none when the pass measures everything) shows provisionally.
         m_deferredMeasurements = provisional.texts.empty() ? nullptr : &provisional;
         for (const qint64 index : waiting)
@@ -301,11 +312,12 @@ double TDRCanvasBoardLayout::heightThroughMemo(const MeasuredText& text) const
     if (const std::optional<double> height = memo.find(text))
         return *height;
     if (m_deferredMeasurements) {
-        // Measured with the rest of the pass (the note is laid out again then), or after the
-        // first frame.
+        // Measured with the rest of the pass (the note's height is completed then), or after
+        // the first frame.
         if (m_deferredMeasurements->gathering) {
-            memo.gather(*m_deferredMeasurements->gathering, text);
+            m_deferredMeasurements->lastPlace = memo.gatherMissing(*m_deferredMeasurements->gathering, text);
             ++m_deferredMeasurements->gathered;
+            return 0.0; // completed from the batch
         } else {
             m_deferredMeasurements->texts.push_back(text);
         }

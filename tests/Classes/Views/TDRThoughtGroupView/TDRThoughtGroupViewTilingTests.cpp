@@ -180,7 +180,9 @@ TEST(ThoughtGroupViewTiling, TextNotesAreMeasuredOnceAndKnownAgain)
     for (int i = 0; i < 700; ++i)
         texts.push_back({QStringLiteral("Note %1: the quick brown fox jumps over the lazy dog").arg(i).repeated(1 + i % 3),
                          QPointF(20 + 10 * (i % 50), 20 + 100 * (i / 50))});
+    // Empty notes: one text ("H") measured for both.
     texts.push_back({QString(), QPointF(5, 5)});
+    texts.push_back({QString(), QPointF(900, 5)});
     BoardCanvas b(storeWithTexts(texts));
     const std::vector<QRectF> rects = b.canvas.allNoteRects();
     ASSERT_EQ(rects.size(), texts.size());
