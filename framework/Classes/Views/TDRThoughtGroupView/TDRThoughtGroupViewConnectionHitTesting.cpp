@@ -3,6 +3,7 @@
 // what answers a click is what is drawn.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Extensions/GeometryUtilities.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/AttributedString.h"
@@ -88,11 +89,13 @@ TDRThoughtGroupView::ConnectionHit TDRThoughtGroupView::indexesOfNotes(QPointF p
                     m_dataSource->attributedLabelForConnectionFromNoteIndex(asked(), a, b);
                 if (!label || label->length() == 0)
                     continue;
-                const ConnectionLabelGeometry geometry = connectionLabelGeometry(*boundsA, boundsB, *label);
+                const TDRCanvasRenderer::ConnectionLabelGeometry geometry =
+                    m_renderer->connectionLabelGeometry(*boundsA, boundsB, *label);
                 // The label is drawn turned by its angle about the middle; the click is turned back.
                 const double back = 360.0 - geometry.angle;
-                const QPointF turned =
-                    connectionLabelTransform(geometry.middle, back < 0.0 ? back + 360.0 : back).map(point);
+                const QPointF turned = TDRCanvasRenderer::connectionLabelTransform(
+                                           geometry.middle, back < 0.0 ? back + 360.0 : back)
+                                           .map(point);
                 if (rectContainsPoint(geometry.box, turned)) {
                     hit.connectedNoteIndexes = IndexSet{a, b};
                     return hit;

@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -285,10 +286,10 @@ double TDRThoughtGroupView::measuredHeight(const QString& string, const TextAttr
 
 double TDRThoughtGroupView::heightThroughMemo(const MeasuredText& text) const
 {
-    if (m_textDetailScale) {
+    if (const std::optional<double> textDetailScale = m_renderer->textDetailScale()) {
         // Too small to be read where the board is shown: estimated, not laid out.
         if (const std::optional<double> estimate = estimatedTextHeightBelowAPixel(
-                text.measuredString(), text.width, *m_textDetailScale, lineHeightPolicy(text.compatibility)))
+                text.measuredString(), text.width, *textDetailScale, lineHeightPolicy(text.compatibility)))
             return *estimate;
     }
     auto& self = asked();
