@@ -6,6 +6,7 @@
 #include "BenchMain.h"
 #include "LaidOutBoard.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/AttributedString.h"
 #include "support/board/ReadOnlyBoardSource.h"
@@ -49,11 +50,11 @@ struct LaidOutBoard : tdrbench::LaidOutBoard {
                     continue;
                 const qint64 first = std::min(a, b);
                 const qint64 second = std::max(a, b);
-                const TDRThoughtGroupView::ConnectionLabelGeometry geometry = canvas.connectionLabelGeometry(
+                const TDRCanvasRenderer::ConnectionLabelGeometry geometry = canvas.renderer().connectionLabelGeometry(
                     canvas.boundsForNote(first), canvas.boundsForNote(second), *label);
                 if (!(geometry.box.width() > 0.0))
                     continue;
-                points.push_back(TDRThoughtGroupView::connectionLabelTransform(geometry.middle, geometry.angle)
+                points.push_back(TDRCanvasRenderer::connectionLabelTransform(geometry.middle, geometry.angle)
                                      .map(geometry.box.center()));
                 break;
             }

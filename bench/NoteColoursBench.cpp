@@ -5,6 +5,8 @@
 #include "BenchMain.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "support/board/ReadOnlyBoardSource.h"
 
@@ -65,9 +67,9 @@ void BM_ColourBehindEveryNoteInOnePass(benchmark::State& state)
 {
     Board board = makeBoard();
     for (auto _ : state) {
-        TDRThoughtGroupView::DrawingPassScope pass(*board.canvas);
+        TDRCanvasRenderer::PassScope pass(board.canvas->renderer());
         for (const qint64 note : board.notes)
-            benchmark::DoNotOptimize(board.canvas->backgroundColorInfo(note, board.shapeOrder));
+            benchmark::DoNotOptimize(board.canvas->noteDrawing().backgroundColorInfo(note, board.shapeOrder));
     }
     state.SetItemsProcessed(state.iterations() * qint64(board.notes.size()));
 }
@@ -79,7 +81,7 @@ void BM_ColourBehindNotesCallByCall(benchmark::State& state)
     const std::vector<qint64> some(board.notes.begin(), board.notes.begin() + 100);
     for (auto _ : state) {
         for (const qint64 note : some)
-            benchmark::DoNotOptimize(board.canvas->backgroundColorInfo(note, board.shapeOrder));
+            benchmark::DoNotOptimize(board.canvas->noteDrawing().backgroundColorInfo(note, board.shapeOrder));
     }
     state.SetItemsProcessed(state.iterations() * qint64(some.size()));
 }

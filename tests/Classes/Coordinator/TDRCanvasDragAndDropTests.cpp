@@ -6,6 +6,7 @@
 
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Platform/Pasteboard.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
@@ -173,7 +174,7 @@ TEST(TDRCanvasDragAndDrop, TheDragImageKeepsOnlyWhatIsInSightAndItsMargin)
     EXPECT_EQ(cut.imageCropOffset, QSizeF(0, 0));
 
     EXPECT_EQ(board.canvas->dragAndDrop().dragImageInfo(IndexSet(), 0).image, std::nullopt);
-    EXPECT_FALSE(board.canvas->isDrawingDragImage());
+    EXPECT_FALSE(board.canvas->renderer().isDrawingDragImage());
     board.canvas->setParent(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewImageExport.h"
 #include "Platform/PrintInfo.h"
@@ -262,7 +263,7 @@ TEST(BoardImageExport, APNGOfTheFixtureBoardShowsItsNotes)
     EXPECT_TRUE(near(image.pixelColor(3, 3), board.coordinator->backgroundColor().toQColor()));
     EXPECT_TRUE(near(at(QPointF(300, 180)), QColor::fromRgbF(0.9f, 0.9f, 0.9f))) << qPrintable(at(QPointF(300, 180)).name());
     EXPECT_TRUE(near(at(QPointF(60, 45)), QColor::fromRgbF(1.0f, 1.0f, 0.5f))) << qPrintable(at(QPointF(60, 45)).name());
-    EXPECT_FALSE(board.canvas->isDrawingToImage());
+    EXPECT_FALSE(board.canvas->renderer().isDrawingToImage());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Document/ORLMainDocument.h"
 #include "Platform/GraphicsContext.h"
@@ -76,7 +77,7 @@ TEST(ORLMainWindowRightToLeftText, NaturalTextFollowsTheBoardsDirection)
         {
             QPainter painter(&image);
             GraphicsContext::Scope scope(&painter);
-            canvas.drawNote(index, frame);
+            canvas.noteDrawing().drawNote(index, frame);
         }
         const auto [first, last] = inkColumns(image, text);
         ASSERT_GE(first, 0) << "the note's text is drawn";

@@ -6,6 +6,8 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/CollectionUtilities.h"
 #include "Extensions/SimpleLogger.h"
@@ -145,11 +147,13 @@ TDRCanvasDragAndDrop::DragImageInfo TDRCanvasDragAndDrop::dragImageInfo(const In
             painter.scale(scale, scale);
         painter.setBrush(Qt::black);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        const bool wasDrawingDragImage = m_view.isDrawingDragImage();
-        m_view.setIsDrawingDragImage(true);
+        TDRCanvasRenderer& renderer = m_view.renderer();
+        TDRCanvasNoteDrawing& noteDrawing = m_view.noteDrawing();
+        const bool wasDrawingDragImage = renderer.isDrawingDragImage();
+        renderer.setIsDrawingDragImage(true);
         {
             GraphicsContext::Scope scope(&painter, GraphicsContext::Destination::byDevice);
-            const TDRThoughtGroupView::DrawingPassScope pass(m_view);
+            const TDRCanvasRenderer::PassScope pass(renderer);
             const TDRThoughtGroupView::DrawingOrder shapes = m_view.backgroundShapeIndexesInDrawingOrderInfo(drawn);
             const TDRThoughtGroupView::DrawingOrder notes = m_view.noteIndexesInDrawingOrder(drawn);
             const QPointF shift = -area.topLeft();
@@ -160,7 +164,7 @@ TDRCanvasDragAndDrop::DragImageInfo TDRCanvasDragAndDrop::dragImageInfo(const In
                     continue;
                 }
                 const QRectF moved = rect->translated(shift);
-                m_view.drawNote(index, moved);
+                noteDrawing.drawNote(index, moved);
                 if (index == clickedIndex)
                     info.clickedNoteRect = moved;
             }
@@ -174,12 +178,12 @@ TDRCanvasDragAndDrop::DragImageInfo TDRCanvasDragAndDrop::dragImageInfo(const In
                     continue;
                 }
                 const QRectF moved = rect->translated(shift);
-                m_view.drawNote(index, moved, shapes.indexesInDrawingOrder);
+                noteDrawing.drawNote(index, moved, shapes.indexesInDrawingOrder);
                 if (index == clickedIndex)
                     info.clickedNoteRect = moved;
             }
         }
-        m_view.setIsDrawingDragImage(wasDrawingDragImage);
+        renderer.setIsDrawingDragImage(wasDrawingDragImage);
     }
     if (zoomed)
         info.clickedNoteRect = QRectF(info.clickedNoteRect.topLeft() * scale, info.clickedNoteRect.size() * scale);

@@ -4,8 +4,8 @@
 
 namespace tdr {
 
-// Printing draws as print output whatever the device; the other kinds raise the canvas flag of the
-// same name (isDrawingToImage, isDrawingDragImage, isDrawingThumbnailImage) while they draw.
+// Printing draws as print output whatever the device; the other kinds raise the renderer's flag of
+// the same name (isDrawingToImage, isDrawingDragImage, isDrawingThumbnailImage) while they draw.
 struct CanvasDrawingOptions {
     enum class Output { screen, print, image, dragImage, thumbnail };
     Output output = Output::screen;

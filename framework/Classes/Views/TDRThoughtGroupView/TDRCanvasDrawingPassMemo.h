@@ -2,6 +2,7 @@
 // What one drawing pass of the canvas works out once and reuses: the shapes behind each note and
 // the colour behind each note (the board's background shapes are the canvas's shape cache).
 // Private to the canvas's files.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/SpatialRectIndex.h"
@@ -67,7 +68,7 @@ private:
 
 struct TDRCanvasRenderer::DrawingPassMemo {
     using BackgroundShapeInfo = TDRThoughtGroupView::BackgroundShapeInfo;
-    using NoteBackgroundColourInfo = TDRThoughtGroupView::NoteBackgroundColourInfo;
+    using NoteBackgroundColourInfo = TDRCanvasNoteDrawing::NoteBackgroundColourInfo;
 
     NoteIndexedMemo<BackgroundShapeInfo> shapeInfo;
     // The distinct shape orders asked about in this pass; a colour info is kept per note and order

@@ -1,6 +1,7 @@
 // The text an edit starts from and the colours the editor shows it in.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -39,7 +40,9 @@ Color TDRCanvasEditSession::adjustedForegroundColorForNoteBeingEdited() const
     std::optional<Color> base =
         m_view.delegate() ? m_view.delegate()->fillColorForNoteAtIndex(m_view, m_view.editedNoteIndex()) : std::nullopt;
     if (!base) {
-        base = m_view.hasPatternImageBackground() ? m_view.backgroundColorPatternImageAverageColor().value_or(Color::blackColor())
+        const TDRCanvasRenderer& renderer = m_view.renderer();
+        base = renderer.hasPatternImageBackground()
+            ? renderer.backgroundColorPatternImageAverageColor().value_or(Color::blackColor())
                                            : m_view.backgroundColor();
     }
     return contrastingLabelColor(*base);

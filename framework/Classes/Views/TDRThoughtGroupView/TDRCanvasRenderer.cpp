@@ -4,6 +4,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -97,19 +98,24 @@ QRectF TDRThoughtGroupView::printingRect(const std::optional<IndexSet>& indexes)
     return m_renderer->printingRect(indexes);
 }
 
-QPointF TDRThoughtGroupView::patternPhaseForCurrentContext()
+std::optional<double> TDRThoughtGroupView::textDetailScale() const
 {
-    return m_renderer->patternPhaseForCurrentContext();
+    return m_renderer->textDetailScale();
+}
+
+void TDRThoughtGroupView::setTextDetailScale(std::optional<double> pixelsPerPoint)
+{
+    m_renderer->setTextDetailScale(pixelsPerPoint);
 }
 
 void TDRCanvasRenderer::drawBoard(QPainter& painter, const QRectF& rect, const CanvasDrawingOptions& options)
 {
-    const bool wasDrawingToImage = m_view.m_isDrawingToImage;
-    const bool wasDrawingDragImage = m_view.m_isDrawingDragImage;
-    const bool wasDrawingThumbnailImage = m_view.m_isDrawingThumbnailImage;
-    m_view.m_isDrawingToImage = wasDrawingToImage || options.output == Output::image;
-    m_view.m_isDrawingDragImage = wasDrawingDragImage || options.output == Output::dragImage;
-    m_view.m_isDrawingThumbnailImage = wasDrawingThumbnailImage || options.output == Output::thumbnail;
+    const bool wasDrawingToImage = m_isDrawingToImage;
+    const bool wasDrawingDragImage = m_isDrawingDragImage;
+    const bool wasDrawingThumbnailImage = m_isDrawingThumbnailImage;
+    m_isDrawingToImage = wasDrawingToImage || options.output == Output::image;
+    m_isDrawingDragImage = wasDrawingDragImage || options.output == Output::dragImage;
+    m_isDrawingThumbnailImage = wasDrawingThumbnailImage || options.output == Output::thumbnail;
     painter.save();
     // A fresh context: black as the current colour, smooth edges, text and pictures.
     painter.setBrush(Qt::black);
@@ -126,9 +132,9 @@ void TDRCanvasRenderer::drawBoard(QPainter& painter, const QRectF& rect, const C
         draw(rect);
     }
     painter.restore();
-    m_view.m_isDrawingToImage = wasDrawingToImage;
-    m_view.m_isDrawingDragImage = wasDrawingDragImage;
-    m_view.m_isDrawingThumbnailImage = wasDrawingThumbnailImage;
+    m_isDrawingToImage = wasDrawingToImage;
+    m_isDrawingDragImage = wasDrawingDragImage;
+    m_isDrawingThumbnailImage = wasDrawingThumbnailImage;
 }
 
 // ---- The pass --------------------------------------------------------------------------------------
@@ -140,10 +146,10 @@ void TDRCanvasRenderer::draw(const QRectF& dirtyRect)
         return;
     const QRectF clipRect = drawingBounds().intersected(dirtyRect);
     // The shapes behind notes and the colours behind them are found once for the whole pass.
-    TDRThoughtGroupView::DrawingPassScope pass(m_view);
+    PassScope pass(*this);
 
     // The pattern phase holds until the end of the pass.
-    const bool savesPatternState = m_view.m_hasPatternImageBackground;
+    const bool savesPatternState = m_hasPatternImageBackground;
     if (savesPatternState) {
         painter->save();
         GraphicsContext::setPatternPhase(patternPhaseForCurrentContext());
@@ -173,7 +179,7 @@ void TDRCanvasRenderer::draw(const QRectF& dirtyRect)
     // Only what lies near the area is visited; the passes still test each note exactly. The shapes
     // come from the canvas's list of them, the notes from those near the area.
     const IndexSet nearby = m_view.indexesOfItems(
-        grown(clipRect, TDRThoughtGroupView::noteDrawingPadding + boundsAllowance), NoteType::all);
+        grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
     const TDRThoughtGroupView::DrawingOrder shapes
         = m_view.backgroundShapeIndexesInDrawingOrderInfo(m_view.m_backgroundShapes->backgroundShapeIndexes());
     TDRThoughtGroupView::DrawingOrder notes = m_view.noteIndexesInDrawingOrder(nearby);
@@ -200,22 +206,22 @@ void TDRCanvasRenderer::draw(const QRectF& dirtyRect)
             drawConnectionsBetweenNotes(connected ? *connected : m_view.allNoteIndexes(), clipRect, QPointF(),
                                         NoteConnectionDrawingMethod::betweenAll, false);
     } else {
-        drawShadowsForNotes(shapesToDraw, clipRect, TDRThoughtGroupView::noteDrawingPadding);
-        drawNotes(shapesToDraw, clipRect, TDRThoughtGroupView::noteDrawingPadding, m_view.isPrinting(),
+        drawShadowsForNotes(shapesToDraw, clipRect, noteDrawingPadding);
+        drawNotes(shapesToDraw, clipRect, noteDrawingPadding, m_view.isPrinting(),
             shapes.indexesInDrawingOrder);
         drawConnectionsBetweenNotes(connected ? *connected : m_view.allNoteIndexes(), clipRect, QPointF(),
                                     NoteConnectionDrawingMethod::betweenAll, true);
     }
     if (!notes.indexesInDrawingOrder.empty()) {
-        drawShadowsForNotes(notesToDraw, clipRect, TDRThoughtGroupView::noteDrawingPadding);
-        drawNotes(notesToDraw, clipRect, TDRThoughtGroupView::noteDrawingPadding, m_view.isPrinting(),
+        drawShadowsForNotes(notesToDraw, clipRect, noteDrawingPadding);
+        drawNotes(notesToDraw, clipRect, noteDrawingPadding, m_view.isPrinting(),
             shapes.indexesInDrawingOrder);
     }
 
     if (m_view.m_drawsPageGuides && !m_view.isPrinting())
         drawPageGuides(*painter);
     if (const QRectF marquee = m_view.marqueeSelectionBounds();
-        marquee != QRectF() && !m_view.isPrinting() && !m_view.m_isDrawingToImage)
+        marquee != QRectF() && !m_view.isPrinting() && !m_isDrawingToImage)
         drawMarquee(marquee);
     if (m_view.m_usesDisabledAppearance) {
         painter->save();
@@ -268,8 +274,8 @@ void TDRCanvasRenderer::drawHelpText()
     const QString text = TDRLocalize::string(
         QStringLiteral("Double-click anywhere to create a note.\nDrag notes onto one another to make connections."));
     Color color = !hasPatternImage(m_view.m_backgroundColor) ? contrastingLabelColor(m_view.m_backgroundColor)
-        : m_view.m_backgroundColorPatternImageAverageColor
-        ? contrastingLabelColor(*m_view.m_backgroundColorPatternImageAverageColor)
+        : m_backgroundColorPatternImageAverageColor
+        ? contrastingLabelColor(*m_backgroundColorPatternImageAverageColor)
         : Color::blackColor();
     ParagraphStyle centred;
     centred.alignment = NSTextAlignment::center;
@@ -279,7 +285,7 @@ void TDRCanvasRenderer::drawHelpText()
     const double width = widthForDrawing(help, false, false);
     const double height = heightForDrawing(help, width, false, false);
     const QRectF bounds = drawingBounds();
-    m_view.drawNoteUsingCustomLayoutManager(
+    m_view.m_noteDrawing->drawNoteUsingCustomLayoutManager(
         help, QRectF((bounds.width() - width) / 2.0, (bounds.height() - height) / 2.0, width, height));
     if (const QRectF marquee = m_view.marqueeSelectionBounds(); marquee != QRectF())
         drawMarquee(marquee);
@@ -302,12 +308,13 @@ bool TDRCanvasRenderer::isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& no
 void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding,
                                  bool isPrinting, const std::vector<qint64>& backgroundShapeIndexesArray)
 {
-    // The per-note loop below reaches the canvas through one local reference.
+    // The per-note loop below reaches the canvas and the note drawing through local references.
     TDRThoughtGroupView& view = m_view;
+    TDRCanvasNoteDrawing& noteDrawing = *view.m_noteDrawing;
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
-    const auto [selectionColor, editingNoteOuterColor] = view.supplementaryOuterColorsForNotesInfo(isPrinting);
+    const auto [selectionColor, editingNoteOuterColor] = noteDrawing.supplementaryOuterColorsForNotesInfo(isPrinting);
     // The painter's brush is the current colour: a missing colour leaves the one set last (by the
     // note drawn before, which leaves its last colour there).
     const auto use = [painter](const std::optional<Color>& color) {
@@ -315,7 +322,7 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
             painter->setBrush(GraphicsContext::brush(*color));
         return painter->brush();
     };
-    const bool outlines = !isPrinting && !view.m_isDrawingToImage;
+    const bool outlines = !isPrinting && !m_isDrawingToImage;
 
     for (qint64 index : indexes) {
         if (!holdsIndex(view.laidOutRects(), index)) {
@@ -383,7 +390,7 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
                 break;
             }
         }
-        view.drawNote(index, rect, true, backgroundShapeIndexesArray);
+        noteDrawing.drawNote(index, rect, true, backgroundShapeIndexesArray);
     }
 }
 

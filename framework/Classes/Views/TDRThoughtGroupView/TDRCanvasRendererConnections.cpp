@@ -1,6 +1,7 @@
 // Connection lines between notes, their arrow heads and their labels.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Extensions/ArrowHeads.h"
@@ -71,7 +72,7 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
         return;
     const qint64 count = std::min<qint64>(view.numberOfNotes(), qint64(view.laidOutRects().size()));
     // Shapes behind notes are found once for all the lines (a drag image draws without a pass).
-    TDRThoughtGroupView::DrawingPassScope pass(view);
+    PassScope pass(*this);
     // Each pair once, from the note met first; every test below gives the same answer from either
     // end, so a pair is settled at its first meeting, drawn or not. Notes are walked in ascending
     // order: a pair can come up again only from its higher note, so only pairs met from the lower
@@ -141,7 +142,7 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
                         && view.m_usesDashesForLinesWithoutArrows)
                         standardLineDash(line);
                     const bool faded = isConnectionFaded(a, b);
-                    Color color = view.adjustedForegroundColorForLine(a, b);
+                    Color color = view.m_noteDrawing->adjustedForegroundColorForLine(a, b);
                     if (faded)
                         color = color.withAlpha(1.0 - view.m_fadeFactor);
                     line.moveTo(start);
@@ -187,7 +188,7 @@ void TDRCanvasRenderer::drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPo
         if (endStyle != ArrowStyle::none)
             endStyle = ArrowStyle::open;
     }
-    const double length = m_view.connectionArrowLength(distance(headA, headB));
+    const double length = connectionArrowLength(distance(headA, headB));
     const auto rounded = [](QPointF point) { return QPointF(std::round(point.x()), std::round(point.y())); };
     const ArrowHeads heads =
         arrowHeadsForLine(rounded(headA), rounded(headB), startStyle, endStyle, arrowLineWidth, length);
@@ -215,21 +216,22 @@ void TDRCanvasRenderer::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawin
     if (!label || label->length() == 0)
         return;
     AttributedString text = *label;
-    setForegroundColor(text,
-        m_view.preferredDefaultTextColor().value_or(m_view.adjustedForegroundColorForLabel()).withAlpha(labelAlpha));
+    TDRCanvasNoteDrawing& noteDrawing = *m_view.m_noteDrawing;
+    setForegroundColor(text, noteDrawing.preferredDefaultTextColor()
+                                 .value_or(noteDrawing.adjustedForegroundColorForLabel())
+                                 .withAlpha(labelAlpha));
 
     const QRectF rectA = m_view.boundsForNote(a, m_view.laidOutRects()[size_t(a)]);
     const QRectF rectB = m_view.boundsForNote(b, m_view.laidOutRects()[size_t(b)]);
-    const TDRThoughtGroupView::ConnectionLabelGeometry geometry
-        = m_view.connectionLabelGeometry(rectA, rectB, text, drawingOffset);
+    const ConnectionLabelGeometry geometry = connectionLabelGeometry(rectA, rectB, text, drawingOffset);
     if (!(geometry.box.width() > 0.0))
         return;
 
     painter->save();
-    painter->setTransform(m_view.connectionLabelTransform(geometry.middle, geometry.angle), true);
+    painter->setTransform(connectionLabelTransform(geometry.middle, geometry.angle), true);
     // The text is drawn by the same rules it was measured by, and kept within its box.
     painter->setClipRect(geometry.box, Qt::IntersectClip);
-    m_view.drawNoteUsingCustomLayoutManager(geometry.text, geometry.box);
+    noteDrawing.drawNoteUsingCustomLayoutManager(geometry.text, geometry.box);
     painter->restore();
 }
 

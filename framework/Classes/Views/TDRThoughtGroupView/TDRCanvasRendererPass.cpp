@@ -21,14 +21,4 @@ void TDRCanvasRenderer::closePass()
     m_drawingPassMemo.reset();
 }
 
-TDRThoughtGroupView::DrawingPassScope::DrawingPassScope(TDRThoughtGroupView& view) : m_view(view)
-{
-    m_view.m_renderer->openPass();
-}
-
-TDRThoughtGroupView::DrawingPassScope::~DrawingPassScope()
-{
-    m_view.m_renderer->closePass();
-}
-
 } // namespace tdr

@@ -13,7 +13,7 @@ namespace tdr {
 
 QRectF TDRCanvasRenderer::printingRect(const std::optional<IndexSet>& indexes)
 {
-    TDRThoughtGroupView::DrawingPassScope pass(m_view);
+    PassScope pass(*this);
     if (!indexes && m_drawingPassMemo->printingRectOfAllNotes)
         return *m_drawingPassMemo->printingRectOfAllNotes;
     QRectF rect = m_view.rectForNotes(indexes ? *indexes : m_view.allNoteIndexes());
@@ -34,7 +34,7 @@ QRectF TDRCanvasRenderer::printingRect(const std::optional<IndexSet>& indexes)
 QPointF TDRCanvasRenderer::patternPhaseForCurrentContext()
 {
     // An exported image shows the printing rectangle 10 points in from its top-left corner.
-    if (m_view.m_isDrawingToImage) {
+    if (m_isDrawingToImage) {
         const QRectF rect = printingRect();
         return QPointF(10.0 - rect.x(), 10.0 - rect.y());
     }

@@ -2,6 +2,7 @@
 // pictures are kept per outline, size, scale and thickness, so a repaint only places them.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/ShadowPictures.h"
@@ -49,10 +50,11 @@ TDRCanvasRenderer::ShadowAttributes TDRCanvasRenderer::calculateShadowAttributes
 void TDRCanvasRenderer::drawShadowsForNotes(const std::vector<qint64>& indexes, const QRectF& clipRect,
                                            double padding)
 {
-    // The per-note loop below reaches the canvas through one local reference.
+    // The per-note loop below reaches the canvas and the note drawing through local references.
     TDRThoughtGroupView& view = m_view;
+    TDRCanvasNoteDrawing& noteDrawing = *view.m_noteDrawing;
     QPainter* painter = GraphicsContext::current();
-    if (!painter || view.m_isDrawingDragImage || view.m_isDrawingThumbnailImage || !view.m_delegate)
+    if (!painter || m_isDrawingDragImage || m_isDrawingThumbnailImage || !view.m_delegate)
         return;
     for (qint64 index : indexes) {
         if (!view.m_delegate->noteHasShadowAtIndex(view, index))
@@ -69,21 +71,25 @@ void TDRCanvasRenderer::drawShadowsForNotes(const std::vector<qint64>& indexes, 
             ? NoteBorderStyle::square
             : view.m_delegate->borderTypeForNoteAtIndex(view, index);
         const ShadowAttributes attributes = calculateShadowAttributes(style, index);
-        view.m_noteShadow = TDRThoughtGroupView::NoteShadow{Color::gray(0.0, faded ? fadedShadowAlpha : shadowAlpha),
-                                                            attributes.offset, attributes.blurRadius};
+        m_noteShadow = NoteShadow{Color::gray(0.0, faded ? fadedShadowAlpha : shadowAlpha), attributes.offset,
+                                  attributes.blurRadius};
 
-        const TDRThoughtGroupView::BorderInfo outline = view.updateNoteRectAndBorderRadius(index, noteRect, style);
+        const TDRCanvasNoteDrawing::BorderInfo outline =
+            noteDrawing.updateNoteRectAndBorderRadius(index, noteRect, style);
         const QRectF rect = outline.rect;
         const double radius = outline.adjustedCornerRadius;
-        const BezierPath path = view.notePath(rect, radius, style);
+        const BezierPath path = TDRCanvasNoteDrawing::notePath(rect, radius, style);
         if (!m_shadowPictures)
             m_shadowPictures = std::make_shared<ShadowPictureCache>();
         const double thickness = drawnBorderThickness(view.m_delegate.get(), view, index);
-        const TDRThoughtGroupView::NoteShadow& shadow = view.m_noteShadow;
+        const NoteShadow& shadow = m_noteShadow;
         m_shadowPictures->drawShadow(
             *painter, ShadowStyle{shadow.color.alpha(), shadow.offset, shadow.blurRadius}, rect,
             std::int64_t(style), radius, thickness,
-            [&] { return view.notePath(QRectF(QPointF(0, 0), rect.size()), radius, style).toQPainterPath(); });
+            [&] {
+                return TDRCanvasNoteDrawing::notePath(QRectF(QPointF(0, 0), rect.size()), radius, style)
+                    .toQPainterPath();
+            });
         // The canvas colour fills the outline the shadow was cast from; the note covers it.
         path.fill(*painter, GraphicsContext::brush(view.m_backgroundColor));
     }

@@ -2,6 +2,7 @@
 // selected font and the forwarding of changes to the delegate live beside it.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ViewHelpers.h"
 #include "Platform/Agnostic.h"
@@ -63,7 +64,7 @@ void TDRCanvasSelection::selectNoteIndexes(const std::optional<IndexSet>& indexe
     for (const qint64 first : {oldFirst, m_view.firstSelectedNoteIndex()})
         if (first >= 0)
             changed.insert(first);
-    constexpr double halo = TDRThoughtGroupView::noteDrawingPadding + 20.0;
+    constexpr double halo = TDRCanvasRenderer::noteDrawingPadding + 20.0;
     const IndexSet shown =
         m_view.indexesOfItems(visible.adjusted(-halo, -halo, halo, halo), NoteType::all).intersected(changed);
     if (shown.count() > 32) {

@@ -22,7 +22,9 @@
 // TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
 // selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place),
 // TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel),
-// TDRCanvasRenderer (the drawing pass, shadows, connections, the pass's memo, the pattern phase),
+// TDRCanvasRenderer (the drawing pass, what it draws for, shadows, connections and their labels,
+// the pass's memo, the pattern background and phase), TDRCanvasNoteDrawing (one note: its outline,
+// the colours behind and on it, its text and text bars),
 // TDRCanvasResizing (the interactive resize by a handle, the double click), TDRCanvasMousePress
 // (the press of the left button under way, other buttons' presses, the contextual menu),
 // TDRCanvasKeyboard (the keys, the key table, the keyboard commands, menu validation),
@@ -101,6 +103,7 @@ class TDRCanvasKeyboardMoves;
 class TDRCanvasMousePress;
 class TDRCanvasNoteIndexes;
 class TDRCanvasNoteOrders;
+class TDRCanvasNoteDrawing;
 class TDRCanvasRenderer;
 class TDRCanvasResizing;
 class TDRCanvasSelection;
@@ -228,12 +231,6 @@ public:
     Color backgroundColor() const override { return m_backgroundColor; }
     void setBackgroundColor(const Color& color) override;
 
-    // The average colour of the pattern's picture, standing in for it where contrast is judged.
-    const std::optional<Color>& backgroundColorPatternImageAverageColor() const
-    {
-        return m_backgroundColorPatternImageAverageColor;
-    }
-
     // The note edited in place, -1 for none. A change posts editedNoteDidChangeNotification
     // before it is stored, except on a static preview.
     qint64 editedNoteIndex() const override { return m_editedNoteIndex; }
@@ -347,24 +344,9 @@ public:
     const std::function<bool()>& isNoteEditorEditing();
     void setIsNoteEditorEditing(std::function<bool()> test) { m_isNoteEditorEditing = std::move(test); }
 
-    bool isDrawingToImage() const { return m_isDrawingToImage; }
-    void setIsDrawingToImage(bool drawing) { m_isDrawingToImage = drawing; }
-    bool isDrawingDragImage() const { return m_isDrawingDragImage; }
-    void setIsDrawingDragImage(bool drawing) { m_isDrawingDragImage = drawing; }
-    bool isDrawingThumbnailImage() const { return m_isDrawingThumbnailImage; }
-    void setIsDrawingThumbnailImage(bool drawing) { m_isDrawingThumbnailImage = drawing; }
-
-    // The board is shown at this many pixels per point (a thumbnail of a large board): text whose
-    // lines would stand less than a pixel high there is neither measured nor shaped; its height is
-    // estimated from its characters and it is drawn as a bar of its colour (TextEstimate.h,
-    // TDRThoughtGroupViewTextBars.cpp), and note outlines whose corners are below half a pixel
-    // are drawn as rectangles. None, the default, lays out and draws everything exactly. Takes
-    // effect at the next layout.
-    std::optional<double> textDetailScale() const { return m_textDetailScale; }
-    void setTextDetailScale(std::optional<double> pixelsPerPoint) { m_textDetailScale = pixelsPerPoint; }
-
-    qint64 exportShapeNumber() const { return m_exportShapeNumber; }
-    void setExportShapeNumber(qint64 number) { m_exportShapeNumber = number; }
+    // The pixels per point below which text shows as bars; see TDRCanvasRenderer::textDetailScale.
+    std::optional<double> textDetailScale() const;
+    void setTextDetailScale(std::optional<double> pixelsPerPoint);
 
     // The frame of every note by index, from the last layout (board points).
     const std::vector<QRectF>& allNoteRects() const override { return laidOutRects(); }
@@ -378,9 +360,6 @@ public:
 
     // A pattern background (and, when printing, printsBackground) shows.
     bool isPatternBackgroundVisible() const;
-    // The pattern background faded to fadeFactor; none without a pattern background.
-    const std::optional<Color>& fadedPatternColor() const { return m_fadedPatternColor; }
-    bool hasPatternImageBackground() const { return m_hasPatternImageBackground; }
 
     // The magnification a pinch has gathered (zoom()).
     double pinchZoomFactor() const;
@@ -1007,7 +986,8 @@ public:
 
     // ---- Board drawing (TDRCanvasRenderer.h, forwarded) -------------------------------------------
 
-    // The renderer: the drawing pass, shadows, connections, the pass's memo, the pattern phase.
+    // The renderer: the drawing pass, what it draws for, shadows, connections and their labels, the
+    // pass's memo, the pattern background and phase.
     TDRCanvasRenderer& renderer() const;
 
     // What a drawing is for (TDRCanvasDrawingOptions.h).
@@ -1020,72 +1000,15 @@ public:
     void draw(const QRectF& dirtyRect);
     void drawRect(const QRectF& dirtyRect) { draw(dirtyRect); }
 
-    // How far outside the area drawn a note's bounds may lie and it (and its shadow) still be drawn.
-    static constexpr double noteDrawingPadding = 20.0;
-
     // The shapes, or the text and image notes, among `indexes` (none: all notes) in drawing order,
     // and the set of them (indexesInDrawingOrder for those kinds) (TDRThoughtGroupViewNoteOrders.cpp).
     DrawingOrder backgroundShapeIndexesInDrawingOrderInfo(const std::optional<IndexSet>& indexes = std::nullopt) const;
     DrawingOrder noteIndexesInDrawingOrder(const std::optional<IndexSet>& indexes = std::nullopt) const;
 
-    // The one shadow description shared by all notes; the shadow pass rewrites it for each note.
-    // Offset and blur radius are in base units of the device (device-independent pixels, points on
-    // paper), unflipped: a negative height is downwards.
-    struct NoteShadow {
-        Color color = Color::gray(0.0, 1.0 / 3.0);
-        QSizeF offset;
-        double blurRadius = 0;
-    };
-    const NoteShadow& noteShadow() const { return m_noteShadow; }
-
     // Every connection among `indexes` once; see TDRCanvasRenderer::drawConnectionsBetweenNotes.
     void drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect, QPointF drawingOffset,
                                      NoteConnectionDrawingMethod drawingConnectionType, bool maskShapes);
-    // Connection label geometry, shared by the drawing and the hit test of labels
-    // (TDRThoughtGroupViewConnectionLabels.cpp).
-    // Where the label of a connection between notes drawn in `boundsA` and `boundsB` lies: the
-    // visible ends of the line (where it leaves each note's bounds, less `drawingOffset`), their
-    // middle, the box standing on the middle (the label's size, its width at most the visible
-    // length less 10, so it may be empty or negative), the label as it is laid out in the box
-    // (cut with an ellipsis when it asks to be and is too wide) and the upright angle, in degrees,
-    // it is turned by about the middle. The drawing and the hit test of labels share it.
-    struct ConnectionLabelGeometry {
-        QPointF start;
-        QPointF end;
-        QPointF middle;
-        QRectF box;
-        AttributedString text;
-        double angle = 0;
-    };
-    ConnectionLabelGeometry connectionLabelGeometry(const QRectF& boundsA, const QRectF& boundsB,
-                                                    const AttributedString& label,
-                                                    QPointF drawingOffset = QPointF()) const;
-    // The turn by `angle` degrees about `centre`: a translation to it, the rotation, a translation
-    // back. Labels are drawn through it and clicks turned back through it.
-    static QTransform connectionLabelTransform(QPointF centre, double angle);
-
-    // Arrow length for head points `distance` apart: d / 2 - 6 within 1 to 8, rounded half away
-    // from zero.
-    static double connectionArrowLength(double distance);
-    // The angle, in degrees, a label on the line from p1 to p2 is turned by: never upside down.
-    static double connectionLabelAngle(QPointF p1, QPointF p2);
     // ---- Drawing pass -------------------------------------------------------------------------------
-
-    // Brackets one drawing of the board. While one is open (on this canvas; scopes nest), the
-    // board's background shapes are found once and the shapes behind each note and the colour
-    // behind it are worked out once; the outermost scope's end drops all of it. Every query below
-    // that needs them opens one of its own, so outside a drawing each call works afresh
-    // (the renderer keeps the memo: TDRCanvasRenderer::openPass).
-    class DrawingPassScope {
-    public:
-        explicit DrawingPassScope(TDRThoughtGroupView& view);
-        ~DrawingPassScope();
-        DrawingPassScope(const DrawingPassScope&) = delete;
-        DrawingPassScope& operator=(const DrawingPassScope&) = delete;
-
-    private:
-        TDRThoughtGroupView& m_view;
-    };
 
     // The background shapes under a note, and whether one of them is faded.
     struct BackgroundShapeInfo {
@@ -1104,135 +1027,10 @@ public:
     // What a print, a PDF or a board image has to show; see TDRCanvasRenderer::printingRect.
     QRectF printingRect(const std::optional<IndexSet>& indexes = std::nullopt);
 
-    // ---- Note outlines -------------------------------------------------------------------------------
+    // ---- Drawing one note (TDRCanvasNoteDrawing.h) ----------------------------------------------
 
-    // The corner radius of a rounded outline before any growth for a thick border.
-    static constexpr double noteCornerRadius = 11.0;
-    // The teeth of jagged outlines and the bubbles of cloud outlines.
-    static constexpr double noteOutlineZig = 12.0;
-    static constexpr double noteOutlineZag = 4.0;
-    static constexpr double noteOutlineBubbleWidth = 10.0;
-    // Jagged and cloud outlines are this much wider than the note on the left and on the right.
-    static constexpr double noteShapeXPadding = 5.0;
-
-    struct BorderInfo {
-        QRectF rect;
-        double adjustedCornerRadius = 0;
-        friend bool operator==(const BorderInfo&, const BorderInfo&) = default;
-    };
-
-    // The outline rectangle and corner radius of a note laid out in `noteRect` (shadows have the
-    // note's shape): jagged and cloud notes that are not image notes widened by the side padding,
-    // rounded and square ones grown for their border by rectWithBorderInfo. The thickness is taken
-    // to 0…5, as the note drawing takes it.
-    BorderInfo updateNoteRectAndBorderRadius(qint64 noteIndex, const QRectF& noteRect, NoteBorderStyle borderType);
-
-    // The outline of a note: a plain rectangle (square), zig-zag (jagged), cloud, or a rounded
-    // rectangle of the radius (rounded and any other value).
-    static BezierPath notePath(const QRectF& noteRect, double borderRadius, NoteBorderStyle borderType);
-
-    // For jagged and cloud styles first narrows the rectangle by the side padding. A border of 2 or
-    // more then grows the rectangle by thickness − 1 on every side and the radius by half the
-    // thickness rounded up, unless the note is selected and drawn on the screen (no drawing counts
-    // as the screen) without rendering an image or a drag image.
-    BorderInfo rectWithBorderInfo(qint64 index, const QRectF& rect, NoteBorderStyle borderType, qint64 borderThickness,
-                                  double cornerRadius);
-
-    struct SupplementaryOuterColors {
-        std::optional<Color> selectionColor;
-        std::optional<Color> editingNoteOuterColor;
-    };
-
-    // The selection halo and the edited note's outline colour: none without a window, without a
-    // selection, when printing or rendering an image. In the active window the palette's highlight
-    // and that blended 0.4 toward white; otherwise black blended 0.65 toward the background (grey
-    // 0.5 on a picture) and grey 0.831.
-    SupplementaryOuterColors supplementaryOuterColorsForNotesInfo(bool isPrinting);
-
-    // ---- Note colours --------------------------------------------------------------------------------
-
-    // What lies behind a note: the colour its body shows, the colour directly beneath it, and
-    // whether the body is a faded fill that has to be blended over a visible picture.
-    class NoteBackgroundColourInfo {
-    public:
-        NoteBackgroundColourInfo(Color color, Color shapeColor, bool needsBackgroundBlend)
-            : m_color(std::move(color)), m_shapeColor(std::move(shapeColor)), m_needsBackgroundBlend(needsBackgroundBlend)
-        {
-        }
-        const Color& color() const { return m_color; }
-        const Color& shapeColor() const { return m_shapeColor; }
-        bool needsBackgroundBlend() const { return m_needsBackgroundBlend; }
-        friend bool operator==(const NoteBackgroundColourInfo&, const NoteBackgroundColourInfo&) = default;
-
-    private:
-        Color m_color;
-        Color m_shapeColor;
-        bool m_needsBackgroundBlend;
-    };
-
-    // The colour behind note `index`: its own fill unless faded; else what lies beneath, the
-    // topmost shape of `backgroundShapeIndexesArray` (drawing order, bottom first; none: no shape
-    // counts) under it or the canvas colour, with a faded fill blended toward that.
-    NoteBackgroundColourInfo backgroundColorInfo(qint64 index,
-                                                 const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray);
-    // The note's surroundings: the shape colour over shapes (not for the edited note), else the
-    // canvas colour.
-    Color adjustedBackgroundColorForNote(qint64 index, bool hasBackgroundShapes, const NoteBackgroundColourInfo& info);
-    // The readable colour for the whole of a note's text; none when the note has a text colour.
-    std::optional<Color> adjustedForegroundColorForNote(qint64 index, bool hasBackgroundShapes,
-                                                        const NoteBackgroundColourInfo& info);
-    // Lines and arrow heads between the two notes; the preferred text colour when one is set.
-    Color adjustedForegroundColorForLine(qint64 noteIndex, qint64 otherNoteIndex);
-    // Connection labels: the contrast of the board at alpha 0.5.
-    Color adjustedForegroundColorForLabel();
-    // The user's default text colour preference, when it holds a colour.
-    std::optional<Color> preferredDefaultTextColor();
-
-    // ---- Pattern phase (TDRCanvasRenderer.h, forwarded) ------------------------------------------
-
-    // Where a pattern tile corner lies; see TDRCanvasRenderer::patternPhaseForCurrentContext.
-    QPointF patternPhaseForCurrentContext();
-
-    // ---- Drawing one note ---------------------------------------------------------------------------
-
-    // Paints note `index`, laid out in `noteRect`, into the current graphics context: its border
-    // and fill in its outline, its picture, text or (an empty shape on the screen) help text, its
-    // fading, and with `checkMouseOver` the dashed boundary of the note under the pointer and the
-    // tint of a drop target. `backgroundShapeIndexesArray` is the shapes' drawing order, bottom
-    // first; none draws the note alone. Leaves the colour it set last in the painter (its brush);
-    // every other state it changes it restores. Nothing is drawn without a current context.
-    void drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
-                  const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray);
-    void drawNote(qint64 index, const QRectF& noteRect) { drawNote(index, noteRect, false, std::nullopt); }
-    void drawNote(qint64 index, const QRectF& noteRect, const std::vector<qint64>& backgroundShapeIndexesArray)
-    {
-        drawNote(index, noteRect, false, backgroundShapeIndexesArray);
-    }
-
-    // Whether the empty shape `index` shows its help text: not without an order or a laid-out
-    // rectangle, nor when a note lies on it or a shape inside it is drawn above it.
-    bool shapeShouldDrawHelpText(qint64 index, const std::optional<std::vector<qint64>>& backgroundShapesDrawingOrder);
-
-    // The note's rich text, in the readable colour for what lies behind it unless the note has a
-    // text colour of its own.
-    AttributedString attributedStringWithAdjustedForegroundColorForNote(qint64 index, bool hasBackgroundShapes,
-                                                                       const NoteBackgroundColourInfo& info);
-
-    // Draws the text in `rect` with this thread's note-text system, switching its line-height
-    // policy only when `useStringDrawingCompatibility` asks for the other one.
-    void drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
-                                          bool useStringDrawingCompatibility = false);
-    // Small detail at the text detail scale (TDRThoughtGroupViewTextBars.cpp): whether the text's
-    // lines are below a pixel there, so that it is estimated and drawn as a bar; the same with the
-    // room its ink takes (estimatedTextArea), none for text that is not; the text in `rect` as
-    // that bar, in `color` or else its first colour (black without one), as light as its ink
-    // spread over the rectangle; whether note corners, teeth and bubbles are below half a pixel,
-    // so that outlines are drawn as their rectangles.
-    bool showsAsTextBars(const AttributedString& string, bool useStringDrawingCompatibility) const;
-    std::optional<double> textInkBelowAPixel(const AttributedString& string, bool useStringDrawingCompatibility) const;
-    void drawTextBar(const AttributedString& string, const QRectF& rect, double ink,
-                     const std::optional<Color>& color = std::nullopt);
-    bool outlinesAreBelowAPixel() const;
+    // One note's outline, the colours behind and on it, its text and text bars.
+    TDRCanvasNoteDrawing& noteDrawing() const;
 
     // ---- The mouse: presses, click selection, focus and the contextual menu
     //      (TDRCanvasMousePress.h, forwarded; TDRCanvasSelectionClicks.cpp, ...Focus.cpp) -----------
@@ -1380,7 +1178,6 @@ private:
     // owner.
     void releaseNoteEditor();
     void sizeToBoardFrame();
-    void updateFadedPatternColor();
     // The data source and delegate take the canvas by non-const reference.
     TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
     // The note editor's frame in board points.
@@ -1426,7 +1223,6 @@ private:
     bool m_usesDisabledAppearance = false;
     bool m_usesDashesForLinesWithoutArrows = true;
     Color m_backgroundColor;
-    std::optional<Color> m_backgroundColorPatternImageAverageColor;
     qint64 m_editedNoteIndex = -1;
     bool m_isEditable = true;
     // The resize gesture under way and the double click.
@@ -1455,11 +1251,6 @@ private:
     bool m_isDragScrolling = false;
     bool m_isTiling = false;
     std::function<bool()> m_isNoteEditorEditing;
-    bool m_isDrawingToImage = false;
-    bool m_isDrawingDragImage = false;
-    bool m_isDrawingThumbnailImage = false;
-    std::optional<double> m_textDetailScale;
-    qint64 m_exportShapeNumber = 0;
     // The layout (rectangles, tiling, the layout that waits, measuring, reload batches) and the
     // indexes filed over its rectangles; both reach the canvas's settings and its frame.
     friend class TDRCanvasBoardLayout;
@@ -1468,8 +1259,6 @@ private:
     std::unique_ptr<TDRCanvasNoteIndexes> m_noteIndexes;
     qint64 m_mouseOverIndex = -1;
     double m_scaleFactor = 1.0;
-    std::optional<Color> m_fadedPatternColor;
-    bool m_hasPatternImageBackground = false;
     // An edit in place: its start, font steps and end; it reaches the editor's placement and the
     // layout follow-up of a note widened for its edit.
     friend class TDRCanvasEditSession;
@@ -1494,18 +1283,13 @@ private:
     std::unique_ptr<TDRCanvasHover> m_hover;
     bool m_connectionsPointToEdges = false;
 
-    // Board drawing: the pass, shadows, connections and the pass's memo; reaches the drawing
-    // flags and the shape cache.
-    NoteShadow m_noteShadow;
+    // Board drawing: the pass, shadows, connections, the pass's memo and the pattern background;
+    // reaches the drawing settings and the shape cache.
     friend class TDRCanvasRenderer;
     std::unique_ptr<TDRCanvasRenderer> m_renderer;
-    // The help text of an empty shape laid out in `noteRect`, in the contrast of `color`.
-    void drawShapeHelpText(const QRectF& noteRect, const Color& color);
-
-    // The colour info under the pass's shape order `shapesID` (-1: none); `inProgress` holds the
-    // notes whose colour waits on this one.
-    NoteBackgroundColourInfo backgroundColorInfo(qint64 index, const std::vector<qint64>* inProgress, int shapesID);
-    Color lineReferenceColor();
+    // One note's drawing, outline and colours; reaches the drawing settings and the shapes behind.
+    friend class TDRCanvasNoteDrawing;
+    std::unique_ptr<TDRCanvasNoteDrawing> m_noteDrawing;
 
     QRectF m_boardFrame;
     // Selection, the marquee and the forwarding of selection changes to the delegate.

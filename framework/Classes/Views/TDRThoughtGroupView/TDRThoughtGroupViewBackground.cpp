@@ -3,6 +3,8 @@
 // notes), made once per change, never while drawing.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+
 #include "Extensions/ImageDrawing.h"
 #include "Extensions/ImageUtilities.h"
 #include "Extensions/ViewHelpers.h"
@@ -37,27 +39,31 @@ std::optional<Color> fadedPattern(const Image& image, double opacity)
 void TDRThoughtGroupView::setBackgroundColor(const Color& color)
 {
     m_backgroundColor = color;
-    m_hasPatternImageBackground = color.isPattern();
     // A picture without an average has none: the previous picture's would judge contrast against
     // something no longer shown.
     const std::shared_ptr<const Image>& image = color.patternImage();
-    m_backgroundColorPatternImageAverageColor =
-        m_hasPatternImageBackground && image ? averageColor(*image) : std::nullopt;
-    updateFadedPatternColor();
+    m_renderer->setPatternBackground(color.isPattern(), color.isPattern() && image ? averageColor(*image) : std::nullopt);
+    m_renderer->updateFadedPatternColor();
     agnosticNeedsDisplay(this);
 }
 
-void TDRThoughtGroupView::updateFadedPatternColor()
+void TDRCanvasRenderer::setPatternBackground(bool isPattern, std::optional<Color> averageColor)
+{
+    m_hasPatternImageBackground = isPattern;
+    m_backgroundColorPatternImageAverageColor = std::move(averageColor);
+}
+
+void TDRCanvasRenderer::updateFadedPatternColor()
 {
     m_fadedPatternColor.reset();
-    m_selectedFadedPatternColor.reset();
-    const std::shared_ptr<const Image>& image = m_backgroundColor.patternImage();
-    if (!m_backgroundColor.isPattern() || !image)
+    m_view.m_selectedFadedPatternColor.reset();
+    const std::shared_ptr<const Image>& image = m_view.m_backgroundColor.patternImage();
+    if (!m_view.m_backgroundColor.isPattern() || !image)
         return;
-    m_fadedPatternColor = fadedPattern(*image, m_fadeFactor);
-    const double selectedFade = std::min(0.4, m_fadeFactor);
-    m_selectedFadedPatternColor =
-        selectedFade == m_fadeFactor ? m_fadedPatternColor : fadedPattern(*image, selectedFade);
+    m_fadedPatternColor = fadedPattern(*image, m_view.m_fadeFactor);
+    const double selectedFade = std::min(0.4, m_view.m_fadeFactor);
+    m_view.m_selectedFadedPatternColor =
+        selectedFade == m_view.m_fadeFactor ? m_fadedPatternColor : fadedPattern(*image, selectedFade);
 }
 
 bool TDRThoughtGroupView::isPrinting() const
@@ -67,7 +73,7 @@ bool TDRThoughtGroupView::isPrinting() const
 
 bool TDRThoughtGroupView::isPatternBackgroundVisible() const
 {
-    if (!m_hasPatternImageBackground)
+    if (!m_renderer->hasPatternImageBackground())
         return false;
     return isPrinting() ? m_printsBackground : true;
 }

@@ -5,6 +5,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Extensions/GeometryUtilities.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/AttributedString.h"
@@ -94,11 +95,11 @@ TDRCanvasHitTesting::ConnectionHit TDRCanvasHitTesting::indexesOfNotes(QPointF p
                     source->attributedLabelForConnectionFromNoteIndex(m_view, a, b);
                 if (!label || label->length() == 0)
                     continue;
-                const TDRThoughtGroupView::ConnectionLabelGeometry geometry =
-                    m_view.connectionLabelGeometry(*boundsA, boundsB, *label);
+                const TDRCanvasRenderer::ConnectionLabelGeometry geometry =
+                    m_view.renderer().connectionLabelGeometry(*boundsA, boundsB, *label);
                 // The label is drawn turned by its angle about the middle; the click is turned back.
                 const double back = 360.0 - geometry.angle;
-                const QPointF turned = TDRThoughtGroupView::connectionLabelTransform(
+                const QPointF turned = TDRCanvasRenderer::connectionLabelTransform(
                                            geometry.middle, back < 0.0 ? back + 360.0 : back)
                                            .map(point);
                 if (rectContainsPoint(geometry.box, turned)) {

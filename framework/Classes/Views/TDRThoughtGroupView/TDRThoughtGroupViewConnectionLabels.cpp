@@ -1,5 +1,8 @@
 // Where a connection's label lies along its line and how it is turned: the drawing and the hit
 // test of labels share it, and the arrow heads' length.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/AttributedStringUtilities.h"
@@ -23,13 +26,13 @@ constexpr double labelRoomMargin = 10.0;
 
 } // namespace
 
-double TDRThoughtGroupView::connectionArrowLength(double distance)
+double TDRCanvasRenderer::connectionArrowLength(double distance)
 {
     // std::round rounds halves away from zero.
     return std::round(std::clamp(distance / 2.0 - 6.0, 1.0, 8.0));
 }
 
-double TDRThoughtGroupView::connectionLabelAngle(QPointF p1, QPointF p2)
+double TDRCanvasRenderer::connectionLabelAngle(QPointF p1, QPointF p2)
 {
     double angle = std::atan2(p2.y() - p1.y(), p2.x() - p1.x()) * 180.0 / std::numbers::pi;
     if (angle < 0.0)
@@ -39,13 +42,13 @@ double TDRThoughtGroupView::connectionLabelAngle(QPointF p1, QPointF p2)
     return angle;
 }
 
-TDRThoughtGroupView::ConnectionLabelGeometry TDRThoughtGroupView::connectionLabelGeometry(const QRectF& boundsA,
-                                                                                          const QRectF& boundsB,
-                                                                                          const AttributedString& label,
-                                                                                          QPointF drawingOffset) const
+TDRCanvasRenderer::ConnectionLabelGeometry TDRCanvasRenderer::connectionLabelGeometry(const QRectF& boundsA,
+                                                                                      const QRectF& boundsB,
+                                                                                      const AttributedString& label,
+                                                                                      QPointF drawingOffset) const
 {
     // The part of the line that shows between the two notes.
-    const auto [start, end] = connectingPoints(boundsA, boundsB);
+    const auto [start, end] = m_view.connectingPoints(boundsA, boundsB);
     ConnectionLabelGeometry geometry;
     geometry.start = intersectionPoint(boundsA, end, start);
     geometry.end = intersectionPoint(boundsB, geometry.start, end);
@@ -56,7 +59,7 @@ TDRThoughtGroupView::ConnectionLabelGeometry TDRThoughtGroupView::connectionLabe
     const double room = distance(geometry.end, geometry.start) - labelRoomMargin;
     double width = 0;
     double height = 0;
-    if (showsAsTextBars(label, false)) {
+    if (m_view.m_noteDrawing->showsAsTextBars(label, false)) {
         // Too small to be read: its one line estimated, shown as far as the line leaves room.
         width = std::min(estimatedTextWidth(label), room);
         height = estimatedLineHeight(largestFontSizeIn(label), LineHeightPolicy::exact);
@@ -75,7 +78,7 @@ TDRThoughtGroupView::ConnectionLabelGeometry TDRThoughtGroupView::connectionLabe
     return geometry;
 }
 
-QTransform TDRThoughtGroupView::connectionLabelTransform(QPointF centre, double angle)
+QTransform TDRCanvasRenderer::connectionLabelTransform(QPointF centre, double angle)
 {
     return QTransform().translate(centre.x(), centre.y()).rotate(angle).translate(-centre.x(), -centre.y());
 }

@@ -22,6 +22,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteOrders.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSlideShow.h"
@@ -98,6 +99,7 @@ TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
       m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this)),
       m_hover(std::make_unique<TDRCanvasHover>(*this)),
       m_renderer(std::make_unique<TDRCanvasRenderer>(*this)),
+      m_noteDrawing(std::make_unique<TDRCanvasNoteDrawing>(*this)),
       m_selection(std::make_unique<TDRCanvasSelection>(*this)),
       m_mousePress(std::make_unique<TDRCanvasMousePress>(*this)),
       m_keyboardMoves(std::make_unique<TDRCanvasKeyboardMoves>(*this)),

@@ -1,8 +1,10 @@
 // Drawing one note: its border and fill in its outline, its picture, text or help text, fading,
 // the boundary of the note under the pointer and the tint of a drop target.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
@@ -40,40 +42,45 @@ void stroke(QPainter& painter, const BezierPath& path) { path.stroke(painter, pa
 
 } // namespace
 
-void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
-                                   const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray)
+void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
+                                    const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray)
 {
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
-    DrawingPassScope pass(*this);
+    // Called for every note of a pass: the canvas and the renderer through local references.
+    TDRThoughtGroupView& view = m_view;
+    TDRCanvasRenderer& renderer = *view.m_renderer;
+    TDRCanvasRenderer::PassScope pass(renderer);
 
     // Gather.
-    const NoteType kind = noteType(index);
-    const BackgroundShapeInfo behind = m_backgroundShapes->backgroundShapeInfoForNote(index);
+    const NoteType kind = view.noteType(index);
+    const TDRThoughtGroupView::BackgroundShapeInfo behind = view.backgroundShapes().backgroundShapeInfoForNote(index);
     const bool hasShapes = !behind.indexesOfBackgroundShapes.isEmpty();
     const NoteBackgroundColourInfo colourInfo = backgroundColorInfo(index, backgroundShapeIndexesArray);
     Color workingColor = colourInfo.color();
     bool needsBackgroundBlend = colourInfo.needsBackgroundBlend();
-    qint64 thickness = m_delegate ? std::clamp<qint64>(m_delegate->borderThicknessForNoteAtIndex(*this, index), 0, 5) : 0;
-    const NoteBorderStyle style = m_delegate ? m_delegate->borderTypeForNoteAtIndex(*this, index) : NoteBorderStyle::rounded;
+    qint64 thickness =
+        view.m_delegate ? std::clamp<qint64>(view.m_delegate->borderThicknessForNoteAtIndex(view, index), 0, 5) : 0;
+    const NoteBorderStyle style =
+        view.m_delegate ? view.m_delegate->borderTypeForNoteAtIndex(view, index) : NoteBorderStyle::rounded;
     const bool spiky = kind != NoteType::image && (style == NoteBorderStyle::jagged || style == NoteBorderStyle::cloud);
     double radius = noteCornerRadius;
     QRectF rect = noteRect;
-    const bool printing = isPrinting();
-    const bool patternVisible = isPatternBackgroundVisible();
-    const bool onScreen = !printing && !m_isDrawingToImage && !m_isDrawingDragImage;
-    const bool selected = m_selectedNoteIndexes.contains(index);
+    const bool printing = view.isPrinting();
+    const bool patternVisible = view.isPatternBackgroundVisible();
+    const bool onScreen = !printing && !renderer.isDrawingToImage() && !renderer.isDrawingDragImage();
+    const bool selected = view.m_selectedNoteIndexes.contains(index);
 
     // Fading.
     bool faded = false;
-    if (!(patternVisible && m_isDrawingDragImage) && !(m_printIgnoresFading && printing))
-        faded = (m_delegate && m_delegate->fadeNoteAtIndex(*this, index)) || behind.isFaded;
+    if (!(patternVisible && renderer.isDrawingDragImage()) && !(view.m_printIgnoresFading && printing))
+        faded = (view.m_delegate && view.m_delegate->fadeNoteAtIndex(view, index)) || behind.isFaded;
     double fadeAmount = 1.0;
     if (faded) {
-        fadeAmount = m_fadeFactor;
-        if ((selected || m_selectedNoteIndexes.intersects(behind.indexesOfBackgroundShapes)) && onScreen)
-            fadeAmount = std::min(0.4, m_fadeFactor);
+        fadeAmount = view.m_fadeFactor;
+        if ((selected || view.m_selectedNoteIndexes.intersects(behind.indexesOfBackgroundShapes)) && onScreen)
+            fadeAmount = std::min(0.4, view.m_fadeFactor);
     }
     if (!colourInfo.needsBackgroundBlend() && faded)
         needsBackgroundBlend = true;
@@ -81,19 +88,19 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     // Border colour.
     std::optional<Color> borderColor;
     if (thickness >= 1) {
-        borderColor = m_delegate ? m_delegate->borderColorForNoteAtIndex(*this, index) : std::nullopt;
+        borderColor = view.m_delegate ? view.m_delegate->borderColorForNoteAtIndex(view, index) : std::nullopt;
         if (!borderColor)
             borderColor = preferredDefaultTextColor();
         if (!borderColor) {
             Color base;
             if (!hasShapes) {
-                base = printing && !m_printsBackground ? Color::whiteColor() : m_backgroundColor;
+                base = printing && !view.m_printsBackground ? Color::whiteColor() : view.m_backgroundColor;
                 if (hasPatternImage(base))
-                    base = m_backgroundColorPatternImageAverageColor.value_or(Color::whiteColor());
+                    base = renderer.backgroundColorPatternImageAverageColor().value_or(Color::whiteColor());
             } else {
                 base = colourInfo.shapeColor();
                 if (hasPatternImage(base))
-                    base = m_backgroundColorPatternImageAverageColor.value_or(Color::blackColor());
+                    base = renderer.backgroundColorPatternImageAverageColor().value_or(Color::blackColor());
             }
             borderColor = contrastingLabelColor(base);
         }
@@ -116,8 +123,10 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     }
 
     // A note without colours of its own shows its surroundings.
-    const std::optional<Color> ownTextColor = m_delegate ? m_delegate->textColorForNoteAtIndex(*this, index) : std::nullopt;
-    const std::optional<Color> ownFill = m_delegate ? m_delegate->fillColorForNoteAtIndex(*this, index) : std::nullopt;
+    const std::optional<Color> ownTextColor =
+        view.m_delegate ? view.m_delegate->textColorForNoteAtIndex(view, index) : std::nullopt;
+    const std::optional<Color> ownFill =
+        view.m_delegate ? view.m_delegate->fillColorForNoteAtIndex(view, index) : std::nullopt;
     if (!ownTextColor && !ownFill)
         workingColor = adjustedBackgroundColorForNote(index, hasShapes, colourInfo);
 
@@ -186,7 +195,7 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     // Content.
     if (kind == NoteType::image) {
         std::optional<Image> picture =
-            m_dataSource ? m_dataSource->imageForNoteAtIndex(*this, index, nullptr) : std::nullopt;
+            view.m_dataSource ? view.m_dataSource->imageForNoteAtIndex(view, index, nullptr) : std::nullopt;
         if (picture && !picture->isNull()) {
             painter->save();
             painter->setOpacity(painter->opacity() * (faded ? 1.0 - fadeAmount : 1.0));
@@ -203,16 +212,16 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     } else if (kind == NoteType::backgroundShape) {
         if (onScreen && shapeShouldDrawHelpText(index, backgroundShapeIndexesArray))
             drawShapeHelpText(noteRect, workingColor);
-    } else if (onScreen && index == m_editedNoteIndex && isNoteEditorPlaced()) {
+    } else if (onScreen && index == view.m_editedNoteIndex && view.isNoteEditorPlaced()) {
         // The editor over the note shows its text as it is being edited; the note's stored text
         // under it would show through wherever the two differ.
     } else {
-        const QRectF textArea = textRect(noteRect);
-        if (m_isRichText) {
-            const bool compatibility = m_uses10_2CompatibilityTypesetterBehavior;
+        const QRectF textArea = view.textRect(noteRect);
+        if (view.m_isRichText) {
+            const bool compatibility = view.m_uses10_2CompatibilityTypesetterBehavior;
             // Text too small to read shows as a bar in its colour: it is not recoloured for that.
-            const AttributedString stored = m_textDetailScale && m_dataSource
-                ? m_dataSource->attributedStringValueForNoteAtIndex(*this, index)
+            const AttributedString stored = renderer.textDetailScale() && view.m_dataSource
+                ? view.m_dataSource->attributedStringValueForNoteAtIndex(view, index)
                 : AttributedString();
             const std::optional<double> ink = textInkBelowAPixel(stored, compatibility);
             const AttributedString text =
@@ -234,22 +243,23 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
                 }
             }
         } else {
-            TextAttributes attributes = attributesForNote(index);
+            TextAttributes attributes = view.attributesForNote(index);
             if (faded && !patternVisible) {
-                const Color foreground = attributes.foregroundColor.value_or(defaultTextColorForNote(index));
+                const Color foreground = attributes.foregroundColor.value_or(view.defaultTextColorForNote(index));
                 attributes.foregroundColor = foreground.blended(fadeAmount, workingColor);
             }
-            const QString string = m_dataSource ? m_dataSource->stringValueForNoteAtIndex(*this, index) : QString();
+            const QString string =
+                view.m_dataSource ? view.m_dataSource->stringValueForNoteAtIndex(view, index) : QString();
             drawNoteUsingCustomLayoutManager(AttributedString(string, attributes), textArea,
-                                             m_uses10_2CompatibilityTypesetterBehavior);
+                                             view.m_uses10_2CompatibilityTypesetterBehavior);
         }
     }
 
     // The boundary of the note under the pointer.
-    if (m_showsNoteBoundariesOnMouseOver && checkMouseOver && m_mouseOverIndex == index && onScreen) {
-        const QPointF pointer = QPointF(mapFromGlobal(QCursor::pos())) / m_scaleFactor;
-        if (!rectContainsPoint(trackingAreaForNote(index), pointer)) {
-            m_mouseOverIndex = -1;
+    if (view.m_showsNoteBoundariesOnMouseOver && checkMouseOver && view.m_mouseOverIndex == index && onScreen) {
+        const QPointF pointer = QPointF(view.mapFromGlobal(QCursor::pos())) / view.m_scaleFactor;
+        if (!rectContainsPoint(view.trackingAreaForNote(index), pointer)) {
+            view.m_mouseOverIndex = -1;
         } else {
             const Color boundaryColor = preferredDefaultTextColor().value_or(contrastingLabelColor(workingColor));
             BezierPath boundary;
@@ -279,9 +289,10 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     // A faded note over a visible picture: the picture, faded, over the note.
     if (needsBackgroundBlend && patternVisible && fadeAmount < 1.0) {
         const std::optional<Color>& patternColor =
-            fadeAmount == std::min(0.4, m_fadeFactor) ? m_selectedFadedPatternColor : m_fadedPatternColor;
+            fadeAmount == std::min(0.4, view.m_fadeFactor) ? view.m_selectedFadedPatternColor
+                                                           : renderer.fadedPatternColor();
         painter->save();
-        GraphicsContext::setPatternPhase(patternPhaseForCurrentContext());
+        GraphicsContext::setPatternPhase(renderer.patternPhaseForCurrentContext());
         if (patternColor)
             setColor(*painter, *patternColor);
         if (thickness > 0) {
@@ -293,39 +304,39 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     }
 
     // The target of a drop.
-    if (checkMouseOver && m_dropOnIndex == index && !printing && !m_isDrawingToImage) {
+    if (checkMouseOver && view.m_dropOnIndex == index && !printing && !renderer.isDrawingToImage()) {
         setColor(*painter, contrastingLabelColor(workingColor).withAlpha(0.15));
         fill(*painter, outline);
     }
 }
 
-bool TDRThoughtGroupView::shapeShouldDrawHelpText(qint64 index,
-                                                  const std::optional<std::vector<qint64>>& backgroundShapesDrawingOrder)
+bool TDRCanvasNoteDrawing::shapeShouldDrawHelpText(qint64 index,
+                                                   const std::optional<std::vector<qint64>>& backgroundShapesDrawingOrder)
 {
-    if (!backgroundShapesDrawingOrder || !holdsIndex(laidOutRects(), index)
-        || noteType(index) != NoteType::backgroundShape)
+    if (!backgroundShapesDrawingOrder || !holdsIndex(m_view.laidOutRects(), index)
+        || m_view.noteType(index) != NoteType::backgroundShape)
         return false;
-    DrawingPassScope pass(*this);
-    const IndexSet& shapes = m_backgroundShapes->backgroundShapeIndexes();
+    TDRCanvasRenderer::PassScope pass(*m_view.m_renderer);
+    const IndexSet& shapes = m_view.backgroundShapes().backgroundShapeIndexes();
     const std::vector<qint64>& order = *backgroundShapesDrawingOrder;
     const auto position = [&order](qint64 shape) { return std::find(order.begin(), order.end(), shape); };
     const auto shapeAt = position(index);
-    const QRectF& shapeRect = laidOutRects()[size_t(index)];
+    const QRectF& shapeRect = m_view.laidOutRects()[size_t(index)];
     // Everything laid out that meets the shape, in index order.
-    for (const qint64 other : indexesOfItems(shapeRect, NoteType::all)) {
+    for (const qint64 other : m_view.indexesOfItems(shapeRect, NoteType::all)) {
         if (other == index)
             continue;
         if (!shapes.contains(other))
             return false; // a note lies on the shape
         const auto otherAt = position(other);
         if (shapeAt != order.end() && otherAt != order.end()
-            && rectContainsRect(shapeRect, laidOutRects()[size_t(other)]) && shapeAt < otherAt)
+            && rectContainsRect(shapeRect, m_view.laidOutRects()[size_t(other)]) && shapeAt < otherAt)
             return false; // a shape inside it is drawn above it
     }
     return true;
 }
 
-void TDRThoughtGroupView::drawShapeHelpText(const QRectF& noteRect, const Color& color)
+void TDRCanvasNoteDrawing::drawShapeHelpText(const QRectF& noteRect, const Color& color)
 {
     const Color textColor = contrastingLabelColor(color).blended(0.5, color).value_or(Color::gray(0.5));
     const TextAttributes attributes{.font = fontWithSize(NSFont::systemFont(0), NSFont::smallSystemFontSize),
@@ -336,8 +347,8 @@ void TDRThoughtGroupView::drawShapeHelpText(const QRectF& noteRect, const Color&
         manager.setTextStorage(text);
         return manager.layOut();
     };
-    const double roomWidth = noteRect.width() - 2 * m_textNotePadding.width();
-    const double roomHeight = noteRect.height() - 2 * m_textNotePadding.height();
+    const double roomWidth = noteRect.width() - 2 * m_view.m_textNotePadding.width();
+    const double roomHeight = noteRect.height() - 2 * m_view.m_textNotePadding.height();
     for (const char* key : {"- Drag notes inside.\n- Alt-click to select with overlapping notes.", "Drag notes inside."}) {
         const AttributedString text(TDRLocalize::string(QString::fromUtf8(key)), attributes);
         const QSizeF size = sizeOf(text);
@@ -346,15 +357,16 @@ void TDRThoughtGroupView::drawShapeHelpText(const QRectF& noteRect, const Color&
         const QRectF rect(std::round(noteRect.x() + (noteRect.width() - size.width()) / 2),
                           std::round(noteRect.y() + (noteRect.height() - size.height()) / 2), size.width(), size.height());
         if (rect.width() > 0)
-            drawNoteUsingCustomLayoutManager(text, rect, m_uses10_2CompatibilityTypesetterBehavior);
+            drawNoteUsingCustomLayoutManager(text, rect, m_view.m_uses10_2CompatibilityTypesetterBehavior);
         return;
     }
 }
 
-AttributedString TDRThoughtGroupView::attributedStringWithAdjustedForegroundColorForNote(
+AttributedString TDRCanvasNoteDrawing::attributedStringWithAdjustedForegroundColorForNote(
     qint64 index, bool hasBackgroundShapes, const NoteBackgroundColourInfo& info)
 {
-    AttributedString text = m_dataSource ? m_dataSource->attributedStringValueForNoteAtIndex(*this, index) : AttributedString();
+    AttributedString text =
+        m_view.m_dataSource ? m_view.m_dataSource->attributedStringValueForNoteAtIndex(m_view, index) : AttributedString();
     if (!text.isEmpty()) {
         if (const std::optional<Color> color = adjustedForegroundColorForNote(index, hasBackgroundShapes, info))
             setForegroundColor(text, *color);
@@ -362,8 +374,8 @@ AttributedString TDRThoughtGroupView::attributedStringWithAdjustedForegroundColo
     return text;
 }
 
-void TDRThoughtGroupView::drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
-                                                           bool useStringDrawingCompatibility)
+void TDRCanvasNoteDrawing::drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
+                                                            bool useStringDrawingCompatibility)
 {
     if (const std::optional<double> ink = textInkBelowAPixel(string, useStringDrawingCompatibility)) {
         drawTextBar(string, rect, *ink);

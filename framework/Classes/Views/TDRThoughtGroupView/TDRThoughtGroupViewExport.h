@@ -52,7 +52,7 @@ std::optional<QByteArray> textListDataFromNotesAtIndexes(const TDRThoughtGroupVi
 
 // OPML 1.0 of the chosen notes' tree (strings only), pretty-printed: a head with the title and
 // the creation date, a body with one outline a top-level item. Background shapes become outlines
-// titled "Shape", "Shape 1", … in document order (the canvas's exportShapeNumber, reset here),
+// titled "Shape", "Shape 1", … in document order (the renderer's exportShapeNumber, reset here),
 // holding the outlines of their notes; a shape with nothing on it gives nothing and takes no
 // number. With the notes field, a note's text is its 50-character title and "_note" its whole
 // text. Every value passes the XML-valid filter. An empty choice gives an empty body.

@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewImageExport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/BitmapEncoding.h"
 #include "Platform/GraphicsContext.h"
@@ -17,8 +18,11 @@ constexpr double margin = 10.0;
 // Puts the flag back however the drawing ends.
 class DrawingToImage {
 public:
-    explicit DrawingToImage(TDRThoughtGroupView& canvas) : m_canvas(canvas) { m_canvas.setIsDrawingToImage(true); }
-    ~DrawingToImage() { m_canvas.setIsDrawingToImage(false); }
+    explicit DrawingToImage(TDRThoughtGroupView& canvas) : m_canvas(canvas)
+    {
+        m_canvas.renderer().setIsDrawingToImage(true);
+    }
+    ~DrawingToImage() { m_canvas.renderer().setIsDrawingToImage(false); }
     DrawingToImage(const DrawingToImage&) = delete;
     DrawingToImage& operator=(const DrawingToImage&) = delete;
 
@@ -47,8 +51,8 @@ std::optional<QImage> imageMap(TDRThoughtGroupView& canvas)
     {
         GraphicsContext::Scope scope(&painter);
         painter.save();
-        if (canvas.hasPatternImageBackground())
-            GraphicsContext::setPatternPhase(canvas.patternPhaseForCurrentContext());
+        if (canvas.renderer().hasPatternImageBackground())
+            GraphicsContext::setPatternPhase(canvas.renderer().patternPhaseForCurrentContext());
         painter.fillRect(QRectF(0, 0, width, height), GraphicsContext::brush(canvas.backgroundColor()));
         painter.restore();
         painter.translate(margin - board.x(), margin - board.y());

@@ -1,8 +1,9 @@
 #pragma once
 // The whole board as a picture: every note, the printing rectangle plus a 10-point margin on every
 // side, one board point a pixel, filled with the board's background (its picture tiled from the
-// board's origin), drawn through the canvas's one drawing routine with isDrawingToImage on while
-// it draws. Free functions over the canvas, kept out of its header (see TDRThoughtGroupViewExport.h).
+// board's origin), drawn through the canvas's one drawing routine with the renderer's
+// isDrawingToImage on while it draws. Free functions over the canvas, kept out of its header
+// (see TDRThoughtGroupViewExport.h).
 #include "Platform/ImageFileType.h"
 
 #include <QByteArray>

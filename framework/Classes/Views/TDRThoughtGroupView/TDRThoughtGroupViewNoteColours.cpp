@@ -1,7 +1,8 @@
 // What lies behind each note (its fill, the background shape under it or the board) and the
 // readable colours of note text, connection lines and labels.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
@@ -19,40 +20,43 @@ namespace tdr {
 
 using canvasindexes::holdsIndex;
 
-TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundColorInfo(
+TDRCanvasNoteDrawing::NoteBackgroundColourInfo TDRCanvasNoteDrawing::backgroundColorInfo(
     qint64 index, const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray)
 {
-    DrawingPassScope pass(*this);
+    TDRCanvasRenderer::PassScope pass(*m_view.m_renderer);
     const int shapesID =
-        backgroundShapeIndexesArray ? m_renderer->passMemo()->shapeOrderID(*backgroundShapeIndexesArray) : -1;
+        backgroundShapeIndexesArray ? m_view.m_renderer->passMemo()->shapeOrderID(*backgroundShapeIndexesArray) : -1;
     return backgroundColorInfo(index, nullptr, shapesID);
 }
 
 // `inProgress` chains the notes whose colour is being worked out, so a shape order that names a
 // shape twice cannot send the walk round in a circle.
-TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundColorInfo(qint64 index,
-                                                                                       const std::vector<qint64>* inProgress,
-                                                                                       int shapesID)
+TDRCanvasNoteDrawing::NoteBackgroundColourInfo TDRCanvasNoteDrawing::backgroundColorInfo(qint64 index,
+                                                                                         const std::vector<qint64>* inProgress,
+                                                                                         int shapesID)
 {
-    TDRCanvasRenderer::DrawingPassMemo& memo = *m_renderer->passMemo();
+    TDRThoughtGroupView& view = m_view;
+    const TDRCanvasRenderer& renderer = *view.m_renderer;
+    TDRCanvasRenderer::DrawingPassMemo& memo = *renderer.passMemo();
     if (memo.colourInfo.size() <= size_t(shapesID + 1))
         memo.colourInfo.resize(size_t(shapesID + 2));
     if (const NoteBackgroundColourInfo* found = memo.colourInfo[size_t(shapesID + 1)].find(index))
         return *found;
 
-    const Color canvas = canvasColor();
-    const BackgroundShapeInfo behind = m_backgroundShapes->backgroundShapeInfoForNote(index);
-    const bool printing = isPrinting();
+    const Color canvas = view.canvasColor();
+    const TDRThoughtGroupView::BackgroundShapeInfo behind = view.backgroundShapes().backgroundShapeInfoForNote(index);
+    const bool printing = view.isPrinting();
     bool faded = false;
-    if (!printing && !(m_isDrawingDragImage && isPatternBackgroundVisible()))
-        faded = (m_delegate && m_delegate->fadeNoteAtIndex(*this, index)) || behind.isFaded;
+    if (!printing && !(renderer.isDrawingDragImage() && view.isPatternBackgroundVisible()))
+        faded = (view.m_delegate && view.m_delegate->fadeNoteAtIndex(view, index)) || behind.isFaded;
 
     std::optional<Color> fill;
-    if (m_delegate)
-        fill = performAsCurrentDrawingAppearance([&] { return m_delegate->fillColorForNoteAtIndex(*this, index); });
+    if (view.m_delegate)
+        fill = view.performAsCurrentDrawingAppearance(
+            [&] { return view.m_delegate->fillColorForNoteAtIndex(view, index); });
 
     const auto remember = [&](NoteBackgroundColourInfo info) {
-        memo.colourInfo[size_t(shapesID + 1)].insert(index, info, laidOutRects().size());
+        memo.colourInfo[size_t(shapesID + 1)].insert(index, info, view.laidOutRects().size());
         return info;
     };
     if (fill && !faded)
@@ -62,12 +66,12 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
     // before it that holds it whole.
     std::optional<Color> shapeColor;
     bool shapeNeedsBlend = false;
-    if (shapesID >= 0 && holdsIndex(laidOutRects(), index)) {
+    if (shapesID >= 0 && holdsIndex(view.laidOutRects(), index)) {
         std::vector<qint64> chain = inProgress ? *inProgress : std::vector<qint64>();
         chain.push_back(index);
         const QHash<qint64, qint64>& ranks = memo.shapeRanks[size_t(shapesID)];
-        const bool isShape = noteType(index) == NoteType::backgroundShape;
-        const QRectF& noteRect = laidOutRects()[size_t(index)];
+        const bool isShape = view.noteType(index) == NoteType::backgroundShape;
+        const QRectF& noteRect = view.laidOutRects()[size_t(index)];
         // A shape lies below only those drawn after it in the order.
         const auto ownRank = ranks.constFind(index);
         const qint64 below = !isShape ? std::numeric_limits<qint64>::max() : ownRank == ranks.cend() ? 0 : *ownRank;
@@ -77,19 +81,20 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
         std::optional<bool>& onlyShapes = memo.shapeOrderHoldsOnlyShapes[size_t(shapesID)];
         if (!onlyShapes) {
             const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
-            const IndexSet& shapes = m_backgroundShapes->backgroundShapeIndexes();
+            const IndexSet& shapes = view.backgroundShapes().backgroundShapeIndexes();
             onlyShapes = std::all_of(order.begin(), order.end(), [&shapes](qint64 k) { return shapes.contains(k); });
         }
         // The topmost of the shapes the rectangle meets (one holding it meets it too): the few
         // near it, not every shape of the order.
         qint64 topRank = -1;
-        for (const qint64 k : *onlyShapes ? m_backgroundShapes->backgroundShapesMeeting(noteRect) : noteRectIndex().intersecting(noteRect)) {
+        for (const qint64 k : *onlyShapes ? view.backgroundShapes().backgroundShapesMeeting(noteRect)
+                                          : view.noteRectIndex().intersecting(noteRect)) {
             const auto rank = ranks.constFind(k);
             if (rank == ranks.cend() || *rank >= below || *rank <= topRank)
                 continue;
-            if (!holdsIndex(laidOutRects(), k) || std::find(chain.begin(), chain.end(), k) != chain.end())
+            if (!holdsIndex(view.laidOutRects(), k) || std::find(chain.begin(), chain.end(), k) != chain.end())
                 continue;
-            const QRectF& shapeRect = laidOutRects()[size_t(k)];
+            const QRectF& shapeRect = view.laidOutRects()[size_t(k)];
             if (isShape ? !rectContainsRect(shapeRect, noteRect) : !rectsIntersect(shapeRect, noteRect))
                 continue;
             topRank = *rank;
@@ -104,11 +109,11 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
 
     double fraction = 1.0;
     if (faded) {
-        fraction = m_fadeFactor;
-        const bool selected =
-            m_selectedNoteIndexes.contains(index) || m_selectedNoteIndexes.intersects(behind.indexesOfBackgroundShapes);
-        if (selected && !printing && !m_isDrawingToImage && !m_isDrawingDragImage)
-            fraction = std::min(0.4, m_fadeFactor);
+        fraction = view.m_fadeFactor;
+        const bool selected = view.m_selectedNoteIndexes.contains(index)
+            || view.m_selectedNoteIndexes.intersects(behind.indexesOfBackgroundShapes);
+        if (selected && !printing && !renderer.isDrawingToImage() && !renderer.isDrawingDragImage())
+            fraction = std::min(0.4, view.m_fadeFactor);
     }
 
     if (shapeColor) {
@@ -118,62 +123,61 @@ TDRThoughtGroupView::NoteBackgroundColourInfo TDRThoughtGroupView::backgroundCol
     }
     if (!fill)
         return remember({canvas, canvas, false});
-    if (isPatternBackgroundVisible())
+    if (view.isPatternBackgroundVisible())
         return remember({*fill, canvas, true});
     return remember({fill->blended(fraction, canvas).value_or(canvas), canvas, false});
 }
 
-Color TDRThoughtGroupView::adjustedBackgroundColorForNote(qint64 index, bool hasBackgroundShapes,
-                                                          const NoteBackgroundColourInfo& info)
+Color TDRCanvasNoteDrawing::adjustedBackgroundColorForNote(qint64 index, bool hasBackgroundShapes,
+                                                           const NoteBackgroundColourInfo& info)
 {
-    if (hasBackgroundShapes && index != m_editedNoteIndex)
+    if (hasBackgroundShapes && index != m_view.m_editedNoteIndex)
         return info.shapeColor();
-    if (isPrinting() && !m_printsBackground)
+    if (m_view.isPrinting() && !m_view.m_printsBackground)
         return Color::whiteColor();
-    return m_backgroundColor;
+    return m_view.m_backgroundColor;
 }
 
-std::optional<Color> TDRThoughtGroupView::adjustedForegroundColorForNote(qint64 index, bool hasBackgroundShapes,
-                                                                         const NoteBackgroundColourInfo& info)
+std::optional<Color> TDRCanvasNoteDrawing::adjustedForegroundColorForNote(qint64 index, bool hasBackgroundShapes,
+                                                                          const NoteBackgroundColourInfo& info)
 {
     std::optional<Color> fill;
-    if (m_delegate) {
-        if (m_delegate->textColorForNoteAtIndex(*this, index))
+    if (m_view.m_delegate) {
+        if (m_view.m_delegate->textColorForNoteAtIndex(m_view, index))
             return std::nullopt;
-        fill = m_delegate->fillColorForNoteAtIndex(*this, index);
+        fill = m_view.m_delegate->fillColorForNoteAtIndex(m_view, index);
     }
+    const std::optional<Color>& average = m_view.m_renderer->backgroundColorPatternImageAverageColor();
     if (fill)
         return contrastingLabelColor(*fill);
     if (hasBackgroundShapes) {
         if (!hasPatternImage(info.shapeColor()))
             return contrastingLabelColor(adjustedBackgroundColorForNote(index, hasBackgroundShapes, info));
-        return m_backgroundColorPatternImageAverageColor ? contrastingLabelColor(*m_backgroundColorPatternImageAverageColor)
-                                                         : Color::whiteColor();
+        return average ? contrastingLabelColor(*average) : Color::whiteColor();
     }
-    if (isPrinting() && !m_printsBackground)
+    if (m_view.isPrinting() && !m_view.m_printsBackground)
         return contrastingLabelColor(Color::whiteColor());
-    if (m_hasPatternImageBackground)
-        return m_backgroundColorPatternImageAverageColor ? contrastingLabelColor(*m_backgroundColorPatternImageAverageColor)
-                                                         : Color::blackColor();
-    return contrastingLabelColor(m_backgroundColor);
+    if (m_view.m_renderer->hasPatternImageBackground())
+        return average ? contrastingLabelColor(*average) : Color::blackColor();
+    return contrastingLabelColor(m_view.m_backgroundColor);
 }
 
-Color TDRThoughtGroupView::lineReferenceColor()
+Color TDRCanvasNoteDrawing::lineReferenceColor()
 {
-    if (isPrinting() && !m_printsBackground)
+    if (m_view.isPrinting() && !m_view.m_printsBackground)
         return Color::whiteColor();
-    if (hasPatternImage(m_backgroundColor))
-        return m_backgroundColorPatternImageAverageColor.value_or(Color::blackColor());
-    return m_backgroundColor;
+    if (hasPatternImage(m_view.m_backgroundColor))
+        return m_view.m_renderer->backgroundColorPatternImageAverageColor().value_or(Color::blackColor());
+    return m_view.m_backgroundColor;
 }
 
-Color TDRThoughtGroupView::adjustedForegroundColorForLine(qint64 noteIndex, qint64 otherNoteIndex)
+Color TDRCanvasNoteDrawing::adjustedForegroundColorForLine(qint64 noteIndex, qint64 otherNoteIndex)
 {
-    DrawingPassScope pass(*this);
+    TDRCanvasRenderer::PassScope pass(*m_view.m_renderer);
     if (std::optional<Color> preferred = preferredDefaultTextColor())
         return *preferred;
-    const BackgroundShapeInfo first = m_backgroundShapes->backgroundShapeInfoForNote(noteIndex);
-    const BackgroundShapeInfo second = m_backgroundShapes->backgroundShapeInfoForNote(otherNoteIndex);
+    const TDRThoughtGroupView::BackgroundShapeInfo first = m_view.backgroundShapes().backgroundShapeInfoForNote(noteIndex);
+    const TDRThoughtGroupView::BackgroundShapeInfo second = m_view.backgroundShapes().backgroundShapeInfoForNote(otherNoteIndex);
     if (!first.indexesOfBackgroundShapes.isEmpty() && !second.indexesOfBackgroundShapes.isEmpty()) {
         const std::vector<qint64> shapes(first.indexesOfBackgroundShapes.begin(), first.indexesOfBackgroundShapes.end());
         return contrastingLabelColor(backgroundColorInfo(noteIndex, shapes).shapeColor());
@@ -181,14 +185,14 @@ Color TDRThoughtGroupView::adjustedForegroundColorForLine(qint64 noteIndex, qint
     return contrastingLabelColor(lineReferenceColor());
 }
 
-Color TDRThoughtGroupView::adjustedForegroundColorForLabel()
+Color TDRCanvasNoteDrawing::adjustedForegroundColorForLabel()
 {
     return contrastingLabelColor(lineReferenceColor()).withAlpha(0.5);
 }
 
-std::optional<Color> TDRThoughtGroupView::preferredDefaultTextColor()
+std::optional<Color> TDRCanvasNoteDrawing::preferredDefaultTextColor()
 {
-    TDRCanvasRenderer::DrawingPassMemo* const memo = m_renderer->passMemo();
+    TDRCanvasRenderer::DrawingPassMemo* const memo = m_view.m_renderer->passMemo();
     if (memo && memo->preferredDefaultTextColor)
         return *memo->preferredDefaultTextColor;
     std::optional<Color> color;

@@ -1,5 +1,8 @@
 // The outline a note is drawn in (its rectangle, corner radius and path, grown for thick borders)
 // and the colours of the selection halo and of the edited note's outline.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/BezierPathShapes.h"
@@ -12,23 +15,23 @@
 
 namespace tdr {
 
-TDRThoughtGroupView::BorderInfo TDRThoughtGroupView::updateNoteRectAndBorderRadius(qint64 noteIndex,
-                                                                                   const QRectF& noteRect,
-                                                                                   NoteBorderStyle borderType)
+TDRCanvasNoteDrawing::BorderInfo TDRCanvasNoteDrawing::updateNoteRectAndBorderRadius(qint64 noteIndex,
+                                                                                     const QRectF& noteRect,
+                                                                                     NoteBorderStyle borderType)
 {
     QRectF rect = noteRect;
-    if (borderTypeRequiresShapeXPadding(borderType)) {
-        if (noteType(noteIndex) != NoteType::image)
+    if (m_view.borderTypeRequiresShapeXPadding(borderType)) {
+        if (m_view.noteType(noteIndex) != NoteType::image)
             rect.adjust(-noteShapeXPadding, 0, noteShapeXPadding, 0);
         return {rect, noteCornerRadius};
     }
     // Taken to 0…5 as the note is drawn, so the shadow's outline is the note's own.
     const qint64 thickness =
-        m_delegate ? std::clamp<qint64>(m_delegate->borderThicknessForNoteAtIndex(*this, noteIndex), 0, 5) : 0;
+        m_view.m_delegate ? std::clamp<qint64>(m_view.m_delegate->borderThicknessForNoteAtIndex(m_view, noteIndex), 0, 5) : 0;
     return rectWithBorderInfo(noteIndex, rect, borderType, thickness, noteCornerRadius);
 }
 
-BezierPath TDRThoughtGroupView::notePath(const QRectF& noteRect, double borderRadius, NoteBorderStyle borderType)
+BezierPath TDRCanvasNoteDrawing::notePath(const QRectF& noteRect, double borderRadius, NoteBorderStyle borderType)
 {
     switch (borderType) {
     case NoteBorderStyle::square:
@@ -42,17 +45,18 @@ BezierPath TDRThoughtGroupView::notePath(const QRectF& noteRect, double borderRa
     }
 }
 
-TDRThoughtGroupView::BorderInfo TDRThoughtGroupView::rectWithBorderInfo(qint64 index, const QRectF& rect,
-                                                                        NoteBorderStyle borderType,
-                                                                        qint64 borderThickness, double cornerRadius)
+TDRCanvasNoteDrawing::BorderInfo TDRCanvasNoteDrawing::rectWithBorderInfo(qint64 index, const QRectF& rect,
+                                                                          NoteBorderStyle borderType,
+                                                                          qint64 borderThickness, double cornerRadius)
 {
     QRectF result = rect;
-    if (borderTypeRequiresShapeXPadding(borderType))
+    if (m_view.borderTypeRequiresShapeXPadding(borderType))
         result.adjust(noteShapeXPadding, 0, -noteShapeXPadding, 0);
     // A selected note on the screen keeps its rectangle: its halo is drawn around it.
+    const TDRCanvasRenderer& renderer = m_view.renderer();
     const bool grows = borderThickness >= 2
-        && (!m_selectedNoteIndexes.contains(index) || !GraphicsContext::isDrawingToScreen() || m_isDrawingDragImage
-            || m_isDrawingToImage);
+        && (!m_view.m_selectedNoteIndexes.contains(index) || !GraphicsContext::isDrawingToScreen()
+            || renderer.isDrawingDragImage() || renderer.isDrawingToImage());
     if (!grows)
         return {result, cornerRadius};
     const double growth = double(borderThickness - 1);
@@ -60,22 +64,23 @@ TDRThoughtGroupView::BorderInfo TDRThoughtGroupView::rectWithBorderInfo(qint64 i
     return {result, cornerRadius + double((borderThickness + 1) / 2)};
 }
 
-TDRThoughtGroupView::SupplementaryOuterColors TDRThoughtGroupView::supplementaryOuterColorsForNotesInfo(bool isPrinting)
+TDRCanvasNoteDrawing::SupplementaryOuterColors TDRCanvasNoteDrawing::supplementaryOuterColorsForNotesInfo(bool isPrinting)
 {
     // A canvas that is a window of its own counts as in one while it is shown.
-    QWidget* window = hostWindow();
-    if (!window && isVisible())
-        window = this->window();
-    if (!window || m_selectedNoteIndexes.isEmpty() || isPrinting || m_isDrawingToImage)
+    QWidget* window = m_view.hostWindow();
+    if (!window && m_view.isVisible())
+        window = m_view.window();
+    const TDRCanvasRenderer& renderer = m_view.renderer();
+    if (!window || m_view.m_selectedNoteIndexes.isEmpty() || isPrinting || renderer.isDrawingToImage())
         return {};
     if (window->isActiveWindow()) {
         // The desktop's selection colour stands for both of the platform's generations of it.
         const Color highlight =
-            Color::fromQColor(palette().color(QPalette::Active, QPalette::Highlight), Color::Space::deviceRGB);
+            Color::fromQColor(m_view.palette().color(QPalette::Active, QPalette::Highlight), Color::Space::deviceRGB);
         return {highlight, highlight.blended(0.4, Color::whiteColor())};
     }
-    return {m_hasPatternImageBackground ? std::optional<Color>(Color::gray(0.5))
-                                        : Color::blackColor().blended(0.65, m_backgroundColor),
+    return {renderer.hasPatternImageBackground() ? std::optional<Color>(Color::gray(0.5))
+                                                 : Color::blackColor().blended(0.65, m_view.m_backgroundColor),
             Color::gray(0.831)};
 }
 

@@ -3,6 +3,7 @@
 // file name may hold control characters).
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewExport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRItemNode.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/SimpleLogger.h"
@@ -30,14 +31,14 @@ std::optional<XMLElement> opmlElementForItem(TDRThoughtGroupView& canvas, const 
         if (item.children->empty())
             return std::nullopt;
         QString title = TDRLocalize::string(QStringLiteral("Shape"));
-        const qint64 number = canvas.exportShapeNumber();
+        const qint64 number = canvas.renderer().exportShapeNumber();
         if (number >= 1)
             title += QStringLiteral(" %1").arg(number);
         outline.setAttribute(u"text", title);
         if (!outline.attribute(u"text"))
             logger.info(QStringLiteral("Could not add group node"));
         // Numbered before its children, so a group comes before the groups inside it.
-        canvas.setExportShapeNumber(number + 1);
+        canvas.renderer().setExportShapeNumber(number + 1);
         for (const TDRItemNode& child : *item.children) {
             if (std::optional<XMLElement> element = opmlElementForItem(canvas, child, addNotesField))
                 outline.addChild(*element);
@@ -68,7 +69,7 @@ std::optional<QByteArray> opmlData(TDRThoughtGroupView& canvas, const IndexSet& 
     head.addChildElement(u"dateCreated", xmlString(QDateTime::currentDateTime()));
     XMLElement body(u"body");
     opml.addChild(body);
-    canvas.setExportShapeNumber(0);
+    canvas.renderer().setExportShapeNumber(0);
     if (root.children) {
         for (const TDRItemNode& child : *root.children) {
             if (std::optional<XMLElement> element = opmlElementForItem(canvas, child, addNotesField))

@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewPrinting.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/ColorUtilities.h"
@@ -164,8 +165,8 @@ void TDRThoughtGroupViewPrinting::drawPageBorder(const QSizeF& borderSize)
     if (m_canvas->printsBackground()) {
         QRectF area(0, 0, width, height);
         painter->save();
-        if (m_canvas->hasPatternImageBackground()) {
-            GraphicsContext::setPatternPhase(m_canvas->patternPhaseForCurrentContext());
+        if (m_canvas->renderer().hasPatternImageBackground()) {
+            GraphicsContext::setPatternPhase(m_canvas->renderer().patternPhaseForCurrentContext());
             if (m_canvas->scaleFactor() != 1.0 && m_canvas->scaleFactor() > 0) {
                 painter->scale(m_canvas->scaleFactor(), m_canvas->scaleFactor());
                 area = QRectF(0, 0, width / m_canvas->scaleFactor(), height / m_canvas->scaleFactor());

@@ -4,6 +4,7 @@
 #include "Classes/Views/NotificationPanel/qt/MQNotificationPanel.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 #include "Extensions/ViewHelpers.h"
 #include "Platform/UserDefaults.h"
@@ -161,7 +162,7 @@ void TDRThoughtGroupView::setTextNotePadding(const QSizeF& padding)
 void TDRThoughtGroupView::setFadeFactor(double factor)
 {
     m_fadeFactor = factor;
-    updateFadedPatternColor();
+    m_renderer->updateFadedPatternColor();
     agnosticNeedsDisplay(this);
 }
 

@@ -1,5 +1,8 @@
 // Text too small to read at the canvas's text detail scale: laid out by estimate and drawn as a
 // bar of its colour, as lines of text look from afar.
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/TextEstimate.h"
@@ -20,28 +23,31 @@ constexpr double inkCoverage = 0.12;
 
 } // namespace
 
-bool TDRThoughtGroupView::showsAsTextBars(const AttributedString& string, bool useStringDrawingCompatibility) const
+bool TDRCanvasNoteDrawing::showsAsTextBars(const AttributedString& string, bool useStringDrawingCompatibility) const
 {
-    return m_textDetailScale
-        && isBelowAPixel(string, *m_textDetailScale, lineHeightPolicy(useStringDrawingCompatibility));
+    const std::optional<double> textDetailScale = m_view.m_renderer->textDetailScale();
+    return textDetailScale
+        && isBelowAPixel(string, *textDetailScale, lineHeightPolicy(useStringDrawingCompatibility));
 }
 
-bool TDRThoughtGroupView::outlinesAreBelowAPixel() const
+bool TDRCanvasNoteDrawing::outlinesAreBelowAPixel() const
 {
+    const std::optional<double> textDetailScale = m_view.m_renderer->textDetailScale();
     const double detail = std::max({noteCornerRadius, noteOutlineZig, noteOutlineBubbleWidth});
-    return m_textDetailScale && detail * *m_textDetailScale < 0.5;
+    return textDetailScale && detail * *textDetailScale < 0.5;
 }
 
-std::optional<double> TDRThoughtGroupView::textInkBelowAPixel(const AttributedString& string,
-                                                              bool useStringDrawingCompatibility) const
+std::optional<double> TDRCanvasNoteDrawing::textInkBelowAPixel(const AttributedString& string,
+                                                               bool useStringDrawingCompatibility) const
 {
-    if (!m_textDetailScale)
+    const std::optional<double> textDetailScale = m_view.m_renderer->textDetailScale();
+    if (!textDetailScale)
         return std::nullopt;
-    return estimatedTextAreaBelowAPixel(string, *m_textDetailScale, lineHeightPolicy(useStringDrawingCompatibility));
+    return estimatedTextAreaBelowAPixel(string, *textDetailScale, lineHeightPolicy(useStringDrawingCompatibility));
 }
 
-void TDRThoughtGroupView::drawTextBar(const AttributedString& string, const QRectF& rect, double ink,
-                                      const std::optional<Color>& color)
+void TDRCanvasNoteDrawing::drawTextBar(const AttributedString& string, const QRectF& rect, double ink,
+                                       const std::optional<Color>& color)
 {
     QPainter* painter = GraphicsContext::current();
     if (!painter || string.isEmpty() || !(rect.width() > 0) || !(rect.height() > 0))

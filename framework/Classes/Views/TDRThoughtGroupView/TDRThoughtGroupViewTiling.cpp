@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -302,10 +303,10 @@ double TDRCanvasBoardLayout::measuredHeight(const QString& string, const TextAtt
 
 double TDRCanvasBoardLayout::heightThroughMemo(const MeasuredText& text) const
 {
-    if (m_view.m_textDetailScale) {
+    if (const std::optional<double> textDetailScale = m_view.renderer().textDetailScale()) {
         // Too small to be read where the board is shown: estimated, not laid out.
         if (const std::optional<double> estimate = estimatedTextHeightBelowAPixel(
-                text.measuredString(), text.width, *m_view.m_textDetailScale, lineHeightPolicy(text.compatibility)))
+                text.measuredString(), text.width, *textDetailScale, lineHeightPolicy(text.compatibility)))
             return *estimate;
     }
     MeasuredHeightMemo& memo = this->memo();

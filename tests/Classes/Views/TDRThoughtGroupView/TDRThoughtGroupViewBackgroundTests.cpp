@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/ImageUtilities.h"
 #include "Platform/GraphicsContext.h"
@@ -41,16 +42,16 @@ TEST(ThoughtGroupViewBackground, APatternKeepsItsAverageAndTwoFadedCopies)
     View canvas;
     const Color pattern = picturePattern();
     canvas.setBackgroundColor(pattern);
-    EXPECT_TRUE(canvas.hasPatternImageBackground());
+    EXPECT_TRUE(canvas.renderer().hasPatternImageBackground());
     EXPECT_EQ(canvas.backgroundColor(), pattern);
-    EXPECT_EQ(canvas.backgroundColorPatternImageAverageColor(), averageColor(*pattern.patternImage()));
+    EXPECT_EQ(canvas.renderer().backgroundColorPatternImageAverageColor(), averageColor(*pattern.patternImage()));
 
     // Drawn at 0.8 and at 0.4: two pictures, upright, of the background's size.
-    const QImage& faded = patternBitmap(canvas.fadedPatternColor());
+    const QImage& faded = patternBitmap(canvas.renderer().fadedPatternColor());
     const QImage& selected = patternBitmap(canvas.selectedFadedPatternColor());
     ASSERT_EQ(faded.size(), QSize(4, 4));
     ASSERT_EQ(selected.size(), QSize(4, 4));
-    EXPECT_NE(canvas.fadedPatternColor(), canvas.selectedFadedPatternColor());
+    EXPECT_NE(canvas.renderer().fadedPatternColor(), canvas.selectedFadedPatternColor());
     EXPECT_NEAR(faded.pixelColor(1, 0).alphaF(), 0.8, 0.01);
     EXPECT_NEAR(selected.pixelColor(1, 0).alphaF(), 0.4, 0.01);
     EXPECT_EQ(faded.pixelColor(1, 0).toRgb().red(), 255);
@@ -58,8 +59,8 @@ TEST(ThoughtGroupViewBackground, APatternKeepsItsAverageAndTwoFadedCopies)
 
     // At 0.4 or less the selected variant is the same colour.
     canvas.setFadeFactor(0.3);
-    EXPECT_EQ(canvas.fadedPatternColor(), canvas.selectedFadedPatternColor());
-    EXPECT_NEAR(patternBitmap(canvas.fadedPatternColor()).pixelColor(0, 0).alphaF(), 0.3, 0.01);
+    EXPECT_EQ(canvas.renderer().fadedPatternColor(), canvas.selectedFadedPatternColor());
+    EXPECT_NEAR(patternBitmap(canvas.renderer().fadedPatternColor()).pixelColor(0, 0).alphaF(), 0.3, 0.01);
 }
 
 TEST(ThoughtGroupViewBackground, APlainColourClearsThePatternState)
@@ -67,13 +68,13 @@ TEST(ThoughtGroupViewBackground, APlainColourClearsThePatternState)
     View canvas;
     canvas.setBackgroundColor(picturePattern());
     canvas.setBackgroundColor(Color::rgb(0.2, 0.4, 0.6));
-    EXPECT_FALSE(canvas.hasPatternImageBackground());
-    EXPECT_EQ(canvas.backgroundColorPatternImageAverageColor(), std::nullopt);
-    EXPECT_EQ(canvas.fadedPatternColor(), std::nullopt);
+    EXPECT_FALSE(canvas.renderer().hasPatternImageBackground());
+    EXPECT_EQ(canvas.renderer().backgroundColorPatternImageAverageColor(), std::nullopt);
+    EXPECT_EQ(canvas.renderer().fadedPatternColor(), std::nullopt);
     EXPECT_EQ(canvas.selectedFadedPatternColor(), std::nullopt);
 
     canvas.setFadeFactor(0.5);
-    EXPECT_EQ(canvas.fadedPatternColor(), std::nullopt);
+    EXPECT_EQ(canvas.renderer().fadedPatternColor(), std::nullopt);
     EXPECT_EQ(canvas.selectedFadedPatternColor(), std::nullopt);
 }
 
@@ -81,15 +82,15 @@ TEST(ThoughtGroupViewBackground, APictureWithoutAnAverageLeavesNoneOfThePrevious
 {
     View canvas;
     canvas.setBackgroundColor(picturePattern());
-    ASSERT_TRUE(canvas.backgroundColorPatternImageAverageColor().has_value());
+    ASSERT_TRUE(canvas.renderer().backgroundColorPatternImageAverageColor().has_value());
 
     // Bytes that do not decode: a picture with no bitmap, no average and nothing to fade.
     const Image undecodable = Image::fromData(QByteArray("not a picture"));
     ASSERT_FALSE(averageColor(undecodable).has_value());
     canvas.setBackgroundColor(Color::pattern(std::make_shared<const Image>(undecodable)));
-    EXPECT_TRUE(canvas.hasPatternImageBackground());
-    EXPECT_EQ(canvas.backgroundColorPatternImageAverageColor(), std::nullopt);
-    EXPECT_EQ(canvas.fadedPatternColor(), std::nullopt);
+    EXPECT_TRUE(canvas.renderer().hasPatternImageBackground());
+    EXPECT_EQ(canvas.renderer().backgroundColorPatternImageAverageColor(), std::nullopt);
+    EXPECT_EQ(canvas.renderer().fadedPatternColor(), std::nullopt);
     EXPECT_EQ(canvas.selectedFadedPatternColor(), std::nullopt);
 }
 
@@ -101,9 +102,9 @@ TEST(ThoughtGroupViewBackground, AFadedPictureTooLargeToMakeIsNone)
     bitmap.setDevicePixelRatio(0.001);
     View canvas;
     canvas.setBackgroundColor(Color::pattern(std::make_shared<const Image>(bitmap)));
-    EXPECT_TRUE(canvas.hasPatternImageBackground());
-    EXPECT_TRUE(canvas.backgroundColorPatternImageAverageColor().has_value());
-    EXPECT_EQ(canvas.fadedPatternColor(), std::nullopt);
+    EXPECT_TRUE(canvas.renderer().hasPatternImageBackground());
+    EXPECT_TRUE(canvas.renderer().backgroundColorPatternImageAverageColor().has_value());
+    EXPECT_EQ(canvas.renderer().fadedPatternColor(), std::nullopt);
     EXPECT_EQ(canvas.selectedFadedPatternColor(), std::nullopt);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Extensions/Archivable.h"
 #include "Platform/UserDefaults.h"
 
@@ -263,7 +264,7 @@ TEST(ThoughtGroupViewConnections, ArrowLengthsFollowTheDistanceBetweenTheHeads)
     };
     for (const Case& c : {Case{0, 1}, Case{10, 1}, Case{14, 1}, Case{17, 3}, Case{19, 4}, Case{20, 4}, Case{28, 8},
                           Case{500, 8}})
-        EXPECT_EQ(View::connectionArrowLength(c.distance), c.length) << c.distance;
+        EXPECT_EQ(TDRCanvasRenderer::connectionArrowLength(c.distance), c.length) << c.distance;
 }
 
 TEST(ThoughtGroupViewConnections, LabelsNeverReadUpsideDown)
@@ -278,7 +279,7 @@ TEST(ThoughtGroupViewConnections, LabelsNeverReadUpsideDown)
     for (const Case& c : {Case{{200, 0}, {0, 0}, 0}, Case{{0, 0}, {200, 0}, 0}, Case{{0, 0}, {100, -rise}, 330},
                           Case{{100, -rise}, {0, 0}, -30}, Case{{0, 0}, {0, 100}, 90}, Case{{0, 100}, {0, 0}, 270},
                           Case{{0, 0}, {100, 100}, 45}, Case{{100, 100}, {0, 0}, 45}})
-        EXPECT_NEAR(View::connectionLabelAngle(c.p1, c.p2), c.angle, 1e-9) << c.angle;
+        EXPECT_NEAR(TDRCanvasRenderer::connectionLabelAngle(c.p1, c.p2), c.angle, 1e-9) << c.angle;
 }
 
 TEST(ThoughtGroupViewConnections, ALabelSitsOnTheVisibleMiddleAndNarrowsToItsRoom)

@@ -3,6 +3,8 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/FakeBoardSource.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/FontUtilities.h"
@@ -48,7 +50,7 @@ QImage draw(View& canvas, qint64 index, const DrawOptions& options = {})
     QPainter painter(&image);
     GraphicsContext::Scope scope(&painter, options.destination);
     painter.scale(options.zoom, options.zoom);
-    canvas.drawNote(index, canvas.allNoteRects()[size_t(index)], options.checkMouseOver, options.shapes);
+    canvas.noteDrawing().drawNote(index, canvas.allNoteRects()[size_t(index)], options.checkMouseOver, options.shapes);
     return image;
 }
 
@@ -100,7 +102,7 @@ TEST_F(DrawNote, AThickRoundedBorderIsARingOutsideTheNoteThinWhenSelectedOnTheSc
     EXPECT_EQ(column(draw(canvas, 0), 200, 94, 10, white), "uuuuuubfff");
     // Printed, or rendered as an image, a selected note is grown again.
     EXPECT_EQ(column(draw(canvas, 0, {.destination = Destination::print}), 200, 94, 10, white), "uuuubbbfff");
-    canvas.setIsDrawingToImage(true);
+    canvas.renderer().setIsDrawingToImage(true);
     EXPECT_EQ(column(draw(canvas, 1), 200, 94, 10, white), "uubbbbbfff");
 }
 
@@ -265,17 +267,17 @@ TEST_F(DrawNote, ShapesShowTheirHelpTextOnlyWhenEmptyOnTopAndOnTheScreen)
            FakeNote{.kind = Kind::shape, .rect = {0, 900, 400, 200}},
            FakeNote{.rect = {390, 1090, 50, 30}}});
     const std::vector<qint64> order{0, 1, 2, 3, 4, 5, 6, 7};
-    EXPECT_TRUE(canvas.shapeShouldDrawHelpText(0, order));
-    EXPECT_FALSE(canvas.shapeShouldDrawHelpText(0, std::nullopt));
-    EXPECT_FALSE(canvas.shapeShouldDrawHelpText(8, order)); // a note
-    EXPECT_FALSE(canvas.shapeShouldDrawHelpText(12, order)); // nothing laid out
+    EXPECT_TRUE(canvas.noteDrawing().shapeShouldDrawHelpText(0, order));
+    EXPECT_FALSE(canvas.noteDrawing().shapeShouldDrawHelpText(0, std::nullopt));
+    EXPECT_FALSE(canvas.noteDrawing().shapeShouldDrawHelpText(8, order)); // a note
+    EXPECT_FALSE(canvas.noteDrawing().shapeShouldDrawHelpText(12, order)); // nothing laid out
     // A shape inside it drawn above it hides it; drawn below, not; a shape that only overlaps, not.
-    EXPECT_FALSE(canvas.shapeShouldDrawHelpText(3, order));
-    EXPECT_TRUE(canvas.shapeShouldDrawHelpText(3, std::vector<qint64>{4, 3}));
-    EXPECT_TRUE(canvas.shapeShouldDrawHelpText(4, order));
-    EXPECT_TRUE(canvas.shapeShouldDrawHelpText(5, order));
+    EXPECT_FALSE(canvas.noteDrawing().shapeShouldDrawHelpText(3, order));
+    EXPECT_TRUE(canvas.noteDrawing().shapeShouldDrawHelpText(3, std::vector<qint64>{4, 3}));
+    EXPECT_TRUE(canvas.noteDrawing().shapeShouldDrawHelpText(4, order));
+    EXPECT_TRUE(canvas.noteDrawing().shapeShouldDrawHelpText(5, order));
     // A note on it, even partly.
-    EXPECT_FALSE(canvas.shapeShouldDrawHelpText(7, order));
+    EXPECT_FALSE(canvas.noteDrawing().shapeShouldDrawHelpText(7, order));
 
     // The text's ink: two lines in a large shape, one in a narrower one, none in a small one.
     const auto inkHeight = [&](qint64 index, const DrawOptions& options) {
@@ -302,7 +304,7 @@ TEST_F(DrawNote, ShapesShowTheirHelpTextOnlyWhenEmptyOnTopAndOnTheScreen)
     EXPECT_EQ(inkHeight(2, shown), 0);
     EXPECT_EQ(inkHeight(0, {.shapes = std::nullopt, .size = QSize(800, 200)}), 0);
     EXPECT_EQ(inkHeight(0, {.destination = Destination::print, .shapes = order, .size = QSize(800, 200)}), 0);
-    canvas.setIsDrawingToImage(true);
+    canvas.renderer().setIsDrawingToImage(true);
     EXPECT_EQ(inkHeight(0, shown), 0);
 }
 
@@ -327,7 +329,7 @@ QImage drawText(View& canvas, const AttributedString& text, const QRectF& rect, 
     image.fill(Qt::white);
     QPainter painter(&image);
     GraphicsContext::Scope scope(&painter);
-    canvas.drawNoteUsingCustomLayoutManager(text, rect, compatibility);
+    canvas.noteDrawing().drawNoteUsingCustomLayoutManager(text, rect, compatibility);
     return image;
 }
 
@@ -354,7 +356,7 @@ TEST_F(DrawNote, TheTextSystemChangesItsPolicyOnlyWhenAskedForTheOtherOne)
     const AttributedString text(QStringLiteral("Note"), TextAttributes{.font = pinnedFont(12)});
     TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
     EXPECT_EQ(manager.textContainer().lineFragmentPadding, 0.0);
-    canvas.drawNoteUsingCustomLayoutManager(text, QRectF(0, 0, 100, 20), false);
+    canvas.noteDrawing().drawNoteUsingCustomLayoutManager(text, QRectF(0, 0, 100, 20), false);
     const int settings = manager.lineHeightPolicySettings();
     EXPECT_FALSE(manager.didUseStringDrawingCompatibility());
 
@@ -387,12 +389,12 @@ TEST_F(DrawNote, RichTextTakesTheReadableColourUnlessItHasItsOwn)
     board({FakeNote{.rect = {20, 20, 200, 60}, .text = QStringLiteral("Text")},
            FakeNote{.rect = {20, 20, 200, 60}, .textColor = red, .text = QStringLiteral("Text")},
            FakeNote{.rect = {20, 20, 200, 60}}});
-    const auto info = [&](qint64 index) { return canvas.backgroundColorInfo(index, std::nullopt); };
-    const AttributedString adjusted = canvas.attributedStringWithAdjustedForegroundColorForNote(0, false, info(0));
+    const auto info = [&](qint64 index) { return canvas.noteDrawing().backgroundColorInfo(index, std::nullopt); };
+    const AttributedString adjusted = canvas.noteDrawing().attributedStringWithAdjustedForegroundColorForNote(0, false, info(0));
     EXPECT_EQ(adjusted.attributes(0).foregroundColor, Color::whiteColor());
-    EXPECT_EQ(canvas.attributedStringWithAdjustedForegroundColorForNote(1, false, info(1)).attributes(0).foregroundColor,
+    EXPECT_EQ(canvas.noteDrawing().attributedStringWithAdjustedForegroundColorForNote(1, false, info(1)).attributes(0).foregroundColor,
               std::nullopt);
-    EXPECT_TRUE(canvas.attributedStringWithAdjustedForegroundColorForNote(2, false, info(2)).isEmpty());
+    EXPECT_TRUE(canvas.noteDrawing().attributedStringWithAdjustedForegroundColorForNote(2, false, info(2)).isEmpty());
     // Drawn: light text on the dark board.
     const QImage image = draw(canvas, 0);
     int lightest = 0;
@@ -422,14 +424,14 @@ TEST_F(DrawNote, AFadedFillOverAVisiblePictureIsCoveredByThePictureFaded)
     EXPECT_NE(draw(canvas, 0, {.zoom = 10}).pixel(300, 199), unpainted.rgb());
     EXPECT_EQ(draw(canvas, 0, {.zoom = 10}).pixel(300, 197), unpainted.rgb());
     // A drag image shows no fading over the picture.
-    canvas.setIsDrawingDragImage(true);
+    canvas.renderer().setIsDrawingDragImage(true);
     EXPECT_EQ(draw(canvas, 0).pixel(120, 50), qRgb(255, 0, 0));
 }
 
 TEST_F(DrawNote, NothingIsDrawnWithoutAContextAndNoDataSourceGivesABlackPicture)
 {
     board({FakeNote{.kind = Kind::image, .rect = {10, 10, 50, 50}}});
-    canvas.drawNote(0, QRectF(10, 10, 50, 50));
+    canvas.noteDrawing().drawNote(0, QRectF(10, 10, 50, 50));
     View bare;
     bare.setAllNoteRects({QRectF(10, 10, 50, 50)});
     // Without a data source every note is a text note with no text: only its body shows.

@@ -277,7 +277,7 @@ TEST(ThoughtGroupViewDraw, TheMarqueeIsADashedOutlineOnScreenOnly)
     EXPECT_DOUBLE_EQ(onScreen[0].pen.widthF(), 1.0);
     EXPECT_EQ(onScreen[0].path.boundingRect(), QRectF(10, 10, 300, 200));
     EXPECT_TRUE(marquees(Destination::print).empty());
-    canvas.setIsDrawingToImage(true);
+    canvas.renderer().setIsDrawingToImage(true);
     EXPECT_TRUE(marquees(Destination::screen).empty());
 }
 
@@ -329,10 +329,10 @@ TEST(ThoughtGroupViewDraw, AFadedNotesShadowIsFainter)
     board->shadowed = {0, 1};
     showBoard(canvas, board, {QRectF(20, 20, 100, 40), QRectF(200, 20, 100, 40)});
     drawPass(canvas, QRectF(0, 0, 1000, 800));
-    EXPECT_NEAR(canvas.noteShadow().color.alpha(), 1.0 / 3.0, 1e-12);
+    EXPECT_NEAR(canvas.renderer().noteShadow().color.alpha(), 1.0 / 3.0, 1e-12);
     board->faded = {1};
     const std::vector<PaintCall> calls = drawPass(canvas, QRectF(0, 0, 1000, 800));
-    EXPECT_NEAR(canvas.noteShadow().color.alpha(), 0.1, 1e-12);
+    EXPECT_NEAR(canvas.renderer().noteShadow().color.alpha(), 0.1, 1e-12);
     const std::vector<size_t> shadow = shadowsOf(calls, canvas.allNoteRects()[1]);
     ASSERT_EQ(shadow.size(), 1u);
     EXPECT_NEAR(calls[shadow[0]].opacity, 0.1, 1e-6);
@@ -346,10 +346,10 @@ TEST(ThoughtGroupViewDraw, DragImagesAndThumbnailsHaveNoShadows)
     board->shadowed = {0};
     showBoard(canvas, board, {QRectF(20, 20, 100, 40)});
     EXPECT_EQ(shadowsOf(drawPass(canvas, QRectF(0, 0, 1000, 800)), canvas.allNoteRects()[0]).size(), 1u);
-    canvas.setIsDrawingDragImage(true);
+    canvas.renderer().setIsDrawingDragImage(true);
     EXPECT_TRUE(shadowsOf(drawPass(canvas, QRectF(0, 0, 1000, 800)), canvas.allNoteRects()[0]).empty());
-    canvas.setIsDrawingDragImage(false);
-    canvas.setIsDrawingThumbnailImage(true);
+    canvas.renderer().setIsDrawingDragImage(false);
+    canvas.renderer().setIsDrawingThumbnailImage(true);
     EXPECT_TRUE(shadowsOf(drawPass(canvas, QRectF(0, 0, 1000, 800)), canvas.allNoteRects()[0]).empty());
 }
 
@@ -407,9 +407,9 @@ TEST(ThoughtGroupViewDraw, SelectionAndEditingOutlinesOnScreenOnly)
     for (const std::vector<PaintCall>& calls :
          {drawPass(canvas, QRectF(0, 0, 1000, 800), Destination::print),
           recordDrawing([&] {
-              canvas.setIsDrawingToImage(true);
+              canvas.renderer().setIsDrawingToImage(true);
               canvas.draw(QRectF(0, 0, 1000, 800));
-              canvas.setIsDrawingToImage(false);
+              canvas.renderer().setIsDrawingToImage(false);
           })}) {
         EXPECT_TRUE(outlineAround(calls, QRectF(17, 17, 106, 46)).empty());
         EXPECT_TRUE(outlineAround(calls, QRectF(396, 16, 108, 48)).empty());

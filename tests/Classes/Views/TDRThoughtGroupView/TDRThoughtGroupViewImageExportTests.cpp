@@ -2,6 +2,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewImageExport.h"
 
 #include "Classes/Views/TDRThoughtGroupView/FakeBoardSource.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewExport.h"
 
@@ -33,7 +34,7 @@ TEST(ThoughtGroupViewImageExport, TheImageIsTheBoardWithATenPointMargin)
     const std::optional<QImage> image = imageMap(canvas);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(int(std::ceil(rect.width() + 20)), int(std::ceil(rect.height() + 20))));
-    EXPECT_FALSE(canvas.isDrawingToImage());
+    EXPECT_FALSE(canvas.renderer().isDrawingToImage());
     // The margins are the board's colour; each note's fill lies where the board puts it, less the
     // rectangle's corner, plus the margin.
     EXPECT_EQ(image->pixel(2, 2), board.toQColor().rgb());
@@ -51,7 +52,7 @@ TEST(ThoughtGroupViewImageExport, TheImageIsTheBoardWithATenPointMargin)
     ASSERT_TRUE(tiffRepresentation(canvas));
     EXPECT_TRUE(tiffRepresentation(canvas)->startsWith("II*") || tiffRepresentation(canvas)->startsWith("MM"));
     EXPECT_FALSE(representationUsingImageType(canvas, 5));
-    EXPECT_FALSE(canvas.isDrawingToImage());
+    EXPECT_FALSE(canvas.renderer().isDrawingToImage());
 }
 
 TEST(ThoughtGroupViewImageExport, EmptyAndOversizedBoardsGiveNone)
@@ -60,14 +61,14 @@ TEST(ThoughtGroupViewImageExport, EmptyAndOversizedBoardsGiveNone)
     install(canvas, {});
     EXPECT_FALSE(imageMap(canvas));
     EXPECT_FALSE(representation(canvas, NSBitmapImageFileType::png));
-    EXPECT_FALSE(canvas.isDrawingToImage());
+    EXPECT_FALSE(canvas.renderer().isDrawingToImage());
     View wide;
     install(wide, {filled(QRectF(0, 0, 40000, 40))});
     EXPECT_FALSE(imageMap(wide));
     View large;
     install(large, {filled(QRectF(0, 0, 20, 20)), filled(QRectF(11000, 11000, 20, 20))});
     EXPECT_FALSE(imageMap(large)) << "over " << maximumBoardImagePixels << " pixels";
-    EXPECT_FALSE(large.isDrawingToImage());
+    EXPECT_FALSE(large.renderer().isDrawingToImage());
 }
 
 TEST(ThoughtGroupViewTextList, TextsOnLinesOfTheirOwn)

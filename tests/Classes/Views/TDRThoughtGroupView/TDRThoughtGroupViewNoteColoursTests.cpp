@@ -3,6 +3,8 @@
 
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/FakeBoardSource.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Extensions/Archivable.h"
 #include "Platform/GraphicsContext.h"
 #include "Platform/UserDefaults.h"
@@ -17,7 +19,7 @@ using namespace tdr;
 using tdrtest::FakeNote;
 
 namespace tdr {
-void PrintTo(const TDRThoughtGroupView::NoteBackgroundColourInfo& info, std::ostream* out)
+void PrintTo(const TDRCanvasNoteDrawing::NoteBackgroundColourInfo& info, std::ostream* out)
 {
     *out << "(";
     PrintTo(info.color(), out);
@@ -30,7 +32,7 @@ void PrintTo(const TDRThoughtGroupView::NoteBackgroundColourInfo& info, std::ost
 namespace {
 
 using View = TDRThoughtGroupView;
-using Info = View::NoteBackgroundColourInfo;
+using Info = TDRCanvasNoteDrawing::NoteBackgroundColourInfo;
 using Kind = FakeNote::Kind;
 
 const Color paleBoard = Color::rgb(1.0, 1.0, 0.9);
@@ -83,7 +85,7 @@ protected:
         }
         return order;
     }
-    Info info(qint64 index, const tdrtest::FakeBoardSource& source) { return canvas.backgroundColorInfo(index, shapeOrder(source)); }
+    Info info(qint64 index, const tdrtest::FakeBoardSource& source) { return canvas.noteDrawing().backgroundColorInfo(index, shapeOrder(source)); }
 
     View canvas;
 };
@@ -99,7 +101,7 @@ TEST_F(ThoughtGroupViewNoteColours, AnUnfadedFillIsItsOwnAndNamesTheCanvasBeneat
     // The shape itself lies on the board.
     EXPECT_EQ(info(0, *source), Info(darkShape, paleBoard, false));
     // Without a shape order no shape counts.
-    EXPECT_EQ(canvas.backgroundColorInfo(2, std::nullopt), Info(paleBoard, paleBoard, false));
+    EXPECT_EQ(canvas.noteDrawing().backgroundColorInfo(2, std::nullopt), Info(paleBoard, paleBoard, false));
 }
 
 TEST_F(ThoughtGroupViewNoteColours, FadedFillsAreBlendedTowardWhatLiesBeneath)
@@ -116,9 +118,9 @@ TEST_F(ThoughtGroupViewNoteColours, FadedFillsAreBlendedTowardWhatLiesBeneath)
     canvas.setSelectedNoteIndexes(IndexSet{0});
     EXPECT_EQ(info(2, *source).color(), *fill.blended(0.4, darkShape));
     // Not when rendering an image.
-    canvas.setIsDrawingToImage(true);
+    canvas.renderer().setIsDrawingToImage(true);
     EXPECT_EQ(info(2, *source).color(), *fill.blended(0.8, darkShape));
-    canvas.setIsDrawingToImage(false);
+    canvas.renderer().setIsDrawingToImage(false);
 
     // Printing ignores fading here: the fill as it is, on white paper.
     Printing printing;
@@ -142,7 +144,7 @@ TEST_F(ThoughtGroupViewNoteColours, APictureBackgroundLeavesFadedFillsToBeBlende
     auto source = board({FakeNote{.rect = {50, 50, 100, 40}, .fill = fill, .faded = true}});
     EXPECT_EQ(info(0, *source), Info(fill, background, true));
     // A drag image over the picture shows no fading.
-    canvas.setIsDrawingDragImage(true);
+    canvas.renderer().setIsDrawingDragImage(true);
     EXPECT_EQ(info(0, *source), Info(fill, background, false));
 }
 
@@ -164,7 +166,7 @@ TEST_F(ThoughtGroupViewNoteColours, ShapesTakeTheShapeThatHoldsThemWhole)
 
     // A shape never takes one drawn after it: with 1 on top of 3 in the order, 3 takes 0.
     source->notes[3].fill = paleShape;
-    EXPECT_EQ(canvas.backgroundColorInfo(1, std::vector<qint64>{0, 3, 1}), Info(darkShape, darkShape, false));
+    EXPECT_EQ(canvas.noteDrawing().backgroundColorInfo(1, std::vector<qint64>{0, 3, 1}), Info(darkShape, darkShape, false));
 }
 
 TEST_F(ThoughtGroupViewNoteColours, AnOrderThatNamesAShapeTwiceStillEnds)
@@ -172,10 +174,10 @@ TEST_F(ThoughtGroupViewNoteColours, AnOrderThatNamesAShapeTwiceStillEnds)
     auto source = board({FakeNote{.kind = Kind::shape, .rect = {0, 0, 100, 100}, .fill = darkShape},
                          FakeNote{.kind = Kind::shape, .rect = {0, 0, 100, 100}, .fill = paleShape},
                          FakeNote{.rect = {10, 10, 20, 20}}});
-    const Info answer = canvas.backgroundColorInfo(2, std::vector<qint64>{0, 1, 0, 1});
+    const Info answer = canvas.noteDrawing().backgroundColorInfo(2, std::vector<qint64>{0, 1, 0, 1});
     EXPECT_EQ(answer.color(), paleShape);
     // Indexes without a rectangle are passed over.
-    EXPECT_EQ(canvas.backgroundColorInfo(2, std::vector<qint64>{0, 7, -1}), Info(darkShape, darkShape, false));
+    EXPECT_EQ(canvas.noteDrawing().backgroundColorInfo(2, std::vector<qint64>{0, 7, -1}), Info(darkShape, darkShape, false));
 }
 
 TEST_F(ThoughtGroupViewNoteColours, BackgroundShapeInfoListsShapesUpToTheFirstFadedOne)
@@ -196,7 +198,7 @@ TEST_F(ThoughtGroupViewNoteColours, BackgroundShapeInfoListsShapesUpToTheFirstFa
     tdrtest::layOut(canvas, *source);
     source->notes[1].faded = false;
     {
-        View::DrawingPassScope pass(canvas);
+        TDRCanvasRenderer::PassScope pass(canvas.renderer());
         EXPECT_EQ(canvas.backgroundShapeInfo({0}), (std::vector<ShapeInfo>{{IndexSet{1, 2, 3}, false}}));
         source->notes[2].kind = Kind::text;
         EXPECT_EQ(canvas.backgroundShapeInfo({0}), (std::vector<ShapeInfo>{{IndexSet{1, 2, 3}, false}}));
@@ -210,15 +212,15 @@ TEST_F(ThoughtGroupViewNoteColours, TheEditedNoteIsSurroundedByTheCanvas)
     auto source = board({FakeNote{.kind = Kind::shape, .rect = {0, 0, 400, 400}, .fill = darkShape},
                          FakeNote{.rect = {50, 50, 100, 40}}});
     const Info onShape = info(1, *source);
-    EXPECT_EQ(canvas.adjustedBackgroundColorForNote(1, true, onShape), darkShape);
+    EXPECT_EQ(canvas.noteDrawing().adjustedBackgroundColorForNote(1, true, onShape), darkShape);
     canvas.setEditedNoteIndex(1);
-    EXPECT_EQ(canvas.adjustedBackgroundColorForNote(1, true, onShape), paleBoard);
+    EXPECT_EQ(canvas.noteDrawing().adjustedBackgroundColorForNote(1, true, onShape), paleBoard);
     canvas.setEditedNoteIndex(-1);
-    EXPECT_EQ(canvas.adjustedBackgroundColorForNote(1, false, onShape), paleBoard);
+    EXPECT_EQ(canvas.noteDrawing().adjustedBackgroundColorForNote(1, false, onShape), paleBoard);
     Printing printing;
-    EXPECT_EQ(canvas.adjustedBackgroundColorForNote(1, false, onShape), white);
+    EXPECT_EQ(canvas.noteDrawing().adjustedBackgroundColorForNote(1, false, onShape), white);
     canvas.setPrintsBackground(true);
-    EXPECT_EQ(canvas.adjustedBackgroundColorForNote(1, false, onShape), paleBoard);
+    EXPECT_EQ(canvas.noteDrawing().adjustedBackgroundColorForNote(1, false, onShape), paleBoard);
 }
 
 TEST_F(ThoughtGroupViewNoteColours, TextTakesTheContrastOfWhatLiesBehindItUnlessItHasAColour)
@@ -231,7 +233,7 @@ TEST_F(ThoughtGroupViewNoteColours, TextTakesTheContrastOfWhatLiesBehindItUnless
                          FakeNote{.rect = {600, 350, 100, 40}, .fill = Color::rgb(0.95, 0.95, 0.9)}});
     const auto text = [&](qint64 index) {
         const bool hasShapes = !canvas.backgroundShapeInfo({index})[0].indexesOfBackgroundShapes.isEmpty();
-        return canvas.adjustedForegroundColorForNote(index, hasShapes, info(index, *source));
+        return canvas.noteDrawing().adjustedForegroundColorForNote(index, hasShapes, info(index, *source));
     };
     EXPECT_EQ(text(1), white);
     EXPECT_EQ(text(2), black);
@@ -251,20 +253,20 @@ TEST_F(ThoughtGroupViewNoteColours, APictureWithoutAnAverageColour)
 {
     const Color background = Color::pattern(std::make_shared<const Image>());
     canvas.setBackgroundColor(background);
-    ASSERT_TRUE(canvas.hasPatternImageBackground());
-    ASSERT_EQ(canvas.backgroundColorPatternImageAverageColor(), std::nullopt);
+    ASSERT_TRUE(canvas.renderer().hasPatternImageBackground());
+    ASSERT_EQ(canvas.renderer().backgroundColorPatternImageAverageColor(), std::nullopt);
     auto source = board({FakeNote{.kind = Kind::shape, .rect = {0, 0, 400, 400}},
                          FakeNote{.rect = {50, 50, 100, 40}}, FakeNote{.rect = {600, 50, 100, 40}}});
-    EXPECT_EQ(canvas.adjustedForegroundColorForNote(2, false, info(2, *source)), black);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForNote(2, false, info(2, *source)), black);
     // The shape shows the picture: white text on it.
-    EXPECT_EQ(canvas.adjustedForegroundColorForNote(1, true, info(1, *source)), white);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLine(1, 2), white);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLabel(), white.withAlpha(0.5));
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForNote(1, true, info(1, *source)), white);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLine(1, 2), white);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLabel(), white.withAlpha(0.5));
 
     // With an average colour, its contrast.
     canvas.setBackgroundColor(picture(QColor(240, 240, 240)));
-    EXPECT_EQ(canvas.adjustedForegroundColorForNote(2, false, info(2, *source)), black);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLabel(), black.withAlpha(0.5));
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForNote(2, false, info(2, *source)), black);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLabel(), black.withAlpha(0.5));
 }
 
 TEST_F(ThoughtGroupViewNoteColours, LinesTakeTheShapeColourOnlyWhenBothEndsLieOnShapes)
@@ -273,34 +275,34 @@ TEST_F(ThoughtGroupViewNoteColours, LinesTakeTheShapeColourOnlyWhenBothEndsLieOn
                          FakeNote{.rect = {50, 50, 100, 40}}, FakeNote{.rect = {50, 150, 100, 40}},
                          FakeNote{.rect = {600, 50, 100, 40}}, FakeNote{.rect = {50, 250, 100, 40}, .fill = fill},
                          FakeNote{.rect = {200, 250, 100, 40}, .fill = fill}});
-    EXPECT_EQ(canvas.adjustedForegroundColorForLine(1, 2), white);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLine(1, 3), black);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLine(3, 1), black);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLine(1, 2), white);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLine(1, 3), black);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLine(3, 1), black);
     // Notes with fills of their own carry the canvas as what lies beneath them.
-    EXPECT_EQ(canvas.adjustedForegroundColorForLine(4, 5), black);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLabel(), black.withAlpha(0.5));
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLine(4, 5), black);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLabel(), black.withAlpha(0.5));
     {
         Printing printing;
         canvas.setBackgroundColor(darkShape);
-        EXPECT_EQ(canvas.adjustedForegroundColorForLine(1, 3), black);
+        EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLine(1, 3), black);
         canvas.setBackgroundColor(paleBoard);
     }
 
     // The preferred text colour wins for lines; labels apply it where they are drawn.
     const Color red = Color::rgb(1, 0, 0);
     PreferredTextColor preferred(red);
-    EXPECT_EQ(canvas.preferredDefaultTextColor(), red);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLine(1, 2), red);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLine(1, 3), red);
-    EXPECT_EQ(canvas.adjustedForegroundColorForLabel(), black.withAlpha(0.5));
+    EXPECT_EQ(canvas.noteDrawing().preferredDefaultTextColor(), red);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLine(1, 2), red);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLine(1, 3), red);
+    EXPECT_EQ(canvas.noteDrawing().adjustedForegroundColorForLabel(), black.withAlpha(0.5));
 }
 
 TEST_F(ThoughtGroupViewNoteColours, APreferenceThatIsNoColourIsIgnored)
 {
     setValueForTDRKey(TDRPref::defaults(), QVariant(QByteArray("not an archive")), TDRPref::DefaultKey::defaultTextColor);
-    EXPECT_EQ(canvas.preferredDefaultTextColor(), std::nullopt);
+    EXPECT_EQ(canvas.noteDrawing().preferredDefaultTextColor(), std::nullopt);
     setValueForTDRKey(TDRPref::defaults(), std::nullopt, TDRPref::DefaultKey::defaultTextColor);
-    EXPECT_EQ(canvas.preferredDefaultTextColor(), std::nullopt);
+    EXPECT_EQ(canvas.noteDrawing().preferredDefaultTextColor(), std::nullopt);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Classes/Coordinator/NewNoteTestSupport.h"
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRItemNode.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewExport.h"
 #include "Extensions/XMLDocument.h"
@@ -96,7 +97,7 @@ TEST(ThoughtGroupViewOPML, ShapesAreNumberedGroupsInDocumentOrder)
 {
     RealCanvasBoard board = twoShapesAndALooseNote();
     EXPECT_EQ(bodyOutlines(board, IndexSet::fromRange(0, 4)), QStringLiteral("Shape(a1) loose Shape 1(b1)"));
-    EXPECT_EQ(board.canvas->exportShapeNumber(), 2);
+    EXPECT_EQ(board.canvas->renderer().exportShapeNumber(), 2);
     // Each export starts counting again.
     EXPECT_EQ(bodyOutlines(board, IndexSet{3, 4}), QStringLiteral("Shape(b1)"));
 }
@@ -162,13 +163,13 @@ TEST(ThoughtGroupViewOPML, AGroupIsNumberedBeforeTheGroupsInside)
     inner.children = std::vector<TDRItemNode>{note};
     TDRItemNode outer;
     outer.children = std::vector<TDRItemNode>{inner, TDRItemNode()};
-    board.canvas->setExportShapeNumber(0);
+    board.canvas->renderer().setExportShapeNumber(0);
     const std::optional<XMLElement> element = opmlElementForItem(*board.canvas, outer, false);
     ASSERT_TRUE(element);
     EXPECT_EQ(element->attribute(u"text"), QStringLiteral("Shape"));
     EXPECT_EQ(element->childElements().at(0).attribute(u"text"), QStringLiteral("Shape 1"));
     EXPECT_EQ(element->childElementCount(), 1) << "a leaf without text yields nothing";
-    EXPECT_EQ(board.canvas->exportShapeNumber(), 2);
+    EXPECT_EQ(board.canvas->renderer().exportShapeNumber(), 2);
 }
 
 // Other programs read the file: xmllint finds it well-formed, pandoc's OPML reader gives the

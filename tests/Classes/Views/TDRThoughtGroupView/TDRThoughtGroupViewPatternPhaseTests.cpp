@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/FakeBoardSource.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Platform/GraphicsContext.h"
 #include "support/PatternProbes.h"
 
@@ -22,7 +23,7 @@ using View = TDRThoughtGroupView;
 void fillAndProbe(View& canvas, QPainter& painter, QImage& image)
 {
     const QPointF boardOrigin = painter.combinedTransform().map(QPointF(0, 0));
-    const QPointF phase = canvas.patternPhaseForCurrentContext();
+    const QPointF phase = canvas.renderer().patternPhaseForCurrentContext();
     EXPECT_EQ(phase, boardOrigin);
     GraphicsContext::setPatternPhase(phase);
     painter.fillRect(painter.combinedTransform().inverted().mapRect(QRectF(image.rect())),
@@ -57,7 +58,7 @@ TEST(ThoughtGroupViewPatternPhase, OnTheScreenTheTilesLieStillOnTheBoardAsItScro
         fillAndProbe(canvas, painter, image);
     }
     // Without a drawing the canvas's origin is where its window has it.
-    EXPECT_EQ(canvas.patternPhaseForCurrentContext(), QPointF(0, 0));
+    EXPECT_EQ(canvas.renderer().patternPhaseForCurrentContext(), QPointF(0, 0));
 }
 
 // A board whose printing rectangle is (40, 20, 270, 200): one note at (40, 25), 270 × 188.
@@ -72,7 +73,7 @@ TEST(ThoughtGroupViewPatternPhase, AnExportedImageHasATileCornerOnTheBoardOrigin
 {
     View canvas;
     auto source = boardOfOneNote(canvas);
-    canvas.setIsDrawingToImage(true);
+    canvas.renderer().setIsDrawingToImage(true);
     const QRectF printed = canvas.printingRect();
     ASSERT_EQ(printed, QRectF(40, 20, 270, 200));
     QImage image = blankImage((printed.size() + QSizeF(20, 20)).toSize());
@@ -84,7 +85,7 @@ TEST(ThoughtGroupViewPatternPhase, AnExportedImageHasATileCornerOnTheBoardOrigin
     // A shadow anywhere grows the printed rectangle, and the phase with it.
     source->notes[0].shadow = true;
     EXPECT_EQ(canvas.printingRect(), QRectF(20, 0, 310, 240));
-    EXPECT_EQ(canvas.patternPhaseForCurrentContext(), QPointF(-10, 10));
+    EXPECT_EQ(canvas.renderer().patternPhaseForCurrentContext(), QPointF(-10, 10));
 }
 
 TEST(ThoughtGroupViewPatternPhase, APageFittedToTheBoardHasATileCornerOnTheBoardOrigin)
@@ -104,7 +105,7 @@ TEST(ThoughtGroupViewPatternPhase, APageFittedToTheBoardHasATileCornerOnTheBoard
     QPainter painter(&page);
     GraphicsContext::Scope printing(&painter, GraphicsContext::Destination::print);
     // Without a print job the tiles start at the paper's corner.
-    EXPECT_EQ(canvas.patternPhaseForCurrentContext(), QPointF(0, 0));
+    EXPECT_EQ(canvas.renderer().patternPhaseForCurrentContext(), QPointF(0, 0));
     GraphicsContext::setPrintJob(GraphicsContext::PrintJob{paper, margins, canvas.printingRect(), location});
     painter.translate(location);
     painter.scale(scale, scale);
@@ -124,7 +125,7 @@ TEST(ThoughtGroupViewPatternPhase, EachPageOfSeveralHasATileCornerOnTheBoardOrig
     QImage page = blankImage(paper.toSize());
     QPainter painter(&page);
     GraphicsContext::Scope printing(&painter, GraphicsContext::Destination::print);
-    EXPECT_EQ(canvas.patternPhaseForCurrentContext(), QPointF(0, 0));
+    EXPECT_EQ(canvas.renderer().patternPhaseForCurrentContext(), QPointF(0, 0));
     GraphicsContext::setPrintJob(GraphicsContext::PrintJob{paper, margins, pageRect, QPointF(23, 31)});
     painter.translate(23, 31);
     painter.translate(-pageRect.topLeft());

@@ -3,6 +3,7 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/FontUtilities.h"
 #include "Platform/UserDefaults.h"
@@ -51,7 +52,7 @@ TEST(ThoughtGroupViewProperties, ANewCanvasHasItsInitialValues)
     EXPECT_FALSE(canvas.isScaled());
     EXPECT_TRUE(canvas.usesDashesForLinesWithoutArrows());
     EXPECT_EQ(canvas.backgroundColor(), ostrel());
-    EXPECT_EQ(canvas.backgroundColorPatternImageAverageColor(), std::nullopt);
+    EXPECT_EQ(canvas.renderer().backgroundColorPatternImageAverageColor(), std::nullopt);
     EXPECT_EQ(canvas.editedNoteIndex(), -1);
     EXPECT_TRUE(canvas.isEditable());
     EXPECT_EQ(canvas.delegate(), nullptr);
@@ -83,15 +84,15 @@ TEST(ThoughtGroupViewProperties, ANewCanvasHasItsInitialValues)
     EXPECT_FALSE(canvas.isScaling());
     EXPECT_FALSE(canvas.isDragScrolling());
     EXPECT_FALSE(canvas.isTiling());
-    EXPECT_FALSE(canvas.isDrawingToImage());
-    EXPECT_FALSE(canvas.isDrawingDragImage());
-    EXPECT_FALSE(canvas.isDrawingThumbnailImage());
-    EXPECT_EQ(canvas.exportShapeNumber(), 0);
+    EXPECT_FALSE(canvas.renderer().isDrawingToImage());
+    EXPECT_FALSE(canvas.renderer().isDrawingDragImage());
+    EXPECT_FALSE(canvas.renderer().isDrawingThumbnailImage());
+    EXPECT_EQ(canvas.renderer().exportShapeNumber(), 0);
     EXPECT_TRUE(canvas.allNoteRects().empty());
     EXPECT_EQ(canvas.mouseOverIndex(), -1);
     EXPECT_FALSE(canvas.isPatternBackgroundVisible());
-    EXPECT_EQ(canvas.fadedPatternColor(), std::nullopt);
-    EXPECT_FALSE(canvas.hasPatternImageBackground());
+    EXPECT_EQ(canvas.renderer().fadedPatternColor(), std::nullopt);
+    EXPECT_FALSE(canvas.renderer().hasPatternImageBackground());
     EXPECT_EQ(canvas.pinchZoomFactor(), 1.0);
     EXPECT_FALSE(canvas.isInMacOSMarqueeSelection());
     EXPECT_EQ(canvas.marqueeSelectionBounds(), QRectF());
