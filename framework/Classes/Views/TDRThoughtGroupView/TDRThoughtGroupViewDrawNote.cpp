@@ -292,7 +292,7 @@ void TDRThoughtGroupView::drawNote(qint64 index, const QRectF& noteRect, bool ch
     }
 
     // The target of a drop.
-    if (checkMouseOver && m_dropOnIndex == index && !printing && !m_isDrawingToImage) {
+    if (checkMouseOver && dropOnIndex() == index && !printing && !m_isDrawingToImage) {
         setColor(*painter, contrastingLabelColor(workingColor).withAlpha(0.15));
         fill(*painter, outline);
     }

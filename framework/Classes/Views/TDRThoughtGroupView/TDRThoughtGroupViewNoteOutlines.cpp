@@ -2,6 +2,7 @@
 // and the colours of the selection halo and of the edited note's outline.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Platform/GraphicsContext.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
@@ -63,7 +64,7 @@ TDRThoughtGroupView::BorderInfo TDRThoughtGroupView::rectWithBorderInfo(qint64 i
 TDRThoughtGroupView::SupplementaryOuterColors TDRThoughtGroupView::supplementaryOuterColorsForNotesInfo(bool isPrinting)
 {
     // A canvas that is a window of its own counts as in one while it is shown.
-    QWidget* window = hostWindow();
+    QWidget* window = frameFollowing().hostWindow();
     if (!window && isVisible())
         window = this->window();
     if (!window || m_selectedNoteIndexes.isEmpty() || isPrinting || m_isDrawingToImage)

@@ -29,6 +29,7 @@ using canvasframe::frameMargin;
 using canvasframe::grownLength;
 using canvasindexes::holdsIndex;
 
+// Lays the board out again, redraws and posts didReloadNotification.
 void TDRThoughtGroupView::reloadData()
 {
     if (m_reloadBatchDepth > 0) {
