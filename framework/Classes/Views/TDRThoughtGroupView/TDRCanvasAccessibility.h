@@ -2,6 +2,9 @@
 // The canvas's answers to assistive software: its title, and one element per laid-out note, made
 // on the first request after a layout (every layout drops them). The elements themselves are
 // qt/TDRAccessibilityElement; the canvas's own interface is qt/TDRThoughtGroupViewAccessible.
+// Assistive software sees the canvas through that QAccessibleInterface (installed by a factory)
+// with one TDRAccessibilityElement per note as its children; the canvas's identifier is
+// "thoughtGroup".
 #include <QString>
 
 #include <memory>
@@ -25,9 +28,11 @@ public:
     // Installs the accessibility factory of the canvas once per process.
     static void installFactory();
 
-    // What TDRThoughtGroupView's accessibility members promise (see there).
+    // Localised "notes view", or "empty notes view" on a board without notes.
     std::optional<QString> title() const;
+    // The elements of the laid-out notes, made on the first request after a layout.
     const Elements& children();
+    // The selected elements of the present list; empty while there is none (nothing is made).
     Elements selectedChildren() const;
 
     // The elements made since the last layout; none before the first request.

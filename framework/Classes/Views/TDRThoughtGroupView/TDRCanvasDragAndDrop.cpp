@@ -111,7 +111,7 @@ void TDRCanvasDragAndDrop::dragEnded()
 {
     m_dragImagePointOffset = QSizeF(20.0, 20.0);
     m_draggedNoteIndex = -1;
-    m_view.setDropOnIndex(-1);
+    setDropOnIndex(-1);
     m_view.update();
 }
 
@@ -222,16 +222,16 @@ Qt::DropActions TDRCanvasDragAndDrop::draggingUpdated(const TDRDropInfo& info)
     const std::shared_ptr<TDRThoughtGroupViewDataSource>& dataSource = m_view.dataSource();
     if (m_view.isStaticPreview() || !m_view.isEditable() || !dataSource)
         return {};
-    const qint64 previous = m_view.dropOnIndex();
-    m_view.setDropOnIndex(-1);
+    const qint64 previous = dropOnIndex();
+    setDropOnIndex(-1);
     if (m_view.numberOfNotes() > 0)
-        m_view.setDropOnIndex(m_view.indexOfNoteAtPoint(info.location));
-    const qint64 target = m_view.dropOnIndex();
+        setDropOnIndex(m_view.indexOfNoteAtPoint(info.location));
+    const qint64 target = dropOnIndex();
     // Never onto the note being edited: no highlight, nothing asked.
     if (target >= 0 && target == m_view.editedNoteIndex()) {
         TDRNoteEditor* editor = m_view.noteEditor();
         if (editor && editor->parentWidget() == &m_view) {
-            m_view.setDropOnIndex(-1);
+            setDropOnIndex(-1);
             return {};
         }
     }
@@ -244,7 +244,7 @@ Qt::DropActions TDRCanvasDragAndDrop::draggingUpdated(const TDRDropInfo& info)
 
 void TDRCanvasDragAndDrop::draggingExited()
 {
-    m_view.setDropOnIndex(-1);
+    setDropOnIndex(-1);
     m_view.update();
 }
 
@@ -253,13 +253,13 @@ bool TDRCanvasDragAndDrop::performDragOperation(const TDRDropInfo& info)
     const std::shared_ptr<TDRThoughtGroupViewDataSource>& dataSource = m_view.dataSource();
     if (m_view.isStaticPreview() || !m_view.isEditable() || !dataSource)
         return false;
-    m_view.setDropOnIndex(-1);
+    setDropOnIndex(-1);
     if (m_view.numberOfNotes() > 0)
-        m_view.setDropOnIndex(m_view.indexOfNoteAtPoint(info.location));
-    const qint64 target = m_view.dropOnIndex();
+        setDropOnIndex(m_view.indexOfNoteAtPoint(info.location));
+    const qint64 target = dropOnIndex();
     const bool accepted =
         dataSource->acceptDrop(m_view, info, info.location, m_dragImagePointOffset, target, m_draggedNoteIndex);
-    m_view.setDropOnIndex(-1);
+    setDropOnIndex(-1);
     m_view.update();
     return accepted;
 }
@@ -339,6 +339,21 @@ qint64 TDRThoughtGroupView::draggedNoteIndex() const
 void TDRThoughtGroupView::setDraggedNoteIndex(qint64 index)
 {
     m_dragAndDrop->setDraggedNoteIndex(index);
+}
+
+qint64 TDRThoughtGroupView::dropOnIndex() const
+{
+    return m_dragAndDrop->dropOnIndex();
+}
+
+void TDRThoughtGroupView::setDropOnIndex(qint64 index)
+{
+    m_dragAndDrop->setDropOnIndex(index);
+}
+
+void TDRThoughtGroupView::setDropTargetIndex(qint64 index)
+{
+    m_dragAndDrop->setDropOnIndex(index);
 }
 
 void TDRThoughtGroupView::dragEnterEvent(QDragEnterEvent* event)

@@ -72,6 +72,9 @@ public:
     void setDragImagePointOffset(const QSizeF& offset) { m_dragImagePointOffset = offset; }
     qint64 draggedNoteIndex() const { return m_draggedNoteIndex; }
     void setDraggedNoteIndex(qint64 index) { m_draggedNoteIndex = index; }
+    // The note highlighted as the drop target (drawn with the drop outline); -1 for none.
+    qint64 dropOnIndex() const { return m_dropOnIndex; }
+    void setDropOnIndex(qint64 index) { m_dropOnIndex = index; }
 
     // ---- Drop target
     // The canvas takes drags that offer one of the registered types. Not on a static preview;
@@ -96,6 +99,7 @@ private:
     TDRThoughtGroupView& m_view;
     QSizeF m_dragImagePointOffset{20.0, 20.0};
     qint64 m_draggedNoteIndex = -1;
+    qint64 m_dropOnIndex = -1;
     DragStarter m_dragStarter;
     QStringList m_registeredDraggedTypes;
 };

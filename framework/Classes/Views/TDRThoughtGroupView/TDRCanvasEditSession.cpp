@@ -48,7 +48,7 @@ void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool
         return;
     // The editor serves one note at a time: a running edit ends (and commits its text) before it
     // is taken over. Ending it may remove its note, after which the index names another one.
-    if (m_view.editedNoteIndex() != -1 && m_view.isNoteEditorPlaced()) {
+    if (m_view.editedNoteIndex() != -1 && isNoteEditorPlaced()) {
         const qint64 notes = m_view.numberOfNotes();
         m_view.endEditingByTakingFocus();
         if (m_view.numberOfNotes() != notes || !canEdit(index))

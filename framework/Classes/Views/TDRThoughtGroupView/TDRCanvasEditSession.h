@@ -3,12 +3,20 @@
 // selection (the edited note brought along), and the end of the edit with the text written back
 // through the data source. The editor itself, the edited note's index, editability and the
 // editor's undo manager are the canvas's published properties; what lives only while an edit
-// starts, runs and ends is kept here.
+// starts, runs and ends is kept here, with the editor the canvas made and the watch on its frame.
+//
+// The canvas has a single in-place editor, made with the canvas (createNoteEditor) and kept
+// outside the widget tree between edits (an edit makes it a child of the canvas). Assigning
+// noteEditor only stores; the canvas does not take ownership of an editor given there. The
+// editor's own undo history (noteUndoManager) is made with it: the editor document's undo stack
+// offered as an UndoManager (TextDocumentUndoManager), emptied when an edit ends.
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/TextAttributes.h"
 
+#include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 
 #include <optional>
@@ -29,7 +37,18 @@ public:
     TDRCanvasEditSession& operator=(const TDRCanvasEditSession&) = delete;
 
     // ---- Starting (TDRCanvasEditSession.cpp, ...EditedText.cpp)
-    // Puts the editor over a text note (TDRThoughtGroupView::editNote says how).
+    // Puts the editor over a text note and gives it the keyboard focus: nothing on a static
+    // preview, during a quick zoom, or for an index that names no laid-out text note. A running
+    // edit is ended first (the canvas takes the focus, which commits it); should that change the
+    // number of notes, the index may name another note and nothing more happens. With `select` the
+    // note becomes the selection, then the delegate may refuse (no delegate refuses):
+    // editedNoteIndex is then -1. Otherwise the note becomes editedNoteIndex, scrolls into view
+    // when wholly out of it, and the editor is loaded with attributedStringForNoteBeingEdited,
+    // coloured, placed on the note's text rectangle (widened when `resize` allows, see adjust) at
+    // the zoom, editable as the canvas is, with all its text selected, a child of the canvas sized
+    // to its text, and takes the focus; the board reloads. A mouse `event` puts the caret at the
+    // nearest character edge to where it happened instead of selecting all. The note's history in
+    // the editor starts empty.
     void editNote(qint64 index, const QInputEvent* event, bool select, bool resize);
     // The text the editor starts from: a copy of the data source's text (rich text), or its string
     // in defaultNoteAttributes (plain text), coloured adjustedForegroundColorForNoteBeingEdited
@@ -64,9 +83,18 @@ public:
     void setNoteEditorFontSizeDidChangeWhileEditing(bool changed) { m_noteEditorFontSizeDidChangeWhileEditing = changed; }
 
     // ---- Ending (TDRCanvasEditSessionEnding.cpp)
-    // The editor lost the focus (TDRThoughtGroupView::textDidEndEditing says how).
+    // The editor lost the focus to `newFocus` (may be null). Ignored for another editor, without a
+    // data source, or for an edited index without a laid-out rectangle, and while the focus went to
+    // a popup window other than the canvas's (the edit goes on). Otherwise the text is written back
+    // through the data source as one undo step of the document (an emptied note removed, after the
+    // delegate hears of it; nothing stored on a locked board), the note fitted to it, the editor
+    // taken away and emptied, editedNoteIndex -1, the canvas focused, the note undo stack emptied
+    // and the board reloaded. A press on the edited note's left or right resize handle (the press
+    // being handled) commits the laid-out frame instead of fitting.
     void textDidEndEditing(TDRNoteEditor* editor, QWidget* newFocus);
-    // Ends an edit under way without storing its text (TDRThoughtGroupView::discardEditing).
+    // Ends an edit under way without storing its text, as when the document reads its file again:
+    // the editor taken away and emptied, editedNoteIndex -1, the note undo stack emptied, the canvas
+    // focused. Nothing reaches the data source or the document's undo manager; the caller reloads.
     void discardEditing();
     // The board point of the mouse press the canvas is handling, none outside one.
     void setMousePressBeingHandled(std::optional<QPointF> point) { m_mousePressBeingHandled = point; }
@@ -84,6 +112,23 @@ public:
     // breaking the line (Return only with returnEndsEditing).
     bool noteEditorInsertNewlineEndsEditing(const QWidget* textView, bool keypad);
 
+    // ---- The editor in place (TDRThoughtGroupViewNoteEditor.cpp, ...Construction.cpp, ...Properties.cpp)
+    // The editor createNoteEditor made, which the canvas owns; null for none.
+    TDRNoteEditor* madeNoteEditor() const;
+    void setMadeNoteEditor(TDRNoteEditor* editor);
+    // Follows the current note editor's frame changes instead of the previous editor's: a change
+    // of an editor in the widget tree goes to the frame follow-up (TDRCanvasFrameFollowing).
+    void watchNoteEditorFrame(QWidget* previousEditor);
+    // Teardown: stops watching the editor's frame, deletes the editor the canvas made, and leaves
+    // an editor given from outside to its owner.
+    void releaseNoteEditor();
+    // The editor is shown over the canvas (an edit is under way).
+    bool isNoteEditorPlaced() const;
+    // The note editor's frame in board points (TDRThoughtGroupViewNoteRects.cpp).
+    QRectF noteEditorFrame() const;
+    // The edited note's rectangle when allNoteRects has one (TDRThoughtGroupViewFrameFollowUp.cpp).
+    std::optional<QRectF> editedNoteRect() const;
+
 private:
     void loadNoteEditor(TDRNoteEditor& editor, qint64 index, const AttributedString& text, const QRectF& frame);
     void colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text);
@@ -97,6 +142,8 @@ private:
     std::optional<QPointF> m_mousePressBeingHandled;
     bool m_isEndingEdit = false; // hiding the editor moves the focus again
     bool m_noteEditorFontSizeDidChangeWhileEditing = false;
+    QPointer<TDRNoteEditor> m_madeNoteEditor; // the editor createNoteEditor made, owned by the canvas
+    QMetaObject::Connection m_noteEditorFrameWatch;
 };
 
 } // namespace tdr

@@ -94,7 +94,7 @@ void TDRCanvasEditSession::textDidEndEditing(TDRNoteEditor* editor, QWidget* new
     // own step.
     if (m_view.isEditable() && !noteRemoved && m_view.delegate() && holdsIndex(m_view.laidOutRects(), index)
         && source->widthOfNoteAtIndex(m_view, index) == storedWidth) {
-        const double shown = m_view.isNoteEditorPlaced() ? m_view.noteEditorFrame().height() + 2.0 * m_view.textNotePadding().height()
+        const double shown = isNoteEditorPlaced() ? noteEditorFrame().height() + 2.0 * m_view.textNotePadding().height()
                                                   : m_view.laidOutRects()[size_t(index)].height();
         const double own = m_view.storedRectOfNoteAtIndex(index).height();
         if (own != shown)
@@ -129,7 +129,7 @@ void TDRCanvasEditSession::textDidEndEditing(TDRNoteEditor* editor, QWidget* new
 
 void TDRCanvasEditSession::discardEditing()
 {
-    if (m_view.editedNoteIndex() == -1 && !m_view.isNoteEditorPlaced())
+    if (m_view.editedNoteIndex() == -1 && !isNoteEditorPlaced())
         return;
     // Held while the editor goes, so the focus it loses ends nothing.
     const QScopedValueRollback<bool> ending(m_isEndingEdit, true);

@@ -147,6 +147,8 @@ TDRCanvasKeyboard& TDRThoughtGroupView::keyboard() const
     return *m_keyboard;
 }
 
+// Hands a Tab or Backtab press to keyPressEvent before Qt's focus traversal sees it; answers
+// whether it did (event() calls it first).
 bool TDRThoughtGroupView::keyboardEvent(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -158,6 +160,7 @@ bool TDRThoughtGroupView::keyboardEvent(QEvent* event)
     return true;
 }
 
+// The keyboard: keyDown and keyUp; Tab and Backtab reach the canvas instead of moving the focus.
 void TDRThoughtGroupView::keyPressEvent(QKeyEvent* event)
 {
     if (m_keyboard->keyDown(*event))

@@ -36,7 +36,12 @@ public:
     static constexpr double movementModePanelSeconds = 1.0;
 
     // ---- Arrow keys (TDRCanvasKeyboardMoves.cpp)
-    // One arrow press (TDRThoughtGroupView::move says how).
+    // One arrow press (`modifyingSelection`: with Shift). Nothing on a static preview; the refusal
+    // beep on an empty board. In movement mode on an editable board the selection moves 1 point (10
+    // with Shift). Otherwise a note is selected (added to the selection with Shift) and scrolled
+    // into view: the delegate's choice, else the note after the furthest selected one in the
+    // direction's order (that note itself when it is last), else with nothing selected the note
+    // furthest against the arrow.
     void move(TextDirection direction, bool modifyingSelection);
     // Moves the selection and the items stuck to its shapes through the data source's setPositions,
     // as one step. Nothing on a static preview or for no direction; with nothing selected the

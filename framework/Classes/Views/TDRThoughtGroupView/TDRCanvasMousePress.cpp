@@ -303,6 +303,8 @@ bool TDRThoughtGroupView::isTrackingMousePress() const
     return m_mousePress->isTrackingMousePress();
 }
 
+// The mouse events go to the press handling; QWidget's own handles an event it leaves (the focus
+// events: TDRThoughtGroupViewFocus.cpp).
 void TDRThoughtGroupView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_mousePress->pressed(*event, 1))

@@ -73,6 +73,7 @@ TDRCanvasRenderer& TDRThoughtGroupView::renderer() const
     return *m_renderer;
 }
 
+// Paints the dirty area through drawBoard, the painter scaled by the zoom.
 void TDRThoughtGroupView::paintEvent(QPaintEvent* event)
 {
     layoutIfNeeded(); // before the painter: it may resize the canvas

@@ -110,6 +110,7 @@ bool TDRCanvasZoom::scrollWheel(const QWheelEvent& event)
 
 // ---- Event delivery --------------------------------------------------------------------------------
 
+// Touchpad pinches go to the zoom; everything else to QWidget.
 bool TDRThoughtGroupView::event(QEvent* event)
 {
     if (keyboardEvent(event))
@@ -130,6 +131,7 @@ bool TDRThoughtGroupView::event(QEvent* event)
     return QWidget::event(event);
 }
 
+// The zoom's wheel; an event it leaves is ignored, so the scroll view scrolls.
 void TDRThoughtGroupView::wheelEvent(QWheelEvent* event)
 {
     if (m_zoom->scrollWheel(*event))

@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/DataManager/UISettings/SavedWindowFrame.h"
 #include "Extensions/SpatialRectIndex.h"
@@ -40,10 +41,10 @@ void TDRThoughtGroupView::post(const QString& name, const QVariantMap& userInfo)
     NotificationCenter::defaultCenter().post(name, notificationSender(), userInfo);
 }
 
-QWidget* TDRThoughtGroupView::hostWindow() const
+QWidget* TDRCanvasFrameFollowing::hostWindow() const
 {
-    QWidget* window = this->window();
-    return window == this ? nullptr : window;
+    QWidget* window = m_view.window();
+    return window == &m_view ? nullptr : window;
 }
 
 MQDraggableScrollView* TDRThoughtGroupView::enclosingScrollView() const
@@ -83,6 +84,8 @@ bool TDRThoughtGroupView::hasImages() const
 
 // ---- Board frame -------------------------------------------------------------------------------------
 
+// The board's extent in board points; the widget is its size times the scale. Setting stores the
+// frame (lengths within the board's limits) and resizes the widget, with isTiling raised.
 void TDRThoughtGroupView::setBoardFrame(const QRectF& frame)
 {
     m_boardFrame = QRectF(clampedBoardCoordinate(frame.x()), clampedBoardCoordinate(frame.y()),
@@ -107,11 +110,13 @@ QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
     return laidOutRects()[size_t(index)];
 }
 
+// From the spatial index of the laid-out frames: the column of its cells between top and bottom.
 std::optional<std::vector<qint64>> TDRThoughtGroupView::indexesOfNotesReachingX(double x, double top, double bottom) const
 {
     return noteRectIndex().reachingX(x, top, bottom);
 }
 
+// The unique ids the provider answers (the coordinator sets its store's); none without one.
 IndexSet TDRThoughtGroupView::usedUniqueIDs() const
 {
     return m_usedUniqueIDsProvider ? m_usedUniqueIDsProvider() : IndexSet();
@@ -131,7 +136,7 @@ QRectF TDRThoughtGroupView::visibleRect() const
 
 std::optional<QString> TDRThoughtGroupView::windowSavedFrame() const
 {
-    const QWidget* window = hostWindow();
+    const QWidget* window = m_frameFollowing->hostWindow();
     if (!window)
         return std::nullopt;
     // A maximised or full-screen window comes back from the frame it had before.
@@ -141,12 +146,14 @@ std::optional<QString> TDRThoughtGroupView::windowSavedFrame() const
 
 bool TDRThoughtGroupView::windowIsFullScreen() const
 {
-    const QWidget* window = hostWindow();
+    const QWidget* window = m_frameFollowing->hostWindow();
     return window && window->isFullScreen();
 }
 
 // ---- Drag scrolling ------------------------------------------------------------------------------------
 
+// Enters drag-scroll mode in a MQDraggableScrollView (open hand, hover areas refreshed); does
+// nothing while in it or outside such a scroll view.
 void TDRThoughtGroupView::prepareForDragScroll()
 {
     MQDraggableScrollView* scrollView = enclosingScrollView();

@@ -33,7 +33,8 @@
 // rectangles, the rectangle questions), TDRCanvasBackgroundShapes (the shape cache, the shapes'
 // drawing order, stuck items, shape info), TDRCanvasAutoFit (auto-fit, its measures and
 // predicates), TDRCanvasHitTesting (hit tests of notes, handles and connections),
-// TDRCanvasNoteOrders (orders by direction, nearness, clusters).
+// TDRCanvasNoteOrders (orders by direction, nearness, clusters),
+// TDRCanvasFrameFollowing (the frame and viewport watch, the frame follow-up, window attachment).
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingOptions.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
@@ -97,6 +98,7 @@ class TDRCanvasBackgroundShapes;
 class TDRCanvasDragAndDrop;
 class TDRCanvasEditSession;
 class TDRCanvasHitTesting;
+class TDRCanvasFrameFollowing;
 class TDRCanvasHover;
 class TDRCanvasKeyboard;
 class TDRCanvasKeyboardMoves;
@@ -137,73 +139,54 @@ public:
     bool isFlipped() const { return true; }
     bool isOpaque() const { return true; }
 
-    // ---- Properties, in their published order ----------------------------------------------------
+    // ---- Properties, in their published order (what each setter does: ...Properties.cpp) ---------
 
-    // A canvas that only displays notes (the note-style previews): no edited-note notification,
-    // no selection, no zoom.
+    // Display only (note-style previews): no edit notification, selection, zoom or focus.
     bool isStaticPreview() const override { return m_isStaticPreview; }
-    // A preview takes no focus (TDRThoughtGroupViewFocus.cpp).
     void setIsStaticPreview(bool preview);
-
-    // id(): a random id made with the canvas, never changed (TDRThoughtGroupViewInterface).
+    // A random id made with the canvas, never changed.
     QUuid id() const override { return m_id; }
-
     // Stored only; nothing consults it.
     bool allowsRichTextFormatting() const { return m_allowsRichTextFormatting; }
     void setAllowsRichTextFormatting(bool allows) { m_allowsRichTextFormatting = allows; }
-
     // The pattern background faded to min(0.4, fadeFactor); none without a pattern background.
     const std::optional<Color>& selectedFadedPatternColor() const { return m_selectedFadedPatternColor; }
-
     // The note the selection started from; -1 for none. Kept by selectNoteIndexes.
     qint64 firstSelectedNoteIndex() const override { return m_firstSelectedNoteIndex; }
     void setFirstSelectedNoteIndex(qint64 index) { m_firstSelectedNoteIndex = index; }
-
-    // The single in-place editor, made with the canvas and kept outside the widget tree between
-    // edits (an edit makes it a child of the canvas). Assigning only stores; the canvas does not
-    // take ownership of an editor given here.
+    // The single in-place editor; assigning only stores (TDRCanvasEditSession.h).
     TDRNoteEditor* noteEditor() const override;
     void setNoteEditor(TDRNoteEditor* editor);
-
     bool returnEndsEditing() const { return m_returnEndsEditing; }
     void setReturnEndsEditing(bool ends) { m_returnEndsEditing = ends; }
-
+    // The quick zoom's state and record, and isZooming, published (TDRCanvasZoom.h).
     bool isQuickZooming() const { return m_isQuickZooming; }
     void setIsQuickZooming(bool zooming) { m_isQuickZooming = zooming; }
-
-    // Published: every assignment sends the new value to subscribers before it is stored.
     bool isZooming() const { return m_isZooming; }
     void setIsZooming(bool zooming) { announceAndStore(isZoomingStream, m_isZooming, zooming); }
     Publisher<bool> isZoomingPublisher() { return publisher(isZoomingStream); }
-
     const std::optional<double>& preQuickZoomScaleFactor() const { return m_preQuickZoomScaleFactor; }
     void setPreQuickZoomScaleFactor(std::optional<double> scale) { m_preQuickZoomScaleFactor = scale; }
     const std::optional<QRectF>& preQuickZoomVisibleRect() const { return m_preQuickZoomVisibleRect; }
     void setPreQuickZoomVisibleRect(std::optional<QRectF> rect) { m_preQuickZoomVisibleRect = rect; }
-
     // The canvas that is printed or exported: no margin around the notes, zoom only stores.
     bool isForPrinting() const { return m_isForPrinting; }
     void setIsForPrinting(bool forPrinting) { m_isForPrinting = forPrinting; }
-
     bool autoSizesNotes() const override { return m_autoSizesNotes; }
     void setAutoSizesNotes(bool autoSizes) { m_autoSizesNotes = autoSizes; }
     bool isAutoSizingNote() const override { return m_isAutoSizingNote; }
     void setIsAutoSizingNote(bool autoSizing) override { m_isAutoSizingNote = autoSizing; }
-
     bool drawsPrintingGuides() const { return m_drawsPrintingGuides; }
     void setDrawsPrintingGuides(bool draws) { m_drawsPrintingGuides = draws; }
-
     // Stored only: no redraw, no notification (selectNoteIndexes does those).
     IndexSet selectedNoteIndexes() const override { return m_selectedNoteIndexes; }
     void setSelectedNoteIndexes(const IndexSet& indexes) { m_selectedNoteIndexes = indexes; }
-
     bool printsBackground() const override { return m_printsBackground; }
     void setPrintsBackground(bool prints) { m_printsBackground = prints; }
     bool printIgnoresFading() const { return m_printIgnoresFading; }
     void setPrintIgnoresFading(bool ignores) { m_printIgnoresFading = ignores; }
     bool printAutoFitsToOnePage() const { return m_printAutoFitsToOnePage; }
     void setPrintAutoFitsToOnePage(bool fits) { m_printAutoFitsToOnePage = fits; }
-
     // The data source's count; 0 without a data source.
     qint64 numberOfNotes() const;
     // 0 ..< numberOfNotes; empty when the count is below 1.
@@ -211,97 +194,69 @@ public:
     // Whether the data source reports any note as an image note; false without a data source.
     bool hasImages() const;
     bool hasSelection() const { return !m_selectedNoteIndexes.isEmpty(); }
-
-    // Reloads. The editor takes it when it is made; a later change does not reach the editor.
+    // Reloads; the editor takes it only when it is made.
     bool isRichText() const override { return m_isRichText; }
     void setIsRichText(bool richText);
-
     // Redraws; drawing then veils the board.
     bool usesDisabledAppearance() const { return m_usesDisabledAppearance; }
     void setUsesDisabledAppearance(bool uses);
-
     // The scale differs from 1 and is above 0.
     bool isScaled() const { return m_scaleFactor != 1.0 && m_scaleFactor > 0.0; }
-
     // Redraws.
     bool usesDashesForLinesWithoutArrows() const { return m_usesDashesForLinesWithoutArrows; }
     void setUsesDashesForLinesWithoutArrows(bool uses);
-
     // A plain colour or a pattern of a picture; see TDRThoughtGroupViewBackground.cpp.
     Color backgroundColor() const override { return m_backgroundColor; }
     void setBackgroundColor(const Color& color) override;
-
-    // The note edited in place, -1 for none. A change posts editedNoteDidChangeNotification
-    // before it is stored, except on a static preview.
+    // The note edited in place, -1 for none; a change is posted before it is stored.
     qint64 editedNoteIndex() const override { return m_editedNoteIndex; }
     void setEditedNoteIndex(qint64 index);
-
     // Switching editing off ends an edit in progress; the editor follows the value.
     bool isEditable() const override { return m_isEditable; }
     void setIsEditable(bool editable) override;
-
     // The user's print-header-and-footer default ("NSPrintHeaderAndFooter"); not kept here.
     bool printsHeaderAndFooter() const;
     void setPrintsHeaderAndFooter(bool prints);
-
-    // Held strongly. Setting a delegate forwards every selection change to it (one forwarding per
-    // canvas, whatever was set before) and reloads; no delegate installs nothing and does not
-    // reload.
+    // Held strongly; a delegate hears every selection change, and setting one reloads.
     const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate() const override { return m_delegate; }
     void setDelegate(std::shared_ptr<TDRThoughtGroupViewDelegate> delegate) override;
-
     // Held strongly; setting it reloads.
     const std::shared_ptr<TDRThoughtGroupViewDataSource>& dataSource() const override { return m_dataSource; }
     void setDataSource(std::shared_ptr<TDRThoughtGroupViewDataSource> dataSource) override;
-
     // Reloads, then gives the editor the compatibility or the latest typesetter behaviour.
     bool uses10_2CompatibilityTypesetterBehavior() const override { return m_uses10_2CompatibilityTypesetterBehavior; }
     void setUses10_2CompatibilityTypesetterBehavior(bool uses);
-
     // Reloads.
     bool usesRightToLeftTextDirection() const override { return m_usesRightToLeftTextDirection; }
     void setUsesRightToLeftTextDirection(bool uses) override;
-
-    // Movement mode. A real change on an editable canvas shows the mode panel and posts
-    // didChangeArrowKeysBehaviorNotification; a locked board stays out of it silently.
+    // Movement mode; a real change shows the mode panel and is posted (TDRCanvasKeyboardMoves.h).
     bool arrowKeysMoveNotes() const override { return m_arrowKeysMoveNotes; }
     void setArrowKeysMoveNotes(bool moves);
-
     // Initially the default font at its own size. Ends an edit in progress, then reloads.
     const TextAttributes& defaultNoteAttributes() const override { return m_defaultNoteAttributes; }
     void setDefaultNoteAttributes(const TextAttributes& attributes) override;
-
     // At least 20 (a smaller value, or none, becomes 20); no reload.
     double defaultNoteWidth() const override { return m_defaultNoteWidth; }
     void setDefaultNoteWidth(double width);
-
     // defaultNoteWidth × 1.5 wide, defaultNoteWidth high.
     QSizeF defaultBackgroundShapeSize() const override { return QSizeF(m_defaultNoteWidth * 1.5, m_defaultNoteWidth); }
-
-    // Changed only through setScaleFactor.
+    // The scale and its limits; the rules are TDRCanvasZoom's (TDRCanvasZoom.h).
     double scaleFactor() const override { return m_scaleFactor; }
-
-    // A new maximum below the scale zooms to it; a new minimum above the scale zooms to it.
     double maximumScaleFactor() const { return m_maximumScaleFactor; }
     void setMaximumScaleFactor(double maximum);
     double minimumScaleFactor() const { return m_minimumScaleFactor; }
     void setMinimumScaleFactor(double minimum);
-
     // The inset of note text; reloads.
     QSizeF textNotePadding() const override { return m_textNotePadding; }
     void setTextNotePadding(const QSizeF& padding) override;
-
     // Opacity of faded notes and lines; re-fades the pattern background, then redraws.
     double fadeFactor() const { return m_fadeFactor; }
     void setFadeFactor(double factor);
-
     // The page of the page guides; redraws.
     QSizeF paperSize() const { return m_paperSize; }
     void setPaperSize(const QSizeF& size);
-
     // Where dropped notes land relative to the pointer: dragImagePointOffset.
     QSizeF dropPositionOffset() const;
-
     // The seven text-checking switches; each is copied to the editor.
     bool isContinuousSpellCheckingEnabled() const override { return m_isContinuousSpellCheckingEnabled; }
     void setIsContinuousSpellCheckingEnabled(bool enabled) override;
@@ -317,34 +272,26 @@ public:
     void setAutomaticDashSubstitutionEnabled(bool enabled) override;
     bool automaticTextReplacementEnabled() const override { return m_automaticTextReplacementEnabled; }
     void setAutomaticTextReplacementEnabled(bool enabled) override;
-
     // Redraws.
     bool drawsPageGuides() const override { return m_drawsPageGuides; }
     void setDrawsPageGuides(bool draws) override;
-
-    // Emptied by every layout and rebuilt on demand (accessibility()).
+    // Emptied by every layout and rebuilt on demand (TDRCanvasAccessibility.h).
     using AccessibilityElements = std::vector<std::shared_ptr<TDRAccessibilityElement>>;
     const std::optional<AccessibilityElements>& accessibilityElements() const;
     void setAccessibilityElements(std::optional<AccessibilityElements> elements);
-
-    // The editor's own undo history, made with it: the editor document's undo stack offered as an
-    // UndoManager (TextDocumentUndoManager), emptied when an edit ends.
+    // The editor's own undo history, emptied when an edit ends (TDRCanvasEditSession.h).
     UndoManager* noteUndoManager() const { return m_noteUndoManager.get(); }
-
-    // Raised while the scale setter resizes the canvas (zoom()).
+    // Raised while the scale setter resizes the canvas (TDRCanvasZoom.h).
     bool isScaling() const;
     void setIsScaling(bool scaling);
     bool isDragScrolling() const { return m_isDragScrolling; }
     void setIsDragScrolling(bool dragScrolling) { m_isDragScrolling = dragScrolling; }
     bool isTiling() const { return m_isTiling; }
     void setIsTiling(bool tiling) { m_isTiling = tiling; }
-
-    // The test whether the editor counts as active: a note is edited, or the window's focus is
-    // not on the canvas itself. Made on first use; may be replaced.
+    // Whether the editor counts as active; made on first use, replaceable (...NoteEditor.cpp).
     const std::function<bool()>& isNoteEditorEditing();
     void setIsNoteEditorEditing(std::function<bool()> test) { m_isNoteEditorEditing = std::move(test); }
-
-    // The pixels per point below which text shows as bars; see TDRCanvasRenderer::textDetailScale.
+    // Pixels per point below which text is estimated and drawn as bars (TDRCanvasRenderer.h).
     std::optional<double> textDetailScale() const;
     void setTextDetailScale(std::optional<double> pixelsPerPoint);
 
@@ -355,142 +302,87 @@ public:
     std::vector<QRectF>& laidOutRects();
     void setAllNoteRects(std::vector<QRectF> rects);
 
+    // The note under the pointer, -1 for none (TDRCanvasHover.h).
     qint64 mouseOverIndex() const { return m_mouseOverIndex; }
     void setMouseOverIndex(qint64 index) { m_mouseOverIndex = index; }
-
     // A pattern background (and, when printing, printsBackground) shows.
     bool isPatternBackgroundVisible() const;
-
-    // The magnification a pinch has gathered (zoom()).
+    // Forwarded to their collaborators: the pinch, the marquee, the tool tips, the edit, the drag.
     double pinchZoomFactor() const;
     void setPinchZoomFactor(double factor);
-
-    // The marquee drag under way (TDRCanvasSelection.h).
     bool isInMacOSMarqueeSelection() const;
     void setIsInMacOSMarqueeSelection(bool inMarquee);
     QRectF marqueeSelectionBounds() const;
     void setMarqueeSelectionBounds(const QRectF& bounds);
-
-    // The tool-tip tags' notes (TDRCanvasHover.h).
     const QHash<QString, qint64>& toolTipInfo() const;
     void setToolTipInfo(QHash<QString, qint64> info);
-
-    // The edit's (TDRCanvasEditSession.h).
     bool noteEditorFontSizeDidChangeWhileEditing() const;
     void setNoteEditorFontSizeDidChangeWhileEditing(bool changed);
-
-    // The drag from here under way (TDRCanvasDragAndDrop.h).
     QSizeF dragImagePointOffset() const;
     void setDragImagePointOffset(const QSizeF& offset);
     qint64 draggedNoteIndex() const;
     void setDraggedNoteIndex(qint64 index);
-    qint64 dropOnIndex() const { return m_dropOnIndex; }
-    void setDropOnIndex(qint64 index) { m_dropOnIndex = index; }
-
-    // The diagonal resize cursors, made on first use from the framework's pictures
-    // "tl_brResizeCursor" and "tr_blResizeCursor" (TDRCanvasHover.h); none when the
-    // picture is missing. The outcome is kept: each picture is looked up once per canvas.
+    qint64 dropOnIndex() const;
+    void setDropOnIndex(qint64 index);
+    // The diagonal resize cursors, each picture looked up once (TDRCanvasHover.h).
     std::optional<QCursor> resizeTopLeftBottomRightCursor() const;
     std::optional<QCursor> resizeTopRightBottomLeftCursor() const;
     void setResizeTopLeftBottomRightCursor(std::optional<QCursor> cursor);
     void setResizeTopRightBottomLeftCursor(std::optional<QCursor> cursor);
-
     // Drawing goes to a printer, a PDF writer or an image marked as print output.
     bool isPrinting() const;
-
-    // Setting it starts the slide show; clearing it only stores (the show stops itself).
+    // Setting it starts the slide show; clearing it only stores (TDRCanvasSlideShow.h).
     bool isShowingSlideShow() const;
     void setIsShowingSlideShow(bool showing);
-
     // White while printing without the background; else backgroundColor.
     Color canvasColor() const;
-
     // The step of zooming in and out.
     double defaultZoomScaleQuantity() const { return 0.1; }
-
     // Adds or drops the per-note hover areas.
     bool showsNoteBoundariesOnMouseOver() const { return m_showsNoteBoundariesOnMouseOver; }
     void setShowsNoteBoundariesOnMouseOver(bool shows);
-
     // Redraws; connection ends then move towards the facing edges.
     bool connectionsPointToEdges() const { return m_connectionsPointToEdges; }
     void setConnectionsPointToEdges(bool toEdges);
 
     // ---- Board frame and zoom --------------------------------------------------------------------
 
-    // The board's extent in board points; the widget is its size times the scale.
+    // The board's extent (board points); setting clamps it and resizes the widget (...View.cpp).
     QRectF boardFrame() const;
-    // Stores the frame (lengths within the board's limits) and resizes the widget, with isTiling
-    // raised.
     void setBoardFrame(const QRectF& frame);
 
     // ---- Zoom (TDRCanvasZoom.h, forwarded) ----------------------------------------------------------
-    // The scroll view's magnification carries the scale the canvas is shown at; the canvas keeps it
-    // equal to scaleFactor and sizes itself to its board times it. Touchpad pinches and Alt with the
-    // wheel zoom too (event, wheelEvent), with the limits kept and the board point under the
-    // pointer held where it lies in the visible area; so does a held "z" or "="
-    // (TDRCanvasKeyboard::keyDown).
 
-    // The zoom's own state and code.
     TDRCanvasZoom& zoom() const;
-
-    // Applies a scale: nothing on a static preview; only stored on a canvas for printing; outside
-    // a scroll view 1 is stored and the refusal beeps. Else clamped to the limits when
-    // `maintainLimits`; a value that is not a positive number, or the scale already applied,
-    // changes nothing. Otherwise an edit in progress ends, the scale is stored, given to the
-    // scroll view (with isScaling raised) and the widget resized, the canvas reloaded and
-    // scaleDidChangeNotification posted. `maintainCentre` keeps the middle of the visible area
-    // where it was, never scrolling before the origin.
+    // Applies a scale; see TDRCanvasZoom::setScaleFactor.
     void setScaleFactor(double scale, bool maintainLimits = true, bool maintainCentre = false);
-
-    // The zoom slider's action: the scale it holds (none for any other sender), limits kept.
+    // The zoom commands and the slider's action; see TDRCanvasZoom.h.
     void changeScaleFactor(std::optional<double> sliderValue);
-    // Actual size, keeping the centre. zoomToActualSize is the same command.
     void resetScaleFactor(const ValidatedUserInterfaceItem* sender = nullptr);
     void zoomToActualSize(const ValidatedUserInterfaceItem* sender = nullptr);
-    // One step of defaultZoomScaleQuantity up or down, keeping the centre; at the limit the
-    // refusal beeps and nothing changes.
     void zoomIn(const ValidatedUserInterfaceItem* sender = nullptr);
     void zoomOut(const ValidatedUserInterfaceItem* sender = nullptr);
-    // The board from its origin to the furthest note fitted into the scroll view less its scroll
-    // bars, then shown from the top left.
     void zoomToFit(const ValidatedUserInterfaceItem* sender = nullptr);
-    // The selected notes' frame, 3 points in on every side and cut to the canvas, fitted into the
-    // visible area and centred; the refusal beeps without a selection.
     void zoomToFitSelection(const ValidatedUserInterfaceItem* sender = nullptr);
-    // Fits a board rectangle into the visible area and centres it. The visible area is measured at
-    // the present scale, so callers apply 1 first.
+    // Fits a board rectangle into the visible area; see TDRCanvasZoom::scaleAndCenter.
     void scaleAndCenter(const QRectF& rect);
-
-    // Whether the scale equals scaleFactor in thousandths (halves rounded away from zero).
+    // The scale equals scaleFactor in thousandths; see TDRCanvasZoom::scaleMatchesCurrentScaleFactor.
     bool scaleMatchesCurrentScaleFactor(double scale) const;
 
     // ---- Random notes and the slide show (TDRCanvasSlideShow.h, forwarded) -------------------------
 
-    // The random notes' and the slide show's own state and code.
     TDRCanvasSlideShow& slideShow() const;
-
-    // The notes in shuffled order, each once per pass (TDRRandomNotesManager.h).
     using RandomNotesManager = TDRRandomNotesManager;
-    // One for the random zoom and one for the slide show; made on first use, replaceable.
+    // The random zoom's and the slide show's shuffled passes; see TDRCanvasSlideShow.h.
     const std::shared_ptr<RandomNotesManager>& randomZoomNotesManager();
     void setRandomZoomNotesManager(std::shared_ptr<RandomNotesManager> manager);
     const std::shared_ptr<RandomNotesManager>& randomSlideShowNotesManager();
     void setRandomSlideShowNotesManager(std::shared_ptr<RandomNotesManager> manager);
-
-    // Zooms onto the next note of the random pass (refilled when empty or when the number of notes
-    // changed); the selection stays. Nothing on an empty board.
+    // The random zoom and the slide show's commands and steps; see TDRCanvasSlideShow.h.
     void zoomToRandom(const ValidatedUserInterfaceItem* sender = nullptr);
-    // Starts or stops the slide show; nothing on an empty board.
     void toggleSlideShow(const ValidatedUserInterfaceItem* sender = nullptr);
-    // One step of the slide show: the next note of its pass is shown and the next step scheduled
-    // 3 seconds on. A pass is refilled when it runs out or draws a note that is gone. Each call
-    // starts the one chain of steps: a step scheduled before it does nothing when it comes.
     void playSlideShow();
-    // Selects the note alone and fits it into the view, while the show runs and the note exists.
     void showSlide(qint64 index);
-    // Runs `step` on the main thread `delay` seconds on; the default goes through
-    // DispatchQueue::backgroundQueue. Tests put their own clock here.
     using SlideShowScheduler = std::function<void(double delay, std::function<void()> step)>;
     void setSlideShowScheduler(SlideShowScheduler scheduler);
     static constexpr double slideShowInterval = 3.0;
@@ -498,7 +390,7 @@ public:
     // ---- Selection and the marquee (TDRCanvasSelection.h) ------------------------------------------
 
     TDRCanvasSelection& selection() const;
-    // The one way the selection changes (TDRCanvasSelection::selectNoteIndexes).
+    // The one way the selection changes; see TDRCanvasSelection::selectNoteIndexes.
     void selectNoteIndexes(const std::optional<IndexSet>& indexes, bool extend = false) override;
     // The menu actions: select all, deselect all, inverse; the sender is ignored.
     void selectAll(const ValidatedUserInterfaceItem* sender = nullptr);
@@ -506,7 +398,7 @@ public:
     void inverseSelection(const ValidatedUserInterfaceItem* sender = nullptr);
     // Hands the selection's font to the shared FontManager, as the delegate gives it.
     void updateSelectedFont() override;
-    // A marquee drag as the mouse handling runs it: begin, one step per move, end.
+    // A marquee drag's steps; see TDRCanvasSelection::beginMarqueeSelection.
     IndexSet beginMarqueeSelection();
     void marqueeSelection(const QMouseEvent& event, QPointF originalMouseLocation, const IndexSet& originalSelection,
                           SelectionType selectionType);
@@ -672,55 +564,27 @@ public:
     // ---- Starting, font sizes and ending an edit in place (TDRCanvasEditSession.h, forwarded;
     //      scrolling: ...Scrolling.cpp) -----------------------------------------------------------
 
-    // The edit's own state and code.
     TDRCanvasEditSession& editSession() const;
-    // Puts the editor over a text note with the note's text and gives it the keyboard focus:
-    // nothing on a static preview, during a quick zoom, or for an index that names no laid-out text
-    // note. A running edit is ended first (the canvas takes the focus, which commits it); should
-    // that change the number of notes, the index may name another note and nothing more happens.
-    // With `select` the note becomes the selection, then the delegate may refuse (no delegate
-    // refuses): editedNoteIndex is then -1. Otherwise the note becomes editedNoteIndex, scrolls
-    // into view when wholly out of it, and the editor is loaded with attributedStringForNoteBeingEdited,
-    // coloured, placed on the note's text rectangle (widened when `resize` allows, see adjust) at
-    // the zoom, editable as the canvas is, with all its text selected, a child of the canvas sized
-    // to its text, and takes the focus; the board reloads. A mouse `event` puts the caret at the
-    // nearest character edge to where it happened instead of selecting all. The note's history in
-    // the editor starts empty.
+    // Puts the editor over a text note; see TDRCanvasEditSession::editNote.
     void editNote(qint64 index, const QInputEvent* event, bool select, bool resize) override;
-    // Ends an edit under way, its text written back, by giving the canvas the focus; when the focus
-    // cannot move (an inactive window) the edit ends all the same. Nothing without an edit.
+    // Ends an edit under way, its text written back, by giving the canvas the focus (...Properties.cpp).
     void endEditingByTakingFocus() override;
-    // Ends an edit under way without storing its text, as when the document reads its file again:
-    // the editor taken away and emptied, editedNoteIndex -1, the note undo stack emptied, the canvas
-    // focused. Nothing reaches the data source or the document's undo manager; the caller reloads.
+    // Ends an edit under way without storing its text; see TDRCanvasEditSession::discardEditing.
     void discardEditing();
-    // One font step up or down on the selection (TDRCanvasEditSession::changeFontToSize).
+    // One font step up or down on the selection; see TDRCanvasEditSession::changeFontToSize.
     void makeFontBigger(const ValidatedUserInterfaceItem* sender = nullptr);
     void makeFontSmaller(const ValidatedUserInterfaceItem* sender = nullptr);
-    // The editor lost the focus to `newFocus` (may be null). Ignored for another editor, without a
-    // data source, or for an edited index without a laid-out rectangle, and while the focus went to a
-    // popup window other than the canvas's (the edit goes on). Otherwise the text is written back
-    // through the data source as one undo step of the document (an emptied note removed, after the
-    // delegate hears of it; nothing stored on a locked board), the note fitted to it, the editor
-    // taken away and emptied, editedNoteIndex -1, the canvas focused, the note undo stack emptied
-    // and the board reloaded. A press on the edited note's left or right resize handle (the press
-    // being handled) commits the laid-out frame instead of fitting.
+    // The editor lost the focus; see TDRCanvasEditSession::textDidEndEditing.
     void textDidEndEditing(TDRNoteEditor* editor, QWidget* newFocus);
-    // The editor's rich text as the note stores it (TDRCanvasEditSession.h).
+    // The editor's rich text as the note stores it; see TDRCanvasEditSession::noteEditorTextForStoring.
     AttributedString noteEditorTextForStoring(const TDRNoteEditor& editor, const AttributedString& stored) const;
-    // A plain click on a link in the edited text (TDRCanvasEditSession::clickedOnLink).
+    // A plain click on a link in the edited text; see TDRCanvasEditSession::clickedOnLink.
     bool clickedOnLink(const QWidget* textView, const TextLink& link);
-    // Return (keypad = false) or keypad Enter in the editor: true when it ended the edit instead of
-    // breaking the line (Return only with returnEndsEditing).
+    // Return or keypad Enter in the editor; see TDRCanvasEditSession::noteEditorInsertNewlineEndsEditing.
     bool noteEditorInsertNewlineEndsEditing(const QWidget* textView, bool keypad);
-    // Scrolls the note into view only when it lies wholly outside the visible area.
+    // Scrolling to a note, a rectangle or a point of the board (...Scrolling.cpp).
     void scrollNoteAtIndexToVisibleIfNeeded(qint64 index);
-    // Scrolls the enclosing scroll view so the note's laid-out rectangle shows; nothing for an
-    // index that names no note or outside a scroll view.
     void scrollNoteAtIndexToVisible(qint64 index) override;
-    // The viewport in board points, with visibleRect(): scrolls the least that shows the rectangle
-    // (answers whether anything moved), or puts the point at the visible area's top left, as far
-    // as the board reaches. Nothing outside a scroll view.
     bool scrollRectToVisible(const QRectF& rect);
     void scrollPoint(QPointF point);
 
@@ -813,50 +677,30 @@ public:
     // ---- Movement mode, keyboard moves (TDRCanvasKeyboardMoves.h, forwarded) and deleting
     //      (...Deleting.cpp) --------------------------------------------------------------------------
 
-    // The arrow keys' own state and code, and the movement-mode panel.
     TDRCanvasKeyboardMoves& keyboardMoves() const;
     // Flips arrowKeysMoveNotes (its setter shows the mode panel and posts the change).
     void toggleMovementMode(const ValidatedUserInterfaceItem* sender = nullptr);
-
-    // One arrow press (`modifyingSelection`: with Shift). Nothing on a static preview; the refusal
-    // beep on an empty board. In movement mode on an editable board the selection moves 1 point (10
-    // with Shift). Otherwise a note is selected (added to the selection with Shift) and scrolled
-    // into view: the delegate's choice, else the note after the furthest selected one in the
-    // direction's order (that note itself when it is last), else with nothing selected the note
-    // furthest against the arrow.
+    // One arrow press (`modifyingSelection`: with Shift); see TDRCanvasKeyboardMoves::move.
     void move(TextDirection direction, bool modifyingSelection = false);
     // The widget's own move (placing it in its parent) stays beside the arrow press.
     using QWidget::move;
-    // Moves the selection and the items stuck to its shapes as one step (TDRCanvasKeyboardMoves.h).
+    // Moves the selection and its stuck items as one step; see TDRCanvasKeyboardMoves::moveSelectedNotes.
     void moveSelectedNotes(TextDirection direction, double distance);
-
-    // The delete action ("delete:"; `delete` is a C++ keyword): removes the selected notes, or the
-    // refusal beep with no selection, on a locked board or on a static preview.
+    // The delete action ("delete:"; `delete` is a C++ keyword) and removing notes (...Deleting.cpp).
     void delete_(const ValidatedUserInterfaceItem* sender = nullptr);
-    // Nothing on a locked board or for an empty set. Ends an edit in progress first (its text
-    // committed, whether or not its note is removed); when every index of the set is selected the
-    // selection keeps only the others; then the data source removes the notes and the board
-    // reloads (also without a data source).
     void removeNotes(const IndexSet& indexes);
     // Ends an edit in progress by taking the focus, its text committed; removes nothing.
     void tempEndEditing();
     // The find menu items' action: the sender goes unchanged to the shared find panel.
     void performThoughtGroupFindPanelAction(const ValidatedUserInterfaceItem* sender);
 
-    // ---- TDRThoughtGroupViewInterface --------------------------------------------------------------
-
+    // ---- TDRThoughtGroupViewInterface (the interface documents these) -------------------------------
     QRectF rectOfNoteAtIndex(qint64 index) const override;
-    // The layout's rule for a note by kind over its stored position and width, measured exactly
-    // (TDRThoughtGroupViewStoredBoard.cpp).
     QRectF storedRectOfNoteAtIndex(qint64 index) const override;
-    // storedRectOfNoteAtIndex of every note, by index.
+    // storedRectOfNoteAtIndex of every note, by index (TDRThoughtGroupViewStoredBoard.cpp).
     std::vector<QRectF> storedNoteRects() const;
-    // From the spatial index of the laid-out frames: the column of its cells between top and bottom.
     std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x, double top, double bottom) const override;
-    // Lays the board out again, redraws and posts didReloadNotification.
     void reloadData() override;
-    // The unique ids the provider set below answers (the coordinator sets its store's); none
-    // without one.
     IndexSet usedUniqueIDs() const override;
     void setUsedUniqueIDsProvider(std::function<IndexSet()> provider) override
     {
@@ -866,68 +710,36 @@ public:
     std::optional<QString> windowSavedFrame() const override;
     bool windowIsFullScreen() const override;
 
-    // ---- TDRThoughtGroupViewCoordinatorInterface (TDRThoughtGroupViewCoordination.cpp) -----------
-    // Wiring, flags, settings, selection, the editor and the geometry queries are the members
-    // above.
-
+    // ---- TDRThoughtGroupViewCoordinatorInterface (...Coordination.cpp, ...NoteEditorFormatting.cpp)
     void makeFirstResponderInWindow(QWidget* responder) override;
     void setNeedsDisplayInRect(const QRectF& rect) override;
     QWidget* asWidget() override { return this; }
-    // Where the contextual menu opened: mapped from the screen into the widget, over the scale.
     QPointF boardPointFromGlobalPosition(QPoint globalPosition) const override;
-    // While a note is edited: the note's text from the data source replaces the editor's in its
-    // formatting when the characters are the same (the selection kept, the editor's undo history
-    // dropped); other characters end the edit by taking the focus. Nothing without an edit.
     void reloadNoteEditorTextFormatting() override;
-    // Gives the whole text of the note being edited the colour (none takes the colour away) as
-    // one step of the editor's own history, and the typing format too, so the next characters
-    // typed carry it. Nothing without an editor or an edit in progress
-    // (TDRThoughtGroupViewNoteEditorFormatting.cpp).
     void setNoteEditorTextColor(const std::optional<Color>& color) override;
-    // Changes the alignment of the note being edited, over its whole text (the typing format when
-    // it is empty). Nothing without an alignment, an editor or an edit in progress.
     void setNoteEditorAlignment(std::optional<NSTextAlignment> alignment) override;
-    // Stand-ins until the editing code brings the real members: the editor is neither indented
-    // nor re-placed.
     void setNoteEditorIndent(double indent) override;
     void refreshNoteEditorFrameFromDataSourceValues() override;
 
-    // ---- DragScrollClient --------------------------------------------------------------------------
-
+    // ---- DragScrollClient (TDRThoughtGroupView.cpp) --------------------------------------------------
     bool scrollShouldSetCursorWhenTiling() const override { return m_isDragScrolling; }
     void endDragScroll() override;
-
     // The drag-scroll view whose document the canvas is, or null.
     MQDraggableScrollView* enclosingScrollView() const;
 
-    // ---- Construction, frame follow-up and window attachment -------------------------------------
+    // ---- Construction, frame follow-up and window attachment (TDRCanvasFrameFollowing.h) ----------
 
-    // The coded form: a canvas writes nothing and reads nothing. Decoding never fails and gives a
-    // fresh canvas with a zero frame and every default (its own id, editor and subscriptions).
+    // The coded form: nothing written or read; decoding gives a fresh canvas (...Construction.cpp).
     QJsonObject encode() const;
     static std::unique_ptr<TDRThoughtGroupView> decode(const QJsonValue& value);
-
-    // Keeps the edited note, the layout and the editor in step after a resize of the canvas, of
-    // its scroll viewport or of its note editor (`sender`); any other sender, or any call while
-    // the canvas tiles, changes nothing. The editor's growth goes to the delegate as a height
-    // change, then the board reloads unless the editor already sits on its note's text rectangle,
-    // and the editor is put back there and sized to its text.
-    void frameDidChange(QObject* sender);
-
-    // A bounds change of the scroll viewport (MQDraggableScrollView::viewBoundsDidChangeNotification):
-    // a magnification set on the scroll view by anything but the canvas's own scale setter, and not
-    // the scale in thousandths, becomes the scale, limits kept. Other senders, or a canvas outside
-    // a scroll view, change nothing.
-    void clipViewBoundsDidChange(const Notification& notification);
-
-    // Enters drag-scroll mode in a MQDraggableScrollView (open hand, hover areas refreshed); does
-    // nothing while in it or outside such a scroll view.
+    // The frame follow-up: the filter, the viewport watch and what follows a resize.
+    TDRCanvasFrameFollowing& frameFollowing() const;
+    // Enters drag-scroll mode in a MQDraggableScrollView (TDRThoughtGroupView.cpp).
     void prepareForDragScroll();
 
-    // ---- Bridged face --------------------------------------------------------------------------
+    // ---- Bridged face (...BridgedFace.cpp, ...TextExport.cpp) ------------------------------------
 
-    // The notes' text, attributed and plain; either may be absent. Built by the export code;
-    // until then both halves are none.
+    // The notes' text, attributed and plain; either may be absent.
     struct StringInfo {
         std::optional<AttributedString> attributedString;
         std::optional<QString> string;
@@ -938,7 +750,6 @@ public:
     std::optional<QString> string(const IndexSet& indexes, const std::optional<QString>& separator) const;
     std::optional<AttributedString> attributedString(const IndexSet& indexes,
                                                      const std::optional<QString>& separator) const;
-
     // The application's forms, with plain values.
     // defaultNewNoteHeight(fontSize), or NSNotFound as a double when no height can be measured.
     double defaultNewNoteHeightForFontSize(double fontSize) const;
@@ -952,14 +763,12 @@ public:
     void bridgedSetScaleFactor(double scale);
     // The alignment of that raw value (natural for a number that names none) to the edited note.
     void setNoteEditorAlignmentWith(int alignment);
-    // The platform's left, right, up and down text movements (0x13 to 0x16) as the directions
-    // left, right, top and bottom; any other code answers an empty array.
+    // Text movements 0x13 to 0x16 as the directions left, right, top, bottom; else empty.
     std::vector<qint64> indexArrayFromIndexes(const IndexSet& indexes, int textMovement) const;
 
     // ---- Diagnostics (each text goes to the console log as one information line) ---------------
 
-    // The canvas: bounds, frame, scale, background colour, editability, the notes laid out by the
-    // last tiling and the selection.
+    // The canvas: bounds, frame, scale, colour, editability, the laid-out notes and the selection.
     void debugDescription() const;
     // logNoteAt for each index, in ascending order or in the array's order.
     void debugDescriptionFor(const IndexSet& indexes) const;
@@ -974,13 +783,11 @@ public:
     void logThoughtGroup() const { debugDescription(); }
     void logScrollView() const {}
     // The note highlighted as a drop target (dropOnIndex).
-    void setDropTargetIndex(qint64 index) { m_dropOnIndex = index; }
+    void setDropTargetIndex(qint64 index);
 
-    // ---- The note editor's contextual menu ---------------------------------------------------------
+    // ---- The note editor's contextual menu (...NoteEditorMenu.cpp) -----------------------------
 
-    // The editor's menu, built afresh from its selection and text and the canvas's isEditable and
-    // isRichText (TDRNoteEditorMenu.h). The proposed menu, the event and the index are not used;
-    // none means no menu.
+    // The editor's menu, built afresh (TDRNoteEditorMenu.h); none means no menu.
     std::unique_ptr<QMenu> textView(TDRNoteEditor& textView, QMenu* menu, QContextMenuEvent* event,
                                     qint64 characterIndex);
 
@@ -1035,77 +842,50 @@ public:
     // ---- The mouse: presses, click selection, focus and the contextual menu
     //      (TDRCanvasMousePress.h, forwarded; TDRCanvasSelectionClicks.cpp, ...Focus.cpp) -----------
 
-    // The mouse buttons' own state and code: the press under way, other buttons, the menu.
     TDRCanvasMousePress& mousePress() const;
-
-    // A single click ended: `event` is the release (its keys decide), `clickedIndex` the note under
-    // the press (-1 for the empty board). The delegate may redirect the click; a plain click selects
-    // the note alone (clears on the empty board), or opens the only selected text note with the
-    // caret at the click; Shift takes the delegate's set (with Alt widened by what lies on its
-    // shapes) or toggles, Ctrl toggles, Alt on a shape takes what lies on it along. A Shift click on
-    // the empty board that the delegate answers with no set changes nothing.
+    // A single click ended; see TDRCanvasSelection::handleMouseSelectionWithEvent.
     void handleMouseSelectionWithEvent(const QInputEvent& event, qint64 clickedIndex);
-
     // Whether the canvas takes the keyboard focus: not a static preview (its focus policy follows).
     bool acceptsFirstResponder() const { return !m_isStaticPreview; }
-
     // The contextual menu of a right click; see TDRCanvasMousePress::menuForEvent.
     std::unique_ptr<QMenu> menuForEvent(const QContextMenuEvent& event);
 
     // ---- Drag source and drop target (TDRCanvasDragAndDrop.h) --------------------------------------
-    // What a drag carries and what a drop may do and does are the data source's.
 
     TDRCanvasDragAndDrop& dragAndDrop() const;
-    // Starts the drag of `indexes` (the note under the pointer `draggedNoteIndex`), pressed at
-    // `mouseLocation` (board points), through dragAndDrop(). Virtual so tests can record it.
+    // Starts a drag through dragAndDrop(); virtual so tests can record it.
     virtual void setUpDragForNote(const IndexSet& indexes, qint64 draggedNoteIndex, const QMouseEvent& event,
                                   QPointF mouseLocation);
     // The canvas takes drags that offer one of the registered types.
     void registerForDraggedTypes(const QStringList& types);
-
     // A left-button press is being followed; see TDRCanvasMousePress::isTrackingMousePress.
     bool isTrackingMousePress() const;
+
     // ---- Hover, cursor, tracking areas and tool tips (TDRCanvasHover.h) ---------------------------
 
-    // The pointer with no button pressed: the hover note, the cursor, the tracking areas and the
-    // tool-tip pieces.
     TDRCanvasHover& hover() const;
-    // A move of the pointer with no button pressed: the cursor first, then the hover note.
+    // A move of the pointer with no button pressed; see TDRCanvasHover::mouseMoved.
     void mouseMoved(QMouseEvent* event);
 
     // ---- Accessibility (TDRCanvasAccessibility.h, forwarded; qt/TDRAccessibilityElement.cpp) ------
-    // Assistive software sees the canvas through its own QAccessibleInterface (installed by a
-    // factory) with one TDRAccessibilityElement per note as its children.
 
-    // The accessibility elements' own state and code.
     TDRCanvasAccessibility& accessibility() const;
-
-    // Localised "notes view", or "empty notes view" on a board without notes.
+    // The title, the identifier, the elements and the factory; see TDRCanvasAccessibility.h.
     std::optional<QString> accessibilityTitle() const;
-    // "thoughtGroup".
     QString accessibilityIdentifier() const { return QStringLiteral("thoughtGroup"); }
-    // The elements of the laid-out notes, made on the first request after a layout.
     const AccessibilityElements& accessibilityChildren();
-    // The selected elements of the present list; empty while there is none (nothing is made).
     AccessibilityElements accessibilitySelectedChildren() const;
-    // Installs the accessibility factory of the canvas once per process.
     static void installAccessibilityFactory();
 
     // ---- The keyboard and menu validation (TDRCanvasKeyboard.h, forwarded) -----------------------
 
-    // The keys, the key table, the keyboard commands and menu validation.
     TDRCanvasKeyboard& keyboard() const;
-    // Whether the canvas answers a text-system command, and performing one; see
-    // TDRCanvasKeyboard::isTextCommand.
+    // The text-system commands, Tab, Esc, centring and paging; see TDRCanvasKeyboard.h.
     static bool isTextCommand(const QString& action);
     bool performTextCommand(const QString& action);
-    // Tab and Backtab through the delegate; see TDRCanvasKeyboard::agnosticInsertTab.
     void agnosticInsertTab(bool isBacktab = false);
-    // Esc: ends an edit or starts one; see TDRCanvasKeyboard::agnosticCancelOperation.
     void agnosticCancelOperation(const ValidatedUserInterfaceItem* sender = nullptr);
-    // Centres the first selected note; see TDRCanvasKeyboard::agnosticCenterSelectionInVisibleArea.
     void agnosticCenterSelectionInVisibleArea(const ValidatedUserInterfaceItem* sender = nullptr);
-    // One visible height up or down; see TDRCanvasKeyboard::agnosticScrollPageUp.
     void agnosticScrollPageUp(const ValidatedUserInterfaceItem* sender = nullptr);
     void agnosticScrollPageDown(const ValidatedUserInterfaceItem* sender = nullptr);
     // Whether a menu item or control may be chosen; see TDRCanvasKeyboard::validateUserInterfaceItem.
@@ -1120,21 +900,19 @@ public:
     // Notifications go to the default centre with the canvas as sender.
     const void* notificationSender() const { return static_cast<const void*>(this); }
     void post(const QString& name, const QVariantMap& userInfo = {});
+    // The editor is shown over the canvas, and its frame; see TDRCanvasEditSession::isNoteEditorPlaced.
+    bool isNoteEditorPlaced() const;
+    QRectF noteEditorFrame() const;
 
 protected:
-    // Builds the hidden editor and its undo manager from the canvas's settings. Construction calls
-    // it once; calling it again replaces both (the previous editor of this canvas is deleted).
+    // Builds the hidden editor and its undo manager; again, replaces both (...NoteEditor.cpp).
     void createNoteEditor();
 
-    // Paints the dirty area through drawBoard, the painter scaled by the zoom.
+    // Painting, pinches and the wheel, the mouse, the drag events, the focus and the keys go to
+    // their collaborators (TDRCanvasRenderer, TDRCanvasZoom, TDRCanvasMousePress, ...).
     void paintEvent(QPaintEvent* event) override;
-    // Touchpad pinches go to the zoom; everything else to QWidget.
     bool event(QEvent* event) override;
-    // The zoom's wheel; an event it leaves is ignored, so the scroll view scrolls.
     void wheelEvent(QWheelEvent* event) override;
-
-    // The mouse (TDRCanvasMousePress.h; QWidget's own for an event it leaves) and the focus
-    // (...Focus.cpp).
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -1148,40 +926,17 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Shows the contextual menu at the screen position until it closes; tests record it instead.
     virtual void popUpContextMenu(QMenu& menu, QPoint globalPosition);
-
-    // The keyboard: TDRCanvasKeyboard's keyDown and keyUp; Tab and Backtab reach the canvas instead
-    // of moving the focus (TDRCanvasKeyboard.cpp).
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    // Hands a Tab or Backtab press to keyPressEvent before Qt's focus traversal sees it; answers
-    // whether it did (event() calls it first).
+    // Hands Tab or Backtab to keyPressEvent before Qt's focus traversal; see TDRCanvasKeyboard.cpp.
     bool keyboardEvent(QEvent* event);
 
 private:
-    // ---- Construction, frame follow-up and window attachment
-    class FrameObserver;
+    // ---- Construction (...Construction.cpp)
     void initThoughtGroupView();
-    // Watches the scroll viewport the canvas is now in, and no other (the canvas moved).
-    void viewDidMoveToSuperview();
-    // The canvas has a new parent widget, or none when it was only removed: a new parent ends an
-    // edit in progress, then the viewport watch follows.
-    void viewDidMoveToParent(QWidget* parent);
-    // Follows the current note editor's frame changes instead of the previous editor's.
-    void watchNoteEditorFrame(QWidget* previousEditor);
-    // The edited note's rectangle when allNoteRects has one.
-    std::optional<QRectF> editedNoteRect() const;
-    // The window the canvas is in; null when it is a window of its own or in none.
-    QWidget* hostWindow() const;
-    // The editor is shown over the canvas (an edit is under way).
-    bool isNoteEditorPlaced() const;
-    // Teardown: deletes the editor the canvas made, and leaves an editor given from outside to its
-    // owner.
-    void releaseNoteEditor();
     void sizeToBoardFrame();
     // The data source and delegate take the canvas by non-const reference.
     TDRThoughtGroupView& asked() const { return const_cast<TDRThoughtGroupView&>(*this); }
-    // The note editor's frame in board points.
-    QRectF noteEditorFrame() const;
 
     // Rebuilds the tracking areas and brings the hover note up to date with the pointer
     // (TDRCanvasHover.h).
@@ -1195,8 +950,6 @@ private:
     std::optional<Color> m_selectedFadedPatternColor;
     qint64 m_firstSelectedNoteIndex = -1;
     QPointer<TDRNoteEditor> m_noteEditor;
-    QPointer<TDRNoteEditor> m_madeNoteEditor; // the editor createNoteEditor made, owned here
-    QMetaObject::Connection m_noteEditorFrameWatch;
     bool m_returnEndsEditing = false;
     bool m_isQuickZooming = false;
     bool m_isZooming = false;
@@ -1263,16 +1016,10 @@ private:
     // layout follow-up of a note widened for its edit.
     friend class TDRCanvasEditSession;
     std::unique_ptr<TDRCanvasEditSession> m_editSession;
-    qint64 m_dropOnIndex = -1;
     // Drag source and drop target.
     std::unique_ptr<TDRCanvasDragAndDrop> m_dragAndDrop;
-    // Event filter on the canvas, its scroll viewport and its editor (resizes, moves between
-    // parents, window activation); deleted first at teardown.
-    QObject* m_frameDidChangeObserver = nullptr;
-    // The scroll viewport m_frameDidChangeObserver watches, if any.
-    QPointer<QWidget> m_watchedClipView;
-    // The one registration for the bounds changes of that viewport; empty outside a scroll view.
-    NotificationCenter::Token m_clipViewBoundsDidChangeObserver;
+    // The frame follow-up: its filter and viewport watch go first at teardown.
+    std::unique_ptr<TDRCanvasFrameFollowing> m_frameFollowing;
     // Zoom: stores the scale and reaches the frame and layout follow-up that come with it.
     friend class TDRCanvasZoom;
     std::unique_ptr<TDRCanvasZoom> m_zoom;

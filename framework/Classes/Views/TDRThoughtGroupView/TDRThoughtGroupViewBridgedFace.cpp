@@ -63,6 +63,8 @@ void TDRThoughtGroupView::setNoteEditorAlignmentWith(int alignment)
     setNoteEditorAlignment(named ? NSTextAlignment(alignment) : NSTextAlignment::natural);
 }
 
+// The platform's left, right, up and down text movements (0x13 to 0x16) as the directions left,
+// right, top and bottom; any other code answers an empty array.
 std::vector<qint64> TDRThoughtGroupView::indexArrayFromIndexes(const IndexSet& indexes, int textMovement) const
 {
     switch (textMovement) {

@@ -15,6 +15,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHitTesting.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboard.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
@@ -43,9 +44,12 @@ namespace tdr {
 
 // Resizes of the canvas and its viewport; the canvas's moves between parents and the activation of
 // its window. Never consumes an event. (The editor announces its own frame changes.)
-class TDRThoughtGroupView::FrameObserver : public QObject {
+class TDRCanvasFrameFollowing::FrameObserver : public QObject {
 public:
-    explicit FrameObserver(TDRThoughtGroupView* canvas) : QObject(canvas), m_canvas(canvas) {}
+    FrameObserver(TDRCanvasFrameFollowing& following, TDRThoughtGroupView* canvas)
+        : QObject(canvas), m_following(following), m_canvas(canvas)
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -55,14 +59,14 @@ public:
                 // A resize by the scale setter stands for a change of the viewport's bounds, not
                 // of the canvas's frame: the setter reloads itself.
                 if (!m_canvas->isScaling())
-                    m_canvas->frameDidChange(watched);
+                    m_following.frameDidChange(watched);
             } else {
-                m_canvas->frameDidChange(watched);
+                m_following.frameDidChange(watched);
             }
             break;
         case QEvent::ParentChange:
             if (watched == m_canvas)
-                m_canvas->viewDidMoveToParent(m_canvas->parentWidget());
+                m_following.viewDidMoveToParent(m_canvas->parentWidget());
             break;
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
@@ -78,8 +82,29 @@ public:
     }
 
 private:
+    TDRCanvasFrameFollowing& m_following;
     TDRThoughtGroupView* m_canvas;
 };
+
+TDRCanvasFrameFollowing::TDRCanvasFrameFollowing(TDRThoughtGroupView& view) : m_view(view) {}
+
+TDRCanvasFrameFollowing::~TDRCanvasFrameFollowing() = default;
+
+void TDRCanvasFrameFollowing::start()
+{
+    m_frameDidChangeObserver = new FrameObserver(*this, &m_view);
+    m_view.installEventFilter(m_frameDidChangeObserver);
+    // A canvas made straight into a scroll view's viewport watches it from the start.
+    viewDidMoveToSuperview();
+}
+
+void TDRCanvasFrameFollowing::stop()
+{
+    delete m_frameDidChangeObserver;
+    m_frameDidChangeObserver = nullptr;
+    m_watchedClipView.clear();
+    m_clipViewBoundsDidChangeObserver.reset();
+}
 
 TDRThoughtGroupView::TDRThoughtGroupView(QWidget* parent) : TDRThoughtGroupView(QRectF(), parent) {}
 
@@ -94,6 +119,7 @@ TDRThoughtGroupView::TDRThoughtGroupView(const QRectF& frame, QWidget* parent)
       m_noteIndexes(std::make_unique<TDRCanvasNoteIndexes>(*this)),
       m_editSession(std::make_unique<TDRCanvasEditSession>(*this)),
       m_dragAndDrop(std::make_unique<TDRCanvasDragAndDrop>(*this)),
+      m_frameFollowing(std::make_unique<TDRCanvasFrameFollowing>(*this)),
       m_zoom(std::make_unique<TDRCanvasZoom>(*this)),
       m_slideShow(std::make_unique<TDRCanvasSlideShow>(*this)),
       m_accessibility(std::make_unique<TDRCanvasAccessibility>(*this)),
@@ -117,10 +143,7 @@ void TDRThoughtGroupView::initThoughtGroupView()
 {
     // The canvas handles keys itself, so it takes the focus (a static preview gives it up).
     setFocusPolicy(Qt::StrongFocus);
-    m_frameDidChangeObserver = new FrameObserver(this);
-    installEventFilter(m_frameDidChangeObserver);
-    // A canvas made straight into a scroll view's viewport watches it from the start.
-    viewDidMoveToSuperview();
+    m_frameFollowing->start();
 
     m_mousePress->installOtherMouseDownMonitor();
 
@@ -136,14 +159,10 @@ TDRThoughtGroupView::~TDRThoughtGroupView()
 {
     // Only the canvas's own registrations go; whatever else the delegate observes stays. Nothing
     // may call into the canvas once this body has run: Qt deletes the children afterwards.
-    delete m_frameDidChangeObserver;
-    m_frameDidChangeObserver = nullptr;
-    m_watchedClipView.clear();
-    m_clipViewBoundsDidChangeObserver.reset();
+    m_frameFollowing->stop();
     m_mousePress->removeOtherMouseDownMonitor();
     m_selection->stopForwardingSelectionChanges();
-    QObject::disconnect(m_noteEditorFrameWatch);
-    releaseNoteEditor();
+    m_editSession->releaseNoteEditor();
     // Delayed calls made with the canvas as their context are cancelled by QObject itself.
 }
 
@@ -162,19 +181,26 @@ TDRCanvasAccessibility& TDRThoughtGroupView::accessibility() const
     return *m_accessibility;
 }
 
-void TDRThoughtGroupView::watchNoteEditorFrame(QWidget*)
+TDRCanvasFrameFollowing& TDRThoughtGroupView::frameFollowing() const
+{
+    return *m_frameFollowing;
+}
+
+void TDRCanvasEditSession::watchNoteEditorFrame(QWidget*)
 {
     QObject::disconnect(m_noteEditorFrameWatch);
     // An editor outside the widget tree (between edits) lies in no view: its frame concerns none.
-    if (TDRNoteEditor* editor = m_noteEditor)
-        m_noteEditorFrameWatch = connect(editor, &TK1TextView::frameDidChange, this, [this, editor]() {
+    if (TDRNoteEditor* editor = m_view.noteEditor())
+        m_noteEditorFrameWatch = QObject::connect(editor, &TK1TextView::frameDidChange, &m_view, [this, editor]() {
             if (editor->parentWidget())
-                frameDidChange(editor);
+                m_view.frameFollowing().frameDidChange(editor);
         });
 }
 
 // ---- Coded form ------------------------------------------------------------------------------------
 
+// The coded form: a canvas writes nothing and reads nothing. Decoding never fails and gives a
+// fresh canvas with a zero frame and every default (its own id, editor and subscriptions).
 QJsonObject TDRThoughtGroupView::encode() const
 {
     // The board lives in the data store and the interface state in the interface settings.

@@ -30,6 +30,7 @@ void TDRThoughtGroupView::setNeedsDisplayInRect(const QRectF& rect)
     agnosticNeedsDisplay(this, rect);
 }
 
+// Where the contextual menu opened: mapped from the screen into the widget, over the scale.
 QPointF TDRThoughtGroupView::boardPointFromGlobalPosition(QPoint globalPosition) const
 {
     return QPointF(mapFromGlobal(globalPosition)) / m_scaleFactor;
@@ -37,6 +38,9 @@ QPointF TDRThoughtGroupView::boardPointFromGlobalPosition(QPoint globalPosition)
 
 // ---- The edited note's formatting ----------------------------------------------------------------------
 
+// While a note is edited: the note's text from the data source replaces the editor's in its
+// formatting when the characters are the same (the selection kept, the editor's undo history
+// dropped); other characters end the edit by taking the focus. Nothing without an edit.
 void TDRThoughtGroupView::reloadNoteEditorTextFormatting()
 {
     TDRNoteEditor* editor = m_noteEditor;

@@ -9,6 +9,8 @@
 
 namespace tdr {
 
+// Removes the selected notes, or the refusal beep with no selection, on a locked board or on a
+// static preview.
 void TDRThoughtGroupView::delete_(const ValidatedUserInterfaceItem*)
 {
     if (!hasSelection() || !m_isEditable || m_isStaticPreview) {
@@ -18,6 +20,10 @@ void TDRThoughtGroupView::delete_(const ValidatedUserInterfaceItem*)
     removeNotes(m_selectedNoteIndexes);
 }
 
+// Nothing on a locked board or for an empty set. Ends an edit in progress first (its text
+// committed, whether or not its note is removed); when every index of the set is selected the
+// selection keeps only the others; then the data source removes the notes and the board reloads
+// (also without a data source).
 void TDRThoughtGroupView::removeNotes(const IndexSet& requested)
 {
     // A copy: the set may be the selection itself, which changes below.

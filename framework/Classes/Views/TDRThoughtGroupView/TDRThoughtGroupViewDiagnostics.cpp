@@ -10,6 +10,8 @@
 
 namespace tdr {
 
+// The canvas: bounds, frame, scale, background colour, editability, the notes laid out by the last
+// tiling and the selection.
 void TDRThoughtGroupView::debugDescription() const
 {
     // Bounds and frame in board points, as the canvas lays out; the notes are those of the last

@@ -304,7 +304,7 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
     }
 
     // The target of a drop.
-    if (checkMouseOver && view.m_dropOnIndex == index && !printing && !renderer.isDrawingToImage()) {
+    if (checkMouseOver && view.dropOnIndex() == index && !printing && !renderer.isDrawingToImage()) {
         setColor(*painter, contrastingLabelColor(workingColor).withAlpha(0.15));
         fill(*painter, outline);
     }

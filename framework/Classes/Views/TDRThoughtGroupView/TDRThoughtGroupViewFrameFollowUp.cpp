@@ -4,10 +4,12 @@
 // The editor's frame is in board points (TK1TextView::frame): its widget covers the frame times
 // the scale in whole pixels and shows the text from the frame's exact origin. The test whether it
 // already sits on its note compares frames exactly.
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
@@ -18,70 +20,71 @@ namespace tdr {
 
 using canvasindexes::holdsIndex;
 
-void TDRThoughtGroupView::frameDidChange(QObject* sender)
+void TDRCanvasFrameFollowing::frameDidChange(QObject* sender)
 {
-    if (m_isTiling)
+    if (m_view.isTiling())
         return;
     auto* view = qobject_cast<QWidget*>(sender);
     if (!view)
         return;
-    TDRNoteEditor* editor = m_noteEditor;
+    TDRNoteEditor* editor = m_view.noteEditor();
     const bool fromEditor = editor && view == editor;
-    const MQDraggableScrollView* scrollView = enclosingScrollView();
+    const MQDraggableScrollView* scrollView = m_view.enclosingScrollView();
     const bool fromClipView = scrollView && view == scrollView->viewport();
-    if (view != this && !fromEditor && !fromClipView)
+    if (view != &m_view && !fromEditor && !fromClipView)
         return;
 
     // The editor's growth, as the note's new height against its laid-out one.
-    if (fromEditor && m_isEditable && isNoteEditorPlaced()) {
-        if (const std::optional<QRectF> noteRect = editedNoteRect()) {
-            const double newHeight = noteEditorFrame().height() + 2.0 * m_textNotePadding.height();
+    TDRCanvasEditSession& session = m_view.editSession();
+    if (fromEditor && m_view.isEditable() && session.isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = session.editedNoteRect()) {
+            const double newHeight = session.noteEditorFrame().height() + 2.0 * m_view.textNotePadding().height();
             const double oldHeight = noteRect->height();
-            if (newHeight != oldHeight && m_delegate)
-                m_delegate->noteEditorDidChangeHeightAtIndex(*this, m_editedNoteIndex, newHeight - oldHeight);
+            if (newHeight != oldHeight && m_view.delegate())
+                m_view.delegate()->noteEditorDidChangeHeightAtIndex(m_view, m_view.editedNoteIndex(), newHeight - oldHeight);
         }
     }
 
     bool reload = true;
-    if (fromEditor && isNoteEditorPlaced()) {
-        if (const std::optional<QRectF> noteRect = editedNoteRect())
-            reload = editor->frame() != textRect(*noteRect);
+    if (fromEditor && session.isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = session.editedNoteRect())
+            reload = editor->frame() != m_view.textRect(*noteRect);
     }
     // The editor's growth changes its own note's layout only (its stack follows through the delegate).
-    if (reload && fromEditor && m_editedNoteIndex >= 0)
-        reloadNotes(IndexSet(m_editedNoteIndex));
+    if (reload && fromEditor && m_view.editedNoteIndex() >= 0)
+        m_view.reloadNotes(IndexSet(m_view.editedNoteIndex()));
     else if (reload)
-        reloadData();
+        m_view.reloadData();
 
     // Back on the note's (new) text rectangle; the editor's own frame changes meanwhile are ignored.
-    editor = m_noteEditor;
-    if (editor && isNoteEditorPlaced()) {
-        if (const std::optional<QRectF> noteRect = editedNoteRect()) {
-            const bool wasTiling = m_isTiling;
-            m_isTiling = true;
-            editor->setFrame(textRect(*noteRect));
+    editor = m_view.noteEditor();
+    if (editor && session.isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = session.editedNoteRect()) {
+            const bool wasTiling = m_view.isTiling();
+            m_view.setIsTiling(true);
+            editor->setFrame(m_view.textRect(*noteRect));
             editor->sizeToFit();
-            m_isTiling = wasTiling;
+            m_view.setIsTiling(wasTiling);
         }
     }
 
-    m_accessibility->updateFrames();
+    m_view.accessibility().updateFrames();
 }
 
-void TDRThoughtGroupView::clipViewBoundsDidChange(const Notification& notification)
+void TDRCanvasFrameFollowing::clipViewBoundsDidChange(const Notification& notification)
 {
     // The canvas's own scale setter is changing the viewport: nothing to follow.
-    if (isScaling())
+    if (m_view.isScaling())
         return;
-    MQDraggableScrollView* scrollView = enclosingScrollView();
+    MQDraggableScrollView* scrollView = m_view.enclosingScrollView();
     if (!scrollView)
         return;
     if (notification.sender != static_cast<const void*>(static_cast<const QWidget*>(scrollView->viewport())))
         return;
     // The viewport's frame over its bounds is the scroll view's magnification.
     const double scale = scrollView->magnification();
-    if (!scaleMatchesCurrentScaleFactor(scale))
-        setScaleFactor(scale, true, false);
+    if (!m_view.scaleMatchesCurrentScaleFactor(scale))
+        m_view.setScaleFactor(scale, true, false);
 }
 
 void TDRCanvasBoardLayout::followScale()
@@ -101,11 +104,11 @@ void TDRCanvasBoardLayout::followScale()
     m_view.update();
 }
 
-std::optional<QRectF> TDRThoughtGroupView::editedNoteRect() const
+std::optional<QRectF> TDRCanvasEditSession::editedNoteRect() const
 {
-    if (!holdsIndex(laidOutRects(), m_editedNoteIndex))
+    if (!holdsIndex(m_view.laidOutRects(), m_view.editedNoteIndex()))
         return std::nullopt;
-    return laidOutRects()[size_t(m_editedNoteIndex)];
+    return m_view.laidOutRects()[size_t(m_view.editedNoteIndex())];
 }
 
 } // namespace tdr

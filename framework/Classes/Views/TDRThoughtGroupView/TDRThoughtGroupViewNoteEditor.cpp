@@ -3,6 +3,8 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/qt/TextDocumentUndoManager.h"
 
@@ -14,9 +16,11 @@ void TDRThoughtGroupView::setNoteEditor(TDRNoteEditor* editor)
 {
     QPointer<TDRNoteEditor> previous = m_noteEditor;
     m_noteEditor = editor;
-    watchNoteEditorFrame(previous);
+    m_editSession->watchNoteEditorFrame(previous);
 }
 
+// Builds the hidden editor and its undo manager from the canvas's settings. Construction calls it
+// once; calling it again replaces both (the previous editor of this canvas is deleted).
 void TDRThoughtGroupView::createNoteEditor()
 {
     // The editor's own history is its document's undo stack; the manager offers it as ours.
@@ -25,11 +29,11 @@ void TDRThoughtGroupView::createNoteEditor()
     m_noteUndoManager = std::move(undoManager);
 
     QPointer<TDRNoteEditor> previous = m_noteEditor;
-    delete m_madeNoteEditor.data();
+    delete m_editSession->madeNoteEditor();
     auto* editor = new TDRNoteEditor(QRectF(), true);
-    m_madeNoteEditor = editor;
+    m_editSession->setMadeNoteEditor(editor);
     m_noteEditor = editor;
-    watchNoteEditorFrame(previous);
+    m_editSession->watchNoteEditorFrame(previous);
     if (!m_noteEditor) {
         logger.error(QStringLiteral("Could not initialise note editor"));
         return;
@@ -58,14 +62,26 @@ void TDRThoughtGroupView::createNoteEditor()
     editor->setAutomaticTextReplacementEnabled(m_automaticTextReplacementEnabled);
 }
 
-void TDRThoughtGroupView::releaseNoteEditor()
+void TDRCanvasEditSession::releaseNoteEditor()
 {
+    QObject::disconnect(m_noteEditorFrameWatch);
     // An editor given from outside is its owner's to delete, wherever it stands now.
-    if (m_noteEditor && m_noteEditor != m_madeNoteEditor && m_noteEditor->parent() == this)
-        m_noteEditor->setParent(nullptr);
+    TDRNoteEditor* editor = m_view.noteEditor();
+    if (editor && editor != m_madeNoteEditor && editor->parent() == &m_view)
+        editor->setParent(nullptr);
     delete m_madeNoteEditor.data();
 }
 
+TDRNoteEditor* TDRCanvasEditSession::madeNoteEditor() const { return m_madeNoteEditor; }
+
+void TDRCanvasEditSession::setMadeNoteEditor(TDRNoteEditor* editor) { m_madeNoteEditor = editor; }
+
+bool TDRThoughtGroupView::isNoteEditorPlaced() const { return m_editSession->isNoteEditorPlaced(); }
+
+QRectF TDRThoughtGroupView::noteEditorFrame() const { return m_editSession->noteEditorFrame(); }
+
+// The test whether the editor counts as active: a note is edited, or the window's focus is not on
+// the canvas itself. Made on first use; may be replaced.
 const std::function<bool()>& TDRThoughtGroupView::isNoteEditorEditing()
 {
     if (!m_isNoteEditorEditing) {
@@ -75,7 +91,7 @@ const std::function<bool()>& TDRThoughtGroupView::isNoteEditorEditing()
                 return false;
             if (canvas->m_editedNoteIndex >= 0)
                 return true;
-            const QWidget* window = canvas->hostWindow();
+            const QWidget* window = canvas->frameFollowing().hostWindow();
             const QWidget* focus = window ? window->focusWidget() : nullptr;
             if (focus == canvas->m_noteEditor.data())
                 return true;

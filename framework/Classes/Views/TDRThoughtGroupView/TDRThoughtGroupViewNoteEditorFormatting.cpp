@@ -14,6 +14,8 @@
 
 namespace tdr {
 
+// Changes the alignment of the note being edited, over its whole text (the typing format when it
+// is empty). Nothing without an alignment, an editor or an edit in progress.
 void TDRThoughtGroupView::setNoteEditorAlignment(std::optional<NSTextAlignment> alignment)
 {
     TDRNoteEditor* editor = m_noteEditor;
@@ -27,6 +29,9 @@ void TDRThoughtGroupView::setNoteEditorAlignment(std::optional<NSTextAlignment> 
     cursor.mergeBlockFormat(format);
 }
 
+// Gives the whole text of the note being edited the colour (none takes the colour away) as one
+// step of the editor's own history, and the typing format too, so the next characters typed carry
+// it. Nothing without an editor or an edit in progress.
 void TDRThoughtGroupView::setNoteEditorTextColor(const std::optional<Color>& color)
 {
     TDRNoteEditor* editor = m_noteEditor;

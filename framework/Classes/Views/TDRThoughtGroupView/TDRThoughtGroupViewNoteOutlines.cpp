@@ -5,6 +5,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Platform/GraphicsContext.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
@@ -67,7 +68,7 @@ TDRCanvasNoteDrawing::BorderInfo TDRCanvasNoteDrawing::rectWithBorderInfo(qint64
 TDRCanvasNoteDrawing::SupplementaryOuterColors TDRCanvasNoteDrawing::supplementaryOuterColorsForNotesInfo(bool isPrinting)
 {
     // A canvas that is a window of its own counts as in one while it is shown.
-    QWidget* window = m_view.hostWindow();
+    QWidget* window = m_view.frameFollowing().hostWindow();
     if (!window && m_view.isVisible())
         window = m_view.window();
     const TDRCanvasRenderer& renderer = m_view.renderer();

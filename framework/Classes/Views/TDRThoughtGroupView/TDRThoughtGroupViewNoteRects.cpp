@@ -4,6 +4,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
@@ -239,11 +240,11 @@ bool TDRThoughtGroupView::borderTypeRequiresShapeXPadding(NoteBorderStyle border
     return borderType == NoteBorderStyle::jagged || borderType == NoteBorderStyle::cloud;
 }
 
-QRectF TDRThoughtGroupView::noteEditorFrame() const
+QRectF TDRCanvasEditSession::noteEditorFrame() const
 {
     // In board points, as the canvas placed it (or its widget geometry over the zoom, when moved
     // as a widget).
-    return m_noteEditor ? m_noteEditor->frame() : QRectF();
+    return m_view.noteEditor() ? m_view.noteEditor()->frame() : QRectF();
 }
 
 } // namespace tdr

@@ -1,8 +1,21 @@
-// What assigning each property of the canvas does beyond storing it.
+// What assigning each property of the canvas does beyond storing it. The header gives each
+// property a line; the longer rules are here, by their setters, or with the collaborator that
+// owns the behaviour (TDRCanvas<Concern>.h).
+//
+// Stored-only properties with a rule of their own:
+// - textDetailScale: the board is shown at this many pixels per point (a thumbnail of a large
+//   board): text whose lines would stand less than a pixel high there is neither measured nor
+//   shaped; its height is estimated from its characters and it is drawn as a bar of its colour
+//   (TextEstimate.h, TDRThoughtGroupViewTextBars.cpp), and note outlines whose corners are below
+//   half a pixel are drawn as rectangles. None, the default, lays out and draws everything
+//   exactly. Takes effect at the next layout.
+// - isNoteEditorEditing: the test whether the editor counts as active (TDRThoughtGroupViewNoteEditor.cpp).
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/NotificationPanel/qt/MQNotificationPanel.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasKeyboardMoves.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
@@ -18,11 +31,14 @@ const QString printHeaderAndFooterKey = QStringLiteral("NSPrintHeaderAndFooter")
 
 } // namespace
 
-bool TDRThoughtGroupView::isNoteEditorPlaced() const
+bool TDRCanvasEditSession::isNoteEditorPlaced() const
 {
-    return m_noteEditor && m_noteEditor->parentWidget() == this && !m_noteEditor->isHidden();
+    const TDRNoteEditor* editor = m_view.noteEditor();
+    return editor && editor->parentWidget() == &m_view && !editor->isHidden();
 }
 
+// Ends an edit under way, its text written back, by giving the canvas the focus; when the focus
+// cannot move (an inactive window) the edit ends all the same. Nothing without an edit.
 void TDRThoughtGroupView::endEditingByTakingFocus()
 {
     // The editor losing the focus ends and commits the edit; a window that is not active moves no
@@ -50,6 +66,7 @@ void TDRThoughtGroupView::setUsesDashesForLinesWithoutArrows(bool uses)
     agnosticNeedsDisplay(this);
 }
 
+// A change posts editedNoteDidChangeNotification before it is stored, except on a static preview.
 void TDRThoughtGroupView::setEditedNoteIndex(qint64 index)
 {
     // Observers hear of the change while the old index is still in place.
@@ -79,6 +96,8 @@ void TDRThoughtGroupView::setPrintsHeaderAndFooter(bool prints)
     UserDefaults::standardUserDefaults().setValue(QVariant(prints), printHeaderAndFooterKey);
 }
 
+// Held strongly. Setting a delegate forwards every selection change to it (one forwarding per
+// canvas, whatever was set before) and reloads; no delegate installs nothing and does not reload.
 void TDRThoughtGroupView::setDelegate(std::shared_ptr<TDRThoughtGroupViewDelegate> delegate)
 {
     m_delegate = std::move(delegate);
@@ -111,6 +130,8 @@ void TDRThoughtGroupView::setUsesRightToLeftTextDirection(bool uses)
     reloadData();
 }
 
+// Movement mode. A real change on an editable canvas shows the mode panel and posts
+// didChangeArrowKeysBehaviorNotification; a locked board stays out of it silently.
 void TDRThoughtGroupView::setArrowKeysMoveNotes(bool moves)
 {
     if (!m_isEditable) {
@@ -122,7 +143,7 @@ void TDRThoughtGroupView::setArrowKeysMoveNotes(bool moves)
     m_arrowKeysMoveNotes = moves;
     if (!changed)
         return;
-    m_keyboardMoves->showMovementModeNotificationPane(hostWindow(), MQNotificationPanelVerticalAlignment::topCenter);
+    m_keyboardMoves->showMovementModeNotificationPane(m_frameFollowing->hostWindow(), MQNotificationPanelVerticalAlignment::topCenter);
     post(didChangeArrowKeysBehaviorNotification);
 }
 

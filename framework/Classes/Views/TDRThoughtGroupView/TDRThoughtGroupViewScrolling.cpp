@@ -14,6 +14,7 @@ namespace tdr {
 
 using canvasindexes::holdsIndex;
 
+// Scrolls the note into view only when it lies wholly outside the visible area.
 void TDRThoughtGroupView::scrollNoteAtIndexToVisibleIfNeeded(qint64 index)
 {
     if (!holdsIndex(laidOutRects(), index))
@@ -23,6 +24,8 @@ void TDRThoughtGroupView::scrollNoteAtIndexToVisibleIfNeeded(qint64 index)
         scrollNoteAtIndexToVisible(index);
 }
 
+// Scrolls the enclosing scroll view so the note's laid-out rectangle shows; nothing for an index
+// that names no note or outside a scroll view.
 void TDRThoughtGroupView::scrollNoteAtIndexToVisible(qint64 index)
 {
     if (index < 0 || index >= numberOfNotes() || quint64(index) >= laidOutRects().size())
@@ -30,6 +33,9 @@ void TDRThoughtGroupView::scrollNoteAtIndexToVisible(qint64 index)
     scrollRectToVisible(laidOutRects()[size_t(index)]);
 }
 
+// The viewport in board points, with visibleRect(): scrolls the least that shows the rectangle
+// (answers whether anything moved), or (scrollPoint) puts the point at the visible area's top
+// left, as far as the board reaches. Nothing outside a scroll view.
 bool TDRThoughtGroupView::scrollRectToVisible(const QRectF& rect)
 {
     MQDraggableScrollView* scrollView = enclosingScrollView();

@@ -32,6 +32,7 @@ bool sameRect(const QRectF& a, const QRectF& b)
 
 } // namespace
 
+// The layout's rule for a note by kind over its stored position and width, measured exactly.
 QRectF TDRThoughtGroupView::storedRectOfNoteAtIndex(qint64 index) const
 {
     if (!m_dataSource || index < 0 || index >= numberOfNotes())

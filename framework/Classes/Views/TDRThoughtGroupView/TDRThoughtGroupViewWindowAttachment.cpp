@@ -2,25 +2,27 @@
 // frame watching and the registration for the viewport's bounds changes follow the scroll
 // viewport the canvas is now in. (Its window's activation is heard by the canvas's event filter,
 // TDRThoughtGroupViewConstruction.cpp.)
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
 namespace tdr {
 
-void TDRThoughtGroupView::viewDidMoveToParent(QWidget* parent)
+void TDRCanvasFrameFollowing::viewDidMoveToParent(QWidget* parent)
 {
     // Qt names the new parent only after the move, so an edit ends here rather than before it;
     // a canvas only taken out of its parent keeps its edit.
-    if (parent && isNoteEditorPlaced())
-        endEditingByTakingFocus();
+    if (parent && m_view.editSession().isNoteEditorPlaced())
+        m_view.endEditingByTakingFocus();
     viewDidMoveToSuperview();
 }
 
-void TDRThoughtGroupView::viewDidMoveToSuperview()
+void TDRCanvasFrameFollowing::viewDidMoveToSuperview()
 {
-    MQDraggableScrollView* scrollView = enclosingScrollView();
-    QWidget* clipView = scrollView ? parentWidget() : nullptr;
+    MQDraggableScrollView* scrollView = m_view.enclosingScrollView();
+    QWidget* clipView = scrollView ? m_view.parentWidget() : nullptr;
     if (m_watchedClipView && m_watchedClipView != clipView && m_frameDidChangeObserver)
         m_watchedClipView->removeEventFilter(m_frameDidChangeObserver);
     m_watchedClipView = clipView;
@@ -33,12 +35,12 @@ void TDRThoughtGroupView::viewDidMoveToSuperview()
         return;
     // The canvas shows itself at its own scale, so that is the new scroll view's magnification
     // (said before the canvas listens: it is no outside change).
-    scrollView->setMagnification(m_scaleFactor);
+    scrollView->setMagnification(m_view.scaleFactor());
     m_clipViewBoundsDidChangeObserver = NotificationCenter::defaultCenter().observe(
         MQDraggableScrollView::viewBoundsDidChangeNotification, static_cast<const void*>(clipView),
-        [canvas = QPointer<TDRThoughtGroupView>(this)](const Notification& notification) {
+        [canvas = QPointer<TDRThoughtGroupView>(&m_view)](const Notification& notification) {
             if (canvas)
-                canvas->clipViewBoundsDidChange(notification);
+                canvas->frameFollowing().clipViewBoundsDidChange(notification);
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasWindowTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,25 @@ TEST(ThoughtGroupViewWindowAttachment, OnlyItsOwnWindowsActivationRedrawsTheCanv
     EXPECT_EQ(paintsAfter(neutral), 0);
     EXPECT_GE(paintsAfter(second), 1);
     EXPECT_GE(paintsAfter(neutral), 1);
+}
+
+// The window answers follow the canvas's window, and a canvas that is a window of its own has none.
+TEST(ThoughtGroupViewWindowAttachment, TheHostWindowFollowsTheCanvasBetweenWindows)
+{
+    QWidget first;
+    QWidget second;
+    View loose(QRectF(0, 0, 100, 100));
+    EXPECT_EQ(loose.frameFollowing().hostWindow(), nullptr);
+    EXPECT_FALSE(loose.windowSavedFrame().has_value());
+
+    auto* canvas = new View(QRectF(0, 0, 100, 100), &first);
+    EXPECT_EQ(canvas->frameFollowing().hostWindow(), &first);
+    EXPECT_TRUE(canvas->windowSavedFrame().has_value());
+    canvas->setParent(&second);
+    EXPECT_EQ(canvas->frameFollowing().hostWindow(), &second);
+    canvas->setParent(nullptr);
+    EXPECT_EQ(canvas->frameFollowing().hostWindow(), nullptr);
+    delete canvas;
 }
 
 } // namespace
