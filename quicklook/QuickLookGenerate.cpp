@@ -37,7 +37,7 @@ void serve(QLRequest* request, const char* url, const RequestCalls& calls, bool 
 {
     runOnQuickLookServingThread([&] {
         const QSizeF thumbnailBound(bound.width, bound.height);
-        const std::unique_ptr<QLThoughtGroupViewController> controller = QLThoughtGroupViewController::initWithURL(
+        std::unique_ptr<QLThoughtGroupViewController> controller = QLThoughtGroupViewController::initWithURL(
             pathOf(url), thumbnail ? std::optional<QSizeF>(thumbnailBound) : std::nullopt);
         requestDidReadDocument(request, controller->didReadDocument(), controller->readFailure().toUtf8().constData());
         const QSizeF size = thumbnail ? controller->thumbnailSize() : controller->previewSize();
@@ -61,6 +61,8 @@ void serve(QLRequest* request, const char* url, const RequestCalls& calls, bool 
             requestDidDraw(request);
         }
         calls.flushContext(request, context);
+        if (leavesBoardsToProcessExit())
+            static_cast<void>(controller.release()); // taken back with the process (QuickLookService.h)
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -74,7 +75,19 @@ private:
     QApplication* m_application = nullptr;
 };
 
+std::atomic<bool> boardsLeftToProcessExit = false;
+
 } // namespace
+
+void setLeavesBoardsToProcessExit(bool leaves)
+{
+    boardsLeftToProcessExit = leaves;
+}
+
+bool leavesBoardsToProcessExit()
+{
+    return boardsLeftToProcessExit;
+}
 
 bool runOnQuickLookServingThread(const std::function<void()>& work)
 {

@@ -11,4 +11,10 @@ namespace tdr {
 // Runs `work` on the serving thread and waits for it; false when it could not run.
 bool runOnQuickLookServingThread(const std::function<void()>& work);
 
+// A command that makes one picture and ends (the thumbnailer) leaves each request's board to the
+// end of the process rather than taking it apart note by note: the system takes its memory back
+// at once. The module, in any other host, frees each board as its request ends.
+void setLeavesBoardsToProcessExit(bool leaves);
+bool leavesBoardsToProcessExit();
+
 } // namespace tdr

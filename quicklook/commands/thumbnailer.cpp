@@ -2,6 +2,7 @@
 // PNG of the board whose longer side is at most SIZE pixels (never more than one pixel per point),
 // or nothing, with an exit code of its own for each kind of failure (CommandSupport.h).
 #include "CommandSupport.h"
+#include "QuickLookService.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
         return usage(line);
     const QString output = QString::fromLocal8Bit(argv[4]);
     const std::unique_ptr<QApplication> application = startOffscreenApplication(argv, output);
+    // One picture, then the process ends: its board is not taken apart first.
+    tdr::setLeavesBoardsToProcessExit(true);
     return producePicture(QLRequestKindThumbnail, QLRequestOutputBitmap, CGSize{double(size), double(size)},
                           QString::fromLocal8Bit(argv[3]), output);
 }
