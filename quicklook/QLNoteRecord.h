@@ -5,6 +5,7 @@
 #include "Classes/Models/TDRNote.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tdr {
@@ -29,6 +30,7 @@ struct QLNoteRecord {
     std::optional<Color> fillColor;
     IndexSet connectedNoteIDs;
     IndexSet pointsToNoteIDs;
+    // Until the note's display string is made from them.
     std::optional<QString> string;
     std::optional<std::vector<TDRNote::AttributeRun>> runs;
     TDRNote::DisplayStyle style;
@@ -51,6 +53,10 @@ public:
     const QLNoteRecord& operator[](size_t index) const
     {
         return index < m_shapes.size ? m_shapes[index] : m_notes[index - m_shapes.size];
+    }
+    QLNoteRecord& operator[](size_t index)
+    {
+        return const_cast<QLNoteRecord&>(std::as_const(*this)[index]);
     }
 
 private:
