@@ -16,25 +16,8 @@
 // Tiling, NoteRects, GeometryQueries, BackgroundShapes, DrawNote, ConnectionLabels, Construction,
 // …); the blocks below name the file that holds their members.
 // Collaborators the canvas owns hold a concern's state and code behind their own header
-// (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor): TDRCanvasZoom
-// (zoom, pinch and wheel), TDRCanvasSlideShow (random notes, the slide show), TDRCanvasAccessibility
-// (the elements assistive software sees), TDRCanvasHover (hover, cursor, tracking areas, tool tips),
-// TDRCanvasDragAndDrop (drag source, drop target), TDRCanvasSelection (selection changes, click
-// selection, the marquee), TDRCanvasEditSession (starting, font steps and ending an edit in place),
-// TDRCanvasKeyboardMoves (arrow keys, moves of the selection, the movement-mode panel),
-// TDRCanvasRenderer (the drawing pass, what it draws for, shadows, connections and their labels,
-// the pass's memo, the pattern background and phase), TDRCanvasNoteDrawing (one note: its outline,
-// the colours behind and on it, its text and text bars),
-// TDRCanvasResizing (the interactive resize by a handle, the double click), TDRCanvasMousePress
-// (the press of the left button under way, other buttons' presses, the contextual menu),
-// TDRCanvasKeyboard (the keys, the key table, the keyboard commands, menu validation),
-// TDRCanvasBoardLayout (note rectangles, tiling, the layout that waits, measuring through the
-// height memo, reload batches), TDRCanvasNoteIndexes (the spatial and connection indexes over the
-// rectangles, the rectangle questions), TDRCanvasBackgroundShapes (the shape cache, the shapes'
-// drawing order, stuck items, shape info), TDRCanvasAutoFit (auto-fit, its measures and
-// predicates), TDRCanvasHitTesting (hit tests of notes, handles and connections),
-// TDRCanvasNoteOrders (orders by direction, nearness, clusters),
-// TDRCanvasFrameFollowing (the frame and viewport watch, the frame follow-up, window attachment).
+// (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor named for the
+// concern); docs/ARCHITECTURE.md's map says what each owns.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingOptions.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
@@ -633,14 +616,8 @@ public:
     };
     // The connection whose line or label is under the point; see TDRCanvasHitTesting::indexesOfNotes.
     ConnectionHit indexesOfNotes(QPointF point, ConnectionElement element) const;
-    ConnectionHit indexesOfNotesForConnectingLineClicked(QPointF point) const
-    {
-        return indexesOfNotes(point, ConnectionElement::line);
-    }
-    ConnectionHit indexesOfNotesForLabel(QPointF point) const
-    {
-        return indexesOfNotes(point, ConnectionElement::label);
-    }
+    ConnectionHit indexesOfNotesForConnectingLineClicked(QPointF point) const { return indexesOfNotes(point, ConnectionElement::line); }
+    ConnectionHit indexesOfNotesForLabel(QPointF point) const { return indexesOfNotes(point, ConnectionElement::label); }
     // ---- Auto-fit (TDRCanvasAutoFit.h, forwarded) --------------------------------------------------
 
     // Auto-fit's own code, its measures and its predicates.
@@ -702,10 +679,7 @@ public:
     std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x, double top, double bottom) const override;
     void reloadData() override;
     IndexSet usedUniqueIDs() const override;
-    void setUsedUniqueIDsProvider(std::function<IndexSet()> provider) override
-    {
-        m_usedUniqueIDsProvider = std::move(provider);
-    }
+    void setUsedUniqueIDsProvider(std::function<IndexSet()> provider) override { m_usedUniqueIDsProvider = std::move(provider); }
     QRectF visibleRect() const override;
     std::optional<QString> windowSavedFrame() const override;
     bool windowIsFullScreen() const override;
@@ -824,11 +798,8 @@ public:
         friend bool operator==(const BackgroundShapeInfo&, const BackgroundShapeInfo&) = default;
     };
 
-    // One answer per index, in order. A shape, or an index without a laid-out rectangle, has
-    // (empty, false). Otherwise the shapes, in ascending index order, whose rectangles contain or
-    // overlap the note's, up to and including the first one the delegate fades. The shapes come
-    // from the canvas's shape cache, found on first use and dropped by every reload and at the end
-    // of every drawing pass (TDRThoughtGroupViewBackgroundShapes.cpp).
+    // One answer per index: a text or picture note's shapes (ascending) that contain or overlap it, up
+    // to the first faded one; (empty, false) for a shape or an index without a laid-out rectangle.
     std::vector<BackgroundShapeInfo> backgroundShapeInfo(const std::vector<qint64>& indexes) const;
 
     // What a print, a PDF or a board image has to show; see TDRCanvasRenderer::printingRect.
@@ -944,6 +915,8 @@ private:
 
     static constexpr ChangeStream<bool> isZoomingStream{0};
 
+    // The published properties' storage, and the collaborators (their headers say what each
+    // owns; a friend reaches the canvas's own settings and frame).
     bool m_isStaticPreview = false;
     QUuid m_id = QUuid::createUuid();
     bool m_allowsRichTextFormatting = true;
@@ -963,10 +936,8 @@ private:
     bool m_printsBackground = false;
     bool m_printIgnoresFading = true;
     bool m_printAutoFitsToOnePage = true;
-    // Background shapes: the shape cache and the queries over it; reaches the pass's memo.
     friend class TDRCanvasBackgroundShapes;
     std::unique_ptr<TDRCanvasBackgroundShapes> m_backgroundShapes;
-    // Auto-fit: measures through the layout's memo and reaches the layout follow-up.
     friend class TDRCanvasAutoFit;
     std::unique_ptr<TDRCanvasAutoFit> m_autoFit;
     std::unique_ptr<TDRCanvasHitTesting> m_hitTesting;
@@ -978,7 +949,6 @@ private:
     Color m_backgroundColor;
     qint64 m_editedNoteIndex = -1;
     bool m_isEditable = true;
-    // The resize gesture under way and the double click.
     std::unique_ptr<TDRCanvasResizing> m_resizing;
     std::shared_ptr<TDRThoughtGroupViewDelegate> m_delegate;
     std::shared_ptr<TDRThoughtGroupViewDataSource> m_dataSource;
@@ -1004,57 +974,36 @@ private:
     bool m_isDragScrolling = false;
     bool m_isTiling = false;
     std::function<bool()> m_isNoteEditorEditing;
-    // The layout (rectangles, tiling, the layout that waits, measuring, reload batches) and the
-    // indexes filed over its rectangles; both reach the canvas's settings and its frame.
     friend class TDRCanvasBoardLayout;
     std::unique_ptr<TDRCanvasBoardLayout> m_layout;
     friend class TDRCanvasNoteIndexes;
     std::unique_ptr<TDRCanvasNoteIndexes> m_noteIndexes;
     qint64 m_mouseOverIndex = -1;
     double m_scaleFactor = 1.0;
-    // An edit in place: its start, font steps and end; it reaches the editor's placement and the
-    // layout follow-up of a note widened for its edit.
     friend class TDRCanvasEditSession;
     std::unique_ptr<TDRCanvasEditSession> m_editSession;
-    // Drag source and drop target.
     std::unique_ptr<TDRCanvasDragAndDrop> m_dragAndDrop;
     // The frame follow-up: its filter and viewport watch go first at teardown.
     std::unique_ptr<TDRCanvasFrameFollowing> m_frameFollowing;
-    // Zoom: stores the scale and reaches the frame and layout follow-up that come with it.
     friend class TDRCanvasZoom;
     std::unique_ptr<TDRCanvasZoom> m_zoom;
     std::unique_ptr<TDRCanvasSlideShow> m_slideShow;
     std::unique_ptr<TDRCanvasAccessibility> m_accessibility;
     bool m_showsNoteBoundariesOnMouseOver = true;
-    // Hover, cursor, tracking areas and tool tips.
     std::unique_ptr<TDRCanvasHover> m_hover;
     bool m_connectionsPointToEdges = false;
-
-    // Board drawing: the pass, shadows, connections, the pass's memo and the pattern background;
-    // reaches the drawing settings and the shape cache.
     friend class TDRCanvasRenderer;
     std::unique_ptr<TDRCanvasRenderer> m_renderer;
-    // One note's drawing, outline and colours; reaches the drawing settings and the shapes behind.
     friend class TDRCanvasNoteDrawing;
     std::unique_ptr<TDRCanvasNoteDrawing> m_noteDrawing;
-
     QRectF m_boardFrame;
-    // Selection, the marquee and the forwarding of selection changes to the delegate.
     std::unique_ptr<TDRCanvasSelection> m_selection;
     std::function<IndexSet()> m_usedUniqueIDsProvider;
     std::shared_ptr<UndoManager> m_undoManager;
-
-    // The mouse buttons: the press under way, other buttons' presses and the contextual menu,
-    // which it shows through popUpContextMenu.
     friend class TDRCanvasMousePress;
     std::unique_ptr<TDRCanvasMousePress> m_mousePress;
-
-    // Arrow keys and the movement-mode panel; reads the board frame as it stands.
     friend class TDRCanvasKeyboardMoves;
     std::unique_ptr<TDRCanvasKeyboardMoves> m_keyboardMoves;
-
-    // The keyboard and menu validation; Tab without a delegate moves the focus on, and the page
-    // keys read the board frame as it stands.
     friend class TDRCanvasKeyboard;
     std::unique_ptr<TDRCanvasKeyboard> m_keyboard;
 };
