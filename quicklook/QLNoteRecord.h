@@ -5,7 +5,6 @@
 #include "Classes/Models/TDRNote.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace tdr {
@@ -30,7 +29,6 @@ struct QLNoteRecord {
     std::optional<Color> fillColor;
     IndexSet connectedNoteIDs;
     IndexSet pointsToNoteIDs;
-    // Until the note's display string is made from them.
     std::optional<QString> string;
     std::optional<std::vector<TDRNote::AttributeRun>> runs;
     TDRNote::DisplayStyle style;
@@ -53,10 +51,6 @@ public:
     const QLNoteRecord& operator[](size_t index) const
     {
         return index < m_shapes.size ? m_shapes[index] : m_notes[index - m_shapes.size];
-    }
-    QLNoteRecord& operator[](size_t index)
-    {
-        return const_cast<QLNoteRecord&>(std::as_const(*this)[index]);
     }
 
 private:

@@ -235,23 +235,20 @@ void QLThoughtGroupViewController::prepareCanvas()
 {
     if (!m_hasDefaultFont)
         m_defaultFont = NSFont::defaultFont();
-    QLNoteRecords& records = *m_records;
+    const QLNoteRecords& records = *m_records;
     m_firstIndexOfID.reserve(qsizetype(records.size()));
     for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
         m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
     m_connectedIndexes.reserve(records.size());
     m_displayStrings.reserve(records.size());
     for (size_t index = 0; index < records.size(); ++index) {
-        QLNoteRecord& note = records[index];
+        const QLNoteRecord& note = records[index];
         m_connectedIndexes.push_back(indexesOfConnectedNotes(note));
         // As a note gives it: nothing for no text or an empty one.
         m_displayStrings.push_back(note.string && !note.string->isEmpty()
                                        ? TDRNote::displayString(*note.string, note.runs, note.style, m_defaultFont,
                                                                 m_defaultTextColor, m_usesRightToLeftTextDirection)
                                        : AttributedString());
-        // Laying the board out can take their room.
-        note.string.reset();
-        note.runs.reset();
     }
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     canvas.setDefaultNoteAttributes(attributes(m_defaultFont));
