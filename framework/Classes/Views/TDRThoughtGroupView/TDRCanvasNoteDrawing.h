@@ -9,6 +9,7 @@
 #include "Protocols/TDRTGVConstants.h"
 
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 #include <vector>
@@ -134,6 +135,24 @@ public:
     // text colour of its own.
     AttributedString attributedStringWithAdjustedForegroundColorForNote(qint64 index, bool hasBackgroundShapes,
                                                                        const NoteBackgroundColourInfo& info);
+
+    // The rich text the note drawing shows in note `index`, and the ink of its bar when it is drawn
+    // as one; the same for the printing's look ahead.
+    struct ShownText {
+        AttributedString text;
+        std::optional<double> barInk;
+    };
+    ShownText shownRichText(qint64 index, bool hasBackgroundShapes, const NoteBackgroundColourInfo& info);
+
+    // The texts a print of the board area `area` lays out in text notes, each with the size of the
+    // rectangle it is laid out in, for laying them out ahead: those of every text note near the
+    // area (more than are drawn), none for a plain-text board or one drawn as text bars.
+    struct PrintedText {
+        AttributedString text;
+        QSizeF size;
+        bool compatibility = false; // the typesetter behaviour it is laid out with
+    };
+    std::vector<PrintedText> printedTextsNear(const QRectF& area);
 
     // Draws the text in `rect` with this thread's note-text system, switching its line-height
     // policy only when `useStringDrawingCompatibility` asks for the other one.

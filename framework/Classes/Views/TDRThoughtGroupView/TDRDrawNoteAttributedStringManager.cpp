@@ -1,10 +1,10 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
 #include "Platform/AttributedStringConversion.h"
 #include "Platform/GraphicsContext.h"
 
 #include <QCoreApplication>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -14,21 +14,6 @@
 namespace tdr {
 
 namespace {
-
-// The part of the painter's plane that can show, in its coordinates: what its clip and the
-// device's own clip (a widget's area to repaint) leave; none when nothing but the device limits it.
-std::optional<QRectF> shownArea(const QPainter& painter)
-{
-    std::optional<QRectF> area;
-    const QPaintEngine* engine = painter.paintEngine();
-    bool invertible = false;
-    const QTransform toPainter = painter.deviceTransform().inverted(&invertible);
-    if (engine && invertible && !engine->systemClip().isEmpty())
-        area = toPainter.mapRect(QRectF(engine->systemClip().boundingRect()));
-    if (painter.hasClipping())
-        area = area ? area->intersected(painter.clipBoundingRect()) : painter.clipBoundingRect();
-    return area;
-}
 
 size_t keyOf(const AttributedString& storage, const TextContainer& container)
 {
@@ -101,6 +86,7 @@ void TDRDrawNoteAttributedStringManager::setLineHeightPolicy(LineHeightPolicy po
 
 QSizeF TDRDrawNoteAttributedStringManager::layOut()
 {
+    m_prepared.reset();
     const size_t key = keyOf(m_storage, m_container);
     const auto [first, last] = m_recentByKey.equal_range(key);
     for (auto found = first; found != last; ++found) {
@@ -110,6 +96,14 @@ QSizeF TDRDrawNoteAttributedStringManager::layOut()
             m_recent.splice(m_recent.begin(), m_recent, found->second);
             m_current = &m_recent.front();
             return m_current->size;
+        }
+    }
+
+    if (PreparedNoteTexts* texts = PreparedNoteTexts::current()) {
+        m_prepared = texts->take(m_storage, m_container);
+        if (m_prepared) {
+            m_current = nullptr;
+            return m_prepared->size;
         }
     }
 
@@ -160,7 +154,11 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
-    if (!painter || !m_current)
+    if (m_prepared) {
+        drawPreparedText(*painter, *m_prepared, origin);
+        return;
+    }
+    if (!m_current)
         return;
     // The pen and transform are set back by hand rather than by saving and restoring the painter:
     // a print engine writes out its whole state at every save and restore. Drawing lines leaves
@@ -175,7 +173,7 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
         painter->setWorldTransform(QTransform(transform).translate(origin.x(), origin.y()).scale(1 / scale, 1 / scale));
         // A long text draws the lines that can show, and those next to them (whose accents may
         // reach into view), not every line on every repaint.
-        const std::optional<QRectF> shown = shownArea(*painter);
+        const std::optional<QRectF> shown = visibleTextArea(*painter);
         for (int index = 0; index < m_current->linesThatFit[paragraph]; ++index) {
             const QTextLine line = layout.lineAt(index);
             if (shown) {

@@ -6,6 +6,8 @@
 //
 // The last 512 layouts are kept by text, size and line-height policy, so drawing the same notes
 // again (a scroll, a zoom, a redraw around an edit) neither lays out nor shapes their text again.
+// A text another thread laid out ahead for this one (PreparedNoteTexts::current()) is drawn from
+// its glyph runs instead.
 //
 // One per thread (the note-style previews and the thumbnailer draw off the main thread), made on
 // first use there. The line-height policy is changed only when a client asks for the other one,
@@ -24,6 +26,8 @@
 class QTextLayout;
 
 namespace tdr {
+
+struct PreparedText;
 
 class TDRDrawNoteAttributedStringManager {
 public:
@@ -83,6 +87,8 @@ private:
     std::list<LaidOutText> m_recent; // the most recent first
     std::unordered_multimap<size_t, std::list<LaidOutText>::iterator> m_recentByKey;
     const LaidOutText* m_current = nullptr; // what drawGlyphs draws
+    // Or this, when the text was laid out ahead (TDRPreparedNoteTexts.h).
+    std::shared_ptr<const PreparedText> m_prepared;
 };
 
 } // namespace tdr

@@ -219,13 +219,7 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
         const QRectF textArea = view.textRect(noteRect);
         if (view.m_isRichText) {
             const bool compatibility = view.m_uses10_2CompatibilityTypesetterBehavior;
-            // Text too small to read shows as a bar in its colour: it is not recoloured for that.
-            const AttributedString stored = renderer.textDetailScale() && view.m_dataSource
-                ? view.m_dataSource->attributedStringValueForNoteAtIndex(view, index)
-                : AttributedString();
-            const std::optional<double> ink = textInkBelowAPixel(stored, compatibility);
-            const AttributedString text =
-                ink ? stored : withFormattedLinks(attributedStringWithAdjustedForegroundColorForNote(index, hasShapes, colourInfo));
+            const auto [text, ink] = shownRichText(index, hasShapes, colourInfo);
             if (faded) {
                 painter->save();
                 painter->setClipRect(textArea, Qt::IntersectClip);
@@ -360,6 +354,43 @@ void TDRCanvasNoteDrawing::drawShapeHelpText(const QRectF& noteRect, const Color
             drawNoteUsingCustomLayoutManager(text, rect, m_view.m_uses10_2CompatibilityTypesetterBehavior);
         return;
     }
+}
+
+TDRCanvasNoteDrawing::ShownText TDRCanvasNoteDrawing::shownRichText(qint64 index, bool hasBackgroundShapes,
+                                                                   const NoteBackgroundColourInfo& info)
+{
+    const bool compatibility = m_view.m_uses10_2CompatibilityTypesetterBehavior;
+    // Text too small to read shows as a bar in its colour: it is not recoloured for that.
+    const AttributedString stored = m_view.m_renderer->textDetailScale() && m_view.m_dataSource
+        ? m_view.m_dataSource->attributedStringValueForNoteAtIndex(m_view, index)
+        : AttributedString();
+    if (const std::optional<double> ink = textInkBelowAPixel(stored, compatibility))
+        return ShownText{stored, ink};
+    return ShownText{withFormattedLinks(attributedStringWithAdjustedForegroundColorForNote(index, hasBackgroundShapes, info)),
+                     std::nullopt};
+}
+
+std::vector<TDRCanvasNoteDrawing::PrintedText> TDRCanvasNoteDrawing::printedTextsNear(const QRectF& area)
+{
+    TDRThoughtGroupView& view = m_view;
+    std::vector<PrintedText> texts;
+    if (!view.m_isRichText || view.m_renderer->textDetailScale())
+        return texts;
+    TDRCanvasRenderer::PassScope pass(*view.m_renderer);
+    // As the notes pass asks: the colour behind a note under the order of every shape.
+    const std::optional<std::vector<qint64>> shapesOrder =
+        view.backgroundShapeIndexesInDrawingOrderInfo(view.backgroundShapes().backgroundShapeIndexes()).indexesInDrawingOrder;
+    for (const qint64 index : view.indexesOfItems(area, NoteType::text)) {
+        if (!holdsIndex(view.laidOutRects(), index) || view.noteType(index) != NoteType::text)
+            continue;
+        const bool hasShapes = !view.backgroundShapes().backgroundShapeInfoForNote(index).indexesOfBackgroundShapes.isEmpty();
+        ShownText shown = shownRichText(index, hasShapes, backgroundColorInfo(index, shapesOrder));
+        if (shown.barInk || textInkBelowAPixel(shown.text, view.m_uses10_2CompatibilityTypesetterBehavior))
+            continue;
+        texts.push_back(PrintedText{std::move(shown.text), view.textRect(view.laidOutRects()[size_t(index)]).size(),
+                                    view.m_uses10_2CompatibilityTypesetterBehavior});
+    }
+    return texts;
 }
 
 AttributedString TDRCanvasNoteDrawing::attributedStringWithAdjustedForegroundColorForNote(

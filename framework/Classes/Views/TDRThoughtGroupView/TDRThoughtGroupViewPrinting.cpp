@@ -1,6 +1,8 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewPrinting.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/ColorUtilities.h"
@@ -13,6 +15,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <map>
 
 namespace tdr {
 
@@ -41,10 +44,21 @@ QRectF scaled(const QRectF& rect, double scale)
 
 } // namespace
 
+struct TDRThoughtGroupViewPrinting::PageTexts {
+    explicit PageTexts(TDRCanvasRenderer& renderer) : pass(renderer) {}
+    // One pass for the whole loop: what lies behind each note is worked out once, for looking
+    // ahead and drawing alike.
+    TDRCanvasRenderer::PassScope pass;
+    PreparedNoteTexts texts;
+    std::map<qint64, int> groups; // by page
+};
+
 TDRThoughtGroupViewPrinting::TDRThoughtGroupViewPrinting(std::shared_ptr<TDRThoughtGroupView> canvas)
     : m_canvas(std::move(canvas))
 {
 }
+
+TDRThoughtGroupViewPrinting::~TDRThoughtGroupViewPrinting() = default;
 
 QRectF TDRThoughtGroupViewPrinting::printingRectInFrame()
 {
@@ -65,6 +79,7 @@ void TDRThoughtGroupViewPrinting::beginPageLoop()
 
 void TDRThoughtGroupViewPrinting::endPageLoop()
 {
+    m_pageTexts.reset();
     m_inPageLoop = false;
     m_pageLoopPrintingRect.reset();
 }
@@ -200,15 +215,50 @@ QRectF TDRThoughtGroupViewPrinting::printJobPageRect(const QRectF& rect)
     return scaled(rect, 1.0 / scale);
 }
 
+void TDRThoughtGroupViewPrinting::prepareTexts(qint64 page)
+{
+    if (m_pageTexts->groups.contains(page))
+        return;
+    // Notes whose outline or shadow reaches into the page draw their text too.
+    const QRectF area = printJobPageRect(rectForPage(page)).adjusted(-40, -40, 40, 40);
+    std::vector<PreparedTextRequest> requests;
+    for (TDRCanvasNoteDrawing::PrintedText& text : m_canvas->noteDrawing().printedTextsNear(area)) {
+        const TextContainer container{.width = text.size.width(),
+                                      .height = text.size.height(),
+                                      .lineFragmentPadding = 0,
+                                      .lineHeightPolicy = lineHeightPolicy(text.compatibility)};
+        requests.push_back(PreparedTextRequest{std::move(text.text), container});
+    }
+    m_pageTexts->groups.emplace(page, m_pageTexts->texts.add(std::move(requests)));
+}
+
 void TDRThoughtGroupViewPrinting::drawPrintRect(QPainter& painter, const QRectF& rect)
 {
+    const PrintOperation* operation = PrintOperation::current();
+    const qint64 page = operation ? operation->currentPage() : 0;
+    if (m_inPageLoop && page >= 1) {
+        if (!m_pageTexts)
+            m_pageTexts = std::make_unique<PageTexts>(m_canvas->renderer());
+        prepareTexts(page);
+        if (page < operation->pageCount())
+            prepareTexts(page + 1);
+    }
     const double scale = m_canvas->scaleFactor() > 0 ? m_canvas->scaleFactor() : 1.0;
     const QRectF board(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale);
     painter.save();
     painter.scale(scale, scale);
     painter.translate(-board.topLeft());
-    m_canvas->drawBoard(painter, board, TDRThoughtGroupView::DrawingOptions{TDRThoughtGroupView::DrawingOptions::Output::print});
+    {
+        PreparedNoteTexts::CurrentScope prepared(m_pageTexts ? &m_pageTexts->texts : nullptr);
+        m_canvas->drawBoard(painter, board, TDRThoughtGroupView::DrawingOptions{TDRThoughtGroupView::DrawingOptions::Output::print});
+    }
     painter.restore();
+    if (m_pageTexts) {
+        if (const auto group = m_pageTexts->groups.find(page); group != m_pageTexts->groups.end()) {
+            m_pageTexts->texts.drop(group->second);
+            m_pageTexts->groups.erase(group);
+        }
+    }
 }
 
 } // namespace tdr

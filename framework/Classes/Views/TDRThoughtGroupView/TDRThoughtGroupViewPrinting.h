@@ -13,6 +13,9 @@
 // when it would take more than maximumPageCount pages: a sliver of paper would otherwise make a
 // job of millions of pages. Fitted to one page nothing is cut, so nothing is refused.
 //
+// While a page loop draws a page, the texts of the next page's notes are laid out on free threads
+// (TDRPreparedNoteTexts.h), and those of this page that they have ready are drawn from that.
+//
 // Kept beside the canvas rather than in it, so the canvas's header stays as it is.
 #include "Platform/PrintOperation.h"
 
@@ -31,6 +34,7 @@ public:
     static constexpr qint64 maximumPageCount = 10000;
 
     explicit TDRThoughtGroupViewPrinting(std::shared_ptr<TDRThoughtGroupView> canvas);
+    ~TDRThoughtGroupViewPrinting() override;
 
     const std::shared_ptr<TDRThoughtGroupView>& canvas() const { return m_canvas; }
 
@@ -53,10 +57,14 @@ public:
     QRectF printJobPageRect(const QRectF& rect) override;
 
 private:
+    // The texts of the page being drawn and of the next, laid out ahead on free threads.
+    struct PageTexts;
+    void prepareTexts(qint64 page);
 
     std::shared_ptr<TDRThoughtGroupView> m_canvas;
     std::optional<QRectF> m_pageLoopPrintingRect;
     bool m_inPageLoop = false;
+    std::unique_ptr<PageTexts> m_pageTexts; // while a page loop draws
 };
 
 } // namespace tdr
