@@ -82,6 +82,7 @@ struct Case {
     AttributedString text;
     QSizeF size{160, 400};
     std::optional<QRectF> clip = std::nullopt; // in the page, before the translation
+    LineHeightPolicy policy = LineHeightPolicy::exact;
 };
 
 AttributedString withRuns(const QString& text, const std::vector<std::pair<NSRange, TextAttributes>>& runs,
@@ -103,6 +104,10 @@ std::vector<Case> drawableCases()
     AttributedString aligned = withRuns(QStringLiteral("centred words on a few lines here\nand these on the right side"), {});
     aligned.addAttributes(TextAttributes{.paragraphStyle = centred}, NSRange{0, 34});
     aligned.addAttributes(TextAttributes{.paragraphStyle = right}, NSRange{34, 27});
+    AttributedString indented = withRuns(sentence, {{NSRange{0, 12}, TextAttributes{.underlineStyle = NSUnderlineStyle::single}},
+                                                    {NSRange{50, 12}, TextAttributes{.underlineStyle = NSUnderlineStyle::single}}});
+    indented.addAttributes(TextAttributes{.paragraphStyle = ParagraphStyle{.firstLineHeadIndent = 24, .headIndent = 9.5}},
+                           NSRange{0, sentence.size()});
     const QFont font = pinned(12);
     return {
         {"wrapped plain text", withRuns(sentence, {})},
@@ -124,6 +129,9 @@ std::vector<Case> drawableCases()
                              {NSRange{30, 10}, TextAttributes{.underlineStyle = NSUnderlineStyle::single | NSUnderlineStyle::patternDot}}})},
         {"a fractional size", withRuns(sentence, {{NSRange{10, 10}, TextAttributes{.underlineStyle = NSUnderlineStyle::single}}}, 12.5)},
         {"paragraphs centred and right-aligned", aligned},
+        {"indented lines with underlines", indented},
+        {"lines rounded to whole points", withRuns(sentence, {{NSRange{4, 30}, TextAttributes{.underlineStyle = NSUnderlineStyle::single}}}, 13.25),
+         QSizeF(160, 400), std::nullopt, LineHeightPolicy::wholePoints},
         {"empty paragraphs between lines", withRuns(QStringLiteral("first\n\n\nlast line of the text"), {})},
         {"cut off by the container's height", withRuns(sentence + u' ' + sentence, {}), QSizeF(120, 45)},
         {"partly in view", withRuns(sentence + u' ' + sentence + u' ' + sentence, {}), QSizeF(120, 400),
@@ -149,21 +157,27 @@ QByteArray pageWith(const Case& sample, const std::function<void(QPainter&, QPoi
 QByteArray laidOutHere(const Case& sample)
 {
     TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
-    return pageWith(sample, [&](QPainter& painter, QPointF origin) {
+    const LineHeightPolicy policy = manager.lineHeightPolicy();
+    manager.setLineHeightPolicy(sample.policy);
+    const QByteArray page = pageWith(sample, [&](QPainter& painter, QPointF origin) {
         const GraphicsContext::Scope scope(&painter);
         manager.setContainerSize(sample.size);
         manager.setTextStorage(sample.text);
         manager.layOut();
         manager.drawGlyphs(origin);
     });
+    manager.setLineHeightPolicy(policy);
+    return page;
 }
 
-std::shared_ptr<const PreparedText> preparedElsewhere(const AttributedString& text, const QSizeF& size)
+std::shared_ptr<const PreparedText> preparedElsewhere(const AttributedString& text, const QSizeF& size,
+                                                      LineHeightPolicy policy = LineHeightPolicy::exact)
 {
     std::shared_ptr<const PreparedText> prepared;
     std::thread worker([&] {
         LayoutFormatCache formats;
-        prepared = prepareText(text, TextContainer{.width = size.width(), .height = size.height()}, formats);
+        prepared = prepareText(text, TextContainer{.width = size.width(), .height = size.height(), .lineHeightPolicy = policy},
+                               formats);
     });
     worker.join();
     return prepared;
@@ -173,12 +187,15 @@ TEST(PreparedNoteTexts, APreparedTextDrawsThePageTheDrawingThreadWould)
 {
     for (const Case& sample : drawableCases()) {
         SCOPED_TRACE(sample.name);
-        const std::shared_ptr<const PreparedText> prepared = preparedElsewhere(sample.text, sample.size);
+        const std::shared_ptr<const PreparedText> prepared = preparedElsewhere(sample.text, sample.size, sample.policy);
         ASSERT_TRUE(prepared);
         TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
+        const LineHeightPolicy policy = manager.lineHeightPolicy();
+        manager.setLineHeightPolicy(sample.policy);
         manager.setContainerSize(sample.size);
         manager.setTextStorage(sample.text);
         EXPECT_EQ(prepared->size, manager.layOut());
+        manager.setLineHeightPolicy(policy);
 
         const QByteArray reference = laidOutHere(sample);
         const QByteArray drawn = pageWith(
