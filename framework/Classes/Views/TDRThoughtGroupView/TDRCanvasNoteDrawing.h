@@ -148,6 +148,7 @@ public:
     // rectangle it is laid out in, for laying them out ahead: those of every text note near the
     // area (more than are drawn), none for a plain-text board or one drawn as text bars.
     struct PrintedText {
+        qint64 note = -1;
         AttributedString text;
         QSizeF size;
         bool compatibility = false; // the typesetter behaviour it is laid out with

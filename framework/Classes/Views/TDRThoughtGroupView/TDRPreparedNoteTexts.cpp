@@ -300,11 +300,14 @@ int PreparedNoteTexts::add(std::vector<PreparedTextRequest> requests)
 {
     Group& group = m_groups.emplace_back();
     group.items.reserve(requests.size());
+    group.notes.reserve(requests.size());
     int wanted = 0;
     {
         const std::lock_guard lock(m_shared->mutex);
         for (PreparedTextRequest& request : requests) {
             group.items.emplace(keyOf(request.storage, request.container), m_shared->items.size());
+            if (request.note >= 0)
+                group.notes.emplace(request.note, m_shared->items.size());
             m_shared->items.emplace_back().request = std::move(request);
         }
         // A helper for every 32 texts waiting, as many as the pool gives.
@@ -339,6 +342,16 @@ void PreparedNoteTexts::drop(int group)
         item.result.reset();
     }
     m_groups[size_t(group)].items = {};
+    m_groups[size_t(group)].notes = {};
+}
+
+std::optional<AttributedString> PreparedNoteTexts::textOfNote(qint64 note) const
+{
+    for (const Group& group : m_groups) {
+        if (const auto found = group.notes.find(note); found != group.notes.end())
+            return m_shared->items[found->second].request.storage;
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<const PreparedText> PreparedNoteTexts::take(const AttributedString& storage,

@@ -68,6 +68,7 @@ struct PreparedText {
 struct PreparedTextRequest {
     AttributedString storage;
     TextContainer container;
+    qint64 note = -1; // the note that shows it, if any
 };
 
 // The texts of a sequence of drawings, handed over in groups (a page's notes at a time). Added to,
@@ -89,6 +90,9 @@ public:
     // when it was not asked for, not taken up yet (the caller then lays it out itself, and no
     // helper will) or not drawable from glyph runs.
     std::shared_ptr<const PreparedText> take(const AttributedString& storage, const TextContainer& container);
+    // The text asked for in that note (not dropped), as it was asked for: a drawing that would make
+    // the same text again takes this one, which is also found without comparing.
+    std::optional<AttributedString> textOfNote(qint64 note) const;
 
     // The texts drawing on this thread looks in, if any.
     static PreparedNoteTexts* current();
@@ -108,6 +112,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     struct Group {
         std::unordered_multimap<size_t, size_t> items; // by the hash of their request
+        std::unordered_map<qint64, size_t> notes;      // by the note that shows them
     };
     std::vector<Group> m_groups;
 };

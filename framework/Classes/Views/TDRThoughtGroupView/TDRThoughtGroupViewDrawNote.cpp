@@ -8,6 +8,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/ColorUtilities.h"
@@ -219,7 +220,10 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
         const QRectF textArea = view.textRect(noteRect);
         if (view.m_isRichText) {
             const bool compatibility = view.m_uses10_2CompatibilityTypesetterBehavior;
-            const auto [text, ink] = shownRichText(index, hasShapes, colourInfo);
+            // A print that looked ahead made the same text for this note already.
+            const PreparedNoteTexts* lookedAhead = PreparedNoteTexts::current();
+            const std::optional<AttributedString> made = lookedAhead ? lookedAhead->textOfNote(index) : std::nullopt;
+            const auto [text, ink] = made ? ShownText{*made, std::nullopt} : shownRichText(index, hasShapes, colourInfo);
             if (faded) {
                 painter->save();
                 painter->setClipRect(textArea, Qt::IntersectClip);
@@ -387,7 +391,7 @@ std::vector<TDRCanvasNoteDrawing::PrintedText> TDRCanvasNoteDrawing::printedText
         ShownText shown = shownRichText(index, hasShapes, backgroundColorInfo(index, shapesOrder));
         if (shown.barInk || textInkBelowAPixel(shown.text, view.m_uses10_2CompatibilityTypesetterBehavior))
             continue;
-        texts.push_back(PrintedText{std::move(shown.text), view.textRect(view.laidOutRects()[size_t(index)]).size(),
+        texts.push_back(PrintedText{index, std::move(shown.text), view.textRect(view.laidOutRects()[size_t(index)]).size(),
                                     view.m_uses10_2CompatibilityTypesetterBehavior});
     }
     return texts;

@@ -227,7 +227,7 @@ void TDRThoughtGroupViewPrinting::prepareTexts(qint64 page)
                                       .height = text.size.height(),
                                       .lineFragmentPadding = 0,
                                       .lineHeightPolicy = lineHeightPolicy(text.compatibility)};
-        requests.push_back(PreparedTextRequest{std::move(text.text), container});
+        requests.push_back(PreparedTextRequest{std::move(text.text), container, text.note});
     }
     m_pageTexts->groups.emplace(page, m_pageTexts->texts.add(std::move(requests)));
 }

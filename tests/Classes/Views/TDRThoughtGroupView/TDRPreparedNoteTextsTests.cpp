@@ -233,9 +233,12 @@ TEST(PreparedNoteTexts, EachTextIsPreparedOrGivenBackAndDroppedWithItsGroup)
     const TextContainer container{.width = 90, .height = 400};
     PreparedNoteTexts prepared;
     std::vector<PreparedTextRequest> requests;
-    for (const AttributedString& text : texts)
-        requests.push_back(PreparedTextRequest{text, container});
+    for (size_t index = 0; index < texts.size(); ++index)
+        requests.push_back(PreparedTextRequest{texts[index], container, qint64(index) + 10});
     const int group = prepared.add(std::move(requests));
+    ASSERT_TRUE(prepared.textOfNote(10));
+    EXPECT_TRUE(prepared.textOfNote(10)->isSharedWith(texts.front()));
+    EXPECT_FALSE(prepared.textOfNote(9));
 
     TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
     manager.setContainerSize(QSizeF(container.width, container.height));
@@ -253,6 +256,7 @@ TEST(PreparedNoteTexts, EachTextIsPreparedOrGivenBackAndDroppedWithItsGroup)
     prepared.drop(group);
     for (const AttributedString& text : texts)
         EXPECT_FALSE(prepared.take(text, container));
+    EXPECT_FALSE(prepared.textOfNote(10));
 }
 
 // ---- A whole print ---------------------------------------------------------------------------------
