@@ -2,6 +2,7 @@
 
 #include "Platform/AttributedStringConversion.h"
 
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QTextLayout>
 #include <QThread>
 #include <QThreadPool>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -413,11 +415,23 @@ std::optional<QRectF> visibleTextArea(const QPainter& painter)
 
 namespace {
 
+// The raw fonts a thread drew prepared runs in. A thread that ends while the application runs
+// releases them; at the end of the process they are left alone, since Qt's fonts may be gone.
+struct RawFontsHolder {
+    std::vector<std::pair<QFont, QRawFont>>* made = new std::vector<std::pair<QFont, QRawFont>>();
+    ~RawFontsHolder()
+    {
+        if (QCoreApplication::instance())
+            delete made;
+    }
+};
+
 // The raw font of a prepared run's font on this thread, made once. It is made from a copy of its
 // own, so that the prepared text's font never holds this thread's glyph tables, wherever it goes.
-const QRawFont& rawFontOf(const QFont& font)
+QRawFont rawFontOf(const QFont& font)
 {
-    thread_local std::vector<std::pair<QFont, QRawFont>> made;
+    thread_local RawFontsHolder holder;
+    std::vector<std::pair<QFont, QRawFont>>& made = *holder.made;
     for (const auto& [known, raw] : made)
         if (known == font)
             return raw;
@@ -488,6 +502,7 @@ void drawPreparedText(QPainter& painter, const PreparedText& text, QPointF origi
     painter.setPen(textPen);
     QGlyphRun glyphs;
     std::vector<Underline> underlines;
+    QVarLengthArray<QRawFont, 4> rawFonts(qsizetype(text.fonts.size()));
     for (const PreparedParagraph& paragraph : text.paragraphs) {
         painter.setWorldTransform(QTransform(transform).translate(origin.x(), origin.y()).scale(1 / paragraph.scale, 1 / paragraph.scale));
         const std::optional<QRectF> shown = visibleTextArea(painter);
@@ -499,9 +514,13 @@ void drawPreparedText(QPainter& painter, const PreparedText& text, QPointF origi
                     break;
             }
             for (const PreparedGlyphRun& run : line.runs) {
-                const QPen runPen = run.foreground ? QPen(QBrush(*run.foreground), 0) : textPen;
+                const QPen runPen = !run.foreground || run.foreground == text.commonForeground
+                    ? textPen
+                    : QPen(QBrush(*run.foreground), 0);
                 painter.setPen(runPen);
-                const QRawFont& font = rawFontOf(text.fonts[size_t(run.font)]);
+                QRawFont& font = rawFonts[run.font];
+                if (!font.isValid())
+                    font = rawFontOf(text.fonts[size_t(run.font)]);
                 glyphs.setRawFont(font);
                 glyphs.setRawData(text.glyphs.data() + run.firstGlyph, text.positions.data() + run.firstGlyph,
                                   run.glyphCount);

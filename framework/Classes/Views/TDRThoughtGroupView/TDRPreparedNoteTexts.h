@@ -9,7 +9,8 @@
 // A text is prepared only where drawing its glyph runs puts the same glyphs at the same places in
 // the same pens as drawing its lines does: left to right, every glyph from its run's own font (no
 // fallback font), no tabs, objects, separators or soft hyphens, no justified lines, no decoration
-// but plain underlines, no background or link. Anything else comes back as not prepared and is laid out as before.
+// but plain underlines, no background or link. Anything else comes back as not prepared and is
+// laid out as before.
 #include "Extensions/TextLayoutRules.h"
 #include "Platform/AttributedString.h"
 
