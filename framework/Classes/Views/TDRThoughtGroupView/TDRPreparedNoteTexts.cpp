@@ -334,6 +334,7 @@ void PreparedNoteTexts::drop(int group)
 {
     if (group < 0 || size_t(group) >= m_groups.size())
         return;
+    auto dropped = std::make_shared<std::vector<std::shared_ptr<const PreparedText>>>();
     for (const auto& [key, index] : m_groups[size_t(group)].items) {
         Shared::Item& item = m_shared->items[index];
         int expected = queued;
@@ -341,10 +342,14 @@ void PreparedNoteTexts::drop(int group)
         if (expected == preparing)
             continue; // its helper still reads the request
         item.request = PreparedTextRequest{};
-        item.result.reset();
+        if (item.result)
+            dropped->push_back(std::move(item.result));
     }
     m_groups[size_t(group)].items = {};
     m_groups[size_t(group)].notes = {};
+    // Prepared texts hold nothing of this thread (their fonts never met a glyph table): a free
+    // thread may as well give their memory back.
+    QThreadPool::globalInstance()->tryStart([dropped] { dropped->clear(); });
 }
 
 std::optional<AttributedString> PreparedNoteTexts::textOfNote(qint64 note) const
