@@ -347,8 +347,9 @@ void PreparedNoteTexts::drop(int group)
     }
     m_groups[size_t(group)].items = {};
     m_groups[size_t(group)].notes = {};
-    // Prepared texts hold nothing of this thread (their fonts never met a glyph table): a free
-    // thread may as well give their memory back.
+    // Nothing in a prepared text needs this thread to be freed (its fonts' shared data is counted
+    // atomically, and any glyph tables it reached are held by this thread's font cache as well): a
+    // free thread may as well give the memory back.
     QThreadPool::globalInstance()->tryStart([dropped] { dropped->clear(); });
 }
 
@@ -431,8 +432,7 @@ struct RawFontsHolder {
     }
 };
 
-// The raw font of a prepared run's font on this thread, made once. It is made from a copy of its
-// own, so that the prepared text's font never holds this thread's glyph tables, wherever it goes.
+// The raw font of a prepared run's font on this thread, made once.
 QRawFont rawFontOf(const QFont& font)
 {
     thread_local RawFontsHolder holder;
@@ -442,9 +442,7 @@ QRawFont rawFontOf(const QFont& font)
             return raw;
     if (made.size() >= 64)
         made.clear();
-    QFont own = font;
-    own.setKerning(font.kerning()); // detaches
-    made.emplace_back(font, QRawFont::fromFont(own));
+    made.emplace_back(font, QRawFont::fromFont(font));
     return made.back().second;
 }
 
