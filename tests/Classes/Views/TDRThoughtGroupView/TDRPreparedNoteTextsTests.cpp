@@ -77,7 +77,7 @@ QByteArray pdfOf(const std::function<void(QPainter&)>& draw)
     return bytes;
 }
 
-struct Case {
+struct TextCase {
     const char* name;
     AttributedString text;
     QSizeF size{160, 400};
@@ -94,7 +94,7 @@ AttributedString withRuns(const QString& text, const std::vector<std::pair<NSRan
     return string;
 }
 
-std::vector<Case> drawableCases()
+std::vector<TextCase> drawableCases()
 {
     const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog and keeps running far away");
     ParagraphStyle centred;
@@ -141,7 +141,7 @@ std::vector<Case> drawableCases()
 
 // A page with the text drawn by `draw` at (5.5, 7.25), in a painter that has a pen and a clip of
 // its own; the pen and transform are as they were afterwards.
-QByteArray pageWith(const Case& sample, const std::function<void(QPainter&, QPointF)>& draw)
+QByteArray pageWith(const TextCase& sample, const std::function<void(QPainter&, QPointF)>& draw)
 {
     return pdfOf([&](QPainter& painter) {
         if (sample.clip)
@@ -154,7 +154,7 @@ QByteArray pageWith(const Case& sample, const std::function<void(QPainter&, QPoi
 }
 
 // The text drawn through the note-text system, laid out on this thread.
-QByteArray laidOutHere(const Case& sample)
+QByteArray laidOutHere(const TextCase& sample)
 {
     TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
     const LineHeightPolicy policy = manager.lineHeightPolicy();
@@ -185,7 +185,7 @@ std::shared_ptr<const PreparedText> preparedElsewhere(const AttributedString& te
 
 TEST(PreparedNoteTexts, APreparedTextDrawsThePageTheDrawingThreadWould)
 {
-    for (const Case& sample : drawableCases()) {
+    for (const TextCase& sample : drawableCases()) {
         SCOPED_TRACE(sample.name);
         const std::shared_ptr<const PreparedText> prepared = preparedElsewhere(sample.text, sample.size, sample.policy);
         ASSERT_TRUE(prepared);
