@@ -290,7 +290,7 @@ struct PreparedNoteTexts::Shared {
     }
 };
 
-PreparedNoteTexts::PreparedNoteTexts() : m_shared(std::make_shared<Shared>()) {}
+PreparedNoteTexts::PreparedNoteTexts(const void* notes) : m_shared(std::make_shared<Shared>()), m_notes(notes) {}
 
 PreparedNoteTexts::~PreparedNoteTexts()
 {
@@ -353,8 +353,10 @@ void PreparedNoteTexts::drop(int group)
     QThreadPool::globalInstance()->tryStart([dropped] { dropped->clear(); });
 }
 
-std::optional<AttributedString> PreparedNoteTexts::textOfNote(qint64 note) const
+std::optional<AttributedString> PreparedNoteTexts::textOfNote(const void* notes, qint64 note) const
 {
+    if (!notes || notes != m_notes)
+        return std::nullopt;
     for (const Group& group : m_groups) {
         if (const auto found = group.notes.find(note); found != group.notes.end())
             return m_shared->items[found->second].request.storage;

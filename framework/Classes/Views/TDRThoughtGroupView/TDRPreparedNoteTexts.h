@@ -76,7 +76,8 @@ struct PreparedTextRequest {
 // looked up in and dropped on one thread.
 class PreparedNoteTexts {
 public:
-    PreparedNoteTexts();
+    // `notes`: what the note numbers of the requests count in (a canvas), if anything.
+    explicit PreparedNoteTexts(const void* notes = nullptr);
     // Helpers still at work finish the text they hold and take no more.
     ~PreparedNoteTexts();
     PreparedNoteTexts(const PreparedNoteTexts&) = delete;
@@ -91,9 +92,9 @@ public:
     // when it was not asked for, not taken up yet (the caller then lays it out itself, and no
     // helper will) or not drawable from glyph runs.
     std::shared_ptr<const PreparedText> take(const AttributedString& storage, const TextContainer& container);
-    // The text asked for in that note (not dropped), as it was asked for: a drawing that would make
-    // the same text again takes this one, which is also found without comparing.
-    std::optional<AttributedString> textOfNote(qint64 note) const;
+    // The text asked for in that note of `notes` (not dropped), as it was asked for: a drawing that
+    // would make the same text again takes this one, which is also found without comparing.
+    std::optional<AttributedString> textOfNote(const void* notes, qint64 note) const;
 
     // The texts drawing on this thread looks in, if any.
     static PreparedNoteTexts* current();
@@ -116,6 +117,7 @@ private:
         std::unordered_map<qint64, size_t> notes;      // by the note that shows them
     };
     std::vector<Group> m_groups;
+    const void* m_notes = nullptr;
 };
 
 // The part of the painter's plane that can show, in its coordinates: what its clip and the

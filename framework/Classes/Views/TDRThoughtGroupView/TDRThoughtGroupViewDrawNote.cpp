@@ -222,7 +222,7 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
             const bool compatibility = view.m_uses10_2CompatibilityTypesetterBehavior;
             // A print that looked ahead made the same text for this note already.
             const PreparedNoteTexts* lookedAhead = PreparedNoteTexts::current();
-            const std::optional<AttributedString> made = lookedAhead ? lookedAhead->textOfNote(index) : std::nullopt;
+            const std::optional<AttributedString> made = lookedAhead ? lookedAhead->textOfNote(&view, index) : std::nullopt;
             const auto [text, ink] = made ? ShownText{*made, std::nullopt} : shownRichText(index, hasShapes, colourInfo);
             if (faded) {
                 painter->save();

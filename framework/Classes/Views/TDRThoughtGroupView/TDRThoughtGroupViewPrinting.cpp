@@ -45,7 +45,7 @@ QRectF scaled(const QRectF& rect, double scale)
 } // namespace
 
 struct TDRThoughtGroupViewPrinting::PageTexts {
-    explicit PageTexts(TDRCanvasRenderer& renderer) : pass(renderer) {}
+    explicit PageTexts(TDRThoughtGroupView& canvas) : pass(canvas.renderer()), texts(&canvas) {}
     // One pass for the whole loop: what lies behind each note is worked out once, for looking
     // ahead and drawing alike.
     TDRCanvasRenderer::PassScope pass;
@@ -238,7 +238,7 @@ void TDRThoughtGroupViewPrinting::drawPrintRect(QPainter& painter, const QRectF&
     const qint64 page = operation ? operation->currentPage() : 0;
     if (m_inPageLoop && page >= 1) {
         if (!m_pageTexts)
-            m_pageTexts = std::make_unique<PageTexts>(m_canvas->renderer());
+            m_pageTexts = std::make_unique<PageTexts>(*m_canvas);
         prepareTexts(page);
         if (page < operation->pageCount())
             prepareTexts(page + 1);

@@ -231,14 +231,17 @@ TEST(PreparedNoteTexts, EachTextIsPreparedOrGivenBackAndDroppedWithItsGroup)
     for (int index = 0; index < 200; ++index)
         texts.push_back(withRuns(QStringLiteral("note number %1 with a few words to wrap").arg(index), {}));
     const TextContainer container{.width = 90, .height = 400};
-    PreparedNoteTexts prepared;
+    const int board = 0;
+    PreparedNoteTexts prepared(&board);
     std::vector<PreparedTextRequest> requests;
     for (size_t index = 0; index < texts.size(); ++index)
         requests.push_back(PreparedTextRequest{texts[index], container, qint64(index) + 10});
     const int group = prepared.add(std::move(requests));
-    ASSERT_TRUE(prepared.textOfNote(10));
-    EXPECT_TRUE(prepared.textOfNote(10)->isSharedWith(texts.front()));
-    EXPECT_FALSE(prepared.textOfNote(9));
+    ASSERT_TRUE(prepared.textOfNote(&board, 10));
+    EXPECT_TRUE(prepared.textOfNote(&board, 10)->isSharedWith(texts.front()));
+    EXPECT_FALSE(prepared.textOfNote(&board, 9));
+    const int otherBoard = 0;
+    EXPECT_FALSE(prepared.textOfNote(&otherBoard, 10));
 
     TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
     manager.setContainerSize(QSizeF(container.width, container.height));
@@ -256,7 +259,7 @@ TEST(PreparedNoteTexts, EachTextIsPreparedOrGivenBackAndDroppedWithItsGroup)
     prepared.drop(group);
     for (const AttributedString& text : texts)
         EXPECT_FALSE(prepared.take(text, container));
-    EXPECT_FALSE(prepared.textOfNote(10));
+    EXPECT_FALSE(prepared.textOfNote(&board, 10));
 }
 
 // ---- A whole print ---------------------------------------------------------------------------------
