@@ -123,19 +123,38 @@ std::optional<std::vector<FormatRun>> formatRuns(const QTextLayout& layout, Prep
     return runs;
 }
 
+// How many glyphs the line draws for its characters from `from` to `to`.
+qsizetype glyphCount(const QTextLine& line, int from, int to)
+{
+    qsizetype count = 0;
+    for (const QGlyphRun& run : line.glyphRuns(from, to - from))
+        count += run.glyphIndexes().size();
+    return count;
+}
+
 // The glyph runs of one line in drawing order, each with its underline's ends; false when one is
 // not drawable from them.
 bool prepareLine(const QTextLine& line, const QTextLayout& layout, const std::vector<FormatRun>& runs,
                  const std::vector<QRawFont>& ownFonts, PreparedText& text, PreparedLine& prepared)
 {
-    // The spaces that end a line are not drawn. Other blanks there are left to the line drawing.
+    // The spaces that end a line are drawn or not as the line takes them (a line of nothing but
+    // spaces draws them). Other blanks there are left to the line drawing.
     const int lineStart = line.textStart();
+    const int lineEnd = lineStart + line.textLength();
     const QString& characters = layout.text();
-    int drawnEnd = lineStart + line.textLength();
+    int drawnEnd = lineEnd;
     while (drawnEnd > lineStart && characters.at(drawnEnd - 1) == u' ')
         --drawnEnd;
     if (drawnEnd > lineStart && characters.at(drawnEnd - 1).isSpace())
         return false;
+    if (drawnEnd < lineEnd) {
+        const qsizetype withSpaces = glyphCount(line, lineStart, lineEnd);
+        const qsizetype withoutSpaces = glyphCount(line, lineStart, drawnEnd);
+        if (withSpaces == withoutSpaces + (lineEnd - drawnEnd))
+            drawnEnd = lineEnd;
+        else if (withSpaces != withoutSpaces)
+            return false;
+    }
     // Where the line drawing puts the baseline, and its underlines below it.
     const double baseline = layout.position().y() + line.y() + line.ascent();
     for (const FormatRun& run : runs) {
@@ -145,7 +164,7 @@ bool prepareLine(const QTextLine& line, const QTextLayout& layout, const std::ve
             continue;
         const QList<QGlyphRun> glyphRuns = line.glyphRuns(from, to - from);
         if (glyphRuns.isEmpty())
-            return false;
+            return false; // a run the line drawing may decorate without glyphs
         for (const QGlyphRun& glyphs : glyphRuns) {
             if (glyphs.isRightToLeft() || glyphs.overline() || glyphs.strikeOut()
                 || glyphs.rawFont() != ownFonts[size_t(run.font)])
@@ -312,9 +331,9 @@ int PreparedNoteTexts::add(std::vector<PreparedTextRequest> requests)
                 group.notes.emplace(request.note, m_shared->items.size());
             m_shared->items.emplace_back().request = std::move(request);
         }
-        // A helper for every 32 texts waiting, as many as the pool gives.
+        // A helper for every 32 texts waiting (or fewer), as many as the pool gives.
         const size_t waiting = m_shared->items.size() - m_shared->next;
-        wanted = std::min(helpersWanted(), int(waiting / 32)) - m_shared->helpers;
+        wanted = std::min(helpersWanted(), int((waiting + 31) / 32)) - m_shared->helpers;
     }
     for (int started = 0; started < wanted; ++started) {
         {

@@ -4,6 +4,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -133,6 +134,10 @@ std::vector<TextCase> drawableCases()
         {"lines rounded to whole points", withRuns(sentence, {{NSRange{4, 30}, TextAttributes{.underlineStyle = NSUnderlineStyle::single}}}, 13.25),
          QSizeF(160, 400), std::nullopt, LineHeightPolicy::wholePoints},
         {"empty paragraphs between lines", withRuns(QStringLiteral("first\n\n\nlast line of the text"), {})},
+        {"lines of nothing but spaces", withRuns(QStringLiteral("first words\n   \n  \nlast"), {{NSRange{12, 6}, TextAttributes{.underlineStyle = NSUnderlineStyle::single}}})},
+        {"spaces ending wrapped lines and the text",
+         withRuns(QStringLiteral("words   spaced      widely   across   the   lines   "), {{NSRange{5, 47}, TextAttributes{.underlineStyle = NSUnderlineStyle::single}}}),
+         QSizeF(70, 400)},
         {"cut off by the container's height", withRuns(sentence + u' ' + sentence, {}), QSizeF(120, 45)},
         {"partly in view", withRuns(sentence + u' ' + sentence + u' ' + sentence, {}), QSizeF(120, 400),
          QRectF(0, 90, 300, 40)},
@@ -321,16 +326,17 @@ struct PrintedWithoutLookingAhead : PrintableView {
     std::shared_ptr<TDRThoughtGroupViewPrinting> printing;
 };
 
-TEST(PreparedNoteTexts, APrintReadsTheSameAsOneThatLaysEachTextOutAsItIsDrawn)
+// The page streams of the board printed with its texts laid out ahead, and laid out as drawn.
+std::pair<QList<QByteArray>, QList<QByteArray>> printedBothWays(const std::shared_ptr<DataStore>& store, double scale)
 {
-    auto source = std::make_shared<tdrtest::ReadOnlyBoardSource>(boardOfVariedTexts());
+    auto source = std::make_shared<tdrtest::ReadOnlyBoardSource>(store);
     source->defaultFont = pinned(12);
     auto canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 800, 600));
     canvas->setDelegate(source);
     canvas->setDataSource(source);
     canvas->setIsForPrinting(true);
     canvas->setPrintAutoFitsToOnePage(false);
-    canvas->setScaleFactor(0.5, false);
+    canvas->setScaleFactor(scale, false);
     auto printing = std::make_shared<TDRThoughtGroupViewPrinting>(canvas);
     auto info = std::make_shared<PrintInfo>();
     QTemporaryDir folder;
@@ -342,10 +348,30 @@ TEST(PreparedNoteTexts, APrintReadsTheSameAsOneThatLaysEachTextOutAsItIsDrawn)
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return contentOf(file.readAll());
     };
-    const QList<QByteArray> lookingAhead = print(printing, QStringLiteral("ahead.pdf"));
-    const QList<QByteArray> asDrawn = print(std::make_shared<PrintedWithoutLookingAhead>(printing), QStringLiteral("drawn.pdf"));
+    return {print(printing, QStringLiteral("ahead.pdf")),
+            print(std::make_shared<PrintedWithoutLookingAhead>(printing), QStringLiteral("drawn.pdf"))};
+}
+
+TEST(PreparedNoteTexts, APrintReadsTheSameAsOneThatLaysEachTextOutAsItIsDrawn)
+{
+    const auto [lookingAhead, asDrawn] = printedBothWays(boardOfVariedTexts(), 0.5);
     ASSERT_GT(lookingAhead.size(), 2);
     EXPECT_EQ(lookingAhead, asDrawn);
+}
+
+TEST(PreparedNoteTexts, SampleDocumentsPrintTheSameEitherWay)
+{
+    for (const char* name : {"board.tand", "containers.tand", "pictures.tand", "write-rich-board.tand",
+                             "write-stacks-and-autofit.tand", "negative-coordinates.tand"}) {
+        SCOPED_TRACE(name);
+        QFile file(tdrtest::fixturePath(QStringLiteral("documents/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::shared_ptr<TDRDataManager> document = TDRDataManager::create();
+        document->update(file.readAll());
+        const auto [lookingAhead, asDrawn] = printedBothWays(document->dataStore(), 0.5);
+        ASSERT_FALSE(lookingAhead.isEmpty());
+        EXPECT_EQ(lookingAhead, asDrawn);
+    }
 }
 
 } // namespace
