@@ -362,7 +362,8 @@ TEST(PreparedNoteTexts, APrintReadsTheSameAsOneThatLaysEachTextOutAsItIsDrawn)
 TEST(PreparedNoteTexts, SampleDocumentsPrintTheSameEitherWay)
 {
     for (const char* name : {"board.tand", "containers.tand", "pictures.tand", "write-rich-board.tand",
-                             "write-stacks-and-autofit.tand", "negative-coordinates.tand"}) {
+                             "write-stacks-and-autofit.tand", "negative-coordinates.tand", "legacy-version.tand",
+                             "locked.tand", "duplicate-ids-in-stacks.tand"}) {
         SCOPED_TRACE(name);
         QFile file(tdrtest::fixturePath(QStringLiteral("documents/") + QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
