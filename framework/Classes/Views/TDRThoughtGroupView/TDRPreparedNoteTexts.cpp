@@ -229,8 +229,11 @@ std::shared_ptr<const PreparedText> prepareText(const AttributedString& storage,
     double width = 0;
     double bottom = 0;
     for (const LayoutParagraph& paragraph : paragraphs) {
+        // Options that make the line drawing show more, or less, than the runs' glyphs and colours.
+        const QTextOption::Flags drawingFlags = QTextOption::ShowTabsAndSpaces
+            | QTextOption::ShowLineAndParagraphSeparators | QTextOption::SuppressColors;
         if (hasSpecialCharacters(paragraph.text) || isRightToLeft(paragraph.style, paragraph.text)
-            || (paragraph.option.alignment() & Qt::AlignJustify))
+            || (paragraph.option.alignment() & Qt::AlignJustify) || (paragraph.option.flags() & drawingFlags))
             return nullptr;
         const ParagraphLayoutResult laidOut = layOutParagraph(layout, paragraph, container, bottom);
         const std::optional<std::vector<FormatRun>> runs = formatRuns(layout, *text, ownFonts);
