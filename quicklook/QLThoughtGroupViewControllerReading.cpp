@@ -13,6 +13,8 @@
 #include "Platform/PictureBudget.h"
 #include "Platform/TextAttributes.h"
 
+#include <QThreadPool>
+
 #include <climits>
 #include <type_traits>
 
@@ -78,6 +80,15 @@ QLThoughtGroupViewController::QLThoughtGroupViewController()
 }
 
 QLThoughtGroupViewController::~QLThoughtGroupViewController() = default;
+
+void QLThoughtGroupViewController::dropInBackground(std::unique_ptr<QLThoughtGroupViewController> controller)
+{
+    if (!controller)
+        return;
+    controller->m_thoughtGroupView.reset();
+    QLThoughtGroupViewController* rest = controller.release();
+    QThreadPool::globalInstance()->start([rest] { delete rest; });
+}
 
 std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithURL(const QString& path,
                                                                                     std::optional<QSizeF> thumbnailBound)
