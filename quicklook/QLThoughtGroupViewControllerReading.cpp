@@ -10,6 +10,7 @@
 #include "Extensions/XMLDocument.h"
 #include "Extensions/XMLPlainElement.h"
 #include "Functions/HXValueTextForms.h"
+#include "Platform/FreeThreads.h"
 #include "Platform/PictureBudget.h"
 #include "Platform/TextAttributes.h"
 
@@ -24,6 +25,24 @@ namespace {
 
 const QLatin1StringView currentRoot("TandrelDocument");
 const QLatin1StringView olderRoot("OstrelDocument");
+
+// Notes one thread prepares in a go: enough to outweigh handing out a slice.
+constexpr size_t notesPreparedTogether = 256;
+
+// A font equal to `font` that shares no data with it: the display strings of a note of the
+// font's size share its data, and threads that copy one font's data at once contend for its count.
+QFont unsharedCopy(const QFont& font)
+{
+    QFont copy = font;
+    if (font.pixelSize() > 0) {
+        copy.setPixelSize(font.pixelSize() + 1);
+        copy.setPixelSize(font.pixelSize());
+    } else {
+        copy.setPointSizeF(font.pointSizeF() + 1);
+        copy.setPointSizeF(font.pointSizeF());
+    }
+    return copy;
+}
 
 bool isBoardRoot(const QString& name) { return name == currentRoot || name == olderRoot; }
 
@@ -250,17 +269,20 @@ void QLThoughtGroupViewController::prepareCanvas()
     m_firstIndexOfID.reserve(qsizetype(records.size()));
     for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
         m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
-    m_connectedIndexes.reserve(records.size());
-    m_displayStrings.reserve(records.size());
-    for (size_t index = 0; index < records.size(); ++index) {
-        const QLNoteRecord& note = records[index];
-        m_connectedIndexes.push_back(indexesOfConnectedNotes(note));
-        // As a note gives it: nothing for no text or an empty one.
-        m_displayStrings.push_back(note.string && !note.string->isEmpty()
-                                       ? TDRNote::displayString(*note.string, note.runs, note.style, m_defaultFont,
-                                                                m_defaultTextColor, m_usesRightToLeftTextDirection)
-                                       : AttributedString());
-    }
+    m_connectedIndexes.resize(records.size());
+    m_displayStrings.resize(records.size());
+    // Each slice fills only its own notes' entries and reads the id lookup and the colour.
+    runOnFreeThreads(records.size(), notesPreparedTogether, [&](size_t first, size_t end) {
+        const QFont font = unsharedCopy(m_defaultFont);
+        for (size_t index = first; index < end; ++index) {
+            const QLNoteRecord& note = records[index];
+            m_connectedIndexes[index] = indexesOfConnectedNotes(note);
+            // As a note gives it: nothing for no text or an empty one.
+            if (note.string && !note.string->isEmpty())
+                m_displayStrings[index] = TDRNote::displayString(*note.string, note.runs, note.style, font,
+                                                                 m_defaultTextColor, m_usesRightToLeftTextDirection);
+        }
+    });
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     canvas.setDefaultNoteAttributes(attributes(m_defaultFont));
     canvas.setUsesRightToLeftTextDirection(m_usesRightToLeftTextDirection);
