@@ -1,6 +1,7 @@
 // Reading a board file for its preview: its notes, labels and display settings, then the sizes of
 // the preview and the thumbnail.
 #include "QLThoughtGroupViewController.h"
+#include "QLNoteReader.h"
 #include "QLNoteRecord.h"
 
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
@@ -179,6 +180,7 @@ void QLThoughtGroupViewController::read(const Parse& parse)
         return true;
     };
     QHash<LabelIDs, QString> labels;
+    std::optional<QLNoteReader> reader;
     const auto readChild = [&](const XMLElement& container, const auto& child) {
         if (container == labelsContainer) {
             if (child.name().compare(QLatin1String("label"), Qt::CaseInsensitive) != 0)
@@ -191,17 +193,31 @@ void QLThoughtGroupViewController::read(const Parse& parse)
             return;
         }
         const bool isShape = container == shapesContainer;
-        const std::shared_ptr<TDRNote> note = TDRNote::fromXml(child, canvas);
-        requirePlain(child);
-        (isShape ? shapes : notes).push_back(factsOfNote(*note));
-        records->append(isShape, recordOfNote(*note));
+        if constexpr (std::is_same_v<std::decay_t<decltype(child)>, XMLPlainElement>) {
+            // Read on the reader's thread while the parse goes on.
+            if (reader->metNoteNotPlain())
+                throw ReadThroughTree();
+            reader->add(child, isShape);
+        } else {
+            const std::shared_ptr<TDRNote> note = TDRNote::fromXml(child, canvas);
+            (isShape ? shapes : notes).push_back(factsOfNote(*note));
+            records->append(isShape, recordOfNote(*note));
+        }
     };
     streamed.plainChild = readChild;
     std::optional<XMLDocument> document;
     XMLError error;
     try {
+        reader.emplace();
         document = parse(streamed, &error);
+        QLNoteReader::Notes read = reader->finish();
+        if (reader->metNoteNotPlain())
+            throw ReadThroughTree();
+        shapes = std::move(read.shapes);
+        notes = std::move(read.notes);
+        records = std::move(read.records);
     } catch (const ReadThroughTree&) {
+        reader.reset();
         shapesContainer.reset();
         notesContainer.reset();
         labelsContainer.reset();

@@ -1,0 +1,118 @@
+#include "QLNoteReader.h"
+
+#include "Classes/Models/TDRNote.h"
+
+namespace tdr {
+
+QLNoteReader::QLNoteReader() : m_filling(std::make_unique<Batch>()) {}
+
+QLNoteReader::~QLNoteReader()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finishing = true;
+        m_waiting.clear();
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void QLNoteReader::add(const XMLPlainElement& element, bool isShape)
+{
+    Batch& batch = *m_filling;
+    if (batch.trees.size() <= batch.count) {
+        batch.trees.emplace_back();
+        batch.nodes.push_back(0);
+        batch.isShape.push_back(false);
+    }
+    // Assigned over the arrays of an earlier note: their room is kept.
+    batch.trees[batch.count] = element.tree();
+    batch.nodes[batch.count] = element.node();
+    batch.isShape[batch.count] = isShape;
+    if (++batch.count < batchSize)
+        return;
+    std::unique_ptr<Batch> next;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            next = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    hand(std::exchange(m_filling, next ? std::move(next) : std::make_unique<Batch>()));
+}
+
+void QLNoteReader::hand(std::unique_ptr<Batch> batch)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting.push_back(std::move(batch));
+    }
+    // Started with the first full batch: a small board's notes are read where they are finished.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
+    m_changed.notify_one();
+}
+
+void QLNoteReader::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return !m_waiting.empty() || m_finishing; });
+        if (m_waiting.empty())
+            return;
+        std::unique_ptr<Batch> batch = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_reading = true;
+        lock.unlock();
+        if (!m_failure) {
+            try {
+                read(*batch);
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        }
+        batch->count = 0;
+        lock.lock();
+        m_reading = false;
+        m_spare.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+}
+
+void QLNoteReader::read(Batch& batch)
+{
+    for (size_t k = 0; k < batch.count && !m_metNoteNotPlain; ++k) {
+        const XMLPlainElement element(batch.trees[k], batch.nodes[k]);
+        // The canvas is only asked for by the picture reader, which a plain element never reaches.
+        const std::shared_ptr<TDRNote> note = TDRNote::fromXml(element);
+        if (!element.isPlain()) {
+            m_metNoteNotPlain = true;
+            return;
+        }
+        (batch.isShape[k] ? m_read.shapes : m_read.notes).push_back(factsOfNote(*note));
+        m_read.records->append(batch.isShape[k], recordOfNote(*note));
+    }
+}
+
+QLNoteReader::Notes QLNoteReader::finish()
+{
+    if (m_thread.joinable()) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_waiting.empty() && !m_reading; });
+            m_finishing = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    read(*m_filling);
+    m_filling->count = 0;
+    return std::exchange(m_read, Notes());
+}
+
+} // namespace tdr
