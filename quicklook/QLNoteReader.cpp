@@ -87,13 +87,13 @@ void QLNoteReader::read(Batch& batch)
     for (size_t k = 0; k < batch.count && !m_metNoteNotPlain; ++k) {
         const XMLPlainElement element(batch.trees[k], batch.nodes[k]);
         // The canvas is only asked for by the picture reader, which a plain element never reaches.
-        const std::shared_ptr<TDRNote> note = TDRNote::fromXml(element);
+        const TDRNote note(element);
         if (!element.isPlain()) {
             m_metNoteNotPlain = true;
             return;
         }
-        (batch.isShape[k] ? m_read.shapes : m_read.notes).push_back(factsOfNote(*note));
-        m_read.records->append(batch.isShape[k], recordOfNote(*note));
+        (batch.isShape[k] ? m_read.shapes : m_read.notes).push_back(factsOfNote(note));
+        m_read.records->append(batch.isShape[k], recordOfNote(note));
     }
 }
 
