@@ -2,6 +2,8 @@
 
 #include "Classes/Models/TDRNote.h"
 
+#include <system_error>
+
 namespace tdr {
 
 QLNoteReader::QLNoteReader() : m_filling(std::make_unique<Batch>()) {}
@@ -46,13 +48,25 @@ void QLNoteReader::add(const XMLPlainElement& element, bool isShape)
 
 void QLNoteReader::hand(std::unique_ptr<Batch> batch)
 {
+    // Started with the first full batch: a small board's notes are read where they are finished.
+    if (!m_thread.joinable() && !m_readsHere) {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            m_readsHere = true; // no thread to be had: read as they come
+        }
+    }
+    if (m_readsHere) {
+        read(*batch);
+        batch->count = 0;
+        const std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(batch));
+        return;
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_waiting.push_back(std::move(batch));
     }
-    // Started with the first full batch: a small board's notes are read where they are finished.
-    if (!m_thread.joinable())
-        m_thread = std::thread([this] { run(); });
     m_changed.notify_one();
 }
 

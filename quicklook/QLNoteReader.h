@@ -63,6 +63,7 @@ private:
     std::vector<std::unique_ptr<Batch>> m_spare;
     bool m_finishing = false;
     bool m_reading = false; // the thread holds a batch
+    bool m_readsHere = false; // no thread could be started
     std::thread m_thread;
 };
 
