@@ -282,22 +282,30 @@ void QLThoughtGroupViewController::prepareCanvas()
     if (!m_hasDefaultFont)
         m_defaultFont = NSFont::defaultFont();
     const QLNoteRecords& records = *m_records;
-    m_firstIndexOfID.reserve(qsizetype(records.size()));
-    for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
-        m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
-    m_connectedIndexes.resize(records.size());
     m_displayStrings.resize(records.size());
-    // Each slice fills only its own notes' entries and reads the id lookup and the colour.
+    // Each slice fills only its own notes' strings and reads the colour; the id lookup, which
+    // they do not need, is made meanwhile.
+    runOnFreeThreads(
+        records.size(), notesPreparedTogether,
+        [&](size_t first, size_t end) {
+            const QFont font = unsharedCopy(m_defaultFont);
+            for (size_t index = first; index < end; ++index) {
+                const QLNoteRecord& note = records[index];
+                // As a note gives it: nothing for no text or an empty one.
+                if (note.string && !note.string->isEmpty())
+                    m_displayStrings[index] = TDRNote::displayString(*note.string, note.runs, note.style, font,
+                                                                     m_defaultTextColor, m_usesRightToLeftTextDirection);
+            }
+        },
+        [&] {
+            m_firstIndexOfID.reserve(qsizetype(records.size()));
+            for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
+                m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
+        });
+    m_connectedIndexes.resize(records.size());
     runOnFreeThreads(records.size(), notesPreparedTogether, [&](size_t first, size_t end) {
-        const QFont font = unsharedCopy(m_defaultFont);
-        for (size_t index = first; index < end; ++index) {
-            const QLNoteRecord& note = records[index];
-            m_connectedIndexes[index] = indexesOfConnectedNotes(note);
-            // As a note gives it: nothing for no text or an empty one.
-            if (note.string && !note.string->isEmpty())
-                m_displayStrings[index] = TDRNote::displayString(*note.string, note.runs, note.style, font,
-                                                                 m_defaultTextColor, m_usesRightToLeftTextDirection);
-        }
+        for (size_t index = first; index < end; ++index)
+            m_connectedIndexes[index] = indexesOfConnectedNotes(records[index]);
     });
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     canvas.setDefaultNoteAttributes(attributes(m_defaultFont));
