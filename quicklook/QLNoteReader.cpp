@@ -96,7 +96,8 @@ void QLNoteReader::run()
     }
 }
 
-void QLNoteReader::read(Batch& batch)
+template <typename Keep>
+void QLNoteReader::read(const Batch& batch, const Keep& keep)
 {
     for (size_t k = 0; k < batch.count && !m_metNoteNotPlain; ++k) {
         const XMLPlainElement element(batch.trees[k], batch.nodes[k]);
@@ -106,24 +107,56 @@ void QLNoteReader::read(Batch& batch)
             m_metNoteNotPlain = true;
             return;
         }
-        (batch.isShape[k] ? m_read.shapes : m_read.notes).push_back(factsOfNote(note));
-        m_read.records->append(batch.isShape[k], recordOfNote(note));
+        keep(batch.isShape[k], factsOfNote(note), recordOfNote(note));
     }
+}
+
+void QLNoteReader::read(const Batch& batch)
+{
+    read(batch, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
+        (isShape ? m_read.shapes : m_read.notes).push_back(facts);
+        m_read.records->append(isShape, std::move(record));
+    });
 }
 
 QLNoteReader::Notes QLNoteReader::finish()
 {
+    // Batches the thread has not taken are read here meanwhile, from the last one back, and put
+    // after the thread's own.
+    struct Taken {
+        std::vector<bool> isShape;
+        std::vector<QLNoteFacts> facts;
+        std::vector<QLNoteRecord> records;
+    };
+    std::vector<Taken> taken;
     if (m_thread.joinable()) {
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_waiting.empty() && !m_reading; });
-            m_finishing = true;
+        std::unique_lock lock(m_mutex);
+        while (!m_waiting.empty()) {
+            const std::unique_ptr<Batch> batch = std::move(m_waiting.back());
+            m_waiting.pop_back();
+            lock.unlock();
+            Taken& into = taken.emplace_back();
+            read(*batch, [&into](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
+                into.isShape.push_back(isShape);
+                into.facts.push_back(facts);
+                into.records.push_back(std::move(record));
+            });
+            lock.lock();
         }
+        m_changed.wait(lock, [this] { return !m_reading; });
+        m_finishing = true;
+        lock.unlock();
         m_changed.notify_all();
         m_thread.join();
     }
     if (m_failure)
         std::rethrow_exception(m_failure);
+    for (auto batch = taken.rbegin(); batch != taken.rend(); ++batch) {
+        for (size_t k = 0; k < batch->facts.size(); ++k) {
+            (batch->isShape[k] ? m_read.shapes : m_read.notes).push_back(batch->facts[k]);
+            m_read.records->append(batch->isShape[k], std::move(batch->records[k]));
+        }
+    }
     read(*m_filling);
     m_filling->count = 0;
     return std::exchange(m_read, Notes());

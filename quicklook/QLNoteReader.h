@@ -48,7 +48,11 @@ private:
     };
     static constexpr size_t batchSize = 64;
 
-    void read(Batch& batch);
+    // Reads the batch's notes, handing each one's kind, facts and record to `keep`.
+    template <typename Keep>
+    void read(const Batch& batch, const Keep& keep);
+    // The same, kept with the notes read before.
+    void read(const Batch& batch);
     void hand(std::unique_ptr<Batch> batch);
     void run();
 
