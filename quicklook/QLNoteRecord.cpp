@@ -15,7 +15,7 @@ QLNoteFacts factsOfNote(const TDRNote& note)
 {
     return QLNoteFacts{note.position(), note.width() > 0.0 ? note.width() : 200.0, note.borderThickness(),
                        note.borderType(), note.itemTypeInt() == TDRNote::backgroundShapeItemType,
-                       note.image().has_value(), note.isFaded()};
+                       note.image().has_value(), note.isFaded(), !note.pointsToNoteIDs().isEmpty()};
 }
 
 QLNoteRecord recordOfNote(const TDRNote& note)

@@ -18,6 +18,8 @@ struct QLNoteFacts {
     bool isBackgroundShape = false;
     bool isImage = false;
     bool isFaded = false;
+    // Whether it points to any note: most do not, and the lines ask of every pair.
+    bool pointsToAny = false;
 };
 
 // The rest, asked of fewer notes or less often.

@@ -59,6 +59,10 @@ public:
     // within each side of the bound that is positive (QLThoughtGroupViewControllerSizes.cpp).
     static double scaleToFit(QSizeF size, QSizeF bound);
     ~QLThoughtGroupViewController() override;
+    // Takes a controller apart once its picture is answered: the canvas at once, on this thread
+    // (a widget goes where it was made), the notes, texts and labels on a pool thread, so the
+    // serving thread does not wait for them. The pool is drained before the application goes.
+    static void dropInBackground(std::unique_ptr<QLThoughtGroupViewController> controller);
     QLThoughtGroupViewController(const QLThoughtGroupViewController&) = delete;
     QLThoughtGroupViewController& operator=(const QLThoughtGroupViewController&) = delete;
 

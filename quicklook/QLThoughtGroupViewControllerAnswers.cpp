@@ -259,6 +259,9 @@ bool QLThoughtGroupViewController::canIndentNotesAtIndexes(View&, const IndexSet
 
 ArrowStyle QLThoughtGroupViewController::arrowStyleForLineFromNoteAtIndex(View&, qint64 fromIndex, qint64 toIndex)
 {
+    const QLNoteFacts* facts = factsAtIndex(fromIndex);
+    if (!facts || !facts->pointsToAny)
+        return ArrowStyle::none;
     const QLNoteRecord* from = recordAtIndex(fromIndex);
     const QLNoteRecord* to = recordAtIndex(toIndex);
     if (!from || !to)

@@ -1,6 +1,7 @@
 // Reading a board file for its preview: its notes, labels and display settings, then the sizes of
 // the preview and the thumbnail.
 #include "QLThoughtGroupViewController.h"
+#include "QLNoteReader.h"
 #include "QLNoteRecord.h"
 
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
@@ -10,8 +11,11 @@
 #include "Extensions/XMLDocument.h"
 #include "Extensions/XMLPlainElement.h"
 #include "Functions/HXValueTextForms.h"
+#include "Platform/FreeThreads.h"
 #include "Platform/PictureBudget.h"
 #include "Platform/TextAttributes.h"
+
+#include <QThreadPool>
 
 #include <climits>
 #include <type_traits>
@@ -22,6 +26,24 @@ namespace {
 
 const QLatin1StringView currentRoot("TandrelDocument");
 const QLatin1StringView olderRoot("OstrelDocument");
+
+// Notes one thread prepares in a go: enough to outweigh handing out a slice.
+constexpr size_t notesPreparedTogether = 256;
+
+// A font equal to `font` that shares no data with it: the display strings of a note of the
+// font's size share its data, and threads that copy one font's data at once contend for its count.
+QFont unsharedCopy(const QFont& font)
+{
+    QFont copy = font;
+    if (font.pixelSize() > 0) {
+        copy.setPixelSize(font.pixelSize() + 1);
+        copy.setPixelSize(font.pixelSize());
+    } else {
+        copy.setPointSizeF(font.pointSizeF() + 1);
+        copy.setPointSizeF(font.pointSizeF());
+    }
+    return copy;
+}
 
 bool isBoardRoot(const QString& name) { return name == currentRoot || name == olderRoot; }
 
@@ -78,6 +100,15 @@ QLThoughtGroupViewController::QLThoughtGroupViewController()
 }
 
 QLThoughtGroupViewController::~QLThoughtGroupViewController() = default;
+
+void QLThoughtGroupViewController::dropInBackground(std::unique_ptr<QLThoughtGroupViewController> controller)
+{
+    if (!controller)
+        return;
+    controller->m_thoughtGroupView.reset();
+    QLThoughtGroupViewController* rest = controller.release();
+    QThreadPool::globalInstance()->start([rest] { delete rest; });
+}
 
 std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithURL(const QString& path,
                                                                                     std::optional<QSizeF> thumbnailBound)
@@ -149,6 +180,7 @@ void QLThoughtGroupViewController::read(const Parse& parse)
         return true;
     };
     QHash<LabelIDs, QString> labels;
+    std::optional<QLNoteReader> reader;
     const auto readChild = [&](const XMLElement& container, const auto& child) {
         if (container == labelsContainer) {
             if (child.name().compare(QLatin1String("label"), Qt::CaseInsensitive) != 0)
@@ -161,17 +193,31 @@ void QLThoughtGroupViewController::read(const Parse& parse)
             return;
         }
         const bool isShape = container == shapesContainer;
-        const std::shared_ptr<TDRNote> note = TDRNote::fromXml(child, canvas);
-        requirePlain(child);
-        (isShape ? shapes : notes).push_back(factsOfNote(*note));
-        records->append(isShape, recordOfNote(*note));
+        if constexpr (std::is_same_v<std::decay_t<decltype(child)>, XMLPlainElement>) {
+            // Read on the reader's thread while the parse goes on.
+            if (reader->metNoteNotPlain())
+                throw ReadThroughTree();
+            reader->add(child, isShape);
+        } else {
+            const std::shared_ptr<TDRNote> note = TDRNote::fromXml(child, canvas);
+            (isShape ? shapes : notes).push_back(factsOfNote(*note));
+            records->append(isShape, recordOfNote(*note));
+        }
     };
     streamed.plainChild = readChild;
     std::optional<XMLDocument> document;
     XMLError error;
     try {
+        reader.emplace();
         document = parse(streamed, &error);
+        QLNoteReader::Notes read = reader->finish();
+        if (reader->metNoteNotPlain())
+            throw ReadThroughTree();
+        shapes = std::move(read.shapes);
+        notes = std::move(read.notes);
+        records = std::move(read.records);
     } catch (const ReadThroughTree&) {
+        reader.reset();
         shapesContainer.reset();
         notesContainer.reset();
         labelsContainer.reset();
@@ -236,20 +282,31 @@ void QLThoughtGroupViewController::prepareCanvas()
     if (!m_hasDefaultFont)
         m_defaultFont = NSFont::defaultFont();
     const QLNoteRecords& records = *m_records;
-    m_firstIndexOfID.reserve(qsizetype(records.size()));
-    for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
-        m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
-    m_connectedIndexes.reserve(records.size());
-    m_displayStrings.reserve(records.size());
-    for (size_t index = 0; index < records.size(); ++index) {
-        const QLNoteRecord& note = records[index];
-        m_connectedIndexes.push_back(indexesOfConnectedNotes(note));
-        // As a note gives it: nothing for no text or an empty one.
-        m_displayStrings.push_back(note.string && !note.string->isEmpty()
-                                       ? TDRNote::displayString(*note.string, note.runs, note.style, m_defaultFont,
-                                                                m_defaultTextColor, m_usesRightToLeftTextDirection)
-                                       : AttributedString());
-    }
+    m_displayStrings.resize(records.size());
+    // Each slice fills only its own notes' strings and reads the colour; the id lookup, which
+    // they do not need, is made meanwhile.
+    runOnFreeThreads(
+        records.size(), notesPreparedTogether,
+        [&](size_t first, size_t end) {
+            const QFont font = unsharedCopy(m_defaultFont);
+            for (size_t index = first; index < end; ++index) {
+                const QLNoteRecord& note = records[index];
+                // As a note gives it: nothing for no text or an empty one.
+                if (note.string && !note.string->isEmpty())
+                    m_displayStrings[index] = TDRNote::displayString(*note.string, note.runs, note.style, font,
+                                                                     m_defaultTextColor, m_usesRightToLeftTextDirection);
+            }
+        },
+        [&] {
+            m_firstIndexOfID.reserve(qsizetype(records.size()));
+            for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
+                m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
+        });
+    m_connectedIndexes.resize(records.size());
+    runOnFreeThreads(records.size(), notesPreparedTogether, [&](size_t first, size_t end) {
+        for (size_t index = first; index < end; ++index)
+            m_connectedIndexes[index] = indexesOfConnectedNotes(records[index]);
+    });
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     canvas.setDefaultNoteAttributes(attributes(m_defaultFont));
     canvas.setUsesRightToLeftTextDirection(m_usesRightToLeftTextDirection);

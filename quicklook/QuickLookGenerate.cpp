@@ -5,6 +5,7 @@
 #include "QuickLookService.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
@@ -39,6 +40,13 @@ void serve(QLRequest* request, const char* url, const RequestCalls& calls, bool 
         const QSizeF thumbnailBound(bound.width, bound.height);
         std::unique_ptr<QLThoughtGroupViewController> controller = QLThoughtGroupViewController::initWithURL(
             pathOf(url), thumbnail ? std::optional<QSizeF>(thumbnailBound) : std::nullopt);
+        // However the request ends, its board is not taken apart before it answers.
+        const auto drop = qScopeGuard([&controller] {
+            if (leavesBoardsToProcessExit())
+                static_cast<void>(controller.release()); // taken back with the process (QuickLookService.h)
+            else
+                QLThoughtGroupViewController::dropInBackground(std::move(controller));
+        });
         requestDidReadDocument(request, controller->didReadDocument(), controller->readFailure().toUtf8().constData());
         const QSizeF size = thumbnail ? controller->thumbnailSize() : controller->previewSize();
         const double scale = thumbnail ? QLThoughtGroupViewController::scaleToFit(size, thumbnailBound) : 1.0;
@@ -61,8 +69,6 @@ void serve(QLRequest* request, const char* url, const RequestCalls& calls, bool 
             requestDidDraw(request);
         }
         calls.flushContext(request, context);
-        if (leavesBoardsToProcessExit())
-            static_cast<void>(controller.release()); // taken back with the process (QuickLookService.h)
     });
 }
 

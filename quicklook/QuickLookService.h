@@ -13,7 +13,8 @@ bool runOnQuickLookServingThread(const std::function<void()>& work);
 
 // A command that makes one picture and ends (the thumbnailer) leaves each request's board to the
 // end of the process rather than taking it apart note by note: the system takes its memory back
-// at once. The module, in any other host, frees each board as its request ends.
+// at once. The module, in any other host, frees each board once its request has answered: the
+// canvas on the serving thread, the rest on a pool thread.
 void setLeavesBoardsToProcessExit(bool leaves);
 bool leavesBoardsToProcessExit();
 

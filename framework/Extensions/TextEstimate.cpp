@@ -7,6 +7,10 @@
 
 #include <QVarLengthArray>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +72,29 @@ bool isParagraphEnd(QChar character)
     return character == u'\n' || character == u'\r' || character == QChar::ParagraphSeparator;
 }
 
+// Where the paragraph starting at `start` ends: the first terminator from there, or `length`. A
+// thumbnail scans every note's text twice, so eight characters are looked at a time where the
+// processor compares them together.
+qsizetype paragraphEnd(const QChar* characters, qsizetype start, qsizetype length)
+{
+    qsizetype end = start;
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi16(short(u'\n'));
+    const __m128i carriageReturn = _mm_set1_epi16(short(u'\r'));
+    const __m128i paragraphSeparator = _mm_set1_epi16(short(QChar::ParagraphSeparator));
+    for (; end + 8 <= length; end += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + end));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, lineFeed), _mm_cmpeq_epi16(units, carriageReturn)),
+                                          _mm_cmpeq_epi16(units, paragraphSeparator));
+        if (_mm_movemask_epi8(ends) != 0)
+            break;
+    }
+#endif
+    while (end < length && !isParagraphEnd(characters[end]))
+        ++end;
+    return end;
+}
+
 } // namespace
 
 double largestFontSizeIn(const AttributedString& text)
@@ -104,9 +131,7 @@ void forEachParagraph(const AttributedString& text, const SizeRuns& runs, const 
     const qsizetype length = text.length();
     auto run = runs.begin();
     for (qsizetype start = 0;;) {
-        qsizetype end = start;
-        while (end < length && !isParagraphEnd(characters[end]))
-            ++end;
+        const qsizetype end = paragraphEnd(characters, start, length);
         double size = 0;
         double width = 0;
         while (run != runs.end() && run->end <= start)

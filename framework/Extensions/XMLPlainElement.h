@@ -34,6 +34,11 @@ public:
     template <typename Body>
     void enumerateChildElements(Body&& body) const;
 
+    // The arrays the element lies in and its place there: a copy of the arrays keeps the element
+    // once the parser refills them.
+    const XMLPlainTree& tree() const { return *m_tree; }
+    int node() const { return m_node; }
+
     // Whether everything asked of the element it was read from was answered as the tree would.
     bool isPlain() const;
     // For a reader that met what it reads from the tree's element only.

@@ -85,3 +85,38 @@ TEST(TextEstimate, ExtremeWidthsAndText)
     // The widest paragraph is the text's width.
     EXPECT_GT(estimatedTextWidth(text(words + QStringLiteral("\nab"))), estimatedTextWidth(text(QStringLiteral("ab\nabc"))));
 }
+
+// A text's paragraphs stand one under another wherever their end falls in it, and whichever
+// terminator ends them: the text is as high, as wide and as large as its paragraphs taken apart.
+TEST(TextEstimate, ParagraphsEndWhereverTheirTerminatorFalls)
+{
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    const auto run = [&letters](qsizetype length) {
+        QString characters;
+        for (qsizetype k = 0; k < length; ++k)
+            characters += letters[k % letters.size()];
+        return characters;
+    };
+    const QString after = run(20);
+    const auto policy = LineHeightPolicy::exact;
+    for (const QString& terminator : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\u2029"), QStringLiteral("\r\n")}) {
+        for (const qsizetype position : {1, 7, 8, 9, 15, 16, 17, 100}) {
+            SCOPED_TRACE(testing::Message() << "terminator " << terminator.toUtf8().toHex().constData() << " at " << position);
+            const QString before = run(position);
+            const AttributedString whole = text(before + terminator + after);
+            const AttributedString first = text(before);
+            const AttributedString second = text(after);
+            EXPECT_EQ(estimatedTextHeight(whole, 10000, policy),
+                      estimatedTextHeight(first, 10000, policy) + estimatedTextHeight(second, 10000, policy));
+            EXPECT_EQ(estimatedTextArea(whole, policy), estimatedTextArea(first, policy) + estimatedTextArea(second, policy));
+            EXPECT_EQ(estimatedTextWidth(whole), std::max(estimatedTextWidth(first), estimatedTextWidth(second)));
+        }
+    }
+    // A line separator, and a character next to the terminators, end no paragraph.
+    for (const QChar inside : {QChar(0x2028), QChar(0x0B), QChar(0x0E), QChar(0x2028 + 2)}) {
+        const QString characters = run(40);
+        const AttributedString plain = text(characters);
+        const AttributedString marked = text(characters.left(20) + inside + characters.mid(21));
+        EXPECT_EQ(estimatedTextHeight(marked, 10000, policy), estimatedTextHeight(plain, 10000, policy));
+    }
+}

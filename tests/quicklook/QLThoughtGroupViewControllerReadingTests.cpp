@@ -133,6 +133,73 @@ TEST(QLPreviewReading, NotesBeyondNamesAttributesAndTextReadAsWithout)
     }
 }
 
+// A large board's notes are read while the parse goes on: every note comes in its place, shapes
+// first, however many there are, and one note that holds more than names, attributes and text,
+// early or late, still has the whole board read through the tree.
+TEST(QLPreviewReading, ManyNotesComeInTheirPlaceWhereverOneNeedsTheTree)
+{
+    constexpr int noteCount = 300;
+    constexpr int shapeCount = 70;
+    const auto noteAt = [](int id, const QString& string) {
+        return QStringLiteral("<Note ID=\"%1\" Position=\"%2,%3\" Width=\"100.0\"><String>%4</String></Note>")
+            .arg(id)
+            .arg(10 * (id % 17))
+            .arg(id)
+            .arg(string);
+    };
+    const auto boardWith = [&](int specialID, const QString& special) {
+        QString notes = QStringLiteral("<Notes>");
+        for (int id = 1; id <= noteCount; ++id)
+            notes += id == specialID ? special : noteAt(id, QStringLiteral("Note %1").arg(id));
+        notes += QStringLiteral("</Notes><BackgroundShapes>");
+        for (int id = 1001; id < 1001 + shapeCount; ++id)
+            notes += QStringLiteral("<Shape ID=\"%1\" Position=\"0,%1\" Width=\"300\" Height=\"200\"/>").arg(id);
+        return board(notes + QStringLiteral("</BackgroundShapes>"));
+    };
+    struct Case {
+        const char* name;
+        int specialID;
+        QString special;
+    };
+    const Case cases[] = {
+        {"all plain", 0, QString()},
+        {"a comment early", 3, noteAt(3, QStringLiteral("Note 3<!-- kept out -->"))},
+        {"a section late", 250, noteAt(250, QStringLiteral("<![CDATA[Note 250]]>"))},
+        {"a picture last", noteCount,
+         QStringLiteral("<Note ID=\"%1\" Position=\"0,%1\" Width=\"40\" Height=\"30\"><ImageData Type=\"png\">AAAA</ImageData></Note>")
+             .arg(noteCount)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto controller = read(boardWith(test.specialID, test.special));
+        TDRThoughtGroupView& canvas = controller->thoughtGroupView();
+        ASSERT_TRUE(controller->didReadDocument());
+        ASSERT_EQ(controller->notesCount(), noteCount + shapeCount);
+        for (int index = 0; index < shapeCount; ++index) {
+            EXPECT_EQ(controller->uniqueIDOfNoteAtIndex(index), 1001 + index);
+            EXPECT_TRUE(controller->isBackgroundShapeAtIndex(canvas, index));
+        }
+        const bool pictureLast = test.specialID == noteCount && test.special.contains(QLatin1String("ImageData"));
+        for (int id = 1; id <= noteCount; ++id) {
+            const qint64 index = shapeCount + id - 1;
+            ASSERT_EQ(controller->uniqueIDOfNoteAtIndex(index), id);
+            EXPECT_FALSE(controller->isBackgroundShapeAtIndex(canvas, index));
+            if (pictureLast && id == noteCount) {
+                EXPECT_TRUE(controller->isImageNoteAtIndex(canvas, index));
+                continue;
+            }
+            EXPECT_EQ(controller->positionOfNoteAtIndex(canvas, index), QPointF(10 * (id % 17), id));
+            EXPECT_EQ(controller->attributedStringValueForNoteAtIndex(canvas, index).string(), QStringLiteral("Note %1").arg(id));
+        }
+    }
+    // A file that ends half way has no board, however many notes were read before.
+    QByteArray cut = boardWith(0, QString()).toUtf8();
+    cut.truncate(cut.indexOf("ID=\"280\""));
+    const auto truncated = QLThoughtGroupViewController::initWithData(cut);
+    EXPECT_FALSE(truncated->didReadDocument());
+    EXPECT_EQ(truncated->notesCount(), 0);
+}
+
 TEST(QLPreviewReading, DisplaySettings)
 {
     const auto controller = read(board(
