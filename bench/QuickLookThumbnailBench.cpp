@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <map>
@@ -48,7 +49,9 @@ double openOnce(const QByteArray& bytes)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The request as the thumbnailer makes it; answers its time and the picture's byte count.
+// The request as the thumbnailer makes it; answers its time and the picture's byte count. What the
+// request leaves to free threads (taking its board apart) is done before the next figure starts,
+// outside this one, so it slows neither.
 double thumbnailOnce(const QByteArray& path, size_t* pictureBytes)
 {
     QElapsedTimer timer;
@@ -58,6 +61,7 @@ double thumbnailOnce(const QByteArray& path, size_t* pictureBytes)
     QLRequestData(request, pictureBytes);
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     QLRequestRelease(request);
+    QThreadPool::globalInstance()->waitForDone();
     return elapsed;
 }
 
