@@ -471,6 +471,15 @@ QTextCharFormat layoutFormat(const TextAttributes& attributes)
 
 } // namespace
 
+void LayoutFormatCache::useDefaultFont(const QFont& font)
+{
+    if (m_defaultFont && *m_defaultFont == font)
+        return;
+    m_entries.clear();
+    m_nextReplaced = 0;
+    m_defaultFont = font;
+}
+
 const LayoutFormatCache::Entry& LayoutFormatCache::entry(const TextAttributes& attributes)
 {
     const auto sameCharacters = [&attributes](const Entry& entry) {
@@ -484,7 +493,7 @@ const LayoutFormatCache::Entry& LayoutFormatCache::entry(const TextAttributes& a
             return entry;
     Entry entry{characterAttributes(attributes), layoutFormat(attributes), std::nullopt};
     if (attributes.font)
-        entry.font = entry.format.font().resolve(attributedStringDefaultFont());
+        entry.font = entry.format.font().resolve(m_defaultFont ? *m_defaultFont : attributedStringDefaultFont());
     if (m_entries.size() < cachedFormats) {
         m_entries.push_back(std::move(entry));
         return m_entries.back();
@@ -499,8 +508,13 @@ QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string, Layout
 {
     QList<LayoutParagraph> result;
     const QString& text = string.string();
-    // Made only when a paragraph needs it: the default font is read under a lock.
+    // Read once for the text, and without a cache only when a paragraph needs it: the default
+    // font is read under a lock.
     std::optional<QFont> defaultFont;
+    if (formats) {
+        defaultFont = attributedStringDefaultFont();
+        formats->useDefaultFont(*defaultFont);
+    }
     for (const Paragraph& paragraph : paragraphsOf(text)) {
         const NSRange range{paragraph.start, paragraph.end - paragraph.start};
         const qsizetype first = string.isEmpty() ? -1 : std::min(paragraph.start, string.length() - 1);

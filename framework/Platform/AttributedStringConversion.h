@@ -107,7 +107,12 @@ public:
     };
     const Entry& entry(const TextAttributes& attributes);
 
+    // The font characters without one show in (attributedStringDefaultFont()): the fonts made
+    // before it changed took some of their properties from the old one, so they all go.
+    void useDefaultFont(const QFont& font);
+
 private:
+    std::optional<QFont> m_defaultFont;
     std::vector<Entry> m_entries;
     size_t m_nextReplaced = 0;
 };

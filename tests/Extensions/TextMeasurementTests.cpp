@@ -489,13 +489,23 @@ TEST(TextMeasurement, TheTextSystemMeasuresWhatDrawingLaysOut)
         measured.push_back(generated);
     }
     TextManager manager;
-    for (int round = 0; round < 2; ++round) {
+    // The last round in another default font, which the characters without a font take.
+    struct UserFontGuard {
+        ~UserFontGuard() { NSFont::setUserFont(std::nullopt); }
+    } guard;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            QFont user(QStringLiteral("DejaVu Serif"));
+            user.setPixelSize(15);
+            user.setFixedPitch(true);
+            NSFont::setUserFont(user);
+        }
         for (size_t index = 0; index < measured.size(); ++index) {
             for (const double width : {40.0, 120.0, unlimitedTextWidth}) {
                 const auto [height, widest] = laidOutWithoutACache(measured[index], width);
                 const TextManager::Measurement measurement = manager.measureForDrawing(measured[index], width, false, false);
-                EXPECT_EQ(measurement.height, height) << index << " at " << width;
-                EXPECT_EQ(measurement.widestLine, widest) << index << " at " << width;
+                EXPECT_EQ(measurement.height, height) << index << " at " << width << " in round " << round;
+                EXPECT_EQ(measurement.widestLine, widest) << index << " at " << width << " in round " << round;
             }
         }
     }
