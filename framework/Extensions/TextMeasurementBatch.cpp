@@ -192,7 +192,8 @@ void TextMeasurementStream::add(TextMeasurementRequest request)
         ++m_helpers;
 }
 
-std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurementBatchStatistics* statistics)
+std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurementBatchStatistics* statistics,
+                                                                   const std::function<void()>& meanwhile)
 {
     std::vector<TextManager::Measurement> results;
     if (m_finished)
@@ -203,6 +204,8 @@ std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurem
         m_shared->closed = true;
     }
     m_shared->more.notify_all();
+    if (meanwhile)
+        meanwhile();
     measureHere([this](TextManager& manager) { m_shared->measure(manager); });
     // Every helper that started is running now; wait for the slices it holds.
     m_shared->finished.acquire(m_helpers);
