@@ -25,6 +25,8 @@ namespace {
 constexpr size_t smallestSharedBatch = 256;
 // Texts a thread claims at a time: enough to keep the counter cold, few enough to share evenly.
 constexpr size_t claimSize = 32;
+// Texts a thread claims once a stream takes no more: the threads then finish closer together.
+constexpr size_t lastClaimSize = 8;
 // Helping threads at most, whatever the pool offers.
 constexpr int mostHelpers = 7;
 
@@ -152,7 +154,7 @@ struct TextMeasurementStream::Shared {
             {
                 std::unique_lock lock(mutex);
                 more.wait(lock, [this] { return closed || items.size() - next >= claimSize; });
-                const size_t end = std::min(next + claimSize, items.size());
+                const size_t end = std::min(next + (closed ? lastClaimSize : claimSize), items.size());
                 for (; next < end; ++next)
                     slice[count++] = &items[next];
             }
