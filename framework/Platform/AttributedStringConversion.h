@@ -88,7 +88,8 @@ struct LayoutParagraph {
     // Made with a LayoutFormatCache, where every character names a font of a whole size and no
     // line break is forced: the first run's font as a layout resolves it, to be the layout's own
     // font. Runs naming that font then share its glyph tables instead of each looking them up
-    // under Qt's font database lock; runs naming a font take nothing from the layout's font.
+    // under Qt's font database lock. The few properties a run's font leaves open come from the
+    // default font all the same: the first run's font took its own from there.
     std::optional<QFont> runFont;
 };
 // The formats made for the attribute sets a thread lays out, reused from one text to the next: a
