@@ -351,6 +351,10 @@ double MeasuredHeightMemo::gatheredHeight(const Gathering& gathering, size_t pla
 void MeasuredHeightMemo::measureGathered(Gathering& gathering)
 {
     Gathering::State& state = *gathering.m_state;
+    if (m_pass % 2 == 1) {
+        measureGatheredInPass(state);
+        return;
+    }
     const std::vector<TextManager::Measurement> measured = state.stream.finish();
     m_measuredCount += measured.size();
     m_entries.reserve(m_entries.size() + measured.size());
@@ -378,12 +382,14 @@ void MeasuredHeightMemo::endPass()
 {
     if (m_pass % 2 == 0)
         return;
-    forgetWhatThePassLeft();
+    if (!m_forgottenInPass)
+        forgetWhatThePassLeft();
+    m_forgottenInPass = false;
     m_lastPassCount = m_count;
     ++m_pass;
 }
 
-void MeasuredHeightMemo::forgetWhatThePassLeft()
+void MeasuredHeightMemo::forgetWhatThePassLeft(const std::deque<Text>* gathered)
 {
     // A width stays while its text is on the board: the layout asks every text's height, not its
     // width. The texts laid out are known by their slots without the measure and the width. The
@@ -397,6 +403,10 @@ void MeasuredHeightMemo::forgetWhatThePassLeft()
         for (const auto& [slot, entries] : m_entries) {
             if (slot.measure == Measure::height && std::any_of(entries.begin(), entries.end(), usedInThePass))
                 laidOut.insert(textOf(slot));
+        }
+        if (gathered) {
+            for (const Text& text : *gathered)
+                laidOut.insert(textOf(slotOf(keyOf(text, Measure::height))));
         }
     }
     m_count = 0;
@@ -422,6 +432,48 @@ void MeasuredHeightMemo::clear()
     m_entries.clear();
     m_count = 0;
     m_drawingWidthCount = 0;
+}
+
+// In a pass every text it lays out has been asked by now: while free threads measure the gathered
+// ones, this thread forgets what the pass left and files the gathered texts, so only their
+// heights are left to write once measured.
+void MeasuredHeightMemo::measureGatheredInPass(Gathering::State& state)
+{
+    // Each gathered text's entry by its slot's list and its place there: a list may grow, but
+    // the map keeps every list where it is.
+    std::vector<std::pair<std::vector<Entry>*, size_t>> filed;
+    const auto fileTexts = [&] {
+        forgetWhatThePassLeft(&state.texts);
+        m_forgottenInPass = true;
+        m_entries.reserve(m_entries.size() + state.texts.size());
+        filed.reserve(state.texts.size());
+        for (Text& text : state.texts) {
+            // A width that is not a number is never remembered (remember()).
+            if (text.width != text.width) {
+                filed.emplace_back(nullptr, 0);
+                continue;
+            }
+            std::vector<Entry>& entries = m_entries[slotOf(keyOf(text, Measure::height))];
+            entries.push_back(Entry{std::move(text), 0, m_pass, LineFacts{}});
+            filed.emplace_back(&entries, entries.size() - 1);
+            ++m_count;
+        }
+    };
+    const std::vector<TextManager::Measurement> measured = state.stream.finish(nullptr, fileTexts);
+    m_measuredCount += measured.size();
+    state.heights.clear();
+    state.heights.reserve(measured.size());
+    for (size_t index = 0; index < measured.size() && index < filed.size(); ++index) {
+        const TextManager::Measurement& m = measured[index];
+        state.heights.push_back(m.height);
+        if (const auto& [entries, place] = filed[index]; entries) {
+            Entry& entry = (*entries)[place];
+            entry.value = m.height;
+            entry.facts = LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine};
+        }
+    }
+    state.texts.clear();
+    state.asked = Asked();
 }
 
 } // namespace tdr

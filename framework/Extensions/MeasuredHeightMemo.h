@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -169,6 +170,7 @@ private:
     static Key keyOf(const Text& text, Measure measure);
     static Slot slotOf(const Key& key);
     void measureInBatch(const std::vector<Text>& texts, Measure measure);
+    void measureGatheredInPass(Gathering::State& state);
     // The texts of a batch, to find a text asked before.
     class Asked;
     static bool sameText(const Text& a, const Key& b);
@@ -176,7 +178,8 @@ private:
     Entry* findEntry(const Key& key);
     void checkDefaultFont();
     void remember(Text text, Measure measure, double value, const LineFacts& facts);
-    void forgetWhatThePassLeft();
+    // `gathered`: texts laid out in the pass that are not remembered yet.
+    void forgetWhatThePassLeft(const std::deque<Text>* gathered = nullptr);
 
     std::unordered_map<Slot, std::vector<Entry>, SlotHash> m_entries;
     size_t m_count = 0;
@@ -185,6 +188,9 @@ private:
     std::optional<QFont> m_defaultFont;
     std::uint64_t m_measuredCount = 0;
     size_t m_drawingWidthCount = 0;
+    // What the pass left was forgotten while its gathered texts were measured: nothing is left
+    // to forget when it ends.
+    bool m_forgottenInPass = false;
 };
 
 } // namespace tdr

@@ -104,7 +104,9 @@ ParagraphLayoutResult layOutParagraph(QTextLayout& layout, const LayoutParagraph
                                       const TextContainer& container, double top)
 {
     // Formats carry the fonts of the characters that have one; the rest resolve against this.
-    const QFont font = paragraph.text.isEmpty() ? paragraph.font : attributedStringDefaultFont();
+    const QFont font = paragraph.runFont     ? *paragraph.runFont
+                       : paragraph.text.isEmpty() ? paragraph.font
+                                                  : attributedStringDefaultFont();
     const double scale = layoutScale(font, paragraph.formats);
     layout.setText(paragraph.text);
     layout.setFont(layoutFont(font, scale));

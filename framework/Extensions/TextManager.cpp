@@ -57,7 +57,14 @@ TextManager::Extent TextManager::layOut(const AttributedString& string, double w
     m_container.width = width;
     m_container.height = unlimitedTextHeight;
 
-    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(string, m_formats.get());
+    QList<LayoutParagraph> paragraphs = toLayoutParagraphs(string, m_formats.get());
+    for (LayoutParagraph& paragraph : paragraphs) {
+        // Measuring needs no more of a run than its font: a paragraph of one run in the layout's
+        // own font lays out the same without its format, and Qt then finds the font's glyph
+        // tables once for the paragraph instead of once per item, under its font database lock.
+        if (paragraph.runFont && paragraph.formats.size() == 1)
+            paragraph.formats.clear();
+    }
     Extent extent;
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
         const ParagraphLayoutResult laidOut =

@@ -25,6 +25,8 @@ namespace {
 constexpr size_t smallestSharedBatch = 256;
 // Texts a thread claims at a time: enough to keep the counter cold, few enough to share evenly.
 constexpr size_t claimSize = 32;
+// Texts a thread claims once a stream takes no more: the threads then finish closer together.
+constexpr size_t lastClaimSize = 8;
 // Helping threads at most, whatever the pool offers.
 constexpr int mostHelpers = 7;
 
@@ -152,7 +154,7 @@ struct TextMeasurementStream::Shared {
             {
                 std::unique_lock lock(mutex);
                 more.wait(lock, [this] { return closed || items.size() - next >= claimSize; });
-                const size_t end = std::min(next + claimSize, items.size());
+                const size_t end = std::min(next + (closed ? lastClaimSize : claimSize), items.size());
                 for (; next < end; ++next)
                     slice[count++] = &items[next];
             }
@@ -192,7 +194,8 @@ void TextMeasurementStream::add(TextMeasurementRequest request)
         ++m_helpers;
 }
 
-std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurementBatchStatistics* statistics)
+std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurementBatchStatistics* statistics,
+                                                                   const std::function<void()>& meanwhile)
 {
     std::vector<TextManager::Measurement> results;
     if (m_finished)
@@ -203,6 +206,8 @@ std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurem
         m_shared->closed = true;
     }
     m_shared->more.notify_all();
+    if (meanwhile)
+        meanwhile();
     measureHere([this](TextManager& manager) { m_shared->measure(manager); });
     // Every helper that started is running now; wait for the slices it holds.
     m_shared->finished.acquire(m_helpers);

@@ -11,6 +11,7 @@
 #include "Extensions/TextManager.h"
 #include "Platform/AttributedString.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,10 @@ public:
 
     void add(TextMeasurementRequest request);
     // The measurements in the order the requests were added; the stream takes no more after it.
-    std::vector<TextManager::Measurement> finish(TextMeasurementBatchStatistics* statistics = nullptr);
+    // `meanwhile`, when given, runs on the calling thread once the stream is closed, while the
+    // helping threads go on measuring, before the caller measures what is left with them.
+    std::vector<TextManager::Measurement> finish(TextMeasurementBatchStatistics* statistics = nullptr,
+                                                 const std::function<void()>& meanwhile = {});
 
 private:
     struct Shared;

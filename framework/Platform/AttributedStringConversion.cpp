@@ -450,6 +450,14 @@ namespace {
 // an underline); a text with more only replaces the oldest.
 constexpr size_t cachedFormats = 16;
 
+// Characters Qt breaks a line at inside a paragraph.
+bool hasForcedLineBreak(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == QChar::LineSeparator || c == u'\v' || c == u'\f' || c == QChar(0x85);
+    });
+}
+
 QTextCharFormat layoutFormat(const TextAttributes& attributes)
 {
     QTextCharFormat format = toCharFormat(attributes);
@@ -463,7 +471,16 @@ QTextCharFormat layoutFormat(const TextAttributes& attributes)
 
 } // namespace
 
-const QTextCharFormat& LayoutFormatCache::format(const TextAttributes& attributes)
+void LayoutFormatCache::useDefaultFont(const QFont& font)
+{
+    if (m_defaultFont && *m_defaultFont == font)
+        return;
+    m_entries.clear();
+    m_nextReplaced = 0;
+    m_defaultFont = font;
+}
+
+const LayoutFormatCache::Entry& LayoutFormatCache::entry(const TextAttributes& attributes)
 {
     const auto sameCharacters = [&attributes](const Entry& entry) {
         // The paragraph style is the one attribute no format holds.
@@ -473,36 +490,64 @@ const QTextCharFormat& LayoutFormatCache::format(const TextAttributes& attribute
     };
     for (const Entry& entry : m_entries)
         if (sameCharacters(entry))
-            return entry.format;
-    Entry entry{characterAttributes(attributes), layoutFormat(attributes)};
+            return entry;
+    Entry entry{characterAttributes(attributes), layoutFormat(attributes), std::nullopt};
+    if (attributes.font)
+        entry.font = entry.format.font().resolve(m_defaultFont ? *m_defaultFont : attributedStringDefaultFont());
     if (m_entries.size() < cachedFormats) {
         m_entries.push_back(std::move(entry));
-        return m_entries.back().format;
+        return m_entries.back();
     }
     Entry& replaced = m_entries[m_nextReplaced];
     m_nextReplaced = (m_nextReplaced + 1) % cachedFormats;
     replaced = std::move(entry);
-    return replaced.format;
+    return replaced;
 }
 
 QList<LayoutParagraph> toLayoutParagraphs(const AttributedString& string, LayoutFormatCache* formats)
 {
     QList<LayoutParagraph> result;
     const QString& text = string.string();
-    const QFont defaultFont = attributedStringDefaultFont();
+    // Read once for the text, and without a cache only when a paragraph needs it: the default
+    // font is read under a lock.
+    std::optional<QFont> defaultFont;
+    if (formats) {
+        defaultFont = attributedStringDefaultFont();
+        formats->useDefaultFont(*defaultFont);
+    }
     for (const Paragraph& paragraph : paragraphsOf(text)) {
-        LayoutParagraph layout;
-        layout.range = NSRange{paragraph.start, paragraph.end - paragraph.start};
-        layout.text = text.mid(layout.range.location, layout.range.length);
-        layout.style = styleOf(string, paragraph);
-        layout.option = toTextOption(layout.style, isRightToLeft(layout.style, layout.text));
+        const NSRange range{paragraph.start, paragraph.end - paragraph.start};
         const qsizetype first = string.isEmpty() ? -1 : std::min(paragraph.start, string.length() - 1);
-        layout.font = string.attributes(first).font.value_or(defaultFont);
-        string.enumerateAttributes(layout.range, [&](const TextAttributes& attributes, NSRange range, bool&) {
-            layout.formats.append(QTextLayout::FormatRange{int(range.location - paragraph.start), int(range.length),
-                                                           formats ? formats->format(attributes) : layoutFormat(attributes)});
+        std::optional<QFont> firstFont = string.attributes(first).font;
+        if (!firstFont && !defaultFont)
+            defaultFont = attributedStringDefaultFont();
+        // Made with its font, as a QFont made empty reads the application's font under a lock.
+        LayoutParagraph layout{.range = range,
+                               .text = text.mid(range.location, range.length),
+                               .formats = {},
+                               .font = firstFont ? std::move(*firstFont) : *defaultFont,
+                               .option = {},
+                               .style = styleOf(string, paragraph),
+                               .runFont = std::nullopt};
+        layout.option = toTextOption(layout.style, isRightToLeft(layout.style, layout.text));
+        bool everyRunNamesAWholeSizeFont = formats != nullptr;
+        string.enumerateAttributes(layout.range, [&](const TextAttributes& attributes, NSRange run, bool&) {
+            const int start = int(run.location - paragraph.start);
+            if (!formats) {
+                layout.formats.append(QTextLayout::FormatRange{start, int(run.length), layoutFormat(attributes)});
+                return;
+            }
+            const LayoutFormatCache::Entry& entry = formats->entry(attributes);
+            layout.formats.append(QTextLayout::FormatRange{start, int(run.length), entry.format});
+            everyRunNamesAWholeSizeFont = everyRunNamesAWholeSizeFont && entry.font
+                                       && !entry.format.hasProperty(exactFontSizeProperty);
+            if (everyRunNamesAWholeSizeFont && !layout.runFont)
+                layout.runFont = entry.font;
         });
-        result.append(layout);
+        // A line a break forces may be empty, and Qt gives an empty line the layout's own font.
+        if (!everyRunNamesAWholeSizeFont || layout.text.isEmpty() || hasForcedLineBreak(layout.text))
+            layout.runFont.reset();
+        result.append(std::move(layout));
     }
     return result;
 }

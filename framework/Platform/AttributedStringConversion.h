@@ -85,6 +85,12 @@ struct LayoutParagraph {
     QFont font;         // the font of its first character (for an empty paragraph, its terminator's)
     QTextOption option; // from its paragraph style
     std::optional<ParagraphStyle> style;
+    // Made with a LayoutFormatCache, where every character names a font of a whole size and no
+    // line break is forced: the first run's font as a layout resolves it, to be the layout's own
+    // font. Runs naming that font then share its glyph tables instead of each looking them up
+    // under Qt's font database lock. The few properties a run's font leaves open come from the
+    // default font all the same: the first run's font took its own from there.
+    std::optional<QFont> runFont;
 };
 // The formats made for the attribute sets a thread lays out, reused from one text to the next: a
 // reused format keeps the font Qt resolved for it, so its glyph tables are not looked up again
@@ -92,13 +98,22 @@ struct LayoutParagraph {
 class LayoutFormatCache {
 public:
     // The format for a run with these attributes, as toLayoutParagraphs makes it.
-    const QTextCharFormat& format(const TextAttributes& attributes);
+    const QTextCharFormat& format(const TextAttributes& attributes) { return entry(attributes).format; }
 
-private:
     struct Entry {
         TextAttributes attributes; // without the paragraph style, which no format holds
         QTextCharFormat format;
+        // The format's font resolved as a layout resolves it, when the attributes name a font.
+        std::optional<QFont> font;
     };
+    const Entry& entry(const TextAttributes& attributes);
+
+    // The font characters without one show in (attributedStringDefaultFont()): the fonts made
+    // before it changed took some of their properties from the old one, so they all go.
+    void useDefaultFont(const QFont& font);
+
+private:
+    std::optional<QFont> m_defaultFont;
     std::vector<Entry> m_entries;
     size_t m_nextReplaced = 0;
 };

@@ -1,5 +1,6 @@
 #include "Extensions/FontUtilities.h"
 #include "Extensions/MeasuredHeightMemo.h"
+#include "Extensions/TextManager.h"
 #include "Extensions/TextMeasurement.h"
 #include "Platform/AttributedString.h"
 #include "support/TestSupport.h"
@@ -363,4 +364,55 @@ TEST(MeasuredHeightMemo, AHeightTellsTheDrawingWidthOrThatTheTextWraps)
             EXPECT_EQ(memo.measuredCount(), measured) << c.name << ": nothing measured for the answers";
         }
     }
+}
+
+TEST(MeasuredHeightMemo, APassThatGathersKeepsWhatItUsedAndWhatItGathered)
+{
+    MeasuredHeightMemo memo;
+    const AttributedString kept = note(QStringLiteral("kept as it was"));
+    const AttributedString dropped = note(QStringLiteral("dropped from the board"));
+    const AttributedString widened = note(QStringLiteral("laid out at another width now"));
+    memo.beginPass();
+    memo.height(Text::attributed(kept, 100, false));
+    memo.height(Text::attributed(dropped, 100, false));
+    memo.height(Text::attributed(widened, 100, false));
+    memo.endPass();
+    memo.drawingWidth(Text::attributed(widened, 0, false));
+    memo.drawingWidth(Text::attributed(dropped, 0, false));
+
+    // More texts than one thread measures alone, as a board's layout gathers them.
+    std::vector<Text> gathered{Text::attributed(widened, 140, false)};
+    for (int i = 0; i < 600; ++i)
+        gathered.push_back(Text::attributed(note(QString::number(i) + u' ' + sentence.left(i % 60)), 90, false));
+    gathered.push_back(Text::attributed(note(QStringLiteral("no width")), std::numeric_limits<double>::quiet_NaN(), false));
+
+    memo.beginPass();
+    MeasuredHeightMemo::Gathering gathering;
+    ASSERT_TRUE(memo.find(Text::attributed(kept, 100, false)));
+    std::vector<size_t> places;
+    for (const Text& text : gathered) {
+        ASSERT_FALSE(memo.find(text));
+        places.push_back(memo.gatherMissing(gathering, text));
+    }
+    memo.measureGathered(gathering);
+    for (size_t i = 0; i + 1 < gathered.size(); ++i) {
+        const double height = heightForDrawing(gathered[i].measuredString(), gathered[i].width, false, false);
+        EXPECT_EQ(MeasuredHeightMemo::gatheredHeight(gathering, places[i]), height) << i;
+        EXPECT_EQ(memo.find(gathered[i]), height) << i;
+    }
+    EXPECT_FALSE(memo.find(gathered.back())) << "a width that is not a number";
+    memo.endPass();
+
+    EXPECT_TRUE(memo.find(Text::attributed(kept, 100, false)));
+    EXPECT_FALSE(memo.find(Text::attributed(dropped, 100, false)));
+    EXPECT_FALSE(memo.find(Text::attributed(widened, 100, false)));
+    EXPECT_TRUE(memo.find(gathered.front()));
+    EXPECT_TRUE(memo.findDrawingWidth(Text::attributed(widened, 0, false))) << "its text was laid out";
+    EXPECT_FALSE(memo.findDrawingWidth(Text::attributed(dropped, 0, false)));
+    for (size_t i = 1; i + 1 < gathered.size(); i += 37) {
+        const TextManager::Measurement fresh =
+            TextManager::shared().measureForDrawing(gathered[i].measuredString(), 90, false, false);
+        EXPECT_EQ(memo.widthFromLayout(gathered[i], 90).wraps, fresh.someLineWrapped) << i;
+    }
+    EXPECT_EQ(memo.count(), 1 + (gathered.size() - 1) + 1) << "kept, the gathered heights, one width";
 }

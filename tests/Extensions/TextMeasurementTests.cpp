@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -402,4 +403,110 @@ TEST(TextMeasurementChild, DISABLED_WritesSampleHeights)
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(sampleHeights().join('\n').toUtf8());
+}
+
+namespace {
+
+// The height and widest line of the text laid out paragraph by paragraph from formats made anew,
+// as drawing lays it out.
+std::pair<double, double> laidOutWithoutACache(const AttributedString& string, double width)
+{
+    double bottom = 0;
+    double widest = 0;
+    for (const LayoutParagraph& paragraph : toLayoutParagraphs(string)) {
+        QTextLayout layout;
+        const ParagraphLayoutResult laidOut = layOutParagraph(layout, paragraph, TextContainer{.width = width}, bottom);
+        bottom = laidOut.bottom;
+        widest = std::max(widest, laidOut.widestLine);
+    }
+    return {bottom, widest};
+}
+
+} // namespace
+
+TEST(TextMeasurement, TheTextSystemMeasuresWhatDrawingLaysOut)
+{
+    QFont spaced = pinned(13);
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    QFont condensed = pinned(12);
+    condensed.setStretch(QFont::Condensed);
+    const QFont bold = NSFont::traitApply(pinned(12), NSFont::Trait::bold);
+    const QFont italic = NSFont::traitApply(pinned(16), NSFont::Trait::italic);
+    auto runs = [&](const QString& string, const QFont& base, std::vector<std::pair<NSRange, TextAttributes>> added) {
+        AttributedString result(string, TextAttributes{.font = base});
+        for (const auto& [range, attributes] : added)
+            result.addAttributes(attributes, range);
+        return result;
+    };
+    auto joined = [](AttributedString first, const AttributedString& second) {
+        first.append(second);
+        return first;
+    };
+    const QString words = QStringLiteral("draft plan. review the budget timeline and launch it");
+    const std::vector<AttributedString> texts = {
+        text(words),
+        text(words, 16),
+        text(words, 13.5),
+        runs(words, pinned(12), {{NSRange{6, 5}, TextAttributes{.font = bold}}, {NSRange{20, 9}, TextAttributes{.font = italic}}}),
+        runs(words, pinned(12), {{NSRange{0, 12}, TextAttributes{.underlineStyle = NSUnderlineStyle::single}}}),
+        runs(words, pinned(12), {{NSRange{3, 9}, TextAttributes{.foregroundColor = Color::rgb(1, 0, 0)}}}),
+        AttributedString(words, TextAttributes{.foregroundColor = Color::rgb(0, 0, 1)}),
+        joined(AttributedString(words), text(QStringLiteral(" and the rest"), 9)),
+        joined(text(words, 9), AttributedString(QStringLiteral(" unfonted tail"))),
+        runs(words, spaced, {{NSRange{10, 4}, TextAttributes{.font = pinned(12)}}}),
+        runs(words, condensed, {}),
+        text(QStringLiteral("first line\u2028second\u2028"), 16),
+        text(QStringLiteral("tab\tstop\vvertical\v\nnext paragraph\n\nafter an empty one"), 16),
+        text(QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd and latin \u0645\u0631\u062d\u0628\u0627")),
+        text(QStringLiteral("emoji \U0001F600 and \u4e2d\u6587 fallbacks")),
+        text(QString()),
+    };
+    std::vector<AttributedString> measured = texts;
+    // And notes as boards hold them: runs of other fonts, sizes, underlines and colours anywhere,
+    // the same runs again and again (so the text system reuses what it made for them).
+    const std::vector<TextAttributes> runAttributes = {
+        TextAttributes{.font = bold},
+        TextAttributes{.font = italic},
+        TextAttributes{.font = pinned(10.5)},
+        TextAttributes{.underlineStyle = NSUnderlineStyle::single},
+        TextAttributes{.foregroundColor = Color::rgb(0, 0.5, 0)},
+    };
+    std::uint64_t state = 7;
+    auto next = [&state](int bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return int((state >> 33) % std::uint64_t(bound));
+    };
+    for (int note = 0; note < 200; ++note) {
+        QString string = QString::number(note) + u' ';
+        for (int word = 3 + next(30); word > 0; --word)
+            string += words.split(u' ')[next(8)] + (next(12) == 0 ? u'\n' : u' ');
+        AttributedString generated(string, TextAttributes{.font = pinned(next(4) == 0 ? 16 : 12)});
+        for (int run = next(3); run > 0; --run) {
+            const qsizetype start = next(int(string.size()));
+            generated.addAttributes(runAttributes[size_t(next(int(runAttributes.size())))],
+                                    NSRange{start, std::min<qsizetype>(1 + next(16), string.size() - start)});
+        }
+        measured.push_back(generated);
+    }
+    TextManager manager;
+    // The last round in another default font, which the characters without a font take.
+    struct UserFontGuard {
+        ~UserFontGuard() { NSFont::setUserFont(std::nullopt); }
+    } guard;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            QFont user(QStringLiteral("DejaVu Serif"));
+            user.setPixelSize(15);
+            user.setFixedPitch(true);
+            NSFont::setUserFont(user);
+        }
+        for (size_t index = 0; index < measured.size(); ++index) {
+            for (const double width : {40.0, 120.0, unlimitedTextWidth}) {
+                const auto [height, widest] = laidOutWithoutACache(measured[index], width);
+                const TextManager::Measurement measurement = manager.measureForDrawing(measured[index], width, false, false);
+                EXPECT_EQ(measurement.height, height) << index << " at " << width << " in round " << round;
+                EXPECT_EQ(measurement.widestLine, widest) << index << " at " << width << " in round " << round;
+            }
+        }
+    }
 }
