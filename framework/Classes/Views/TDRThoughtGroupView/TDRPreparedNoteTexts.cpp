@@ -224,7 +224,10 @@ std::shared_ptr<const PreparedText> prepareText(const AttributedString& storage,
     auto text = std::make_shared<PreparedText>();
     std::vector<QRawFont> ownFonts; // each of text->fonts in this thread's glyph tables
     std::vector<std::vector<FormatRun>> allRuns;
-    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(storage, &formats);
+    QList<LayoutParagraph> paragraphs = toLayoutParagraphs(storage, &formats);
+    // Laid out in the font drawing lays its lines out in, not in the one measuring may take.
+    for (LayoutParagraph& paragraph : paragraphs)
+        paragraph.runFont.reset();
     QTextLayout layout;
     double width = 0;
     double bottom = 0;
