@@ -181,17 +181,19 @@ MeasuredHeightMemo::WidthFromLayout MeasuredHeightMemo::widthFromLayout(const Te
     return WidthFromLayout{widthShown ? std::optional<double>(facts.widestLine) : std::nullopt, facts.someLineWrapped};
 }
 
-void MeasuredHeightMemo::remember(Text text, Measure measure, double value, const LineFacts& facts)
+auto MeasuredHeightMemo::remember(Text text, Measure measure, double value, const LineFacts& facts) -> Filed
 {
     if (measure == Measure::height && text.width != text.width)
-        return;
+        return Filed{};
     if (m_pass % 2 == 0 && m_count >= std::max(leastBound, 4 * m_lastPassCount))
         clear();
     const Slot slot = slotOf(keyOf(text, measure));
-    m_entries[slot].push_back(Entry{std::move(text), value, m_pass, facts});
+    std::vector<Entry>& entries = m_entries[slot];
+    entries.push_back(Entry{std::move(text), value, m_pass, facts});
     ++m_count;
     if (measure == Measure::drawingWidth)
         ++m_drawingWidthCount;
+    return Filed{&entries, entries.size() - 1};
 }
 
 double MeasuredHeightMemo::height(const Text& text)
@@ -439,25 +441,15 @@ void MeasuredHeightMemo::clear()
 // heights are left to write once measured.
 void MeasuredHeightMemo::measureGatheredInPass(Gathering::State& state)
 {
-    // Each gathered text's entry by its slot's list and its place there: a list may grow, but
-    // the map keeps every list where it is.
-    std::vector<std::pair<std::vector<Entry>*, size_t>> filed;
+    // Each gathered text's entry, its height written once measured.
+    std::vector<Filed> filed;
     const auto fileTexts = [&] {
         forgetWhatThePassLeft(&state.texts);
         m_forgottenInPass = true;
         m_entries.reserve(m_entries.size() + state.texts.size());
         filed.reserve(state.texts.size());
-        for (Text& text : state.texts) {
-            // A width that is not a number is never remembered (remember()).
-            if (text.width != text.width) {
-                filed.emplace_back(nullptr, 0);
-                continue;
-            }
-            std::vector<Entry>& entries = m_entries[slotOf(keyOf(text, Measure::height))];
-            entries.push_back(Entry{std::move(text), 0, m_pass, LineFacts{}});
-            filed.emplace_back(&entries, entries.size() - 1);
-            ++m_count;
-        }
+        for (Text& text : state.texts)
+            filed.push_back(remember(std::move(text), Measure::height, 0, LineFacts{}));
     };
     const std::vector<TextManager::Measurement> measured = state.stream.finish(nullptr, fileTexts);
     m_measuredCount += measured.size();
@@ -466,8 +458,8 @@ void MeasuredHeightMemo::measureGatheredInPass(Gathering::State& state)
     for (size_t index = 0; index < measured.size() && index < filed.size(); ++index) {
         const TextManager::Measurement& m = measured[index];
         state.heights.push_back(m.height);
-        if (const auto& [entries, place] = filed[index]; entries) {
-            Entry& entry = (*entries)[place];
+        if (const Filed& place = filed[index]; place.entries) {
+            Entry& entry = (*place.entries)[place.place];
             entry.value = m.height;
             entry.facts = LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine};
         }

@@ -177,7 +177,13 @@ private:
     std::optional<double> find(const Text& text, Measure measure);
     Entry* findEntry(const Key& key);
     void checkDefaultFont();
-    void remember(Text text, Measure measure, double value, const LineFacts& facts);
+    // Where an entry was filed: its slot's list and its place there (a list may grow after, but
+    // the map keeps every list where it is); no list when the text is never remembered.
+    struct Filed {
+        std::vector<Entry>* entries = nullptr;
+        size_t place = 0;
+    };
+    Filed remember(Text text, Measure measure, double value, const LineFacts& facts);
     // `gathered`: texts laid out in the pass that are not remembered yet.
     void forgetWhatThePassLeft(const std::deque<Text>* gathered = nullptr);
 
