@@ -36,11 +36,6 @@ bool isMainThread()
     return application && QThread::currentThread() == application->thread();
 }
 
-// Helping threads the pool may give: one fewer than the cores, the caller's own being one.
-int helpersWanted()
-{
-    return std::min(QThread::idealThreadCount() - 1, mostHelpers);
-}
 
 // Runs `measure` on a free thread of the pool, in a text system made and dropped there (with the
 // glyph tables it loads), then releases `finished`. False when no thread is free.
@@ -110,7 +105,7 @@ std::vector<Result> measuredInBatch(const std::vector<TextMeasurementRequest>& r
     int helpers = 0;
     QSemaphore finished;
     if (requests.size() >= smallestSharedBatch) {
-        const int wanted = int(std::min<size_t>(size_t(std::max(helpersWanted(), 0)), requests.size() / smallestSharedBatch));
+        const int wanted = int(std::min<size_t>(size_t(std::max(textHelpersWanted(), 0)), requests.size() / smallestSharedBatch));
         for (int started = 0; started < wanted; ++started) {
             if (!helpOnFreeThread([&work](TextManager& manager) { work.measure(manager); }, finished))
                 break;
@@ -127,6 +122,11 @@ std::vector<Result> measuredInBatch(const std::vector<TextMeasurementRequest>& r
 }
 
 } // namespace
+
+int textHelpersWanted()
+{
+    return std::min(QThread::idealThreadCount() - 1, mostHelpers);
+}
 
 // ---- Streamed --------------------------------------------------------------------------------------
 
@@ -188,7 +188,7 @@ void TextMeasurementStream::add(TextMeasurementRequest request)
     if (size % claimSize == 0)
         m_shared->more.notify_one();
     // One more helper for every smallest shared batch, as a batch of that size would have.
-    if (size % smallestSharedBatch != 0 || m_helpers >= helpersWanted())
+    if (size % smallestSharedBatch != 0 || m_helpers >= textHelpersWanted())
         return;
     if (helpOnFreeThread([shared = m_shared](TextManager& manager) { shared->measure(manager); }, m_shared->finished))
         ++m_helpers;

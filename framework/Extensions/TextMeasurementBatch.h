@@ -17,6 +17,10 @@
 
 namespace tdr {
 
+// Threads of the pool a batch of text work asks to help at most: one fewer than the cores (the
+// caller's own being one), and never more than seven. Less than 1 on a single core.
+int textHelpersWanted();
+
 struct TextMeasurementRequest {
     AttributedString string;
     double width = 0;

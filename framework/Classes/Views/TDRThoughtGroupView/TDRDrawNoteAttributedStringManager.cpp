@@ -15,11 +15,6 @@ namespace tdr {
 
 namespace {
 
-size_t keyOf(const AttributedString& storage, const TextContainer& container)
-{
-    return qHashMulti(0, storage.string(), container.width, container.height, int(container.lineHeightPolicy));
-}
-
 // The pen a text's lines start with: black, or the one colour every character of the text takes,
 // in the form Qt's line drawing sets it for a run with that colour. Starting with the run's own pen
 // spares the painter a change of pen, and a print engine a change of state, at every run.
@@ -87,7 +82,7 @@ void TDRDrawNoteAttributedStringManager::setLineHeightPolicy(LineHeightPolicy po
 QSizeF TDRDrawNoteAttributedStringManager::layOut()
 {
     m_prepared.reset();
-    const size_t key = keyOf(m_storage, m_container);
+    const size_t key = drawnTextKey(m_storage, m_container);
     const auto [first, last] = m_recentByKey.equal_range(key);
     for (auto found = first; found != last; ++found) {
         const LaidOutText& text = *found->second;
@@ -134,7 +129,7 @@ QSizeF TDRDrawNoteAttributedStringManager::layOut()
     m_recentByKey.emplace(key, m_recent.begin());
     if (m_recent.size() > keptTexts) {
         const auto oldest = std::prev(m_recent.end());
-        const auto [from, to] = m_recentByKey.equal_range(keyOf(oldest->storage, TextContainer{.width = oldest->width,
+        const auto [from, to] = m_recentByKey.equal_range(drawnTextKey(oldest->storage, TextContainer{.width = oldest->width,
                                                                                                  .height = oldest->height,
                                                                                                  .lineHeightPolicy = oldest->policy}));
         for (auto entry = from; entry != to; ++entry) {

@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
 
+#include "Extensions/TextMeasurementBatch.h"
 #include "Platform/AttributedStringConversion.h"
 
 #include <QCoreApplication>
@@ -21,18 +22,6 @@
 namespace tdr {
 
 namespace {
-
-// Helping threads at most, whatever the pool offers; one fewer than the cores, the drawing
-// thread's own being one.
-int helpersWanted()
-{
-    return std::clamp(QThread::idealThreadCount() - 1, 0, 7);
-}
-
-size_t keyOf(const AttributedString& storage, const TextContainer& container)
-{
-    return qHashMulti(0, storage.string(), container.width, container.height, int(container.lineHeightPolicy));
-}
 
 bool sameContainer(const TextContainer& one, const TextContainer& other)
 {
@@ -332,14 +321,14 @@ int PreparedNoteTexts::add(std::vector<PreparedTextRequest> requests)
     {
         const std::lock_guard lock(m_shared->mutex);
         for (PreparedTextRequest& request : requests) {
-            group.items.emplace(keyOf(request.storage, request.container), m_shared->items.size());
+            group.items.emplace(drawnTextKey(request.storage, request.container), m_shared->items.size());
             if (request.note >= 0)
                 group.notes.emplace(request.note, m_shared->items.size());
             m_shared->items.emplace_back().request = std::move(request);
         }
         // A helper for every 32 texts waiting (or fewer), as many as the pool gives.
         const size_t waiting = m_shared->items.size() - m_shared->next;
-        wanted = std::min(helpersWanted(), int((waiting + 31) / 32)) - m_shared->helpers;
+        wanted = std::min(std::max(textHelpersWanted(), 0), int((waiting + 31) / 32)) - m_shared->helpers;
     }
     for (int started = 0; started < wanted; ++started) {
         {
@@ -392,7 +381,7 @@ std::optional<AttributedString> PreparedNoteTexts::textOfNote(const void* notes,
 std::shared_ptr<const PreparedText> PreparedNoteTexts::take(const AttributedString& storage,
                                                             const TextContainer& container)
 {
-    const size_t key = keyOf(storage, container);
+    const size_t key = drawnTextKey(storage, container);
     for (const Group& group : m_groups) {
         const auto [first, last] = group.items.equal_range(key);
         for (auto entry = first; entry != last; ++entry) {
@@ -432,6 +421,11 @@ PreparedNoteTexts::CurrentScope::~CurrentScope()
 }
 
 // ---- Drawing -------------------------------------------------------------------------------------
+
+size_t drawnTextKey(const AttributedString& storage, const TextContainer& container)
+{
+    return qHashMulti(0, storage.string(), container.width, container.height, int(container.lineHeightPolicy));
+}
 
 std::optional<QRectF> visibleTextArea(const QPainter& painter)
 {

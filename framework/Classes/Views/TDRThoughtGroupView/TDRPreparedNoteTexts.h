@@ -120,6 +120,10 @@ private:
     const void* m_notes = nullptr;
 };
 
+// The key a text laid out for drawing is looked up by, here and in the drawing's recent layouts:
+// its characters, its container's size and the line-height policy.
+size_t drawnTextKey(const AttributedString& storage, const TextContainer& container);
+
 // The part of the painter's plane that can show, in its coordinates: what its clip and the
 // device's own clip (a widget's area to repaint) leave; none when nothing but the device limits it.
 std::optional<QRectF> visibleTextArea(const QPainter& painter);
