@@ -51,7 +51,7 @@ void fullReloadOnANewCanvas(benchmark::State& state, bool displayStringsBuilt)
         state.ResumeTiming();
         canvas->setDataSource(source); // sets it and reloads
         state.PauseTiming();
-        benchmark::DoNotOptimize(canvas->allNoteRects().data());
+        benchmark::DoNotOptimize(canvas->allNoteRects().size());
         canvas.reset();
         state.ResumeTiming();
     }

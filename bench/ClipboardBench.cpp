@@ -48,7 +48,7 @@ QByteArray picture(int seed)
 struct ClipboardBoard : CoordinatedBoard {
     explicit ClipboardBoard(int count = 1000, QSize viewport = QSize()) : CoordinatedBoard(count, viewport)
     {
-        const DataStore::Notes& notes = manager->dataStore()->notes();
+        const DataStore::NoteList& notes = manager->dataStore()->notes();
         for (size_t index = size_t(shapes); index < notes.size(); index += 10) {
             notes[index]->setImage(Image::fromData(picture(int(index)), QStringLiteral("png")));
             notes[index]->setImageFileName(QStringLiteral("Picture %1.png").arg(index));

@@ -53,7 +53,7 @@ void ORLMainDocument::setDataManager(std::shared_ptr<TDRDataManager> dataManager
 
 std::optional<QString> ORLMainDocument::uniqueIdentifier() const { return m_dataManager->dataStore()->idString(); }
 
-const std::vector<std::shared_ptr<TDRNote>>& ORLMainDocument::notes() const { return m_dataManager->dataStore()->notes(); }
+const BlockList<std::shared_ptr<TDRNote>>& ORLMainDocument::notes() const { return m_dataManager->dataStore()->notes(); }
 
 bool ORLMainDocument::isEditable() const { return m_dataManager->thoughtGroupView().isEditable(); }
 

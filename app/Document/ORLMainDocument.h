@@ -12,6 +12,7 @@
 // ORLMainDocumentPrinting.cpp (print operations), ORLMainDocumentExport.cpp and
 // ORLMainDocumentExportImages.cpp (the export commands). Main thread only.
 #include "DocumentArchitecture/Document.h"
+#include "Extensions/BlockList.h"
 
 #include <QLatin1String>
 #include <QPointer>
@@ -69,7 +70,7 @@ public:
     // The board's UUID text (the data store's idString).
     std::optional<QString> uniqueIdentifier() const override;
     // The data store's notes.
-    const std::vector<std::shared_ptr<TDRNote>>& notes() const;
+    const BlockList<std::shared_ptr<TDRNote>>& notes() const;
     // The canvas's lock, reversed: the window's canvas once it has loaded.
     bool isEditable() const;
     // The window's canvas; null before the window has loaded.

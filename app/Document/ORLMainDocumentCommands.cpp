@@ -89,7 +89,7 @@ bool ORLMainDocument::validateUserInterfaceItem(ValidatedUserInterfaceItem& item
 
 bool ORLMainDocument::validateCommand(ValidatedUserInterfaceItem& item) const
 {
-    const std::vector<std::shared_ptr<TDRNote>>& boardNotes = notes();
+    const BlockList<std::shared_ptr<TDRNote>>& boardNotes = notes();
     if (item.action == QLatin1String("exportToPDF:") || item.action == QLatin1String("exportToPNG:")
         || item.action == QLatin1String("exportToTextFile:"))
         return !boardNotes.empty();

@@ -57,7 +57,7 @@ bool ORLMainDocument::exportImagesToFolder(const QString& path)
         return false;
     }
     const QDir folder(folderInfo.absoluteFilePath());
-    const std::vector<std::shared_ptr<TDRNote>>& boardNotes = notes();
+    const BlockList<std::shared_ptr<TDRNote>>& boardNotes = notes();
     QStringList failed;
     qint64 unnamed = 0;
     for (const qint64 index : *indexes) {

@@ -1,7 +1,9 @@
 #pragma once
 // Elements put in and taken out of a list at given positions, moving only what follows the first
-// change, one stretch at a time (a memmove for plain elements): the store's notes and labels, the
-// canvas's rectangles and the slot tables of its indexes are edited this way rather than rebuilt.
+// change, one stretch at a time (a memmove for plain elements), or, in a block list, what the
+// places' blocks hold: the store's notes and labels, the canvas's rectangles and the slot tables of
+// its indexes are edited this way rather than rebuilt.
+#include "Extensions/BlockList.h"
 #include "Platform/IndexSet.h"
 
 #include <algorithm>
@@ -102,6 +104,52 @@ void eraseFrom(std::vector<Element>& list, const IndexSet& positions)
             new (list.data() + index) Element();
     }
     list.erase(list.begin() + std::ptrdiff_t(to), list.end());
+}
+
+// The same edits of a block list: place by place where that moves less than building it again.
+template <typename Element, typename Make>
+void insertInto(BlockList<Element>& list, const std::vector<size_t>& positions, Make made)
+{
+    if (list.editsInPlace(positions.size())) {
+        for (size_t k = 0; k < positions.size(); ++k)
+            list.insert(positions[k], made(k));
+        return;
+    }
+    std::vector<Element> all;
+    all.reserve(list.size() + positions.size());
+    size_t old = 0;
+    for (size_t k = 0; k < positions.size(); ++k) {
+        while (all.size() < positions[k])
+            all.push_back(std::move(list[old++]));
+        all.push_back(made(k));
+    }
+    while (old < list.size())
+        all.push_back(std::move(list[old++]));
+    list.assign(std::move(all));
+}
+
+template <typename Element>
+void eraseFrom(BlockList<Element>& list, const IndexSet& positions)
+{
+    const IndexSet within = positions.intersected(IndexSet::fromRange(0, qint64(list.size()) - 1));
+    if (within.isEmpty())
+        return;
+    if (list.editsInPlace(size_t(within.count()))) {
+        for (auto index = within.last(); index; index = within.integerLessThan(*index))
+            list.erase(size_t(*index));
+        return;
+    }
+    std::vector<Element> kept;
+    kept.reserve(list.size() - size_t(within.count()));
+    size_t from = 0;
+    for (const IndexSet::Range& run : within.ranges()) {
+        for (; from < size_t(run.first); ++from)
+            kept.push_back(std::move(list[from]));
+        from = size_t(run.last) + 1;
+    }
+    for (; from < list.size(); ++from)
+        kept.push_back(std::move(list[from]));
+    list.assign(std::move(kept));
 }
 
 } // namespace tdr::listedits

@@ -129,15 +129,16 @@ std::uint32_t SpatialRectIndex::freshSlot()
     return slot;
 }
 
-void SpatialRectIndex::rebuild(const std::vector<QRectF>& rects)
+void SpatialRectIndex::rebuild(std::vector<QRectF> rects)
 {
     clear();
-    m_rectOfSlot = rects;
-    m_filingOfSlot.assign(rects.size(), Filing::none);
-    m_slotOf.resize(rects.size());
-    m_indexOf.resize(rects.size());
-    m_shiftsOf.assign(rects.size(), 0);
-    for (size_t index = 0; index < rects.size(); ++index) {
+    const size_t count = rects.size();
+    m_rectOfSlot = std::move(rects);
+    m_filingOfSlot.assign(count, Filing::none);
+    m_slotOf.resize(count);
+    m_indexOf.resize(count);
+    m_shiftsOf.assign(count, 0);
+    for (size_t index = 0; index < count; ++index) {
         m_slotOf[index] = m_indexOf[index] = std::uint32_t(index);
         file(std::uint32_t(index));
     }

@@ -16,6 +16,7 @@
 // cell. A slot's index is the one it was last given, moved through the places opened and closed
 // since; those are folded into the indexes every few edits, so an edit does not renumber every
 // later slot. Not thread-safe; const queries may run concurrently with each other.
+#include "Extensions/BlockList.h"
 #include "Extensions/IndexShifts.h"
 
 #include <QPointF>
@@ -31,7 +32,7 @@ class SpatialRectIndex {
 public:
     explicit SpatialRectIndex(double cellSize = 256.0);
 
-    void rebuild(const std::vector<QRectF>& rects);
+    void rebuild(std::vector<QRectF> rects);
     // Files rectangle `index` (below count()) anew; an index outside does nothing.
     void update(size_t index, const QRectF& rect);
     void clear();
@@ -82,7 +83,7 @@ private:
     double m_cellSize;
     std::vector<QRectF> m_rectOfSlot;        // by slot
     std::vector<Filing> m_filingOfSlot;      // by slot
-    std::vector<std::uint32_t> m_slotOf;     // by index: the number the rectangle is listed under
+    BlockList<std::uint32_t> m_slotOf;     // by index: the number the rectangle is listed under
     std::vector<std::uint32_t> m_indexOf;    // by slot: the rectangle's index, before the shifts from
     std::vector<std::uint8_t> m_shiftsOf;    // by slot: this one of m_shifts on
     IndexShifts m_shifts;                    // since the indexes were last folded

@@ -8,6 +8,7 @@
 // The canvas (TDRThoughtGroupView) implements it; the coordinator reaches its canvas only
 // through it, so coordinator tests run against a fake with fixed frames, selection and flags.
 // Note indexes are positions in the data store's note list. Main thread only.
+#include "Extensions/BlockList.h"
 #include "Protocols/TDRTGVConstants.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
@@ -50,7 +51,7 @@ public:
     // ---- Frames, sizes and defaults ------------------------------------------------------------
 
     // The frame of every note by index from the last layout (board points).
-    virtual const std::vector<QRectF>& allNoteRects() const = 0;
+    virtual const BlockList<QRectF>& allNoteRects() const = 0;
     // The width of new notes; never below 20.
     virtual double defaultNoteWidth() const = 0;
     // defaultNoteWidth × 1.5 wide, defaultNoteWidth high.

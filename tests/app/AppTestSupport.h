@@ -114,7 +114,7 @@ inline std::optional<QStringList> noteTextsInFile(const QString& path)
 // The drawing-order index of the document's note with that id, or -1.
 inline qint64 indexOfNoteWithID(const tdr::ORLMainDocument& document, qint64 id)
 {
-    const std::vector<std::shared_ptr<tdr::TDRNote>>& notes = document.notes();
+    const tdr::BlockList<std::shared_ptr<tdr::TDRNote>>& notes = document.notes();
     for (size_t i = 0; i < notes.size(); ++i) {
         if (notes[i]->uniqueID() == id)
             return qint64(i);

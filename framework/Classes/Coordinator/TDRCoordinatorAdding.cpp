@@ -96,7 +96,7 @@ void TDRCoordinator::addBackgroundShape(const std::shared_ptr<TDRNote>& shape,
     }
     setActionName(undo, ActionNameTest::full, TDRLocalize::string(QStringLiteral("Add Background Shape")));
     if (oldIndex) {
-        DataStore::Notes notes = store->notes();
+        DataStore::Notes notes = store->notes().toVector();
         takeOut(notes, shape);
         notes.insert(notes.begin() + index, shape);
         store->setNotes(std::move(notes));
@@ -200,7 +200,7 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
     if (movedFrom.isEmpty() && distinctNotes(inserted)) {
         store->insertNotes(inserted, indexes);
     } else {
-        DataStore::Notes notes = store->notes();
+        DataStore::Notes notes = store->notes().toVector();
         size_t k = 0;
         for (qint64 index : indexes) {
             const std::shared_ptr<TDRNote>& note = inserted[k++];

@@ -42,7 +42,7 @@ std::optional<DataStore::Notes> TDRCoordinator::copiesOfNotes(const DataStore& s
 namespace {
 
 // The board's notes without those at the indexes.
-DataStore::Notes withoutIndexes(const DataStore::Notes& notes, const IndexSet& indexes)
+DataStore::Notes withoutIndexes(const DataStore::NoteList& notes, const IndexSet& indexes)
 {
     DataStore::Notes kept;
     kept.reserve(notes.size());

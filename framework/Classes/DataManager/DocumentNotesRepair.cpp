@@ -134,7 +134,7 @@ std::tuple<double, double, double> distanceToStack(const TDRNote& holder, const 
 } // namespace
 
 void reassignRepeatedIDsInStacks(NoteFittingAdjustments& adjustments,
-                                 const std::vector<std::shared_ptr<TDRNote>>& notes,
+                                 const BlockList<std::shared_ptr<TDRNote>>& notes,
                                  const std::vector<RenumberedNote>& renumbered)
 {
     if (renumbered.empty() || adjustments.stacks().empty())

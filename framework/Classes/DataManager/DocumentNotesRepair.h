@@ -1,6 +1,8 @@
 #pragma once
 // What reading a document puts right in its notes before they reach the data store, so that every
 // document that opens can be saved again and shows every note.
+#include "Extensions/BlockList.h"
+
 #include <QtGlobal>
 
 #include <memory>
@@ -39,7 +41,7 @@ std::vector<RenumberedNote> renumberedNotes(const std::vector<qint64>& idsBefore
 // that id that lies in its column: the one nearest the other members sideways (then by left edge,
 // then vertically). The first holder keeps it when the other members tell nothing.
 void reassignRepeatedIDsInStacks(NoteFittingAdjustments& adjustments,
-                                 const std::vector<std::shared_ptr<TDRNote>>& notes,
+                                 const BlockList<std::shared_ptr<TDRNote>>& notes,
                                  const std::vector<RenumberedNote>& renumbered);
 
 // When any note lies left of x = 0 or above y = 0, moves every note right and down by the same

@@ -75,7 +75,7 @@ void UniqueIDManager::registerHighestUniqueID(const TDRThoughtGroupViewInterface
         resetUniqueIDs(highestNoteID + 1, canvas);
 }
 
-void UniqueIDManager::registerNotes(const std::vector<std::shared_ptr<TDRNote>>& notes,
+void UniqueIDManager::registerNotes(const BlockList<std::shared_ptr<TDRNote>>& notes,
                                     const TDRThoughtGroupViewInterface& canvas)
 {
     qint64 highest = -1;

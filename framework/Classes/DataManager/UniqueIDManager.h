@@ -11,6 +11,8 @@
 // log an error and answer -1, an unassigned id.
 //
 // Main thread only, like the canvases it serves.
+#include "Extensions/BlockList.h"
+
 #include <QtGlobal>
 #include <limits>
 #include <memory>
@@ -38,7 +40,7 @@ public:
 
     // Seeds the canvas's counter from the highest unique id among the notes (-1 when there is
     // none); null entries and unassigned ids are passed over.
-    static void registerNotes(const std::vector<std::shared_ptr<TDRNote>>& notes,
+    static void registerNotes(const BlockList<std::shared_ptr<TDRNote>>& notes,
                               const TDRThoughtGroupViewInterface& canvas);
 
     // Seeds the counter of the data store's canvas from the store's notes, as registerNotes. A

@@ -66,7 +66,7 @@ public:
     }
 
     // ---- Frames, sizes, defaults ----
-    const std::vector<QRectF>& allNoteRects() const override { return rects; }
+    const tdr::BlockList<QRectF>& allNoteRects() const override { return rects; }
     double defaultNoteWidth() const override { return noteWidth; }
     QSizeF defaultBackgroundShapeSize() const override { return QSizeF(noteWidth * 1.5, noteWidth); }
     bool isRichText() const override { return true; }
@@ -320,7 +320,7 @@ public:
     // What the test sets, and what the canvas holds.
     QHash<qint64, QRectF> frames;
     QHash<qint64, tdr::IndexSet> stuck; // by sticky shape
-    std::vector<QRectF> rects;
+    tdr::BlockList<QRectF> rects;
     QRectF visible{0, 0, 800, 600};
     tdr::IndexSet selection;
     std::optional<qint64> anchor; // firstSelectedNoteIndex when set, else the lowest selected

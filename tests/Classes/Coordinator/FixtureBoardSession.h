@@ -52,7 +52,7 @@ struct FixtureBoardSession {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     qint64 count() const { return qint64(manager->dataStore()->notes().size()); }
-    const tdr::DataStore::Notes& notes() const { return manager->dataStore()->notes(); }
+    const tdr::DataStore::NoteList& notes() const { return manager->dataStore()->notes(); }
     QByteArray written() const { return boardFileBytes(*manager).value_or(QByteArray("(not written)")); }
     QByteArray writtenAfresh() const { return boardFileBytesAfresh(*manager).value_or(QByteArray("(not written)")); }
     // The same from inside an edit, whose output is captured already.

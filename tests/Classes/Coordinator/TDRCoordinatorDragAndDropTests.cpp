@@ -481,7 +481,7 @@ TEST(TDRCoordinatorDropFromElsewhere, NotesArriveWithFreshIdsAndOnlyTheirInnerLi
 {
     DragBoard source(rowOfNotes(4));
     {
-        DataStore::Notes& notes = const_cast<DataStore::Notes&>(source.store().notes());
+        const DataStore::NoteList& notes = source.store().notes();
         notes[0]->setConnectedNoteIDs(IndexSet(1));
         notes[0]->setPointsToNoteIDs(IndexSet(1));
         notes[1]->setConnectedNoteIDs(IndexSet(0));

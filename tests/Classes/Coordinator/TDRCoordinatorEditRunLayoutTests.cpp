@@ -85,7 +85,7 @@ TEST(CoordinatorEditRunLayout, MovingAndWideningAFewNotesLaysOutOnlyThemAsAWhole
     RealCanvasBoard& board = laidOut.board;
     laidOut.move(1, QPointF(2000, 900));
     board.coordinator->setWidth(320, board.store().noteAt(3)->position(), 3, 0, true);
-    const std::vector<QRectF> partial = board.canvas->allNoteRects();
+    const std::vector<QRectF> partial = board.canvas->allNoteRects().toVector();
     const QRectF partialFrame = board.canvas->boardFrame();
     board.canvas->reloadData();
     EXPECT_EQ(board.canvas->allNoteRects(), partial);
@@ -110,7 +110,7 @@ TEST(CoordinatorEditRunLayout, StackingLaysOutWhatItMovesAsAWholeLayoutWould)
     // 9 leaves the column under 1 for the one under 0: 17 moves up into its place.
     board.coordinator->stackNotes(IndexSet({9, 3}), 0, {9, 3});
     EXPECT_FALSE(board.canvas->needsLayout());
-    const std::vector<QRectF> partial = board.canvas->allNoteRects();
+    const std::vector<QRectF> partial = board.canvas->allNoteRects().toVector();
     EXPECT_NEAR(partial[17].top(), ninthUnderFirst.top(), 0.5);
     EXPECT_EQ(board.store().indexesOfNotesStackedBelowNote(1), IndexSet(17));
     EXPECT_EQ(board.store().indexesOfNotesStackedBelowNote(0), IndexSet({3, 9}));

@@ -165,7 +165,7 @@ TEST(TDRCoordinatorEndOfEditGap, ATopNoteLandingExactlyAtTheBoardsTopMovesNothin
     // above the reference is y = 0, still on the board, so only the new note moves.
     Board board({{QStringLiteral("Reference"), QPointF(300, 65)}, {QStringLiteral("Other"), QPointF(50, 50)}});
     DataStore& store = board.board.store();
-    DataStore::Notes notes = store.notes();
+    DataStore::Notes notes = store.notes().toVector();
     auto picture = std::make_shared<TDRNote>();
     picture->setUniqueID(77);
     picture->setPosition(QPointF(300, 10));

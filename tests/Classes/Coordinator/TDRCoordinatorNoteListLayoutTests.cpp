@@ -75,7 +75,7 @@ const std::vector<QRectF>& probes()
 Snapshot snapshotOf(TDRThoughtGroupView& canvas)
 {
     Snapshot snapshot;
-    snapshot.rects = canvas.allNoteRects();
+    snapshot.rects = canvas.allNoteRects().toVector();
     for (const QRectF& area : probes())
         snapshot.found.push_back(canvas.indexesOfItems(area, TDRThoughtGroupView::NoteType::all, false));
     snapshot.picture = QImage(1100, 700, QImage::Format_ARGB32_Premultiplied);
@@ -207,12 +207,12 @@ TEST(CoordinatorNoteListLayout, AddingRemovingAndUndoingKeepTheOtherNotesRectang
 {
     ChangingBoard changing;
     RealCanvasBoard& board = changing.board;
-    const std::vector<QRectF> before = board.canvas->allNoteRects();
+    const std::vector<QRectF> before = board.canvas->allNoteRects().toVector();
     std::mt19937 random(7);
     const std::shared_ptr<TDRNote> added = changing.newNote(random);
     board.coordinator->addNotes({added}, true);
     // The notes that were there kept their rectangles without being measured again.
-    const std::vector<QRectF> after = board.canvas->allNoteRects();
+    const std::vector<QRectF> after = board.canvas->allNoteRects().toVector();
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
     board.coordinator->removeNotes(IndexSet(5).united(IndexSet(30)), true);
@@ -232,7 +232,7 @@ TEST(CoordinatorNoteListLayout, ADataSourceThatSaysNothingStillGetsAWholeLayout)
     ChangingBoard changing;
     RealCanvasBoard& board = changing.board;
     // Written straight into the store: the canvas hears of no change and lays the board out whole.
-    DataStore::Notes notes = board.store().notes();
+    DataStore::Notes notes = board.store().notes().toVector();
     notes.erase(notes.begin() + 10);
     board.store().setNotes(notes);
     EXPECT_FALSE(board.canvas->notesWereInserted(IndexSet(3)));

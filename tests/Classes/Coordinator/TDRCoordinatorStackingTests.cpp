@@ -193,7 +193,7 @@ TEST(TDRCoordinatorStacking, RefusalsLeaveTheBoardAndTheUndoStackAlone)
     };
     for (const Case& c : cases) {
         CoordinatedBoard board = targetAndThree();
-        DataStore::Notes notes = board.store().notes();
+        DataStore::Notes notes = board.store().notes().toVector();
         notes.push_back(placedNote(Kind::shape, 9, QRectF(0, 600, 300, 200)));
         board.store().setNotes(notes);
         board.canvas->onReload();

@@ -135,7 +135,7 @@ TEST(TDRCoordinatorTextAttributes, IndentStepsFloorAtZeroAndPassOverPictures)
     board.store().noteAt(0)->setIndentLevel(3);
     auto picture = placedNote(Kind::image, 9, QRectF(300, 10, 60, 40));
     picture->setIndentLevel(1);
-    DataStore::Notes notes = board.store().notes();
+    DataStore::Notes notes = board.store().notes().toVector();
     notes.push_back(picture);
     board.store().setNotes(notes);
     board.laidOut().layOut();

@@ -45,7 +45,7 @@ void expectTheWholeTreesReading(const QByteArray& bytes, const char* what)
             treeLabels = TDRDataManager::labels(*labels);
     });
     EXPECT_FALSE(opened->documentReadErrorString());
-    EXPECT_EQ(written(opened->dataStore()->notes()), written(fromTree->dataStore()->notes()));
+    EXPECT_EQ(written(opened->dataStore()->notes().toVector()), written(fromTree->dataStore()->notes().toVector()));
     EXPECT_EQ(opened->dataStore()->notes().size(), treeNotes.value_or(TDRDataManager::Notes()).size());
     if (treeLabels)
         EXPECT_EQ(opened->dataStore()->labels(), *treeLabels);

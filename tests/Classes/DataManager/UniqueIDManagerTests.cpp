@@ -56,7 +56,7 @@ TEST(UniqueIDManager, SeedingContinuesAfterTheHighestNoteID)
     };
     for (const Case& c : cases) {
         const FakeThoughtGroupView canvas;
-        UniqueIDManager::registerNotes(c.notes, canvas);
+        UniqueIDManager::registerNotes(BlockList<std::shared_ptr<TDRNote>>(std::vector(c.notes)), canvas);
         EXPECT_EQ(nextIDs(canvas, int(c.next.size())), c.next) << c.name;
     }
 }
@@ -105,7 +105,7 @@ TEST(UniqueIDManager, ABoardSeededAtTheLargestIDTakesFreeIDs)
 {
     FakeThoughtGroupView canvas;
     canvas.usedIDs = IndexSet{1, largest};
-    UniqueIDManager::registerNotes(notesWithIDs({1, largest}), canvas);
+    UniqueIDManager::registerNotes(BlockList<std::shared_ptr<TDRNote>>(notesWithIDs({1, largest})), canvas);
     EXPECT_EQ(canvas.usedUniqueIDsRequests, 0);
     EXPECT_EQ(nextIDs(canvas, 3), (std::vector<qint64>{0, 2, 3}));
     EXPECT_EQ(canvas.usedUniqueIDsRequests, 3);

@@ -33,7 +33,7 @@ public:
         controller = document->mainWindowController().get();
         canvas = controller->thoughtGroupView();
         window = controller->windowIfLoaded();
-        const std::vector<std::shared_ptr<tdr::TDRNote>>& notes = document->notes();
+        const tdr::BlockList<std::shared_ptr<tdr::TDRNote>>& notes = document->notes();
         for (size_t index = 0; index < notes.size(); ++index)
             if (notes[index]->string() == QStringLiteral("Second & below"))
                 textNote = qint64(index);

@@ -37,7 +37,7 @@ protected:
     void makeMixedBoard()
     {
         makeBoardOfTextNotes(2);
-        DataStore::Notes notes = store().notes();
+        DataStore::Notes notes = store().notes().toVector();
         notes.push_back(std::make_shared<TDRNote>(TDRNote::NoteType::shape, QPointF(20, 300), 200.0, canvas()));
         store().setNotes(std::move(notes));
         controller().reloadAllAndResetUndoManager();

@@ -339,7 +339,7 @@ TEST_F(ORLMainWindowControllerTest, ALargeBoardIsMeasuredInFullAfterItsFirstFram
     document->makeWindowControllers();
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     ASSERT_TRUE(canvas.hasProvisionalLayout());
-    const std::vector<QRectF> provisional = canvas.allNoteRects();
+    const std::vector<QRectF> provisional = canvas.allNoteRects().toVector();
     int reloads = 0;
     const NotificationCenter::Token token = NotificationCenter::defaultCenter().observe(
         TDRThoughtGroupViewConstants::didReloadNotification, static_cast<const void*>(&canvas),
@@ -348,7 +348,7 @@ TEST_F(ORLMainWindowControllerTest, ALargeBoardIsMeasuredInFullAfterItsFirstFram
     QCoreApplication::processEvents();
     EXPECT_FALSE(canvas.hasProvisionalLayout());
     EXPECT_EQ(reloads, 1);
-    const std::vector<QRectF> exact = canvas.allNoteRects();
+    const std::vector<QRectF> exact = canvas.allNoteRects().toVector();
     ASSERT_EQ(exact.size(), provisional.size());
     // The first notes lie in view: exact from the start.
     for (size_t index = 0; index < 3; ++index)

@@ -45,7 +45,7 @@ TEST(ORLMainWindowFirstResponder, TheFindPanelFindsAFreshBoardBeforeAnyClick)
     panel.findTextField()->setText(QStringLiteral("Second"));
     panel.setFindString(QStringLiteral("Second"));
     EXPECT_TRUE(panel.find(TDRThoughtGroupFindPanel::Direction::forwards));
-    const std::vector<std::shared_ptr<TDRNote>>& notes = document->notes();
+    const BlockList<std::shared_ptr<TDRNote>>& notes = document->notes();
     ASSERT_EQ(canvas->selectedNoteIndexes().count(), 1);
     EXPECT_EQ(notes.at(size_t(*canvas->selectedNoteIndexes().first()))->string(), QStringLiteral("Second & below"));
     panel.findPanel()->hide();

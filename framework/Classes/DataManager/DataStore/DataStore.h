@@ -43,6 +43,7 @@
 #include "Classes/DataManager/DataStore/NoteFittingAdjustments.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Classes/Models/TDRNote.h"
+#include "Extensions/BlockList.h"
 #include "Extensions/IndexShifts.h"
 #include "Platform/IndexSet.h"
 #include "Platform/Observable.h"
@@ -81,6 +82,8 @@ public:
     // The board frozen for one save (DataStoreSnapshot.h).
     using Snapshot = DataStoreSnapshot;
     using Notes = std::vector<std::shared_ptr<TDRNote>>;
+    // The board's own list: notes put in or taken out move what their blocks hold, not the board.
+    using NoteList = BlockList<std::shared_ptr<TDRNote>>;
     // Unique id → note index.
     using NoteIndexesByID = QHash<qint64, qint64>;
 
@@ -155,7 +158,7 @@ public:
     QString idString() const;
 
     // The board's notes in drawing order. A null entry counts as no note.
-    const Notes& notes() const { return m_notes; }
+    const NoteList& notes() const { return m_notes; }
     // Publishes, stores, rebuilds the id index, then makes connections symmetric.
     void setNotes(Notes notes);
     Publisher<Notes> notesPublisher() { return publisher(notesStream); }
@@ -456,12 +459,12 @@ private:
 
     std::weak_ptr<TDRThoughtGroupViewProvider> m_dataManager;
     QUuid m_id;
-    Notes m_notes;
+    NoteList m_notes;
     // The id index: each indexed id names a slot and each slot a position, so notes put in or
     // taken out move positions in a flat table rather than in the hash. One slot per position of
     // m_notes, with the id it was filed under (none for a null note).
     QHash<qint64, std::uint32_t> m_slotByID;
-    std::vector<std::uint32_t> m_slotAt;  // by position
+    BlockList<std::uint32_t> m_slotAt;    // by position
     std::vector<qint64> m_positionOfSlot; // by slot, before the shifts from
     std::vector<std::uint8_t> m_shiftsOfSlot; // by slot: this one of m_slotShifts on
     IndexShifts m_slotShifts;                 // since the positions were last folded

@@ -113,14 +113,14 @@ void DataStore::insertNotes(const Notes& notes, const IndexSet& indexes)
     const quint64 writes = m_notesWrites;
     std::optional<Notes> announced;
     if (hasSubscribers()) {
-        announced = m_notes;
+        announced = m_notes.toVector();
         insertInto(*announced, positions, noteAt);
         announce(notesStream, *announced);
     }
     // Decided after the announcement: a receiver may have written the store or its notes.
     const bool incremental = writes == m_notesWrites && linksAreAsLeft() && canBeIndexedAsNew(notes);
     if (announced)
-        m_notes = std::move(*announced);
+        m_notes.assign(std::move(*announced));
     else
         insertInto(m_notes, positions, noteAt);
     ++m_notesWrites;
@@ -187,7 +187,7 @@ void DataStore::removeNotes(const IndexSet& indexes)
     const quint64 writes = m_notesWrites;
     std::optional<Notes> announced;
     if (hasSubscribers()) {
-        announced = m_notes;
+        announced = m_notes.toVector();
         eraseFrom(*announced, removed);
         announce(notesStream, *announced);
     }
@@ -221,7 +221,7 @@ void DataStore::removeNotes(const IndexSet& indexes)
     if (incremental && !removed.isEmpty())
         unindexNotes(removed); // reads the notes that go
     if (announced)
-        m_notes = std::move(*announced);
+        m_notes.assign(std::move(*announced));
     else
         eraseFrom(m_notes, removed);
     ++m_notesWrites;

@@ -26,7 +26,8 @@ struct PendingLinkHash {
 
 void DataStore::setNotes(Notes notes)
 {
-    announceAndStore(notesStream, m_notes, std::move(notes));
+    announce(notesStream, notes);
+    m_notes.assign(std::move(notes));
     ++m_notesWrites;
     rebuildIndex();
     fixUpConnectedIDs();

@@ -36,7 +36,7 @@ bool continuesStack(const QRectF& current, const QRectF& candidate, Direction di
 StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas)
     : m_canvas(&canvas), m_rightToLeft(store.rightToLeft())
 {
-    const DataStore::Notes& notes = store.notes();
+    const DataStore::NoteList& notes = store.notes();
     m_frames.reserve(notes.size());
     for (size_t index = 0; index < notes.size(); ++index) {
         m_frames.push_back(canvas.rectOfNoteAtIndex(qint64(index)).normalized());
@@ -51,7 +51,7 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
     const double edge = alignedEdge(start);
     if (std::isnan(edge))
         return;
-    const DataStore::Notes& notes = store.notes();
+    const DataStore::NoteList& notes = store.notes();
     if (readNear({{onlyFrom, start}}))
         return;
     for (size_t index = 0; index < notes.size(); ++index)
@@ -61,7 +61,7 @@ StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterf
 StackFinder::StackFinder(const DataStore& store, const TDRThoughtGroupViewInterface& canvas, const IndexSet& from)
     : m_canvas(&canvas), m_notes(&store.notes()), m_rightToLeft(store.rightToLeft())
 {
-    const DataStore::Notes& notes = store.notes();
+    const DataStore::NoteList& notes = store.notes();
     // A few notes' edges: the canvas finds the notes on them near each without every frame being read.
     std::vector<std::pair<qint64, QRectF>> fromFrames; // ascending; each frame is read once
     if (from.count() <= mostEdgesLookedUp) {
@@ -195,7 +195,7 @@ const StackFinder::Column* StackFinder::columnOver(double edge, double top, doub
     return &column;
 }
 
-void StackFinder::addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge)
+void StackFinder::addCandidate(const DataStore::NoteList& notes, size_t index, const QRectF& frame, const double* wantedEdge)
 {
     // The frame rules out most notes before the note itself is read.
     if (!isCandidateFrame(frame, wantedEdge))

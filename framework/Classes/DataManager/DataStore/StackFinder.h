@@ -103,7 +103,7 @@ private:
     IndexSet searchIn(const Column& column, qint64 from, const QRectF& start, const IndexSet& indexesToIgnore,
                       DataStore::NoteStackDirection direction, qint64 limit, bool& settled) const;
     // Files the note as a candidate when it can be one and, with a wanted edge, has that edge.
-    void addCandidate(const DataStore::Notes& notes, size_t index, const QRectF& frame, const double* wantedEdge);
+    void addCandidate(const DataStore::NoteList& notes, size_t index, const QRectF& frame, const double* wantedEdge);
     void addCandidate(bool canBeMember, size_t index, const QRectF& frame, const double* wantedEdge);
     bool isCandidateFrame(const QRectF& frame, const double* wantedEdge) const;
     const std::vector<Candidate>* column(double edge) const;
@@ -115,7 +115,7 @@ private:
                                   DataStore::NoteStackDirection direction, Visit&& visit);
 
     const TDRThoughtGroupViewInterface* m_canvas; // none for frames read already
-    const DataStore::Notes* m_notes = nullptr;    // for columns read near notes only
+    const DataStore::NoteList* m_notes = nullptr; // for columns read near notes only
     bool m_rightToLeft;
     bool m_readsNear = false; // columns are read near the notes searched from, as searches need
 

@@ -32,7 +32,7 @@ TDRCanvasBoardLayout& TDRThoughtGroupView::layout() const
 
 void TDRThoughtGroupView::setAllNoteRects(std::vector<QRectF> rects)
 {
-    m_layout->rects() = std::move(rects);
+    m_layout->rects().assign(std::move(rects));
     m_noteIndexes->markNoteRectIndexStale();
     m_noteIndexes->dropConnectionIndex();
     dropBackgroundShapeCache();

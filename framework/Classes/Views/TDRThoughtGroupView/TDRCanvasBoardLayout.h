@@ -5,6 +5,7 @@
 // frame fitted around the notes. Its settings (padding, default width, rich text, ...) stay the
 // canvas's published properties; the spatial and connection indexes over the rectangles are
 // TDRCanvasNoteIndexes.h.
+#include "Extensions/BlockList.h"
 #include "Platform/IndexSet.h"
 #include "Protocols/TDRTGVConstants.h"
 
@@ -37,8 +38,8 @@ public:
 
     // The laid-out rectangles by index as they stand, a layout still waiting not done (the canvas's
     // laidOutRects does it first).
-    const std::vector<QRectF>& rects() const { return m_rects; }
-    std::vector<QRectF>& rects() { return m_rects; }
+    const BlockList<QRectF>& rects() const { return m_rects; }
+    BlockList<QRectF>& rects() { return m_rects; }
 
     // ---- Note rectangles and heights (TDRThoughtGroupViewNoteRects.cpp) ---------------------------
     // A partial rectangle holds a note's stored position and width; its height is ignored.
@@ -216,7 +217,7 @@ private:
     static double estimatedHeight(const MeasuredText& text);
 
     TDRThoughtGroupView& m_view;
-    std::vector<QRectF> m_rects;
+    BlockList<QRectF> m_rects;
     DeferredLayout m_deferredLayout;
     // Heights measured for the board's texts, kept between layouts.
     mutable std::shared_ptr<MeasuredHeightMemo> m_heightMemo;

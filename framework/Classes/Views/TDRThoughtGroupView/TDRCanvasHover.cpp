@@ -220,7 +220,7 @@ void TDRCanvasHover::resetToolTipRects()
     m_toolTipRects.clear();
     m_toolTipInfo.clear();
     const QRectF visible = m_view.visibleRect();
-    const std::vector<QRectF>& rects = m_view.laidOutRects();
+    const BlockList<QRectF>& rects = m_view.laidOutRects();
     for (size_t index = 0; index < rects.size(); ++index) {
         // A note that only touches the visible area has no area to show a tip over.
         const QRectF shown = rects[index].intersected(visible);

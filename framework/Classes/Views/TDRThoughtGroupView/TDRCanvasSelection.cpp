@@ -71,7 +71,7 @@ void TDRCanvasSelection::selectNoteIndexes(const std::optional<IndexSet>& indexe
         agnosticNeedsDisplay(&m_view, visible);
         return;
     }
-    const std::vector<QRectF>& rects = m_view.laidOutRects();
+    const BlockList<QRectF>& rects = m_view.laidOutRects();
     for (const qint64 index : shown)
         if (quint64(index) < rects.size())
             m_view.setNeedsDisplayInBoardRect(rects[size_t(index)].adjusted(-halo, -halo, halo, halo));

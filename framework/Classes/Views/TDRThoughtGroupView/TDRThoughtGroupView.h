@@ -279,10 +279,10 @@ public:
     void setTextDetailScale(std::optional<double> pixelsPerPoint);
 
     // The frame of every note by index, from the last layout (board points).
-    const std::vector<QRectF>& allNoteRects() const override { return laidOutRects(); }
+    const BlockList<QRectF>& allNoteRects() const override { return laidOutRects(); }
     // The rectangles after any layout still waiting (see setNeedsLayout).
-    const std::vector<QRectF>& laidOutRects() const;
-    std::vector<QRectF>& laidOutRects();
+    const BlockList<QRectF>& laidOutRects() const;
+    BlockList<QRectF>& laidOutRects();
     void setAllNoteRects(std::vector<QRectF> rects);
 
     // The note under the pointer, -1 for none (TDRCanvasHover.h).

@@ -214,7 +214,7 @@ std::vector<qint64> TDRCanvasBackgroundShapes::backgroundShapesMeeting(const QRe
     }
     TDRCanvasRenderer::DrawingPassMemo& memo = *m_view.m_renderer->passMemo();
     if (!memo.shapeRects) {
-        const std::vector<QRectF>& rects = m_view.laidOutRects();
+        const BlockList<QRectF>& rects = m_view.laidOutRects();
         std::vector<QRectF> shapeRects;
         for (const qint64 shape : shapes) {
             if (!holdsIndex(rects, shape))

@@ -53,7 +53,7 @@ TDRCanvasHitTesting::ConnectionHit TDRCanvasHitTesting::indexesOfNotes(QPointF p
     if (!source)
         return hit;
     // Connections naming an index without a laid-out rectangle are passed over.
-    const std::vector<QRectF>& rects = m_view.laidOutRects();
+    const BlockList<QRectF>& rects = m_view.laidOutRects();
     const qint64 laidOut = std::min(m_view.numberOfNotes(), qint64(rects.size()));
     // Each pair is tested once, from the note met first. Notes are walked in ascending order, so a
     // pair comes up again only from its higher note: the pairs tested from the lower one are kept.

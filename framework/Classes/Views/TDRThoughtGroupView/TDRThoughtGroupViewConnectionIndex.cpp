@@ -21,7 +21,7 @@ namespace tdr {
 
 namespace {
 
-QRectF unionOf(const std::vector<QRectF>& rects, const std::pair<qint64, qint64>& pair)
+QRectF unionOf(const BlockList<QRectF>& rects, const std::pair<qint64, qint64>& pair)
 {
     return rects[size_t(pair.first)].united(rects[size_t(pair.second)]);
 }
@@ -95,7 +95,7 @@ struct TDRCanvasNoteIndexes::ConnectionIndex {
     // By note index, its slot; by slot, its note index, or gone once the note left. A slot is
     // never given twice, so a pair of a note that left is never found again; the indexes of the
     // notes from `staleFrom` on are pointed at by their slots only when a paint reads them.
-    std::vector<std::uint32_t> slotOf;
+    BlockList<std::uint32_t> slotOf;
     std::vector<std::uint32_t> indexOf;
     size_t staleFrom = std::numeric_limits<size_t>::max();
     // By number, the slots of its notes (the number it is filed under in `bounds`).
@@ -109,14 +109,14 @@ struct TDRCanvasNoteIndexes::ConnectionIndex {
     // each is what the layout pays; a paint tests each line it is given exactly anyway.
     SpatialRectIndex bounds{1024.0};
 
-    static std::shared_ptr<ConnectionIndex> filed(const ConnectionLists& lists, const std::vector<QRectF>& rects,
+    static std::shared_ptr<ConnectionIndex> filed(const ConnectionLists& lists, const BlockList<QRectF>& rects,
                                                   qint64 count)
     {
         auto index = std::make_shared<ConnectionIndex>();
         // Slots start as the notes' indexes.
-        index->slotOf.resize(size_t(std::max<qint64>(count, 0)));
-        std::iota(index->slotOf.begin(), index->slotOf.end(), std::uint32_t(0));
-        index->indexOf = index->slotOf;
+        index->indexOf.resize(size_t(std::max<qint64>(count, 0)));
+        std::iota(index->indexOf.begin(), index->indexOf.end(), std::uint32_t(0));
+        index->slotOf.assign(std::vector<std::uint32_t>(index->indexOf));
         const std::vector<std::uint64_t> keys = lists.pairKeys();
         index->pairs.reserve(keys.size());
         index->numbers.reserve(keys.size());
@@ -223,7 +223,7 @@ struct TDRCanvasNoteIndexes::ConnectionIndex {
 
 std::shared_ptr<TDRCanvasNoteIndexes::ConnectionIndex> TDRCanvasNoteIndexes::buildConnectionIndex() const
 {
-    const std::vector<QRectF>& rects = m_view.laidOutRects();
+    const BlockList<QRectF>& rects = m_view.laidOutRects();
     const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
     const std::optional<ConnectionLists> lists = gatheredConnections(m_view.asked(), m_view.m_dataSource.get(), count);
     return lists ? ConnectionIndex::filed(*lists, rects, count) : nullptr;
@@ -233,7 +233,7 @@ void TDRCanvasNoteIndexes::fileLaidOutNotes()
 {
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
-    const std::vector<QRectF>& rects = m_view.m_layout->rects();
+    const BlockList<QRectF>& rects = m_view.m_layout->rects();
     const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
     // The data source is asked here, on this thread; the filing is the costly part.
     const std::optional<ConnectionLists> lists = gatheredConnections(m_view, m_view.m_dataSource.get(), count);
@@ -241,7 +241,7 @@ void TDRCanvasNoteIndexes::fileLaidOutNotes()
     // The notes and the connections filed at once, one of them on a free thread when there is one.
     runOnFreeThreads(2, 1, [&](size_t part, size_t) {
         if (part == 0)
-            m_noteRectIndex->rebuild(rects);
+            m_noteRectIndex->rebuild(rects.toVector());
         else if (lists)
             connections = ConnectionIndex::filed(*lists, rects, count);
     });
@@ -307,7 +307,7 @@ void TDRCanvasNoteIndexes::updateConnectionIndex(const IndexSet& notes)
 {
     if (!m_connectionIndex || !m_view.m_dataSource)
         return;
-    const std::vector<QRectF>& rects = m_view.m_layout->rects();
+    const BlockList<QRectF>& rects = m_view.m_layout->rects();
     const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
     forEachConnectionOf(m_view, *m_view.m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
         const std::optional<std::uint32_t> number = m_connectionIndex->numberOf(lower, higher);
@@ -340,7 +340,7 @@ void TDRCanvasNoteIndexes::fileConnectionsAnew(const IndexSet& notes)
 {
     if (!m_connectionIndex || !m_view.m_dataSource)
         return;
-    const std::vector<QRectF>& rects = m_view.m_layout->rects();
+    const BlockList<QRectF>& rects = m_view.m_layout->rects();
     const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
     forEachConnectionOf(m_view, *m_view.m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
         m_connectionIndex->file(lower, higher, unionOf(rects, {lower, higher}));

@@ -19,7 +19,7 @@
 
 namespace tdr {
 
-const std::vector<QRectF>& TDRThoughtGroupView::laidOutRects() const
+const BlockList<QRectF>& TDRThoughtGroupView::laidOutRects() const
 {
     TDRCanvasBoardLayout& layout = *m_layout;
     if (layout.needsLayout())
@@ -27,7 +27,7 @@ const std::vector<QRectF>& TDRThoughtGroupView::laidOutRects() const
     return layout.rects();
 }
 
-std::vector<QRectF>& TDRThoughtGroupView::laidOutRects()
+BlockList<QRectF>& TDRThoughtGroupView::laidOutRects()
 {
     TDRCanvasBoardLayout& layout = *m_layout;
     if (layout.needsLayout())

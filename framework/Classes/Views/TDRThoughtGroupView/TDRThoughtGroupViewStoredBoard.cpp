@@ -62,7 +62,7 @@ IndexSet TDRCanvasAutoFit::autoFittedShapes(const IndexSet& shapes, const std::v
     // The notes whose stored frame meets a shape: those the spatial index of the laid-out frames
     // finds there, and any whose stored frame is not its laid-out one (few: the note under edit,
     // one laid out at the pointer's width, one not laid out again since it changed).
-    const std::vector<QRectF>& laidOut = m_view.laidOutRects();
+    const BlockList<QRectF>& laidOut = m_view.laidOutRects();
     std::vector<qint64> elsewhere;
     for (qint64 index = 0; index < count; ++index) {
         if (size_t(index) >= laidOut.size() || !sameRect(laidOut[size_t(index)], storedRects[size_t(index)]))

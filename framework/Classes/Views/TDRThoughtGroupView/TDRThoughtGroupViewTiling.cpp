@@ -72,7 +72,7 @@ void TDRCanvasBoardLayout::tile()
     const qint64 count = m_view.numberOfNotes();
     m_rects.reserve(size_t(std::max<qint64>(count, 0)));
     std::vector<QRectF> partialRects;
-    partialRects.reserve(m_rects.capacity());
+    partialRects.reserve(size_t(std::max<qint64>(count, 0)));
 
     // Texts the memo does not know are gathered rather than measured one by one, then measured
     // as one batch, and their notes laid out again from the memo. When the notes out of view may
@@ -281,7 +281,7 @@ const SpatialRectIndex& TDRCanvasNoteIndexes::noteRectIndex() const
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (m_noteRectIndexIsStale) {
-        m_noteRectIndex->rebuild(layout.rects());
+        m_noteRectIndex->rebuild(layout.rects().toVector());
         m_noteRectIndexIsStale = false;
     }
     return *m_noteRectIndex;

@@ -339,11 +339,11 @@ TEST(DataStoreDeepCopyArchive, TheSnapshotHoldsTheArchivesCopies)
         }
         manager->dataStore()->setNotes(board);
     });
-    const DataStore::Notes& stored = manager->dataStore()->notes();
+    const DataStore::NoteList& stored = manager->dataStore()->notes();
     DataStore::Notes expected;
     std::optional<DataStore::Snapshot> snapshot;
     tdrtest::captureStdout([&] {
-        expected = throughArchive(stored);
+        expected = throughArchive(stored.toVector());
         snapshot = manager->dataStore()->snapshot(*manager);
     });
     ASSERT_TRUE(snapshot);

@@ -63,7 +63,7 @@ struct Twins {
     void insert(const std::vector<Spec>& added, const IndexSet& indexes)
     {
         DataStore::Notes a;
-        DataStore::Notes list = rewritten.notes();
+        DataStore::Notes list = rewritten.notes().toVector();
         size_t k = 0;
         for (qint64 index : indexes) {
             auto [one, other] = make(added[k].first, added[k].second);

@@ -153,7 +153,7 @@ TEST(DataStoreNotes, AWriteIsPublishedOnceBeforeTheIndexIsRebuilt)
         indexSeenByReceiver = store.allNoteIndexesByID();
     });
 
-    DataStore::Notes notes = store.notes();
+    DataStore::Notes notes = store.notes().toVector();
     notes.push_back(noteWithID(2, {1}));
     store.setNotes(notes);
     EXPECT_EQ(willChange, 1);

@@ -97,7 +97,7 @@ TEST_F(DataStoreBoard, PropertyOfFirstNote)
 
     // A note whose id a later note shares is wanted by that later note's index, and still answers
     // with its own value.
-    DataStore::Notes notes = store.notes();
+    DataStore::Notes notes = store.notes().toVector();
     notes.push_back(noteWithID(10));
     notes.back()->setFontSize(30.0);
     store.setNotes(notes);
@@ -148,7 +148,7 @@ TEST(DataStoreLabels, TheLabelBetweenTwoNotes)
     EXPECT_EQ(store.label(-1, -1), std::nullopt);
 
     // The note with id 12 goes: no pair of two positions finds the label, one position does.
-    DataStore::Notes notes = store.notes();
+    DataStore::Notes notes = store.notes().toVector();
     notes.pop_back();
     store.setNotes(notes);
     EXPECT_EQ(store.label(0, 1), std::nullopt);

@@ -172,7 +172,7 @@ TEST_F(StackRepair, MembersAreFoundByIdNotByPosition)
     // Ids 3, 2, 1, 0 at indexes 0 to 3. The stack of ids 0 and 1 is the notes at indexes 3 and 2;
     // read as indexes, its members would be the two notes in the other column.
     place({{300, 100, 80, 40}, {300, 300, 80, 40}, {100, 150, 80, 40}, {100, 100, 80, 40}});
-    DataStore::Notes notes = store.notes();
+    DataStore::Notes notes = store.notes().toVector();
     for (qint64 index = 0; index < 4; ++index)
         notes[size_t(index)]->setUniqueID(3 - index);
     store.setNotes(notes);
@@ -187,7 +187,7 @@ TEST_F(StackRepair, MembersAreFoundByIdNotByPosition)
 TEST_F(StackRepair, FitsNotesBeforeTheStacksAndShapesAfter)
 {
     place({{100, 100, 80, 40}, {100, 150, 80, 40}, {300, 0, 80, 40}, {400, 0, 80, 40}});
-    DataStore::Notes notes = store.notes();
+    DataStore::Notes notes = store.notes().toVector();
     notes[3]->setItemType(TDRNote::NoteType::shape);
     store.setNotes(notes);
     manager->canvas.autoFitted = IndexSet(0); // still fitted

@@ -29,7 +29,7 @@ protected:
     // Appends a note (or background shape) with the frame; returns its index.
     qint64 add(const QRectF& frame, TDRNote::NoteType kind = TDRNote::NoteType::item)
     {
-        DataStore::Notes notes = store.notes();
+        DataStore::Notes notes = store.notes().toVector();
         const qint64 index = qint64(notes.size());
         notes.push_back(noteWithID(10 + index, {}, kind));
         store.setNotes(std::move(notes));
@@ -116,7 +116,7 @@ TEST_F(StackBoard, ShapesAndIgnoredNotesAreLookedThrough)
     const qint64 below = add({100, 146, 80, 40});
     EXPECT_EQ(store.indexesOfNotesStackedBelowNote(0), IndexSet(below));
 
-    DataStore::Notes notes = store.notes();
+    DataStore::Notes notes = store.notes().toVector();
     notes[size_t(inTheGap)]->setItemType(TDRNote::NoteType::item);
     store.setNotes(notes);
     EXPECT_EQ(store.indexesOfNotesStackedBelowNote(0), IndexSet(inTheGap)); // a note there ends it

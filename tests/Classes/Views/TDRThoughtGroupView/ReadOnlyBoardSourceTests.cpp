@@ -24,7 +24,7 @@ TEST(ReadOnlyBoardSource, AnswersFromTheNotesAndOutsideThemNeutrally)
     first.setIsFaded(true);
     first.setConnectedNoteIDs(IndexSet{2});
     first.setPointsToNoteIDs(IndexSet{2});
-    store->setNotes(store->notes()); // connections made symmetric
+    store->setNotes(store->notes().toVector()); // connections made symmetric
 
     TDRThoughtGroupView canvas;
     auto source = std::make_shared<ReadOnlyBoardSource>(store);

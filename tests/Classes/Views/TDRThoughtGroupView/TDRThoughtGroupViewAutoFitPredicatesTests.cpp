@@ -55,7 +55,7 @@ TEST(ThoughtGroupViewAutoFitPredicates, ParagraphsThatKeepTheirLinesCountAsOneLi
 TEST(ThoughtGroupViewAutoFitPredicates, ShapesCompareTheirSizeWithTheRectangleAroundTheirItems)
 {
     auto store = storeWithShapes({QRectF(50, 50, 300, 200), QRectF(500, 50, 100, 100)});
-    DataStore::Notes notes = store->notes();
+    DataStore::Notes notes = store->notes().toVector();
     auto note = std::make_shared<TDRNote>(std::optional<QString>(QStringLiteral("carried")));
     note->setUniqueID(9);
     note->setPosition(QPointF(100, 100));
@@ -279,7 +279,7 @@ TEST(ThoughtGroupViewAutoFitPredicates, AnswersFollowTheNotesThroughChangesOfThe
     expectLayoutsAnswersAgree(board.canvas, expected);
 
     // The first note leaves: the rest move down one place.
-    DataStore::Notes notes = board.source->store()->notes();
+    DataStore::Notes notes = board.source->store()->notes().toVector();
     notes.erase(notes.begin());
     expected.erase(expected.begin());
     board.source->store()->setNotes(notes);
@@ -334,7 +334,7 @@ TEST(ThoughtGroupViewAutoFitPredicates, RecordingEveryShapeDoesNotWalkTheBoardFo
     for (int i = 0; i < 40; ++i)
         rects.push_back(QRectF(300.0 * i, 0, 260, 100));
     auto store = storeWithShapes(rects);
-    DataStore::Notes notes = store->notes();
+    DataStore::Notes notes = store->notes().toVector();
     for (int i = 0; i < 40; ++i) {
         auto note = std::make_shared<TDRNote>(std::optional<QString>(QStringLiteral("carried")));
         note->setUniqueID(100 + i);

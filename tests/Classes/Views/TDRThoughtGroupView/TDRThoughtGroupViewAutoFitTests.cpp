@@ -119,7 +119,7 @@ TEST(ThoughtGroupViewAutoFit, ShapesTakeTheRectangleOfTheirItemsFrontMostFirst)
 {
     // Shape 0 at the back holds shape 1 and note 4; shape 1 holds note 3; shape 2 holds nothing.
     auto store = storeWithShapes({QRectF(10, 10, 600, 500), QRectF(40, 40, 300, 250), QRectF(700, 10, 100, 80)});
-    DataStore::Notes notes = store->notes();
+    DataStore::Notes notes = store->notes().toVector();
     for (const auto& [text, position] : {std::pair{QStringLiteral("inner"), QPointF(80, 80)},
                                          std::pair{QStringLiteral("outer"), QPointF(420, 380)}}) {
         auto note = std::make_shared<TDRNote>(std::optional<QString>(text));

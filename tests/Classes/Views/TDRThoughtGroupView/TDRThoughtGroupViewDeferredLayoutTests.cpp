@@ -102,7 +102,7 @@ TEST(ThoughtGroupViewDeferredLayout, SmallBoardsAreMeasuredAtOnce)
 {
     ScrolledBoard small(largeBoard(int(TDRCanvasBoardLayout::deferredMeasuringThreshold)), true);
     EXPECT_FALSE(small.canvas->hasProvisionalLayout());
-    const std::vector<QRectF> rects = small.canvas->allNoteRects();
+    const std::vector<QRectF> rects = small.canvas->allNoteRects().toVector();
     small.canvas->completeLayout();
     EXPECT_EQ(small.canvas->allNoteRects(), rects);
 }

@@ -45,7 +45,7 @@ public:
         note->setPosition(position);
         note->setWidth(width);
         note->setFontSize(12);
-        DataStore::Notes notes = store()->notes();
+        DataStore::Notes notes = store()->notes().toVector();
         notes.push_back(note);
         store()->setNotes(std::move(notes));
         return qint64(store()->notes().size()) - 1;
@@ -74,7 +74,7 @@ std::shared_ptr<DataStore> doubleClickBoard()
 {
     std::shared_ptr<DataStore> store =
         storeWithTexts({{QStringLiteral("First"), QPointF(20, 100)}, {QStringLiteral("Second"), QPointF(420, 100)}});
-    DataStore::Notes notes = store->notes();
+    DataStore::Notes notes = store->notes().toVector();
     notes.push_back(shapeNote(QRectF(20, 400, 300, 150), 3));
     store->setNotes(std::move(notes));
     return store;

@@ -37,7 +37,7 @@ public:
 std::shared_ptr<DataStore> resizeBoard()
 {
     std::shared_ptr<DataStore> store = storeWithTexts({{QStringLiteral("Note"), QPointF(100, 100)}});
-    DataStore::Notes notes = store->notes();
+    DataStore::Notes notes = store->notes().toVector();
     notes.front()->setWidth(100);
     notes.push_back(shapeNote(QRectF(100, 300, 100, 80), 2));
     auto picture = std::make_shared<TDRNote>();
@@ -59,7 +59,7 @@ struct ResizeBoard {
         canvas.setDelegate(source);
         canvas.reloadData();
         // The picture note's frame exactly as the cases describe it.
-        std::vector<QRectF> rects = canvas.allNoteRects();
+        std::vector<QRectF> rects = canvas.allNoteRects().toVector();
         rects[2] = QRectF(400, 100, 100, 50);
         canvas.setAllNoteRects(std::move(rects));
     }
@@ -284,7 +284,7 @@ TEST(ThoughtGroupViewResizing, APictureNoteWithoutAFrameHeightOrAPictureSendsNot
 {
     {
         ResizeBoard board;
-        std::vector<QRectF> rects = board.canvas.allNoteRects();
+        std::vector<QRectF> rects = board.canvas.allNoteRects().toVector();
         rects[2].setHeight(0);
         board.canvas.setAllNoteRects(std::move(rects));
         board.drag(2, Resize::top, QPointF(450, 50));

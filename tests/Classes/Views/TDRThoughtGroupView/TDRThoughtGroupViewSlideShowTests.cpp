@@ -108,7 +108,7 @@ TEST(ThoughtGroupViewRandomZoom, AChangedNumberOfNotesRefillsThePass)
     EXPECT_EQ(manager->indexStack().count(), 5);
 
     // Two notes go: the next zoom starts a pass over the four there are.
-    DataStore::Notes notes = zoom.board->store()->notes();
+    DataStore::Notes notes = zoom.board->store()->notes().toVector();
     notes.resize(4);
     zoom.board->store()->setNotes(notes);
     canvas.reloadData();
@@ -246,7 +246,7 @@ TEST(ThoughtGroupViewSlideShow, NotesRemovedWhileItRunsAreNeverShown)
     View& canvas = *board.canvas;
     canvas.toggleSlideShow();
 
-    DataStore::Notes notes = board.board->store()->notes();
+    DataStore::Notes notes = board.board->store()->notes().toVector();
     notes.resize(2);
     board.board->store()->setNotes(notes);
     canvas.reloadData();

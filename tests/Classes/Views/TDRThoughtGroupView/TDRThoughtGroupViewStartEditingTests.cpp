@@ -44,7 +44,7 @@ std::shared_ptr<DataStore> mixedBoard()
 {
     std::shared_ptr<DataStore> store = storeWithTexts({{QStringLiteral("First"), QPointF(20, 20)},
                                                        {QStringLiteral("Second"), QPointF(300, 40)}});
-    DataStore::Notes notes = store->notes();
+    DataStore::Notes notes = store->notes().toVector();
     notes.push_back(shapeNote(QRectF(20, 200, 300, 150), 3));
     auto picture = std::make_shared<TDRNote>();
     picture->setUniqueID(4);
@@ -222,7 +222,7 @@ TEST(ThoughtGroupViewStartEditing, ARunningEditEndsBeforeTheEditorMovesOn)
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::FocusOut) {
-                DataStore::Notes notes = board->source->store()->notes();
+                DataStore::Notes notes = board->source->store()->notes().toVector();
                 notes.erase(notes.begin() + 1);
                 board->source->store()->setNotes(std::move(notes));
                 board->canvas.reloadData();

@@ -184,7 +184,7 @@ TEST(ThoughtGroupViewTiling, TextNotesAreMeasuredOnceAndKnownAgain)
     texts.push_back({QString(), QPointF(5, 5)});
     texts.push_back({QString(), QPointF(900, 5)});
     BoardCanvas b(storeWithTexts(texts));
-    const std::vector<QRectF> rects = b.canvas.allNoteRects();
+    const std::vector<QRectF> rects = b.canvas.allNoteRects().toVector();
     ASSERT_EQ(rects.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
         const AttributedString text = b.source->attributedStringValueForNoteAtIndex(b.canvas, qint64(i));
