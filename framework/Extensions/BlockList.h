@@ -36,15 +36,18 @@ public:
     explicit BlockList(std::vector<Element>&& elements) { assign(std::move(elements)); }
     BlockList(const BlockList& other) { *this = other; }
     BlockList(BlockList&& other) noexcept
-        : m_blocks(std::move(other.m_blocks)), m_size(std::exchange(other.m_size, 0))
+        : m_blocks(std::move(other.m_blocks)), m_spare(std::move(other.m_spare)), m_size(std::exchange(other.m_size, 0))
     {
         other.m_blocks.clear();
+        other.m_spare.clear();
     }
     BlockList& operator=(BlockList&& other) noexcept
     {
         m_blocks = std::move(other.m_blocks);
+        m_spare = std::move(other.m_spare);
         m_size = std::exchange(other.m_size, 0);
         other.m_blocks.clear();
+        other.m_spare.clear();
         return *this;
     }
     BlockList& operator=(const BlockList& other)
@@ -69,9 +72,17 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
+    // Keeps the blocks for the elements that come next, as a vector keeps its room: a board laid
+    // out again refills its lists without asking the heap for them anew.
     void clear()
     {
-        m_blocks.clear();
+        while (!m_blocks.empty()) {
+            if constexpr (!std::is_trivially_destructible_v<Element>) {
+                for (size_t cell = 0; cell < blockSize; ++cell)
+                    m_blocks.back().cells[cell] = Element(); // let go of what it held now
+            }
+            dropLastBlock();
+        }
         m_size = 0;
     }
     void reserve(size_t count) { m_blocks.reserve((count + blockSize - 1) >> blockShift); }
@@ -104,7 +115,7 @@ public:
     {
         slot(m_size - 1) = Element();
         if ((--m_size & mask) == 0)
-            m_blocks.pop_back();
+            dropLastBlock();
     }
     void resize(size_t count, const Element& value = Element())
     {
@@ -167,7 +178,7 @@ public:
             from.head = (from.head + 1) & mask;
         }
         if ((--m_size & mask) == 0)
-            m_blocks.pop_back();
+            dropLastBlock();
     }
 
     // Whether editing `count` places one at a time costs less than building the list again.
@@ -186,7 +197,21 @@ private:
         Block& block = m_blocks[index >> blockShift];
         return block.cells[(block.head + (index & mask)) & mask];
     }
-    void addBlock() { m_blocks.push_back(Block{std::make_unique<Element[]>(blockSize), 0}); }
+    void addBlock()
+    {
+        if (m_spare.empty()) {
+            m_blocks.push_back(Block{std::make_unique<Element[]>(blockSize), 0});
+        } else {
+            m_blocks.push_back(Block{std::move(m_spare.back()), 0});
+            m_spare.pop_back();
+        }
+    }
+    // The last block, emptied, is kept for the next one.
+    void dropLastBlock()
+    {
+        m_spare.push_back(std::move(m_blocks.back().cells));
+        m_blocks.pop_back();
+    }
 
     template <bool Constant>
     class Cursor {
@@ -225,6 +250,7 @@ private:
     };
 
     std::vector<Block> m_blocks;
+    std::vector<std::unique_ptr<Element[]>> m_spare; // blocks emptied, for the next ones
     size_t m_size = 0;
 };
 

@@ -129,11 +129,23 @@ std::uint32_t SpatialRectIndex::freshSlot()
     return slot;
 }
 
-void SpatialRectIndex::rebuild(std::vector<QRectF> rects)
+void SpatialRectIndex::rebuild(const std::vector<QRectF>& rects)
 {
     clear();
-    const size_t count = rects.size();
-    m_rectOfSlot = std::move(rects);
+    m_rectOfSlot = rects;
+    fileEverySlot();
+}
+
+void SpatialRectIndex::rebuild(const BlockList<QRectF>& rects)
+{
+    clear();
+    m_rectOfSlot.assign(rects.begin(), rects.end());
+    fileEverySlot();
+}
+
+void SpatialRectIndex::fileEverySlot()
+{
+    const size_t count = m_rectOfSlot.size();
     m_filingOfSlot.assign(count, Filing::none);
     m_slotOf.resize(count);
     m_indexOf.resize(count);

@@ -32,7 +32,8 @@ class SpatialRectIndex {
 public:
     explicit SpatialRectIndex(double cellSize = 256.0);
 
-    void rebuild(std::vector<QRectF> rects);
+    void rebuild(const std::vector<QRectF>& rects);
+    void rebuild(const BlockList<QRectF>& rects);
     // Files rectangle `index` (below count()) anew; an index outside does nothing.
     void update(size_t index, const QRectF& rect);
     void clear();
@@ -68,6 +69,8 @@ private:
     };
     enum class Filing : std::uint8_t { none, cells, large };
 
+    // Files every rectangle of m_rectOfSlot, each under its index (a rebuild's second half).
+    void fileEverySlot();
     CellRange cellsOf(const QRectF& rect) const;
     static std::uint64_t key(qint64 column, qint64 row);
     void file(std::uint32_t slot);

@@ -139,7 +139,7 @@ TEST(SpatialRectIndex, PointsOnEdgesAndEmptyIndexes)
     EXPECT_EQ(index.containing(QPointF(256, 50)), (std::vector<qint64>{0, 1})) << "a shared edge belongs to both";
     EXPECT_EQ(index.containing(QPointF(45, 45)), (std::vector<qint64>{0, 2})) << "ascending, whatever the filing";
     EXPECT_TRUE(index.containing(QPointF(400, 50)).empty());
-    index.rebuild({});
+    index.rebuild(std::vector<QRectF>{});
     EXPECT_EQ(index.count(), 0u);
     EXPECT_TRUE(index.containing(QPointF(45, 45)).empty());
 }

@@ -241,7 +241,7 @@ void TDRCanvasNoteIndexes::fileLaidOutNotes()
     // The notes and the connections filed at once, one of them on a free thread when there is one.
     runOnFreeThreads(2, 1, [&](size_t part, size_t) {
         if (part == 0)
-            m_noteRectIndex->rebuild(rects.toVector());
+            m_noteRectIndex->rebuild(rects);
         else if (lists)
             connections = ConnectionIndex::filed(*lists, rects, count);
     });

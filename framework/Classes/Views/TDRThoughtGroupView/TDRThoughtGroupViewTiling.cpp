@@ -281,7 +281,7 @@ const SpatialRectIndex& TDRCanvasNoteIndexes::noteRectIndex() const
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (m_noteRectIndexIsStale) {
-        m_noteRectIndex->rebuild(layout.rects().toVector());
+        m_noteRectIndex->rebuild(layout.rects());
         m_noteRectIndexIsStale = false;
     }
     return *m_noteRectIndex;
