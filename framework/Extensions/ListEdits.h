@@ -1,40 +1,25 @@
 #pragma once
 // Elements put in and taken out of a list at given positions, moving only what follows the first
-// change, one stretch at a time (a memmove for plain elements), or, in a block list, what the
-// places' blocks hold: the store's notes and labels, the canvas's rectangles and the slot tables of
-// its indexes are edited this way rather than rebuilt.
+// change, one stretch at a time, or, in a block list, what the places' blocks hold: the store's
+// notes and labels, the canvas's rectangles and the slot tables of its indexes are edited this way
+// rather than rebuilt.
 #include "Extensions/BlockList.h"
 #include "Platform/IndexSet.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
-#include <memory>
-#include <new>
-#include <type_traits>
 #include <vector>
 
 namespace tdr::listedits {
 
 namespace detail {
 
-// Shared pointers are slid as their bytes, as plain elements are: one holds a pointer to the object
-// and one to its count, neither into itself, so its bytes moved elsewhere are the same pointer.
-// Moving them one at a time costs a board's note list several times a memmove.
-template <typename Element>
-struct SlidesAsBytes : std::false_type {};
-template <typename Pointee>
-struct SlidesAsBytes<std::shared_ptr<Pointee>> : std::true_type {};
-
-// Moves the elements [from, from + count) of the list to [to, to + count) (the stretches may
-// overlap); as bytes, the old places keep copies of the bytes, which nothing may destroy.
+// Moves the elements [from, from + count) of the list to [to, to + count) as objects (the stretches
+// may overlap); the places left behind hold moved-from elements.
 template <typename Element>
 void slide(std::vector<Element>& list, size_t from, size_t count, size_t to)
 {
-    if constexpr (SlidesAsBytes<Element>::value) {
-        std::memmove(static_cast<void*>(list.data() + to), static_cast<const void*>(list.data() + from),
-                     count * sizeof(Element));
-    } else if (to > from) {
+    if (to > from) {
         std::move_backward(list.begin() + std::ptrdiff_t(from), list.begin() + std::ptrdiff_t(from + count),
                            list.begin() + std::ptrdiff_t(to + count));
     } else {
@@ -51,14 +36,6 @@ void slide(std::vector<Element>& list, size_t from, size_t count, size_t to)
 template <typename Element, typename Make>
 void insertInto(std::vector<Element>& list, const std::vector<size_t>& positions, Make made)
 {
-    constexpr bool asBytes = detail::SlidesAsBytes<Element>::value;
-    // Made first when sliding bytes, so nothing can throw while places hold copied bytes.
-    std::vector<Element> madeFirst;
-    if constexpr (asBytes) {
-        madeFirst.reserve(positions.size());
-        for (size_t k = 0; k < positions.size(); ++k)
-            madeFirst.push_back(made(k));
-    }
     size_t from = list.size(); // the old elements not yet moved are [0, from)
     list.resize(list.size() + positions.size());
     for (size_t k = positions.size(); k-- > 0;) {
@@ -67,12 +44,7 @@ void insertInto(std::vector<Element>& list, const std::vector<size_t>& positions
             detail::slide(list, before, from - before, before + k + 1);
             from = before;
         }
-        // Sliding bytes leaves the place holding the bytes of an element slid on, or an empty
-        // element: written over, not destroyed.
-        if constexpr (asBytes)
-            new (list.data() + positions[k]) Element(std::move(madeFirst[k]));
-        else
-            list[positions[k]] = made(k);
+        list[positions[k]] = made(k);
     }
 }
 
@@ -83,13 +55,7 @@ void eraseFrom(std::vector<Element>& list, const IndexSet& positions)
 {
     if (positions.isEmpty() || size_t(*positions.first()) >= list.size())
         return;
-    constexpr bool asBytes = detail::SlidesAsBytes<Element>::value;
     const std::vector<IndexSet::Range>& runs = positions.ranges();
-    if constexpr (asBytes) {
-        for (const IndexSet::Range& run : runs)
-            for (size_t index = size_t(run.first); index <= size_t(run.last) && index < list.size(); ++index)
-                list[index] = Element();
-    }
     // The elements kept between runs of positions move down one stretch at a time.
     size_t to = size_t(*positions.first());
     for (size_t run = 0; run < runs.size() && size_t(runs[run].last) + 1 < list.size(); ++run) {
@@ -97,11 +63,6 @@ void eraseFrom(std::vector<Element>& list, const IndexSet& positions)
         const size_t keptEnd = run + 1 < runs.size() ? std::min(size_t(runs[run + 1].first), list.size()) : list.size();
         detail::slide(list, keptFrom, keptEnd - keptFrom, to);
         to += keptEnd - keptFrom;
-    }
-    // Past the kept ones are copied bytes or emptied elements: made empty unseen, then dropped.
-    if constexpr (asBytes) {
-        for (size_t index = to; index < list.size(); ++index)
-            new (list.data() + index) Element();
     }
     list.erase(list.begin() + std::ptrdiff_t(to), list.end());
 }

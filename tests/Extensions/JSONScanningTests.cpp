@@ -60,4 +60,19 @@ TEST(JSONScanning, TextCutShortIsCountedAsFarAsItGoes)
     EXPECT_EQ(notesIn(R"({"notes":[1],"notes":[1,2,3]})"), 3);
 }
 
+// One escape early in a long list must not throw the count off for every note after it: the
+// scanner's idea of what is inside a string would flip at each quote that follows.
+TEST(JSONScanning, AnEscapeInTheFirstNoteLeavesTheRestCounted)
+{
+    const QByteArray escapes[] = {R"(\")", R"(\\)", R"(\\\")", R"(\u0022)", R"(\/)", R"(x\"],[{)"};
+    for (const QByteArray& escape : escapes) {
+        QByteArray json = R"({"notes":[{"string":"a)" + escape + R"(b","width":100})";
+        for (int k = 1; k < 20001; ++k)
+            json += R"(,{"string":"n)" + QByteArray::number(k) + R"(","width":100})";
+        json += "]}";
+        ASSERT_TRUE(QJsonDocument::fromJson(json).isObject()) << escape.constData();
+        EXPECT_EQ(notesIn(json), 20001) << escape.constData();
+    }
+}
+
 } // namespace

@@ -34,8 +34,7 @@ void expectEditsAsOneByOne(Make make, size_t count, const std::vector<size_t>& i
 
 } // namespace
 
-// Plain elements (slid as a memmove), shared pointers (slid as their bytes) and strings (moved one
-// by one) end alike, whatever the places.
+// Plain elements, shared pointers and strings end alike, whatever the places.
 TEST(ListEdits, EditsEndAsOneElementAtATime)
 {
     struct Case {
@@ -62,7 +61,7 @@ TEST(ListEdits, EditsEndAsOneElementAtATime)
     }
 
     // Shared pointers: the same pointers in the same places, and each held exactly as often as
-    // before (the list's bytes moved, no count gained or lost).
+    // before (moved, no count gained or lost).
     std::mt19937 random(4711);
     for (int round = 0; round < 300; ++round) {
         const size_t count = random() % 40;

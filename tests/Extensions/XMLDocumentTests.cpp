@@ -324,3 +324,31 @@ TEST(XMLDocument, ChildElementsAreCountedAtADepthWithoutATree)
     EXPECT_EQ(XMLDocument::mostChildElementsAtDepth(list, 0), 1'000'000);
     EXPECT_LT(peakResidentKilobytes() - before, 16 * 1024);
 }
+
+// Several lists at the counted depth: the longest counts wherever it stands among them, as a
+// reader's limit must see the longest list and not the last or the first.
+TEST(XMLDocument, TheLongestOfSeveralListsAtADepthIsCounted)
+{
+    const auto lists = [](const std::vector<int>& lengths) {
+        QByteArray xml = "<plist><dict>";
+        for (const int length : lengths) {
+            xml += "<key>k</key><array>";
+            for (int k = 0; k < length; ++k)
+                xml += "<dict/>";
+            xml += "</array>";
+        }
+        return xml + "</dict></plist>";
+    };
+    const struct {
+        std::vector<int> lengths;
+        qsizetype longest;
+    } cases[] = {
+        {{12000, 9000}, 12000}, {{9000, 12000}, 12000}, {{3, 12000, 9000}, 12000},
+        {{9000, 0, 12000, 5}, 12000}, {{0, 0}, 0},
+    };
+    for (const auto& list : cases) {
+        const QByteArray xml = lists(list.lengths);
+        EXPECT_EQ(XMLDocument::mostChildElementsAtDepth(xml, 2), list.longest) << list.lengths.size() << " lists";
+        EXPECT_EQ(XMLDocument::mostChildElementsAtDepth(xml, 1), qsizetype(2 * list.lengths.size()));
+    }
+}
