@@ -17,6 +17,8 @@ ORLMainDocument::ORLMainDocument()
 {
     undoManager()->disableUndoRegistration();
     m_dataManager = TDRDataManager::create();
+    // The board's print info from the start, so what a print dialog sets is saved with the board.
+    Document::setPrintInfo(m_dataManager->dataStore()->printInfo().value());
     m_initialUISettings.reset();
     undoManager()->enableUndoRegistration();
     addCommandActions();

@@ -124,8 +124,9 @@ public:
     QSizeF paperSize() const;
 
     // A print job of the board (ORLMainDocumentPrinting.cpp): to a PDF file at `pdfPath`, or to a
-    // printer through the print dialog with the paper size and orientation and the "Tandrel" tab
-    // (ORLPrintOptionsViewController, its switches from the preferences). None without a window.
+    // printer through the print dialog with the paper size, orientation and the board's margins
+    // and the "Tandrel" tab (ORLPrintOptionsViewController, its switches from the preferences); a
+    // preview the board refuses says why in an alert. None without a window.
     std::shared_ptr<PrintOperation> printOperationForExportingToPDF(const std::optional<QString>& pdfPath,
                                                                     bool hideFileExtension);
     std::shared_ptr<PrintOperation> printOperationWithSettings();

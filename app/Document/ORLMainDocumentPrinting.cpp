@@ -49,6 +49,9 @@ std::shared_ptr<PrintOperation> ORLMainDocument::printOperationForExportingToPDF
     std::shared_ptr<PrintOperation> operation = manager.printOp();
     if (pdfPath || !operation)
         return operation;
+    // A preview refused by the margins or paper chosen in the dialog says so there and then.
+    operation->setPreviewRefusalHandler(
+        [](const PrintRefusal& refusal) { HXRunAlertPanel(refusal.title, refusal.message); });
     auto options = std::make_unique<ORLPrintOptionsViewController>(manager.printView().get(), manager.printInfo());
     options->setPrintOperation(operation.get());
     const UserDefaults& defaults = TDRPref::defaults();

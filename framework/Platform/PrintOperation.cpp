@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include <cmath>
 #include <utility>
 
 namespace tdr {
@@ -45,6 +46,12 @@ QSizeF usablePaper(const PrintInfo& info)
     return PrintInfo::isUsablePaperSize(info.paperSize()) ? info.paperSize() : PrintInfo().paperSize();
 }
 
+// A margin a page layout can hold.
+double layoutMargin(double margin)
+{
+    return std::isfinite(margin) && margin > 0.0 ? margin : 0.0;
+}
+
 QFont headerFont()
 {
     // Pixels are points in the page's drawing, whatever the device's resolution.
@@ -68,11 +75,16 @@ QPageLayout PrintOperation::fullPageLayout(const PrintInfo& info)
     // A landscape page is its paper turned on its side, so a print dialog names the paper, shows
     // the orientation and hands both back as they were.
     const bool turned = info.orientation() == PrintInfo::Orientation::landscape && paper.width() > paper.height();
-    // The paper as it lies: our own margins are drawn, not Qt's.
-    return QPageLayout(QPageSize(turned ? paper.transposed() : paper, QPageSize::Point, QString(),
+    QPageLayout layout(QPageSize(turned ? paper.transposed() : paper, QPageSize::Point, QString(),
                                  QPageSize::ExactMatch),
                        turned ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Point);
+    // The whole paper is ours to draw on (the view draws its own margins); in full-page mode the
+    // margins ride along as they are, however much paper they take, for a dialog to show.
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(QMarginsF(layoutMargin(info.leftMargin()), layoutMargin(info.topMargin()),
+                                layoutMargin(info.rightMargin()), layoutMargin(info.bottomMargin())));
+    return layout;
 }
 
 PrintOperation* PrintOperation::current()
@@ -143,9 +155,17 @@ bool PrintOperation::runPrintDialog(QPrinter& printer, QWidget* parent)
         QObject::connect(preview, &QPushButton::clicked, &dialog, [this, &printer, &dialog] {
             QPrintPreviewDialog previewDialog(&printer, &dialog);
             QObject::connect(&previewDialog, &QPrintPreviewDialog::paintRequested, &previewDialog,
-                             [this](QPrinter* previewed) {
+                             [this, &previewDialog](QPrinter* previewed) {
+                                 // The page setup may have changed in the preview: it is what prints, and
+                                 // what the refusal is asked of.
                                  takePageSetup(*previewed);
-                                 runOperation(*previewed);
+                                 if (runOperation(*previewed) || !m_refusal || !m_previewRefusalHandler)
+                                     return;
+                                 // Told after the preview has finished asking, not inside its drawing.
+                                 QMetaObject::invokeMethod(
+                                     &previewDialog,
+                                     [handler = m_previewRefusalHandler, refusal = *m_refusal] { handler(refusal); },
+                                     Qt::QueuedConnection);
                              });
             previewDialog.exec();
         });
@@ -187,6 +207,17 @@ void PrintOperation::takePageSetup(const QPageLayout& layout)
                                                                                 : PrintInfo::Orientation::portrait);
     if (const QString name = layout.pageSize().name(); !name.isEmpty())
         m_printInfo->setPaperName(name);
+    // The margins the user typed are the ones printed, and the board's from now on.
+    const QMarginsF typed = layout.margins(QPageLayout::Point);
+    const auto usable = [](double margin) { return std::isfinite(margin) && margin >= 0.0; };
+    if (usable(typed.left()))
+        m_printInfo->setLeftMargin(typed.left());
+    if (usable(typed.right()))
+        m_printInfo->setRightMargin(typed.right());
+    if (usable(typed.top()))
+        m_printInfo->setTopMargin(typed.top());
+    if (usable(typed.bottom()))
+        m_printInfo->setBottomMargin(typed.bottom());
     NotificationCenter::defaultCenter().post(printInfoDidChangeNotification, m_printInfo.get());
 }
 

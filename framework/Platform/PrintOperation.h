@@ -13,11 +13,14 @@
 // A PDF file is written beside its target and takes its place once complete.
 // Qt sizes PDF pages in whole points: a fractional paper size is rounded to the nearest point.
 //
-// The print dialog shows the paper size and orientation, a "Preview…" button (Qt's print preview
-// over the same printer) and the option tabs handed to the operation. When the dialog or the
-// preview hands back its page settings, the paper and orientation go into the print info and
+// The print dialog shows the paper size and orientation, the print info's margins (in its
+// properties and the preview's page setup), a "Preview…" button (Qt's print preview over the same
+// printer) and the option tabs handed to the operation. When the dialog or the preview hands back
+// its page settings, the paper, orientation and margins go into the print info and
 // "NSPrintInfoDidChange" is posted on the default notification centre (sender: the print info)
-// before any page is drawn, so whoever sizes the view for the page can do so again.
+// before any page is drawn, so whoever sizes the view for the page can do so again, and the view's
+// refusal is asked of the margins that will print. A preview the view refuses shows no page, and
+// the refusal handler is told once the preview has asked.
 #include "Platform/NSRange.h"
 
 #include <QDateTime>
@@ -25,6 +28,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,13 +128,23 @@ public:
     void addOptionTab(std::unique_ptr<QWidget> tab);
     std::vector<QWidget*> optionTabs() const;
 
+    // Told of the view's refusal of a page loop the print dialog's preview ran, after the preview
+    // has asked for its pages; the caller says it to the user. The job's own refusal is answered
+    // by runOperation and refusal() instead.
+    void setPreviewRefusalHandler(std::function<void(const PrintRefusal&)> handler)
+    {
+        m_previewRefusalHandler = std::move(handler);
+    }
+
     // The page every printer and PDF page of the print info gets: the paper as it lies, a
-    // landscape one as its upright paper turned, without margins (the view draws its own).
+    // landscape one as its upright paper turned, with the print info's margins (those below zero
+    // or not finite as 0) in full-page mode: the whole paper is drawn on, the view drawing its own
+    // margins, and a dialog shows the margins and hands them back.
     static QPageLayout fullPageLayout(const PrintInfo& info);
 
-    // The printer's (or the layout's) paper and orientation into the print info, then
+    // The printer's (or the layout's) paper, orientation and margins into the print info, then
     // printInfoDidChangeNotification. A paper size that is not usable changes nothing and posts
-    // nothing.
+    // nothing; a margin below zero or not finite leaves that margin as it was.
     void takePageSetup(const QPrinter& printer);
     void takePageSetup(const QPageLayout& layout);
 
@@ -168,6 +182,7 @@ private:
     QString m_printerOutputFile;
     bool m_showsPrintPanel = true;
     std::vector<std::unique_ptr<QWidget>> m_optionTabs;
+    std::function<void(const PrintRefusal&)> m_previewRefusalHandler;
     qint64 m_currentPage = 0;
     qint64 m_pageCount = 0;
     QDateTime m_startDate;

@@ -5,12 +5,19 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/PrintInfo.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 using namespace tdr;
 
@@ -73,18 +80,65 @@ TEST(PrintOperation, ThePageGivenToThePrinterComesBackAsItWent)
     tallCustom.setPaperSize(QSizeF(300, 700));
     PrintInfo wideCustom;
     wideCustom.setPaperSize(QSizeF(700, 300));
+    // Margins of its own on the wide paper, as large as a print dialog may give.
+    wideCustom.setLeftMargin(250);
+    wideCustom.setRightMargin(260);
+    wideCustom.setTopMargin(12);
+    wideCustom.setBottomMargin(0);
     for (const PrintInfo& given : {landscapeA4, tallCustom, wideCustom, PrintInfo()}) {
         const QPageLayout layout = PrintOperation::fullPageLayout(given);
         EXPECT_EQ(layout.fullRectPoints().size(), given.paperSize().toSize());
-        EXPECT_EQ(layout.margins(), QMarginsF());
-        auto info = std::make_shared<PrintInfo>(given);
+        // The whole paper is drawn on; the margins go along for the dialog to show.
+        EXPECT_EQ(layout.mode(), QPageLayout::FullPageMode);
+        EXPECT_EQ(layout.paintRectPoints(), layout.fullRectPoints());
+        EXPECT_EQ(layout.margins(QPageLayout::Point),
+                  QMarginsF(given.leftMargin(), given.topMargin(), given.rightMargin(), given.bottomMargin()));
+        auto info = std::make_shared<PrintInfo>();
+        info->setPaperSize(QSizeF(200, 200));
         PrintOperation operation(std::make_shared<SquareView>(1), info);
         operation.takePageSetup(layout);
         EXPECT_EQ(info->paperSize(), given.paperSize()) << given.paperSize().width();
         EXPECT_EQ(info->orientation(), given.orientation()) << given.paperSize().width();
+        EXPECT_EQ(info->leftMargin(), given.leftMargin()) << given.paperSize().width();
+        EXPECT_EQ(info->rightMargin(), given.rightMargin()) << given.paperSize().width();
+        EXPECT_EQ(info->topMargin(), given.topMargin()) << given.paperSize().width();
+        EXPECT_EQ(info->bottomMargin(), given.bottomMargin()) << given.paperSize().width();
     }
     EXPECT_EQ(PrintOperation::fullPageLayout(landscapeA4).pageSize().id(), QPageSize::A4);
     EXPECT_EQ(PrintOperation::fullPageLayout(landscapeA4).orientation(), QPageLayout::Landscape);
+}
+
+// Margins typed in a dialog in its own unit print in points; margins a page cannot have are
+// neither handed to a dialog nor taken from one.
+TEST(PrintOperation, MarginsTypedInTheDialogAreTakenInPoints)
+{
+    auto info = std::make_shared<PrintInfo>();
+    PrintOperation operation(std::make_shared<SquareView>(1), info);
+    int announced = 0;
+    NotificationCenter::Token token = NotificationCenter::defaultCenter().observe(
+        PrintOperation::printInfoDidChangeNotification, nullptr, [&](const Notification&) { ++announced; });
+    QPageLayout typed = PrintOperation::fullPageLayout(*info);
+    typed.setUnits(QPageLayout::Millimeter);
+    typed.setMargins(QMarginsF(12.7, 6.35, 50.8, 0));
+    operation.takePageSetup(typed);
+    EXPECT_EQ(announced, 1);
+    EXPECT_NEAR(info->leftMargin(), 36, 1e-9);
+    EXPECT_NEAR(info->topMargin(), 18, 1e-9);
+    EXPECT_NEAR(info->rightMargin(), 144, 1e-9);
+    EXPECT_EQ(info->bottomMargin(), 0);
+    // A full-page layout holds any margin; one below zero leaves the print info's.
+    QPageLayout negative = PrintOperation::fullPageLayout(*info);
+    ASSERT_TRUE(negative.setMargins(QMarginsF(-5, 10, 20, 30)));
+    operation.takePageSetup(negative);
+    EXPECT_NEAR(info->leftMargin(), 36, 1e-9);
+    EXPECT_EQ(info->topMargin(), 10);
+
+    PrintInfo unusable;
+    unusable.setLeftMargin(-20);
+    unusable.setTopMargin(std::numeric_limits<double>::quiet_NaN());
+    unusable.setRightMargin(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(PrintOperation::fullPageLayout(unusable).margins(QPageLayout::Point),
+              QMarginsF(0, 0, 0, unusable.bottomMargin()));
 }
 
 TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
@@ -128,6 +182,44 @@ TEST(PrintOperation, AViewThatRefusesPrintsNothingAndTheRefusalIsKept)
     EXPECT_TRUE(operation.runOperation());
     EXPECT_FALSE(operation.refusal()) << "each run answers for itself";
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// The dialog's preview runs the page loop: a refusal there is handed on once the preview has
+// asked, and a job then cancelled answers with no refusal of its own.
+TEST(PrintOperation, ARefusedPreviewIsHandedToTheRefusalHandler)
+{
+    auto view = std::make_shared<SquareView>(1);
+    view->refusal = PrintRefusal{QStringLiteral("No"), QStringLiteral("Past the limit.")};
+    PrintOperation operation(view, std::make_shared<PrintInfo>());
+    std::vector<QString> told;
+    operation.setPreviewRefusalHandler([&](const PrintRefusal& refusal) { told.push_back(refusal.message); });
+    bool sawPreview = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* preview = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("printPreviewButton")) : nullptr;
+        if (!dialog || !dialog->inherits("QPrintDialog") || !preview) {
+            ADD_FAILURE() << "no print dialog with its preview button";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        QTimer::singleShot(0, [&, dialog] {
+            auto* previewDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            sawPreview = previewDialog && previewDialog->inherits("QPrintPreviewDialog");
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Past the limit.")})
+                << "told once, after the preview asked";
+            if (previewDialog)
+                previewDialog->reject();
+            dialog->reject();
+        });
+        preview->click();
+    });
+    EXPECT_FALSE(operation.runOperation(nullptr));
+    EXPECT_TRUE(sawPreview);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_FALSE(operation.refusal()) << "the job itself was cancelled";
 }
 
 } // namespace

@@ -11,7 +11,28 @@
 #include "Platform/PrintInfo.h"
 #include "Platform/UserDefaults.h"
 
+#include <array>
+#include <cmath>
+
 namespace tdr {
+
+namespace {
+
+// Margins a board has chosen: a new print info's are the page setup every board has until it is
+// printed (and stores once saved), and margins below zero or not finite are nobody's choice.
+bool hasChosenMargins(const PrintInfo& info)
+{
+    const std::array<double, 4> margins{info.leftMargin(), info.rightMargin(), info.topMargin(), info.bottomMargin()};
+    for (const double margin : margins)
+        if (!std::isfinite(margin) || margin < 0.0)
+            return false;
+    const PrintInfo fresh;
+    const std::array<double, 4> unchosen{fresh.leftMargin(), fresh.rightMargin(), fresh.topMargin(),
+                                         fresh.bottomMargin()};
+    return margins != unchosen;
+}
+
+} // namespace
 
 TDRPrintOperationManager::TDRPrintOperationManager(const std::optional<QString>& pdfPath, bool hideFileExtension,
                                                    const TDRPrintableDocument& document, TDRCoordinator& coordinator)
@@ -28,10 +49,15 @@ TDRPrintOperationManager::TDRPrintOperationManager(const std::optional<QString>&
         m_printInfo = std::make_shared<PrintInfo>();
     else
         m_printInfo = document.printInfo() ? document.printInfo() : std::make_shared<PrintInfo>();
-    m_printInfo->setLeftMargin(margin);
-    m_printInfo->setRightMargin(margin);
-    m_printInfo->setTopMargin(margin);
-    m_printInfo->setBottomMargin(margin);
+    // A printer job prints with the margins the board chose (in an earlier print dialog, or kept
+    // in its file); a board that chose none gets the page margin, in place. A PDF job's page is
+    // its own.
+    if (m_destination == PrintDestination::pdfFile || !hasChosenMargins(*m_printInfo)) {
+        m_printInfo->setLeftMargin(margin);
+        m_printInfo->setRightMargin(margin);
+        m_printInfo->setTopMargin(margin);
+        m_printInfo->setBottomMargin(margin);
+    }
 
     // The print canvas looks like the window's and reads the same notes.
     TDRThoughtGroupView& view = *m_printView;

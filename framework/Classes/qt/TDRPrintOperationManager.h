@@ -3,6 +3,12 @@
 // as a PDF file. Makes an off-screen canvas set up like the window's and reading the same notes
 // through the window's coordinator, the print info, and the print operation for that canvas; it
 // runs nothing itself.
+//
+// A printer job prints on the document's print info, changed in place: centred, paginated
+// automatically, and with the board's own margins. Margins still at a new print info's (the page
+// setup of a board never printed) or not usable (below zero, not finite) become
+// DataStore::margins() on every side. A PDF job has a print info of its own: margins
+// DataStore::margins(), its paper the board's printing rectangle plus those margins.
 #include "Platform/PrintOperation.h"
 
 #include <QString>

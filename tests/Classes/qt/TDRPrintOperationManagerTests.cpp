@@ -3,7 +3,9 @@
 #include "Classes/qt/TDRPrintOperationManager.h"
 
 #include "Classes/Coordinator/TDRCoordinator.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Models/TDRNote.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
@@ -14,12 +16,17 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QMarginsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -41,8 +48,9 @@ struct Board {
     explicit Board(const QString& fixture = QStringLiteral("documents/board.tand"))
     {
         manager->setThoughtGroupView(canvas);
-        if (!fixture.isEmpty())
+        if (!fixture.isEmpty()) {
             EXPECT_FALSE(manager->populateDataStore(fixtureData(fixture)));
+        }
         coordinator = TDRCoordinator::create(manager);
         canvas->reloadData();
     }
@@ -131,6 +139,119 @@ TEST(TDRPrintOperationManager, APrinterJobChangesTheDocumentsPrintInfoInPlace)
     EXPECT_EQ(info.verticalPagination(), PrintInfo::PaginationMode::automatic);
     EXPECT_EQ(info.paperSize(), PrintInfo().paperSize()) << "the paper stays the document's";
     EXPECT_TRUE(job.printView()->printIgnoresFading());
+}
+
+// Margins the board chose print; a board that chose none (a new print info's, as every board has
+// until printed) or whose margins cannot print gets 36 on every side, in place.
+TEST(TDRPrintOperationManager, APrinterJobKeepsTheMarginsTheBoardChose)
+{
+    Board board;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        QMarginsF stored; // left, top, right, bottom
+        QMarginsF printed;
+    } cases[] = {
+        {"a new print info's", QMarginsF(72, 90, 72, 90), QMarginsF(36, 36, 36, 36)},
+        {"chosen", QMarginsF(18, 30, 24, 12), QMarginsF(18, 30, 24, 12)},
+        {"chosen, as large as the paper", QMarginsF(400, 36, 400, 36), QMarginsF(400, 36, 400, 36)},
+        {"none at all", QMarginsF(0, 0, 0, 0), QMarginsF(0, 0, 0, 0)},
+        {"one below zero", QMarginsF(18, -1, 24, 12), QMarginsF(36, 36, 36, 36)},
+        {"one not a number", QMarginsF(18, 30, nan, 12), QMarginsF(36, 36, 36, 36)},
+    };
+    for (const auto& each : cases) {
+        Document document;
+        document.info->setLeftMargin(each.stored.left());
+        document.info->setTopMargin(each.stored.top());
+        document.info->setRightMargin(each.stored.right());
+        document.info->setBottomMargin(each.stored.bottom());
+        const TDRPrintOperationManager job(std::nullopt, false, document, *board.coordinator);
+        const PrintInfo& info = *document.info;
+        EXPECT_EQ(QMarginsF(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin()), each.printed)
+            << each.what;
+        const TDRPrintOperationManager pdf(QStringLiteral("/tmp/x.pdf"), false, document, *board.coordinator);
+        EXPECT_EQ(pdf.printInfo()->leftMargin(), 36.0) << each.what << ": a PDF's page is its own";
+    }
+}
+
+// A4 with 400-point side margins leaves no paper between them: refused whether cut or fitted,
+// and nothing is written.
+TEST(TDRPrintOperationManager, StoredMarginsThatLeaveNoPaperAreRefused)
+{
+    Board board;
+    Document document;
+    document.info->setPaperSize(QSizeF(595.275591, 841.889764));
+    document.info->setPaperName(QStringLiteral("A4"));
+    document.info->setLeftMargin(400);
+    document.info->setRightMargin(400);
+    QTemporaryDir folder;
+    for (const bool fitted : {true, false}) {
+        const TDRPrintOperationManager job(std::nullopt, false, document, *board.coordinator);
+        job.printView()->setPrintAutoFitsToOnePage(fitted);
+        const QString path = folder.filePath(QStringLiteral("refused-%1.pdf").arg(fitted));
+        job.printOp()->setPrinterOutputFile(path);
+        EXPECT_FALSE(job.printOp()->runOperation()) << fitted;
+        ASSERT_TRUE(job.printOp()->refusal()) << fitted;
+        EXPECT_TRUE(job.printOp()->refusal()->message.contains(QStringLiteral("72 × 72 points")))
+            << qPrintable(job.printOp()->refusal()->message);
+        EXPECT_FALSE(QFile::exists(path)) << fitted;
+        EXPECT_EQ(document.info->leftMargin(), 400) << "the board's margins stay";
+    }
+}
+
+// A page cut from the board lies inside the board's own margins, unequal ones too: the top-left
+// part of the board starts at the left and top margins.
+TEST(TDRPrintOperationManager, AGridPrintLiesInsideTheBoardsOwnMargins)
+{
+    Board board;
+    Document document;
+    document.info->setPaperSize(QSizeF(250, 200));
+    document.info->setLeftMargin(20);
+    document.info->setRightMargin(30);
+    document.info->setTopMargin(50);
+    document.info->setBottomMargin(10);
+    QTemporaryDir folder;
+    const TDRPrintOperationManager job(std::nullopt, false, document, *board.coordinator);
+    job.printView()->setPrintAutoFitsToOnePage(false);
+    job.printView()->setDrawsPrintingGuides(true);
+    const QRectF rect = job.printView()->printingRect();
+    const int across = int(std::ceil(rect.width() / 200.0));
+    const int down = int(std::ceil(rect.height() / 140.0));
+    const QString path = folder.filePath(QStringLiteral("margins.pdf"));
+    job.printOp()->setPrinterOutputFile(path);
+    ASSERT_TRUE(job.printOp()->runOperation());
+    EXPECT_EQ(pdfInfoField(path, QStringLiteral("Pages")), QString::number(across * down));
+    const QImage first = renderedPage(path, 1, QStringLiteral("print-grid-own-margins"));
+    ASSERT_FALSE(first.isNull());
+    const QPoint shapeCorner = (QPointF(20, 50) + QPointF(20, 10) - rect.topLeft() + QPointF(10, 10)).toPoint();
+    EXPECT_TRUE(near(first.pixelColor(shapeCorner), QColor::fromRgbF(0.9f, 0.9f, 0.9f)))
+        << qPrintable(first.pixelColor(shapeCorner).name());
+    // Above the top margin's guide the page stays white.
+    const QColor aboveTheMargin = first.pixelColor(shapeCorner.x(), 30);
+    EXPECT_TRUE(near(aboveTheMargin, Qt::white)) << qPrintable(aboveTheMargin.name());
+}
+
+// A PDF export's page is made to the board: a board narrower than the smallest printable area
+// still exports, at full size.
+TEST(TDRPrintOperationManager, APDFOfABoardSmallerThanAnInchIsNotRefused)
+{
+    Board board{QString()};
+    auto shape = std::make_shared<TDRNote>();
+    shape->setUniqueID(1);
+    shape->setItemType(TDRNote::NoteType::shape);
+    shape->setPosition(QPointF(13.3, 17.7));
+    shape->setWidth(30.3);
+    shape->setShapeHeight(20.1);
+    board.manager->dataStore()->setNotes({shape});
+    board.canvas->reloadData();
+    Document document;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("small.pdf"));
+    const TDRPrintOperationManager job(path, false, document, *board.coordinator);
+    ASSERT_LT(job.printView()->printingRect().width(), 72);
+    EXPECT_TRUE(job.printOp()->runOperation());
+    EXPECT_FALSE(job.printOp()->refusal());
+    EXPECT_EQ(pdfInfoField(path, QStringLiteral("Pages")), QStringLiteral("1"));
 }
 
 TEST(TDRPrintOperationManager, ExportingWithoutTheBackgroundDropsItAndTheTextColour)

@@ -15,13 +15,27 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -177,6 +191,173 @@ TEST_F(PrintOptionsTest, APaperTooSmallToCutTheBoardIntoIsRefusedInAnAlert)
     ASSERT_EQ(app.alerts.size(), 1u);
     EXPECT_EQ(app.alerts[0].title, QStringLiteral("The board cannot be printed."));
     EXPECT_TRUE(app.alerts[0].message.contains(QStringLiteral("72 × 72 points"))) << app.alerts[0].message.toStdString();
+}
+
+// The print dialog open now, or none.
+QPrintDialog* openPrintDialog()
+{
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+        ADD_FAILURE() << "no print dialog";
+    return dialog;
+}
+
+// Types the margins, in points, into the page setup of the print dialog's properties sheet.
+bool typeMarginsInPoints(QWidget& sheet, const QMarginsF& margins)
+{
+    auto* unit = sheet.findChild<QComboBox*>(QStringLiteral("unitCombo"));
+    if (!unit)
+        return false;
+    // Chosen as a user chooses it: the page setup follows the combo box's activation.
+    for (int i = 0; i < unit->count(); ++i)
+        if (unit->itemText(i).contains(QStringLiteral("(pt)"))) {
+            unit->setCurrentIndex(i);
+            emit unit->activated(i);
+        }
+    const std::pair<const char*, double> fields[] = {{"leftMargin", margins.left()},
+                                                     {"topMargin", margins.top()},
+                                                     {"rightMargin", margins.right()},
+                                                     {"bottomMargin", margins.bottom()}};
+    for (const auto& [name, value] : fields) {
+        auto* box = sheet.findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
+        if (!box || !box->suffix().contains(QStringLiteral("pt")))
+            return false;
+        box->setValue(value);
+    }
+    return true;
+}
+
+QMarginsF marginsOf(const PrintInfo& info)
+{
+    return QMarginsF(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin());
+}
+
+// The fault as reported: A4 keeping 400-point side margins, fitted to one page as the factory
+// setting has it. The dialog shows the margins and the job is refused in an alert.
+TEST_F(PrintOptionsTest, StoredSideMarginsThatLeaveNoPaperAreShownAndRefused)
+{
+    preferences.set(Key::printAutoFitsToOnePage, true);
+    PrintInfo& info = *document->printInfo();
+    info.setPaperSize(QSizeF(595.275591, 841.889764));
+    info.setPaperName(QStringLiteral("A4"));
+    info.setLeftMargin(400);
+    info.setRightMargin(400);
+    QMarginsF shown;
+    QTimer::singleShot(0, [&] {
+        if (QPrintDialog* dialog = openPrintDialog()) {
+            shown = dialog->printer()->pageLayout().margins(QPageLayout::Point);
+            dialog->done(QDialog::Accepted);
+        }
+    });
+    EXPECT_FALSE(document->printContent());
+    EXPECT_EQ(shown, QMarginsF(400, 90, 400, 90)) << "the board's margins";
+    ASSERT_EQ(app.alerts.size(), 1u);
+    EXPECT_EQ(app.alerts[0].title, QStringLiteral("The board cannot be printed."));
+    EXPECT_TRUE(app.alerts[0].message.contains(QStringLiteral("72 × 72 points")))
+        << app.alerts[0].message.toStdString();
+}
+
+// Margins typed in the dialog's properties are the ones printed (to a file, through the dialog),
+// the ones the refusal is asked of, and the board's from then on: saved with it.
+TEST_F(PrintOptionsTest, MarginsTypedInTheDialogsPropertiesPrintAndAreKept)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char* what;
+        QMarginsF typed;
+        bool refused;
+    } cases[] = {
+        {"inside the paper", QMarginsF(50, 60, 40, 30), false},
+        {"past the paper", QMarginsF(300, 60, 300, 30), true},
+    };
+    for (const auto& each : cases) {
+        app.alerts.clear();
+        const QString path = folder.filePath(QString::fromLatin1(each.what) + QStringLiteral(".pdf"));
+        QTimer::singleShot(0, [&] {
+            QPrintDialog* dialog = openPrintDialog();
+            if (!dialog)
+                return;
+            auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+            auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!properties || !file) {
+                ADD_FAILURE() << "no properties button or file name";
+                dialog->reject();
+                return;
+            }
+            QTimer::singleShot(0, [&, dialog, file] {
+                auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!sheet || sheet == dialog || !typeMarginsInPoints(*sheet, each.typed)) {
+                    ADD_FAILURE() << "no page setup in the properties";
+                    if (sheet && sheet != dialog)
+                        sheet->reject();
+                    dialog->reject();
+                    return;
+                }
+                sheet->accept();
+                file->setText(path);
+                dialog->accept();
+            });
+            properties->click();
+        });
+        EXPECT_EQ(document->printContent(), !each.refused) << each.what;
+        EXPECT_EQ(QFile::exists(path), !each.refused) << each.what;
+        EXPECT_EQ(app.alerts.size(), each.refused ? 1u : 0u) << each.what;
+        EXPECT_EQ(marginsOf(*document->printInfo()), each.typed) << each.what;
+    }
+    // The board's print info, written with the board.
+    EXPECT_EQ(document->printInfo(), document->dataManager()->dataStore()->printInfo().value());
+    std::optional<QByteArray> bytes;
+    captureStdout([&] { bytes = document->dataOfType(Document::boardDocumentType, nullptr); });
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->contains(R"(LeftMargin="300.0" RightMargin="300.0" TopMargin="60.0" BottomMargin="30.0")"))
+        << bytes->toStdString();
+}
+
+// Margins changed in the preview's page setup are checked there: the alert shows while the
+// preview is open, and a job then cancelled says nothing more.
+TEST_F(PrintOptionsTest, MarginsSetInThePreviewAreCheckedThere)
+{
+    bool sawPreview = false;
+    std::size_t alertsBefore = 99;
+    QTimer::singleShot(0, [&] {
+        QPrintDialog* dialog = openPrintDialog();
+        auto* button = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("printPreviewButton")) : nullptr;
+        if (!button) {
+            ADD_FAILURE() << "no preview button";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        QTimer::singleShot(0, [&, dialog] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            auto* pages = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+            sawPreview = pages != nullptr;
+            if (pages) {
+                QCoreApplication::processEvents();
+                alertsBefore = app.alerts.size();
+                // As the preview's page setup hands them back.
+                QPageLayout layout = preview->printer()->pageLayout();
+                layout.setUnits(QPageLayout::Point);
+                layout.setMargins(QMarginsF(300, 36, 300, 36));
+                preview->printer()->setPageLayout(layout);
+                pages->updatePreview();
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(app.alerts.size(), 1u) << "told while the preview is open";
+            }
+            if (preview)
+                preview->reject();
+            dialog->reject();
+        });
+        button->click();
+    });
+    EXPECT_FALSE(document->printContent());
+    EXPECT_TRUE(sawPreview);
+    EXPECT_EQ(alertsBefore, 0u) << "the board's own margins fit";
+    ASSERT_EQ(app.alerts.size(), 1u) << "a cancelled job says nothing more";
+    EXPECT_TRUE(app.alerts[0].message.contains(QStringLiteral("72 × 72 points")))
+        << app.alerts[0].message.toStdString();
+    EXPECT_EQ(document->printInfo()->leftMargin(), 300) << "kept, as the paper chosen there is";
 }
 
 } // namespace

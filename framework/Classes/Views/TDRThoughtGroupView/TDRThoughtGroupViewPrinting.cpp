@@ -60,15 +60,18 @@ TDRThoughtGroupViewPrinting::TDRThoughtGroupViewPrinting(std::shared_ptr<TDRThou
 
 TDRThoughtGroupViewPrinting::~TDRThoughtGroupViewPrinting() = default;
 
+QRectF TDRThoughtGroupViewPrinting::printingRectOnBoard()
+{
+    if (!m_inPageLoop)
+        return m_canvas->printingRect();
+    if (!m_pageLoopPrintingRect)
+        m_pageLoopPrintingRect = m_canvas->printingRect();
+    return *m_pageLoopPrintingRect;
+}
+
 QRectF TDRThoughtGroupViewPrinting::printingRectInFrame()
 {
-    if (!m_pageLoopPrintingRect) {
-        const QRectF board = m_canvas->printingRect();
-        if (!m_inPageLoop)
-            return scaled(board, m_canvas->scaleFactor());
-        m_pageLoopPrintingRect = board;
-    }
-    return scaled(*m_pageLoopPrintingRect, m_canvas->scaleFactor());
+    return scaled(printingRectOnBoard(), m_canvas->scaleFactor());
 }
 
 void TDRThoughtGroupViewPrinting::beginPageLoop()
@@ -87,19 +90,33 @@ void TDRThoughtGroupViewPrinting::endPageLoop()
 std::optional<PrintRefusal> TDRThoughtGroupViewPrinting::printRefusal()
 {
     const PrintInfo* info = currentPrintInfo();
-    if (m_canvas->printAutoFitsToOnePage() || !info)
+    if (!info)
         return std::nullopt;
+    const bool fitted = m_canvas->printAutoFitsToOnePage();
     const QString title = TDRLocalize::string(QStringLiteral("The board cannot be printed."));
-    const QString advice = TDRLocalize::string(QStringLiteral("Choose a larger paper, or fit the board to one page."));
+    const QString advice =
+        fitted ? TDRLocalize::string(QStringLiteral("Choose a larger paper or smaller margins."))
+               : TDRLocalize::string(
+                     QStringLiteral("Choose a larger paper or smaller margins, or fit the board to one page."));
     const double width = info->paperSize().width() - (info->leftMargin() + info->rightMargin());
     const double height = info->paperSize().height() - (info->topMargin() + info->bottomMargin());
-    if (!(width >= minimumPrintablePageSide) || !(height >= minimumPrintablePageSide)) {
+    // Fitted, a thin side that holds the board's whole extent at full size shrinks nothing (a PDF
+    // page is made that way); one the board would be shrunk into is refused as when cut.
+    const QRectF board = fitted ? printingRectOnBoard() : QRectF();
+    const auto tooThin = [fitted](double side, double boardSide) {
+        if (side >= minimumPrintablePageSide)
+            return false;
+        return !fitted || !(side + fittedBoardSlack >= boardSide);
+    };
+    if (tooThin(width, board.width()) || tooThin(height, board.height())) {
         const QString side = QString::number(minimumPrintablePageSide);
         return PrintRefusal{title, TDRLocalize::string(QStringLiteral("The paper leaves less than the smallest printable "
                                                                       "area, %1 × %2 points, inside its margins."))
                                            .arg(side, side)
                                        + u' ' + advice};
     }
+    if (fitted)
+        return std::nullopt;
     const QRectF rect = printingRectInFrame();
     // In floating point: a count past the limit may be past any integer too.
     const double pages = std::ceil(rect.width() / width) * std::ceil(rect.height() / height);
@@ -150,8 +167,10 @@ QPointF TDRThoughtGroupViewPrinting::locationOfPrintRect(const QRectF& rect)
     const PrintInfo* info = currentPrintInfo();
     if (!info)
         return QPointF(0, 0);
+    // A cut page fills the paper inside its margins: its bottom edge on the bottom margin, so its
+    // top lies on the top margin however the two differ.
     if (!m_canvas->printAutoFitsToOnePage())
-        return QPointF(info->leftMargin(), info->topMargin());
+        return QPointF(info->leftMargin(), info->bottomMargin());
     const double width = info->paperSize().width() - (info->leftMargin() + info->rightMargin());
     const double height = info->paperSize().height() - (info->topMargin() + info->bottomMargin());
     return QPointF(info->leftMargin() + (width - rect.width()) / 2.0, info->bottomMargin() + (height - rect.height()) / 2.0);

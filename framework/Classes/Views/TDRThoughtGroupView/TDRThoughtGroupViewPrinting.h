@@ -8,10 +8,12 @@
 // in the paper's bottom-left convention. A page content of zero or less (margins as large as the
 // paper) gives one page showing the whole rectangle.
 //
-// Cut into pages (not fitted to one page), a board is refused before any page when the paper
-// leaves less than minimumPrintablePageSide by minimumPrintablePageSide inside its margins, or
-// when it would take more than maximumPageCount pages: a sliver of paper would otherwise make a
-// job of millions of pages. Fitted to one page nothing is cut, so nothing is refused.
+// A board is refused before any page when the paper leaves less than minimumPrintablePageSide by
+// minimumPrintablePageSide inside its margins: cut into pages, a sliver of paper would make a job
+// of millions of pages; fitted to one page, the board would shrink into the sliver (or, margins
+// past the paper, land off it). Fitted, a side that holds the board's whole extent at full size is
+// not refused, however thin: nothing shrinks (a PDF page made to the board's size). Cut into
+// pages, a board is also refused when it would take more than maximumPageCount pages.
 //
 // While a page loop draws a page, the texts of the next page's notes are laid out on free threads
 // (TDRPreparedNoteTexts.h), and those of this page that they have ready are drawn from that.
@@ -32,6 +34,9 @@ public:
     static constexpr double minimumPrintablePageSide = 72.0;
     // The most pages one job may have.
     static constexpr qint64 maximumPageCount = 10000;
+    // How much less than the board's extent a fitted page side may be and still hold it at full
+    // size: the rounding of a page made as the board plus its margins, less the margins.
+    static constexpr double fittedBoardSlack = 1e-6;
 
     explicit TDRThoughtGroupViewPrinting(std::shared_ptr<TDRThoughtGroupView> canvas);
     ~TDRThoughtGroupViewPrinting() override;
@@ -52,6 +57,8 @@ public:
 
     // The printing rectangle of all notes in the canvas's frame.
     QRectF printingRectInFrame();
+    // The same in board points, before the canvas's scale (as a fit to one page scales it).
+    QRectF printingRectOnBoard();
 
     // The print-job record names the board rectangle a page shows, which the pattern phase reads.
     QRectF printJobPageRect(const QRectF& rect) override;

@@ -157,10 +157,13 @@ TEST(ThoughtGroupViewPagination, TooSmallAPageOrTooManyPagesIsRefusedNamingTheLi
         {"narrower", small, QSizeF(71.9, 72), false, Refused::area},
         {"lower", small, QSizeF(72, 71.9), false, Refused::area},
         {"margins past the paper", small, QSizeF(-10, 500), false, Refused::area},
-        {"a sliver fitted to one page cuts nothing", small, QSizeF(1, 1), true, Refused::no},
+        {"the smallest page, fitted", small, QSizeF(72, 72), true, Refused::no},
+        {"a sliver the board would shrink into, fitted", small, QSizeF(1, 1), true, Refused::area},
+        {"margins past the paper, fitted", small, QSizeF(-10, 500), true, Refused::area},
         {"the most pages, 100 by 100", large, QSizeF(80, 80.1), false, Refused::no},
         {"one column more", large, QSizeF(79.99, 80.1), false, Refused::pages},
-        {"a sliver of the large board, fitted", large, QSizeF(0.5, 0.5), true, Refused::no},
+        {"a sliver of the large board, fitted", large, QSizeF(0.5, 0.5), true, Refused::area},
+        {"fitted, the pages are never counted", large, QSizeF(79.99, 80.1), true, Refused::no},
     };
     for (const auto& each : cases) {
         each.canvas.setPrintAutoFitsToOnePage(each.fitted);
@@ -176,6 +179,49 @@ TEST(ThoughtGroupViewPagination, TooSmallAPageOrTooManyPagesIsRefusedNamingTheLi
     }
     Printing withoutOperation(small);
     EXPECT_FALSE(withoutOperation.printRefusal());
+}
+
+// A page made to the board's own size (a PDF export's) holds it at full size however thin it is;
+// a page a little narrower than such a board, or cut into, is refused.
+TEST(ThoughtGroupViewPagination, AFittedPageThatHoldsTheBoardWholeIsNeverTooThin)
+{
+    View canvas;
+    install(canvas, {FakeNote{.rect = QRectF(3.3, 7.1, 30.7, 20.9)}});
+    const QRectF rect = canvas.printingRect();
+    ASSERT_LT(rect.width(), TDRThoughtGroupViewPrinting::minimumPrintablePageSide);
+    ASSERT_LT(rect.height(), TDRThoughtGroupViewPrinting::minimumPrintablePageSide);
+    canvas.setPrintAutoFitsToOnePage(true);
+    {
+        // As the PDF job makes it: the rectangle plus twice the margin, less the margins.
+        Printing printing(canvas, paper(QSizeF(rect.width() + 2 * 36, rect.height() + 2 * 36)));
+        EXPECT_FALSE(printing.printRefusal());
+    }
+    {
+        Printing printing(canvas, paper(QSizeF(rect.width() - 1 + 2 * 36, rect.height() + 2 * 36)));
+        EXPECT_TRUE(printing.printRefusal()) << "the board would shrink into less than the smallest area";
+    }
+    canvas.setPrintAutoFitsToOnePage(false);
+    Printing printing(canvas, paper(QSizeF(rect.width() + 2 * 36, rect.height() + 2 * 36)));
+    EXPECT_TRUE(printing.printRefusal()) << "cut into pages, the smallest area holds";
+}
+
+// A cut page lies inside the margins whatever they are: its top edge on the top margin, so the
+// board starts where the guides do, below the header's margin.
+TEST(ThoughtGroupViewPagination, CutBetweenUnequalMarginsAPageStartsAtTheTopMargin)
+{
+    View canvas;
+    install(canvas, {FakeNote{.rect = QRectF(10, 20, 900, 700)}});
+    canvas.setPrintAutoFitsToOnePage(false);
+    std::shared_ptr<PrintInfo> info = paper(QSizeF(612, 792));
+    info->setLeftMargin(50);
+    info->setTopMargin(90);
+    info->setBottomMargin(18);
+    Printing printing(canvas, info);
+    const QRectF page = printing.rectForPage(1);
+    ASSERT_EQ(page.size(), QSizeF(612 - 86, 792 - 108));
+    const QPointF location = printing.locationOfPrintRect(page);
+    EXPECT_EQ(location, QPointF(50, 18)) << "from the paper's bottom-left corner";
+    EXPECT_EQ(792 - location.y() - page.height(), 90) << "from the top";
 }
 
 // The page border drawn on a white page of the paper's size, as the loop draws it.
