@@ -3,6 +3,7 @@
 #include "Classes/DataManager/DocumentFileWriting.h"
 #include "Classes/DataManager/PerUserFolders.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/RegularFileReading.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,11 @@ namespace {
 QString lockPath(const QString& path) { return path + QStringLiteral(".lock"); }
 
 QString tiePath(const QString& path) { return path + QStringLiteral(".board"); }
+
+bool isBoardFileName(const QString& path)
+{
+    return QFileInfo(path).fileName().endsWith(QStringLiteral(".tand"), Qt::CaseInsensitive);
+}
 
 QString safeName(const QString& identifier)
 {
@@ -120,20 +126,30 @@ bool writeBoardFileTie(const QString& autosavePath, const QString& boardFilePath
 
 std::optional<QString> readBoardFileTie(const QString& autosavePath)
 {
-    const QFileInfo tie(tiePath(autosavePath));
-    if (!tie.exists())
+    const QString tie = tiePath(autosavePath);
+    const QFileInfo info(tie);
+    if (!info.exists() && !info.isSymLink())
         return std::nullopt;
-    QFile file(tie.absoluteFilePath());
-    if (tie.size() > maximumBoardFileTieBytes || !file.open(QIODevice::ReadOnly)) {
-        logger.error(QStringLiteral("The board file of autosaved changes could not be read: ") + tie.absoluteFilePath());
+    // Ours are regular files: anything else there is not read, and never waited on.
+    QString reason;
+    const std::optional<QByteArray> bytes =
+        readRegularFile(tie, reason, maximumBoardFileTieBytes, SymbolicLinks::refuse);
+    if (!bytes) {
+        logger.error(QStringLiteral("The board file of autosaved changes could not be read: %1: %2").arg(tie, reason));
         return std::nullopt;
     }
-    const QString path = QString::fromUtf8(file.read(maximumBoardFileTieBytes));
+    const QString path = QString::fromUtf8(*bytes);
     if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0))) {
-        logger.error(QStringLiteral("The board file of autosaved changes is not a path: ") + tie.absoluteFilePath());
+        logger.error(QStringLiteral("The board file of autosaved changes is not a path: ") + tie);
         return std::nullopt;
     }
-    return QDir::cleanPath(path);
+    // Kept changes are saved over the file they are tied to once the user says so: only ever a board.
+    const QString board = QDir::cleanPath(path);
+    if (!isBoardFileName(board)) {
+        logger.error(QStringLiteral("The board file of autosaved changes is not a board (.tand) file: ") + tie);
+        return std::nullopt;
+    }
+    return board;
 }
 
 } // namespace AutosavedContents

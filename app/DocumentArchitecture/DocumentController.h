@@ -83,7 +83,8 @@ public:
 
     // The files of the documents open when the list was last written, in their order.
     QStringList lastSessionDocumentPaths() const;
-    // Writes the files of the open documents as the last session; nothing while frozen.
+    // Writes the files of the open documents as the last session, then the files the launch found
+    // missing (reopenDocumentsAtLaunch) that have not been opened since; nothing while frozen.
     void saveSessionState();
     // A quit freezes the list before closing the documents, so it names the windows it closed.
     void setSessionStateFrozen(bool frozen) { m_sessionStateFrozen = frozen; }
@@ -92,13 +93,18 @@ public:
     // What a launch reopens, shown: the boards in the "Autosave" folder (reopenAutosavedDocuments)
     // and the files of the last session. The list is read before any board opens and written
     // once they all have, so it still names every board of the last session however many open.
+    // A file of the list that is not there (its disk not mounted) is not opened and stays in the
+    // list (logged); one that cannot be read is logged with its reason, and the errors are shown
+    // once every board that opens is open.
     void reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession);
     // Opens the files in the "Autosave" folder that no running process holds (AutosavedContents.h)
     // with their changes: an untitled board's as an untitled board, and the changes kept from a
     // board file another program changed as kept changes of that file (Document::
     // isKeptChangesOfFile), each followed by the file's own document. A file that cannot be read is
-    // left there. The documents read from the folder, in their order.
-    std::vector<std::shared_ptr<Document>> reopenAutosavedDocuments(bool display = true);
+    // left there (logged with its reason). The documents read from the folder, in their order. The
+    // errors of boards tied to that cannot be opened go to `failures` when given, else are shown.
+    std::vector<std::shared_ptr<Document>> reopenAutosavedDocuments(bool display = true,
+                                                                    std::vector<Error>* failures = nullptr);
 
     // A document's file changed (Save As): the recent list and the session follow.
     void documentFileDidChange(Document& document);
@@ -112,10 +118,16 @@ public:
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
 
 private:
+    // Opens a board the launch brings back; a failure is logged with its reason and added to
+    // `failures` when given, else shown.
+    void openAtLaunch(const QString& path, bool display, std::vector<Error>* failures);
+
     DocumentFactory m_factory;
     std::vector<std::shared_ptr<Document>> m_documents;
     int m_lastUntitledNumber = 0;
     bool m_sessionStateFrozen = false;
+    // Files of the last session that were not there at launch, kept in the list.
+    QStringList m_sessionPathsMissingAtLaunch;
     ErrorPresenter m_errorPresenter;
     OpenPanel m_openPanel;
 };

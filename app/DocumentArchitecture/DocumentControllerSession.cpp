@@ -77,6 +77,10 @@ void DocumentController::saveSessionState()
     for (const std::shared_ptr<Document>& document : m_documents)
         if (!document->filePath().isEmpty() && !paths.contains(document->filePath()))
             paths.append(document->filePath());
+    // A board missing at launch stays until it is opened; closed after that, it goes as any other.
+    for (const QString& path : std::as_const(paths))
+        m_sessionPathsMissingAtLaunch.removeAll(path);
+    paths += m_sessionPathsMissingAtLaunch;
     QSettings settings = documentSettings();
     if (settings.value(lastSessionKey).toStringList() != paths)
         settings.setValue(lastSessionKey, paths);
@@ -91,16 +95,42 @@ void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bo
     const QStringList lastSession = withLastSession ? lastSessionDocumentPaths() : QStringList();
     const bool wasFrozen = m_sessionStateFrozen;
     m_sessionStateFrozen = true;
+    std::vector<Error> failures;
     if (withAutosavedDocuments)
-        reopenAutosavedDocuments();
-    for (const QString& path : lastSession)
-        if (QFileInfo(path).isFile())
-            openDocumentWithContentsOfFile(path);
+        reopenAutosavedDocuments(true, &failures);
+    for (const QString& path : lastSession) {
+        // Its disk may not be mounted yet: it stays in the list for a later launch.
+        if (!QFileInfo::exists(path)) {
+            logger.warning(QStringLiteral("A board of the last session is not opened: there is nothing at %1 now (it "
+                                          "stays in the session).")
+                               .arg(path));
+            m_sessionPathsMissingAtLaunch.append(path);
+            continue;
+        }
+        openAtLaunch(path, true, &failures);
+    }
     m_sessionStateFrozen = wasFrozen;
     saveSessionState();
+    // Once every board that opens is open: none waits for the user to read about another.
+    for (const Error& failure : failures)
+        presentError(failure);
 }
 
-std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocuments(bool display)
+void DocumentController::openAtLaunch(const QString& path, bool display, std::vector<Error>* failures)
+{
+    std::optional<Error> error;
+    if (openDocumentWithContentsOfFile(path, display, &error) || !error)
+        return;
+    logger.error(QStringLiteral("A board could not be opened: %1: %2")
+                     .arg(path, error->localizedFailureReason.value_or(error->localizedDescription.value_or(QString()))));
+    if (failures)
+        failures->push_back(std::move(*error));
+    else
+        presentError(*error);
+}
+
+std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocuments(bool display,
+                                                                                   std::vector<Error>* failures)
 {
     std::vector<std::shared_ptr<Document>> reopened;
     for (std::unique_ptr<AutosaveClaim>& claim : AutosavedContents::claimLeftFiles()) {
@@ -111,7 +141,10 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
         std::optional<Error> error;
         if (!document->readFromAutosavedContents(std::move(claim), &error)) {
             // Kept for a later version that reads it, never deleted unread.
-            logger.error(QStringLiteral("An autosaved board could not be read: ") + path);
+            QString line = QStringLiteral("An autosaved board could not be read: ") + path;
+            if (error && error->localizedFailureReason)
+                line += QStringLiteral(": ") + *error->localizedFailureReason;
+            logger.error(line);
             continue;
         }
         if (!document->isKeptChangesOfFile())
@@ -122,8 +155,8 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
             document->showWindows();
         reopened.push_back(document);
         // Beside the board as it is on disk, so the user can compare and choose.
-        if (document->isKeptChangesOfFile() && QFileInfo(document->filePath()).isFile())
-            openDocumentWithContentsOfFile(document->filePath(), display);
+        if (document->isKeptChangesOfFile() && QFileInfo::exists(document->filePath()))
+            openAtLaunch(document->filePath(), display, failures);
     }
     return reopened;
 }

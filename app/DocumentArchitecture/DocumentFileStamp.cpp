@@ -1,5 +1,7 @@
 #include "DocumentArchitecture/DocumentFileStamp.h"
 
+#include "Platform/RegularFileReading.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -50,13 +52,12 @@ DocumentFileStamp::Check DocumentFileStamp::check(const QString& path) const
         return Check::unchanged;
     if (now->size != m_status.size)
         return Check::changed;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Whatever is there now may be no regular file, or hold more than its size says.
+    QString reason;
+    const std::optional<QByteArray> bytes = readRegularFile(path, reason, m_status.size);
+    if (!bytes)
         return Check::changed;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Check::changed;
-    return hashOf(bytes) == m_hash.get() ? Check::unchanged : Check::changed;
+    return hashOf(*bytes) == m_hash.get() ? Check::unchanged : Check::changed;
 }
 
 } // namespace tdr

@@ -2,6 +2,7 @@
 // the save jobs under them.
 #include "DocumentArchitecture/Document.h"
 
+#include "Classes/DataManager/DocumentFileReading.h"
 #include "Classes/DataManager/DocumentFileWriting.h"
 #include "Classes/DataManager/PerUserFolders.h"
 #include "DocumentArchitecture/AutosavedContents.h"
@@ -11,6 +12,7 @@
 #include "DocumentArchitecture/SaveJob.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/RegularFileReading.h"
 #include "Platform/UndoManager.h"
 #include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"
@@ -62,23 +64,17 @@ void setError(std::optional<Error>* slot, Error error)
 
 std::optional<QByteArray> readBytes(const QString& path, std::optional<Error>* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Without blocking on what is not a regular file, and bounded before anything is read.
+    QString reason;
+    std::optional<QByteArray> data = readRegularFile(path, reason, maximumBoardFileBytes);
+    if (!data) {
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toUpper();
         setError(error, Error{.domain = QStringLiteral("QFileDevice"),
-                              .code = qint64(file.error()),
+                              .code = qint64(QFileDevice::OpenError),
                               .localizedDescription = appLocalized("The file “%1” could not be opened.")
                                                           .arg(QFileInfo(path).fileName()),
-                              .localizedFailureReason = file.errorString()});
-        return std::nullopt;
-    }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, Error{.domain = QStringLiteral("QFileDevice"),
-                              .code = qint64(file.error()),
-                              .localizedDescription = appLocalized("The file “%1” could not be read.")
-                                                          .arg(QFileInfo(path).fileName()),
-                              .localizedFailureReason = file.errorString()});
-        return std::nullopt;
+                              .localizedFailureReason = reason});
     }
     return data;
 }

@@ -8,6 +8,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Controls/HXSmallControls.h"
 #include "Extensions/Archivable.h"
+#include "Extensions/FileReading.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/ImageUtilities.h"
 #include "Inspector/ORLStylesInspectorViewController.h"
@@ -22,7 +23,6 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QMimeType>
 
@@ -91,13 +91,11 @@ void ORLInspectorViewController::chooseBackgroundTexture()
 
 void ORLInspectorViewController::backgroundTextureChosen(const QString& path)
 {
-    QFile file(path);
     std::optional<Color> pattern;
-    if (file.open(QIODevice::ReadOnly)) {
-        const Image image = Image::fromData(file.readAll());
-        if (!image.isNull() && image.size().width() >= 1 && image.size().height() >= 1)
-            pattern = Color::pattern(std::make_shared<const Image>(image));
-    }
+    // Within the picture budget, and never waiting on what is not a regular file.
+    if (const std::optional<Image> image = readPictureFile(path);
+        image && image->size().width() >= 1 && image->size().height() >= 1)
+        pattern = Color::pattern(std::make_shared<const Image>(*image));
     if (!pattern) {
         HXRunAlertPanel(appLocalized("A background texture could not be created from the selected image."),
                         appLocalized("There was a problem generating a background texture from the selected image. "

@@ -486,7 +486,8 @@ public:
     void importNoteStyles();
     // The styles of the document at the path (root "TandrelDocument" or "OstrelDocument",
     // styles under "NoteStyles"), added to the board, or replacing its styles when the
-    // overwrite box was on and the user confirms. Failures are reported in alerts.
+    // overwrite box was on and the user confirms. The file is read as a board file is, within
+    // maximumBoardFileBytes (DocumentFileReading.h). Failures are reported in alerts.
     void importNoteStylesFromFile(const QString& path, bool overwriteExisting);
 
     // The separator view follows the split box: its text colour, editability and symbols.

@@ -5,6 +5,7 @@
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
+#include "Classes/DataManager/DocumentFileReading.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -441,7 +442,7 @@ void ORLMainWindowController::importNoteStylesFromFile(const QString& path, bool
     std::optional<XMLDocument> document;
     XMLError error;
     try {
-        document = XMLDocument::fromFile(path, &error);
+        document = XMLDocument::fromFile(path, maximumBoardFileBytes, &error);
     } catch (const std::exception&) {
         document.reset();
         error = XMLError();

@@ -85,10 +85,10 @@ std::optional<qsizetype> XMLDocument::mostChildElementsAtDepth(const QByteArray&
     return tdr::mostChildElementsAtDepth(data.constData(), data.size(), depth);
 }
 
-std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, XMLError* error)
+std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, qint64 maximumBytes, XMLError* error)
 {
     QString reason;
-    const std::optional<QByteArray> data = readRegularFile(path, reason);
+    const std::optional<QByteArray> data = readRegularFile(path, reason, maximumBytes);
     if (!data) {
         setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
         return std::nullopt;
@@ -107,23 +107,25 @@ std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, const XMLS
     QFile file;
     if (!openRegularFile(file, path, reason, maximumBytes))
         return failed(reason);
+    // No more than the file said it holds, which the bound has passed.
+    const qint64 statedBytes = file.size();
     qint64 total = 0;
-    bool grewTooLarge = false;
+    bool holdsMore = false;
     const XMLReadFunction read = [&](char* buffer, int capacity) {
-        // A byte past the bound tells a file that grew since its size was checked.
-        const qint64 left = maximumBytes - total;
+        // A byte past the size tells a file that holds more than it says, or grew since.
+        const qint64 left = statedBytes - total;
         const qint64 piece = file.read(buffer, left < capacity ? left + 1 : capacity);
         if (piece < 0)
             return -1;
         total += piece;
-        grewTooLarge = total > maximumBytes;
-        return grewTooLarge ? -1 : int(piece);
+        holdsMore = total > statedBytes;
+        return holdsMore ? -1 : int(piece);
     };
     xmlDocPtr doc = parseXMLDocument(read, error, &streamed);
-    if (grewTooLarge || file.error() != QFileDevice::NoError) {
+    if (holdsMore || file.error() != QFileDevice::NoError) {
         if (doc)
             XMLDocument discarded(doc); // its only handle, so it goes
-        return failed(grewTooLarge ? QStringLiteral("it grew larger than %1 bytes").arg(maximumBytes) : file.errorString());
+        return failed(holdsMore ? moreThanItsSizeReason(statedBytes) : file.errorString());
     }
     if (!doc)
         return std::nullopt;

@@ -59,12 +59,13 @@ public:
     // depth was reached.
     static std::optional<qsizetype> mostChildElementsAtDepth(const QByteArray& data, int depth);
     // The whole file read into memory first, then parsed as fromData; none when either fails.
-    static std::optional<XMLDocument> fromFile(const QString& path, XMLError* error = nullptr);
+    // Only a regular file (or a link to one) of at most `maximumBytes` is read (FileReading.h).
+    static std::optional<XMLDocument> fromFile(const QString& path, qint64 maximumBytes, XMLError* error = nullptr);
     // The file parsed as it is read, a piece at a time, handing out the children chosen as the
     // streaming fromData does: its bytes are never all in memory at once. Only a regular file (or
     // a link to one) of at most `maximumBytes` is read (FileReading.h), its size checked before
-    // any of it is read; one that grows past the bound while it is read fails. None, with the
-    // error filled, when the file cannot be read or its bytes are not a document.
+    // any of it is read; one that holds more than its size says (or grows while it is read) fails.
+    // None, with the error filled, when the file cannot be read or its bytes are not a document.
     static std::optional<XMLDocument> fromFile(const QString& path, const XMLStreamedChildren& streamed,
                                                qint64 maximumBytes, XMLError* error = nullptr);
 

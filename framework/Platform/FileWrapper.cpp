@@ -1,5 +1,7 @@
 #include "Platform/FileWrapper.h"
 
+#include "Platform/RegularFileReading.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -57,7 +59,8 @@ bool writeFolderContents(const FileWrapper& folder, const QString& path, QString
     return true;
 }
 
-std::optional<FileWrapper> readAt(const QString& path, int depth)
+// Reads what is at the path, its files taking from `bytesLeft`.
+std::optional<FileWrapper> readAt(const QString& path, int depth, qint64& bytesLeft)
 {
     const QFileInfo info(path);
     if (info.isSymLink() || depth > maximumDepth)
@@ -67,19 +70,20 @@ std::optional<FileWrapper> readAt(const QString& path, int depth)
         const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                                        QDir::Name);
         for (const QString& name : names) {
-            std::optional<FileWrapper> file = readAt(QDir(path).filePath(name), depth + 1);
+            std::optional<FileWrapper> file = readAt(QDir(path).filePath(name), depth + 1, bytesLeft);
             if (!file)
                 return std::nullopt;
             files.push_back(std::move(*file));
         }
         return FileWrapper::directory(std::move(files), info.fileName());
     }
-    if (!info.isFile())
+    // Anything but a regular file (a FIFO, a device) is refused on its open descriptor, unwaited.
+    QString reason;
+    std::optional<QByteArray> contents = readRegularFile(path, reason, bytesLeft, SymbolicLinks::refuse);
+    if (!contents)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return FileWrapper::regularFile(file.readAll(), info.fileName());
+    bytesLeft -= contents->size();
+    return FileWrapper::regularFile(std::move(*contents), info.fileName());
 }
 
 QCborMap flatForm(const FileWrapper& wrapper)
@@ -185,9 +189,10 @@ bool FileWrapper::write(const QString& path, QString* error) const
     return true;
 }
 
-std::optional<FileWrapper> FileWrapper::read(const QString& path)
+std::optional<FileWrapper> FileWrapper::read(const QString& path, qint64 maximumBytes)
 {
-    return readAt(path, 0);
+    qint64 bytesLeft = maximumBytes;
+    return readAt(path, 0, bytesLeft);
 }
 
 QByteArray FileWrapper::serializedRepresentation() const

@@ -33,8 +33,12 @@ public:
     // target first and renamed into place, so a failed write leaves the old one whole. On failure
     // answers false and, when given, a reason in `error`.
     bool write(const QString& path, QString* error = nullptr) const;
-    // The file or folder at `path`, or none when it cannot be read (links are not followed).
-    static std::optional<FileWrapper> read(const QString& path);
+    // What read() takes at most from the disk, all files of a folder together.
+    static constexpr qint64 maximumReadBytes = qint64(256) << 20;
+    // The file or folder at `path`, or none when it cannot be read: links are not followed, only
+    // regular files and folders are read (RegularFileReading.h), and the files together hold no
+    // more than `maximumBytes`, each refused by its size before it is read.
+    static std::optional<FileWrapper> read(const QString& path, qint64 maximumBytes = maximumReadBytes);
 
     QByteArray serializedRepresentation() const;
     // None when the data is not our flat form.

@@ -1,5 +1,8 @@
 #include "Platform/SpellChecker.h"
 
+#include "Platform/RegularFileReading.h"
+#include "Platform/SimpleLogger.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -261,14 +264,21 @@ QString SpellChecker::learnedWordsFilePath()
         .filePath(QStringLiteral("LearnedWords.txt"));
 }
 
-QStringList SpellChecker::readLearnedWordsFile()
+std::optional<QStringList> SpellChecker::readLearnedWordsFile()
 {
-    QFile file(learnedWordsFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    const QString path = learnedWordsFilePath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return QStringList();
+    QString reason;
+    const std::optional<QByteArray> bytes = readRegularFile(path, reason, maximumLearnedWordsFileBytes);
+    if (!bytes) {
+        logger.error(QStringLiteral("The learned words could not be read: %1: %2").arg(path, reason));
+        return std::nullopt;
+    }
     QStringList words;
     QSet<QString> seen;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'))) {
         QString word = line;
         if (word.endsWith(QLatin1Char('\r')))
             word.chop(1);
@@ -284,7 +294,7 @@ void SpellChecker::loadLearnedWords()
 {
     if (m_learnedWordsLoaded)
         return;
-    setLearnedWords(readLearnedWordsFile());
+    setLearnedWords(readLearnedWordsFile().value_or(QStringList()));
     m_learnedWordsLoaded = true;
 }
 
@@ -313,12 +323,15 @@ void SpellChecker::learnWord(const QString& word)
     if (word.isEmpty() || word.contains(QLatin1Char('\n')) || word.contains(QLatin1Char('\r'))
         || word.contains(QChar::ParagraphSeparator) || word.contains(QChar::LineSeparator))
         return;
-    QStringList words = readLearnedWordsFile();
+    loadLearnedWords();
+    // A list that is there but cannot be read is never written over: the word is this process's.
+    const std::optional<QStringList> onDisk = readLearnedWordsFile();
+    QStringList words = onDisk.value_or(m_learnedWords);
     if (!words.contains(word)) {
         words.append(word);
-        writeLearnedWords(words);
+        if (onDisk)
+            writeLearnedWords(words);
     }
-    loadLearnedWords();
     // The dictionary also takes words other processes learned since it was loaded.
     if (m_engine)
         for (const QString& learned : std::as_const(words))
@@ -330,10 +343,11 @@ void SpellChecker::learnWord(const QString& word)
 
 void SpellChecker::unlearnWord(const QString& word)
 {
-    QStringList words = readLearnedWordsFile();
-    if (words.removeAll(word) > 0)
-        writeLearnedWords(words);
     loadLearnedWords();
+    const std::optional<QStringList> onDisk = readLearnedWordsFile();
+    QStringList words = onDisk.value_or(m_learnedWords);
+    if (words.removeAll(word) > 0 && onDisk)
+        writeLearnedWords(words);
     const bool wasLearned = m_learnedWordSet.contains(word);
     setLearnedWords(std::move(words));
     // Hunspell's own removal marks a word forbidden, which would also reject a dictionary word;

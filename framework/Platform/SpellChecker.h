@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace tdr {
 
@@ -66,13 +67,17 @@ public:
 
     // The user's word list. Learning or unlearning reads the file again, changes it and writes it
     // back at once (atomically), so other processes' words are kept. A word holding a line break
-    // is not learned: the list keeps one word a line.
+    // is not learned: the list keeps one word a line. A list that is there but cannot be read (not
+    // a regular file, over maximumLearnedWordsFileBytes) is logged and never written over: words
+    // learned meanwhile are known to this process only.
     void learnWord(const QString& word);
     void unlearnWord(const QString& word);
     bool hasLearnedWord(const QString& word);
 
     // "LearnedWords.txt" in the writable AppData folder: UTF-8, one word a line.
     static QString learnedWordsFilePath();
+    // A larger word list is not read: 100,000 learned words take about 1.2 MB.
+    static constexpr qint64 maximumLearnedWordsFileBytes = qint64(16) << 20;
 
 private:
     struct Engine;
@@ -80,7 +85,8 @@ private:
     Engine* engine();
     void loadLearnedWords();
     bool writeLearnedWords(const QStringList& words) const;
-    static QStringList readLearnedWordsFile();
+    // The words in the file (an empty list without one); none when it is there but cannot be read.
+    static std::optional<QStringList> readLearnedWordsFile();
 
     std::unique_ptr<Engine> m_engine;
     bool m_triedLoading = false;

@@ -223,8 +223,10 @@ TEST(XMLDocumentStreaming, OnlyARegularFileWithinTheBoundIsRead)
         // Blocks until a writer comes, if it is ever opened.
         {pipe, 1 << 20, QStringLiteral("it is not a regular file")},
         {folder.path(), 1 << 20, QStringLiteral("it is a folder")},
-        // A regular file whose size says 0 but whose reading goes on: stopped at the bound.
-        {QStringLiteral("/proc/self/status"), 10, QStringLiteral("it grew larger than 10 bytes")},
+        // A regular file whose size says 0 but whose reading goes on: refused at its first byte,
+        // within the bound or not.
+        {QStringLiteral("/proc/self/status"), 10, QStringLiteral("it holds more than the 0 bytes its size says")},
+        {QStringLiteral("/proc/self/status"), 1 << 20, QStringLiteral("it holds more than the 0 bytes its size says")},
     };
     for (const auto& [name, bound, reason] : cases) {
         Recorder recorder{QStringLiteral("a")};

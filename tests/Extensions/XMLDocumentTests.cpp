@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -147,18 +148,24 @@ TEST(XMLDocument, ReadsFilesWholeAndReportsFailures)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(XMLDocument(sampleTree()).xmlDataWithPrettyPrint());
     file.close();
-    const auto document = XMLDocument::fromFile(path);
+    const auto document = XMLDocument::fromFile(path, 1 << 20);
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->compactXmlData(), XMLDocument(sampleTree()).compactXmlData());
 
     XMLError error;
-    EXPECT_FALSE(XMLDocument::fromFile(folder.filePath(QStringLiteral("missing.xml")), &error).has_value());
+    EXPECT_FALSE(XMLDocument::fromFile(folder.filePath(QStringLiteral("missing.xml")), 1 << 20, &error).has_value());
     EXPECT_TRUE(error.message.contains(QStringLiteral("missing.xml")));
-    // A pipe would block the reader until someone writes to it; it is refused unopened.
+    // Past its bound, the file is refused by its size.
+    const qint64 size = QFileInfo(path).size();
+    error = XMLError();
+    EXPECT_TRUE(XMLDocument::fromFile(path, size).has_value());
+    EXPECT_FALSE(XMLDocument::fromFile(path, size - 1, &error).has_value());
+    EXPECT_EQ(error.message, QStringLiteral("Could not read the file %1: it is larger than %2 bytes").arg(path).arg(size - 1));
+    // A pipe would block the reader until someone writes to it; it is refused without waiting.
     const QString pipe = folder.filePath(QStringLiteral("pipe.xml"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     error = XMLError();
-    EXPECT_FALSE(XMLDocument::fromFile(pipe, &error).has_value());
+    EXPECT_FALSE(XMLDocument::fromFile(pipe, 1 << 20, &error).has_value());
     EXPECT_EQ(error.message, QStringLiteral("Could not read the file ") + pipe + QStringLiteral(": it is not a regular file"));
     for (const QByteArray& bad : {QByteArray(), QByteArray("<a>"), QByteArray("<a/><b/>"), QByteArray("text")}) {
         error = XMLError();

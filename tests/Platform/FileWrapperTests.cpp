@@ -1,9 +1,14 @@
 #include "Platform/FileWrapper.h"
 
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tdr;
 
@@ -57,6 +62,26 @@ TEST(FileWrapper, ReplacingAFolderIsAllOrNothing)
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("escape")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Package.rtfd"});
+}
+
+// Read from disk, a folder's files take from one bound, each refused by its size; a FIFO in it is
+// no file to read and is not waited on (a child process reads, ended by an alarm if it waits).
+TEST(FileWrapper, AFolderIsReadWithinItsBoundAndOfRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Package.rtfd");
+    ASSERT_TRUE(sampleFolder().write(path));
+    constexpr qint64 folderBytes = 6; // "text", two bytes, nothing
+    EXPECT_TRUE(FileWrapper::read(path, folderBytes));
+    EXPECT_FALSE(FileWrapper::read(path, folderBytes - 1));
+    EXPECT_FALSE(FileWrapper::read(QDir(path).filePath("TXT.rtf"), 3));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(path).filePath("pipe")).constData(), 0600), 0);
+    const std::optional<QByteArray> outcome = tdrtest::runInChildProcess([&] {
+        ::alarm(10);
+        return QByteArray(FileWrapper::read(path) ? "read" : "refused");
+    });
+    EXPECT_EQ(outcome, QByteArray("refused"));
 }
 
 TEST(FileWrapper, TheFlatFormRoundTrips)

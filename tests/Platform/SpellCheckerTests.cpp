@@ -1,9 +1,14 @@
 #include "Platform/SpellChecker.h"
 
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tdr;
 
@@ -150,6 +155,51 @@ TEST_F(SpellCheckerTest, AWordHoldingALineBreakIsNotLearned)
                                 QStringLiteral("two\u2029paragraphs"), QString()})
         checker.learnWord(word);
     EXPECT_FALSE(QFileInfo::exists(SpellChecker::learnedWordsFilePath()));
+}
+
+// A list that is there but cannot be read (past its bound, a FIFO) is not waited on, and learning
+// a word does not replace it with a list of that word alone.
+TEST_F(SpellCheckerTest, AWordListThatCannotBeReadIsNeitherWaitedOnNorWrittenOver)
+{
+    const QString path = SpellChecker::learnedWordsFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Tandrelish\n");
+    }
+    // Sparse: the size on record, no bytes written.
+    const qint64 tooLarge = SpellChecker::maximumLearnedWordsFileBytes + 1;
+    ASSERT_TRUE(QFile::resize(path, tooLarge));
+    SpellChecker checker;
+    const QString log = tdrtest::captureStdout([&] {
+        EXPECT_FALSE(checker.hasLearnedWord(QStringLiteral("Tandrelish")));
+        checker.learnWord(QStringLiteral("Quorbish"));
+        EXPECT_TRUE(checker.hasLearnedWord(QStringLiteral("Quorbish")));
+        EXPECT_EQ(QFileInfo(path).size(), tooLarge);
+        checker.unlearnWord(QStringLiteral("Quorbish"));
+        EXPECT_FALSE(checker.hasLearnedWord(QStringLiteral("Quorbish")));
+        EXPECT_EQ(QFileInfo(path).size(), tooLarge);
+    });
+    EXPECT_TRUE(log.contains(QStringLiteral("The learned words could not be read: %1: it is larger than %2 bytes")
+                                 .arg(path)
+                                 .arg(SpellChecker::maximumLearnedWordsFileBytes)))
+        << log.toStdString();
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const std::optional<QByteArray> outcome = tdrtest::runInChildProcess([&] {
+        ::alarm(10);
+        SpellChecker reader;
+        bool learned = false;
+        tdrtest::captureStdout([&] {
+            reader.learnWord(QStringLiteral("Quorbish"));
+            learned = reader.hasLearnedWord(QStringLiteral("Quorbish"));
+        });
+        return QByteArray(learned ? "learned" : "not learned");
+    });
+    EXPECT_EQ(outcome, QByteArray("learned")); // none when it waited
+    EXPECT_FALSE(QFileInfo(path).isFile());
 }
 
 TEST_F(SpellCheckerTest, ThereIsNoGrammarService)

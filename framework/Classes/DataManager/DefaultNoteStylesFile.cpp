@@ -2,6 +2,7 @@
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
+#include "Classes/DataManager/DocumentFileReading.h"
 #include "Classes/DataManager/DocumentFileWriting.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Extensions/SimpleLogger.h"
@@ -35,7 +36,7 @@ std::optional<std::vector<NoteStyle>> stylesFromApplicationSupportFolder()
     if (!info.path || !info.exists)
         return std::nullopt;
     XMLError error;
-    const std::optional<XMLDocument> document = XMLDocument::fromFile(*info.path, &error);
+    const std::optional<XMLDocument> document = XMLDocument::fromFile(*info.path, maximumBoardFileBytes, &error);
     if (!document) {
         logger.error(error.message);
         return std::nullopt;

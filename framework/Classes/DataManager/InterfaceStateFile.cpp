@@ -1,5 +1,6 @@
 #include "Classes/DataManager/InterfaceStateFile.h"
 
+#include "Classes/DataManager/DocumentFileReading.h"
 #include "Classes/DataManager/DocumentFileWriting.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
 #include "Extensions/SimpleLogger.h"
@@ -52,7 +53,7 @@ std::optional<XMLElement> readRoot(const QUuid& documentID)
     const PerUserFileInfo info = fileInfo(documentID);
     if (!info.path || !info.exists)
         return std::nullopt;
-    const std::optional<XMLDocument> document = XMLDocument::fromFile(*info.path);
+    const std::optional<XMLDocument> document = XMLDocument::fromFile(*info.path, maximumBoardFileBytes);
     if (!document) {
         logger.error(QStringLiteral("Could not load UI state file"));
         return std::nullopt;

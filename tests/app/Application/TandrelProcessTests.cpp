@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QSaveFile>
+#include <QSettings>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,8 @@
 #include <memory>
 #include <csignal>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace tdr;
 
@@ -392,6 +395,90 @@ TEST(TandrelProcess, ACopyKilledWhileItSaysItKeptItsChangesHasKeptThem)
     const QStringList due = editTexts(edits[*teller], edits[*teller].back().madeAt - writeAllowance, labels[*teller]);
     EXPECT_FALSE(due.isEmpty());
     EXPECT_TRUE(holdsAll(kept.front(), due)) << "kept: " << kept.front().join(QLatin1Char(',')).toStdString();
+}
+
+// FIFOs (and links to them) wherever a launch reads boards: among the last session's boards, the
+// autosaved boards, as a tie of kept changes and as the board kept changes are tied to. Opened as
+// files usually are, each would keep the launch waiting for a writer for ever. The launch opens
+// every other board, names each refused file with its reason, keeps a board that is not there in
+// the session, and ends when asked.
+TEST(TandrelProcess, ALaunchAmongFIFOsOpensTheOtherBoardsAndSaysWhatItRefused)
+{
+    QTemporaryDir home;
+    const QDir boards(home.filePath(QStringLiteral("boards")));
+    ASSERT_TRUE(QDir().mkpath(boards.path()));
+    const QDir autosaves(home.filePath(QStringLiteral("data/Tandrel/Autosave")));
+    ASSERT_TRUE(QDir().mkpath(autosaves.path()));
+    const auto fifo = [](const QString& path) {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+        return path;
+    };
+    const QString named = tdrtest::copyOfFixture(boards.path(), QStringLiteral("documents/board.tand"), QStringLiteral("named.tand"));
+    const QString pipe = fifo(boards.filePath(QStringLiteral("pipe.tand")));
+    const QString link = boards.filePath(QStringLiteral("link.tand"));
+    ASSERT_TRUE(QFile::link(pipe, link));
+    const QString gone = boards.filePath(QStringLiteral("gone.tand"));
+    const QString tiedPipe = fifo(boards.filePath(QStringLiteral("tied.tand")));
+    {
+        QSettings session(home.filePath(QStringLiteral("config/Tandrel/Documents.conf")), QSettings::IniFormat);
+        session.setValue(QStringLiteral("LastSessionDocuments"), QStringList{named, pipe, link, gone});
+    }
+    tdrtest::copyOfFixture(autosaves.path(), QStringLiteral("documents/board.tand"), QStringLiteral("untitled.tand"));
+    const QString linkedAutosave = autosaves.filePath(QStringLiteral("linked.tand"));
+    ASSERT_TRUE(QFile::link(pipe, linkedAutosave));
+    const QString tiedToPipe =
+        tdrtest::copyOfFixture(autosaves.path(), QStringLiteral("documents/board.tand"), QStringLiteral("tiedToPipe.tand"));
+    tdrtest::writeFile(tiedToPipe + QStringLiteral(".board"), tiedPipe.toUtf8());
+    const QString pipeTie =
+        tdrtest::copyOfFixture(autosaves.path(), QStringLiteral("documents/board.tand"), QStringLiteral("pipeTie.tand"));
+    fifo(pipeTie + QStringLiteral(".board"));
+
+    QProcess launch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("UITest"));
+    launch.setProcessEnvironment(environment);
+    launch.start(QStringLiteral(TANDREL_TEST_PROGRAM), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1")});
+    ASSERT_TRUE(launch.waitForStarted(10000));
+    const bool ended = launch.waitForFinished(30000);
+    if (!ended) {
+        launch.kill();
+        launch.waitForFinished(5000);
+    }
+    const QStringList printed = QString::fromUtf8(launch.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString log = QString::fromUtf8(launch.readAllStandardError());
+    ASSERT_TRUE(ended) << "the launch waited: " << printed.join(QLatin1Char('\n')).toStdString() << log.toStdString();
+    EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(launch.exitCode(), 0);
+
+    QStringList listed;
+    for (const QString& line : printed)
+        if (line.startsWith(QStringLiteral("document ")))
+            listed << line.mid(9).section(QLatin1Char('|'), 0, 0);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"Untitled", "Untitled 2", "named.tand", "tied.tand (Kept Changes)"}));
+    for (const QString& refused : {pipe, link, tiedPipe}) {
+        EXPECT_TRUE(printed.contains(QStringLiteral("error The file “%1” could not be opened.").arg(QFileInfo(refused).fileName())))
+            << refused.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("A board could not be opened: %1: It is not a regular file").arg(refused)))
+            << refused.toStdString();
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("An autosaved board could not be read: %1: It is not a regular file").arg(linkedAutosave)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("The board file of autosaved changes could not be read: %1.board: it is not a "
+                                            "regular file")
+                                 .arg(pipeTie)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("A board of the last session is not opened: there is nothing at %1").arg(gone)))
+        << log.toStdString();
+    // The board that was not there stays in the session for a later launch.
+    const QStringList session = QSettings(home.filePath(QStringLiteral("config/Tandrel/Documents.conf")), QSettings::IniFormat)
+                                    .value(QStringLiteral("LastSessionDocuments"))
+                                    .toStringList();
+    EXPECT_TRUE(session.contains(named));
+    EXPECT_TRUE(session.contains(gone));
 }
 
 // A board with a file, an untitled one, and one whose file another program changed while it was

@@ -16,9 +16,22 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tdr;
 
 namespace {
+
+// Ends the test program if a test waits for ever (on a FIFO opened as files usually are), so the
+// wait fails the test instead of hanging the run.
+struct SessionTestHangGuard {
+    SessionTestHangGuard() { ::alarm(60); }
+    ~SessionTestHangGuard() { ::alarm(0); }
+    SessionTestHangGuard(const SessionTestHangGuard&) = delete;
+    SessionTestHangGuard& operator=(const SessionTestHangGuard&) = delete;
+};
 
 class DocumentControllerSessionTest : public ::testing::Test {
 protected:
@@ -198,16 +211,37 @@ TEST_F(DocumentControllerSessionTest, ALaunchBringsBackTheLastSessionsFilesAndIt
     }
 }
 
-// A tie to a board file that does not read as one (not a path, too long to be one) is not
-// followed: the changes come back as an untitled board's.
+// A tie that does not read as one (not a path, too long to be one, a link, a folder, a FIFO, no
+// board file) is not followed: the changes come back as an untitled board's.
 TEST_F(DocumentControllerSessionTest, AnAutosavedFileWithAnUnreadableTieComesBackUntitled)
 {
-    for (const QByteArray& tie : {QByteArray("relative/board.tand"), QByteArray(AutosavedContents::maximumBoardFileTieBytes + 1, '/')}) {
+    const SessionTestHangGuard guard;
+    const QString board = boardFile(QStringLiteral("board.tand"));
+    const auto written = [](const QByteArray& bytes) {
+        return [bytes](const QString& tie) { tdrtest::writeFile(tie, bytes); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString& tie)> make;
+    } cases[] = {
+        {"relative", written("relative/board.tand")},
+        {"too long", written(QByteArray(AutosavedContents::maximumBoardFileTieBytes + 1, '/'))},
+        {"no board file", written(QFileInfo(board).absolutePath().toUtf8() + "/notes.txt")},
+        {"a link", [&](const QString& tie) {
+             const QString target = folder.filePath(QStringLiteral("tie"));
+             tdrtest::writeFile(target, board.toUtf8());
+             ASSERT_TRUE(QFile::link(target, tie));
+         }},
+        {"a folder", [](const QString& tie) { ASSERT_TRUE(QDir().mkpath(tie)); }},
+        {"a FIFO", [](const QString& tie) { ASSERT_EQ(::mkfifo(QFile::encodeName(tie).constData(), 0600), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
         const QString where = *AutosavedContents::folder();
         QDir(where).removeRecursively();
         QDir().mkpath(where);
         const QString copy = tdrtest::copyOfFixture(where, QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
-        tdrtest::writeFile(copy + QStringLiteral(".board"), tie);
+        make(copy + QStringLiteral(".board"));
         std::vector<std::shared_ptr<Document>> reopened;
         const QString log = tdrtest::captureStdout([&] { reopened = app.controller.reopenAutosavedDocuments(false); });
         ASSERT_EQ(reopened.size(), 1u);
@@ -217,4 +251,82 @@ TEST_F(DocumentControllerSessionTest, AnAutosavedFileWithAnUnreadableTieComesBac
         EXPECT_TRUE(log.contains(QStringLiteral("The board file of autosaved changes"))) << log.toStdString();
         app.controller.closeAllDocuments();
     }
+}
+
+// A run that ended between writing a tie and the changes it ties left the tie alone: the next
+// board whose changes take that file's name is not made the kept changes of the tied board.
+TEST_F(DocumentControllerSessionTest, ATieLeftWithoutItsAutosavedFileIsNotTakenByTheNextOne)
+{
+    const QString board = boardFile(QStringLiteral("board.tand"));
+    const QString where = *AutosavedContents::folder();
+    QDir().mkpath(where);
+    const QString identifier = QStringLiteral("6F1C2D3E-0000-4000-8000-00000000A11E");
+    const QString left = QDir(where).filePath(identifier + QStringLiteral(".tand"));
+    tdrtest::writeFile(left + QStringLiteral(".board"), board.toUtf8());
+
+    std::unique_ptr<AutosaveClaim> claim = AutosavedContents::claimNewFile(identifier);
+    ASSERT_NE(claim, nullptr);
+    ASSERT_EQ(claim->path(), left);
+    EXPECT_EQ(AutosavedContents::readBoardFileTie(left), std::nullopt);
+    // The new board's changes, as its autosave leaves them, come back as its own.
+    ASSERT_TRUE(QFile::copy(tdrtest::fixturePath(QStringLiteral("documents/board.tand")), left));
+    claim.reset();
+    std::vector<std::shared_ptr<Document>> reopened;
+    tdrtest::captureStdout([&] { reopened = app.controller.reopenAutosavedDocuments(false); });
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_FALSE(reopened.front()->isKeptChangesOfFile());
+    EXPECT_TRUE(reopened.front()->filePath().isEmpty());
+    EXPECT_EQ(reopened.front()->displayName(), QStringLiteral("Untitled"));
+}
+
+// A board of the last session that is not there at launch (its disk not mounted yet) is not
+// opened and stays in the list for a later launch, the log saying why; one that is there but is
+// no file to read (a FIFO) is refused with its reason, which is shown once every board that opens
+// is open. Opened later and closed, the missing one leaves the list as any other.
+TEST_F(DocumentControllerSessionTest, ALaunchKeepsMissingBoardsInTheSessionAndRefusesWhatIsNoFile)
+{
+    const SessionTestHangGuard guard;
+    const QString a = boardFile(QStringLiteral("a.tand"));
+    const QString unmounted = boardFile(QStringLiteral("unmounted.tand"));
+    const QString pipe = boardFile(QStringLiteral("pipe.tand"));
+    const QString b = boardFile(QStringLiteral("b.tand"));
+    for (const QString& path : {a, unmounted, pipe, b})
+        open(app.controller, path);
+    app.controller.setSessionStateFrozen(true);
+    app.controller.closeAllDocuments();
+    app.controller.setSessionStateFrozen(false);
+    ASSERT_EQ(app.controller.lastSessionDocumentPaths(), (QStringList{a, unmounted, pipe, b}));
+    const QByteArray unmountedBytes = tdrtest::readFile(unmounted);
+    ASSERT_TRUE(QFile::remove(unmounted));
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    ORLDocumentController nextLaunch;
+    std::vector<std::pair<Error, size_t>> shown; // each error with the boards open when it was shown
+    nextLaunch.setErrorPresenter([&](const Error& error) { shown.emplace_back(error, nextLaunch.documents().size()); });
+    const QString log = tdrtest::captureStdout([&] { nextLaunch.reopenDocumentsAtLaunch(true, true); });
+    QStringList opened;
+    for (const std::shared_ptr<Document>& document : nextLaunch.documents())
+        opened << document->filePath();
+    EXPECT_EQ(opened, (QStringList{a, b}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().first.localizedDescription, QStringLiteral("The file “pipe.tand” could not be opened."));
+    EXPECT_EQ(shown.front().first.localizedFailureReason, QStringLiteral("It is not a regular file"));
+    EXPECT_EQ(shown.front().second, 2u);
+    EXPECT_TRUE(log.contains(QStringLiteral("A board could not be opened: %1: It is not a regular file").arg(pipe)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("A board of the last session is not opened: there is nothing at %1").arg(unmounted)))
+        << log.toStdString();
+    EXPECT_EQ(nextLaunch.lastSessionDocumentPaths(), (QStringList{a, b, unmounted}));
+
+    // Boards opening and closing keep it there.
+    nextLaunch.documents().back()->close();
+    EXPECT_EQ(nextLaunch.lastSessionDocumentPaths(), (QStringList{a, unmounted}));
+    // Its disk mounted, the user opens it, then closes it: it goes.
+    tdrtest::writeFile(unmounted, unmountedBytes);
+    ASSERT_NE(open(nextLaunch, unmounted), nullptr);
+    EXPECT_EQ(nextLaunch.lastSessionDocumentPaths(), (QStringList{a, unmounted}));
+    nextLaunch.documents().back()->close();
+    EXPECT_EQ(nextLaunch.lastSessionDocumentPaths(), QStringList{a});
+    nextLaunch.closeAllDocuments();
 }

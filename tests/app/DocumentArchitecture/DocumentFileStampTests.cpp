@@ -85,6 +85,25 @@ TEST(DocumentFileStamp, TellsAFileAnotherProgramChangedFromOneOnlyTouchedOrWritt
     EXPECT_FALSE(DocumentFileStamp::of(folder.filePath(QStringLiteral("none.tand")), read));
 }
 
+// What stands at the path is read only as a regular file: a FIFO put in place of an empty board
+// (the same size on record) is a changed file, never waited on. A child process checks, ended by
+// an alarm if it waits.
+TEST(DocumentFileStamp, AFifoInPlaceOfTheFileIsChangedAndNotWaitedOn)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    tdrtest::writeFile(path, QByteArray());
+    const std::optional<DocumentFileStamp> stamp = DocumentFileStamp::of(path, QByteArray());
+    ASSERT_TRUE(stamp);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const std::optional<QByteArray> outcome = tdrtest::runInChildProcess([&] {
+        ::alarm(10);
+        return QByteArray(stamp->check(path) == DocumentFileStamp::Check::changed ? "changed" : "not changed");
+    });
+    EXPECT_EQ(outcome, QByteArray("changed"));
+}
+
 TEST(OpenBoardLock, SeesACopyThatHoldsTheBoardAndIgnoresOneThatIsGone)
 {
     QTemporaryDir folder;

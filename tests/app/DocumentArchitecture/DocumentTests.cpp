@@ -1,6 +1,7 @@
 #include "DocumentArchitecture/Document.h"
 
 #include "app/AppTestSupport.h"
+#include "Classes/DataManager/DocumentFileReading.h"
 #include "DocumentArchitecture/DocumentController.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
@@ -8,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tdr;
 
@@ -39,6 +43,57 @@ TEST(Document, AFileThatCannotBeOpenedGivesTheSystemsReason)
     EXPECT_TRUE(error->localizedFailureReason.has_value());
     EXPECT_FALSE(error->localizedFailureReason->isEmpty());
     EXPECT_TRUE(document.filePath().isEmpty());
+}
+
+// A board is read only from a regular file within the board bound: anything else is refused
+// with its reason, before any of it is read and without waiting on it (a child process reads,
+// ended by an alarm if it waits).
+TEST(Document, OnlyARegularFileWithinTheBoardBoundIsRead)
+{
+    QTemporaryDir folder;
+    const auto failure = [](const QString& path) {
+        BytesDocument document;
+        std::optional<Error> error;
+        if (document.readFromFile(path, &error))
+            return QStringLiteral("read");
+        return error ? error->localizedDescription.value_or(QString()) + QLatin1Char('|')
+                           + error->localizedFailureReason.value_or(QString())
+                     : QStringLiteral("no error");
+    };
+    const QString fifo = folder.filePath(QStringLiteral("fifo.tand"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = folder.filePath(QStringLiteral("link.tand"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const struct {
+        QString path;
+        QString failure;
+    } cases[] = {
+        {fifo, QStringLiteral("The file “fifo.tand” could not be opened.|It is not a regular file")},
+        {link, QStringLiteral("The file “link.tand” could not be opened.|It is not a regular file")},
+        {QStringLiteral("/proc/self/status"),
+         QStringLiteral("The file “status” could not be opened.|It holds more than the 0 bytes its size says")},
+    };
+    const std::optional<QByteArray> outcome = tdrtest::runInChildProcess([&] {
+        ::alarm(10);
+        QStringList lines;
+        for (const auto& [path, expected] : cases)
+            lines << failure(path);
+        return lines.join(QLatin1Char('\n')).toUtf8();
+    });
+    ASSERT_TRUE(outcome.has_value()) << "a read waited";
+    QStringList expected;
+    for (const auto& [path, failure] : cases)
+        expected << failure;
+    EXPECT_EQ(QString::fromUtf8(*outcome), expected.join(QLatin1Char('\n')));
+
+    // Sparse: past the bound on record, no byte written, none read.
+    const QString huge = folder.filePath(QStringLiteral("huge.tand"));
+    tdrtest::writeFile(huge, "<TandrelDocument>");
+    ASSERT_TRUE(QFile::resize(huge, maximumBoardFileBytes + 1));
+    QString hugeFailure;
+    EXPECT_FALSE(tdrtest::fileTouched(huge, [&] { hugeFailure = failure(huge); }));
+    EXPECT_EQ(hugeFailure, QStringLiteral("The file “huge.tand” could not be opened.|It is larger than %1 bytes")
+                               .arg(maximumBoardFileBytes));
 }
 
 TEST(Document, AFailedSaveLeavesTheEarlierFileWhole)

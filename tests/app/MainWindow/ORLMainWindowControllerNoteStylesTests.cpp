@@ -3,6 +3,7 @@
 #include "app/MainWindow/SheetsTestSupport.h"
 
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
+#include "Classes/DataManager/DocumentFileReading.h"
 #include "Classes/Models/TDRNote.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "Platform/IndexSet.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,6 +356,22 @@ TEST_F(ImportNoteStylesTest, EachFailureHasItsAlertAndImportsNothing)
     app.alerts.clear();
     tdrtest::captureStdout([&] { controller().importNoteStylesFromFile(folder.filePath(QStringLiteral("gone.tand")), false); });
     ASSERT_EQ(app.alerts.size(), 1u);
+    EXPECT_EQ(styleNames(), QStringList{QStringLiteral("Red")});
+}
+
+// A file past the board bound is refused by its size, before any of it is read.
+TEST_F(ImportNoteStylesTest, AFilePastTheBoardBoundIsNotRead)
+{
+    makeMixedBoard();
+    // Sparse: the size on record, no bytes written.
+    const QString path = write(QStringLiteral("huge.tand"), board("TandrelDocument", twoStyles));
+    ASSERT_TRUE(QFile::resize(path, maximumBoardFileBytes + 1));
+    EXPECT_FALSE(tdrtest::fileTouched(path, [&] {
+        tdrtest::captureStdout([&] { controller().importNoteStylesFromFile(path, false); });
+    }));
+    ASSERT_EQ(app.alerts.size(), 1u);
+    EXPECT_EQ(app.alerts[0].title,
+              QStringLiteral("Could not read the file %1: it is larger than %2 bytes").arg(path).arg(maximumBoardFileBytes));
     EXPECT_EQ(styleNames(), QStringList{QStringLiteral("Red")});
 }
 
