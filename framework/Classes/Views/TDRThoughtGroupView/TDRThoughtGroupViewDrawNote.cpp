@@ -253,8 +253,10 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
         }
     }
 
-    // The boundary of the note under the pointer.
-    if (view.m_showsNoteBoundariesOnMouseOver && checkMouseOver && view.m_mouseOverIndex == index && onScreen) {
+    // The boundary of the note under the pointer. A thumbnail's canvas is never shown, so no
+    // pointer is over it (its hover note comes from the window point (0, 0)).
+    if (view.m_showsNoteBoundariesOnMouseOver && checkMouseOver && view.m_mouseOverIndex == index && onScreen
+        && !renderer.isDrawingThumbnailImage()) {
         const QPointF pointer = QPointF(view.mapFromGlobal(QCursor::pos())) / view.m_scaleFactor;
         if (!rectContainsPoint(view.trackingAreaForNote(index), pointer)) {
             view.m_mouseOverIndex = -1;
