@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -179,4 +180,31 @@ TEST(QLPreviewDrawing, AnEmptyBoardIsOnlyItsBackground)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(picture.pixelColor(x, y), QColor(255, 255, 0)) << x << "," << y;
+}
+
+// A thumbnail's canvas is never shown, so no note in it has the dashed outline of the note under
+// the pointer, not even one at the board's top left corner, where its hover note comes from.
+TEST(QLPreviewDrawing, TheThumbnailShowsNoPointerOutline)
+{
+    const auto controller = read(QStringLiteral(
+        "<Notes><Note ID=\"1\" Position=\"0,0\" Width=\"200\"><String>in the corner</String></Note>"
+        "<Note ID=\"2\" Position=\"300,100\" Width=\"200\"><String>elsewhere</String></Note></Notes>"));
+    TDRThoughtGroupView& canvas = controller->thoughtGroupView();
+    const QSizeF size = controller->thumbnailSize();
+    QImage picture(int(size.width()), int(size.height()), QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    controller->drawDocumentThumbnailInContext(painter);
+    painter.end();
+
+    const QRectF notes = canvas.rectForNotes(canvas.allNoteIndexes());
+    const QPointF origin((size.width() - notes.width()) / 2, (size.height() - notes.height()) / 2);
+    const QRectF corner = canvas.allNoteRects().at(0).translated(origin - notes.topLeft());
+    const QRgb background = picture.pixel(0, 0);
+    // The note has no fill or border: its left and top edges, before its text, are the board's colour.
+    for (int y = qFloor(corner.top()) - 1; y <= qCeil(corner.bottom()); ++y)
+        for (int x = qFloor(corner.left()) - 1; x < qFloor(corner.left()) + 3; ++x)
+            ASSERT_EQ(picture.pixel(x, y), background) << "left edge at " << x << ',' << y;
+    for (int x = qFloor(corner.left()); x < qCeil(corner.right()); ++x)
+        for (int y = qFloor(corner.top()) - 1; y < qFloor(corner.top()) + 2; ++y)
+            ASSERT_EQ(picture.pixel(x, y), background) << "top edge at " << x << ',' << y;
 }

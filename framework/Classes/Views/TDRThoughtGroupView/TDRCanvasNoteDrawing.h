@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+class QBrush;
+class QPainter;
+
 namespace tdr {
 
 class BezierPath;
@@ -172,6 +175,9 @@ public:
     void drawTextBar(const AttributedString& string, const QRectF& rect, double ink,
                      const std::optional<Color>& color = std::nullopt);
     bool outlinesAreBelowAPixel() const;
+    // A rectangle of the note being drawn, filled by the painter or, for a note the notes pass
+    // gathers below a pixel, laid in the renderer's sub-pixel layer (TDRCanvasSubPixelLayer.h).
+    void fillPlainRect(QPainter& painter, const QRectF& rect, const QBrush& brush);
 
 private:
     // The colour info under the pass's shape order `shapesID` (-1: none); `inProgress` holds the

@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSubPixelLayer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Extensions/BezierPathShapes.h"
@@ -23,6 +24,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -324,6 +326,16 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
         return painter->brush();
     };
     const bool outlines = !isPrinting && !m_isDrawingToImage;
+    // Only a thumbnail gathers, and only where outlines are drawn as their rectangles.
+    const std::unique_ptr<TDRCanvasSubPixelLayer> layer =
+        m_isDrawingThumbnailImage && noteDrawing.outlinesAreBelowAPixel() ? TDRCanvasSubPixelLayer::forPainter(*painter)
+                                                                          : nullptr;
+    // What was gathered lies under whatever the pass draws next, however the loop ends.
+    const auto layDown = qScopeGuard([&] {
+        m_subPixelLayerOfNote = nullptr;
+        if (layer)
+            layer->flush(*painter);
+    });
 
     for (qint64 index : indexes) {
         if (!holdsIndex(view.laidOutRects(), index)) {
@@ -334,6 +346,15 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
         if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, rect, index, padding))
             continue;
         const bool isImage = view.noteType(index) == NoteType::image;
+        if (layer) {
+            // Pictures and outlined notes are drawn by the painter, over what was gathered before.
+            const bool gathered = !isImage && !(outlines && (index == view.m_editedNoteIndex
+                                                             || view.m_selectedNoteIndexes.contains(index)))
+                && layer->isBelowAPixel(*painter, view.boundsForNote(index, rect));
+            if (!gathered)
+                layer->flush(*painter);
+            m_subPixelLayerOfNote = gathered ? layer.get() : nullptr;
+        }
         const NoteBorderStyle style = isImage ? NoteBorderStyle::square
             : view.m_delegate                 ? view.m_delegate->borderTypeForNoteAtIndex(view, index)
                                               : NoteBorderStyle::rounded;
@@ -392,6 +413,8 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
             }
         }
         noteDrawing.drawNote(index, rect, true, backgroundShapeIndexesArray);
+        if (m_subPixelLayerOfNote)
+            m_subPixelLayerOfNote->endNote(*painter);
     }
 }
 

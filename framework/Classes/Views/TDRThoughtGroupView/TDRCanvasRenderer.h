@@ -26,6 +26,7 @@ class QTransform;
 namespace tdr {
 
 class ShadowPictureCache;
+class TDRCanvasSubPixelLayer;
 class TDRThoughtGroupView;
 enum class ArrowStyle : std::int64_t;
 
@@ -97,9 +98,16 @@ public:
     void draw(const QRectF& dirtyRect);
 
     // The notes pass over a list of notes in drawing order; notes failing the visibility test are
-    // skipped. It draws selection and editing outlines unless `isPrinting`.
+    // skipped. It draws selection and editing outlines unless `isPrinting`. In a thumbnail whose
+    // outlines are rectangles, the fills of text notes and shapes smaller than a device pixel are
+    // gathered in a sub-pixel layer (TDRCanvasSubPixelLayer.h), laid on the picture before the next
+    // note drawn otherwise and at the end of the pass: drawn one by one, each would round away.
     void drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding, bool isPrinting,
                    const std::vector<qint64>& backgroundShapeIndexesArray);
+
+    // The layer that takes the fills of the note being drawn when the notes pass gathers it; none
+    // otherwise (TDRCanvasNoteDrawing::fillPlainRect).
+    TDRCanvasSubPixelLayer* subPixelLayerOfNote() const { return m_subPixelLayerOfNote; }
 
     // ---- Shadows (TDRCanvasRendererShadows.cpp) ---------------------------------------------------
 
@@ -222,6 +230,7 @@ private:
     bool m_hasPatternImageBackground = false;
     std::optional<Color> m_backgroundColorPatternImageAverageColor;
     std::optional<Color> m_fadedPatternColor;
+    TDRCanvasSubPixelLayer* m_subPixelLayerOfNote = nullptr;
     std::unique_ptr<DrawingPassMemo> m_drawingPassMemo;
     int m_drawingPassDepth = 0;
     // Made on the first shadow; shared so the renderer needs no complete type where it is destroyed.

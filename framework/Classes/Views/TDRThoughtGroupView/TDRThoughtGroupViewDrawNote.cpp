@@ -4,6 +4,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSubPixelLayer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
@@ -144,7 +145,7 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
     BezierPath outline;
     if (plainOutlines) {
         outline = BezierPath::withRect(rect);
-        painter->fillRect(spiky && thickness > 0 ? inset(rect, -double(thickness)) : rect, painter->brush());
+        fillPlainRect(*painter, spiky && thickness > 0 ? inset(rect, -double(thickness)) : rect, painter->brush());
     } else if (kind == NoteType::image) {
         outline = BezierPath::withRect(rect);
         fill(*painter, outline);
@@ -188,7 +189,7 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
                 : pathWithRoundedRect(inner, noteCornerRadius - 1.0);
         }
         if (plainOutlines)
-            painter->fillRect(inner, painter->brush());
+            fillPlainRect(*painter, inner, painter->brush());
         else
             fill(*painter, outline);
     }
@@ -237,7 +238,10 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
                 if (!patternVisible) {
                     // The text shows through at 1 − the fade amount.
                     setColor(*painter, workingColor.withAlpha(fadeAmount));
-                    fill(*painter, BezierPath::withRect(textArea));
+                    if (renderer.subPixelLayerOfNote())
+                        fillPlainRect(*painter, textArea, painter->brush());
+                    else
+                        fill(*painter, BezierPath::withRect(textArea));
                 }
             }
         } else {
@@ -253,8 +257,10 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
         }
     }
 
-    // The boundary of the note under the pointer.
-    if (view.m_showsNoteBoundariesOnMouseOver && checkMouseOver && view.m_mouseOverIndex == index && onScreen) {
+    // The boundary of the note under the pointer. A thumbnail's canvas is never shown, so no
+    // pointer is over it (its hover note comes from the window point (0, 0)).
+    if (view.m_showsNoteBoundariesOnMouseOver && checkMouseOver && view.m_mouseOverIndex == index && onScreen
+        && !renderer.isDrawingThumbnailImage()) {
         const QPointF pointer = QPointF(view.mapFromGlobal(QCursor::pos())) / view.m_scaleFactor;
         if (!rectContainsPoint(view.trackingAreaForNote(index), pointer)) {
             view.m_mouseOverIndex = -1;
@@ -293,11 +299,17 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
         GraphicsContext::setPatternPhase(renderer.patternPhaseForCurrentContext());
         if (patternColor)
             setColor(*painter, *patternColor);
-        if (thickness > 0) {
-            overlay.setLineWidth((spiky ? 2.0 * double(thickness) : 0.0) + 0.5);
-            stroke(*painter, overlay);
+        const double overlayLineWidth = thickness > 0 ? (spiky ? 2.0 * double(thickness) : 0.0) + 0.5 : 0.0;
+        if (renderer.subPixelLayerOfNote()) {
+            // The stroke and the fill together cover the rectangle grown by half the line.
+            fillPlainRect(*painter, inset(overlay.bounds(), -overlayLineWidth / 2.0), painter->brush());
+        } else {
+            if (thickness > 0) {
+                overlay.setLineWidth(overlayLineWidth);
+                stroke(*painter, overlay);
+            }
+            fill(*painter, overlay);
         }
-        fill(*painter, overlay);
         painter->restore();
     }
 
@@ -416,6 +428,9 @@ void TDRCanvasNoteDrawing::drawNoteUsingCustomLayoutManager(const AttributedStri
         drawTextBar(string, rect, *ink);
         return;
     }
+    // Laid-out text is drawn by the painter: what a gathered note laid below a pixel goes first.
+    if (TDRCanvasSubPixelLayer* layer = m_view.m_renderer->subPixelLayerOfNote(); layer && GraphicsContext::current())
+        layer->flush(*GraphicsContext::current());
     TDRDrawNoteAttributedStringManager& manager = TDRDrawNoteAttributedStringManager::shared();
     if (manager.didUseStringDrawingCompatibility() != useStringDrawingCompatibility) {
         manager.setLineHeightPolicy(lineHeightPolicy(useStringDrawingCompatibility));

@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasSubPixelLayer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/TextEstimate.h"
@@ -56,7 +57,15 @@ void TDRCanvasNoteDrawing::drawTextBar(const AttributedString& string, const QRe
     // as dark as its characters' ink spread over it.
     const double share = std::min(ink / (rect.width() * rect.height()), 1.0);
     const Color shown = color ? *color : string.attributes(0).foregroundColor.value_or(Color::blackColor());
-    painter->fillRect(rect, GraphicsContext::brush(shown.withAlpha(shown.alpha() * inkCoverage * share)));
+    fillPlainRect(*painter, rect, GraphicsContext::brush(shown.withAlpha(shown.alpha() * inkCoverage * share)));
+}
+
+void TDRCanvasNoteDrawing::fillPlainRect(QPainter& painter, const QRectF& rect, const QBrush& brush)
+{
+    if (TDRCanvasSubPixelLayer* layer = m_view.m_renderer->subPixelLayerOfNote())
+        layer->fill(painter, rect, brush);
+    else
+        painter.fillRect(rect, brush);
 }
 
 } // namespace tdr
