@@ -1,7 +1,8 @@
 #pragma once
 // Background shapes and what lies on them: the board's shapes (found once and kept until the
-// layout changes), their drawing order, the items a shape carries, the shapes behind a note and
-// the frame a new shape needs around notes (TDRThoughtGroupViewBackgroundShapes.cpp).
+// layout changes, filed by their rectangles and patched as the notes are), their drawing order,
+// the items a shape carries, the shapes behind a note and the frame a new shape needs around notes
+// (TDRThoughtGroupViewBackgroundShapes.cpp).
 // All of it reads the last layout: an index allNoteRects does not hold answers none, -1 or the
 // empty set. A frame overlaps another when they share positive area (touching is not enough), and
 // contains another that lies on or inside its edges.
@@ -13,6 +14,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,7 @@ public:
     using BackgroundShapeInfo = TDRThoughtGroupView::BackgroundShapeInfo;
 
     explicit TDRCanvasBackgroundShapes(TDRThoughtGroupView& view);
+    ~TDRCanvasBackgroundShapes();
     TDRCanvasBackgroundShapes(const TDRCanvasBackgroundShapes&) = delete;
     TDRCanvasBackgroundShapes& operator=(const TDRCanvasBackgroundShapes&) = delete;
 
@@ -57,13 +60,19 @@ public:
 
     // The cached shape indexes, found when the cache is empty.
     const IndexSet& backgroundShapeIndexes() const;
-    // Every reload and new layout drop the cache, or give the shapes a layout found on its way; a
-    // change of the note list follows the indexes.
-    void dropShapeCache() { m_backgroundShapeIndicesCache.reset(); }
-    void setShapeCache(IndexSet shapes) { m_backgroundShapeIndicesCache = std::move(shapes); }
-    std::optional<IndexSet>& shapeCache() { return m_backgroundShapeIndicesCache; }
+    // Every reload and new layout drop the cache, or give the shapes a layout found on its way; the
+    // shapes' filing goes with the cache and is made again at the first question after.
+    void dropShapeCache();
+    void setShapeCache(IndexSet shapes);
+    // The note list changed (indexes before the removal, after the insertion): the cache and the
+    // filing follow the indexes, a shape put in filed once it is laid out.
+    void notesWereRemoved(const IndexSet& removed);
+    void notesWereInserted(const IndexSet& inserted);
+    // One note's laid-out rectangle changed: a shape's is filed again at once. A note's kind changes
+    // only with a layout of the whole board.
+    void noteRectChanged(qint64 index, const QRectF& rect);
     // The shapes of the shape cache whose laid-out rectangles meet `rect` (rectsIntersect),
-    // ascending; inside a drawing pass from the shapes alone, filed once for the pass.
+    // ascending: found through the shapes' own filing, at the cost of the shapes near it.
     std::vector<qint64> backgroundShapesMeeting(const QRectF& rect) const;
     // The cached shapes in drawing order (indexesInDrawingOrder for them).
     std::vector<qint64> backgroundShapesInDrawingOrder() const;
@@ -87,9 +96,16 @@ public:
     static QRectF backgroundShapeRectAround(const QRectF& enclosing);
 
 private:
+    struct ShapeFiling;
+    // The filing of the cached shapes, made when there is none.
+    const ShapeFiling& shapeFiling() const;
+
     TDRThoughtGroupView& m_view;
     // The background shapes' indexes, found on first use.
     mutable std::optional<IndexSet> m_backgroundShapeIndicesCache;
+    // The cached shapes filed by their laid-out rectangles, kept up to date by the layouts of a few
+    // notes and by changes of the note list; none while the cache is none.
+    mutable std::unique_ptr<ShapeFiling> m_shapeFiling;
 };
 
 } // namespace tdr

@@ -1,11 +1,11 @@
 #pragma once
 // What one drawing pass of the canvas works out once and reuses: the shapes behind each note and
-// the colour behind each note (the board's background shapes are the canvas's shape cache).
+// the colour behind each note. The board's shapes and their filing by rectangle are the canvas's
+// shape cache, kept with the layout, never made for a pass.
 // Private to the canvas's files.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "Extensions/SpatialRectIndex.h"
 
 #include <QHash>
 
@@ -82,10 +82,6 @@ struct TDRCanvasRenderer::DrawingPassMemo {
     std::optional<QRectF> printingRectOfAllNotes;
     // Whether any shape of the board is faded.
     std::optional<bool> anyShapeFaded;
-    // The shapes alone, filed by their laid-out rectangles: a note's few neighbours among them
-    // rather than among every note. shapeAt maps the filing's numbers to the shapes' indexes.
-    std::optional<SpatialRectIndex> shapeRects;
-    std::vector<qint64> shapeAt;
     // Beside each order: whether it names shapes only.
     std::vector<std::optional<bool>> shapeOrderHoldsOnlyShapes;
 

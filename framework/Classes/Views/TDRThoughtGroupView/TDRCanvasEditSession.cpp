@@ -91,9 +91,10 @@ void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool
 
     if (m_view.autoSizesNotes() && changedWidth && quint64(index) < m_view.laidOutRects().size()) {
         // The editor's own height, which its later growth is measured against.
-        m_view.laidOutRects()[size_t(index)] = grown(editor->frame(), m_view.textNotePadding());
+        const QRectF rect = grown(editor->frame(), m_view.textNotePadding());
+        m_view.laidOutRects()[size_t(index)] = rect;
+        m_view.noteIndexes().noteRectChanged(index, rect);
         m_view.noteIndexes().updateConnectionIndex(IndexSet(index));
-        m_view.noteIndexes().markNoteRectIndexStale();
         agnosticNeedsDisplay(&m_view);
         m_view.hover().updateTrackingAreas();
     }

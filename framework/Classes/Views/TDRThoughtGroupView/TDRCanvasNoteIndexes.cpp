@@ -1,6 +1,7 @@
 // The indexes' making, and the canvas's forms of them.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/SpatialRectIndex.h"
 
@@ -16,6 +17,7 @@ void TDRCanvasNoteIndexes::noteRectChanged(qint64 index, const QRectF& rect)
         m_noteRectIndex->update(size_t(index), rect);
     else
         m_noteRectIndexIsStale = true;
+    m_view.backgroundShapes().noteRectChanged(index, rect);
 }
 
 void TDRCanvasNoteIndexes::fileNoNotes()

@@ -34,7 +34,8 @@ public:
     const SpatialRectIndex& noteRectIndex() const;
     // The index when it matches the rectangles, else null (it is filed again when next asked).
     SpatialRectIndex* liveNoteRectIndex() const { return m_noteRectIndexIsStale ? nullptr : m_noteRectIndex.get(); }
-    // One note's rectangle changed: filed at once into a live index, else left for the next filing.
+    // One note's rectangle changed: filed at once into a live index, else left for the next filing;
+    // the shapes' own filing (TDRCanvasBackgroundShapes) follows a shape's.
     void noteRectChanged(qint64 index, const QRectF& rect);
     // The rectangles changed in a way the index did not follow: filed again when next asked.
     void markNoteRectIndexStale() { m_noteRectIndexIsStale = true; }

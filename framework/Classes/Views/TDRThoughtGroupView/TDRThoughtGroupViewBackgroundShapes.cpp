@@ -21,12 +21,32 @@
 
 namespace tdr {
 
+using canvasindexes::afterInserting;
+using canvasindexes::afterRemoving;
 using canvasindexes::forEachBelow;
 using canvasindexes::fromSorted;
 using canvasindexes::holdsIndex;
 using NoteType = TDRThoughtGroupView::NoteType;
 
+// The cached shapes filed by their laid-out rectangles, each under its place among them, so that a
+// question near a note looks at the few shapes there rather than at the notes lying on them.
+struct TDRCanvasBackgroundShapes::ShapeFiling {
+    SpatialRectIndex rects;
+    std::vector<qint64> shapeAt; // by place: the shape's index, ascending
+
+    // The place of shape `index`, none for an index not filed.
+    std::optional<size_t> placeOf(qint64 index) const
+    {
+        const auto found = std::lower_bound(shapeAt.begin(), shapeAt.end(), index);
+        if (found == shapeAt.end() || *found != index)
+            return std::nullopt;
+        return size_t(found - shapeAt.begin());
+    }
+};
+
 TDRCanvasBackgroundShapes::TDRCanvasBackgroundShapes(TDRThoughtGroupView& view) : m_view(view) {}
+
+TDRCanvasBackgroundShapes::~TDRCanvasBackgroundShapes() = default;
 
 // ---- Items stuck to a shape ---------------------------------------------------------------------
 
@@ -206,30 +226,103 @@ bool TDRCanvasBackgroundShapes::mayAnyBackgroundShapeBeFaded() const
 
 std::vector<qint64> TDRCanvasBackgroundShapes::backgroundShapesMeeting(const QRectF& rect) const
 {
-    const IndexSet& shapes = backgroundShapeIndexes();
-    if (!m_view.m_renderer->passMemo()) {
-        std::vector<qint64> meeting = m_view.noteRectIndex().intersecting(rect);
-        std::erase_if(meeting, [&shapes](qint64 index) { return !shapes.contains(index); });
-        return meeting;
+    const ShapeFiling& filing = shapeFiling();
+    const BlockList<QRectF>& rects = m_view.laidOutRects();
+    // Filed in ascending order of the shapes, so the answer stays ascending. Each is tested again
+    // against the layout: an entry the filing kept past a change is skipped, never read out of range.
+    std::vector<qint64> meeting;
+    for (const qint64 place : filing.rects.intersecting(rect)) {
+        if (!holdsIndex(filing.shapeAt, place))
+            continue;
+        const qint64 shape = filing.shapeAt[size_t(place)];
+        if (holdsIndex(rects, shape) && rectsIntersect(rects[size_t(shape)], rect))
+            meeting.push_back(shape);
     }
-    TDRCanvasRenderer::DrawingPassMemo& memo = *m_view.m_renderer->passMemo();
-    if (!memo.shapeRects) {
-        const BlockList<QRectF>& rects = m_view.laidOutRects();
-        std::vector<QRectF> shapeRects;
+    return meeting;
+}
+
+// ---- The shapes' filing -------------------------------------------------------------------------
+
+const TDRCanvasBackgroundShapes::ShapeFiling& TDRCanvasBackgroundShapes::shapeFiling() const
+{
+    // The rectangles first: a layout still waiting gives the shapes a new cache and drops the filing.
+    const BlockList<QRectF>& rects = m_view.laidOutRects();
+    const IndexSet& shapes = backgroundShapeIndexes();
+    if (!m_shapeFiling) {
+        auto filing = std::make_unique<ShapeFiling>();
+        std::vector<QRectF> filed;
         for (const qint64 shape : shapes) {
             if (!holdsIndex(rects, shape))
-                continue;
-            memo.shapeAt.push_back(shape);
-            shapeRects.push_back(rects[size_t(shape)]);
+                break; // ascending: the rest lie past the layout too
+            filing->shapeAt.push_back(shape);
+            filed.push_back(rects[size_t(shape)]);
         }
-        memo.shapeRects.emplace();
-        memo.shapeRects->rebuild(shapeRects);
+        filing->rects.rebuild(filed);
+        m_shapeFiling = std::move(filing);
     }
-    // Filed in ascending order of the shapes, so the answer stays ascending.
-    std::vector<qint64> meeting = memo.shapeRects->intersecting(rect);
-    for (qint64& shape : meeting)
-        shape = memo.shapeAt[size_t(shape)];
-    return meeting;
+    return *m_shapeFiling;
+}
+
+void TDRCanvasBackgroundShapes::dropShapeCache()
+{
+    m_backgroundShapeIndicesCache.reset();
+    m_shapeFiling.reset();
+}
+
+void TDRCanvasBackgroundShapes::setShapeCache(IndexSet shapes)
+{
+    m_backgroundShapeIndicesCache = std::move(shapes);
+    m_shapeFiling.reset();
+}
+
+void TDRCanvasBackgroundShapes::noteRectChanged(qint64 index, const QRectF& rect)
+{
+    if (!m_shapeFiling)
+        return;
+    if (const std::optional<size_t> place = m_shapeFiling->placeOf(index))
+        m_shapeFiling->rects.update(*place, rect);
+}
+
+void TDRCanvasBackgroundShapes::notesWereRemoved(const IndexSet& removed)
+{
+    if (!m_backgroundShapeIndicesCache)
+        return;
+    if (m_shapeFiling) {
+        std::vector<size_t> places;
+        for (const qint64 shape : m_backgroundShapeIndicesCache->intersected(removed))
+            if (const std::optional<size_t> place = m_shapeFiling->placeOf(shape))
+                places.push_back(*place);
+        m_shapeFiling->rects.erase(places);
+    }
+    *m_backgroundShapeIndicesCache = afterRemoving(*m_backgroundShapeIndicesCache, removed);
+    if (m_shapeFiling)
+        m_shapeFiling->shapeAt.assign(m_backgroundShapeIndicesCache->begin(), m_backgroundShapeIndicesCache->end());
+    if (m_shapeFiling && m_shapeFiling->rects.count() != m_shapeFiling->shapeAt.size())
+        m_shapeFiling.reset(); // filed again when next asked
+}
+
+void TDRCanvasBackgroundShapes::notesWereInserted(const IndexSet& inserted)
+{
+    if (!m_backgroundShapeIndicesCache)
+        return;
+    IndexSet added;
+    if (const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = m_view.dataSource()) {
+        for (const qint64 index : inserted)
+            if (source->isBackgroundShapeAtIndex(m_view, index))
+                added.insert(index);
+    }
+    *m_backgroundShapeIndicesCache = afterInserting(*m_backgroundShapeIndicesCache, inserted).united(added);
+    if (!m_shapeFiling)
+        return;
+    m_shapeFiling->shapeAt.assign(m_backgroundShapeIndicesCache->begin(), m_backgroundShapeIndicesCache->end());
+    // Ascending, each the place as it is once opened; filed nowhere until the shape is laid out.
+    std::vector<size_t> places;
+    for (const qint64 shape : added)
+        if (const std::optional<size_t> place = m_shapeFiling->placeOf(shape))
+            places.push_back(*place);
+    m_shapeFiling->rects.insertEmpty(places);
+    if (m_shapeFiling->rects.count() != m_shapeFiling->shapeAt.size())
+        m_shapeFiling.reset(); // filed again when next asked
 }
 
 std::vector<TDRThoughtGroupView::BackgroundShapeInfo> TDRThoughtGroupView::backgroundShapeInfo(

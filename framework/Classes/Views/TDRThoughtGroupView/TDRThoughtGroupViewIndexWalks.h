@@ -42,4 +42,32 @@ inline IndexSet fromSorted(const std::vector<qint64>& indexes)
     return IndexSet::fromRanges(std::move(runs));
 }
 
+// The set once the members at `removed` are taken out and the later ones close the gaps.
+inline IndexSet afterRemoving(const IndexSet& set, const IndexSet& removed)
+{
+    if (set.isEmpty() || removed.isEmpty())
+        return set;
+    IndexSet result;
+    const std::vector<IndexSet::Range>& gone = removed.ranges();
+    size_t g = 0;
+    qint64 below = 0; // removed members below the run at hand
+    const IndexSet staying = set.subtracting(removed);
+    for (const IndexSet::Range& run : staying.ranges()) {
+        while (g < gone.size() && gone[g].last < run.first) {
+            below += gone[g].last - gone[g].first + 1;
+            ++g;
+        }
+        result.insert(run.first - below, run.last - below);
+    }
+    return result;
+}
+
+// The set once places open at `inserted` (each as it is once opened).
+inline IndexSet afterInserting(IndexSet set, const IndexSet& inserted)
+{
+    for (const IndexSet::Range& run : inserted.ranges())
+        set.shift(run.first, run.last - run.first + 1);
+    return set;
+}
+
 } // namespace tdr::canvasindexes

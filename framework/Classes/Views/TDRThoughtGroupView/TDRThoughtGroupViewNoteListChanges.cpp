@@ -9,6 +9,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 
 #include "Extensions/ListEdits.h"
@@ -21,35 +22,10 @@
 
 namespace tdr {
 
+using canvasindexes::afterInserting;
+using canvasindexes::afterRemoving;
+
 namespace {
-
-// The set once the members at `removed` are taken out and the later ones close the gaps.
-IndexSet afterRemoving(const IndexSet& set, const IndexSet& removed)
-{
-    if (set.isEmpty() || removed.isEmpty())
-        return set;
-    IndexSet result;
-    const std::vector<IndexSet::Range>& gone = removed.ranges();
-    size_t g = 0;
-    qint64 below = 0; // removed members below the run at hand
-    const IndexSet staying = set.subtracting(removed);
-    for (const IndexSet::Range& run : staying.ranges()) {
-        while (g < gone.size() && gone[g].last < run.first) {
-            below += gone[g].last - gone[g].first + 1;
-            ++g;
-        }
-        result.insert(run.first - below, run.last - below);
-    }
-    return result;
-}
-
-// The set once places open at `inserted` (each as it is once opened).
-IndexSet afterInserting(IndexSet set, const IndexSet& inserted)
-{
-    for (const IndexSet::Range& run : inserted.ranges())
-        set.shift(run.first, run.last - run.first + 1);
-    return set;
-}
 
 std::vector<size_t> positions(const IndexSet& set)
 {
@@ -96,8 +72,7 @@ bool TDRCanvasBoardLayout::notesWereRemoved(const IndexSet& removed)
     else
         noteIndexes.markNoteRectIndexStale();
     noteIndexes.eraseFromConnectionIndex(removed);
-    if (std::optional<IndexSet>& shapeCache = m_view.backgroundShapes().shapeCache())
-        shapeCache = afterRemoving(*shapeCache, removed);
+    m_view.backgroundShapes().notesWereRemoved(removed);
     m_deferredLayout.notes = afterRemoving(m_deferredLayout.notes, removed);
     m_deferredLayout.connections = afterRemoving(m_deferredLayout.connections, removed);
     m_deferredLayout.listChanged = true;
@@ -128,13 +103,7 @@ bool TDRCanvasBoardLayout::notesWereInserted(const IndexSet& inserted)
     else
         noteIndexes.markNoteRectIndexStale();
     noteIndexes.openInConnectionIndex(inserted);
-    if (std::optional<IndexSet>& shapeCache = m_view.backgroundShapes().shapeCache()) {
-        IndexSet shapes = afterInserting(*shapeCache, inserted);
-        for (const qint64 index : inserted)
-            if (m_view.m_dataSource->isBackgroundShapeAtIndex(m_view, index))
-                shapes.insert(index);
-        shapeCache = std::move(shapes);
-    }
+    m_view.backgroundShapes().notesWereInserted(inserted);
     m_deferredLayout.notes = afterInserting(m_deferredLayout.notes, inserted).united(inserted);
     m_deferredLayout.connections = afterInserting(m_deferredLayout.connections, inserted).united(inserted);
     m_deferredLayout.listChanged = true;
@@ -197,12 +166,8 @@ void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const In
             m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
     }
     TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
-    if (SpatialRectIndex* index = noteIndexes.liveNoteRectIndex()) {
-        for (const qint64 note : notes)
-            index->update(size_t(note), m_rects[size_t(note)]);
-    } else {
-        noteIndexes.markNoteRectIndexStale();
-    }
+    for (const qint64 note : notes)
+        noteIndexes.noteRectChanged(note, m_rects[size_t(note)]);
     noteIndexes.fileConnectionsAnew(notes.united(connections));
 
     // What a whole layout does after laying the notes out.
