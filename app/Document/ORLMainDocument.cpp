@@ -2,11 +2,13 @@
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/qt/TDRPrintOperationManager.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/SimpleLogger.h"
 #include "MainWindow/ORLMainWindowController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PrintInfo.h"
+#include "Platform/PrintOperation.h"
 #include "Platform/UndoManager.h"
 
 #include <cmath>
@@ -19,6 +21,13 @@ ORLMainDocument::ORLMainDocument()
     m_dataManager = TDRDataManager::create();
     // The board's print info from the start, so what a print dialog sets is saved with the board.
     Document::setPrintInfo(m_dataManager->dataStore()->printInfo().value());
+    // A print dialog changes the print info in place: the page guides follow.
+    m_printInfoObservation = NotificationCenter::defaultCenter().observe(
+        PrintOperation::printInfoDidChangeNotification, nullptr, [this](const Notification& notification) {
+            TDRThoughtGroupView* canvas = thoughtGroupView();
+            if (canvas && notification.sender && notification.sender == printInfo().get())
+                canvas->setPaperSize(paperSize());
+        });
     m_initialUISettings.reset();
     undoManager()->enableUndoRegistration();
     addCommandActions();
@@ -75,8 +84,9 @@ QSizeF ORLMainDocument::paperSize() const
 {
     const PrintInfo* info = printInfo().get();
     QSizeF size = info ? info->paperSize() : QSizeF(612.0, 792.0);
-    const double margins = DataStore::margins();
-    size = QSizeF(size.width() - 2.0 * margins, size.height() - 2.0 * margins);
+    const double margin = DataStore::margins();
+    const QMarginsF margins = info ? TDRPrintOperationManager::printedMargins(*info) : QMarginsF(margin, margin, margin, margin);
+    size = QSizeF(size.width() - margins.left() - margins.right(), size.height() - margins.top() - margins.bottom());
     // A scale read from a document may be 0: dividing by it would give no usable page.
     const double scale = info ? info->scalingFactor() : 1.0;
     if (std::isfinite(scale) && scale > 0.0)

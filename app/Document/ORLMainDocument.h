@@ -13,6 +13,7 @@
 // ORLMainDocumentExportImages.cpp (the export commands). Main thread only.
 #include "DocumentArchitecture/Document.h"
 #include "Extensions/BlockList.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QLatin1String>
 #include <QPointer>
@@ -119,8 +120,10 @@ public:
 
     // The architecture's, then the canvas's paper size follows.
     void setPrintInfo(std::shared_ptr<PrintInfo> printInfo) override;
-    // The printable area of one page in board points: the paper less twice the data store's
-    // margins on each axis, divided by the print scale (1 unless a positive number).
+    // The printable area of one page in board points: the paper less the margins a print uses
+    // (TDRPrintOperationManager::printedMargins: the board's, or the data store's margins where it
+    // chose none), divided by the print scale (1 unless a positive number). It follows the print
+    // info as a print dialog changes it.
     QSizeF paperSize() const;
 
     // A print job of the board (ORLMainDocumentPrinting.cpp): to a PDF file at `pdfPath`, or to a
@@ -220,6 +223,7 @@ private:
     std::shared_ptr<TDRDataManager> m_dataManager;
     std::shared_ptr<ORLMainWindowController> m_mainWindowController;
     std::optional<QVariantMap> m_initialUISettings;
+    NotificationCenter::Token m_printInfoObservation;
 };
 
 } // namespace tdr

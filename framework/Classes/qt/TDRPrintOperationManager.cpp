@@ -34,6 +34,15 @@ bool hasChosenMargins(const PrintInfo& info)
 
 } // namespace
 
+QMarginsF TDRPrintOperationManager::printedMargins(const PrintInfo& info)
+{
+    if (!hasChosenMargins(info)) {
+        const double margin = DataStore::margins();
+        return QMarginsF(margin, margin, margin, margin);
+    }
+    return QMarginsF(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin());
+}
+
 TDRPrintOperationManager::TDRPrintOperationManager(const std::optional<QString>& pdfPath, bool hideFileExtension,
                                                    const TDRPrintableDocument& document, TDRCoordinator& coordinator)
     : m_destination(pdfPath ? PrintDestination::pdfFile : PrintDestination::printer),
@@ -52,12 +61,12 @@ TDRPrintOperationManager::TDRPrintOperationManager(const std::optional<QString>&
     // A printer job prints with the margins the board chose (in an earlier print dialog, or kept
     // in its file); a board that chose none gets the page margin, in place. A PDF job's page is
     // its own.
-    if (m_destination == PrintDestination::pdfFile || !hasChosenMargins(*m_printInfo)) {
-        m_printInfo->setLeftMargin(margin);
-        m_printInfo->setRightMargin(margin);
-        m_printInfo->setTopMargin(margin);
-        m_printInfo->setBottomMargin(margin);
-    }
+    const QMarginsF margins = m_destination == PrintDestination::pdfFile ? QMarginsF(margin, margin, margin, margin)
+                                                                          : printedMargins(*m_printInfo);
+    m_printInfo->setLeftMargin(margins.left());
+    m_printInfo->setRightMargin(margins.right());
+    m_printInfo->setTopMargin(margins.top());
+    m_printInfo->setBottomMargin(margins.bottom());
 
     // The print canvas looks like the window's and reads the same notes.
     TDRThoughtGroupView& view = *m_printView;

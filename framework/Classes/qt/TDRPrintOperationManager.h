@@ -11,6 +11,7 @@
 // DataStore::margins(), its paper the board's printing rectangle plus those margins.
 #include "Platform/PrintOperation.h"
 
+#include <QMarginsF>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -43,6 +44,10 @@ public:
     ~TDRPrintOperationManager();
     TDRPrintOperationManager(const TDRPrintOperationManager&) = delete;
     TDRPrintOperationManager& operator=(const TDRPrintOperationManager&) = delete;
+
+    // The margins a printer job prints `info` with: its own, or DataStore::margins() on every side
+    // where it chose none (see above). The page guides show pages of this size.
+    static QMarginsF printedMargins(const PrintInfo& info);
 
     PrintDestination destination() const { return m_destination; }
     // Whether the PDF file's name extension is to be hidden; kept for the job, Linux shows every extension.

@@ -8,6 +8,7 @@
 #include "MainWindow/ORLMainWindowController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PrintInfo.h"
+#include "Platform/PrintOperation.h"
 #include "Platform/UndoManager.h"
 #include "Support/UITesting.h"
 #include "support/TestSupport.h"
@@ -121,6 +122,32 @@ TEST_F(ORLMainDocumentTest, ANewPrintInfoReachesTheCanvasAsItsPaperSize)
     info->setPaperSize(QSizeF(792.0, 612.0));
     document->setPrintInfo(info);
     EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(720.0, 540.0));
+}
+
+// The page guides show the pages a print makes: with the margins the board chose, and as a print
+// dialog changes them in place.
+TEST_F(ORLMainDocumentTest, ThePaperSizeFollowsTheMarginsAPrintUses)
+{
+    app.controller.openUntitledDocumentAndDisplay(false);
+    auto* document = dynamic_cast<ORLMainDocument*>(app.controller.documents().front().get());
+    ASSERT_NE(document, nullptr);
+    const std::shared_ptr<PrintInfo> info = document->printInfo();
+    ASSERT_NE(info, nullptr);
+    info->setPaperSize(QSizeF(595.0, 842.0));
+    info->setLeftMargin(100.0);
+    info->setRightMargin(50.0);
+    info->setTopMargin(20.0);
+    info->setBottomMargin(10.0);
+    EXPECT_EQ(document->paperSize(), QSizeF(445.0, 812.0));
+    // Told in place, as the dialog tells it.
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(540.0, 720.0));
+    NotificationCenter::defaultCenter().post(PrintOperation::printInfoDidChangeNotification, info.get());
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(445.0, 812.0));
+    // Another print info's change is not this board's.
+    const PrintInfo other;
+    info->setLeftMargin(200.0);
+    NotificationCenter::defaultCenter().post(PrintOperation::printInfoDidChangeNotification, &other);
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(445.0, 812.0));
 }
 
 TEST_F(ORLMainDocumentTest, WritingGivesTheBoardsBytesAndTheyReadBack)
