@@ -20,6 +20,7 @@
 #include "Platform/UndoManager.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -186,16 +187,21 @@ void pasteShapes(benchmark::State& state, bool atOnePoint)
         source.coordinator->copyNotes(IndexSet::fromRange(0, shapeCount - 1), QSizeF());
     }
     ShapeCopiesBoard board(0, atOnePoint);
+    double undone = 0;
     for (auto _ : state) {
         board.coordinator->paste();
         state.PauseTiming();
         if (board.noteCount() != shapeCount)
             state.SkipWithError("the paste did not add every shape");
+        QElapsedTimer timer;
+        timer.start();
         board.undo->undo();
+        undone += double(timer.nsecsElapsed()) / 1e6;
         board.undo->removeAllActions();
         board.canvas->selectNoteIndexes(IndexSet(), false);
         state.ResumeTiming();
     }
+    state.counters["undo_ms"] = undone / double(state.iterations()); // not in the paste's time
 }
 
 void shapeCopyCounts(benchmark::internal::Benchmark* benchmark)

@@ -144,17 +144,21 @@ bool sameBits(const QRectF& a, const QRectF& b)
 
 struct ShapeFitFinder::Board {
     const std::vector<QRectF>& frames;
+    const std::vector<std::uint8_t>& kinds;
     const StackFinder& stacks;
-    std::vector<qint64> depth;   // drawing position by index; none for no shape
-    std::vector<qint64> classOf; // frame class by index; none for no note
+    std::vector<qint64> depth; // drawing position by index; none for no shape
+    // The notes meeting a shape asked about, by frame; the others have none.
     std::vector<FrameClass> classes;
-    std::unordered_map<FrameBits, size_t, FrameBitsHash> classByBits;
+    std::vector<qint64> classOf; // by index
     // By class: what the stack searches above and below its frame find, ascending, once asked.
-    mutable std::vector<std::optional<std::vector<qint64>>> stacked;
+    std::vector<std::optional<std::vector<qint64>>> stacked;
 
-    Board(const std::vector<QRectF>& frames, const StackFinder& stacks) : frames(frames), stacks(stacks) {}
+    Board(const std::vector<QRectF>& frames, const std::vector<std::uint8_t>& kinds, const StackFinder& stacks)
+        : frames(frames), kinds(kinds), stacks(stacks)
+    {
+    }
 
-    const std::vector<qint64>& stackedWith(size_t frameClass) const
+    const std::vector<qint64>& stackedWith(size_t frameClass)
     {
         std::optional<std::vector<qint64>>& found = stacked[frameClass];
         if (!found) {
@@ -169,12 +173,12 @@ struct ShapeFitFinder::Board {
         return *found;
     }
 
-    bool fits(qint64 shape, const std::vector<NearClass>& near) const;
+    bool fits(qint64 shape, const std::vector<NearClass>& near);
 };
 
 ShapeFitFinder::ShapeFitFinder(const std::vector<QRectF>& frames, const std::vector<std::uint8_t>& kinds,
                                const std::vector<qint64>& shapeDrawingOrder, const StackFinder& stacks)
-    : m_board(std::make_unique<Board>(frames, stacks))
+    : m_board(std::make_unique<Board>(frames, kinds, stacks))
 {
     Board& board = *m_board;
     const size_t count = frames.size();
@@ -184,59 +188,63 @@ ShapeFitFinder::ShapeFitFinder(const std::vector<QRectF>& frames, const std::vec
         if (shape >= 0 && shape < qint64(count))
             board.depth[size_t(shape)] = qint64(position); // named twice: the last place
     }
-    board.classOf.assign(count, none);
-    for (size_t index = 0; index < count && index < kinds.size(); ++index) {
-        if (!(kinds[index] & note))
-            continue;
-        const auto [entry, added] = board.classByBits.try_emplace(bitsOf(frames[index]), board.classes.size());
-        if (added) {
-            board.classes.emplace_back();
-            board.classes.back().frame = frames[index];
-        }
-        FrameClass& frameClass = board.classes[entry->second];
-        (kinds[index] & shape ? frameClass.shapes : frameClass.notes).push_back(qint64(index));
-        board.classOf[index] = qint64(entry->second);
-    }
-    for (FrameClass& frameClass : board.classes)
-        frameClass.fileDrawingPositions(board.depth);
-    board.stacked.resize(board.classes.size());
 }
 
 ShapeFitFinder::~ShapeFitFinder() = default;
 
-IndexSet ShapeFitFinder::fitted(const IndexSet& shapes) const
+IndexSet ShapeFitFinder::fitted(const IndexSet& shapes)
 {
-    const Board& board = *m_board;
-    const qint64 count = qint64(board.frames.size());
-    // The shapes' different frames, each with the frame classes of the notes overlapping it: found
-    // through an index of those frames, each class asked once.
+    Board& board = *m_board;
+    const size_t count = board.frames.size();
+    // The shapes' different frames, in an index of their own.
     std::unordered_map<FrameBits, size_t, FrameBitsHash> slotByBits;
     std::vector<QRectF> shapeFrames;
     std::vector<std::pair<qint64, size_t>> asked; // shape, slot
     for (const IndexSet::Range& range : shapes.ranges()) {
-        for (qint64 shape = std::max<qint64>(range.first, 0); shape <= range.last && shape < count; ++shape) {
+        for (qint64 shape = std::max<qint64>(range.first, 0); shape <= range.last && shape < qint64(count); ++shape) {
             const QRectF& frame = board.frames[size_t(shape)];
             const auto [entry, added] = slotByBits.try_emplace(bitsOf(frame), shapeFrames.size());
             if (added)
                 shapeFrames.push_back(frame);
             asked.emplace_back(shape, entry->second);
         }
-        if (range.last >= count)
+        if (range.last >= qint64(count))
             break;
     }
     if (asked.empty())
         return IndexSet();
     SpatialRectIndex shapeIndex;
     shapeIndex.rebuild(shapeFrames);
+    // The notes meeting any of them, filed by frame; each frame with the shape frames it overlaps.
+    board.classes.clear();
+    board.classOf.assign(count, none);
+    std::unordered_map<FrameBits, size_t, FrameBitsHash> classByBits;
     std::vector<std::vector<NearClass>> near(shapeFrames.size());
-    for (size_t frameClass = 0; frameClass < board.classes.size(); ++frameClass) {
-        const QRectF& frame = board.classes[frameClass].frame;
-        for (const qint64 slot : shapeIndex.intersecting(frame)) {
-            const QRectF& shapeFrame = shapeFrames[size_t(slot)];
-            if (rectsOverlap(shapeFrame, frame))
-                near[size_t(slot)].push_back({frameClass, rectContainsRect(shapeFrame, frame)});
+    for (size_t index = 0; index < count && index < board.kinds.size(); ++index) {
+        if (!(board.kinds[index] & note))
+            continue;
+        const QRectF& frame = board.frames[index];
+        const std::vector<qint64> meeting = shapeIndex.intersecting(frame);
+        if (meeting.empty())
+            continue;
+        const auto [entry, added] = classByBits.try_emplace(bitsOf(frame), board.classes.size());
+        if (added) {
+            board.classes.emplace_back();
+            board.classes.back().frame = frame;
+            for (const qint64 slot : meeting) {
+                const QRectF& shapeFrame = shapeFrames[size_t(slot)];
+                if (rectsOverlap(shapeFrame, frame))
+                    near[size_t(slot)].push_back({entry->second, rectContainsRect(shapeFrame, frame)});
+            }
         }
+        FrameClass& frameClass = board.classes[entry->second];
+        (board.kinds[index] & shape ? frameClass.shapes : frameClass.notes).push_back(qint64(index));
+        board.classOf[index] = qint64(entry->second);
     }
+    for (FrameClass& frameClass : board.classes)
+        frameClass.fileDrawingPositions(board.depth);
+    board.stacked.assign(board.classes.size(), std::nullopt);
+
     std::vector<IndexSet::Range> fitted;
     for (const auto& [shape, slot] : asked) {
         if (board.fits(shape, near[slot]))
@@ -245,7 +253,7 @@ IndexSet ShapeFitFinder::fitted(const IndexSet& shapes) const
     return IndexSet::fromRanges(std::move(fitted));
 }
 
-bool ShapeFitFinder::Board::fits(qint64 shape, const std::vector<NearClass>& near) const
+bool ShapeFitFinder::Board::fits(qint64 shape, const std::vector<NearClass>& near)
 {
     const QRectF& shapeFrame = frames[size_t(shape)];
     const qint64 shapeDepth = depth[size_t(shape)];

@@ -38,7 +38,7 @@ public:
 
     // Those of `shapes` that have the size auto-fit gives them around their items; indexes past
     // the frames are passed over.
-    IndexSet fitted(const IndexSet& shapes) const;
+    IndexSet fitted(const IndexSet& shapes);
 
 private:
     struct Board;
