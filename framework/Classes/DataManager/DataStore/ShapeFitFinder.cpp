@@ -19,6 +19,8 @@ namespace tdr {
 namespace {
 
 constexpr qint64 none = -1;
+// Frames with no more items than this are united with the rectangle around a shape's items one by one.
+constexpr size_t unitedOneByOne = 4;
 
 using FrameBits = std::array<std::uint64_t, 4>;
 
@@ -298,41 +300,68 @@ bool ShapeFitFinder::Board::fits(qint64 shape, const std::vector<NearClass>& nea
         first = last;
     }
 
-    // The rectangle around the items in index order, as backgroundShapeFitsItems unites them: from
-    // the first item's frame on, each next item taken is the first whose frame would change the
-    // rectangle; the items between would leave it as it is, to the bit, and are passed over. When
-    // the frames change it at many items, walking every item costs less.
-    qint64 taken = none;
-    for (const Items& some : items) {
-        const qint64 next = some.nextAfter(none);
-        if (next != none && (taken == none || next < taken))
-            taken = next;
+    // The rectangle around the items in index order, as backgroundShapeFitsItems unites them, from
+    // the first item's frame on. Frames few items have are united item by item; of a frame many
+    // items share, only the items that would change the rectangle: the others would leave it as it
+    // is, to the bit, and are passed over. When the rectangle changes at many items, walking every
+    // item costs less.
+    std::vector<qint64> single; // ascending
+    std::vector<Items*> shared;
+    size_t most = 0;
+    for (Items& some : items) {
+        most += some.mostCount();
+        if (some.mostCount() <= unitedOneByOne)
+            some.appendTo(single);
+        else
+            shared.push_back(&some);
+    }
+    std::sort(single.begin(), single.end());
+    single.erase(std::unique(single.begin(), single.end()), single.end());
+    qint64 taken = single.empty() ? none : single.front();
+    for (const Items* some : shared) {
+        const qint64 first = some->nextAfter(none);
+        if (first != none && (taken == none || first < taken))
+            taken = first;
     }
     if (taken == none)
         return false;
-    size_t most = 0;
-    for (const Items& some : items)
-        most += some.mostCount();
+    QRectF around = frames[size_t(taken)];
+    auto nextSingle = std::upper_bound(single.begin(), single.end(), taken);
+    qint64 nextShared = none;
+    bool sharedFound = false; // nextShared is the first shared item after `taken` changing `around`
     const size_t budget = 2 * most + 64;
     size_t looked = 0;
-    QRectF around = frames[size_t(taken)];
     for (;;) {
-        qint64 next = none;
-        for (Items& some : items) {
-            if (some.spent || sameBits(unitedRect(around, *some.frame), around))
-                continue;
-            const qint64 after = some.nextAfter(taken);
-            if (after == none)
-                some.spent = true;
-            else if (next == none || after < next)
-                next = after;
+        if (!sharedFound) {
+            nextShared = none;
+            for (Items* some : shared) {
+                if (some->spent || sameBits(unitedRect(around, *some->frame), around))
+                    continue;
+                const qint64 after = some->nextAfter(taken);
+                if (after == none)
+                    some->spent = true;
+                else if (nextShared == none || after < nextShared)
+                    nextShared = after;
+            }
+            looked += shared.size();
+            sharedFound = true;
         }
-        looked += items.size();
+        qint64 next = nextSingle != single.end() ? *nextSingle : none;
+        if (nextShared != none && (next == none || nextShared < next))
+            next = nextShared;
         if (next == none)
             break;
-        around = unitedRect(around, frames[size_t(next)]);
+        const QRectF united = unitedRect(around, frames[size_t(next)]);
+        if (!sameBits(united, around)) {
+            around = united;
+            sharedFound = false;
+        }
         taken = next;
-        if (looked > budget) {
+        if (nextSingle != single.end() && *nextSingle == next)
+            ++nextSingle;
+        if (nextShared == next)
+            sharedFound = false;
+        if (++looked > budget) {
             std::vector<qint64> every;
             for (const Items& some : items)
                 some.appendTo(every);

@@ -187,6 +187,14 @@ TEST(ShapeFitFinder, AnswersEachShapeAsItsItemsAskedAloneDo)
          {{'s', underOrdered}, {'n', orderA}, {'n', orderB}, {'n', orderC}, {'n', orderA}}, IndexSet(0)},
         {"copies before the last ones change nothing",
          {{'s', underOrdered}, {'n', orderA}, {'n', orderA}, {'n', orderB}, {'n', orderC}, {'n', orderC}}, IndexSet()},
+        {"many copies of each note in one order",
+         joined({{{'s', underOrdered}}, copies(5, 'n', orderA), copies(5, 'n', orderB), copies(5, 'n', orderC)}), IndexSet()},
+        {"and copies of the first after them",
+         joined({{{'s', underOrdered}}, copies(5, 'n', orderA), copies(5, 'n', orderB), copies(5, 'n', orderC),
+                 copies(5, 'n', orderA)}),
+         IndexSet(0)},
+        {"copies of a note after single notes change the rectangle again",
+         joined({{{'s', underOrdered}, {'n', orderA}, {'n', orderB}, {'n', orderC}}, copies(5, 'n', orderA)}), IndexSet(0)},
         {"copies of the shape over them",
          joined({copies(3, 's', underOrdered), {{'n', orderA}, {'n', orderC}, {'n', orderB}}}), IndexSet::fromRange(0, 2)},
     };
@@ -211,6 +219,10 @@ TEST(ShapeFitFinder, AnswersAsEachShapeAskedAloneOnBoardsOfCoincidentItems)
         std::vector<QRectF> pool;
         const size_t poolSize = 2 + random() % 6;
         for (size_t at = 0; at < poolSize; ++at) {
+            if (random() % 3 == 0) {
+                pool.push_back(std::vector<QRectF>{orderA, orderB, orderC}[random() % 3]);
+                continue;
+            }
             const double x = pick({0.0, 0.4, 10.0, 20.3, 29.0, 100.0});
             const double y = pick({0.0, 5.0, 10.0, 26.0, 46.0, 56.0});
             const double width = random() % 50 == 0 ? pick({-20.0, 0.0, notANumber}) : pick({5.0, 28.4, 33.6, 63.0, 100.0, 120.0});
@@ -218,12 +230,13 @@ TEST(ShapeFitFinder, AnswersAsEachShapeAskedAloneOnBoardsOfCoincidentItems)
         }
         // Shapes, mostly the size auto-fit gives them around one or two of those frames.
         std::vector<QRectF> shapePool = pool;
+        shapePool.push_back(underOrdered);
         for (size_t at = 0; at < poolSize; ++at) {
             const QRectF around = unitedRect(pool[random() % poolSize], pool[random() % poolSize]);
             shapePool.push_back(backgroundShapeFrameAround(random() % 2 ? around : pool[at]));
         }
         std::vector<FitBoardItem> items;
-        const size_t count = 1 + random() % 24;
+        const size_t count = 1 + random() % 40;
         for (size_t at = 0; at < count; ++at) {
             const unsigned kind = random() % 20;
             if (kind < 8)
