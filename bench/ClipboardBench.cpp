@@ -9,14 +9,18 @@
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
 
+#include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Platform/Image.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/UndoManager.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -141,6 +145,81 @@ void BM_PasteThousandNotesStackedUnderSelectedNote(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PasteThousandNotesStackedUnderSelectedNote)->ArgsProduct({{0, 1, 2}, {1000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// n copies of one background shape (300 × 200 points) pasted onto a board holding nothing else:
+// copied from a board where they stand at one point, or spread over a grid of 100 columns, 40
+// points apart. Copies at one point cost about what the spread ones cost.
+struct ShapeCopiesBoard {
+    ShapeCopiesBoard(int shapeCount, bool atOnePoint)
+    {
+        DataStore::Notes notes;
+        for (int i = 0; i < shapeCount; ++i) {
+            const QPointF position =
+                atOnePoint ? QPointF(100, 100) : QPointF(100 + 340.0 * (i % 100), 100 + 240.0 * (i / 100));
+            auto shape = std::make_shared<TDRNote>(TDRNote::backgroundShapeItemType, position, 300.0);
+            shape->setShapeHeight(200);
+            shape->setUniqueID(i + 1);
+            notes.push_back(std::move(shape));
+        }
+        auto store = std::make_shared<DataStore>();
+        store->setNotes(std::move(notes));
+        manager->setDataStore(store);
+        store->setDataManager(manager);
+        manager->setThoughtGroupView(canvas);
+        coordinator = TDRCoordinator::create(manager);
+        undo->setGroupsByEvent(false);
+        coordinator->setUndoManager(undo);
+        canvas->reloadData();
+    }
+    qint64 noteCount() const { return qint64(manager->dataStore()->notes().size()); }
+
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
+    std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>();
+    std::shared_ptr<TDRCoordinator> coordinator;
+};
+
+void pasteShapes(benchmark::State& state, bool atOnePoint)
+{
+    const int shapeCount = int(state.range(0));
+    {
+        ShapeCopiesBoard source(shapeCount, atOnePoint);
+        source.coordinator->copyNotes(IndexSet::fromRange(0, shapeCount - 1), QSizeF());
+    }
+    ShapeCopiesBoard board(0, atOnePoint);
+    double undone = 0;
+    for (auto _ : state) {
+        board.coordinator->paste();
+        state.PauseTiming();
+        if (board.noteCount() != shapeCount)
+            state.SkipWithError("the paste did not add every shape");
+        QElapsedTimer timer;
+        timer.start();
+        board.undo->undo();
+        undone += double(timer.nsecsElapsed()) / 1e6;
+        board.undo->removeAllActions();
+        board.canvas->selectNoteIndexes(IndexSet(), false);
+        state.ResumeTiming();
+    }
+    state.counters["undo_ms"] = undone / double(state.iterations()); // not in the paste's time
+}
+
+void shapeCopyCounts(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void BM_PasteShapesAtOnePoint(benchmark::State& state)
+{
+    pasteShapes(state, true);
+}
+BENCHMARK(BM_PasteShapesAtOnePoint)->Apply(shapeCopyCounts);
+
+void BM_PasteShapesSpread(benchmark::State& state)
+{
+    pasteShapes(state, false);
+}
+BENCHMARK(BM_PasteShapesSpread)->Apply(shapeCopyCounts);
 
 // The paste's first part alone: the transport item read back from the clipboard's JSON.
 void BM_ReadThousandCopiedNotes(benchmark::State& state)

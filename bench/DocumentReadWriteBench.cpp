@@ -324,6 +324,139 @@ static void BM_SaveWithCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_SaveWithCanvas)->Apply(sizes);
 
+namespace {
+
+// n copies of one background shape, 300 × 200 points, on a laid-out canvas through its
+// coordinator, as a paste of copies leaves them: all at one point, or spread over a grid of
+// 100 columns, 40 points apart, so none lies on another. The point is the board's corner, where
+// auto-fit leaves no margin: every shape there but the frontmost has the size auto-fit gives it
+// around the ones in front of it, so the file records them all as fitted.
+struct ShownShapes {
+    ShownShapes(int shapeCount, bool atOnePoint)
+    {
+        DataStore::Notes notes;
+        notes.reserve(size_t(shapeCount));
+        for (int i = 0; i < shapeCount; ++i) {
+            const QPointF position =
+                atOnePoint ? QPointF(0, 0) : QPointF(340.0 * (i % 100), 240.0 * (i / 100));
+            auto shape = std::make_shared<TDRNote>(TDRNote::backgroundShapeItemType, position, 300.0);
+            shape->setShapeHeight(200);
+            shape->setFillColor(Color::deviceRGB(0.85, 0.9, 0.97));
+            shape->setUniqueID(i + 1);
+            notes.push_back(std::move(shape));
+        }
+        auto store = std::make_shared<DataStore>();
+        store->setNotes(std::move(notes));
+        manager->setDataStore(store);
+        store->setDataManager(manager);
+        manager->setThoughtGroupView(canvas);
+        coordinator = TDRCoordinator::create(manager);
+        canvas->reloadData();
+    }
+
+    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
+    std::shared_ptr<TDRCoordinator> coordinator;
+};
+
+// A whole save (snapshot, then the file's bytes, which finds which shapes are fitted to their
+// items) of the shapes; the first save after the board was shown apart (first_ms). A save
+// answers for every shape afresh, so later saves do the same work.
+void saveShapes(benchmark::State& state, bool atOnePoint)
+{
+    const int shapeCount = int(state.range(0));
+    ShownShapes b(shapeCount, atOnePoint);
+    DataStore& store = *b.manager->dataStore();
+    const auto save = [&] {
+        std::optional<DataStore::Snapshot> taken = store.snapshot(*b.manager);
+        return taken ? DataStore::asXml(*taken) : std::nullopt;
+    };
+    std::optional<QByteArray> bytes;
+    const double first = timedWithItsCleanUp([&] { bytes = save(); });
+    if (!bytes) {
+        state.SkipWithError("the board could not be written");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state)
+        total += timedWithItsCleanUp([&] { benchmark::DoNotOptimize(save()); });
+    const double n = double(state.iterations());
+    state.counters["first_ms"] = first;
+    state.counters["save_ms"] = total / n;
+    state.counters["save_us_per_shape"] = total / n * 1000.0 / shapeCount;
+    state.counters["MB"] = double(bytes->size()) / 1e6;
+}
+
+void shapeCounts(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+// Copies of one shape at one point cost about what the same copies spread out cost.
+static void BM_SaveShapesAtOnePoint(benchmark::State& state)
+{
+    saveShapes(state, true);
+}
+BENCHMARK(BM_SaveShapesAtOnePoint)->Apply(shapeCounts);
+
+static void BM_SaveShapesSpread(benchmark::State& state)
+{
+    saveShapes(state, false);
+}
+BENCHMARK(BM_SaveShapesSpread)->Apply(shapeCounts);
+
+namespace {
+
+// Opening the shapes' file as a window does: the file read into a data manager, the canvas and
+// the coordinator wired and laid out, then the repair after loading, which asks the canvas
+// whether the shapes recorded as fitted still are.
+void openShapes(benchmark::State& state, bool atOnePoint)
+{
+    const int shapeCount = int(state.range(0));
+    QByteArray bytes;
+    {
+        ShownShapes b(shapeCount, atOnePoint);
+        const std::optional<DataStore::Snapshot> taken = b.manager->dataStore()->snapshot(*b.manager);
+        bytes = taken ? DataStore::asXml(*taken).value_or(QByteArray()) : QByteArray();
+    }
+    double total = 0;
+    qint64 recordedFitted = 0;
+    for (auto _ : state) {
+        total += timedWithItsCleanUp([&] {
+            auto manager = TDRDataManager::create();
+            manager->update(bytes);
+            auto canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
+            manager->setThoughtGroupView(canvas);
+            const std::shared_ptr<TDRCoordinator> coordinator = TDRCoordinator::create(manager);
+            canvas->reloadData();
+            const std::shared_ptr<DataStore> store = manager->dataStore();
+            recordedFitted = store->noteFittingAdjustments().autoFittedIDs().count();
+            store->fixUpStackedAndSingleLineNotes();
+        });
+    }
+    if (bytes.isEmpty())
+        state.SkipWithError("the board could not be written");
+    state.counters["open_ms"] = total / double(state.iterations());
+    state.counters["open_us_per_shape"] = total / double(state.iterations()) * 1000.0 / shapeCount;
+    state.counters["recorded_fitted"] = double(recordedFitted);
+}
+
+} // namespace
+
+static void BM_OpenShapesAtOnePoint(benchmark::State& state)
+{
+    openShapes(state, true);
+}
+BENCHMARK(BM_OpenShapesAtOnePoint)->Apply(shapeCounts);
+
+static void BM_OpenShapesSpread(benchmark::State& state)
+{
+    openShapes(state, false);
+}
+BENCHMARK(BM_OpenShapesSpread)->Apply(shapeCounts);
+
 // ---- Opening ---------------------------------------------------------------------------------
 
 static void BM_Open(benchmark::State& state)

@@ -47,10 +47,13 @@ bool backgroundShapeFitsItems(const QRectF& shapeFrame, const IndexSet& items, c
             any = true;
         }
     }
-    if (!any)
-        return false;
+    return any && backgroundShapeFitsAround(shapeFrame, around);
+}
+
+bool backgroundShapeFitsAround(const QRectF& shapeFrame, const QRectF& aroundItems)
+{
     // Sizes only, to whole points.
-    const QRectF enclosing = backgroundShapeFrameAround(around);
+    const QRectF enclosing = backgroundShapeFrameAround(aroundItems);
     return std::floor(enclosing.width()) == std::floor(shapeFrame.width())
            && std::floor(enclosing.height()) == std::floor(shapeFrame.height());
 }

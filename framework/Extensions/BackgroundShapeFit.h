@@ -27,8 +27,11 @@ IndexSet itemsOnBackgroundShape(qint64 shape, const std::vector<QRectF>& frames,
                                 const std::function<bool(qint64)>& isDrawnInFront);
 
 // Whether the shape's frame has, to whole points, the size of the rectangle around the frames of
-// `items` (those from `count` on passed over); false when no item is left.
+// `items` (those from `count` on passed over), united in ascending index order with unitedRect;
+// false when no item is left.
 bool backgroundShapeFitsItems(const QRectF& shapeFrame, const IndexSet& items, const std::vector<QRectF>& frames,
                               qint64 count);
+// The same for the rectangle around the items, united already.
+bool backgroundShapeFitsAround(const QRectF& shapeFrame, const QRectF& aroundItems);
 
 } // namespace tdr

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <optional>
 
@@ -60,6 +62,16 @@ private:
     TDRThoughtGroupView& m_canvas;
 };
 
+// Hands the store the canvas that gives no drawing order.
+class AskingProvider : public TDRThoughtGroupViewProvider {
+public:
+    explicit AskingProvider(TDRThoughtGroupView& canvas) : m_canvas(canvas) {}
+    TDRThoughtGroupViewInterface& thoughtGroupView() const override { return m_canvas; }
+
+private:
+    mutable AskedOnTheMainThread m_canvas;
+};
+
 QByteArray writtenFrom(const Session& s, const TDRThoughtGroupViewInterface& canvas)
 {
     std::optional<QByteArray> bytes;
@@ -102,6 +114,37 @@ const char* const shapesBoard = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Stacks>
 </TandrelDocument>
 )";
+
+// Copies of a shape standing at one point with copies of a note on them, as pastes of copies leave
+// them, every shape recorded as fitted: at the board's corner (where auto-fit leaves no margin),
+// or away from it with a note stacked under the notes and another hanging under the shapes.
+QByteArray copiesAtOnePoint(bool atTheCorner)
+{
+    const QString shapeAt = atTheCorner ? QStringLiteral("0.0,0.0") : QStringLiteral("100.0,100.0");
+    const QString noteAt = atTheCorner ? QStringLiteral("10.0,10.0") : QStringLiteral("110.0,110.0");
+    QString notes;
+    QString shapes;
+    QStringList recorded;
+    for (int copy = 0; copy < 6; ++copy) {
+        shapes += QStringLiteral(R"(<Shape ID="%1" Position="%2" Width="220.0" Height="60.5"/>)").arg(copy + 1).arg(shapeAt);
+        recorded << QString::number(copy + 1);
+    }
+    for (int copy = 0; copy < 4; ++copy)
+        notes += QStringLiteral(R"(<Note ID="%1" Position="%2" Width="200.0"><String>A copy</String></Note>)").arg(copy + 11).arg(noteAt);
+    if (!atTheCorner) {
+        notes += QStringLiteral(R"(<Note ID="20" Position="110.0,141.0" Width="200.0"><String>Stacked under the copies</String></Note>)");
+        notes += QStringLiteral(R"(<Note ID="21" Position="100.0,167.0" Width="220.0"><String>Hanging under the shapes</String></Note>)");
+    }
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<TandrelDocument Version="1.2" ID="5D1F2A3B-4C5D-6E7F-8091-A2B3C4D5E6F8">
+  <Notes>%1</Notes>
+  <BackgroundShapes>%2</BackgroundShapes>
+  <AutoFit>%3</AutoFit>
+</TandrelDocument>
+)")
+        .arg(notes, shapes, recorded.join(QLatin1Char(',')))
+        .toUtf8();
+}
 
 struct Change {
     const char* what;
@@ -155,6 +198,8 @@ TEST(TDRCoordinatorShapeFitRecord, IsTheOneTheCanvasGivesWhenAskedForEveryShape)
         Session::fixtureBytes(QStringLiteral("documents/duplicate-ids.tand")),
         Session::fixtureBytes(QStringLiteral("documents/negative-coordinates.tand")),
         Session::fixtureBytes(QStringLiteral("documents/write-rich-board.tand")),
+        copiesAtOnePoint(true),
+        copiesAtOnePoint(false),
     };
     for (size_t board = 0; board < boards.size(); ++board) {
         ASSERT_FALSE(boards[board].isEmpty()) << board;
@@ -169,6 +214,54 @@ TEST(TDRCoordinatorShapeFitRecord, IsTheOneTheCanvasGivesWhenAskedForEveryShape)
             EXPECT_EQ(s.writtenAfresh(), expected);
             if (board == 0 && change.fitsTheShapeOverTheStack)
                 EXPECT_EQ(fittedIDs(s).contains(10), *change.fitsTheShapeOverTheStack);
+        }
+    }
+}
+
+// The repair after opening fits again the shapes recorded as fitted that no longer are: found from
+// the stored frames as a save finds them, they are the ones the canvas itself finds unfitted.
+TEST(TDRCoordinatorShapeFitRecord, TheRepairFitsTheShapesTheCanvasFindsUnfitted)
+{
+    const auto openedWithTheRepairAsking = [](const QByteArray& bytes, bool askTheCanvas) {
+        auto manager = TDRDataManager::create();
+        auto canvas = std::make_shared<TDRThoughtGroupView>();
+        auto undo = std::make_shared<UndoManager>();
+        captureStdout([&] {
+            manager->setThoughtGroupView(canvas);
+            manager->update(bytes);
+            const std::shared_ptr<TDRCoordinator> coordinator = TDRCoordinator::create(manager);
+            coordinator->setUndoManager(undo);
+            canvas->reloadData();
+            // The store reaches its canvas through a provider; the coordinator the real one.
+            const std::shared_ptr<DataStore> store = manager->dataStore();
+            const auto asked = std::make_shared<AskingProvider>(*canvas);
+            if (askTheCanvas)
+                store->setDataManager(asked);
+            store->fixUpStackedAndSingleLineNotes();
+            store->setDataManager(manager);
+            canvas->reloadData();
+        });
+        // The note styles of a new store have ids of their own.
+        return QString::fromUtf8(tdrtest::boardFileBytesAfresh(*manager).value_or(QByteArray("(not written)")))
+            .replace(QRegularExpression(QStringLiteral(R"re(<Style Name="([^"]*)" ID="[^"]*")re")),
+                     QStringLiteral(R"re(<Style Name="\1")re"))
+            .toUtf8();
+    };
+    const std::vector<QByteArray> boards = {
+        copiesAtOnePoint(true),
+        copiesAtOnePoint(false),
+        QByteArray(shapesBoard).replace("</Stacks>", "</Stacks><AutoFit>10,11,12,13,14,15</AutoFit>"),
+        Session::fixtureBytes(QStringLiteral("documents/write-stacks-and-autofit.tand")),
+    };
+    for (size_t board = 0; board < boards.size(); ++board) {
+        SCOPED_TRACE(testing::Message() << "board " << board);
+        const QByteArray repaired = openedWithTheRepairAsking(boards[board], false);
+        EXPECT_EQ(repaired, openedWithTheRepairAsking(boards[board], true));
+        // Something was fitted again: the board is not the one opened with no shape recorded.
+        const QString unrecorded =
+            QString::fromUtf8(boards[board]).remove(QRegularExpression(QStringLiteral("<AutoFit>[^<]*</AutoFit>")));
+        if (board < 3) {
+            EXPECT_NE(repaired, openedWithTheRepairAsking(unrecorded.toUtf8(), false));
         }
     }
 }

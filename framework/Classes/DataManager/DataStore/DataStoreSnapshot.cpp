@@ -2,13 +2,12 @@
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/ShapeFitFinder.h"
 #include "Classes/DataManager/DataStore/StackFinder.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Models/TDRNoteKeyedArchive.h"
-#include "Extensions/BackgroundShapeFit.h"
 #include "Extensions/SimpleLogger.h"
-#include "Extensions/SpatialRectIndex.h"
 #include "Platform/FreeThreads.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
@@ -264,47 +263,20 @@ std::optional<DataStoreSnapshot::Notes> DataStoreSnapshot::notes() const
 namespace {
 
 // The background shapes asked about that are fitted to their items (BackgroundShapeFit.h), found
-// from the frozen frames: each shape's items are the notes whose frame overlaps it, found through
-// an index of the shapes' frames, widened by the stacks the finder finds over the same frames.
+// from the frozen frames, with the stacks the finder finds over the same frames.
 IndexSet shapesFittedAsStored(const FrozenNotes& frozen, const std::vector<qint64>& drawingOrder, const StackFinder& finder)
 {
-    const std::vector<QRectF>& frames = frozen.frames;
-    const qint64 count = qint64(frames.size());
-    std::vector<qint64> asked;
-    std::vector<QRectF> askedFrames;
-    for (qint64 index = 0; index < count; ++index) {
-        if (frozen.facts[size_t(index)] & askShape) {
-            asked.push_back(index);
-            askedFrames.push_back(frames[size_t(index)]);
-        }
+    const size_t count = frozen.frames.size();
+    std::vector<std::uint8_t> kinds(count, 0);
+    std::vector<IndexSet::Range> asked;
+    for (size_t index = 0; index < count; ++index) {
+        const std::uint8_t facts = frozen.facts[index];
+        if (facts & isNote)
+            kinds[index] = ShapeFitFinder::note | (facts & isShape ? ShapeFitFinder::shape : 0);
+        if (facts & askShape)
+            asked.push_back({qint64(index), qint64(index)});
     }
-    SpatialRectIndex shapeIndex;
-    shapeIndex.rebuild(askedFrames);
-    std::vector<std::vector<qint64>> near(asked.size());
-    for (qint64 index = 0; index < count; ++index) {
-        if (!(frozen.facts[size_t(index)] & isNote))
-            continue;
-        for (const qint64 slot : shapeIndex.intersecting(frames[size_t(index)]))
-            near[size_t(slot)].push_back(index);
-    }
-    std::vector<qint64> drawingPosition(size_t(count), -1);
-    for (size_t position = 0; position < drawingOrder.size(); ++position) {
-        const qint64 shape = drawingOrder[position];
-        if (shape >= 0 && shape < count)
-            drawingPosition[size_t(shape)] = qint64(position); // an order naming a shape twice: the last place
-    }
-    const auto isShapeAt = [&](qint64 item) { return bool(frozen.facts[size_t(item)] & isShape); };
-    IndexSet fitted;
-    for (size_t slot = 0; slot < asked.size(); ++slot) {
-        const qint64 shape = asked[slot];
-        const auto isDrawnInFront = [&](qint64 item) { return drawingPosition[size_t(item)] > drawingPosition[size_t(shape)]; };
-        IndexSet items = itemsOnBackgroundShape(shape, frames, count, near[slot], isShapeAt, isDrawnInFront);
-        IndexSet grouped = items;
-        grouped.insert(finder.stackedWith(items));
-        if (backgroundShapeFitsItems(frames[size_t(shape)], grouped, frames, count))
-            fitted.insert(shape);
-    }
-    return fitted;
+    return ShapeFitFinder(frozen.frames, kinds, drawingOrder, finder).fitted(IndexSet::fromRanges(std::move(asked)));
 }
 
 } // namespace

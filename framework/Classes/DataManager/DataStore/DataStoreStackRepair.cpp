@@ -3,6 +3,7 @@
 // as they are stored (the canvas's storedRectOfNoteAtIndex), not a layout that may be provisional.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
+#include "Classes/DataManager/DataStore/ShapeFitFinder.h"
 #include "Classes/DataManager/DataStore/StackFinder.h"
 #include "Extensions/SimpleLogger.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tdr {
@@ -79,19 +81,35 @@ void DataStore::fixUpStackedAndSingleLineNotes()
         else if (!canvas->isAutoFittedItemAtIndex(index))
             notesToFit.push_back({index, index});
     }
-    // The shapes all at once, over one reading of the stored frames and the stacks among them.
+    // The shapes all at once, over one reading of the stored frames and the stacks among them:
+    // when the canvas answers for shapes by the stored frames alone, found here as a save finds
+    // them (copies of a shape standing at one point cost what they cost spread out), else asked.
     IndexSet shapesToFit = IndexSet::fromRanges(std::move(recordedShapes));
     if (!shapesToFit.isEmpty()) {
         std::vector<QRectF> frames;
         std::vector<bool> canBeMember;
+        std::vector<std::uint8_t> kinds;
+        std::vector<IndexSet::Range> allShapes;
         frames.reserve(m_notes.size());
         canBeMember.reserve(m_notes.size());
+        kinds.reserve(m_notes.size());
         for (size_t index = 0; index < m_notes.size(); ++index) {
+            const TDRNote* note = m_notes[index].get();
+            const bool isShape = note && note->itemType() == TDRNote::NoteType::shape;
             frames.push_back(canvas->storedRectOfNoteAtIndex(qint64(index)));
-            canBeMember.push_back(m_notes[index] && m_notes[index]->itemType() != TDRNote::NoteType::shape);
+            canBeMember.push_back(note && !isShape);
+            kinds.push_back(note ? ShapeFitFinder::note | (isShape ? ShapeFitFinder::shape : 0) : 0);
+            if (isShape)
+                allShapes.push_back({qint64(index), qint64(index)});
         }
-        const StackFinderScope stacks(*this, std::make_shared<StackFinder>(frames, canBeMember, rightToLeft()));
-        shapesToFit.remove(canvas->autoFittedShapes(shapesToFit, frames));
+        auto stackFinder = std::make_shared<StackFinder>(frames, canBeMember, rightToLeft());
+        if (const std::optional<std::vector<qint64>> drawingOrder =
+                canvas->storedShapeDrawingOrder(IndexSet::fromRanges(std::move(allShapes)))) {
+            shapesToFit.remove(ShapeFitFinder(frames, kinds, *drawingOrder, *stackFinder).fitted(shapesToFit));
+        } else {
+            const StackFinderScope stacks(*this, std::move(stackFinder));
+            shapesToFit.remove(canvas->autoFittedShapes(shapesToFit, frames));
+        }
     }
     if (!notesToFit.empty())
         canvas->autoFitNotesAtIndexes(IndexSet::fromRanges(std::move(notesToFit)), 0.0);
