@@ -111,6 +111,45 @@ void SpatialRectIndex::unfile(std::uint32_t slot)
     m_filingOfSlot[slot] = Filing::none;
 }
 
+void SpatialRectIndex::unfile(const std::vector<std::uint32_t>& takenSlots)
+{
+    // A few one at a time; many at once with one pass over each cell they were listed in, since
+    // taking them one at a time searches a crowded cell (copies at one point) once for each.
+    if (takenSlots.size() <= 8) {
+        for (const std::uint32_t slot : takenSlots)
+            unfile(slot);
+        return;
+    }
+    std::vector<bool> leaving(m_rectOfSlot.size(), false);
+    std::vector<std::uint64_t> keys;
+    bool anyLarge = false;
+    for (const std::uint32_t slot : takenSlots) {
+        leaving[slot] = true;
+        if (m_filingOfSlot[slot] == Filing::large) {
+            anyLarge = true;
+        } else if (m_filingOfSlot[slot] == Filing::cells) {
+            const CellRange range = cellsOf(m_rectOfSlot[slot]);
+            for (qint64 row = range.top; row <= range.bottom; ++row)
+                for (qint64 column = range.left; column <= range.right; ++column)
+                    keys.push_back(key(column, row));
+        }
+        m_filingOfSlot[slot] = Filing::none;
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const auto isLeaving = [&leaving](std::uint32_t slot) { return leaving[slot]; };
+    for (const std::uint64_t cellKey : keys) {
+        const auto cell = m_cells.find(cellKey);
+        if (cell == m_cells.end())
+            continue;
+        std::erase_if(cell->second, isLeaving);
+        if (cell->second.empty())
+            m_cells.erase(cell);
+    }
+    if (anyLarge)
+        std::erase_if(m_large, isLeaving);
+}
+
 std::uint32_t SpatialRectIndex::freshSlot()
 {
     std::uint32_t slot;
@@ -175,10 +214,12 @@ void SpatialRectIndex::erase(const std::vector<size_t>& indexes)
             places.push_back(index);
     if (places.empty())
         return;
-    for (const size_t index : places) {
-        unfile(m_slotOf[index]);
-        m_freeSlots.push_back(m_slotOf[index]);
-    }
+    std::vector<std::uint32_t> takenSlots;
+    takenSlots.reserve(places.size());
+    for (const size_t index : places)
+        takenSlots.push_back(m_slotOf[index]);
+    unfile(takenSlots);
+    m_freeSlots.insert(m_freeSlots.end(), takenSlots.begin(), takenSlots.end());
     std::vector<IndexSet::Range> runs; // merged into runs by the set
     runs.reserve(places.size());
     for (const size_t index : places)

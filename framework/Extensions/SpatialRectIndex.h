@@ -75,6 +75,7 @@ private:
     static std::uint64_t key(qint64 column, qint64 row);
     void file(std::uint32_t slot);
     void unfile(std::uint32_t slot);
+    void unfile(const std::vector<std::uint32_t>& takenSlots);
     // A number no rectangle is listed under, holding an empty place filed nowhere.
     std::uint32_t freshSlot();
     // The index of the rectangle listed under the slot.

@@ -191,6 +191,28 @@ TEST(SpatialRectIndex, TakingOutAndOpeningPlacesAnswersAsARebuild)
     EXPECT_EQ(index.intersecting(QRectF(-2001, -2001, 2, 2)), std::vector<qint64>{qint64(rects.size())});
 }
 
+// Many rectangles at one point share their cells: taking many out at once, or a few one by one,
+// leaves exactly the others listed there.
+TEST(SpatialRectIndex, RectanglesAtOnePointTakenOutLeaveTheOthers)
+{
+    std::vector<QRectF> rects(3000, QRectF(100, 100, 300, 200));
+    for (size_t k = 0; k < rects.size(); k += 7)
+        rects[k] = QRectF(5000, 100, 10, 10); // a few elsewhere, in other cells
+    SpatialRectIndex index;
+    index.rebuild(rects);
+    for (const size_t step : {size_t(2), size_t(500), size_t(3)}) {
+        std::vector<size_t> places;
+        for (size_t k = 1; k < rects.size(); k += step)
+            places.push_back(k);
+        for (auto place = places.rbegin(); place != places.rend(); ++place)
+            rects.erase(rects.begin() + qint64(*place));
+        index.erase(places);
+        ASSERT_EQ(index.count(), rects.size());
+        for (const QRectF& area : {QRectF(150, 150, 1, 1), QRectF(5000, 100, 1, 1), QRectF(0, 0, 6000, 400)})
+            EXPECT_EQ(index.intersecting(area), bruteForce(rects, area)) << "every " << step;
+    }
+}
+
 TEST(SpatialRectIndex, APlacePastTheEndOpensAtTheEnd)
 {
     SpatialRectIndex index;
