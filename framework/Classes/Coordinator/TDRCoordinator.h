@@ -71,6 +71,7 @@
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
+#include "Classes/Coordinator/TDRDraggedItem.h"
 #include "Classes/DataManager/DataStore/DataStore.h" // DataStore::HeightInfoElement
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
@@ -1003,6 +1004,7 @@ public:
         bool sourceIsThisTable = false; // the drag came out of this very table
         qint64 row = -1;
         Operation operation = Operation::on;
+        quint64 drag = 0; // which drag over the table, as TDRDropInfo::drag
         friend bool operator==(const NoteStylesTableDrop&, const NoteStylesTableDrop&) = default;
     };
     enum class DragOperation : qint64 { none = 0, copy = 1, link = 2, generic = 4 };
@@ -1072,8 +1074,9 @@ public:
 
     // What a drop at the note (-1: empty board) would do; may clear the canvas's drop highlight.
     DragOperation dropOperation(TDRThoughtGroupView& view, const TDRDropInfo& info, qint64 insideNoteAt);
-    // The style of a dragged style's item; none when missing or unreadable.
-    static std::optional<NoteStyle> droppedStyle(const Pasteboard& pasteboard);
+    // The item of a dragged style as a drop onto a note reads it: counted first, and decoded only
+    // when one drop may add its notes.
+    static DraggedItem droppedStyleItem(const Pasteboard& pasteboard);
     // Whether a drag's source is this coordinator's canvas.
     bool isOwnCanvasSource(const QObject* source) const;
     // Qt's action for an operation: copy, link, move for generic, nothing for none.
@@ -1650,6 +1653,10 @@ private:
     // Pastes and drops refused for a limit so far, so a paste that was refused is not also said
     // to have found nothing.
     quint64 m_inputRefusals = 0;
+    // What validation read of the item of the drag under way, over a note (a style's) and over
+    // the styles table (a note's), kept until that drag drops or another begins.
+    DraggedItemMemo m_styleDraggedOverNotes;
+    DraggedItemMemo m_noteDraggedOverStyles;
     // Not yet computed: nullopt; a kept none: an engaged null.
     std::optional<std::shared_ptr<UndoManager>> m_undoManager;
     std::weak_ptr<UndoManager> m_editRunWatched; // the undo manager whose runs end with a layout
