@@ -112,6 +112,7 @@ class TDRCoordinatorUIDelegate;
 class TDRDataManager;
 class TDRNote;
 struct TDRNotesTransportItem;
+struct UnreadFile;
 class TDRThoughtGroupViewCoordinatorInterface;
 class UndoManager;
 class Pasteboard;
@@ -1027,7 +1028,7 @@ public:
     bool acceptDrop(const NoteStylesTableDrop& table, const QMimeData& info);
 
     // ===== Copy and cut of notes (TDRCoordinatorCopy.cpp); paste of other programs' content
-    // (TDRCoordinatorPasteForeign.cpp) ==================================================================
+    // (TDRCoordinatorPasteForeign.cpp, TDRCoordinatorPasteFiles.cpp) ====================================
 
     // The selection with the items of its sticky shapes, copied to the clipboard; a beep for none.
     void copy(const void* sender = nullptr);
@@ -1044,8 +1045,14 @@ public:
     // Makes notes of what another program put on the pasteboard: files (pictures and text
     // documents), else a TIFF picture, else RTF, else plain text, the first kind offered deciding
     // alone. One step "Paste Note(s)" (main table), stacked under the selected note when
-    // `canStack`; true only when a note was added. Logs nothing, never beeps.
+    // `canStack`; true only when a note was added. Never beeps; files that make no note are
+    // named in one alert, with why (tellUnreadFiles), whether or not others did.
     bool pasteText(const Pasteboard& from, QPointF at, bool center, bool canStack);
+    // The notes of pasted files (TDRCoordinatorPasteFiles.cpp), read within what one paste may take
+    // in (TDRDroppedFileReader.h), the first placed as one pasted note and each next one 50 points
+    // right and down; text notes `width` wide. The files that make none go to `unread`.
+    DataStore::Notes pastedFileNotes(const QStringList& files, QPointF at, bool center, double width,
+                                     std::vector<UnreadFile>& unread);
     // Where a pasted note goes: centred on the spot for a new note (`center`), else with its text
     // beginning at `originalPosition`.
     QPointF positionAdjustedForCentering(const TDRNote& note, QPointF originalPosition, bool center) const;
@@ -1134,13 +1141,17 @@ public:
     bool acceptLinkDrop(const Pasteboard& pasteboard, QPointF position);
 
     // What a paste or a drop brought more of than one may add (Extensions/ImportLimits.h).
-    enum class RefusedInput { pastedNotes, droppedNotes, droppedCards, pastedFiles, droppedFiles };
-    // Whether `count` passes `limit`; then the paste or drop is refused as a whole, before any
-    // note is made, and the UI delegate shows an alert that names the limit (without a delegate
-    // the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
+    enum class RefusedInput { pastedNotes, droppedNotes, droppedCards, pastedFiles, droppedFiles,
+                              droppedText };
+    // Whether `count` passes `limit` (for text, in bytes); then the paste or drop is refused as a
+    // whole, before any note is made, and the UI delegate shows an alert that names the limit
+    // (without a delegate the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
     bool refusesOverLimit(RefusedInput what, qsizetype count, qsizetype limit);
     // The alert of a refused paste or drop through the UI delegate, else a warning in the log.
     void tellRefusal(const QString& title, const QString& message);
+    // One such alert naming the files a drop or a paste of files did not read, and why
+    // (TDRDroppedFileReader.h); it counts as a refusal.
+    void tellUnreadFiles(const char* title, const std::vector<UnreadFile>& files);
     // Whether the clipboard data's transport item (its JSON form, else the legacy archive) holds
     // more notes than one paste may add, counted without decoding them; refused as above.
     bool refusesTooManyPastedNotes(const QByteArray& data);
