@@ -3,7 +3,9 @@
 // (about 90 MB), 1,000,000 Draftwell cards, 100,000 dropped files, and a 2.5 GB picture with a
 // 1 GB text file (sparse files: nothing is written or read); then 20,000 pasted notes and 1,000
 // dropped files, each undone outside the timing. Refusals must take well under a second and leave
-// the board as it was.
+// the board as it was. Then 1,000 dropped binary Word documents, which the drop's reading time
+// bounds, and drags whose items a drop would refuse, or that are large, moved over a note and
+// over the note-styles table.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
 
@@ -14,7 +16,12 @@
 #include "Platform/PasteboardTypes.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -152,7 +159,7 @@ void BM_DropFilesAtTheLimit(benchmark::State& state)
 }
 BENCHMARK(BM_DropFilesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A 2.5 GB picture and a 1 GB text file, with a small text file that makes the drop's one note.
+// A 2.5 GB picture and a 1 GB text file, linked unread, with a small text file that is read.
 void BM_DropFilesPastTheirSizes(benchmark::State& state)
 {
     CoordinatedBoard board(1000);
@@ -172,13 +179,190 @@ void BM_DropFilesPastTheirSizes(benchmark::State& state)
     for (auto _ : state) {
         const bool dropped = drop(board, data);
         state.PauseTiming();
-        if (!dropped || board.noteCount() != before + 1)
-            state.SkipWithError("the drop did not make the one note");
+        if (!dropped || board.noteCount() != before + 3)
+            state.SkipWithError("the drop did not make a note of every file");
         board.undo->undo();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_DropFilesPastTheirSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 binary Word documents (copies of the test fixture), each read through antiword: one
+// drop has one time for all its reading, and the documents past it are linked unread.
+void BM_DropAThousandWordDocuments(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    QTemporaryDir folder;
+    QFile sample(QStringLiteral(TANDREL_FIXTURES_DIR "/import/sample.doc"));
+    if (!sample.open(QIODevice::ReadOnly))
+        state.SkipWithError("no sample document");
+    const QByteArray document = sample.readAll();
+    QList<QUrl> urls;
+    for (qsizetype i = 0; i < maximumDroppedFileCount; ++i) {
+        QFile copy(folder.filePath(QStringLiteral("document %1.doc").arg(i)));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(document) != document.size())
+            state.SkipWithError("no copy");
+        urls << QUrl::fromLocalFile(copy.fileName());
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    const qint64 before = board.noteCount();
+    for (auto _ : state) {
+        const bool dropped = drop(board, data);
+        state.PauseTiming();
+        if (!dropped || board.noteCount() != before + maximumDroppedFileCount)
+            state.SkipWithError("the drop did not make a note of every file");
+        board.undo->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DropAThousandWordDocuments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A drag that enters the board and moves ten times over a note, as Qt sends the events.
+void dragOverANote(CoordinatedBoard& board, const QMimeData& data)
+{
+    const QPointF over = board.manager->dataStore()->noteAt(board.shapes)->position() + QPointF(5, 5);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(board.canvas.get(), &enter);
+    for (int move = 0; move < 10; ++move) {
+        QDragMoveEvent event((over + QPointF(move % 3, 0)).toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                             Qt::NoModifier);
+        QApplication::sendEvent(board.canvas.get(), &event);
+    }
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(board.canvas.get(), &leave);
+}
+
+// What another document's styles table writes for a style drag, its sample note repeated `count`
+// times, each holding `text` (the sample's own text when empty).
+QByteArray styleItem(qsizetype count, const QString& text = QString())
+{
+    CoordinatedBoard table(10);
+    NoteStyle style;
+    style.setName(QStringLiteral("Wide"));
+    style.setAttributes(NoteStyle::Attributes{.fontSize = 20.0});
+    table.manager->dataStore()->setNoteStyles({style});
+    QMimeData written;
+    table.coordinator->writeStyle(0, written);
+    QJsonObject item = QJsonDocument::fromJson(written.data(pasteboardTypeMapping(PasteboardType::TDRNoteStyle()).mimeType)).object();
+    QJsonObject sample = item.value(QStringLiteral("notes")).toArray().first().toObject();
+    if (!text.isEmpty())
+        sample.insert(QStringLiteral("string"), text);
+    QJsonArray notes;
+    for (qsizetype i = 0; i < count; ++i)
+        notes.append(sample);
+    item.insert(QStringLiteral("notes"), notes);
+    return QJsonDocument(item).toJson(QJsonDocument::Compact);
+}
+
+void putStyleItem(QMimeData& data, const QByteArray& item)
+{
+    data.setData(pasteboardTypeMapping(PasteboardType::TDRNoteStyle()).mimeType, item);
+    data.setData(pasteboardTypeMapping(PasteboardType::TDRNotes()).mimeType, item);
+}
+
+// A style drag from another document whose item holds 100,000 notes, over a note of the board.
+void BM_DragAStyleOfTooManyNotesOverANote(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    board.canvas->registerForDraggedTypes(PasteboardType::canvasDropTypes());
+    QMimeData data;
+    putStyleItem(data, styleItem(100'000));
+    for (auto _ : state)
+        dragOverANote(board, data);
+}
+BENCHMARK(BM_DragAStyleOfTooManyNotesOverANote)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same with one note of 40 MB of text: within the limits, read once a drag.
+void BM_DragAStyleOfOneLargeNoteOverANote(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    board.canvas->registerForDraggedTypes(PasteboardType::canvasDropTypes());
+    QMimeData data;
+    putStyleItem(data, styleItem(1, QString(40 << 20, u'x')));
+    for (auto _ : state)
+        dragOverANote(board, data);
+}
+BENCHMARK(BM_DragAStyleOfOneLargeNoteOverANote)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Ten moves of a drag of 100,000 notes over the note-styles table, which takes one note.
+void BM_DragTooManyNotesOverTheStylesTable(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    QMimeData data;
+    data.setData(pasteboardTypeMapping(PasteboardType::TDRNotes()).mimeType, styleItem(100'000));
+    for (auto _ : state) {
+        for (int move = 0; move < 10; ++move) {
+            TDRCoordinator::NoteStylesTableDrop table{.row = 1};
+            if (board.coordinator->dragOperation(table, data) != TDRCoordinator::DragOperation::none)
+                state.SkipWithError("the notes were taken");
+        }
+    }
+}
+BENCHMARK(BM_DragTooManyNotesOverTheStylesTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Words and line breaks, `characters` of them.
+QString wordsOfText(qsizetype characters)
+{
+    QString text;
+    text.reserve(characters);
+    while (text.size() < characters)
+        text += (text.size() % 4000 < 10) ? QStringLiteral("\n") : QStringLiteral("words and ");
+    text.truncate(characters);
+    return text;
+}
+
+// Plain text of the given MiB dropped from another program, words and line breaks: up to the
+// bound of a text document (16 MiB) it becomes a note, past it the drop is refused.
+void BM_DropPlainText(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    QMimeData data;
+    data.setText(wordsOfText(qsizetype(state.range(0)) << 20));
+    for (auto _ : state) {
+        const bool dropped = drop(board, data);
+        state.PauseTiming();
+        if (dropped)
+            board.undo->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DropPlainText)->Arg(4)->Arg(16)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same text as one word without a break.
+void BM_DropOneLongWord(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    QMimeData data;
+    data.setText(QString(qsizetype(state.range(0)) << 20, u'x'));
+    for (auto _ : state) {
+        const bool dropped = drop(board, data);
+        state.PauseTiming();
+        if (dropped)
+            board.undo->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DropOneLongWord)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Notes dragged from another program: one note holding the given MiB of text, as words or as
+// one word.
+void BM_DropANoteOfMuchText(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    QMimeData data;
+    const qsizetype characters = qsizetype(state.range(0)) << 20;
+    data.setData(pasteboardTypeMapping(PasteboardType::TDRNotes()).mimeType,
+                 styleItem(1, state.range(1) ? wordsOfText(characters) : QString(characters, u'x')));
+    for (auto _ : state) {
+        const bool dropped = drop(board, data);
+        state.PauseTiming();
+        if (dropped)
+            board.undo->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DropANoteOfMuchText)->Args({2, 0})->Args({4, 0})->Args({4, 1})->Args({100, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

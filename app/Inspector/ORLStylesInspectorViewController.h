@@ -114,8 +114,9 @@ public:
     // The style of the row (-1 for the default row) on the pasteboard, through the coordinator.
     bool writeRow(qint64 row, QMimeData& pasteboard) const;
     // The coordinator's answer (1 copy, 4 generic, 0 none); a row dropped back onto its own
-    // table is refused.
-    qint64 validateDrop(const QMimeData& data, qint64 row, bool on, bool fromThisTable) const;
+    // table is refused. `drag` tells one drag over the table from the next (0: not known), so
+    // that its data is read once a drag, not on every move.
+    qint64 validateDrop(const QMimeData& data, qint64 row, bool on, bool fromThisTable, quint64 drag = 0) const;
     bool acceptDrop(const QMimeData& data, qint64 row, bool on, bool fromThisTable);
 
     // ---- Lifecycle ---------------------------------------------------------------------------------------

@@ -170,13 +170,14 @@ bool ORLStylesInspectorViewController::writeRow(qint64 row, QMimeData& pasteboar
 }
 
 qint64 ORLStylesInspectorViewController::validateDrop(const QMimeData& data, qint64 row, bool on,
-                                                     bool fromThisTable) const
+                                                     bool fromThisTable, quint64 drag) const
 {
     if (!m_mainWindowController || !m_mainWindowController->coordinator())
         return 0;
     TDRCoordinator::NoteStylesTableDrop table{.sourceIsThisTable = fromThisTable, .row = row,
                                               .operation = on ? TDRCoordinator::NoteStylesTableDrop::Operation::on
-                                                              : TDRCoordinator::NoteStylesTableDrop::Operation::above};
+                                                              : TDRCoordinator::NoteStylesTableDrop::Operation::above,
+                                              .drag = drag};
     return qint64(m_mainWindowController->coordinator()->dragOperation(table, data));
 }
 

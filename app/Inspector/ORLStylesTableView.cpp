@@ -188,8 +188,9 @@ void ORLInternalScrollView::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
+    ++m_drag;
     const auto [row, on] = dropTarget(event->position().toPoint());
-    if (m_controller.validateDrop(*event->mimeData(), row, on, event->source() == this) != 0)
+    if (m_controller.validateDrop(*event->mimeData(), row, on, event->source() == this, m_drag) != 0)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -198,7 +199,7 @@ void ORLInternalScrollView::dragEnterEvent(QDragEnterEvent* event)
 void ORLInternalScrollView::dragMoveEvent(QDragMoveEvent* event)
 {
     const auto [row, on] = dropTarget(event->position().toPoint());
-    if (m_controller.validateDrop(*event->mimeData(), row, on, event->source() == this) != 0)
+    if (m_controller.validateDrop(*event->mimeData(), row, on, event->source() == this, m_drag) != 0)
         event->acceptProposedAction();
     else
         event->ignore();

@@ -78,6 +78,7 @@ private:
     std::pair<qint64, bool> dropTarget(QPoint position) const;
     ORLStylesInspectorViewController& m_controller;
     QStringList m_registeredDraggedTypes;
+    quint64 m_drag = 0; // counts the drags that entered
 };
 
 } // namespace tdr

@@ -17,4 +17,16 @@ inline constexpr qsizetype maximumDroppedCardCount = 20000;
 // The files one drop or paste names.
 inline constexpr qsizetype maximumDroppedFileCount = 1000;
 
+// The time one drop or paste of files may spend reading them (a binary Word document alone may
+// take seconds); the files it has not read by then are linked (a drop) or named in an alert (a
+// paste), unread.
+inline constexpr int maximumFileReadingMilliseconds = 3000;
+// The text one drop makes into notes, all together: dropped text (its bytes), Draftwell's cards or
+// note objects and notes from another board (their characters), or the text documents of a drop
+// or a paste of files (each its size on disk or its characters, whichever is more). Laying out
+// more takes seconds: 4 MiB of words take about 0.6 s, as one long word 1.1 s, and 16 MiB 2.3 s
+// and 6.7 s (bench_OutsideInputBench). A drop of more is refused with an alert; the files past it
+// are linked (a drop) or named (a paste), unread.
+inline constexpr qint64 maximumDroppedTextBytes = qint64(4) << 20;
+
 } // namespace tdr

@@ -63,7 +63,7 @@ std::optional<AttributedString> readRichTextPackage(const QString& path)
     return RTFDReader::read(path);
 }
 
-std::optional<AttributedString> readWordProcessorDocument(const QString& path)
+std::optional<AttributedString> readWordProcessorDocument(const QString& path, QDeadlineTimer deadline)
 {
     QString error;
     const std::optional<QByteArray> data = readWholeFile(path, error);
@@ -71,7 +71,7 @@ std::optional<AttributedString> readWordProcessorDocument(const QString& path)
         logger.error(QStringLiteral("Could not get data for doc/docx/odt file: ") + error);
         return std::nullopt;
     }
-    std::optional<AttributedString> text = WordProcessorDocumentReader::read(*data, error);
+    std::optional<AttributedString> text = WordProcessorDocumentReader::read(*data, error, deadline);
     if (!text)
         logger.error(QStringLiteral("Could not initialise attributed string: ") + error);
     return text;
@@ -116,7 +116,7 @@ std::optional<AttributedString> readPlainText(const QString& path)
 
 } // namespace
 
-std::optional<AttributedString> attributedStringWithFile(const QString& path)
+std::optional<AttributedString> attributedStringWithFile(const QString& path, QDeadlineTimer deadline)
 {
     const QString extension = lowerCasedExtension(path);
     if (extension == QLatin1String("rtf"))
@@ -124,7 +124,7 @@ std::optional<AttributedString> attributedStringWithFile(const QString& path)
     if (extension == QLatin1String("rtfd"))
         return readRichTextPackage(path);
     if (extension == QLatin1String("doc") || extension == QLatin1String("docx") || extension == QLatin1String("odt"))
-        return readWordProcessorDocument(path);
+        return readWordProcessorDocument(path, deadline);
     return readPlainText(path);
 }
 

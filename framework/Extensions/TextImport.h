@@ -9,11 +9,15 @@
 // give nothing; an empty text file gives empty text.
 #include "Platform/AttributedString.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <optional>
 
 namespace tdr {
 
-std::optional<AttributedString> attributedStringWithFile(const QString& path);
+// `deadline` bounds the one reader that runs another program (binary Word, through antiword):
+// it is stopped there, and the file gives nothing. The other readers are bounded by the size.
+std::optional<AttributedString> attributedStringWithFile(const QString& path,
+                                                         QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 } // namespace tdr

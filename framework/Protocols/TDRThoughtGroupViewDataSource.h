@@ -49,6 +49,9 @@ struct TDRDropInfo {
     Qt::DropAction proposedAction = Qt::IgnoreAction;
     Qt::KeyboardModifiers modifiers;
     const QObject* source = nullptr; // the widget dragging, when the drag began in this program
+    // Which drag this is: the same from the drag's entering the canvas to its drop, another for
+    // the next drag; 0 when not known, so that nothing is kept from an earlier call.
+    quint64 drag = 0;
 };
 
 class TDRThoughtGroupViewDataSource {

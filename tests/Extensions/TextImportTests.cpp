@@ -4,6 +4,7 @@
 #include "Extensions/TextImport.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,6 +168,18 @@ TEST_F(TextImport, BinaryWordDocumentsAreReadWhateverTheirNames)
             << name.toStdString() << ": " << text->string().toStdString();
     }
     QDir::setCurrent(previous);
+}
+
+// The caller's deadline reaches the one reader that runs another program.
+TEST_F(TextImport, ABinaryWordDocumentIsNotReadPastTheDeadline)
+{
+    const QString document = write(QStringLiteral("report.doc"), tdrtest::fixtureData(QStringLiteral("import/sample.doc")));
+    std::optional<AttributedString> text;
+    EXPECT_EQ(captureLogLines([&] { text = attributedStringWithFile(document, QDeadlineTimer(0)); }),
+              QStringList{QStringLiteral("Error: Could not initialise attributed string: No time was left to read the Word "
+                                         "97-2004 document")});
+    EXPECT_FALSE(text.has_value());
+    EXPECT_TRUE(attributedStringWithFile(document, QDeadlineTimer(20000)).has_value());
 }
 
 TEST_F(TextImport, WordProcessorDocumentsPastTheBoundAreNotRead)

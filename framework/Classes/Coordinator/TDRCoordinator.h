@@ -71,6 +71,7 @@
 //   qt/TDRCoordinatorBridging*.cpp  the application's forms of these with plain values
 // Main thread only.
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
+#include "Classes/Coordinator/TDRDraggedItem.h"
 #include "Classes/DataManager/DataStore/DataStore.h" // DataStore::HeightInfoElement
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
@@ -111,6 +112,7 @@ class TDRCoordinatorUIDelegate;
 class TDRDataManager;
 class TDRNote;
 struct TDRNotesTransportItem;
+struct UnreadFile;
 class TDRThoughtGroupViewCoordinatorInterface;
 class UndoManager;
 class Pasteboard;
@@ -1003,6 +1005,7 @@ public:
         bool sourceIsThisTable = false; // the drag came out of this very table
         qint64 row = -1;
         Operation operation = Operation::on;
+        quint64 drag = 0; // which drag over the table, as TDRDropInfo::drag
         friend bool operator==(const NoteStylesTableDrop&, const NoteStylesTableDrop&) = default;
     };
     enum class DragOperation : qint64 { none = 0, copy = 1, link = 2, generic = 4 };
@@ -1025,7 +1028,7 @@ public:
     bool acceptDrop(const NoteStylesTableDrop& table, const QMimeData& info);
 
     // ===== Copy and cut of notes (TDRCoordinatorCopy.cpp); paste of other programs' content
-    // (TDRCoordinatorPasteForeign.cpp) ==================================================================
+    // (TDRCoordinatorPasteForeign.cpp, TDRCoordinatorPasteFiles.cpp) ====================================
 
     // The selection with the items of its sticky shapes, copied to the clipboard; a beep for none.
     void copy(const void* sender = nullptr);
@@ -1042,8 +1045,14 @@ public:
     // Makes notes of what another program put on the pasteboard: files (pictures and text
     // documents), else a TIFF picture, else RTF, else plain text, the first kind offered deciding
     // alone. One step "Paste Note(s)" (main table), stacked under the selected note when
-    // `canStack`; true only when a note was added. Logs nothing, never beeps.
+    // `canStack`; true only when a note was added. Never beeps; files that make no note are
+    // named in one alert, with why (tellUnreadFiles), whether or not others did.
     bool pasteText(const Pasteboard& from, QPointF at, bool center, bool canStack);
+    // The notes of pasted files (TDRCoordinatorPasteFiles.cpp), read within what one paste may take
+    // in (TDRDroppedFileReader.h), the first placed as one pasted note and each next one 50 points
+    // right and down; text notes `width` wide. The files that make none go to `unread`.
+    DataStore::Notes pastedFileNotes(const QStringList& files, QPointF at, bool center, double width,
+                                     std::vector<UnreadFile>& unread);
     // Where a pasted note goes: centred on the spot for a new note (`center`), else with its text
     // beginning at `originalPosition`.
     QPointF positionAdjustedForCentering(const TDRNote& note, QPointF originalPosition, bool center) const;
@@ -1072,8 +1081,9 @@ public:
 
     // What a drop at the note (-1: empty board) would do; may clear the canvas's drop highlight.
     DragOperation dropOperation(TDRThoughtGroupView& view, const TDRDropInfo& info, qint64 insideNoteAt);
-    // The style of a dragged style's item; none when missing or unreadable.
-    static std::optional<NoteStyle> droppedStyle(const Pasteboard& pasteboard);
+    // The item of a dragged style as a drop onto a note reads it: counted first, and decoded only
+    // when one drop may add its notes.
+    static DraggedItem droppedStyleItem(const Pasteboard& pasteboard);
     // Whether a drag's source is this coordinator's canvas.
     bool isOwnCanvasSource(const QObject* source) const;
     // Qt's action for an operation: copy, link, move for generic, nothing for none.
@@ -1131,13 +1141,17 @@ public:
     bool acceptLinkDrop(const Pasteboard& pasteboard, QPointF position);
 
     // What a paste or a drop brought more of than one may add (Extensions/ImportLimits.h).
-    enum class RefusedInput { pastedNotes, droppedNotes, droppedCards, pastedFiles, droppedFiles };
-    // Whether `count` passes `limit`; then the paste or drop is refused as a whole, before any
-    // note is made, and the UI delegate shows an alert that names the limit (without a delegate
-    // the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
+    enum class RefusedInput { pastedNotes, droppedNotes, droppedCards, pastedFiles, droppedFiles,
+                              droppedText };
+    // Whether `count` passes `limit` (for text, in bytes); then the paste or drop is refused as a
+    // whole, before any note is made, and the UI delegate shows an alert that names the limit
+    // (without a delegate the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
     bool refusesOverLimit(RefusedInput what, qsizetype count, qsizetype limit);
     // The alert of a refused paste or drop through the UI delegate, else a warning in the log.
     void tellRefusal(const QString& title, const QString& message);
+    // One such alert naming the files a drop or a paste of files did not read, and why
+    // (TDRDroppedFileReader.h); it counts as a refusal.
+    void tellUnreadFiles(const char* title, const std::vector<UnreadFile>& files);
     // Whether the clipboard data's transport item (its JSON form, else the legacy archive) holds
     // more notes than one paste may add, counted without decoding them; refused as above.
     bool refusesTooManyPastedNotes(const QByteArray& data);
@@ -1650,6 +1664,10 @@ private:
     // Pastes and drops refused for a limit so far, so a paste that was refused is not also said
     // to have found nothing.
     quint64 m_inputRefusals = 0;
+    // What validation read of the item of the drag under way, over a note (a style's) and over
+    // the styles table (a note's), kept until that drag drops or another begins.
+    DraggedItemMemo m_styleDraggedOverNotes;
+    DraggedItemMemo m_noteDraggedOverStyles;
     // Not yet computed: nullopt; a kept none: an engaged null.
     std::optional<std::shared_ptr<UndoManager>> m_undoManager;
     std::weak_ptr<UndoManager> m_editRunWatched; // the undo manager whose runs end with a layout

@@ -7,6 +7,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/ImportLimits.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
 #include "Platform/TDRLocalize.h"
@@ -29,9 +30,18 @@ bool TDRCoordinator::acceptDrop(TDRThoughtGroupView& view, const TDRDropInfo& in
         .shift = info.modifiers.testFlag(Qt::ShiftModifier),
     };
 
-    // A style onto a note; unusable data goes on to the notes test.
+    // What validation read is not needed past the drop.
+    m_styleDraggedOverNotes.forget();
+
+    // A style onto a note; unusable data goes on to the notes test. An item of more notes than
+    // one drop may add is refused, counted before anything is decoded.
     if (pasteboard.hasType(PasteboardType::TDRNoteStyle()) && insideNoteIndex != -1) {
-        if (const std::optional<NoteStyle> style = droppedStyle(pasteboard)) {
+        const DraggedItem item = droppedStyleItem(pasteboard);
+        if (item.reading == DraggedItem::Reading::tooManyNotes) {
+            refusesOverLimit(RefusedInput::droppedNotes, item.noteCount, maximumPastedNoteCount);
+            return false;
+        }
+        if (const std::optional<NoteStyle>& style = item.style) {
             // Validation refused a style that does not fit; a drop that gets here anyway changes nothing.
             if (!canApply(*style, IndexSet(insideNoteIndex)))
                 return false;

@@ -1,7 +1,8 @@
 // Draftwell's freeform cards dropped on the board: a card with a picture becomes a picture note,
 // any other card with text a text note, laid out as the cards lay on Draftwell's card board (in
 // units of the default note width) around the dragged card, which lands at the point less 10.
-// One step "Import Note(s)", selected.
+// One step "Import Note(s)", selected. More cards, or more text, than one drop may bring is
+// refused whole, with an alert.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRCoordinatorDropLayout.h"
@@ -36,6 +37,12 @@ bool TDRCoordinator::acceptDraftwellCardsDrop(TDRThoughtGroupView& view, const P
         return false;
     const std::optional<DraftwellCards> payload = DraftwellCards::read(pasteboard);
     if (!payload)
+        return false;
+    // Their text together is bounded as a dropped text is, before any note is made of it.
+    qsizetype text = 0;
+    for (const DraftwellCards::Card& card : payload->cards)
+        text += card.text.size();
+    if (refusesOverLimit(RefusedInput::droppedText, text, maximumDroppedTextBytes))
         return false;
     const double width = view.defaultNoteWidth();
     const QPointF dragged = scaled(payload->cards[size_t(payload->draggedIndex)].position, width);

@@ -1,6 +1,6 @@
 // Draftwell's note objects dropped on the board: picture objects become picture notes in a
 // cascade, all others text notes in a column, as dropped files do. One step "Import File(s)",
-// selected.
+// selected. More objects, or more text, than one drop may bring is refused whole, with an alert.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRCoordinatorDropLayout.h"
@@ -23,6 +23,12 @@ bool TDRCoordinator::acceptDraftwellNotesDrop(TDRThoughtGroupView& view, const P
     if (!payload)
         return false;
     using Kind = DraftwellNoteObjects::Object::Kind;
+    // Their text together is bounded as a dropped text is, before any note is made of it.
+    qsizetype text = 0;
+    for (const DraftwellNoteObjects::Object& object : payload->objects)
+        text += object.kind == Kind::text ? object.text.size() : 0;
+    if (refusesOverLimit(RefusedInput::droppedText, text, maximumDroppedTextBytes))
+        return false;
     const PictureBudget::Scope budget;
     DroppedNotesLayout layout(*this, view, position);
     Notes made;

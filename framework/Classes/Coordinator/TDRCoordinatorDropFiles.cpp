@@ -1,22 +1,22 @@
 // Files dropped from the desktop. One text document goes to the application's import-and-split
 // sheet; any other set becomes one note a file, added as one step "Import File(s)" and selected:
 // pictures (SVG excepted) as picture notes in a cascade, text documents as text notes of their
-// contents and every other file as a note linking to it, those two in a column.
+// contents and every other file as a note linking to it, those two in a column. A picture or a
+// document that is not read (damaged, empty, or past what one drop may take in) links to itself
+// too, so no file is left out; an alert names those a limit kept from being read.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRCoordinatorDropLayout.h"
+#include "Classes/Coordinator/TDRDroppedFileReader.h"
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/ApplicationSupport.h"
 #include "Extensions/FileNameUtilities.h"
-#include "Extensions/FileReading.h"
 #include "Extensions/ImageUtilities.h"
 #include "Extensions/ImportLimits.h"
-#include "Extensions/TextImport.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
-#include "Platform/PictureBudget.h"
 #include "Platform/TextAttributes.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
 
@@ -79,33 +79,35 @@ bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard
 
     const QList<QMimeType> pictures = pictureTypes();
     const QMimeDatabase database;
-    const PictureBudget::Scope budget;
+    TDRDroppedFileReader reader;
     DroppedNotesLayout layout(*this, view, position);
     Notes made;
+    std::vector<UnreadFile> linkedByLimit;
     for (const QString& path : *paths) {
-        const QString extension = pathExtension(path).toLower();
+        UnreadFile unread{.path = path};
         if (pictures.contains(database.mimeTypeForFile(path))) {
-            const std::optional<Image> image = readPictureFile(resolvedPath(path));
-            if (!image)
+            if (const std::optional<Image> image = reader.picture(resolvedPath(path), unread)) {
+                // Named after what was dropped, so an alias names the note after itself.
+                const std::shared_ptr<TDRNote> note = imageNote(*image, QFileInfo(path).fileName());
+                if (note && note->image()) {
+                    layout.placePicture(*note, image->size());
+                    made.push_back(note);
+                    continue;
+                }
+            }
+        } else if (textTypes.contains(pathExtension(path).toLower())) {
+            if (const std::optional<AttributedString> contents = reader.text(resolvedPath(path), unread)) {
+                const std::shared_ptr<TDRNote> note = layout.newTextNote(*contents);
+                if (!note)
+                    return false;
+                made.push_back(note);
                 continue;
-            // Named after what was dropped, so an alias names the note after itself.
-            const std::shared_ptr<TDRNote> note = imageNote(*image, QFileInfo(path).fileName());
-            if (!note || !note->image())
-                continue;
-            layout.placePicture(*note, image->size());
-            made.push_back(note);
-            continue;
+            }
         }
-        AttributedString text;
-        if (textTypes.contains(extension)) {
-            const std::optional<AttributedString> contents = attributedStringWithFile(resolvedPath(path));
-            if (!contents || contents->string().isEmpty())
-                continue;
-            text = *contents;
-        } else {
-            text = AttributedString(path, TextAttributes{.link = TextLink(QUrl::fromLocalFile(path))});
-        }
-        const std::shared_ptr<TDRNote> note = layout.newTextNote(text);
+        if (unread.byLimit)
+            linkedByLimit.push_back(unread);
+        const std::shared_ptr<TDRNote> note =
+            layout.newTextNote(AttributedString(path, TextAttributes{.link = TextLink(QUrl::fromLocalFile(path))}));
         if (!note)
             return false;
         made.push_back(note);
@@ -114,6 +116,8 @@ bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard
         return false;
     keepDroppedNotesOnBoard(made);
     addDroppedNotes(made, "Import File", "Import Files");
+    if (!linkedByLimit.empty())
+        tellUnreadFiles("Some files were linked, not read.", linkedByLimit);
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Notes dropped from another board (or another process), and a style dragged out of the styles
 // table: the notes arrive with fresh ids and their inner links and labels, placed around the
 // pointer, as one undo step; a style makes one centred note, linked to the selection as the keys
-// say and opened for typing.
+// say and opened for typing. More notes, or more text, than one drop may bring is refused whole,
+// with an alert.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRArrivingNotes.h"
@@ -67,6 +68,12 @@ bool TDRCoordinator::acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboar
         return false;
     }
     if (std::any_of(item.notes.begin(), item.notes.end(), [](const auto& note) { return !note; }))
+        return false;
+    // Their text together is bounded as any dropped text is, before anything is laid out.
+    qsizetype text = 0;
+    for (const std::shared_ptr<TDRNote>& note : item.notes)
+        text += note->string().value_or(QString()).size();
+    if (refusesOverLimit(RefusedInput::droppedText, text, maximumDroppedTextBytes))
         return false;
     const IndexSet selection = canvas->selectedNoteIndexes();
 

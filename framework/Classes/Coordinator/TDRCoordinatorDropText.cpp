@@ -1,9 +1,11 @@
 // Rich text with attachments, rich text or plain text dropped on the board becomes exactly one
 // note at the drop point, selected alone, as the step "Import Note". A text is never split, and
-// the keys held play no part.
+// the keys held play no part. A text larger than one drop may bring is refused, with an alert
+// that names the bound.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Models/TDRNote.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/RTF/RTFDReader.h"
 #include "Extensions/RTF/RTFReader.h"
 #include "Platform/FileWrapper.h"
@@ -51,6 +53,10 @@ bool TDRCoordinator::acceptRichTextWithAttachmentsDrop(const Pasteboard& pastebo
     const std::optional<FileWrapper> package = FileWrapper::fromSerializedRepresentation(*data);
     if (!package)
         return false;
+    // Its text is bounded as any dropped text is; its pictures by the picture budget.
+    if (const FileWrapper* text = package->fileWrapper(QStringLiteral("TXT.rtf")); text && text->isRegularFile()
+        && refusesOverLimit(RefusedInput::droppedText, text->regularFileContents().size(), maximumDroppedTextBytes))
+        return false;
     const std::optional<RTFDReader::Contents> contents = RTFDReader::read(*package);
     if (!contents)
         return false;
@@ -73,14 +79,18 @@ bool TDRCoordinator::acceptRichTextWithAttachmentsDrop(const Pasteboard& pastebo
 
 bool TDRCoordinator::acceptTextDrop(const Pasteboard& pasteboard, QPointF position)
 {
+    // RTF alone: when it cannot be read the plain text is not tried. Either is measured before it
+    // is read: a note of more text than one drop may bring would take seconds to lay out.
+    const bool rich = pasteboard.hasType(StandardPasteboardType::rtf);
+    const std::optional<QByteArray> data =
+        pasteboard.data(rich ? StandardPasteboardType::rtf : StandardPasteboardType::string);
+    if (data && refusesOverLimit(RefusedInput::droppedText, data->size(), maximumDroppedTextBytes))
+        return false;
     std::optional<AttributedString> text;
-    if (pasteboard.hasType(StandardPasteboardType::rtf)) {
-        // RTF alone: when it cannot be read the plain text is not tried.
-        if (const std::optional<QByteArray> data = pasteboard.data(StandardPasteboardType::rtf))
-            text = RTFReader::read(*data);
-    } else if (const std::optional<QString> string = pasteboard.string(StandardPasteboardType::string)) {
-        text = AttributedString(*string);
-    }
+    if (data && rich)
+        text = RTFReader::read(*data);
+    else if (data)
+        text = AttributedString(QString::fromUtf8(*data));
     if (!text)
         return false;
     const std::shared_ptr<TDRNote> note = droppedTextNote(*text, position);

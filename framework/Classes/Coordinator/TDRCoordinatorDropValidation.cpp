@@ -1,14 +1,12 @@
 // What a drop at the pointer would do, asked on every move of a drag over the board. It changes
-// nothing but the canvas's drop highlight.
+// nothing but the canvas's drop highlight, and reads a dragged item once a drag.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
-#include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "Platform/CodingError.h"
-#include "Platform/KeyedArchive.h"
+#include "Extensions/ImportLimits.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
@@ -23,17 +21,12 @@ using Operation = TDRCoordinator::DragOperation;
 
 } // namespace
 
-std::optional<NoteStyle> TDRCoordinator::droppedStyle(const Pasteboard& pasteboard)
+DraggedItem TDRCoordinator::droppedStyleItem(const Pasteboard& pasteboard)
 {
     const std::optional<QByteArray> data = pasteboard.data(PasteboardType::TDRNoteStyle());
     if (!data)
-        return std::nullopt;
-    try {
-        return TDRNotesTransportItem::fromJSONData(*data).style;
-    } catch (const CodingError&) {
-    } catch (const ArchiveError&) {
-    }
-    return std::nullopt;
+        return DraggedItem();
+    return DraggedItem::read(*data, maximumPastedNoteCount);
 }
 
 bool TDRCoordinator::isOwnCanvasSource(const QObject* source) const
@@ -71,9 +64,15 @@ TDRCoordinator::DragOperation TDRCoordinator::dropOperation(TDRThoughtGroupView&
     const std::shared_ptr<DataStore> store = dataStore();
 
     // 1. A style over a note: whether it fits the note; unusable data is judged as what else it is.
+    // An item of more notes than a drop takes is refused unread, as the drop refuses it. Read once
+    // a drag, not on every move.
     if (pasteboard.hasType(PasteboardType::TDRNoteStyle()) && insideNoteAt != -1) {
-        if (const std::optional<NoteStyle> style = droppedStyle(pasteboard))
-            return canApply(*style, IndexSet(insideNoteAt)) ? Operation::copy : Operation::none;
+        const DraggedItem& item = m_styleDraggedOverNotes.item(info.drag, *info.mimeData,
+                                                               PasteboardType::TDRNoteStyle(), maximumPastedNoteCount);
+        if (item.reading == DraggedItem::Reading::tooManyNotes)
+            return Operation::none;
+        if (item.style)
+            return canApply(*item.style, IndexSet(insideNoteAt)) ? Operation::copy : Operation::none;
     }
 
     // 2. Notes.

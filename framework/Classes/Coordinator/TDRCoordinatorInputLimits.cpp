@@ -1,7 +1,9 @@
 // A paste or a drop that brings more than one may add is refused as a whole, before any note is
-// made, with an alert that names the limit.
+// made, with an alert that names the limit; files a paste or a drop of files did not read are
+// named in one alert, with why.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
+#include "Classes/Coordinator/TDRDroppedFileReader.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Extensions/ImportLimits.h"
 #include "Extensions/SimpleLogger.h"
@@ -33,6 +35,8 @@ RefusalTexts refusalTexts(TDRCoordinator::RefusedInput what)
         return {"The files could not be pasted.", "The clipboard holds %1 files, and one paste can add at most %2."};
     case Input::droppedFiles:
         return {"The files could not be dropped.", "The drag holds %1 files, and one drop can add at most %2."};
+    case Input::droppedText:
+        return {"The text could not be dropped.", "The drag holds %1 of text, and one drop can add at most %2."};
     }
     return {"", ""};
 }
@@ -46,8 +50,11 @@ bool TDRCoordinator::refusesOverLimit(RefusedInput what, qsizetype count, qsizet
     const RefusalTexts texts = refusalTexts(what);
     const QString title = TDRLocalize::string(QString::fromLatin1(texts.title));
     const QLocale locale;
-    const QString message = TDRLocalize::string(QString::fromLatin1(texts.message))
-                                .arg(locale.toString(qint64(count)), locale.toString(qint64(limit)));
+    const auto shown = [&](qsizetype number) {
+        return what == RefusedInput::droppedText ? locale.formattedDataSize(number, 0, QLocale::DataSizeIecFormat)
+                                                 : locale.toString(qint64(number));
+    };
+    const QString message = TDRLocalize::string(QString::fromLatin1(texts.message)).arg(shown(count), shown(limit));
     ++m_inputRefusals;
     tellRefusal(title, message);
     return true;
@@ -59,6 +66,12 @@ void TDRCoordinator::tellRefusal(const QString& title, const QString& message)
         delegate->alertRefusal(*this, title, message);
     else
         logger.warning(title + QLatin1Char(' ') + message);
+}
+
+void TDRCoordinator::tellUnreadFiles(const char* title, const std::vector<UnreadFile>& files)
+{
+    ++m_inputRefusals;
+    tellRefusal(TDRLocalize::string(QString::fromLatin1(title)), unreadFilesMessage(files));
 }
 
 bool TDRCoordinator::refusesTooManyPastedNotes(const QByteArray& data)

@@ -1,24 +1,18 @@
-// Paste of what other programs put on the clipboard: files (pictures and text documents), a
-// picture, rich or plain text become new notes, added as one step.
+// Paste of what other programs put on the clipboard: files (pictures and text documents,
+// TDRCoordinatorPasteFiles.cpp), a picture, rich or plain text become new notes, added as one
+// step.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
+#include "Classes/Coordinator/TDRDroppedFileReader.h"
 #include "Classes/Coordinator/TDRForeignPasteContent.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "Extensions/ApplicationSupport.h"
-#include "Extensions/FileReading.h"
 #include "Extensions/ImportLimits.h"
-#include "Extensions/TextImport.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
-#include "Platform/PictureBudget.h"
 #include "Platform/TDRLocalize.h"
 #include "Platform/UndoManager.h"
-
-#include <QFileInfo>
-#include <QImageReader>
-#include <QMimeDatabase>
 
 #include <algorithm>
 
@@ -27,16 +21,6 @@ namespace tdr {
 namespace {
 
 const QString pastedPictureName = QStringLiteral("pasted-graphic.tiff");
-constexpr double fileNoteStep = 50;
-
-// A symbolic link stands in for an alias: its target when that exists, else the link itself.
-QString resolvedPath(const QString& path)
-{
-    if (!isAlias(path))
-        return path;
-    const QFileInfo target(QFileInfo(path).symLinkTarget());
-    return target.exists() ? target.absoluteFilePath() : path;
-}
 
 } // namespace
 
@@ -85,44 +69,15 @@ bool TDRCoordinator::pasteText(const Pasteboard& from, QPointF at, bool center, 
         return note;
     };
 
+    std::vector<UnreadFile> unreadFiles;
     const ForeignPasteContent content = foreignPasteContent(from);
     switch (content.kind) {
-    case ForeignPasteContent::Kind::files: {
+    case ForeignPasteContent::Kind::files:
         if (content.files.isEmpty()
             || refusesOverLimit(RefusedInput::pastedFiles, content.files.size(), maximumDroppedFileCount))
             return false;
-        const QStringList& textExtensions = acceptableTextDragTypes();
-        const QList<QByteArray> pictureTypes = QImageReader::supportedMimeTypes();
-        const QMimeDatabase types;
-        const PictureBudget::Scope pictures;
-        std::optional<QPointF> running;
-        for (const QString& listed : content.files) {
-            const QString path = resolvedPath(listed);
-            // Only regular files and rich text packages (folders), read as a drop reads them: a
-            // device or a pipe could block or never end.
-            const QFileInfo info(path);
-            const bool textPackage = info.isDir() && textExtensions.contains(info.suffix())
-                                     && info.suffix().compare(QLatin1String("rtfd"), Qt::CaseInsensitive) == 0;
-            if (!info.isFile() && !textPackage)
-                continue;
-            const QMimeType type = types.mimeTypeForFile(path);
-            std::shared_ptr<TDRNote> note;
-            if (pictureTypes.contains(type.name().toLatin1())) {
-                if (const std::optional<Image> image = readPictureFile(path))
-                    note = imageNote(*image, pastedPictureName);
-            } else if (textExtensions.contains(QFileInfo(path).suffix()) || type.inherits(QStringLiteral("text/plain"))) {
-                if (const std::optional<AttributedString> text = attributedStringWithFile(path);
-                    text && !text->string().isEmpty())
-                    note = textNoteWith(*text, running.value_or(at));
-            }
-            if (!note)
-                continue;
-            running = running ? *running + QPointF(fileNoteStep, fileNoteStep)
-                              : positionAdjustedForCentering(*note, at, center);
-            place(note, *running);
-        }
+        added = pastedFileNotes(content.files, at, center, width, unreadFiles);
         break;
-    }
     case ForeignPasteContent::Kind::picture:
         if (content.picture) {
             if (const std::shared_ptr<TDRNote> note = imageNote(*content.picture, pastedPictureName))
@@ -139,8 +94,11 @@ bool TDRCoordinator::pasteText(const Pasteboard& from, QPointF at, bool center, 
     case ForeignPasteContent::Kind::none:
         break;
     }
-    if (added.empty())
+    if (added.empty()) {
+        if (!unreadFiles.empty())
+            tellUnreadFiles("The files could not be pasted.", unreadFiles);
         return false;
+    }
 
     const std::shared_ptr<UndoManager> undo = undoManager();
     if (undo)
@@ -159,6 +117,8 @@ bool TDRCoordinator::pasteText(const Pasteboard& from, QPointF at, bool center, 
         if (const std::optional<qint64> first = store->index(*added.front()))
             view->scrollNoteAtIndexToVisible(*first);
     }
+    if (!unreadFiles.empty())
+        tellUnreadFiles("Some files could not be pasted.", unreadFiles);
     return true;
 }
 

@@ -6,11 +6,14 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
 #include "Extensions/CollectionUtilities.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/TypeIdentifiers.h"
 #include "Platform/CodingError.h"
 #include "Platform/KeyedArchive.h"
+#include "Platform/Pasteboard.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
@@ -27,17 +30,6 @@ using Operation = TDRCoordinator::DragOperation;
 
 QString styleFormat() { return mimeTypeNameForIdentifier(PasteboardTypeIdentifier::TDRNoteStyle); }
 QString notesFormat() { return mimeTypeNameForIdentifier(PasteboardTypeIdentifier::TDRNotes); }
-
-// The bytes under the format; none when it is missing or holds no data.
-std::optional<QByteArray> dataFor(const QMimeData& info, const QString& format)
-{
-    if (!info.hasFormat(format))
-        return std::nullopt;
-    QByteArray data = info.data(format);
-    if (data.isEmpty())
-        return std::nullopt;
-    return data;
-}
 
 // The item in the bytes; none, with `prefix` and the reason logged, when they do not decode.
 std::optional<TDRNotesTransportItem> decodedItem(const QByteArray& data, const QString& prefix)
@@ -115,35 +107,42 @@ TDRCoordinator::DragOperation TDRCoordinator::dragOperation(NoteStylesTableDrop&
     const Drop::Operation proposed = table.operation;
     if (proposed != Drop::Operation::on || table.row == 0)
         retargetToWholeTable(table);
-    const std::optional<QByteArray> data = dataFor(info, notesFormat());
-    if (!data) {
-        logger.error(QStringLiteral("dragOperation(for:validateDrop:proposedRow:proposedDropOperation:) Could not "
-                                    "read notes data from the pasteboard"));
-        return Operation::none;
+    // One note defines a style; a drag of several (a shape with what stands on it) does not, and
+    // is refused by its count, undecoded. Read once a drag, not on every move.
+    const DraggedItem& item = m_noteDraggedOverStyles.item(table.drag, info, PasteboardType::TDRNotes(), 1);
+    if (!m_noteDraggedOverStyles.answeredFromMemory()) {
+        if (item.reading == DraggedItem::Reading::absent)
+            logger.error(QStringLiteral("dragOperation(for:validateDrop:proposedRow:proposedDropOperation:) Could not "
+                                        "read notes data from the pasteboard"));
+        else if (item.reading == DraggedItem::Reading::unreadable)
+            logger.error(QStringLiteral("Could not decode notes from pasteboard data: ") + item.error);
     }
-    const std::optional<TDRNotesTransportItem> item =
-        decodedItem(*data, QStringLiteral("Could not decode notes from pasteboard data: "));
-    if (!item || item->isDraggingFromStyles || !item->draggedNoteIndex)
-        return Operation::none;
-    // Only one note defines a style; a drag of several (a shape with what stands on it) does not.
-    if (item->notes.size() != 1)
+    if (item.reading != DraggedItem::Reading::decoded || item.isDraggingFromStyles || !item.hasDraggedNoteIndex
+        || item.noteCount != 1)
         return Operation::none;
     return proposed == Drop::Operation::on ? Operation::generic : Operation::copy;
 }
 
 bool TDRCoordinator::acceptDrop(const NoteStylesTableDrop& table, const QMimeData& info)
 {
+    m_noteDraggedOverStyles.forget();
+    const Pasteboard pasteboard = Pasteboard::reading(info);
     if (info.hasFormat(styleFormat())) {
-        const std::optional<QByteArray> data = dataFor(info, styleFormat());
+        const std::optional<QByteArray> data = pasteboard.data(PasteboardType::TDRNoteStyle());
         if (!data) {
             logger.error(QStringLiteral("Could not read style data from the pasteboard"));
             return false;
         }
-        const std::optional<TDRNotesTransportItem> item =
-            decodedItem(*data, QStringLiteral("Error decoding item from pasteboard: "));
-        if (!item)
+        // Counted before it is decoded: an item of more notes than a drop adds is refused.
+        const DraggedItem item = DraggedItem::read(*data, maximumPastedNoteCount);
+        if (item.reading != DraggedItem::Reading::decoded) {
+            logger.error(QStringLiteral("Error decoding item from pasteboard: ")
+                         + (item.reading == DraggedItem::Reading::tooManyNotes
+                                ? QStringLiteral("It holds %1 notes").arg(item.noteCount)
+                                : item.error));
             return false;
-        if (std::optional<NoteStyle> style = item->style) {
+        }
+        if (std::optional<NoteStyle> style = item.style) {
             // Dropped twice, or back into the document it came from, it is a style of its own.
             const std::shared_ptr<DataStore> store = dataStore();
             if (store && holdsStyleID(store->noteStyles(), *style))
@@ -155,12 +154,15 @@ bool TDRCoordinator::acceptDrop(const NoteStylesTableDrop& table, const QMimeDat
     }
     if (!info.hasFormat(notesFormat()))
         return false;
-    const std::optional<QByteArray> data = dataFor(info, notesFormat());
+    const std::optional<QByteArray> data = pasteboard.data(PasteboardType::TDRNotes());
     if (!data) {
         logger.error(QStringLiteral(
             "tableView(_:acceptDrop:row:dropOperation:) Could not read notes data from the pasteboard"));
         return false;
     }
+    // One note defines a style, as validation said; several are refused undecoded.
+    if (const std::optional<qsizetype> count = TDRNotesTransportItem::noteCountOfJSONData(*data); count && *count > 1)
+        return false;
     const std::optional<TDRNotesTransportItem> item =
         decodedItem(*data, QStringLiteral("Error decoding item from pasteboard: "));
     if (!item || item->notes.empty() || !item->draggedNoteIndex)

@@ -2,7 +2,7 @@
 
 #include "Extensions/Import/SandboxedCommand.h"
 
-#include <QStandardPaths>
+#include <algorithm>
 
 namespace tdr {
 
@@ -67,14 +67,32 @@ bool BinaryWordReader::looksLikeBinaryWord(const QByteArray& data)
     return data.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 }
 
-std::optional<AttributedString> BinaryWordReader::read(const QByteArray& data, QString& error)
+QString BinaryWordReader::antiwordPath()
 {
-    const QString antiword = QStandardPaths::findExecutable(QStringLiteral("antiword"));
+    return SandboxedCommand::systemProgram(QStringLiteral("antiword"));
+}
+
+std::optional<AttributedString> BinaryWordReader::read(const QByteArray& data, QString& error, QDeadlineTimer deadline)
+{
+    return readWith(antiwordPath(), data, error, deadline);
+}
+
+std::optional<AttributedString> BinaryWordReader::readWith(const QString& antiword, const QByteArray& data,
+                                                           QString& error, QDeadlineTimer deadline)
+{
     if (antiword.isEmpty()) {
         error = QStringLiteral("Word 97-2004 documents cannot be read without antiword; save the document as .docx, .odt or .rtf");
         return std::nullopt;
     }
-    const SandboxedCommand command = antiwordCommand(antiword);
+    SandboxedCommand command = antiwordCommand(antiword);
+    if (!deadline.isForever()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) {
+            error = QStringLiteral("No time was left to read the Word 97-2004 document");
+            return std::nullopt;
+        }
+        command.limits.timeoutMilliseconds = int(std::min<qint64>(command.limits.timeoutMilliseconds, left));
+    }
     const SandboxedCommand::Result result = command.run(data);
     if (!result.succeeded()) {
         error = failure(command, result);

@@ -6,6 +6,7 @@
 #include "Platform/AttributedString.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <optional>
 
@@ -17,9 +18,17 @@ public:
 
     // The compound-file signature these documents start with.
     static bool looksLikeBinaryWord(const QByteArray& data);
-    // The document's text; none, with the reason in `error`, when antiword is missing, fails, or
-    // passes a bound.
-    static std::optional<AttributedString> read(const QByteArray& data, QString& error);
+    // antiword from the system's own folders, never from PATH (SandboxedCommand::systemProgram);
+    // empty when it is not installed.
+    static QString antiwordPath();
+    // The document's text; none, with the reason in `error`, when antiword is missing, fails,
+    // passes a bound, or has not finished by `deadline` (its own deadline, 5 s, holds too).
+    static std::optional<AttributedString> read(const QByteArray& data, QString& error,
+                                                QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // The same through the given program (an absolute path; tests give stand-ins for antiword).
+    static std::optional<AttributedString> readWith(
+        const QString& antiword, const QByteArray& data, QString& error,
+        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 };
 
 } // namespace tdr

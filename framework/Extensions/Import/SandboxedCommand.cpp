@@ -7,9 +7,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tdr {
@@ -22,8 +28,44 @@ void setLimit(int resource, qint64 value)
     ::setrlimit(resource, &limit);
 }
 
+// The kernel's name for the system-call table this build calls through; 0 where no filter is
+// built for it.
+constexpr quint32 nativeArchitecture =
+#if defined(__x86_64__)
+    AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    AUDIT_ARCH_AARCH64;
+#else
+    0;
+#endif
+
+// A filter under which no process can leave its process group: setsid and setpgid fail, and so
+// does every call through another table (32-bit or x32 calls), whose numbers it does not know.
+// What the program starts then stays in its group, which ends with it. Made before the fork,
+// since the child may only make async-signal-safe calls.
+const sock_fprog* groupKeepingFilter()
+{
+    if constexpr (nativeArchitecture == 0)
+        return nullptr;
+    constexpr quint32 refuse = SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA);
+    constexpr quint32 otherTables = 0x40000000; // x32's bit; far above every native number
+    static sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nativeArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, refuse),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, otherTables, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_setsid, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_setpgid, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, refuse),
+    };
+    static const sock_fprog filter{sizeof program / sizeof program[0], program};
+    return &filter;
+}
+
 // Runs in the child between fork and exec: only async-signal-safe calls.
-void boundChild(const SandboxedCommand::Limits& limits)
+void boundChild(const SandboxedCommand::Limits& limits, const sock_fprog* groupKeeping)
 {
     setLimit(RLIMIT_AS, limits.maximumMemorySize);
     // Files it writes (its standard error) stay small; a crash leaves no core file behind.
@@ -34,12 +76,23 @@ void boundChild(const SandboxedCommand::Limits& limits)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // Its own process group, so that what it starts dies with it.
     ::setpgid(0, 0);
+    // And no way out of that group. Where the kernel has no such filters, the group still ends
+    // with the program; only what leaves it on purpose would not.
+    if (groupKeeping && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, groupKeeping);
+}
+
+// Everything left in the program's process group: what it started and left running when it
+// ended, or all of it at a deadline or past a cap.
+void endGroup(qint64 group)
+{
+    if (group > 0)
+        ::kill(-pid_t(group), SIGKILL);
 }
 
 void killGroup(QProcess& process)
 {
-    if (const qint64 pid = process.processId(); pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
+    endGroup(process.processId());
     process.kill();
     process.waitForFinished(1000);
 }
@@ -123,16 +176,21 @@ SandboxedCommand::Result SandboxedCommand::run(const QByteArray& input) const
     const QString errorPath = folder.filePath(QStringLiteral("errors"));
     process.setStandardErrorFile(errorPath);
     const Limits bounds = limits;
-    process.setChildProcessModifier([bounds] { boundChild(bounds); });
+    // bubblewrap makes a new session itself; in its sandbox a process namespace, which ends
+    // with it, holds what the program starts.
+    const sock_fprog* keepsGroup = sandboxed ? nullptr : groupKeepingFilter();
+    process.setChildProcessModifier([bounds, keepsGroup] { boundChild(bounds, keepsGroup); });
 
     const QDeadlineTimer deadline(limits.timeoutMilliseconds);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(remainingMilliseconds(deadline)))
         return notStarted(process.errorString());
+    const qint64 group = process.processId();
 
     Result result;
     QByteArray output;
     result.outcome = collectOutput(process, deadline, limits.maximumOutputSize, output);
+    endGroup(group);
     if (result.outcome == Outcome::finished) {
         if (process.exitStatus() == QProcess::CrashExit || (sandboxed && process.exitCode() > 128)) {
             // bubblewrap ends with 128 and the signal's number when the program was killed.

@@ -1,11 +1,13 @@
 #pragma once
 // Running a helper program over a document from outside, which it may mishandle: the program runs
 // as a child process, never through a shell, on a private copy of the bytes, with a clean
-// environment, a deadline, a cap on its output and on its memory, and no core file. Where
-// bubblewrap can make a sandbox, the program also runs in it: no network, nothing of the machine
-// but /usr, the document read-only under a fixed name, nothing writable. Where bubblewrap is
-// missing, or the kernel refuses it namespaces, the program runs with the bounds alone, so the
-// import still works on such machines.
+// environment, a deadline, a cap on its output and on its memory, and no core file. Nothing it
+// starts outlives it: it runs in a process group of its own that no process can leave, and the
+// whole group is killed when the program ends, however it ends. Where bubblewrap can make a
+// sandbox, the program also runs in it: no network, nothing of the machine but /usr, the
+// document read-only under a fixed name, nothing writable, and a process namespace of its own
+// that ends with bubblewrap. Where bubblewrap is missing, or the kernel refuses it namespaces,
+// the program runs with the bounds alone, so the import still works on such machines.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -51,6 +53,9 @@ public:
     static bool canSandbox();
     // The sandboxing program: bubblewrap from the system's folders, or empty.
     static QString bubblewrapPath();
+    // The program of that name in the system's own folders (/usr/bin, /bin), never from PATH, so
+    // that nothing the user's environment puts first can pose as it; empty when it is not there.
+    static QString systemProgram(const QString& name);
 
 private:
     // The input as the program is given it: relative to its working folder, the input's folder,

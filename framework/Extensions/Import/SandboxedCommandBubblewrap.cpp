@@ -30,7 +30,9 @@ QStringList systemFoldersReadOnly()
 }
 
 // Everything shared with the machine taken away: network, processes, users, the session
-// (no keystrokes pushed into the terminal), capabilities, the environment.
+// (no keystrokes pushed into the terminal), capabilities, the environment. In its own process
+// namespace, whatever the program starts ends when bubblewrap does, and bubblewrap ends with
+// this process.
 QStringList isolationArguments()
 {
     return {QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent"), QStringLiteral("--new-session"),
@@ -40,7 +42,7 @@ QStringList isolationArguments()
 bool probeSandbox()
 {
     const QString bwrap = SandboxedCommand::bubblewrapPath();
-    const QString truth = QStandardPaths::findExecutable(QStringLiteral("true"), systemProgramFolders());
+    const QString truth = SandboxedCommand::systemProgram(QStringLiteral("true"));
     if (bwrap.isEmpty() || truth.isEmpty())
         return false;
     QProcess probe;
@@ -59,9 +61,14 @@ bool probeSandbox()
 
 } // namespace
 
+QString SandboxedCommand::systemProgram(const QString& name)
+{
+    return QStandardPaths::findExecutable(name, systemProgramFolders());
+}
+
 QString SandboxedCommand::bubblewrapPath()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("bwrap"), systemProgramFolders());
+    return systemProgram(QStringLiteral("bwrap"));
 }
 
 bool SandboxedCommand::canSandbox()

@@ -35,7 +35,8 @@ std::optional<AttributedString> readArchive(const QByteArray& data, QString& err
 
 } // namespace
 
-std::optional<AttributedString> WordProcessorDocumentReader::read(const QByteArray& data, QString& error)
+std::optional<AttributedString> WordProcessorDocumentReader::read(const QByteArray& data, QString& error,
+                                                                  QDeadlineTimer deadline)
 {
     if (looksLikeRTF(data)) {
         std::optional<AttributedString> text = RTFReader::read(data);
@@ -46,7 +47,7 @@ std::optional<AttributedString> WordProcessorDocumentReader::read(const QByteArr
     if (looksLikeZip(data))
         return readArchive(data, error);
     if (BinaryWordReader::looksLikeBinaryWord(data))
-        return BinaryWordReader::read(data, error);
+        return BinaryWordReader::read(data, error, deadline);
     error = QStringLiteral("The document's format is not recognised");
     return std::nullopt;
 }

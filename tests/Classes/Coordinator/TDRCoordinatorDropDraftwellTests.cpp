@@ -4,6 +4,7 @@
 
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Extensions/BoardGeometry.h"
+#include "Extensions/ImportLimits.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -299,6 +300,29 @@ TEST(TDRCoordinatorDropDraftwellNotes, NotesStayOnTheBoard)
     // The picture would be at (-30, -180).
     EXPECT_EQ(board.note(0).position(), QPointF(0, 0));
     EXPECT_EQ(board.note(1).position(), QPointF(72, 276));
+}
+
+// Cards or note objects of more text together than one drop may bring are refused whole, with
+// an alert that names the bound, though each alone is within it.
+TEST(TDRCoordinatorDropDraftwellNotes, MoreTextThanOneDropBringsIsRefusedWhole)
+{
+    const QString half(maximumDroppedTextBytes / 2, u'x');
+    const QString rest = half + QStringLiteral("y");
+    QMimeData cardsData;
+    offerCards(cardsData, cards({card("{1, 1}", half), card("{2, 1}", rest)}, 0));
+    QMimeData objectsData;
+    putPropertyList(objectsData, PasteboardType::DraftwellNotesV3(), QVariantList{textObject(half), textObject(rest)});
+    for (const QMimeData* data : {&cardsData, &objectsData}) {
+        DropBoard board(textNotes(1));
+        const auto delegate = board.attachDelegate();
+        EXPECT_FALSE(board.drop(*data, QPointF(300, 200)));
+        EXPECT_EQ(board.store().notes().size(), 1u);
+        EXPECT_FALSE(board.undo->canUndo());
+        ASSERT_EQ(delegate->alerts.size(), 1u);
+        EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The text could not be dropped."));
+        EXPECT_EQ(delegate->alerts[0].message,
+                  QStringLiteral("The drag holds 4 MiB of text, and one drop can add at most 4 MiB."));
+    }
 }
 
 } // namespace

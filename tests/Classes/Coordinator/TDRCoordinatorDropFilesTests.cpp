@@ -3,7 +3,6 @@
 #include "Classes/Coordinator/DropTestSupport.h"
 
 #include "Extensions/ImportLimits.h"
-#include "Platform/PictureBudget.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,12 +116,18 @@ TEST(TDRCoordinatorDropFiles, WordDocumentsDroppedWithOtherFilesBecomeTheirText)
     const QString damaged = files.write("damaged.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"));
     const QString text = files.write("words.txt", "Words");
     DropBoard board;
-    ASSERT_TRUE(board.drop(*dragOf({document, damaged, text}), QPointF(300, 200)));
-    ASSERT_EQ(board.store().notes().size(), 2u);
+    const auto delegate = board.attachDelegate();
+    captureLogLines([&] { ASSERT_TRUE(board.drop(*dragOf({document, damaged, text}), QPointF(300, 200))); });
+    ASSERT_EQ(board.store().notes().size(), 3u);
     EXPECT_TRUE(board.note(0).string().value_or(QString()).startsWith(QStringLiteral("Title\nA first paragraph")));
     EXPECT_EQ(board.note(0).position(), QPointF(292, 196));
-    EXPECT_EQ(board.note(1).string(), QStringLiteral("Words"));
+    // The document it cannot read links to it, in its place in the column.
+    EXPECT_EQ(board.note(1).string(), damaged);
+    EXPECT_EQ(linkOf(board, 1), TextLink(QUrl::fromLocalFile(damaged)));
+    EXPECT_EQ(board.note(2).string(), QStringLiteral("Words"));
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
+    // No limit was passed: the link says enough.
+    EXPECT_TRUE(delegate->alerts.empty());
 }
 
 TEST(TDRCoordinatorDropFiles, PicturesCascadeFromAnAnchorSetByTheFirstOnesProportions)
@@ -137,21 +142,25 @@ TEST(TDRCoordinatorDropFiles, PicturesCascadeFromAnAnchorSetByTheFirstOnesPropor
     DropBoard board;
     board.canvas->setDragImagePointOffset(QSizeF(20, 20));
     ASSERT_TRUE(board.drop(*dragOf({text, wide, broken, square, aliasOfSquare}), QPointF(300.5, 300)));
-    ASSERT_EQ(board.store().notes().size(), 4u);
+    ASSERT_EQ(board.store().notes().size(), 5u);
     // x = 300.5 - 100 + 20 and y = 300 + 20 - 62.5, each rounded halves away from zero.
     const QPointF anchor(221, 258);
     EXPECT_EQ(board.note(0).position(), QPointF(292.5, 296)); // the text column is not moved
+    // The picture that does not load links to itself in the text column, and leaves no gap in the
+    // cascade.
+    EXPECT_EQ(board.note(2).string(), broken);
+    EXPECT_EQ(board.note(2).position(), QPointF(292.5, 296 + board.shownHeight(*board.store().notes()[0], 400) + 6));
     const std::vector<std::pair<QPointF, QString>> pictures{
         {anchor, "wide.png"}, {anchor + QPointF(20, 20), "square.png"}, {anchor + QPointF(40, 40), "alias.png"}};
     for (size_t i = 0; i < pictures.size(); ++i) {
-        const TDRNote& note = board.note(i + 1);
+        const TDRNote& note = board.note(i == 0 ? 1 : i + 2);
         ASSERT_TRUE(note.image()) << i;
         EXPECT_EQ(note.position(), pictures[i].first) << i;
         EXPECT_EQ(note.width(), 400) << i;
         // A link names the note after itself, but its target's picture is shown.
         EXPECT_EQ(note.imageFileName().value_or(QString()).section(u'/', -1), pictures[i].second) << i;
     }
-    EXPECT_EQ(board.note(3).image()->size(), QSizeF(10, 10));
+    EXPECT_EQ(board.note(4).image()->size(), QSizeF(10, 10));
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
 }
 
@@ -170,28 +179,32 @@ TEST(TDRCoordinatorDropFiles, NotesNeverLandOffTheBoard)
     EXPECT_EQ(board.note(0).position(), existing);
 }
 
-TEST(TDRCoordinatorDropFiles, FilesThatMakeNoNoteAreLeftOutAndNoneAtAllRefuses)
+TEST(TDRCoordinatorDropFiles, FilesThatCannotBeReadLinkToThemselves)
 {
     DroppedFiles files;
     const QString empty = files.write("empty.txt", "");
     const QString unreadable = files.folder.filePath("missing.txt");
+    const QString broken = files.write("broken.png", "no picture at all");
     const QString picture = files.write("pic.png", pngOfSize(8, 8));
-    {
-        DropBoard board(textNotes(2));
-        board.canvas->setDefaultNoteWidth(500);
-        ASSERT_TRUE(board.drop(*dragOf({empty, picture, unreadable}), QPointF(300, 300)));
-        ASSERT_EQ(board.store().notes().size(), 3u);
-        EXPECT_EQ(board.note(2).width(), 500);
-        EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import File"));
-    }
     DropBoard board(textNotes(2));
-    board.canvas->selectNoteIndexes(IndexSet(1));
+    board.canvas->setDefaultNoteWidth(500);
     board.coordinator->setDraggedNoteIndexes(IndexSet(0));
-    EXPECT_FALSE(board.drop(*dragOf({empty, unreadable}), QPointF(300, 300)));
+    captureLogLines([&] { ASSERT_TRUE(board.drop(*dragOf({empty, broken, picture, unreadable}), QPointF(300, 300))); });
+    ASSERT_EQ(board.store().notes().size(), 6u);
+    double y = 296;
+    for (const auto& [index, path] : {std::pair<size_t, QString>{2, empty}, {3, broken}, {5, unreadable}}) {
+        EXPECT_EQ(board.note(index).string(), path) << index;
+        EXPECT_EQ(linkOf(board, index), TextLink(QUrl::fromLocalFile(path))) << index;
+        EXPECT_EQ(board.note(index).position(), QPointF(292, y)) << index;
+        EXPECT_EQ(board.note(index).width(), 500) << index;
+        y += board.shownHeight(*board.store().notes()[index], 500) + 6;
+    }
+    EXPECT_TRUE(board.note(4).image());
+    EXPECT_EQ(board.canvas->selectedNoteIndexes(), IndexSet::fromRange(2, 5));
+    EXPECT_TRUE(board.coordinator->draggedNoteIndexes().isEmpty());
+    board.undo->undo();
     EXPECT_EQ(board.store().notes().size(), 2u);
-    EXPECT_FALSE(board.undo->canUndo());
-    EXPECT_EQ(board.canvas->selectedNoteIndexes(), IndexSet(1));
-    EXPECT_EQ(board.coordinator->draggedNoteIndexes(), IndexSet(0));
+
     // A drag of remote links only carries no file list: the link branch takes it.
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.org/"))});
@@ -199,27 +212,41 @@ TEST(TDRCoordinatorDropFiles, FilesThatMakeNoNoteAreLeftOutAndNoneAtAllRefuses)
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Link"));
 }
 
-TEST(TDRCoordinatorDropFiles, PicturesAndTextsPastTheirBoundsAreNotReadButTheOtherFilesStillAre)
+TEST(TDRCoordinatorDropFiles, FilesPastTheirBoundsAreLinkedUnreadAndOneAlertSaysWhy)
 {
     DroppedFiles files;
     // Sparse, in a folder of their own that is watched: sizes on record, nothing written.
     QDir(files.folder.path()).mkdir(QStringLiteral("large"));
     const QString picture = files.write("large/huge.png", pngOfSize(8, 8));
-    ASSERT_TRUE(QFile::resize(picture, pictureBudgetBytes + 1));
+    ASSERT_TRUE(QFile::resize(picture, qint64(5) << 29));
     const QString text = files.write("large/huge.txt", "text");
     ASSERT_TRUE(QFile::resize(text, maximumImportedTextFileBytes + 1));
+    const QString document = files.write("large/huge.doc", "text");
+    ASSERT_TRUE(QFile::resize(document, maximumImportedTextFileBytes + 1));
     const QString small = files.write("small.txt", "small");
     const QString smallPicture = files.write("small.png", pngOfSize(8, 8));
 
     DropBoard board;
+    const auto delegate = board.attachDelegate();
     bool dropped = false;
     EXPECT_FALSE(fileTouched(files.folder.filePath("large"), [&] {
-        captureLogLines([&] { dropped = board.drop(*dragOf({picture, text, small, smallPicture}), QPointF(300, 300)); });
+        captureLogLines([&] { dropped = board.drop(*dragOf({picture, text, small, document, smallPicture}), QPointF(300, 300)); });
     }));
     ASSERT_TRUE(dropped);
-    ASSERT_EQ(board.store().notes().size(), 2u);
-    EXPECT_EQ(board.note(0).string(), QStringLiteral("small"));
-    EXPECT_TRUE(board.note(1).image());
+    // Every file has its note: nothing is left out, nothing made in part.
+    ASSERT_EQ(board.store().notes().size(), 5u);
+    EXPECT_EQ(board.note(0).string(), picture);
+    EXPECT_EQ(linkOf(board, 0), TextLink(QUrl::fromLocalFile(picture)));
+    EXPECT_EQ(board.note(1).string(), text);
+    EXPECT_EQ(board.note(2).string(), QStringLiteral("small"));
+    EXPECT_EQ(board.note(3).string(), document);
+    EXPECT_TRUE(board.note(4).image());
+    EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
+    ASSERT_EQ(delegate->alerts.size(), 1u);
+    EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("Some files were linked, not read."));
+    EXPECT_EQ(delegate->alerts[0].message,
+              QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GiB of pictures.\n"
+                             "\u201chuge.txt\u201d and \u201chuge.doc\u201d: it is larger than 16 MiB."));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Rich text with attachments, rich text and plain text dropped on a board from another program.
 #include "Classes/Coordinator/DropTestSupport.h"
 
+#include "Extensions/ImportLimits.h"
 #include "Extensions/RTF/RTFDWriter.h"
 #include "Platform/FileWrapper.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -122,3 +124,33 @@ TEST(TDRCoordinatorDropText, UnreadableRTFDRefusesTheDrop)
 }
 
 } // namespace
+
+// A text larger than one drop may bring is refused before it is read, whichever form it comes
+// in, with an alert that names the bound; nothing is made.
+TEST(TDRCoordinatorDropText, TextPastTheBoundIsRefusedWithAnAlert)
+{
+    const QByteArray tooMuch(maximumDroppedTextBytes + 1, 'x');
+    QMimeData plain;
+    plain.setData(QStringLiteral("text/plain;charset=utf-8"), tooMuch);
+    QMimeData rich;
+    putData(rich, StandardPasteboardType::rtf, "{\\rtf1 " + tooMuch + "}");
+    QMimeData package;
+    putData(package, StandardPasteboardType::rtfd,
+            FileWrapper::directory({FileWrapper::regularFile("{\\rtf1 " + tooMuch + "}", QStringLiteral("TXT.rtf"))})
+                .serializedRepresentation());
+    for (const QMimeData* data : {&plain, &rich, &package}) {
+        DropBoard board(textNotes(1));
+        const auto delegate = board.attachDelegate();
+        board.coordinator->setDraggedNoteIndexes(IndexSet(0));
+        EXPECT_FALSE(board.drop(*data, QPointF(300, 200))) << data->formats().join(u' ').toStdString();
+        EXPECT_EQ(board.store().notes().size(), 1u);
+        EXPECT_FALSE(board.undo->canUndo());
+        EXPECT_EQ(board.coordinator->draggedNoteIndexes(), IndexSet(0));
+        ASSERT_EQ(delegate->alerts.size(), 1u);
+        EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The text could not be dropped."));
+        EXPECT_EQ(delegate->alerts[0].message,
+                  QStringLiteral("The drag holds %1 of text, and one drop can add at most 4 MiB.")
+                      .arg(QLocale().formattedDataSize(data == &plain ? tooMuch.size() : tooMuch.size() + 8, 0,
+                                                       QLocale::DataSizeIecFormat)));
+    }
+}

@@ -181,6 +181,22 @@ TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardAreTakenUpToTheLimit
     EXPECT_TRUE(board.delegate->alerts.empty());
 }
 
+// Their text together is bounded too, before anything is laid out, though each note is within it.
+TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardOfMoreTextThanADropBringsAreRefused)
+{
+    LimitBoard board;
+    const QByteArray half(maximumDroppedTextBytes / 2, 'x');
+    const auto itemOfTwoNotes = [&](const QByteArray& second) {
+        return QByteArray(R"({"draggedNoteIndex":0,"isDraggingFromStyles":false,"centerOffset":[0,0],"mouseOffset":[0,0],)"
+                          R"("labels":[],"notes":[{"string":")")
+            + half + R"("},{"string":")" + second + R"("}]})";
+    };
+    EXPECT_FALSE(board.drop(*dragOfNotes(itemOfTwoNotes(half + "y")), QPointF(50, 50)));
+    board.expectOneAlert(QStringLiteral("The text could not be dropped."),
+                         QStringLiteral("The drag holds 4 MiB of text, and one drop can add at most 4 MiB."));
+    board.expectUnchanged();
+}
+
 TEST(TDRCoordinatorInputLimits, DraftwellCardsAndNoteObjectsAreTakenUpToTheLimitAndRefusedPastIt)
 {
     // Cards and objects that make no note fill the lists up; the last one makes one.
@@ -272,7 +288,11 @@ TEST(TDRCoordinatorInputLimits, PastedFilesAreTakenUpToTheLimitAndRefusedPastIt)
         board.coordinator->pasteText(Pasteboard::reading(*dragOfFiles(atLimit)), QPointF(50, 50), false, false));
     ASSERT_EQ(board.store().notes().size(), 3u);
     EXPECT_EQ(board.note(2).string(), QStringLiteral("pasted text"));
-    EXPECT_TRUE(board.delegate->alerts.empty());
+    // The files that are not there are named, in one line.
+    board.expectOneAlert(QStringLiteral("Some files could not be pasted."),
+                         QStringLiteral("\u201carchive 0.zip\u201d, \u201carchive 1.zip\u201d, \u201carchive 2.zip\u201d "
+                                        "and %1 more: it could not be found.")
+                             .arg(shown(maximumDroppedFileCount - 4)));
 }
 
 TEST(TDRCoordinatorInputLimits, WithoutAUIDelegateTheRefusalIsLogged)

@@ -96,7 +96,9 @@ TEST(TDRCoordinatorPasteForeign, PictureFilesCascadeFromThePointAsOneStep)
     EXPECT_FALSE(board.undo->canUndo());
 }
 
-TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedAndTheFirstNoteIsPlacedAsFirst)
+// A paste makes only picture and text notes: the files that make none are named in one alert,
+// with why, after the others are pasted.
+TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedNamedAndTheFirstNoteIsPlacedAsFirst)
 {
     Files files;
     QDir(files.dir.path()).mkdir("folder.txt");
@@ -110,19 +112,35 @@ TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedAndTheFirstNoteIsPlace
     ASSERT_TRUE(QFile::link(files.write("target.txt", QByteArray("through the link")), link));
 
     PasteBoard board;
-    EXPECT_TRUE(board.paste(*filesOnPasteboard(
-        {files.dir.filePath("folder.txt"), fifo, archive, broken, empty, files.dir.filePath("missing.txt"), text, link})));
+    const auto delegate = std::make_shared<CountingUIDelegate>();
+    board.coordinator->setUiDelegate(delegate);
+    captureLogLines([&] {
+        EXPECT_TRUE(board.paste(*filesOnPasteboard(
+            {files.dir.filePath("folder.txt"), fifo, archive, broken, empty, files.dir.filePath("missing.txt"), text, link})));
+    });
     ASSERT_EQ(board.store().notes().size(), 2u);
     EXPECT_EQ(board.store().notes()[0]->string(), QStringLiteral("mixed-case extension"));
     EXPECT_EQ(board.store().notes()[0]->position(), QPointF(92, 96));
     EXPECT_EQ(board.store().notes()[1]->string(), QStringLiteral("through the link"));
     EXPECT_EQ(board.store().notes()[1]->position(), QPointF(142, 146));
+    ASSERT_EQ(delegate->alerts.size(), 1u);
+    EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("Some files could not be pasted."));
+    EXPECT_EQ(delegate->alerts[0].message, QStringLiteral("\u201cfolder.txt\u201d: it is a folder.\n"
+                                                          "\u201cpipe.txt\u201d: it is not a regular file.\n"
+                                                          "\u201carchive.zip\u201d: it is neither a picture nor a text document.\n"
+                                                          "\u201cbroken.png\u201d: it could not be read as a picture.\n"
+                                                          "\u201cempty.txt\u201d: it holds no text.\n"
+                                                          "\u201cmissing.txt\u201d: it could not be found."));
 
-    // No file that makes a note: nothing added, no step.
+    // No file that makes a note: nothing added, no step, and the alert says so.
     PasteBoard nothing;
+    nothing.coordinator->setUiDelegate(delegate);
+    delegate->alerts.clear();
     EXPECT_FALSE(nothing.paste(*filesOnPasteboard({archive, broken})));
     EXPECT_TRUE(nothing.store().notes().empty());
     EXPECT_FALSE(nothing.undo->canUndo());
+    ASSERT_EQ(delegate->alerts.size(), 1u);
+    EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The files could not be pasted."));
 }
 
 TEST(TDRCoordinatorPasteForeign, WordDocumentsPasteTheirText)
@@ -131,24 +149,30 @@ TEST(TDRCoordinatorPasteForeign, WordDocumentsPasteTheirText)
     const QString damaged = files.write("damaged.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"));
     const QString document = files.write("report.DOC", tdrtest::fixtureData(QStringLiteral("import/sample.doc")));
     PasteBoard board;
-    EXPECT_TRUE(board.paste(*filesOnPasteboard({damaged, document})));
+    const auto delegate = std::make_shared<CountingUIDelegate>();
+    board.coordinator->setUiDelegate(delegate);
+    captureLogLines([&] { EXPECT_TRUE(board.paste(*filesOnPasteboard({damaged, document}))); });
     ASSERT_EQ(board.store().notes().size(), 1u);
     EXPECT_TRUE(board.store().notes()[0]->string().value_or(QString()).startsWith(QStringLiteral("Title\nA first paragraph")));
     EXPECT_EQ(board.store().notes()[0]->position(), QPointF(92, 96));
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Paste Note"));
+    ASSERT_EQ(delegate->alerts.size(), 1u);
+    EXPECT_EQ(delegate->alerts[0].message, QStringLiteral("\u201cdamaged.doc\u201d: its text could not be read."));
 }
 
-TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButTheOtherFilesStillAre)
+TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButNamedAndTheOtherFilesStillAre)
 {
     Files files;
     QDir(files.dir.path()).mkdir("large");
     const QString picture = files.write("large/huge.png", pngBytes());
-    ASSERT_TRUE(QFile::resize(picture, pictureBudgetBytes + 1));
+    ASSERT_TRUE(QFile::resize(picture, qint64(5) << 29));
     const QString text = files.write("large/huge.txt", QByteArray("text"));
     ASSERT_TRUE(QFile::resize(text, maximumImportedTextFileBytes + 1));
     const QString small = files.write("small.txt", QByteArray("small"));
 
     PasteBoard board;
+    const auto delegate = std::make_shared<CountingUIDelegate>();
+    board.coordinator->setUiDelegate(delegate);
     bool pasted = false;
     EXPECT_FALSE(fileTouched(files.dir.filePath("large"), [&] {
         captureLogLines([&] { pasted = board.paste(*filesOnPasteboard({picture, text, small})); });
@@ -156,6 +180,10 @@ TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButThe
     EXPECT_TRUE(pasted);
     ASSERT_EQ(board.store().notes().size(), 1u);
     EXPECT_EQ(board.store().notes()[0]->string(), QStringLiteral("small"));
+    ASSERT_EQ(delegate->alerts.size(), 1u);
+    EXPECT_EQ(delegate->alerts[0].message,
+              QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GiB of pictures.\n"
+                             "\u201chuge.txt\u201d: it is larger than 16 MiB."));
     // Alone they make nothing.
     EXPECT_FALSE(board.paste(*filesOnPasteboard({picture})));
     EXPECT_EQ(board.store().notes().size(), 1u);
@@ -290,6 +318,18 @@ TEST(TDRCoordinatorPasteForeign, APasteThatFindsNothingToUseSaysSo)
     };
     for (const auto& paste : pastes) {
         clipboardOf(filesOnPasteboard({broken}));
+        paste();
+        ASSERT_EQ(delegate->alerts.size(), 1u);
+        EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The files could not be pasted."));
+        EXPECT_EQ(delegate->alerts[0].message, QStringLiteral("\u201cbroken.png\u201d: it could not be read as a picture."));
+        EXPECT_TRUE(board.store().notes().empty());
+        EXPECT_FALSE(board.undo->canUndo());
+        delegate->alerts.clear();
+
+        // Content that names no file and makes no note: there was nothing to paste.
+        auto emptyRichText = std::make_unique<QMimeData>();
+        emptyRichText->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1 }"));
+        clipboardOf(std::move(emptyRichText));
         paste();
         ASSERT_EQ(delegate->alerts.size(), 1u);
         EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("There was nothing to paste."));

@@ -1,7 +1,10 @@
 #include "Extensions/Import/SandboxedCommand.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -204,4 +207,50 @@ TEST(SandboxedCommand, WhatTheProgramStartedDiesWithIt)
     EXPECT_EQ(command.run(QByteArray()).outcome, HelperOutcome::timedOut);
     QThread::msleep(1000);
     EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+namespace {
+
+// The processes whose command line holds `mark`.
+QStringList processesMarked(const QString& mark)
+{
+    QStringList found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isProcess = false;
+        entry.toInt(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(mark.toUtf8()))
+            found << entry;
+    }
+    return found;
+}
+
+// Waits a little for the processes to go, since a killed process takes a moment to leave.
+QStringList processesStillMarked(const QString& mark)
+{
+    QDeadlineTimer patience(3000);
+    QStringList found = processesMarked(mark);
+    while (!found.isEmpty() && !patience.hasExpired()) {
+        QThread::msleep(20);
+        found = processesMarked(mark);
+    }
+    return found;
+}
+
+} // namespace
+
+// A program that ends at once, leaving behind a child in the background, one in a new session and
+// one that was orphaned: none of them outlives the run.
+TEST_P(SandboxedCommandRun, NothingTheProgramStartedOutlivesIt)
+{
+    // Sleeps of a length no other process has, to find them by.
+    const QString mark = QStringLiteral("61.%1").arg(QRandomGenerator::global()->bounded(100000, 999999));
+    const QString quiet = QStringLiteral(" </dev/null >/dev/null 2>&1");
+    const SandboxedCommand::Result result =
+        run(QStringLiteral("sleep %1%2 & setsid sleep %1%2 & (sleep %1%2 &); sleep 0.2; echo started").arg(mark, quiet));
+    EXPECT_TRUE(result.succeeded()) << result.errorOutput.toStdString();
+    EXPECT_EQ(result.output, QByteArray("started\n"));
+    EXPECT_EQ(processesStillMarked(mark), QStringList());
 }

@@ -39,7 +39,7 @@ Qt::DropAction runQDrag(TDRThoughtGroupView& source, TDRCanvasDragAndDrop::DragR
     return drag->exec(request.actions, Qt::MoveAction);
 }
 
-TDRDropInfo dropInfo(const QDropEvent& event, double scale)
+TDRDropInfo dropInfo(const QDropEvent& event, double scale, quint64 drag)
 {
     return TDRDropInfo{
         .mimeData = event.mimeData(),
@@ -48,6 +48,7 @@ TDRDropInfo dropInfo(const QDropEvent& event, double scale)
         .proposedAction = event.proposedAction(),
         .modifiers = event.modifiers(),
         .source = event.source(),
+        .drag = drag,
     };
 }
 
@@ -271,8 +272,9 @@ void TDRCanvasDragAndDrop::dragEnterEvent(QDragEnterEvent& event)
         event.ignore();
         return;
     }
+    ++m_drag;
     const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
-    const Qt::DropActions actions = draggingUpdated(dropInfo(event, scale));
+    const Qt::DropActions actions = draggingUpdated(dropInfo(event, scale, m_drag));
     answer(event, actions);
     // Accepted whatever the answer, so the moves that follow come here.
     event.accept();
@@ -281,13 +283,13 @@ void TDRCanvasDragAndDrop::dragEnterEvent(QDragEnterEvent& event)
 void TDRCanvasDragAndDrop::dragMoveEvent(QDragMoveEvent& event)
 {
     const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
-    answer(event, draggingUpdated(dropInfo(event, scale)));
+    answer(event, draggingUpdated(dropInfo(event, scale, m_drag)));
 }
 
 void TDRCanvasDragAndDrop::dropEvent(QDropEvent& event)
 {
     const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
-    const TDRDropInfo info = dropInfo(event, scale);
+    const TDRDropInfo info = dropInfo(event, scale, m_drag);
     if (performDragOperation(info)) {
         // Another program hears "copy", never "move": it must not delete what it gave us.
         if (!event.source() || event.dropAction() == Qt::IgnoreAction)

@@ -91,6 +91,8 @@ public:
 
     // The canvas's drag events. Qt sends moves only after an accepted enter, so an enter with a
     // registered type is always accepted and a move the data source answers "none" is ignored.
+    // Each enter starts a new drag (TDRDropInfo::drag), so that the data source may keep what it
+    // read of the data until the drag leaves or drops.
     void dragEnterEvent(QDragEnterEvent& event);
     void dragMoveEvent(QDragMoveEvent& event);
     void dropEvent(QDropEvent& event);
@@ -100,6 +102,7 @@ private:
     QSizeF m_dragImagePointOffset{20.0, 20.0};
     qint64 m_draggedNoteIndex = -1;
     qint64 m_dropOnIndex = -1;
+    quint64 m_drag = 0; // counts the drags that entered
     DragStarter m_dragStarter;
     QStringList m_registeredDraggedTypes;
 };
