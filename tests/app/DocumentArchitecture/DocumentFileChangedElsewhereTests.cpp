@@ -363,3 +363,25 @@ TEST_F(FileChangedElsewhereTest, KeptChangesComeBackBesideTheirBoardAndAreSavedO
     EXPECT_TRUE(keptAside().empty());
     nextLaunch.closeAllDocuments();
 }
+
+// Another program's version of the board numbers a note above every id this window handed out;
+// after Revert to Saved takes that version, new notes get ids of their own, so the board saves.
+TEST_F(FileChangedElsewhereTest, NotesAddedAfterRevertingToAFileWithHigherIdsStillSave)
+{
+    ORLMainDocument* document = open();
+    ASSERT_NE(document, nullptr);
+    theirs = tdrtest::readFile(path).replace("ID=\"7\"", "ID=\"8\"").replace("4,7<", "4,8<").replace("IDs=\"3,7\"", "IDs=\"3,8\"");
+    saveTheirs();
+    app.alertAnswer = NSAlertFirstButtonReturn;
+    bool reverted = false;
+    tdrtest::captureStdout([&] { reverted = document->revertDocumentToSaved(); });
+    ASSERT_TRUE(reverted);
+    ASSERT_GE(tdrtest::indexOfNoteWithID(*document, 8), 0);
+
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("after the revert"));
+    bool saved = false;
+    tdrtest::captureStdout([&] { saved = document->saveDocument(); });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(app.errors.empty());
+    EXPECT_TRUE(tdrtest::noteTextsInFile(path).value_or(QStringList()).contains(QStringLiteral("after the revert")));
+}
