@@ -258,6 +258,14 @@ public:
     // Finishes any save under way, takes away every window controller and leaves the document
     // controller; an autosave file it kept stays on disk, free for the next launch.
     void close();
+    // The program is ending with nobody to answer (SIGTERM): the sheets open on the document's
+    // windows are cancelled, an edit in progress is committed, a save under way finishes, and
+    // every change is kept as an autosave keeps it (its file, or the Autosave folder; a file
+    // another program changed is not written over). From then on it asks nothing (a question
+    // answers no); its messages go to the controller, which logs them once the program ends
+    // (DocumentController::endSessionUnattended). False, with `error` set, when the changes could
+    // not be kept.
+    bool keepChangesUnattended(std::optional<Error>* error);
 
     // ---- The controller ------------------------------------------------------------------------------
 
@@ -327,6 +335,7 @@ private:
     bool m_autosaveWaiting = false; // for a sheet or the save under way
     bool m_autosaveFailureShown = false;
     int m_synchronousWaitingActivities = 0;
+    bool m_unattended = false; // keepChangesUnattended: nobody to answer any more
 };
 
 } // namespace tdr

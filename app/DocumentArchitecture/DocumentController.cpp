@@ -3,6 +3,7 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
+#include "Extensions/SimpleLogger.h"
 #include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"
 
@@ -115,6 +116,10 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
 std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(const QString& path, bool display,
                                                                              std::optional<Error>* error)
 {
+    // Nothing more opens once the program is ending: nobody would see it, and it could only delay
+    // the end.
+    if (m_endingUnattended)
+        return nullptr;
     if (Document* open = documentForFile(path)) {
         if (display)
             open->showWindows();
@@ -142,6 +147,14 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
     if (display)
         document->showWindows();
     return document;
+}
+
+void DocumentController::endSessionUnattended()
+{
+    if (m_endingUnattended)
+        return;
+    saveSessionState();
+    m_endingUnattended = true;
 }
 
 void DocumentController::openDocument()
@@ -185,6 +198,11 @@ void DocumentController::closeAllDocuments()
 
 void DocumentController::presentError(const Error& error)
 {
+    if (m_endingUnattended) {
+        logger.error(error.localizedDescription.value_or(QString()) + QLatin1Char(' ')
+                     + error.localizedFailureReason.value_or(QString()));
+        return;
+    }
     if (m_errorPresenter)
         m_errorPresenter(error);
     else

@@ -50,7 +50,8 @@ public:
     // The document of the file: the one already open (its windows shown again), or a new one read
     // from the file with its windows made and, with `display`, shown. Null, with the error
     // presented, when the file cannot be read. A file another running copy of the program has
-    // open asks first (Open Anyway, Cancel); null when the user cancels.
+    // open asks first (Open Anyway, Cancel); null when the user cancels, and null while the
+    // program ends (endSessionUnattended).
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display = true);
     // The same without presenting: `error` receives the reason when there is one.
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display,
@@ -87,6 +88,12 @@ public:
     void saveSessionState();
     // A quit freezes the list before closing the documents, so it names the windows it closed.
     void setSessionStateFrozen(bool frozen) { m_sessionStateFrozen = frozen; }
+    // The program is ending with nobody to answer (SIGTERM): the list is written as it stands
+    // (unless frozen: a launch still opening boards keeps the last session's) and stays so,
+    // whatever opens or closes after; no more files open, so a launch still opening boards stops;
+    // errors are logged instead of shown. For the rest of the controller's life.
+    void endSessionUnattended();
+    bool isSessionStateFrozen() const { return m_sessionStateFrozen || m_endingUnattended; }
     // Opens the files of the last session that still exist, each in its windows, shown.
     void reopenLastSession();
     // What a launch reopens, shown: the boards in the "Autosave" folder (reopenAutosavedDocuments)
@@ -116,6 +123,7 @@ private:
     std::vector<std::shared_ptr<Document>> m_documents;
     int m_lastUntitledNumber = 0;
     bool m_sessionStateFrozen = false;
+    bool m_endingUnattended = false;
     ErrorPresenter m_errorPresenter;
     OpenPanel m_openPanel;
 };

@@ -471,6 +471,8 @@ bool Document::isFileChangedError(const std::optional<Error>& error) const
 
 bool Document::askAboutFileChangedElsewhere(bool waits)
 {
+    if (m_unattended)
+        return false;
     m_fileChangeTold = true;
     const int answer = HXRunAlertPanel(
         appLocalized("The file “%1” has been changed by another application.").arg(fileName()),
