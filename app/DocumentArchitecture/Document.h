@@ -267,6 +267,15 @@ public:
     // not be kept.
     bool keepChangesUnattended(std::optional<Error>* error);
 
+    // ---- Other documents of the same file ------------------------------------------------------
+
+    // Another document of this program wrote the file this one has (the kept changes of a board
+    // saved over it, with Overwrite): an unchanged document reads the file again, so its window
+    // shows what was written and its own saves know the write. One with changes of its own, or
+    // with text still being typed, keeps them: its next save finds the file changed and keeps them
+    // aside or asks, as with any other program's write. Kept changes stay as they are.
+    void fileWrittenByAnotherDocument();
+
     // ---- The controller ------------------------------------------------------------------------------
 
     DocumentController* documentController() const { return m_documentController; }

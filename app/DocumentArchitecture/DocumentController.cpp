@@ -3,6 +3,7 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
+#include "DocumentArchitecture/WindowPlacement.h"
 #include "Extensions/SimpleLogger.h"
 #include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"
@@ -146,7 +147,34 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
     document->makeWindowControllers();
     if (display)
         document->showWindows();
+    placeKeptChangesBeside(*document);
     return document;
+}
+
+void DocumentController::placeKeptChangesBeside(const Document& board)
+{
+    const QWidget* boardWindow = nullptr;
+    for (const std::shared_ptr<WindowController>& controller : board.windowControllers())
+        if ((boardWindow = controller->windowIfLoaded()))
+            break;
+    if (!boardWindow)
+        return;
+    // Restored from the same board, the kept window would open exactly under the board's.
+    for (const std::shared_ptr<Document>& document : m_documents) {
+        if (document.get() == &board || !document->isKeptChangesOfFile() || document->filePath() != board.filePath())
+            continue;
+        for (const std::shared_ptr<WindowController>& controller : document->windowControllers())
+            if (DocumentWindow* window = controller->windowIfLoaded())
+                placeWindowBeside(*window, *boardWindow);
+    }
+}
+
+void DocumentController::documentDidWriteFile(Document& document)
+{
+    const QString path = document.filePath();
+    for (const std::shared_ptr<Document>& other : std::vector(m_documents))
+        if (other.get() != &document && other->filePath() == path)
+            other->fileWrittenByAnotherDocument();
 }
 
 void DocumentController::endSessionUnattended()

@@ -51,7 +51,8 @@ public:
     // from the file with its windows made and, with `display`, shown. Null, with the error
     // presented, when the file cannot be read. A file another running copy of the program has
     // open asks first (Open Anyway, Cancel); null when the user cancels, and null while the
-    // program ends (endSessionUnattended).
+    // program ends (endSessionUnattended). Changes kept aside from that file, open already, move
+    // where they are seen: beside the new window, not under it (WindowPlacement.h).
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display = true);
     // The same without presenting: `error` receives the reason when there is one.
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display,
@@ -109,6 +110,9 @@ public:
 
     // A document's file changed (Save As): the recent list and the session follow.
     void documentFileDidChange(Document& document);
+    // A document wrote its file: the other documents of that file follow
+    // (Document::fileWrittenByAnotherDocument).
+    void documentDidWriteFile(Document& document);
 
     // Shows the error to the user (an alert), or hands it to the presenter set.
     void presentError(const Error& error);
@@ -119,6 +123,9 @@ public:
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
 
 private:
+    // The windows of the kept changes of the board's file go beside the board's window.
+    void placeKeptChangesBeside(const Document& board);
+
     DocumentFactory m_factory;
     std::vector<std::shared_ptr<Document>> m_documents;
     int m_lastUntitledNumber = 0;

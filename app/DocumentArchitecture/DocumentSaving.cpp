@@ -343,6 +343,8 @@ void Document::finishSave(const std::shared_ptr<SaveJob>& job)
             }
         }
         updateWindowTitles();
+        if (job->operation != SaveOperation::autosaveElsewhere && m_documentController)
+            m_documentController->documentDidWriteFile(*this);
     } else if (job->fileChangedElsewhere) {
         m_fileChangedElsewhere = true;
         if (job->keepsChangesAsideOnConflict)
@@ -530,6 +532,23 @@ void Document::keepChangesAside(const std::shared_ptr<SaveJob>& conflicted)
 }
 
 void Document::setSavePanel(SavePanel panel) { savePanel() = std::move(panel); }
+
+// ---- Other documents of the same file ----------------------------------------------------------------
+
+void Document::fileWrittenByAnotherDocument()
+{
+    if (m_filePath.isEmpty() || isKeptChangesOfFile())
+        return;
+    // Text still being typed is a change of this window's own, counted once its group closes.
+    commitEditingBeforeSaving();
+    m_undoManager->closeEventGroup();
+    if (isDocumentEdited() || hasUnfinishedSave() || isInSynchronousWaitingActivity())
+        return;
+    std::optional<Error> error;
+    if (!revertToContentsOfFile(m_filePath, &error))
+        logger.error(QStringLiteral("A board written by another window could not be read again: ") + m_filePath + QLatin1Char(' ')
+                     + (error ? error->localizedFailureReason.value_or(QString()) : QString()));
+}
 
 // ---- Autosave --------------------------------------------------------------------------------------------
 
