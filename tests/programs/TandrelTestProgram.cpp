@@ -17,12 +17,14 @@
 //                       command does;
 //   --commands          reads lines on standard input: "quit" quits as the Quit command does;
 //                       "close" closes the first document's window as its close button does;
+//                       "save-as" chooses Save As… for the first document (the save panel);
 //                       "sheet" opens the new-note-style sheet on the first document's window
 //                       for its first note; "type <text>" begins editing the first note with
 //                       text of each document and types the text in place of it, leaving the
 //                       edit open. Each but "quit" prints "done <command>" once made (for a close
 //                       that asks, once its question has ended);
-//   --tell-shown-alerts prints "shown <text>" for each alert that shows on screen.
+//   --tell-shown-alerts prints "shown <text>" for each alert that shows on screen, and "shown
+//                       panel <title>" for each file panel.
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -39,6 +41,7 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -121,6 +124,9 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
     if (command == "close") {
         if (board && !board->windowControllers().empty())
             board->windowControllers().front()->performClose();
+    } else if (command == "save-as") {
+        if (board)
+            board->saveDocumentAsInBackground();
     } else if (command == "sheet") {
         if (board && board->mainWindowController() && !board->notes().empty())
             board->mainWindowController()->createNewNoteStyleFromNote(board->notes()[0]);
@@ -147,14 +153,17 @@ void readCommands(QSocketNotifier& notifier, tdr::ORLApplication& application, t
         runCommand(line, application, controller);
 }
 
-// Says when an alert comes on screen, so a test can act while it is up.
+// Says when an alert or a file panel comes on screen, so a test can act while it is up.
 class ShownAlertTeller : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            if (auto* alert = qobject_cast<QMessageBox*>(watched))
-                print(QStringLiteral("shown ") + alert->text());
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* alert = qobject_cast<QMessageBox*>(watched))
+            print(QStringLiteral("shown ") + alert->text());
+        else if (auto* panel = qobject_cast<QFileDialog*>(watched))
+            print(QStringLiteral("shown panel ") + panel->windowTitle());
         return false;
     }
 };

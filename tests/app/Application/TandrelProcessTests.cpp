@@ -563,38 +563,46 @@ TEST(TandrelProcess, ASIGTERMQuitsKeepingEveryEdit)
     }
 }
 
-// SIGTERM while an alert waits for the user (inside its own event loop: here closing a changed
-// untitled board asks whether to save it): the alert goes unanswered, the program ends with
-// status 0, and the board comes back at the next launch with every edit printed.
-TEST(TandrelProcess, ASIGTERMWhileAnAlertIsUpEndsTheProgramKeepingTheBoard)
+// SIGTERM while an alert or the save panel waits for the user, each inside its own event loop
+// (closing a changed untitled board asks whether to save it; Save As… asks where): nobody answers
+// it, the program ends with status 0, and the board comes back at the next launch with every edit
+// printed.
+TEST(TandrelProcess, ASIGTERMWhileAnAlertOrAPanelIsUpEndsTheProgramKeepingTheBoard)
 {
-    QTemporaryDir home;
-    std::vector<Edit> edits;
-    {
-        ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--commands"),
-                                     QStringLiteral("--tell-shown-alerts")});
-        ASSERT_TRUE(run.started());
-        ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
-        while (edits.size() < 2) {
-            const std::optional<Edit> edit = run.nextEdit();
-            ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
-            edits.push_back(*edit);
+    struct Case {
+        const char* command;
+        const char* shown;
+    };
+    for (const Case& aCase : {Case{"close", "shown Do you want to save the changes made to the document “Untitled”?"},
+                              Case{"save-as", "shown panel Save As"}}) {
+        SCOPED_TRACE(aCase.command);
+        QTemporaryDir home;
+        std::vector<Edit> edits;
+        {
+            ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--commands"),
+                                         QStringLiteral("--tell-shown-alerts")});
+            ASSERT_TRUE(run.started());
+            ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            while (edits.size() < 2) {
+                const std::optional<Edit> edit = run.nextEdit();
+                ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+                edits.push_back(*edit);
+            }
+            run.send(aCase.command);
+            ASSERT_TRUE(run.waitForLine(QString::fromUtf8(aCase.shown))) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            run.terminate();
+            EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            // Edits go on while it is up.
+            for (const Edit& edit : editsPrinted(run.lines + run.remainingLines()))
+                edits.push_back(edit);
         }
-        run.send("close");
-        ASSERT_TRUE(run.waitForLine(QStringLiteral("shown Do you want to save the changes made to the document “Untitled”?")))
-            << run.remainingLines().join(QLatin1Char('\n')).toStdString();
-        run.terminate();
-        EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
-        // Edits go on while the alert is up.
-        for (const Edit& edit : editsPrinted(run.remainingLines()))
-            edits.push_back(edit);
+        const std::map<QString, QStringList> listed = documentsOfALaunch(home.path());
+        ASSERT_EQ(listed.size(), 1u);
+        ASSERT_TRUE(listed.contains(QStringLiteral("Untitled")));
+        const QStringList board = listed.at(QStringLiteral("Untitled"));
+        EXPECT_EQ(board.front(), QStringLiteral("1"));
+        EXPECT_TRUE(holdsAll(board, editTexts(edits, edits.back().madeAt))) << board.join(QLatin1Char(',')).toStdString();
     }
-    const std::map<QString, QStringList> listed = documentsOfALaunch(home.path());
-    ASSERT_EQ(listed.size(), 1u);
-    ASSERT_TRUE(listed.contains(QStringLiteral("Untitled")));
-    const QStringList board = listed.at(QStringLiteral("Untitled"));
-    EXPECT_EQ(board.front(), QStringLiteral("1"));
-    EXPECT_TRUE(holdsAll(board, editTexts(edits, edits.back().madeAt))) << board.join(QLatin1Char(',')).toStdString();
 }
 
 // SIGTERM while a sheet is open on a board's window (no loop of its own; the board's autosaves
