@@ -7,7 +7,6 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
-#include "Extensions/SimpleLogger.h"
 #include "Platform/ColorPanel.h"
 #include "Platform/FontPanel.h"
 
@@ -17,28 +16,11 @@
 
 namespace tdr {
 
-namespace {
-
-// The event loop ended without a quit that kept the changes (the desktop ended the session, or
-// SIGTERM came): nothing is asked now, but nothing changed is dropped either.
-void keepChangesOfOpenDocuments(DocumentController& controller)
-{
-    ORLApplication::cleanUpDocumentsBeforeQuitting(controller);
-    for (const std::shared_ptr<Document>& document : std::vector(controller.documents())) {
-        std::optional<Error> error;
-        if (document->isDocumentEdited() && !document->autosaveDocumentAndWait(&error))
-            logger.error(QStringLiteral("Changes could not be kept at exit: ") + document->displayName() + QLatin1Char(' ') +
-                         (error ? error->localizedFailureReason.value_or(QString()) : QString()));
-    }
-    controller.setSessionStateFrozen(true);
-}
-
-} // namespace
-
 int runApplication(ORLApplication& application, ORLDocumentController& documentController, const QStringList& files,
                    const std::function<void()>& didFinishLaunching)
 {
-    // Before any window: a SIGTERM while boards open is taken once the event loop runs.
+    // Before any window: a SIGTERM while boards open is taken once an event loop runs (an alert's
+    // during the launch, else the main one).
     quitOnTerminationSignal(application);
     // The delegate answers last in every window's chain (the about panel).
     ORLAppDelegate appDelegate;
@@ -60,21 +42,26 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
 
     documentController.reopenDocumentsAtLaunch(true, files.isEmpty());
     if (files.isEmpty()) {
-        if (documentController.documents().empty())
+        if (documentController.documents().empty() && !application.isTerminatingUnattended())
             documentController.openUntitledDocumentAndDisplay();
     } else {
         for (const QString& file : files)
             documentController.openDocumentWithContentsOfFile(file);
     }
-    // Every file named failed to open (each said why): nothing is left to show.
     int status = 1;
-    if (!documentController.documents().empty()) {
+    if (application.isTerminatingUnattended()) {
+        // SIGTERM came while the boards opened (inside an alert's loop): the event loop it ended
+        // has not even begun.
+        status = 0;
+    } else if (!documentController.documents().empty()) {
+        // Otherwise every file named failed to open (each said why): nothing is left to show.
         if (didFinishLaunching)
             didFinishLaunching();
         status = application.exec();
-        keepChangesOfOpenDocuments(documentController);
     }
-    documentController.closeAllDocuments();
+    // Documents still open here (SIGTERM, the desktop ending the session) keep their changes with
+    // nobody asked; a quit has closed them already.
+    ORLApplication::closeDocumentsUnattended(documentController);
     QThreadPool::globalInstance()->waitForDone();
     // The closed windows go while the application is still there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

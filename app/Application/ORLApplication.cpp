@@ -1,9 +1,13 @@
 #include "Application/ORLApplication.h"
 
-#include "DocumentArchitecture/DocumentController.h"
+#include "Classes/DataManager/TDRDataManager.h"
 #include "Document/ORLMainDocument.h"
+#include "DocumentArchitecture/DocumentController.h"
+#include "Extensions/SimpleLogger.h"
 
 #include <QIcon>
+
+#include <utility>
 
 namespace tdr {
 
@@ -55,6 +59,36 @@ bool ORLApplication::closeDocumentsForQuitting(DocumentController& controller)
     controller.setSessionStateFrozen(true);
     controller.closeAllDocuments();
     return true;
+}
+
+void ORLApplication::terminateUnattended()
+{
+    if (std::exchange(m_terminatingUnattended, true))
+        return;
+    logger.info(QStringLiteral("Quitting on SIGTERM"));
+    // Before anything unwinds: a window closing or a board opening from here on is not the
+    // session's doing.
+    if (DocumentController* controller = DocumentController::shared())
+        controller->endSessionUnattended();
+    // Not quit(): Qt's quit closes the windows one by one, and each close may ask its question.
+    exit(0);
+}
+
+void ORLApplication::closeDocumentsUnattended(DocumentController& controller)
+{
+    controller.endSessionUnattended();
+    const std::vector<std::shared_ptr<Document>> documents = controller.documents();
+    for (const std::shared_ptr<Document>& document : documents) {
+        std::optional<Error> error;
+        if (!document->keepChangesUnattended(&error))
+            logger.error(QStringLiteral("Changes could not be kept at exit: ") + document->displayName() + QLatin1Char(' ')
+                         + (error ? error->localizedFailureReason.value_or(error->localizedDescription.value_or(QString()))
+                                  : QString()));
+        // The window's state, as closing writes it.
+        if (auto* main = dynamic_cast<ORLMainDocument*>(document.get()))
+            main->dataManager()->saveInterfaceUISettings();
+    }
+    controller.closeAllDocuments();
 }
 
 } // namespace tdr

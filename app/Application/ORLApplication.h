@@ -4,7 +4,8 @@
 // then keeps every document's changes (each saved to its file, an untitled board to its autosave
 // file, asking only where that fails), freezes the list of the session's windows, closes the
 // documents and leaves the event loop. A quit is refused while a sheet is open on a document's
-// window, and cancelled when the user cancels a question.
+// window, and cancelled when the user cancels a question. SIGTERM quits without asking anyone
+// (terminateUnattended).
 #include "Platform/Responder.h"
 
 #include <QApplication>
@@ -32,6 +33,20 @@ public:
     // when a sheet is open or the user cancels.
     static bool closeDocumentsForQuitting(DocumentController& controller);
 
+    // Quitting with nobody to answer (SIGTERM, TerminationSignal.h): the list of the session's
+    // windows stays as it is now (DocumentController::endSessionUnattended), and the event loop
+    // ends at once with status 0, with every loop nested in it (an alert's, which answers as
+    // Escape does; a dialog's). runApplication then closes the documents unattended. Later calls
+    // change nothing.
+    void terminateUnattended();
+    bool isTerminatingUnattended() const { return m_terminatingUnattended; }
+    // The end of the program with nobody to answer (after SIGTERM, or whenever the event loop
+    // ended under open documents): the session's list as it stands is kept, then every document
+    // keeps its changes as an autosave keeps them (Document::keepChangesUnattended: sheets
+    // cancelled, an edit in progress committed, a save under way finished), writes its window
+    // state and closes. Nothing is asked or shown; what cannot be kept is logged.
+    static void closeDocumentsUnattended(DocumentController& controller);
+
     // ---- Exceptions (ORLApplicationExceptions.cpp) ----------------------------------------------
     // An exception thrown by an event handler is reported (reportException) and the program goes
     // on; signals and slots outside event delivery are not covered.
@@ -44,6 +59,9 @@ public:
     // "EmailAddress" (the support address) and "AppBuildNumber" (empty without one), both fixed
     // when the program is built.
     static QVariantMap applicationInformation();
+
+private:
+    bool m_terminatingUnattended = false;
 };
 
 } // namespace tdr

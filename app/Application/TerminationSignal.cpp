@@ -38,20 +38,20 @@ void quitOnTerminationSignal(ORLApplication& application)
         return;
     }
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application, [notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [notifier, &application] {
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
+        // Later signals find the ending under way; their bytes stay in the pipe unread.
         notifier->setEnabled(false);
-        logger.info(QStringLiteral("Quitting on SIGTERM"));
-        ORLApplication::quit();
+        application.terminateUnattended();
     });
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
-    // The first signal is ours; the handler then falls back to the default, so a second one ends
-    // a program that hangs at once.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // The handler stays: a second signal must not end the program by default while the first
+    // one's changes are being written.
+    action.sa_flags = SA_RESTART;
     if (::sigaction(SIGTERM, &action, nullptr) != 0)
         logger.error(QStringLiteral("SIGTERM could not be handled: ") + QString::fromLocal8Bit(std::strerror(errno)));
 }

@@ -1,8 +1,11 @@
 #pragma once
-// SIGTERM (the session ending, a service manager, `kill`) ends the program as the desktop ending
-// the session does: the event loop returns, and every open board keeps its changes without
-// asking before the program exits with status 0. The handler only writes to a pipe that the main
-// thread watches; a second SIGTERM, once the first has been taken, ends the program at once.
+// SIGTERM (the desktop ending the session, a service manager, `kill`) ends the program as Quit
+// does, with nobody to answer: ORLApplication::terminateUnattended ends the event loop and every
+// loop nested in it, and the program keeps every change and exits with status 0. The handler only
+// writes to a pipe that the main thread watches, so the signal is taken wherever the program
+// is: idle, inside an alert's or a dialog's own loop, or while the launch still opens boards (once
+// a loop runs). A second SIGTERM changes nothing: the first one's ending is under way, and cutting
+// it short could lose what it is writing.
 namespace tdr {
 
 class ORLApplication;

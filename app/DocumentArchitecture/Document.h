@@ -258,6 +258,23 @@ public:
     // Finishes any save under way, takes away every window controller and leaves the document
     // controller; an autosave file it kept stays on disk, free for the next launch.
     void close();
+    // The program is ending with nobody to answer (SIGTERM): the sheets open on the document's
+    // windows are cancelled, an edit in progress is committed, a save under way finishes, and
+    // every change is kept as an autosave keeps it (its file, or the Autosave folder; a file
+    // another program changed is not written over). From then on it asks nothing (a question
+    // answers no); its messages go to the controller, which logs them once the program ends
+    // (DocumentController::endSessionUnattended). False, with `error` set, when the changes could
+    // not be kept.
+    bool keepChangesUnattended(std::optional<Error>* error);
+
+    // ---- Other documents of the same file ------------------------------------------------------
+
+    // Another document of this program wrote the file this one has (the kept changes of a board
+    // saved over it, with Overwrite): an unchanged document reads the file again, so its window
+    // shows what was written and its own saves know the write. One with changes of its own, or
+    // with text still being typed, keeps them: its next save finds the file changed and keeps them
+    // aside or asks, as with any other program's write. Kept changes stay as they are.
+    void fileWrittenByAnotherDocument();
 
     // ---- The controller ------------------------------------------------------------------------------
 
@@ -327,6 +344,7 @@ private:
     bool m_autosaveWaiting = false; // for a sheet or the save under way
     bool m_autosaveFailureShown = false;
     int m_synchronousWaitingActivities = 0;
+    bool m_unattended = false; // keepChangesUnattended: nobody to answer any more
 };
 
 } // namespace tdr

@@ -1,14 +1,19 @@
-// Closing a document and keeping its changes when the application quits: what each takes, and
-// the question of saving or discarding.
+// Closing a document and keeping its changes when the application quits, asked or unattended:
+// what each takes, and the question of saving or discarding.
 #include "DocumentArchitecture/Document.h"
 
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/DocumentController.h"
+#include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
+#include "Extensions/SimpleLogger.h"
+#include "Platform/UndoManager.h"
 #include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 
 namespace tdr {
 
@@ -61,8 +66,37 @@ bool Document::preserveChangesBeforeQuitting()
     return askToSaveChanges(error);
 }
 
+bool Document::keepChangesUnattended(std::optional<Error>* error)
+{
+    m_unattended = true;
+    // Cancelled as Escape would cancel them: their end may not change the board any more.
+    for (const std::shared_ptr<WindowController>& controller : std::vector(m_windowControllers)) {
+        DocumentWindow* window = controller->windowIfLoaded();
+        if (!window)
+            continue;
+        std::vector<QPointer<QDialog>> sheets;
+        for (QDialog* sheet : window->findChildren<QDialog*>())
+            sheets.emplace_back(sheet);
+        for (const QPointer<QDialog>& sheet : sheets)
+            if (sheet && sheet->isVisible())
+                sheet->reject();
+    }
+    // A sheet that went without finishing no longer holds the saves back either.
+    if (m_synchronousWaitingActivities > 0) {
+        logger.warning(QStringLiteral("A sheet was still open at exit: ") + displayName());
+        m_synchronousWaitingActivities = 0;
+    }
+    commitEditingBeforeSaving();
+    // No event loop runs any more to close the last action's undo group, and only a closed group
+    // counts as a change.
+    m_undoManager->closeEventGroup();
+    return autosaveDocumentAndWait(error);
+}
+
 bool Document::askToSaveChanges(const std::optional<Error>& failure)
 {
+    if (m_unattended)
+        return false;
     // A failed save is offered a new place; an untitled board needs one anyway.
     const bool choosesFile = failure || m_filePath.isEmpty();
     QString title;

@@ -3,6 +3,8 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
+#include "DocumentArchitecture/WindowPlacement.h"
+#include "Extensions/SimpleLogger.h"
 #include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"
 
@@ -115,6 +117,10 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
 std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(const QString& path, bool display,
                                                                              std::optional<Error>* error)
 {
+    // Nothing more opens once the program is ending: nobody would see it, and it could only delay
+    // the end.
+    if (m_endingUnattended)
+        return nullptr;
     if (Document* open = documentForFile(path)) {
         if (display)
             open->showWindows();
@@ -141,7 +147,42 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
     document->makeWindowControllers();
     if (display)
         document->showWindows();
+    placeKeptChangesBeside(*document);
     return document;
+}
+
+void DocumentController::placeKeptChangesBeside(const Document& board)
+{
+    const QWidget* boardWindow = nullptr;
+    for (const std::shared_ptr<WindowController>& controller : board.windowControllers())
+        if ((boardWindow = controller->windowIfLoaded()))
+            break;
+    if (!boardWindow)
+        return;
+    // Restored from the same board, the kept window would open exactly under the board's.
+    for (const std::shared_ptr<Document>& document : m_documents) {
+        if (document.get() == &board || !document->isKeptChangesOfFile() || document->filePath() != board.filePath())
+            continue;
+        for (const std::shared_ptr<WindowController>& controller : document->windowControllers())
+            if (DocumentWindow* window = controller->windowIfLoaded())
+                placeWindowBeside(*window, *boardWindow);
+    }
+}
+
+void DocumentController::documentDidWriteFile(Document& document)
+{
+    const QString path = document.filePath();
+    for (const std::shared_ptr<Document>& other : std::vector(m_documents))
+        if (other.get() != &document && other->filePath() == path)
+            other->fileWrittenByAnotherDocument();
+}
+
+void DocumentController::endSessionUnattended()
+{
+    if (m_endingUnattended)
+        return;
+    saveSessionState();
+    m_endingUnattended = true;
 }
 
 void DocumentController::openDocument()
@@ -185,6 +226,11 @@ void DocumentController::closeAllDocuments()
 
 void DocumentController::presentError(const Error& error)
 {
+    if (m_endingUnattended) {
+        logger.error(error.localizedDescription.value_or(QString()) + QLatin1Char(' ')
+                     + error.localizedFailureReason.value_or(QString()));
+        return;
+    }
     if (m_errorPresenter)
         m_errorPresenter(error);
     else

@@ -50,7 +50,9 @@ public:
     // The document of the file: the one already open (its windows shown again), or a new one read
     // from the file with its windows made and, with `display`, shown. Null, with the error
     // presented, when the file cannot be read. A file another running copy of the program has
-    // open asks first (Open Anyway, Cancel); null when the user cancels.
+    // open asks first (Open Anyway, Cancel); null when the user cancels, and null while the
+    // program ends (endSessionUnattended). Changes kept aside from that file, open already, move
+    // where they are seen: beside the new window, not under it (WindowPlacement.h).
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display = true);
     // The same without presenting: `error` receives the reason when there is one.
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display,
@@ -88,6 +90,12 @@ public:
     void saveSessionState();
     // A quit freezes the list before closing the documents, so it names the windows it closed.
     void setSessionStateFrozen(bool frozen) { m_sessionStateFrozen = frozen; }
+    // The program is ending with nobody to answer (SIGTERM): the list is written as it stands
+    // (unless frozen: a launch still opening boards keeps the last session's) and stays so,
+    // whatever opens or closes after; no more files open, so a launch still opening boards stops;
+    // errors are logged instead of shown. For the rest of the controller's life.
+    void endSessionUnattended();
+    bool isSessionStateFrozen() const { return m_sessionStateFrozen || m_endingUnattended; }
     // Opens the files of the last session that still exist, each in its windows, shown.
     void reopenLastSession();
     // What a launch reopens, shown: the boards in the "Autosave" folder (reopenAutosavedDocuments)
@@ -108,6 +116,9 @@ public:
 
     // A document's file changed (Save As): the recent list and the session follow.
     void documentFileDidChange(Document& document);
+    // A document wrote its file: the other documents of that file follow
+    // (Document::fileWrittenByAnotherDocument).
+    void documentDidWriteFile(Document& document);
 
     // Shows the error to the user (an alert), or hands it to the presenter set.
     void presentError(const Error& error);
@@ -121,6 +132,8 @@ private:
     // Opens a board the launch brings back; a failure is logged with its reason and added to
     // `failures` when given, else shown.
     void openAtLaunch(const QString& path, bool display, std::vector<Error>* failures);
+    // The windows of the kept changes of the board's file go beside the board's window.
+    void placeKeptChangesBeside(const Document& board);
 
     DocumentFactory m_factory;
     std::vector<std::shared_ptr<Document>> m_documents;
@@ -128,6 +141,7 @@ private:
     bool m_sessionStateFrozen = false;
     // Files of the last session that were not there at launch, kept in the list.
     QStringList m_sessionPathsMissingAtLaunch;
+    bool m_endingUnattended = false;
     ErrorPresenter m_errorPresenter;
     OpenPanel m_openPanel;
 };

@@ -70,7 +70,7 @@ QStringList DocumentController::lastSessionDocumentPaths() const
 
 void DocumentController::saveSessionState()
 {
-    if (m_sessionStateFrozen)
+    if (isSessionStateFrozen())
         return;
     QStringList paths;
     // Kept changes name their file too; it comes back once.

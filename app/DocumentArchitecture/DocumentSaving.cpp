@@ -339,6 +339,8 @@ void Document::finishSave(const std::shared_ptr<SaveJob>& job)
             }
         }
         updateWindowTitles();
+        if (job->operation != SaveOperation::autosaveElsewhere && m_documentController)
+            m_documentController->documentDidWriteFile(*this);
     } else if (job->fileChangedElsewhere) {
         m_fileChangedElsewhere = true;
         if (job->keepsChangesAsideOnConflict)
@@ -467,6 +469,8 @@ bool Document::isFileChangedError(const std::optional<Error>& error) const
 
 bool Document::askAboutFileChangedElsewhere(bool waits)
 {
+    if (m_unattended)
+        return false;
     m_fileChangeTold = true;
     const int answer = HXRunAlertPanel(
         appLocalized("The file “%1” has been changed by another application.").arg(fileName()),
@@ -524,6 +528,23 @@ void Document::keepChangesAside(const std::shared_ptr<SaveJob>& conflicted)
 }
 
 void Document::setSavePanel(SavePanel panel) { savePanel() = std::move(panel); }
+
+// ---- Other documents of the same file ----------------------------------------------------------------
+
+void Document::fileWrittenByAnotherDocument()
+{
+    if (m_filePath.isEmpty() || isKeptChangesOfFile())
+        return;
+    // Text still being typed is a change of this window's own, counted once its group closes.
+    commitEditingBeforeSaving();
+    m_undoManager->closeEventGroup();
+    if (isDocumentEdited() || hasUnfinishedSave() || isInSynchronousWaitingActivity())
+        return;
+    std::optional<Error> error;
+    if (!revertToContentsOfFile(m_filePath, &error))
+        logger.error(QStringLiteral("A board written by another window could not be read again: ") + m_filePath + QLatin1Char(' ')
+                     + (error ? error->localizedFailureReason.value_or(QString()) : QString()));
+}
 
 // ---- Autosave --------------------------------------------------------------------------------------------
 

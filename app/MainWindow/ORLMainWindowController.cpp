@@ -3,6 +3,7 @@
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/UniqueIDManager.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
@@ -141,6 +142,10 @@ qint64 ORLMainWindowController::notesCount() const
 
 void ORLMainWindowController::reloadAllAndResetUndoManager()
 {
+    // A board read again (Revert, a file another window wrote) may hold ids above those the
+    // window's counter handed out: new notes must not repeat them, or no save would take the board.
+    if (const std::shared_ptr<DataStore> store = dataStore())
+        UniqueIDManager::registerUsing(*store);
     reloadBoard();
     updateNotesCount();
     if (const std::shared_ptr<UndoManager> manager = undoManager())

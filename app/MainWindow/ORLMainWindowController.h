@@ -169,7 +169,8 @@ public:
     // A board read from a file: its settings dictionary (TDRDataManager::uiSettingsAsBridgedDict).
     // A new board (none): the preferences. See ORLMainWindowControllerRestore.cpp.
     void restoreUISettings(const std::optional<QVariantMap>& settings);
-    // reloadBoard, updateNotesCount, then the undo stack emptied.
+    // The window's note id counter seeded from the board, reloadBoard, updateNotesCount, then the
+    // undo stack emptied.
     void reloadAllAndResetUndoManager();
     void reloadBoard();
     // "1 note", "1,204 notes", and " (3 Selected)" after it when two or more notes are selected.

@@ -47,7 +47,9 @@ AlertPanelAnswer runMessageBox(const AlertPanelRequest& request)
         alert.setCheckBox(suppression);
     }
     alert.exec();
-    AlertPanelAnswer answer;
+    // Ended without a button (the program ending under it, the window system closing it): the
+    // answer is the one Escape gives, never the default button's.
+    AlertPanelAnswer answer{.returnCode = NSAlertFirstButtonReturn + (buttons.size() > 1 ? 1 : 0)};
     for (size_t index = 0; index < buttons.size(); ++index)
         if (alert.clickedButton() == buttons[index])
             answer.returnCode = NSAlertFirstButtonReturn + int(index);

@@ -3,7 +3,8 @@
 // with which button closed it (1000, 1001, 1002 for the first, second and third; buttons without
 // a text are left out, and those after them move up). The first
 // button reads "OK" when no text is given for it; it is the default button, the second answers
-// Escape when there is one.
+// Escape when there is one. An alert that ends without any of its buttons (its event loop ended
+// under it) answers as Escape does.
 //
 // With a suppression key: when the Boolean preference of that key is true, the alert is not shown
 // and the answer is 1000 at once; otherwise it shows a "Do not show this message again" box, and

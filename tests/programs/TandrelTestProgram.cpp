@@ -15,7 +15,16 @@
 //   --list-documents    prints, once the windows are open, "document <name>|<edited 0 or 1>|<note
 //                       texts joined by '|'>" for each open document, then quits as the Quit
 //                       command does;
-//   --commands          reads lines on standard input: "quit" quits as the Quit command does.
+//   --commands          reads lines on standard input: "quit" quits as the Quit command does;
+//                       "close" closes the first document's window as its close button does;
+//                       "save-as" chooses Save As… for the first document (the save panel);
+//                       "sheet" opens the new-note-style sheet on the first document's window
+//                       for its first note; "type <text>" begins editing the first note with
+//                       text of each document and types the text in place of it, leaving the
+//                       edit open. Each but "quit" prints "done <command>" once made (for a close
+//                       that asks, once its question has ended);
+//   --tell-shown-alerts prints "shown <text>" for each alert that shows on screen, and "shown
+//                       panel <title>" for each file panel.
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -27,9 +36,13 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Document/ORLMainDocument.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "MainWindow/ORLMainWindowController.h"
 
+#include <QEvent>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
@@ -77,8 +90,58 @@ void addEdit(tdr::DocumentController& controller, const QString& label, int numb
     print(line);
 }
 
-// "quit" from standard input.
-void readCommands(QSocketNotifier& notifier, tdr::ORLApplication& application)
+tdr::ORLMainDocument* firstBoard(const tdr::DocumentController& controller)
+{
+    return controller.documents().empty() ? nullptr : dynamic_cast<tdr::ORLMainDocument*>(controller.documents().front().get());
+}
+
+// An edit in place left open on the board's first note with text, the text typed over it.
+void typeInFirstTextNote(tdr::ORLMainDocument& board, const QString& text)
+{
+    tdr::TDRThoughtGroupView* canvas = board.thoughtGroupView();
+    if (!canvas)
+        return;
+    for (size_t index = 0; index < board.notes().size(); ++index) {
+        if (board.notes()[index]->string().value_or(QString()).isEmpty())
+            continue;
+        canvas->editNote(qint64(index), nullptr, true, false);
+        if (tdr::TDRNoteEditor* editor = canvas->noteEditor()) {
+            editor->selectAll();
+            editor->insertPlainText(text);
+        }
+        return;
+    }
+}
+
+void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::DocumentController& controller)
+{
+    const QByteArray command = line.trimmed();
+    if (command == "quit") {
+        application.terminate();
+        return;
+    }
+    tdr::ORLMainDocument* board = firstBoard(controller);
+    if (command == "close") {
+        if (board && !board->windowControllers().empty())
+            board->windowControllers().front()->performClose();
+    } else if (command == "save-as") {
+        if (board)
+            board->saveDocumentAsInBackground();
+    } else if (command == "sheet") {
+        if (board && board->mainWindowController() && !board->notes().empty())
+            board->mainWindowController()->createNewNoteStyleFromNote(board->notes()[0]);
+    } else if (command.startsWith("type ")) {
+        for (const std::shared_ptr<tdr::Document>& document : std::vector(controller.documents()))
+            if (auto* each = dynamic_cast<tdr::ORLMainDocument*>(document.get()))
+                typeInFirstTextNote(*each, QString::fromUtf8(command.mid(5)));
+    } else {
+        return;
+    }
+    print(QStringLiteral("done ") + QString::fromUtf8(command.split(' ').front()));
+}
+
+// Commands from standard input.
+void readCommands(QSocketNotifier& notifier, tdr::ORLApplication& application, tdr::DocumentController& controller)
 {
     char buffer[256];
     const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -86,10 +149,24 @@ void readCommands(QSocketNotifier& notifier, tdr::ORLApplication& application)
         notifier.setEnabled(false);
         return;
     }
-    for (const QByteArray& command : QByteArray(buffer, int(count)).split('\n'))
-        if (command.trimmed() == "quit")
-            application.terminate();
+    for (const QByteArray& line : QByteArray(buffer, int(count)).split('\n'))
+        runCommand(line, application, controller);
 }
+
+// Says when an alert or a file panel comes on screen, so a test can act while it is up.
+class ShownAlertTeller : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* alert = qobject_cast<QMessageBox*>(watched))
+            print(QStringLiteral("shown ") + alert->text());
+        else if (auto* panel = qobject_cast<QFileDialog*>(watched))
+            print(QStringLiteral("shown panel ") + panel->windowTitle());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -103,6 +180,7 @@ int main(int argc, char** argv)
     bool opensNewDocument = false;
     bool holdsErrors = false;
     bool readsCommands = false;
+    bool tellsShownAlerts = false;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -121,6 +199,8 @@ int main(int argc, char** argv)
             holdsErrors = true;
         else if (std::strcmp(argv[index], "--commands") == 0)
             readsCommands = true;
+        else if (std::strcmp(argv[index], "--tell-shown-alerts") == 0)
+            tellsShownAlerts = true;
         else
             arguments.push_back(argv[index]);
     }
@@ -144,6 +224,9 @@ int main(int argc, char** argv)
             }
         });
     }
+    ShownAlertTeller alertTeller;
+    if (tellsShownAlerts)
+        application.installEventFilter(&alertTeller);
     QTimer editTimer;
     int edits = 0;
     QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
@@ -153,7 +236,7 @@ int main(int argc, char** argv)
             documentController.openUntitledDocumentAndDisplay();
         if (readsCommands) {
             QObject::connect(&commands, &QSocketNotifier::activated,
-                             [&] { readCommands(commands, application); });
+                             [&] { readCommands(commands, application, documentController); });
             commands.setEnabled(true);
         }
         if (listsDocuments) {

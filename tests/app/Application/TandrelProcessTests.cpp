@@ -107,6 +107,17 @@ public:
         return false;
     }
 
+    // Reads until the line `wanted`; the lines before are kept. Whether it came.
+    bool waitForLine(const QString& wanted)
+    {
+        while (const std::optional<QString> line = nextLine()) {
+            if (*line == wanted)
+                return true;
+            lines << *line;
+        }
+        return false;
+    }
+
     // Reads until the next edit; the lines between are kept.
     std::optional<Edit> nextEdit()
     {
@@ -131,10 +142,15 @@ public:
     // Asks the program to end, as a session's end does.
     void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
 
+    // Whether the program ended by itself within the time, with status 0; one that did not is
+    // killed, so what it printed can still be read to its end.
     bool finishedNormally(int timeout = 20000)
     {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeout))
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeout)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
             return false;
+        }
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
     QStringList remainingLines()
@@ -165,6 +181,18 @@ std::pair<std::vector<Edit>, qint64> editThenKill(ProgramRun& run)
     }
     ADD_FAILURE() << "the program stopped editing: " << run.remainingLines().join(QLatin1Char('\n')).toStdString();
     return {edits, 0};
+}
+
+// The edits among printed lines ("edit <n> <ms>").
+std::vector<Edit> editsPrinted(const QStringList& lines)
+{
+    std::vector<Edit> edits;
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char(' '));
+        if (fields.size() >= 3 && fields[0] == QStringLiteral("edit"))
+            edits.push_back(Edit{fields[1].toInt(), fields[2].toLongLong(), fields.mid(3).join(QLatin1Char(' '))});
+    }
+    return edits;
 }
 
 QStringList editTexts(const std::vector<Edit>& edits, qint64 madeBy, const QString& label = QStringLiteral("edit"))
@@ -482,13 +510,16 @@ TEST(TandrelProcess, ALaunchAmongFIFOsOpensTheOtherBoardsAndSaysWhatItRefused)
 }
 
 // A board with a file, an untitled one, and one whose file another program changed while it was
-// open (its changes kept aside): after a quit, and after the program was killed, the next launch
-// with no file named brings all of them back, the changes kept aside beside their board as it is
-// on disk, and the launch after it too.
+// open (its changes kept aside): after a quit, after a SIGTERM (nothing asked: an alert would
+// show as a line, and a question would hold the program up) and after the program was killed,
+// the next launch with no file named brings all of them back, the changes kept aside beside their
+// board as it is on disk, and the launch after it too.
 TEST(TandrelProcess, ASessionOfNamedUntitledAndKeptBoardsComesBackWhole)
 {
-    for (const bool killed : {false, true}) {
-        SCOPED_TRACE(killed ? "killed" : "quit");
+    enum class End { quit, terminated, killed };
+    for (const End end : {End::quit, End::terminated, End::killed}) {
+        const bool killed = end == End::killed;
+        SCOPED_TRACE(end == End::quit ? "quit" : killed ? "killed" : "terminated");
         QTemporaryDir home;
         const QString named = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("named.tand"));
         const QString changed = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("changed.tand"));
@@ -528,13 +559,17 @@ TEST(TandrelProcess, ASessionOfNamedUntitledAndKeptBoardsComesBackWhole)
                 std::this_thread::sleep_for(std::chrono::milliseconds(editInterval / 2));
                 keptBy = run.kill() - Document::autosaveDelay.count() - writeAllowance;
             } else {
-                run.send("quit");
-                EXPECT_TRUE(run.finishedNormally());
+                if (end == End::quit)
+                    run.send("quit");
+                else
+                    run.terminate();
+                EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
                 // Every edit it printed was made before the quit, which keeps them all.
                 for (const QString& line : run.remainingLines()) {
                     const QStringList fields = line.split(QLatin1Char(' '));
                     if (fields.size() > 3 && fields[0] == QStringLiteral("edit"))
                         edits[fields.mid(3).join(QLatin1Char(' '))].push_back(Edit{fields[1].toInt(), fields[2].toLongLong(), QString()});
+                    EXPECT_FALSE(line.startsWith(QStringLiteral("alert "))) << line.toStdString();
                 }
             }
         }
@@ -578,31 +613,165 @@ TEST(TandrelProcess, ASessionOfNamedUntitledAndKeptBoardsComesBackWhole)
 }
 
 // SIGTERM between autosaves: the program quits normally and every edit made before it is in the
-// file, also those the autosave delay had not reached yet.
+// file, also those the autosave delay had not reached yet. A second SIGTERM soon after the first
+// (the sender growing impatient) does not cut the ending short.
 TEST(TandrelProcess, ASIGTERMQuitsKeepingEveryEdit)
 {
-    QTemporaryDir home;
-    const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
-    ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), path});
-    ASSERT_TRUE(run.started());
-    std::vector<Edit> edits;
-    while (edits.size() < 3) {
-        const std::optional<Edit> edit = run.nextEdit();
-        ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
-        edits.push_back(*edit);
-    }
-    ASSERT_LT(edits.back().madeAt - edits.front().madeAt, Document::autosaveDelay.count());
-    run.terminate();
-    EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+    for (const int signalCount : {1, 2}) {
+        SCOPED_TRACE(signalCount);
+        QTemporaryDir home;
+        const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+        ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), path});
+        ASSERT_TRUE(run.started());
+        std::vector<Edit> edits;
+        while (edits.size() < 3) {
+            const std::optional<Edit> edit = run.nextEdit();
+            ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            edits.push_back(*edit);
+        }
+        ASSERT_LT(edits.back().madeAt - edits.front().madeAt, Document::autosaveDelay.count());
+        for (int sent = 0; sent < signalCount; ++sent) {
+            if (sent > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            run.terminate();
+        }
+        EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
 
-    // The board as it was opened, then every edit in the order made (and any made after the
-    // signal, before the program heard it).
-    QStringList kept =
-        tdrtest::noteTextsInFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))).value_or(QStringList());
-    ASSERT_FALSE(kept.isEmpty());
-    kept += editTexts(edits, edits.back().madeAt);
-    const std::optional<QStringList> inFile = tdrtest::noteTextsInFile(path);
-    ASSERT_TRUE(inFile) << "the file no longer reads";
-    EXPECT_EQ(inFile->mid(0, kept.size()), kept);
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"board.tand"});
+        // The board as it was opened, then every edit in the order made (and any made after the
+        // signal, before the program heard it).
+        QStringList kept =
+            tdrtest::noteTextsInFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))).value_or(QStringList());
+        ASSERT_FALSE(kept.isEmpty());
+        kept += editTexts(edits, edits.back().madeAt);
+        const std::optional<QStringList> inFile = tdrtest::noteTextsInFile(path);
+        ASSERT_TRUE(inFile) << "the file no longer reads";
+        EXPECT_EQ(inFile->mid(0, kept.size()), kept);
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"board.tand"});
+    }
+}
+
+// SIGTERM while an alert or the save panel waits for the user, each inside its own event loop
+// (closing a changed untitled board asks whether to save it; Save As… asks where): nobody answers
+// it, the program ends with status 0, and the board comes back at the next launch with every edit
+// printed.
+TEST(TandrelProcess, ASIGTERMWhileAnAlertOrAPanelIsUpEndsTheProgramKeepingTheBoard)
+{
+    struct Case {
+        const char* command;
+        const char* shown;
+    };
+    for (const Case& aCase : {Case{"close", "shown Do you want to save the changes made to the document “Untitled”?"},
+                              Case{"save-as", "shown panel Save As"}}) {
+        SCOPED_TRACE(aCase.command);
+        QTemporaryDir home;
+        std::vector<Edit> edits;
+        {
+            ProgramRun run(home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--commands"),
+                                         QStringLiteral("--tell-shown-alerts")});
+            ASSERT_TRUE(run.started());
+            ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            while (edits.size() < 2) {
+                const std::optional<Edit> edit = run.nextEdit();
+                ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+                edits.push_back(*edit);
+            }
+            run.send(aCase.command);
+            ASSERT_TRUE(run.waitForLine(QString::fromUtf8(aCase.shown))) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            run.terminate();
+            EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            // Edits go on while it is up.
+            for (const Edit& edit : editsPrinted(run.lines + run.remainingLines()))
+                edits.push_back(edit);
+        }
+        const std::map<QString, QStringList> listed = documentsOfALaunch(home.path());
+        ASSERT_EQ(listed.size(), 1u);
+        ASSERT_TRUE(listed.contains(QStringLiteral("Untitled")));
+        const QStringList board = listed.at(QStringLiteral("Untitled"));
+        EXPECT_EQ(board.front(), QStringLiteral("1"));
+        EXPECT_TRUE(holdsAll(board, editTexts(edits, edits.back().madeAt))) << board.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+// SIGTERM while a sheet is open on a board's window (no loop of its own; the board's autosaves
+// wait for it) and while notes are being edited in place: the sheet is cancelled, the typed texts
+// committed, and every change is in the files after an exit with status 0.
+TEST(TandrelProcess, ASIGTERMKeepsChangesWaitingForASheetAndTextsBeingTyped)
+{
+    struct Case {
+        const char* command;
+        bool edits;
+    };
+    for (const Case& aCase : {Case{"sheet", true}, Case{"type typed at the end", false}}) {
+        SCOPED_TRACE(aCase.command);
+        QTemporaryDir home;
+        const QStringList boards{
+            tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("first.tand")),
+            tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("second.tand"))};
+        QStringList arguments{QStringLiteral("--commands")};
+        if (aCase.edits)
+            arguments << QStringLiteral("--edit-every=%1").arg(editInterval);
+        ProgramRun run(home.path(), arguments + boards);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        run.send(aCase.command);
+        const QString done = QStringLiteral("done ") + QString::fromUtf8(aCase.command).section(QLatin1Char(' '), 0, 0);
+        ASSERT_TRUE(run.waitForLine(done)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        std::vector<Edit> edits = editsPrinted(run.lines);
+        // Edits made while the sheet is open, which no autosave has taken.
+        while (aCase.edits && edits.size() < 4) {
+            const std::optional<Edit> edit = run.nextEdit();
+            ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            edits.push_back(*edit);
+        }
+        run.terminate();
+        EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        for (const Edit& edit : editsPrinted(run.remainingLines()))
+            edits.push_back(edit);
+
+        const std::optional<QStringList> first = tdrtest::noteTextsInFile(boards[0]);
+        const std::optional<QStringList> second = tdrtest::noteTextsInFile(boards[1]);
+        ASSERT_TRUE(first && second);
+        if (aCase.edits) {
+            ASSERT_FALSE(edits.empty());
+            EXPECT_TRUE(holdsAll(*first, editTexts(edits, edits.back().madeAt))) << first->join(QLatin1Char(',')).toStdString();
+        } else {
+            for (const QStringList* texts : {&*first, &*second})
+                EXPECT_TRUE(texts->contains(QStringLiteral("typed at the end"))) << texts->join(QLatin1Char(',')).toStdString();
+        }
+        EXPECT_TRUE(keptInAutosaveFolder(home.path()).empty());
+    }
+}
+
+// SIGTERM while the launch still opens the last session's boards (here one of them asks first,
+// another copy having it open): the launch ends with status 0 at once, and the list of the
+// session still names every board of the last session for the next launch.
+TEST(TandrelProcess, ASIGTERMDuringTheLaunchEndsItAndKeepsTheLastSession)
+{
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    const QString first = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("first.tand"));
+    const QString second = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("second.tand"));
+    {
+        ProgramRun session(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), first, second});
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.finishedNormally());
+    }
+    {
+        ProgramRun other(otherHome.path(), {second});
+        ASSERT_TRUE(other.started());
+        ASSERT_TRUE(other.waitForLaunch()) << other.remainingLines().join(QLatin1Char('\n')).toStdString();
+
+        ProgramRun run(home.path(), {QStringLiteral("--tell-shown-alerts")});
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForLine(QStringLiteral("shown “second.tand” is already open in another copy of Tandrel.")))
+            << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        run.terminate();
+        EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        other.kill();
+    }
+    const std::map<QString, QStringList> listed = documentsOfALaunch(home.path());
+    QStringList names;
+    for (const auto& [name, fields] : listed)
+        names << name;
+    EXPECT_EQ(names, (QStringList{"first.tand", "second.tand"}));
 }

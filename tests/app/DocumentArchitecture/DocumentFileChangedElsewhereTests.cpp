@@ -3,14 +3,18 @@
 #include "DocumentArchitecture/Document.h"
 
 #include "app/AppTestSupport.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/DocumentWindow.h"
+#include "DocumentArchitecture/WindowPlacement.h"
 #include "MainWindow/ORLMainWindowController.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -362,4 +366,118 @@ TEST_F(FileChangedElsewhereTest, KeptChangesComeBackBesideTheirBoardAndAreSavedO
     EXPECT_EQ(kept->displayName(), QStringLiteral("board.tand"));
     EXPECT_TRUE(keptAside().empty());
     nextLaunch.closeAllDocuments();
+}
+
+// Kept changes and their board open side by side, as a launch brings them back: the kept window
+// is not hidden under the board's; once the kept changes are saved over the board (Overwrite),
+// the board's other window shows the file as written and goes on saving to it unasked, and
+// either window's later saves show in the other. A board window with changes of its own, or with
+// text being typed, keeps them: its next save keeps them aside rather than writing over what the
+// other window saved.
+TEST_F(FileChangedElsewhereTest, TheWindowsOfKeptChangesAndTheirBoardFollowEachOther)
+{
+    enum class Board { unchanged, changed, typing };
+    for (const Board state : {Board::unchanged, Board::changed, Board::typing}) {
+        SCOPED_TRACE(int(state));
+        app.errors.clear();
+        tdrtest::writeFile(path, tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))));
+        ORLMainDocument* document = openChangedAndKeptAside();
+        ASSERT_NE(document, nullptr);
+        bool quits = false;
+        tdrtest::captureStdout([&] { quits = document->preserveChangesBeforeQuitting(); });
+        ASSERT_TRUE(quits);
+        app.controller.closeAllDocuments();
+
+        ORLDocumentController nextLaunch;
+        std::vector<Error> errors;
+        nextLaunch.setErrorPresenter([&errors](const Error& error) { errors.push_back(error); });
+        std::vector<std::shared_ptr<Document>> reopened;
+        tdrtest::captureStdout([&] { reopened = nextLaunch.reopenAutosavedDocuments(true); });
+        ASSERT_EQ(reopened.size(), 1u);
+        ASSERT_EQ(nextLaunch.documents().size(), 2u);
+        auto* kept = dynamic_cast<ORLMainDocument*>(reopened.front().get());
+        auto* board = dynamic_cast<ORLMainDocument*>(nextLaunch.documents()[1].get());
+        ASSERT_TRUE(kept && board && kept->isKeptChangesOfFile() && !board->isKeptChangesOfFile());
+        // The launch's event has ended: what the user does next is a step of its own.
+        kept->undoManager()->closeEventGroup();
+        board->undoManager()->closeEventGroup();
+
+        // Beside the board's window, on the screen.
+        const QWidget* keptWindow = kept->mainWindowController()->windowIfLoaded();
+        const QWidget* boardWindow = board->mainWindowController()->windowIfLoaded();
+        ASSERT_TRUE(keptWindow && boardWindow);
+        const QRect keptFrame = keptWindow->frameGeometry();
+        const QRect boardFrame = boardWindow->frameGeometry();
+        EXPECT_EQ(keptFrame.topLeft() - boardFrame.topLeft(), QPoint(windowCascadeOffset, windowCascadeOffset));
+        EXPECT_TRUE(boardWindow->screen()->availableGeometry().contains(keptFrame));
+
+        const QString own = QStringLiteral("on the board");
+        if (state == Board::changed) {
+            tdrtest::addNoteAsTheUserWould(*board, own);
+        } else if (state == Board::typing) {
+            TDRThoughtGroupView& canvas = *board->thoughtGroupView();
+            canvas.editNote(1, nullptr, true, false);
+            ASSERT_EQ(canvas.editedNoteIndex(), 1);
+            canvas.noteEditor()->selectAll();
+            canvas.noteEditor()->insertPlainText(own);
+        }
+        app.alertAnswer = NSAlertThirdButtonReturn;
+        bool saved = false;
+        tdrtest::captureStdout([&] { saved = kept->saveDocument(); });
+        ASSERT_TRUE(saved);
+        const QByteArray written = tdrtest::readFile(path);
+        EXPECT_TRUE(tdrtest::noteTextsInFile(path)->contains(QStringLiteral("mine")));
+        const auto texts = [](const ORLMainDocument& shown) {
+            QStringList all;
+            for (const std::shared_ptr<TDRNote>& note : shown.notes())
+                all << note->string().value_or(QString());
+            return all;
+        };
+
+        if (state == Board::unchanged) {
+            EXPECT_TRUE(texts(*board).contains(QStringLiteral("mine")));
+            EXPECT_FALSE(board->isDocumentEdited());
+            // Its own saves go to the file unasked, and the other window shows them.
+            tdrtest::addNoteAsTheUserWould(*board, QStringLiteral("after the overwrite"));
+            autosaveAndFinish(*board);
+            EXPECT_TRUE(tdrtest::noteTextsInFile(path)->contains(QStringLiteral("after the overwrite")));
+            EXPECT_FALSE(board->isFileChangedElsewhere());
+            EXPECT_TRUE(texts(*kept).contains(QStringLiteral("after the overwrite")));
+            EXPECT_TRUE(keptAside().empty());
+            EXPECT_TRUE(errors.empty());
+        } else {
+            // Its change stays, and is not written over the file the other window saved.
+            EXPECT_TRUE(texts(*board).contains(own));
+            EXPECT_TRUE(board->isDocumentEdited());
+            autosaveAndFinish(*board);
+            EXPECT_EQ(tdrtest::readFile(path), written);
+            ASSERT_EQ(keptAside().size(), 1u);
+            EXPECT_TRUE(keptAside().front().contains(own));
+            EXPECT_EQ(errors.size(), 1u);
+        }
+        nextLaunch.closeAllDocuments();
+        QDir(*AutosavedContents::folder()).removeRecursively();
+    }
+}
+
+// Another program's version of the board numbers a note above every id this window handed out;
+// after Revert to Saved takes that version, new notes get ids of their own, so the board saves.
+TEST_F(FileChangedElsewhereTest, NotesAddedAfterRevertingToAFileWithHigherIdsStillSave)
+{
+    ORLMainDocument* document = open();
+    ASSERT_NE(document, nullptr);
+    theirs = tdrtest::readFile(path).replace("ID=\"7\"", "ID=\"8\"").replace("4,7<", "4,8<").replace("IDs=\"3,7\"", "IDs=\"3,8\"");
+    saveTheirs();
+    app.alertAnswer = NSAlertFirstButtonReturn;
+    bool reverted = false;
+    tdrtest::captureStdout([&] { reverted = document->revertDocumentToSaved(); });
+    ASSERT_TRUE(reverted);
+    ASSERT_GE(tdrtest::indexOfNoteWithID(*document, 8), 0);
+
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("after the revert"));
+    bool saved = false;
+    tdrtest::captureStdout([&] { saved = document->saveDocument(); });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(app.errors.empty());
+    EXPECT_TRUE(tdrtest::noteTextsInFile(path).value_or(QStringList()).contains(QStringLiteral("after the revert")));
 }

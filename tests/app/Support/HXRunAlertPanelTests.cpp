@@ -166,3 +166,30 @@ TEST_F(HXRunAlertPanelTest, TitleAndMessageArePlainText)
     EXPECT_EQ(HXRunAlertPanel(QStringLiteral("<i>title</i>"), QStringLiteral("<b>bold</b> & <a href=\"x\">link</a>")),
               NSAlertFirstButtonReturn);
 }
+
+// An alert whose loop ends under it without any of its buttons (the program ending while it is
+// up) answers as Escape does, never with the default button, which may be "Revert" or "Overwrite".
+TEST_F(HXRunAlertPanelTest, AnAlertEndedWithoutAButtonAnswersAsEscape)
+{
+    setAlertPanelResponder(nullptr);
+    const struct {
+        std::optional<QString> second, third;
+        int answer;
+    } rows[] = {
+        {std::nullopt, std::nullopt, NSAlertFirstButtonReturn},
+        {QStringLiteral("Cancel"), std::nullopt, NSAlertSecondButtonReturn},
+        {QStringLiteral("Cancel"), QStringLiteral("Don't Save"), NSAlertSecondButtonReturn},
+    };
+    for (const auto& row : rows) {
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(qobject_cast<QMessageBox*>(box), nullptr);
+            shown = true;
+            box->hide();
+        });
+        EXPECT_EQ(HXRunAlertPanel(QStringLiteral("Revert?"), std::nullopt, QStringLiteral("Revert"), row.second, row.third),
+                  row.answer);
+        EXPECT_TRUE(shown);
+    }
+}

@@ -1,0 +1,156 @@
+// The end of the program with nobody to answer (SIGTERM): every board keeps its changes whatever
+// it was doing (a sheet open, a note being edited, a save under way, its file changed by another
+// program), nothing is asked or shown, and the list of the session's windows stays as it stood.
+#include "Application/ORLApplication.h"
+
+#include "app/AppTestSupport.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "DocumentArchitecture/AutosavedContents.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "MainWindow/ORLMainWindowController.h"
+#include "Support/SynchronousSheets.h"
+#include "support/TestSupport.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace tdr;
+
+namespace {
+
+class QuittingUnattendedTest : public ::testing::Test {
+protected:
+    ORLMainDocument* openCopy(const QString& name)
+    {
+        return tdrtest::openBoardFile(app.controller,
+                                      tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), name));
+    }
+
+    // The note texts of the board files in the Autosave folder.
+    static std::vector<QStringList> keptInAutosaveFolder()
+    {
+        std::vector<QStringList> kept;
+        const QDir autosaves(*AutosavedContents::folder());
+        for (const QString& name : autosaves.entryList({QStringLiteral("*.tand")}, QDir::Files))
+            if (const std::optional<QStringList> texts = tdrtest::noteTextsInFile(autosaves.filePath(name)))
+                kept.push_back(*texts);
+        return kept;
+    }
+
+    static ino_t inodeOfFile(const QString& path)
+    {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    }
+
+    tdrtest::AppTestEnvironment app;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(QuittingUnattendedTest, EveryBoardKeepsItsChangesWhateverItWasDoingAndNothingIsAsked)
+{
+    ORLMainDocument* changed = openCopy(QStringLiteral("changed.tand"));
+    ORLMainDocument* unchanged = openCopy(QStringLiteral("unchanged.tand"));
+    ORLMainDocument* theirs = openCopy(QStringLiteral("theirs.tand"));
+    ORLMainDocument* underSheet = openCopy(QStringLiteral("sheet.tand"));
+    ORLMainDocument* typing = openCopy(QStringLiteral("typing.tand"));
+    ORLMainDocument* saving = openCopy(QStringLiteral("saving.tand"));
+    std::shared_ptr<Document> untitledDocument = app.controller.openUntitledDocumentAndDisplay(false);
+    auto* untitled = dynamic_cast<ORLMainDocument*>(untitledDocument.get());
+    ASSERT_TRUE(changed && unchanged && theirs && underSheet && typing && saving && untitled);
+    QStringList session;
+    for (ORLMainDocument* board : {changed, unchanged, theirs, underSheet, typing, saving})
+        session << board->filePath();
+    const ino_t unchangedBefore = inodeOfFile(unchanged->filePath());
+
+    tdrtest::addNoteAsTheUserWould(*changed, QStringLiteral("kept in its file"));
+    tdrtest::addNoteAsTheUserWould(*untitled, QStringLiteral("kept for the next launch"));
+    // Another program saved this board since it was read, and the user's Save, running
+    // elsewhere, will find that: the file is not written over and nobody is asked what to do.
+    tdrtest::addNoteAsTheUserWould(*theirs, QStringLiteral("mine"));
+    const QByteArray theirBytes = tdrtest::readFile(theirs->filePath()).replace("First idea", "Their idea");
+    QSaveFile other(theirs->filePath());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(theirBytes);
+    ASSERT_TRUE(other.commit());
+    tdrtest::captureStdout([&] { EXPECT_TRUE(theirs->saveDocumentInBackground()); });
+    // A sheet open: the board's saves wait for it.
+    tdrtest::addNoteAsTheUserWould(*underSheet, QStringLiteral("waits for the sheet"));
+    DocumentWindow& window = *underSheet->mainWindowController()->windowIfLoaded();
+    auto* sheet = new QDialog(&window);
+    std::optional<int> sheetEnd;
+    beginSheetWithSynchronousWaiting(*sheet, window, underSheet, [&sheetEnd](int code) { sheetEnd = code; });
+    // A note being edited in place, its text typed and not yet stored.
+    typing->mainWindowController()->windowIfLoaded()->show();
+    TDRThoughtGroupView& canvas = *typing->thoughtGroupView();
+    canvas.editNote(1, nullptr, true, false);
+    ASSERT_EQ(canvas.editedNoteIndex(), 1);
+    canvas.noteEditor()->selectAll();
+    canvas.noteEditor()->insertPlainText(QStringLiteral("typed before the end"));
+    // A save running elsewhere, and a change after it began.
+    tdrtest::addNoteAsTheUserWould(*saving, QStringLiteral("being saved"));
+    tdrtest::captureStdout([&] { EXPECT_TRUE(saving->saveDocumentInBackground()); });
+    tdrtest::addNoteAsTheUserWould(*saving, QStringLiteral("after the save began"));
+
+    tdrtest::captureStdout([&] { ORLApplication::closeDocumentsUnattended(app.controller); });
+
+    EXPECT_TRUE(app.controller.documents().empty());
+    EXPECT_TRUE(app.alerts.empty());
+    EXPECT_TRUE(app.errors.empty());
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), session);
+    const auto holds = [](const QString& path, const QString& text) {
+        return tdrtest::noteTextsInFile(path).value_or(QStringList()).contains(text);
+    };
+    EXPECT_TRUE(holds(session[0], QStringLiteral("kept in its file")));
+    EXPECT_EQ(inodeOfFile(session[1]), unchangedBefore);
+    EXPECT_EQ(tdrtest::readFile(session[2]), theirBytes);
+    EXPECT_TRUE(holds(session[3], QStringLiteral("waits for the sheet")));
+    EXPECT_EQ(sheetEnd, std::optional<int>(QDialog::Rejected));
+    EXPECT_TRUE(holds(session[4], QStringLiteral("typed before the end")));
+    EXPECT_TRUE(holds(session[5], QStringLiteral("being saved")));
+    EXPECT_TRUE(holds(session[5], QStringLiteral("after the save began")));
+    // The untitled board and the changes the other program's save kept out of their file wait in
+    // the Autosave folder for the next launch.
+    const std::vector<QStringList> kept = keptInAutosaveFolder();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const QStringList& texts) {
+        return texts == QStringList{QStringLiteral("kept for the next launch")};
+    }));
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const QStringList& texts) {
+        return texts.contains(QStringLiteral("mine")) && texts.contains(QStringLiteral("First idea"));
+    }));
+}
+
+// From the moment the program is told to end, the list of the session's windows stays as it is:
+// a window that closes on the way out, or a board that would still open, changes nothing, and an
+// error on the way is logged, not shown to a user who is not there.
+TEST_F(QuittingUnattendedTest, TheSessionStaysAsItStoodWhenTheProgramWasToldToEnd)
+{
+    ORLMainDocument* first = openCopy(QStringLiteral("first.tand"));
+    ORLMainDocument* second = openCopy(QStringLiteral("second.tand"));
+    ASSERT_TRUE(first && second);
+    const QStringList session{first->filePath(), second->filePath()};
+    ASSERT_EQ(app.controller.lastSessionDocumentPaths(), session);
+
+    app.controller.endSessionUnattended();
+    second->close();
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), session);
+    const QString third = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("third.tand"));
+    std::shared_ptr<Document> opened;
+    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(third); });
+    EXPECT_EQ(opened, nullptr);
+    tdrtest::captureStdout([&] { app.controller.presentError(Error{.localizedDescription = QStringLiteral("Nobody reads this")}); });
+    EXPECT_TRUE(app.errors.empty());
+
+    tdrtest::captureStdout([&] { ORLApplication::closeDocumentsUnattended(app.controller); });
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), session);
+}
