@@ -784,6 +784,9 @@ public:
     bool shouldEditNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void didEndEditingNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void noteEditorDidReadSelectionFromPasteboard(TDRThoughtGroupView& view, TDRNoteEditor& textView) override;
+    // The editor's refused paste: the alert that names the bound (alertPasteRefusal).
+    void noteEditorDidRefusePaste(TDRThoughtGroupView& view, TDRNoteEditor& textView,
+                                  const PasteRefusal& refusal) override;
     void thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView& view,
                                                   Qt::KeyboardModifiers modifierFlags) override;
     void didReceiveTabKeyEvent(TDRThoughtGroupView& view, bool isBackTab, const IndexSet& indexes) override;
@@ -1042,7 +1045,8 @@ public:
     // Makes notes of what another program put on the pasteboard: files (pictures and text
     // documents), else a TIFF picture, else RTF, else plain text, the first kind offered deciding
     // alone. One step "Paste Note(s)" (main table), stacked under the selected note when
-    // `canStack`; true only when a note was added. Logs nothing, never beeps.
+    // `canStack`; true only when a note was added. Logs nothing, never beeps. A picture or text
+    // past its bounds (TDRForeignPasteContent.h) makes nothing, and the alert names the bound.
     bool pasteText(const Pasteboard& from, QPointF at, bool center, bool canStack);
     // Where a pasted note goes: centred on the spot for a new note (`center`), else with its text
     // beginning at `originalPosition`.
@@ -1138,9 +1142,15 @@ public:
     bool refusesOverLimit(RefusedInput what, qsizetype count, qsizetype limit);
     // The alert of a refused paste or drop through the UI delegate, else a warning in the log.
     void tellRefusal(const QString& title, const QString& message);
+    // The alert of a paste refused whole for passing a bound (Extensions/PasteRefusal.h), which
+    // names the bound and what the clipboard held (TDRCoordinatorInputLimits.cpp).
+    void alertPasteRefusal(const PasteRefusal& refusal);
     // Whether the clipboard data's transport item (its JSON form, else the legacy archive) holds
     // more notes than one paste may add, counted without decoding them; refused as above.
     bool refusesTooManyPastedNotes(const QByteArray& data);
+    // The board's own notes not found on the clipboard: the beep, or the alert of a payload the
+    // pasteboard refused for its size (`refusedBytes` more than 0).
+    void refuseInternalData(qsizetype refusedBytes);
     // Paste of what another program put on the clipboard (pasteText); when it makes no note and
     // no limit has already said why, the UI delegate tells the user there was nothing to paste.
     void pasteForeignContent(const Pasteboard& from, QPointF at, bool center, bool canStack);

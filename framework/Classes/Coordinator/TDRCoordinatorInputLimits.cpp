@@ -4,11 +4,14 @@
 
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Extensions/ImportLimits.h"
+#include "Extensions/PasteRefusal.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/TDRLocalize.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
 
 #include <QLocale>
+
+#include <utility>
 
 namespace tdr {
 
@@ -59,6 +62,77 @@ void TDRCoordinator::tellRefusal(const QString& title, const QString& message)
         delegate->alertRefusal(*this, title, message);
     else
         logger.warning(title + QLatin1Char(' ') + message);
+}
+
+namespace {
+
+// A size as the desktop shows one: whole units ("16 MB") without a fraction, others with one
+// ("120.5 MB").
+QString dataSizeText(qint64 bytes)
+{
+    qint64 unit = 1;
+    while (unit <= (qint64(1) << 50) && bytes >= unit * 1024)
+        unit *= 1024;
+    return QLocale().formattedDataSize(bytes, bytes % unit == 0 ? 0 : 1, QLocale::DataSizeTraditionalFormat);
+}
+
+} // namespace
+
+void TDRCoordinator::alertPasteRefusal(const PasteRefusal& refusal)
+{
+    using Bound = PasteRefusal::Bound;
+    const QLocale locale;
+    // %1 what the clipboard held, %2 the limit: a size or a count.
+    const auto texts = [&](const char* title, const char* message, bool sizes) {
+        const QString brought = sizes ? dataSizeText(refusal.brought) : locale.toString(refusal.brought);
+        const QString limit = sizes ? dataSizeText(refusal.limit) : locale.toString(refusal.limit);
+        return std::pair(TDRLocalize::string(QString::fromLatin1(title)),
+                         TDRLocalize::string(QString::fromLatin1(message)).arg(brought, limit));
+    };
+    const char* const text = "The text could not be pasted.";
+    std::pair<QString, QString> alert;
+    switch (refusal.bound) {
+    case Bound::textBytes:
+        alert = texts(text, "The clipboard holds %1 of text, and one paste can add at most %2.", true);
+        break;
+    case Bound::textLines:
+        alert = texts(text, "The clipboard holds %1 lines of text, and one paste can add at most %2.", false);
+        break;
+    case Bound::pictureBytes:
+        alert = texts("The picture could not be pasted.",
+                      "The clipboard holds a picture of %1, and one paste can read at most %2.", true);
+        break;
+    case Bound::notesBytes:
+        alert = texts("The notes could not be pasted.",
+                      "The clipboard holds %1 of notes, and one paste can read at most %2.", true);
+        break;
+    case Bound::linkCount:
+        alert = texts("The links could not be pasted.",
+                      "The clipboard holds %1 links, and one paste can add at most %2.", false);
+        break;
+    case Bound::htmlNestingDepth:
+        // Past the limit the depth is not counted further: the limit alone is named.
+        alert = {TDRLocalize::string(QString::fromLatin1(text)),
+                 TDRLocalize::string(QStringLiteral("Its formatting nests more than %1 levels deep, the most one paste can read."))
+                     .arg(locale.toString(refusal.limit))};
+        break;
+    case Bound::formattedTextBytes:
+        alert = texts(text, "The clipboard holds %1 of formatted text, and one paste can read at most %2.", true);
+        break;
+    case Bound::formattingElements:
+        alert = texts(text, "Its formatting holds %1 elements, and one paste can read at most %2.", false);
+        break;
+    case Bound::formattedPictures:
+        alert = texts(text, "Its formatting holds %1 pictures, and one paste can read at most %2.", false);
+        break;
+    }
+    ++m_inputRefusals;
+    tellRefusal(alert.first, alert.second);
+}
+
+void TDRCoordinator::noteEditorDidRefusePaste(TDRThoughtGroupView&, TDRNoteEditor&, const PasteRefusal& refusal)
+{
+    alertPasteRefusal(refusal);
 }
 
 bool TDRCoordinator::refusesTooManyPastedNotes(const QByteArray& data)
