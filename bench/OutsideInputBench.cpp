@@ -5,11 +5,14 @@
 // dropped files, each undone outside the timing. Refusals must take well under a second and leave
 // the board as it was. Then 1,000 dropped binary Word documents, which the drop's reading time
 // bounds, and drags whose items a drop would refuse, or that are large, moved over a note and
-// over the note-styles table.
+// over the note-styles table. Then pasted text just under its bounds and just past them, and hostile
+// clipboard items through every reader, the note editor's too, with the peak memory each takes.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
+#include "PeakResidentMemory.h"
 
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/ImportLimits.h"
 #include "Extensions/PropertyList.h"
 #include "Platform/Pasteboard.h"
@@ -17,8 +20,11 @@
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +33,8 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <memory>
 
 using namespace tdr;
 using tdrbench::CoordinatedBoard;
@@ -363,6 +371,149 @@ void BM_DropANoteOfMuchText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DropANoteOfMuchText)->Args({2, 0})->Args({4, 0})->Args({4, 1})->Args({100, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+QString linesOfText(qsizetype bytes)
+{
+    const QString line = QStringLiteral("The quick brown fox jumps over the lazy dog and keeps on running far away.\n");
+    return line.repeated(std::max<qsizetype>(1, bytes / line.size()));
+}
+
+void putTextOnClipboard(const QByteArray& utf8)
+{
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), utf8);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// Plain text pasted on the board by the menu's Paste, just under the bound of its size (lines of
+// 80 characters, argument 0) and of its lines (one character each, argument 1): one note of it is
+// made and laid out. Undone outside the timing.
+void BM_PasteTextJustUnderTheBound(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    putTextOnClipboard(state.range(0) == 0 ? linesOfText(maximumPastedTextBytes - 1024).toUtf8()
+                                           : QByteArray("x\n").repeated(maximumPastedLineCount - 1));
+    const qint64 before = board.noteCount();
+    double peakGrowthMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tdrbench::resetPeakResident();
+        const long start = tdrbench::peakResidentKilobytes();
+        state.ResumeTiming();
+        board.coordinator->paste();
+        state.PauseTiming();
+        peakGrowthMB = std::max(peakGrowthMB, double(tdrbench::peakResidentKilobytes() - start) / 1024);
+        if (board.noteCount() != before + 1)
+            state.SkipWithError("the paste did not make its note");
+        board.undo->undo();
+        state.ResumeTiming();
+    }
+    state.counters["peakGrowthMB"] = peakGrowthMB;
+    QGuiApplication::clipboard()->clear();
+}
+BENCHMARK(BM_PasteTextJustUnderTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// Text just past the bound of its size (0) and of its lines (1), and 100 MB of lines (2): refused
+// before the text is decoded, the board unchanged.
+void BM_RefuseTextPastTheBound(benchmark::State& state)
+{
+    CoordinatedBoard board(1000);
+    const QByteArray text[] = {QByteArray(maximumPastedTextBytes + 1, 'a'), QByteArray(maximumPastedLineCount, '\n'),
+                               linesOfText(qsizetype(100) << 20).toUtf8()};
+    putTextOnClipboard(text[state.range(0)]);
+    const qint64 before = board.noteCount();
+    for (auto _ : state)
+        board.coordinator->paste();
+    expectUnchanged(state, board, before);
+    QGuiApplication::clipboard()->clear();
+}
+BENCHMARK(BM_RefuseTextPastTheBound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Hostile clipboard items through every reader: the board's Paste (0), the contextual menu's (1),
+// the note editor's paste (2) and a drop of the item into the editor (3), each on a fresh board of
+// 1,000 notes, its first text note under edit for the editor. Each must end well within 5 s and
+// 1.5 GB (peakGrowthMB), taken whole or refused.
+QMimeData* hostileItem(int kind)
+{
+    auto* data = new QMimeData;
+    switch (kind) {
+    case 0: data->setData(QStringLiteral("text/plain"), linesOfText(qsizetype(100) << 20).toUtf8()); break;
+    case 1: data->setData(QStringLiteral("text/plain"), QByteArray(Pasteboard::maximumPayloadBytes + 1, 'a')); break;
+    case 2: { // a 40 MB HTML table with its text
+        const QString row = QStringLiteral("<tr>") + QStringLiteral("<td>cell of words</td>").repeated(10) + QStringLiteral("</tr>");
+        data->setHtml(QStringLiteral("<table>") + row.repeated((qsizetype(40) << 20) / row.size()) + QStringLiteral("</table>"));
+        data->setText(QStringLiteral("cell of words\t").repeated(100000));
+        break;
+    }
+    case 3: data->setHtml(QStringLiteral("<b>").repeated(100000) + QStringLiteral("deep")); break;
+    case 4: {
+        QList<QUrl> urls;
+        for (int i = 0; i < 100000; ++i)
+            urls << QUrl::fromLocalFile(QStringLiteral("/nowhere/archive %1.zip").arg(i));
+        data->setUrls(urls);
+        break;
+    }
+    case 5: data->setData(QStringLiteral("image/tiff"), QByteArray(Pasteboard::maximumPayloadBytes + 1, 'I')); break;
+    case 6: data->setData(pasteboardTypeMapping(PasteboardType::TDRInternal()).mimeType, itemOfSmallNotes(1'000'000)); break;
+    case 7: data->setData(QStringLiteral("text/markdown"), QByteArray("- item\n").repeated(100000)); break;
+    case 8: data->setData(QStringLiteral("text/rtf"), "{\\rtf1 " + QByteArray("words \\par ").repeated(10'000'000) + "}"); break;
+    }
+    return data;
+}
+
+void BM_HostileItemThroughEveryReader(benchmark::State& state)
+{
+    const int reader = int(state.range(1));
+    const bool editing = reader >= 2;
+    CoordinatedBoard board(1000);
+    TDRNoteEditor* editor = nullptr;
+    if (editing) {
+        board.canvas->editNote(board.shapes, nullptr, true, false);
+        editor = board.canvas->noteEditor();
+    }
+    const std::unique_ptr<QMimeData> dropped(reader == 3 ? hostileItem(int(state.range(0))) : nullptr);
+    if (reader != 3)
+        QGuiApplication::clipboard()->setMimeData(hostileItem(int(state.range(0))));
+    const qint64 before = board.noteCount();
+    double peakGrowthMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tdrbench::resetPeakResident();
+        const long start = tdrbench::peakResidentKilobytes();
+        state.ResumeTiming();
+        switch (reader) {
+        case 0: board.coordinator->paste(); break;
+        case 1:
+            board.coordinator->setContextualMenuLocation(QPointF(400, 300));
+            board.coordinator->pasteFromContextualMenu();
+            break;
+        case 2: editor->paste(); break;
+        case 3: {
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor->viewport(), &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor->viewport(), &drop);
+            state.counters["dropTaken"] = drop.isAccepted();
+            break;
+        }
+        }
+        state.PauseTiming();
+        peakGrowthMB = std::max(peakGrowthMB, double(tdrbench::peakResidentKilobytes() - start) / 1024);
+        state.counters["notesAdded"] = double(board.noteCount() - before);
+        if (board.undo->canUndo())
+            board.undo->undo();
+        if (editor)
+            editor->document()->undo();
+        state.ResumeTiming();
+    }
+    state.counters["peakGrowthMB"] = peakGrowthMB;
+    QGuiApplication::clipboard()->clear();
+}
+BENCHMARK(BM_HostileItemThroughEveryReader)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

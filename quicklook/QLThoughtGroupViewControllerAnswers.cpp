@@ -301,4 +301,6 @@ void QLThoughtGroupViewController::thoughtGroupViewDidReceiveReturnKeyEvent(View
 
 void QLThoughtGroupViewController::didReceiveTabKeyEvent(View&, bool, const IndexSet&) {}
 
+void QLThoughtGroupViewController::noteEditorDidRefusePaste(View&, TDRNoteEditor&, const PasteRefusal&) {}
+
 } // namespace tdr

@@ -126,6 +126,7 @@ public:
     void noteEditorDidReadSelectionFromPasteboard(View& view, TDRNoteEditor& textView) override;
     void thoughtGroupViewDidReceiveReturnKeyEvent(View& view, Qt::KeyboardModifiers modifierFlags) override;
     void didReceiveTabKeyEvent(View& view, bool isBackTab, const IndexSet& indexes) override;
+    void noteEditorDidRefusePaste(View& view, TDRNoteEditor& textView, const PasteRefusal& refusal) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -161,4 +161,6 @@ void ORLThoughtGroupTableCellView::thoughtGroupViewDidReceiveReturnKeyEvent(View
 
 void ORLThoughtGroupTableCellView::didReceiveTabKeyEvent(View&, bool, const IndexSet&) {}
 
+void ORLThoughtGroupTableCellView::noteEditorDidRefusePaste(View&, TDRNoteEditor&, const PasteRefusal&) {}
+
 } // namespace tdr

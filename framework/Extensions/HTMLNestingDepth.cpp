@@ -105,6 +105,12 @@ bool closesItsOwnKind(const QString& name)
 
 bool htmlNestsDeeperThan(QStringView html, int maximumDepth)
 {
+    return htmlCensus(html, maximumDepth).nestsTooDeep;
+}
+
+HTMLCensus htmlCensus(QStringView html, int maximumDepth)
+{
+    HTMLCensus census;
     OpenElements open;
     qsizetype at = html.indexOf(u'<');
     while (at >= 0 && at < html.size()) {
@@ -130,17 +136,24 @@ bool htmlNestsDeeperThan(QStringView html, int maximumDepth)
         } else {
             const QString name = tagName(html, at);
             const bool selfClosed = skipTag(html, at);
+            if (!name.isEmpty()) {
+                ++census.elements;
+                if (name == u"img")
+                    ++census.pictures;
+            }
             if (!name.isEmpty() && !selfClosed && !holdsNothing(name)) {
                 if (closesItsOwnKind(name) && open.innermost() && *open.innermost() == name)
                     open.closeInnermost();
                 open.open(name);
-                if (open.depth() > maximumDepth)
-                    return true;
+                if (open.depth() > maximumDepth) {
+                    census.nestsTooDeep = true;
+                    return census;
+                }
             }
         }
         at = html.indexOf(u'<', at);
     }
-    return false;
+    return census;
 }
 
 } // namespace tdr

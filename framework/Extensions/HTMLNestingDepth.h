@@ -20,4 +20,14 @@ inline constexpr int maximumHTMLNestingDepth = 256;
 // keeps is bounded by the depth, and it stops at the first element past it.
 bool htmlNestsDeeperThan(QStringView html, int maximumDepth = maximumHTMLNestingDepth);
 
+// What the same pass finds: whether the elements nest too deep (the count stops there), how many
+// elements open (every start tag with a name, those that hold nothing too) and how many of them are
+// pictures ("img"), whose cost in Qt's reader grows with the paragraph they stand in.
+struct HTMLCensus {
+    bool nestsTooDeep = false;
+    qsizetype elements = 0;
+    qsizetype pictures = 0;
+};
+HTMLCensus htmlCensus(QStringView html, int maximumDepth = maximumHTMLNestingDepth);
+
 } // namespace tdr

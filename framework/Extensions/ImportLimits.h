@@ -28,5 +28,19 @@ inline constexpr int maximumFileReadingMilliseconds = 3000;
 // and 6.7 s (bench_OutsideInputBench). A drop of more is refused with an alert; the files past it
 // are linked (a drop) or named (a paste), unread.
 inline constexpr qint64 maximumDroppedTextBytes = qint64(4) << 20;
+// The text of one paste, in bytes of the form read: plain text, RTF, a list of links, HTML or
+// Markdown, and its lines. Within both a paste onto the board or into the note editor ends in a
+// few seconds (bench_OutsideInputBench, bench_NoteEditorPasteBench); past either the paste is
+// refused whole (PastedTextBounds.h).
+inline constexpr qsizetype maximumPastedTextBytes = qsizetype(4) << 20;
+// Its paragraphs, each of which costs about what 40 characters cost.
+inline constexpr qsizetype maximumPastedLineCount = 100000;
+// What the note editor hands to Qt's HTML and Markdown readers: their bytes, their elements
+// (paragraphs, list items, table cells; list items cost about the square of their number there),
+// and among them pictures, each of which costs the length of the paragraph it stands in.
+// Formatted text past any of them gives way to its plain text.
+inline constexpr qsizetype maximumPastedFormattedTextBytes = qsizetype(512) << 10;
+inline constexpr qsizetype maximumPastedFormattingElementCount = 4000;
+inline constexpr qsizetype maximumPastedPictureCount = 32;
 
 } // namespace tdr

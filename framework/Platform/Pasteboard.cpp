@@ -10,6 +10,8 @@
 #include <QImageReader>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace tdr {
 
 namespace {
@@ -23,8 +25,10 @@ QClipboard* clipboard()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
 
-// The bytes under the MIME type, refused when larger than the limit.
-std::optional<QByteArray> boundedBytes(const QMimeData& data, const QString& mimeType, const QString& type)
+// The bytes under the MIME type, refused when larger than the limit; the size of refused bytes
+// goes to `refusedBytes` (the largest, when several are refused).
+std::optional<QByteArray> boundedBytes(const QMimeData& data, const QString& mimeType, const QString& type,
+                                       qsizetype& refusedBytes)
 {
     if (!data.hasFormat(mimeType))
         return std::nullopt;
@@ -35,21 +39,28 @@ std::optional<QByteArray> boundedBytes(const QMimeData& data, const QString& mim
         logger.error(QStringLiteral("Pasteboard data for %1 refused: %2 bytes is over the limit")
                          .arg(type)
                          .arg(bytes.size()));
+        refusedBytes = std::max(refusedBytes, bytes.size());
         return std::nullopt;
     }
     return bytes;
 }
 
-// A picture on the pasteboard in any format Qt reads: its bytes as they are.
-std::optional<QByteArray> imageBytes(const QMimeData& data, const QString& type)
+std::optional<QByteArray> boundedBytes(const QMimeData& data, const QString& mimeType, const QString& type)
 {
-    if (std::optional<QByteArray> tiff = boundedBytes(data, QStringLiteral("image/tiff"), type))
+    qsizetype refusedBytes = 0;
+    return boundedBytes(data, mimeType, type, refusedBytes);
+}
+
+// A picture on the pasteboard in any format Qt reads: its bytes as they are.
+std::optional<QByteArray> imageBytes(const QMimeData& data, const QString& type, qsizetype& refusedBytes)
+{
+    if (std::optional<QByteArray> tiff = boundedBytes(data, QStringLiteral("image/tiff"), type, refusedBytes))
         return tiff;
     const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
     for (const QString& format : data.formats()) {
         if (!format.startsWith(QLatin1StringView("image/")) || !readable.contains(format.toLatin1()))
             continue;
-        if (std::optional<QByteArray> bytes = boundedBytes(data, format, type))
+        if (std::optional<QByteArray> bytes = boundedBytes(data, format, type, refusedBytes))
             return bytes;
     }
     // A picture handed over inside this process without encoded bytes.
@@ -233,19 +244,29 @@ std::optional<QString> Pasteboard::availableType(const QStringList& types) const
 
 std::optional<QByteArray> Pasteboard::data(const QString& type) const
 {
+    qsizetype refusedBytes = 0;
+    return data(type, refusedBytes);
+}
+
+std::optional<QByteArray> Pasteboard::data(const QString& type, qsizetype& refusedBytes) const
+{
+    refusedBytes = 0;
     const QMimeData* data = mimeData();
     if (!data)
         return std::nullopt;
     const PasteboardTypeMapping mapping = pasteboardTypeMapping(type);
-    if (mapping.form == PasteboardTypeForm::image)
-        return imageBytes(*data, type);
-    if (std::optional<QByteArray> bytes = boundedBytes(*data, mapping.mimeType, type))
-        return bytes;
-    for (const QString& other : mapping.alsoReadAs) {
-        if (std::optional<QByteArray> bytes = boundedBytes(*data, other, type))
-            return bytes;
+    std::optional<QByteArray> bytes;
+    if (mapping.form == PasteboardTypeForm::image) {
+        bytes = imageBytes(*data, type, refusedBytes);
+    } else {
+        bytes = boundedBytes(*data, mapping.mimeType, type, refusedBytes);
+        for (qsizetype other = 0; !bytes && other < mapping.alsoReadAs.size(); ++other)
+            bytes = boundedBytes(*data, mapping.alsoReadAs[other], type, refusedBytes);
     }
-    return std::nullopt;
+    // Another spelling within the limit stands in for one past it.
+    if (bytes)
+        refusedBytes = 0;
+    return bytes;
 }
 
 std::optional<QString> Pasteboard::string(const QString& type) const

@@ -51,6 +51,9 @@ public:
     // The first of `types` that is present.
     std::optional<QString> availableType(const QStringList& types) const;
     std::optional<QByteArray> data(const QString& type) const;
+    // The same; when none is answered because the payload passes maximumPayloadBytes, its size
+    // goes to `refusedBytes` (else 0), so the refusal can name it.
+    std::optional<QByteArray> data(const QString& type, qsizetype& refusedBytes) const;
     std::optional<QString> string(const QString& type) const;
     // File URL and file-name types: the local files; URL type: the non-file URLs.
     QList<QUrl> urls(const QString& type) const;

@@ -28,6 +28,7 @@ class IndexSet;
 class TDRNoteEditor;
 class TDRThoughtGroupView;
 struct Notification;
+struct PasteRefusal;
 enum class ArrowStyle : std::int64_t;
 enum class NSTextAlignment : int;
 
@@ -103,6 +104,10 @@ public:
                                                           Qt::KeyboardModifiers modifierFlags) = 0;
     // 29. Tab (when canIndentNotesAtIndexes allowed it) or Shift-Tab on the selection.
     virtual void didReceiveTabKeyEvent(TDRThoughtGroupView& view, bool isBackTab, const IndexSet& indexes) = 0;
+    // 30. The note editor refused a paste or a drop whole, as it passed a bound: tell the user
+    //     which (the editor read nothing).
+    virtual void noteEditorDidRefusePaste(TDRThoughtGroupView& view, TDRNoteEditor& textView,
+                                          const PasteRefusal& refusal) = 0;
 
 protected:
     TDRThoughtGroupViewDelegate() = default;

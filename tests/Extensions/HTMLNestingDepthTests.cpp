@@ -67,5 +67,30 @@ TEST(HTMLNestingDepth, TakesTheDepthAsked)
     EXPECT_TRUE(htmlNestsDeeperThan(nested(QStringLiteral("b"), 100000), 3)) << "stops at the first level past it";
 }
 
+TEST(HTMLNestingDepth, CountsTheElementsAndThePicturesQtsReaderWouldMake)
+{
+    const struct {
+        const char* what;
+        QString html;
+        qsizetype elements;
+        qsizetype pictures;
+    } cases[] = {
+        {"start tags, end tags not", QStringLiteral("<p>a</p><ul><li>b<li>c</ul>"), 4, 0},
+        {"elements that hold nothing count", QStringLiteral("a<br>b<hr><br/>"), 3, 0},
+        {"pictures, whatever their case", QStringLiteral("<p><img src=a.png><IMG SRC='b.png'/> <Img>"), 4, 3},
+        {"comments and declarations are none", QStringLiteral("<!DOCTYPE html><!-- <img> <p> -->x"), 0, 0},
+        {"a less-than sign with no name", QStringLiteral("a <> c <"), 0, 0},
+    };
+    for (const auto& each : cases) {
+        const HTMLCensus census = htmlCensus(each.html);
+        EXPECT_FALSE(census.nestsTooDeep) << each.what;
+        EXPECT_EQ(census.elements, each.elements) << each.what;
+        EXPECT_EQ(census.pictures, each.pictures) << each.what;
+    }
+    const HTMLCensus deep = htmlCensus(nested(QStringLiteral("b"), 10), 3);
+    EXPECT_TRUE(deep.nestsTooDeep);
+    EXPECT_EQ(deep.elements, 4) << "the count stops where the nesting passes the depth";
+}
+
 } // namespace htmlnestingdepth
 } // namespace

@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ArrowHeads.h"
+#include "Extensions/PasteRefusal.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
 #include "Platform/ImageFileType.h"
@@ -175,6 +176,7 @@ public:
     void noteEditorDidReadSelectionFromPasteboard(View&, TDRNoteEditor&) override { record(127); }
     void thoughtGroupViewDidReceiveReturnKeyEvent(View&, Qt::KeyboardModifiers) override { record(128); }
     void didReceiveTabKeyEvent(View&, bool, const IndexSet&) override { record(129); }
+    void noteEditorDidRefusePaste(View&, TDRNoteEditor&, const PasteRefusal&) override { record(130); }
 
 private:
     void record(int operation) { asked.push_back(operation); }
@@ -277,11 +279,12 @@ TEST(ThoughtGroupViewProtocols, AnAdopterAnswersEveryOperationThroughTheContract
     delegate.noteEditorDidReadSelectionFromPasteboard(canvas, editor);
     delegate.thoughtGroupViewDidReceiveReturnKeyEvent(canvas, Qt::ShiftModifier);
     delegate.didReceiveTabKeyEvent(canvas, true, some);
+    delegate.noteEditorDidRefusePaste(canvas, editor, PasteRefusal{});
 
     std::vector<int> expected;
     for (int operation = 1; operation <= 40; ++operation)
         expected.push_back(operation);
-    for (int operation = 101; operation <= 129; ++operation)
+    for (int operation = 101; operation <= 130; ++operation)
         expected.push_back(operation);
     EXPECT_EQ(adopter.asked, expected);
 }

@@ -786,6 +786,9 @@ public:
     bool shouldEditNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void didEndEditingNoteAtIndex(TDRThoughtGroupView& view, qint64 index) override;
     void noteEditorDidReadSelectionFromPasteboard(TDRThoughtGroupView& view, TDRNoteEditor& textView) override;
+    // The editor's refused paste: the alert that names the bound (alertPasteRefusal).
+    void noteEditorDidRefusePaste(TDRThoughtGroupView& view, TDRNoteEditor& textView,
+                                  const PasteRefusal& refusal) override;
     void thoughtGroupViewDidReceiveReturnKeyEvent(TDRThoughtGroupView& view,
                                                   Qt::KeyboardModifiers modifierFlags) override;
     void didReceiveTabKeyEvent(TDRThoughtGroupView& view, bool isBackTab, const IndexSet& indexes) override;
@@ -1046,7 +1049,8 @@ public:
     // documents), else a TIFF picture, else RTF, else plain text, the first kind offered deciding
     // alone. One step "Paste Note(s)" (main table), stacked under the selected note when
     // `canStack`; true only when a note was added. Never beeps; files that make no note are
-    // named in one alert, with why (tellUnreadFiles), whether or not others did.
+    // named in one alert, with why (tellUnreadFiles), whether or not others did. A picture or text
+    // past its bounds (TDRForeignPasteContent.h) makes nothing, and the alert names the bound.
     bool pasteText(const Pasteboard& from, QPointF at, bool center, bool canStack);
     // The notes of pasted files (TDRCoordinatorPasteFiles.cpp), read within what one paste may take
     // in (TDRDroppedFileReader.h), the first placed as one pasted note and each next one 50 points
@@ -1152,9 +1156,15 @@ public:
     // One such alert naming the files a drop or a paste of files did not read, and why
     // (TDRDroppedFileReader.h); it counts as a refusal.
     void tellUnreadFiles(const char* title, const std::vector<UnreadFile>& files);
+    // The alert of a paste refused whole for passing a bound (Extensions/PasteRefusal.h), which
+    // names the bound and what the clipboard held (TDRCoordinatorInputLimits.cpp).
+    void alertPasteRefusal(const PasteRefusal& refusal);
     // Whether the clipboard data's transport item (its JSON form, else the legacy archive) holds
     // more notes than one paste may add, counted without decoding them; refused as above.
     bool refusesTooManyPastedNotes(const QByteArray& data);
+    // The board's own notes not found on the clipboard: the beep, or the alert of a payload the
+    // pasteboard refused for its size (`refusedBytes` more than 0).
+    void refuseInternalData(qsizetype refusedBytes);
     // Paste of what another program put on the clipboard (pasteText); when it makes no note and
     // no limit has already said why, the UI delegate tells the user there was nothing to paste.
     void pasteForeignContent(const Pasteboard& from, QPointF at, bool center, bool canStack);

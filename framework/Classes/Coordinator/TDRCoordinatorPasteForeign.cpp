@@ -71,6 +71,10 @@ bool TDRCoordinator::pasteText(const Pasteboard& from, QPointF at, bool center, 
 
     std::vector<UnreadFile> unreadFiles;
     const ForeignPasteContent content = foreignPasteContent(from);
+    if (content.refusal) {
+        alertPasteRefusal(*content.refusal);
+        return false;
+    }
     switch (content.kind) {
     case ForeignPasteContent::Kind::files:
         if (content.files.isEmpty()

@@ -12,6 +12,7 @@
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Extensions/ImportLimits.h"
+#include "Extensions/PasteRefusal.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/Agnostic.h"
 #include "Platform/CodingError.h"
@@ -43,12 +44,19 @@ std::optional<TDRNotesTransportItem> itemFromJSON(const QByteArray& data)
     return std::nullopt;
 }
 
-// The internal data a copy left: TDRInternal, else TDRInternalV1.
-std::optional<QByteArray> internalData(const Pasteboard& pasteboard)
+// The internal data a copy left: TDRInternal, else TDRInternalV1. When neither is read because
+// the pasteboard's payload limit refused it, its size goes to `refusedBytes`.
+std::optional<QByteArray> internalData(const Pasteboard& pasteboard, qsizetype& refusedBytes)
 {
-    if (std::optional<QByteArray> data = pasteboard.data(PasteboardType::TDRInternal()))
+    qsizetype refusedJSON = 0;
+    if (std::optional<QByteArray> data = pasteboard.data(PasteboardType::TDRInternal(), refusedJSON)) {
+        refusedBytes = 0;
         return data;
-    return pasteboard.data(PasteboardType::TDRInternalV1());
+    }
+    std::optional<QByteArray> legacy = pasteboard.data(PasteboardType::TDRInternalV1(), refusedBytes);
+    if (!legacy)
+        refusedBytes = std::max(refusedBytes, refusedJSON);
+    return legacy;
 }
 
 // The keyed archive of the older dictionary form.
@@ -67,13 +75,21 @@ bool isInternalType(const QString& type)
 
 } // namespace
 
+void TDRCoordinator::refuseInternalData(qsizetype refusedBytes)
+{
+    if (refusedBytes > 0)
+        alertPasteRefusal(PasteRefusal{PasteRefusal::Bound::notesBytes, refusedBytes, Pasteboard::maximumPayloadBytes});
+    else
+        Agnostic::refuseToComply();
+}
+
 void TDRCoordinator::pasteForeignContent(const Pasteboard& from, QPointF at, bool center, bool canStack)
 {
     const quint64 refusalsBefore = m_inputRefusals;
     if (pasteText(from, at, center, canStack) || m_inputRefusals != refusalsBefore)
         return;
     tellRefusal(TDRLocalize::string(QStringLiteral("There was nothing to paste.")),
-                TDRLocalize::string(QStringLiteral("No text was found on the pasteboard.")));
+                TDRLocalize::string(QStringLiteral("No text was found on the clipboard.")));
 }
 
 void TDRCoordinator::paste(const void*)
@@ -94,9 +110,10 @@ void TDRCoordinator::paste(const void*)
         pasteForeignContent(pasteboard, centre, true, true);
         return;
     }
-    const std::optional<QByteArray> data = internalData(pasteboard);
+    qsizetype refusedBytes = 0;
+    const std::optional<QByteArray> data = internalData(pasteboard, refusedBytes);
     if (!data) {
-        Agnostic::refuseToComply();
+        refuseInternalData(refusedBytes);
         return;
     }
     if (refusesTooManyPastedNotes(*data))
@@ -135,9 +152,10 @@ void TDRCoordinator::pasteFromContextualMenu(const void*)
         pasteForeignContent(pasteboard, location, false, false);
         return;
     }
-    const std::optional<QByteArray> data = internalData(pasteboard);
+    qsizetype refusedBytes = 0;
+    const std::optional<QByteArray> data = internalData(pasteboard, refusedBytes);
     if (!data) {
-        Agnostic::refuseToComply();
+        refuseInternalData(refusedBytes);
         return;
     }
     pasteNotes(*data, location, true, false);

@@ -1,5 +1,6 @@
 #include "Classes/Coordinator/TDRDroppedFileReader.h"
 
+#include "Extensions/DataSizeText.h"
 #include "Extensions/FileReading.h"
 #include "Extensions/TextImport.h"
 #include "Platform/TDRLocalize.h"
@@ -17,11 +18,6 @@ namespace {
 QString localized(const char* english)
 {
     return TDRLocalize::string(QString::fromLatin1(english));
-}
-
-QString dataSize(qint64 bytes)
-{
-    return QLocale().formattedDataSize(bytes, 0, QLocale::DataSizeIecFormat);
 }
 
 void refuse(UnreadFile& unread, const QString& reason, bool byLimit)
@@ -111,7 +107,7 @@ std::optional<Image> TDRDroppedFileReader::picture(const QString& path, UnreadFi
         return std::nullopt;
     PictureBudget& budget = m_pictures.budget();
     const QString overBudget =
-        localized("one drop or paste may bring at most %1 of pictures").arg(dataSize(budget.limitBytes()));
+        localized("one drop or paste may bring at most %1 of pictures").arg(dataSizeText(budget.limitBytes()));
     // Known from its size: not opened.
     if (const QFileInfo info(path); info.isFile() && info.size() > budget.remainingBytes()) {
         refuse(unread, overBudget, true);
@@ -134,11 +130,11 @@ std::optional<AttributedString> TDRDroppedFileReader::text(const QString& path, 
         return std::nullopt;
     const qint64 size = sizeOnDisk(QFileInfo(path));
     if (size > maximumImportedTextFileBytes) {
-        refuse(unread, localized("it is larger than %1").arg(dataSize(maximumImportedTextFileBytes)), true);
+        refuse(unread, localized("it is larger than %1").arg(dataSizeText(maximumImportedTextFileBytes)), true);
         return std::nullopt;
     }
     const QString overTotal =
-        localized("one drop or paste may bring at most %1 of text").arg(dataSize(maximumDroppedTextBytes));
+        localized("one drop or paste may bring at most %1 of text").arg(dataSizeText(maximumDroppedTextBytes));
     if (size > m_textBytesLeft) {
         refuse(unread, overTotal, true);
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
+#include <unordered_map>
 
 namespace tdr {
 
@@ -23,11 +24,12 @@ QTextBlockFormat blockFormatFor(const std::optional<ParagraphStyle>& style, cons
     return style ? toBlockFormat(*style, isRightToLeft(style, text)) : QTextBlockFormat();
 }
 
-// A stretch of the document with one character format.
+// A stretch of the document with one character format, and that format's index in the document.
 struct Piece {
     int start = 0;
     int length = 0;
     QTextCharFormat format;
+    int formatIndex = -1;
 };
 
 // The pieces of [start, end): fragments of text, and paragraph breaks, which carry the character
@@ -42,11 +44,13 @@ std::vector<Piece> piecesOf(const QTextDocument& document, int start, int end)
             const int from = std::max(start, fragment.position());
             const int to = std::min(end, fragment.position() + fragment.length());
             if (from < to)
-                pieces.push_back(Piece{from, to - from, fragment.charFormat()});
+                pieces.push_back(Piece{from, to - from, fragment.charFormat(), fragment.charFormatIndex()});
         }
         const int breakPosition = block.position() + block.length() - 1;
-        if (breakPosition >= start && breakPosition < end && breakPosition < textLength)
-            pieces.push_back(Piece{breakPosition, 1, block.next().charFormat()});
+        if (breakPosition >= start && breakPosition < end && breakPosition < textLength) {
+            const QTextBlock next = block.next();
+            pieces.push_back(Piece{breakPosition, 1, next.charFormat(), next.charFormatIndex()});
+        }
     }
     return pieces;
 }
@@ -165,12 +169,27 @@ void QTextEditTextView::changeCharacterAttributes(NSRange range, const std::func
 {
     const NSRange clip = clipped(range);
     QTextCursor cursor(&m_document);
-    for (const Piece& piece : piecesOf(m_document, int(clip.location), int(clip.max()))) {
-        TextAttributes attributes = fromCharFormat(piece.format, m_document.defaultFont());
-        change(attributes);
+    // Each format is converted and changed once, and neighbouring pieces of one format (the lines
+    // of a pasted text and their breaks) are set together: a long text of few formats costs few
+    // conversions.
+    std::unordered_map<int, QTextCharFormat> changedFormats;
+    const std::vector<Piece> pieces = piecesOf(m_document, int(clip.location), int(clip.max()));
+    for (size_t first = 0; first < pieces.size();) {
+        const Piece& piece = pieces[first];
+        int end = piece.start + piece.length;
+        size_t next = first + 1;
+        while (next < pieces.size() && pieces[next].formatIndex == piece.formatIndex && pieces[next].start == end)
+            end += pieces[next++].length;
+        auto changed = changedFormats.find(piece.formatIndex);
+        if (changed == changedFormats.end()) {
+            TextAttributes attributes = fromCharFormat(piece.format, m_document.defaultFont());
+            change(attributes);
+            changed = changedFormats.emplace(piece.formatIndex, toCharFormat(attributes)).first;
+        }
         cursor.setPosition(piece.start);
-        cursor.setPosition(piece.start + piece.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(toCharFormat(attributes));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(changed->second);
+        first = next;
     }
 }
 

@@ -63,6 +63,7 @@ public:
     void setUndoActionName(const QString& name) override { m_actionName = name; }
 
     // Rewrites the character attributes of the range, one stretch of equal format at a time.
+    // `change` answers by the attributes it is given alone: it is asked once for each format.
     void changeCharacterAttributes(NSRange range, const std::function<void(TextAttributes&)>& change);
 
 private:

@@ -321,7 +321,7 @@ TEST(TDRCoordinatorDropDraftwellNotes, MoreTextThanOneDropBringsIsRefusedWhole)
         ASSERT_EQ(delegate->alerts.size(), 1u);
         EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The text could not be dropped."));
         EXPECT_EQ(delegate->alerts[0].message,
-                  QStringLiteral("The drag holds 4 MiB of text, and one drop can add at most 4 MiB."));
+                  QStringLiteral("The drag holds 4.0 MB of text, and one drop can add at most 4 MB."));
     }
 }
 

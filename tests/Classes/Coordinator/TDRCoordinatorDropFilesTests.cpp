@@ -246,7 +246,7 @@ TEST(TDRCoordinatorDropFiles, FilesPastTheirBoundsAreLinkedUnreadAndOneAlertSays
     EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("Some files were linked, not read."));
     EXPECT_EQ(delegate->alerts[0].message,
               QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GiB of pictures.\n"
-                             "\u201chuge.txt\u201d and \u201chuge.doc\u201d: it is larger than 16 MiB."));
+                             "\u201chuge.txt\u201d and \u201chuge.doc\u201d: it is larger than 16 MB."));
 }
 
 } // namespace

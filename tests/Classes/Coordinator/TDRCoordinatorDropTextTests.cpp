@@ -1,6 +1,7 @@
 // Rich text with attachments, rich text and plain text dropped on a board from another program.
 #include "Classes/Coordinator/DropTestSupport.h"
 
+#include "Extensions/DataSizeText.h"
 #include "Extensions/ImportLimits.h"
 #include "Extensions/RTF/RTFDWriter.h"
 #include "Platform/FileWrapper.h"
@@ -149,8 +150,7 @@ TEST(TDRCoordinatorDropText, TextPastTheBoundIsRefusedWithAnAlert)
         ASSERT_EQ(delegate->alerts.size(), 1u);
         EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The text could not be dropped."));
         EXPECT_EQ(delegate->alerts[0].message,
-                  QStringLiteral("The drag holds %1 of text, and one drop can add at most 4 MiB.")
-                      .arg(QLocale().formattedDataSize(data == &plain ? tooMuch.size() : tooMuch.size() + 8, 0,
-                                                       QLocale::DataSizeIecFormat)));
+                  QStringLiteral("The drag holds %1 of text, and one drop can add at most 4 MB.")
+                      .arg(dataSizeText(data == &plain ? tooMuch.size() : tooMuch.size() + 8)));
     }
 }

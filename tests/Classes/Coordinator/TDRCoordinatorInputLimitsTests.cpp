@@ -8,11 +8,15 @@
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Extensions/ImportLimits.h"
+#include "Extensions/PasteRefusal.h"
 
 #include "support/BeepCounter.h"
+#include "support/TestSupport.h"
 #include "support/KeyedArchiveTestSupport.h"
 
 #include <QCborArray>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -163,6 +167,67 @@ TEST(TDRCoordinatorInputLimits, APasteOfNotesPastTheLimitIsRefusedWholeInEitherF
     EXPECT_EQ(beeps.count(), 0);
 }
 
+// The board's own notes past the pasteboard's payload limit were once passed over with a beep, as
+// if the clipboard held none: the alert names the limit, from either menu.
+TEST(TDRCoordinatorInputLimits, NotesPastThePayloadLimitAreRefusedWithAnAlertThatNamesIt)
+{
+    LimitBoard board;
+    BeepCounter beeps;
+    putOnClipboard(QByteArray(Pasteboard::maximumPayloadBytes + 1, ' '), PasteboardType::TDRInternal());
+    const std::function<void()> pastes[] = {
+        [&] { board.coordinator->paste(); },
+        [&] {
+            board.coordinator->setContextualMenuLocation(QPointF(50, 50));
+            board.coordinator->pasteFromContextualMenu();
+        },
+    };
+    for (const auto& paste : pastes) {
+        captureLogLines(paste);
+        board.expectOneAlert(QStringLiteral("The notes could not be pasted."),
+                             QStringLiteral("The clipboard holds 256.0 MB of notes, and one paste can read at most 256 MB."));
+        board.expectUnchanged();
+    }
+    EXPECT_EQ(beeps.count(), 0);
+    QGuiApplication::clipboard()->clear();
+}
+
+// Each bound a paste can pass, as the alert names it: sizes as the desktop writes them, counts with
+// their digits grouped, the depth past its limit by the limit alone.
+TEST(TDRCoordinatorInputLimits, APasteRefusedForABoundIsOneAlertThatNamesIt)
+{
+    using Bound = PasteRefusal::Bound;
+    const QString text = QStringLiteral("The text could not be pasted.");
+    const struct {
+        PasteRefusal refusal;
+        QString title;
+        QString message;
+    } cases[] = {
+        {{Bound::textBytes, qint64(5) << 20, qint64(4) << 20}, text,
+         QStringLiteral("The clipboard holds 5 MB of text, and one paste can add at most 4 MB.")},
+        {{Bound::textLines, 250000, 100000}, text,
+         QStringLiteral("The clipboard holds %1 lines of text, and one paste can add at most %2.").arg(shown(250000), shown(100000))},
+        {{Bound::pictureBytes, (qint64(3) << 29) + 1, qint64(1) << 28}, QStringLiteral("The picture could not be pasted."),
+         QStringLiteral("The clipboard holds a picture of 1.5 GB, and one paste can read at most 256 MB.")},
+        {{Bound::notesBytes, qint64(300) << 20, qint64(256) << 20}, QStringLiteral("The notes could not be pasted."),
+         QStringLiteral("The clipboard holds 300 MB of notes, and one paste can read at most 256 MB.")},
+        {{Bound::linkCount, 100000, 1000}, QStringLiteral("The links could not be pasted."),
+         QStringLiteral("The clipboard holds %1 links, and one paste can add at most %2.").arg(shown(100000), shown(1000))},
+        {{Bound::htmlNestingDepth, 257, 256}, text,
+         QStringLiteral("Its formatting nests more than 256 levels deep, the most one paste can read.")},
+        {{Bound::formattedTextBytes, (qint64(3) << 19), qint64(1) << 19}, text,
+         QStringLiteral("The clipboard holds 1.5 MB of formatted text, and one paste can read at most 512 kB.")},
+        {{Bound::formattingElements, 4001, 4000}, text,
+         QStringLiteral("Its formatting holds %1 elements, and one paste can read at most %2.").arg(shown(4001), shown(4000))},
+        {{Bound::formattedPictures, 33, 32}, text,
+         QStringLiteral("Its formatting holds 33 pictures, and one paste can read at most 32.")},
+    };
+    LimitBoard board;
+    for (const auto& each : cases) {
+        board.coordinator->alertPasteRefusal(each.refusal);
+        board.expectOneAlert(each.title, each.message);
+    }
+}
+
 TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardAreTakenUpToTheLimitAndRefusedPastIt)
 {
     LimitBoard board;
@@ -193,7 +258,7 @@ TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardOfMoreTextThanADropB
     };
     EXPECT_FALSE(board.drop(*dragOfNotes(itemOfTwoNotes(half + "y")), QPointF(50, 50)));
     board.expectOneAlert(QStringLiteral("The text could not be dropped."),
-                         QStringLiteral("The drag holds 4 MiB of text, and one drop can add at most 4 MiB."));
+                         QStringLiteral("The drag holds 4.0 MB of text, and one drop can add at most 4 MB."));
     board.expectUnchanged();
 }
 

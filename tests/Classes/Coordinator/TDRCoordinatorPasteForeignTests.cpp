@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -183,7 +184,7 @@ TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButNam
     ASSERT_EQ(delegate->alerts.size(), 1u);
     EXPECT_EQ(delegate->alerts[0].message,
               QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GiB of pictures.\n"
-                             "\u201chuge.txt\u201d: it is larger than 16 MiB."));
+                             "\u201chuge.txt\u201d: it is larger than 16 MB."));
     // Alone they make nothing.
     EXPECT_FALSE(board.paste(*filesOnPasteboard({picture})));
     EXPECT_EQ(board.store().notes().size(), 1u);
@@ -333,7 +334,7 @@ TEST(TDRCoordinatorPasteForeign, APasteThatFindsNothingToUseSaysSo)
         paste();
         ASSERT_EQ(delegate->alerts.size(), 1u);
         EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("There was nothing to paste."));
-        EXPECT_EQ(delegate->alerts[0].message, QStringLiteral("No text was found on the pasteboard."));
+        EXPECT_EQ(delegate->alerts[0].message, QStringLiteral("No text was found on the clipboard."));
         EXPECT_TRUE(board.store().notes().empty());
         EXPECT_FALSE(board.undo->canUndo());
         delegate->alerts.clear();
@@ -353,4 +354,59 @@ TEST(TDRCoordinatorPasteForeign, APasteThatFindsNothingToUseSaysSo)
     board.coordinator->paste();
     EXPECT_TRUE(delegate->alerts.empty());
     EXPECT_EQ(board.store().notes().size(), 1u);
+}
+
+// Text past its bounds and a picture past the pasteboard's payload limit are not read: nothing is
+// made, no step is left, and the one alert names the bound (the nothing-to-paste alert does not
+// follow it). At the bounds the text is pasted whole.
+TEST(TDRCoordinatorPasteForeign, ContentPastItsBoundsIsRefusedWholeWithAnAlertThatNamesTheBound)
+{
+    const QByteArray overSize((maximumPastedTextBytes * 11) / 8, 'a'); // 5.5 MB
+    const QString text = QStringLiteral("The text could not be pasted.");
+    const QString tooManyLines = QStringLiteral("The clipboard holds %1 lines of text, and one paste can add at most %2.")
+                                     .arg(QLocale().toString(qint64(maximumPastedLineCount + 1)),
+                                          QLocale().toString(qint64(maximumPastedLineCount)));
+    const struct {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        QString title;
+        QString message;
+    } cases[] = {
+        {"plain text over its size", [&](QMimeData& d) { d.setData("text/plain", overSize); }, text,
+         QStringLiteral("The clipboard holds 5.5 MB of text, and one paste can add at most 4 MB.")},
+        {"plain text of too many lines", [](QMimeData& d) { d.setText(QStringLiteral("x\n").repeated(maximumPastedLineCount)); },
+         text, tooManyLines},
+        {"RTF over its size", [&](QMimeData& d) { d.setData("text/rtf", "{\\rtf1 " + overSize + "}"); }, text,
+         QStringLiteral("The clipboard holds 5.5 MB of text, and one paste can add at most 4 MB.")},
+        {"RTF of too many paragraphs", [](QMimeData& d) { d.setData("text/rtf", "{\\rtf1 " + QByteArray("x\\par ").repeated(maximumPastedLineCount) + "}"); },
+         text, tooManyLines},
+        {"a picture over the payload limit",
+         [](QMimeData& d) { d.setData("image/tiff", QByteArray(Pasteboard::maximumPayloadBytes + 1, 'I')); },
+         QStringLiteral("The picture could not be pasted."),
+         QStringLiteral("The clipboard holds a picture of 256.0 MB, and one paste can read at most 256 MB.")},
+    };
+    for (const auto& each : cases) {
+        PasteBoard board;
+        board.canvas->show();
+        const auto delegate = std::make_shared<CountingUIDelegate>();
+        board.coordinator->setUiDelegate(delegate);
+        auto data = std::make_unique<QMimeData>();
+        each.fill(*data);
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        captureLogLines([&] { board.coordinator->paste(); });
+        ASSERT_EQ(delegate->alerts.size(), 1u) << each.what;
+        EXPECT_EQ(delegate->alerts[0].title, each.title) << each.what;
+        EXPECT_EQ(delegate->alerts[0].message, each.message) << each.what;
+        EXPECT_TRUE(board.store().notes().empty()) << each.what;
+        EXPECT_FALSE(board.undo->canUndo()) << each.what;
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // At the bounds: the whole text, as one note.
+    PasteBoard board;
+    QMimeData atTheBounds;
+    atTheBounds.setText(QStringLiteral("x\n").repeated(maximumPastedLineCount - 1));
+    EXPECT_TRUE(board.paste(atTheBounds));
+    ASSERT_EQ(board.store().notes().size(), 1u);
+    EXPECT_EQ(board.store().notes()[0]->string()->size(), 2 * (maximumPastedLineCount - 1));
 }

@@ -3,12 +3,15 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Extensions/FontUtilities.h"
+#include "Extensions/ImportLimits.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/AttributedString.h"
+#include "support/BeepCounter.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 #include <QTest>
 #include <QTextDocument>
@@ -166,4 +169,28 @@ TEST(TDRCoordinatorPastedText, APasteAndItsNormalisingAreOneStepOfTheEditorsHist
     EXPECT_FALSE(text.attributes(at).backgroundColor);
     document.undo();
     EXPECT_EQ(paste.text().string(), QStringLiteral("x")) << "one undo takes the paste and its normalising back";
+}
+
+// A paste into the editor refused for a bound reaches the window as the board's refusals do: one
+// alert that names the bound, and the note as it was.
+TEST(TDRCoordinatorPastedText, ARefusedPasteIsTheAlertThatNamesTheBound)
+{
+    PasteBoard paste;
+    const auto delegate = std::make_shared<CountingUIDelegate>();
+    paste.board.coordinator->setUiDelegate(delegate);
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<li>item</li>").repeated(maximumPastedFormattingElementCount + 1));
+    QGuiApplication::clipboard()->setMimeData(data);
+    BeepCounter beeps;
+    captureLogLines([&] { paste.editor().paste(); });
+    ASSERT_EQ(delegate->alerts.size(), 1u);
+    EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The text could not be pasted."));
+    EXPECT_EQ(delegate->alerts[0].message,
+              QStringLiteral("Its formatting holds %1 elements, and one paste can read at most %2.")
+                  .arg(QLocale().toString(qint64(maximumPastedFormattingElementCount + 1)),
+                       QLocale().toString(qint64(maximumPastedFormattingElementCount))));
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(paste.text().string(), QStringLiteral("x"));
+    EXPECT_FALSE(paste.editor().document()->isUndoAvailable());
+    QGuiApplication::clipboard()->clear();
 }

@@ -108,7 +108,7 @@ TEST(TDRDroppedFileReader, TextsAreBoundedOneByOneAndTogether)
     TDRDroppedFileReader reader;
     UnreadFile why;
     EXPECT_FALSE(tdrtest::fileTouched(tooLarge, [&] { EXPECT_FALSE(reader.text(tooLarge, why)); }));
-    EXPECT_EQ(why.reason, QStringLiteral("it is larger than 16 MiB"));
+    EXPECT_EQ(why.reason, QStringLiteral("it is larger than 16 MB"));
     EXPECT_TRUE(why.byLimit);
 
     // Documents up to what one drop brings, together; then the next is not opened.
@@ -120,7 +120,7 @@ TEST(TDRDroppedFileReader, TextsAreBoundedOneByOneAndTogether)
     const QString oneMore = files.write("unread/one more.txt", "t");
     UnreadFile past;
     EXPECT_FALSE(tdrtest::fileTouched(oneMore, [&] { EXPECT_FALSE(reader.text(oneMore, past)); }));
-    EXPECT_EQ(past.reason, QStringLiteral("one drop or paste may bring at most 4 MiB of text"));
+    EXPECT_EQ(past.reason, QStringLiteral("one drop or paste may bring at most 4 MB of text"));
     EXPECT_TRUE(past.byLimit);
     // A new drop starts afresh.
     TDRDroppedFileReader next;

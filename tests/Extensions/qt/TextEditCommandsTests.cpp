@@ -313,3 +313,36 @@ TEST(TextEditTypingAttributes, AnEmptyEditorKeepsAParagraphStyleOffTheUndoStack)
 }
 
 } // namespace
+
+namespace {
+
+// A change of every character's attributes asks about each format once, however many lines and
+// pieces carry it, and leaves each piece as changing it alone would.
+TEST(TextEditCharacterAttributes, EachFormatIsChangedOnceAndEveryPieceTakesItsChange)
+{
+    QTextEdit edit;
+    const TextAttributes red{.foregroundColor = Color::rgb(1, 0, 0)};
+    AttributedString text(QStringLiteral("plain line\n").repeated(500));
+    text.append(AttributedString(QStringLiteral("red line\n").repeated(500), red));
+    text.append(AttributedString(QStringLiteral("plain again")));
+    load(edit, text);
+
+    int asked = 0;
+    {
+        QTextEditTextView view(edit);
+        view.changeCharacterAttributes(NSRange{0, view.length()}, [&asked](TextAttributes& each) {
+            ++asked;
+            each.foregroundColor = each.foregroundColor ? Color::rgb(0, 1, 0) : Color::rgb(0, 0, 1);
+        });
+    }
+    EXPECT_EQ(asked, 2) << "two formats";
+    const AttributedString after = contents(edit);
+    EXPECT_EQ(after.string(), text.string());
+    for (const qsizetype index : {qsizetype(0), qsizetype(10), qsizetype(5499), qsizetype(5500), qsizetype(9999),
+                                  after.length() - 1}) {
+        const bool wasRed = text.attributes(index).foregroundColor.has_value();
+        EXPECT_EQ(after.attributes(index).foregroundColor, wasRed ? Color::rgb(0, 1, 0) : Color::rgb(0, 0, 1)) << index;
+    }
+}
+
+} // namespace

@@ -269,4 +269,6 @@ void ReadOnlyBoardSource::thoughtGroupViewDidReceiveReturnKeyEvent(View&, Qt::Ke
 
 void ReadOnlyBoardSource::didReceiveTabKeyEvent(View&, bool, const IndexSet&) {}
 
+void ReadOnlyBoardSource::noteEditorDidRefusePaste(View&, TDRNoteEditor&, const PasteRefusal&) {}
+
 } // namespace tdrtest

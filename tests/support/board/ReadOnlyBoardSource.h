@@ -94,6 +94,7 @@ public:
     void noteEditorDidReadSelectionFromPasteboard(View& view, tdr::TDRNoteEditor& textView) override;
     void thoughtGroupViewDidReceiveReturnKeyEvent(View& view, Qt::KeyboardModifiers modifierFlags) override;
     void didReceiveTabKeyEvent(View& view, bool isBackTab, const tdr::IndexSet& indexes) override;
+    void noteEditorDidRefusePaste(View& view, tdr::TDRNoteEditor& textView, const tdr::PasteRefusal& refusal) override;
 
 private:
     // The note at the index; null outside the notes.

@@ -43,6 +43,7 @@ namespace tdr {
 
 class NoteEditorLinkPanel;
 class TDRThoughtGroupView;
+struct PasteRefusal;
 
 class TDRNoteEditor : public TK1TextView {
     Q_OBJECT
@@ -239,9 +240,11 @@ public:
     void selectForContextMenu(qsizetype index);
 
 protected:
-    // Reads pasted or dropped data with isPasting raised, then recolours the note. What is read
-    // keeps the board's paste bounds (BoundedTextEditPaste.h): a paste beyond them is refused with
-    // the beep, nothing read and nothing recoloured.
+    // Reads pasted or dropped data with isPasting raised, then recolours the note, as one step.
+    // What is read keeps the board's paste bounds (BoundedTextEditPaste.h): a paste beyond them
+    // is refused whole, and the canvas's delegate tells the user which bound it passed (without
+    // one, the beep). Data with nothing the editor reads, or that reads as no text, beeps. Either
+    // way nothing is read and nothing recoloured.
     void insertFromMimeData(const QMimeData* source) override;
     // Told by the formats offered, without fetching any data.
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -262,6 +265,7 @@ private:
     TDRThoughtGroupView* canvas() const { return delegate(); }
     void changeIndentInNoteEditor(bool increase);
     void didReadSelectionFromPasteboard();
+    void refusePaste(const PasteRefusal& refusal);
     void addFontTrait(qint64 trait);
     // The editor's width in board points (its frame's).
     double frameWidth() const { return frame().width(); }

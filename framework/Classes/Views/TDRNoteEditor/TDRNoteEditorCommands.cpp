@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextCursor>
 #include <algorithm>
 
 namespace tdr {
@@ -46,13 +47,44 @@ void TDRNoteEditor::insertFromMimeData(const QMimeData* source)
         return;
     const BoundedTextEditPaste bounded = boundedTextEditPaste(*source, isRichText());
     if (bounded.isRefused()) {
+        refusePaste(*bounded.refusal);
+        return;
+    }
+    if (!bounded.data) {
         Agnostic::refuseToComply();
         return;
     }
+    // Qt's reading and the recolouring after it are one edit block, so one step, laid out and
+    // checked for spelling once.
+    QTextCursor step = textCursor();
+    const int positionBefore = step.position();
+    const int anchorBefore = step.anchor();
+    const int lengthBefore = document()->characterCount();
+    step.beginEditBlock();
     m_isPasting = true;
     QTextEdit::insertFromMimeData(bounded.data.get());
     m_isPasting = false;
-    didReadSelectionFromPasteboard();
+    // Qt reads nothing from a form that holds no text (or into an editor that is not editable).
+    const QTextCursor after = textCursor();
+    const bool read = after.position() != positionBefore || after.anchor() != anchorBefore
+                      || document()->characterCount() != lengthBefore;
+    if (read)
+        didReadSelectionFromPasteboard();
+    // The document tells of the change as the block closes, and what it tells of is the paste.
+    m_isPasting = read;
+    step.endEditBlock();
+    m_isPasting = false;
+    if (!read)
+        Agnostic::refuseToComply();
+}
+
+void TDRNoteEditor::refusePaste(const PasteRefusal& refusal)
+{
+    TDRThoughtGroupView* board = canvas();
+    if (board && board->delegate())
+        board->delegate()->noteEditorDidRefusePaste(*board, *this, refusal);
+    else
+        Agnostic::refuseToComply();
 }
 
 bool TDRNoteEditor::canInsertFromMimeData(const QMimeData* source) const

@@ -1,9 +1,11 @@
 #pragma once
 // A canvas whose editor is placed for editing note 0 (in the canvas, as an edit puts it), with a
-// delegate that answers an indent interval of 18 and counts the paste notices it hears.
+// delegate that answers an indent interval of 18, counts the paste notices it hears and keeps the
+// refusals it is told.
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/PasteRefusal.h"
 #include "Platform/AttributedString.h"
 #include "Platform/AttributedStringConversion.h"
 
@@ -22,10 +24,15 @@ public:
         ++pasteNotices;
         pastingWhenNoticed = editor.isPasting();
     }
+    void noteEditorDidRefusePaste(View&, tdr::TDRNoteEditor&, const tdr::PasteRefusal& refusal) override
+    {
+        refusals.push_back(refusal);
+    }
 
     double indentInterval = 18.0;
     int pasteNotices = 0;
     bool pastingWhenNoticed = true;
+    std::vector<tdr::PasteRefusal> refusals;
 };
 
 struct EditingCanvas {

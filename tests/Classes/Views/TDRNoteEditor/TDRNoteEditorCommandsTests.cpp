@@ -4,11 +4,16 @@
 #include "Extensions/DateTimeFormatting.h"
 #include "Extensions/HTMLNestingDepth.h"
 #include "Extensions/FontUtilities.h"
+#include "Extensions/ImportLimits.h"
+#include "Extensions/PasteRefusal.h"
 #include "Extensions/qt/TextEditCommands.h"
-#include "Platform/Pasteboard.h"
+#include "Classes/Models/TDRPasteboardTypes.h"
+#include "Platform/PasteboardTypes.h"
 #include "support/BeepCounter.h"
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -16,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -222,34 +229,204 @@ TEST(NoteEditorPaste, HTMLNestedTooDeepGivesWayToItsPlainText)
     EXPECT_EQ(board.delegate->pasteNotices, 1);
 }
 
-TEST(NoteEditorPaste, APasteBeyondTheBoardsBoundsIsRefusedWithTheBeep)
+// How a paste reaches the editor: Ctrl+V, the Paste command, or text dropped on it.
+enum class PasteWay { key, command, drop };
+
+void pasteInto(EditingCanvas& board, PasteWay way, QMimeData* data)
 {
-    // Both the paste command and a drop read through insertFromMimeData.
-    const QByteArray huge(Pasteboard::maximumPayloadBytes + 1, 'a');
+    switch (way) {
+    case PasteWay::key:
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(&board.editor(), Qt::Key_V, Qt::ControlModifier);
+        break;
+    case PasteWay::command:
+        QGuiApplication::clipboard()->setMimeData(data);
+        board.editor().paste();
+        break;
+    case PasteWay::drop: {
+        const std::unique_ptr<QMimeData> dropped(data);
+        // As a drag arrives: it enters first.
+        QDragEnterEvent enter(QPoint(60, 10), Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(board.editor().viewport(), &enter);
+        QDropEvent drop(QPointF(60, 10), Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(board.editor().viewport(), &drop);
+        return;
+    }
+    }
+}
+
+// The note's text is as it was and nothing waits to be undone.
+void expectNoteKept(EditingCanvas& board, const std::string& what)
+{
+    // Compared whole, a failure would print the payload.
+    EXPECT_TRUE(board.text().string() == QStringLiteral("kept")) << what << ", " << board.text().length() << " characters";
+    EXPECT_FALSE(board.editor().document()->isUndoAvailable()) << what << ": no step";
+    EXPECT_EQ(board.delegate->pasteNotices, 0) << what;
+}
+
+// Qt 6.4 reads the first format of what it is handed without looking whether there is one: an
+// item with no text form once went to it with no format at all, and ended the program.
+TEST(NoteEditorPaste, AClipboardWithNothingTheEditorReadsBeepsAndChangesNothing)
+{
     const struct {
         const char* what;
         std::function<void(QMimeData&)> fill;
     } cases[] = {
-        {"HTML nested too deep, with no text", [](QMimeData& data) { data.setHtml(boldNestedHTML(maximumHTMLNestingDepth + 1)); }},
-        {"text over the size limit", [&huge](QMimeData& data) { data.setData(QStringLiteral("text/plain"), huge); }},
+        {"a picture alone", [](QMimeData& data) { data.setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n")); }},
+        {"the board's own notes alone",
+         [](QMimeData& data) {
+             data.setData(pasteboardTypeMapping(PasteboardType::TDRInternal()).mimeType, QByteArray("{\"notes\":[]}"));
+         }},
+        {"nothing at all", [](QMimeData&) {}},
+        {"an empty text", [](QMimeData& data) { data.setText(QString()); }},
+        {"HTML that holds no text", [](QMimeData& data) { data.setHtml(QStringLiteral("<p></p>")); }},
+    };
+    for (const bool richText : {true, false}) {
+        for (const auto& each : cases) {
+            for (const PasteWay way : {PasteWay::key, PasteWay::command}) {
+                const std::string what = std::string(each.what) + (richText ? ", rich text" : ", plain text")
+                                         + (way == PasteWay::key ? ", Ctrl+V" : ", Paste");
+                EditingCanvas board;
+                board.editor().show();
+                board.editor().setRichText(richText);
+                board.load(AttributedString(QStringLiteral("kept")));
+                board.select(4, 0);
+                auto* data = new QMimeData;
+                each.fill(*data);
+                BeepCounter beeps;
+                pasteInto(board, way, data);
+                EXPECT_EQ(beeps.count(), 1) << what;
+                expectNoteKept(board, what);
+                EXPECT_TRUE(board.delegate->refusals.empty()) << what << ": no bound was passed";
+                QGuiApplication::clipboard()->clear();
+            }
+        }
+    }
+}
+
+// An item past one of the bounds, with no plain text within them to stand in.
+struct OverBound {
+    const char* what;
+    std::function<void(QMimeData&)> fill;
+    PasteRefusal refusal;
+};
+
+std::vector<OverBound> itemsPastTheBounds()
+{
+    QList<QUrl> links;
+    for (qsizetype i = 0; i <= maximumDroppedFileCount; ++i)
+        links << QUrl::fromLocalFile(QStringLiteral("/nowhere/file %1.txt").arg(i));
+    using Bound = PasteRefusal::Bound;
+    return {
+        {"text over the size limit",
+         [](QMimeData& data) { data.setData(QStringLiteral("text/plain"), QByteArray(maximumPastedTextBytes + 1, 'a')); },
+         {Bound::textBytes, maximumPastedTextBytes + 1, maximumPastedTextBytes}},
+        {"text of too many lines",
+         [](QMimeData& data) { data.setText(QStringLiteral("\n").repeated(maximumPastedLineCount)); },
+         {Bound::textLines, maximumPastedLineCount + 1, maximumPastedLineCount}},
+        {"too many links", [links](QMimeData& data) { data.setUrls(links); },
+         {Bound::linkCount, maximumDroppedFileCount + 1, maximumDroppedFileCount}},
+        {"HTML nested too deep", [](QMimeData& data) { data.setHtml(boldNestedHTML(maximumHTMLNestingDepth + 1)); },
+         {Bound::htmlNestingDepth, maximumHTMLNestingDepth + 1, maximumHTMLNestingDepth}},
+        {"HTML of too many elements",
+         [](QMimeData& data) { data.setHtml(QStringLiteral("<p>a</p>").repeated(maximumPastedFormattingElementCount + 1)); },
+         {Bound::formattingElements, maximumPastedFormattingElementCount + 1, maximumPastedFormattingElementCount}},
+        {"HTML of too many pictures",
+         [](QMimeData& data) { data.setHtml(QStringLiteral("<img src=\"p.png\">").repeated(maximumPastedPictureCount + 1)); },
+         {Bound::formattedPictures, maximumPastedPictureCount + 1, maximumPastedPictureCount}},
+    };
+}
+
+TEST(NoteEditorPaste, APastePastABoundIsRefusedWholeAndTheCanvasDelegateToldWhich)
+{
+    for (const OverBound& each : itemsPastTheBounds()) {
+        for (const PasteWay way : {PasteWay::command, PasteWay::drop}) {
+            const std::string what = std::string(each.what) + (way == PasteWay::drop ? ", dropped" : ", pasted");
+            EditingCanvas board;
+            board.load(AttributedString(QStringLiteral("kept")));
+            board.select(4, 0);
+            auto* data = new QMimeData;
+            each.fill(*data);
+            BeepCounter beeps;
+            pasteInto(board, way, data);
+            ASSERT_EQ(board.delegate->refusals.size(), 1u) << what;
+            EXPECT_EQ(board.delegate->refusals[0], each.refusal) << what;
+            EXPECT_EQ(beeps.count(), 0) << what << ": the alert says it";
+            expectNoteKept(board, what);
+            QGuiApplication::clipboard()->clear();
+        }
+    }
+}
+
+TEST(NoteEditorPaste, WithoutACanvasDelegateARefusedPasteBeeps)
+{
+    EditingCanvas board;
+    board.canvas.setDelegate(nullptr);
+    board.load(AttributedString(QStringLiteral("kept")));
+    board.select(4, 0);
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("\n").repeated(maximumPastedLineCount));
+    BeepCounter beeps;
+    pasteInto(board, PasteWay::command, data);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_TRUE(board.text().string() == QStringLiteral("kept"));
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST(NoteEditorPaste, TextAtTheBoundsIsReadWhole)
+{
+    // Exactly at each bound, the text is read; a link reads as its address.
+    QList<QUrl> links;
+    for (qsizetype i = 0; i < maximumDroppedFileCount; ++i)
+        links << QUrl(QStringLiteral("https://example.org/%1").arg(i));
+    const struct {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        qsizetype characters;
+    } cases[] = {
+        {"text of the most lines",
+         [](QMimeData& data) { data.setText(QStringLiteral("\n").repeated(maximumPastedLineCount - 1)); },
+         maximumPastedLineCount - 1},
+        {"the most links", [&links](QMimeData& data) { data.setUrls(links); }, -1},
     };
     for (const auto& each : cases) {
-        EditingCanvas board;
-        board.load(AttributedString(QStringLiteral("kept")));
-        board.select(4, 0);
-        auto* data = new QMimeData;
-        each.fill(*data);
-        QGuiApplication::clipboard()->setMimeData(data);
-
-        BeepCounter beeps;
-        board.editor().paste();
-        EXPECT_EQ(beeps.count(), 1) << each.what;
-        // Compared whole, a failure would print the payload.
-        EXPECT_TRUE(board.text().string() == QStringLiteral("kept")) << each.what << ", " << board.text().length() << " characters";
-        EXPECT_FALSE(board.editor().document()->isUndoAvailable()) << each.what << ": no step";
-        EXPECT_EQ(board.delegate->pasteNotices, 0) << each.what;
-        QGuiApplication::clipboard()->clear();
+        for (const PasteWay way : {PasteWay::command, PasteWay::drop}) {
+            EditingCanvas board;
+            auto* data = new QMimeData;
+            each.fill(*data);
+            const QString expected = data->text();
+            pasteInto(board, way, data);
+            EXPECT_TRUE(board.text().string() == expected) << each.what << ", " << board.text().length() << " characters";
+            if (each.characters >= 0) {
+                EXPECT_EQ(board.text().length(), each.characters) << each.what;
+            }
+            EXPECT_TRUE(board.delegate->refusals.empty()) << each.what;
+            EXPECT_EQ(board.delegate->pasteNotices, 1) << each.what;
+            QGuiApplication::clipboard()->clear();
+        }
     }
+}
+
+// Qt's reading and the recolouring after it are one change of the document: it is laid out,
+// checked for spelling and undone once.
+TEST(NoteEditorPaste, TheReadingAndTheRecolouringAreOneChange)
+{
+    EditingCanvas board;
+    board.load(AttributedString(QStringLiteral("note ")));
+    board.select(5, 0);
+    int changes = 0;
+    QObject::connect(board.editor().document(), &QTextDocument::contentsChange, [&changes] { ++changes; });
+    pasteInto(board, PasteWay::command, [] {
+        auto* data = new QMimeData;
+        data->setHtml(QStringLiteral("<p>one</p><p>two</p>"));
+        return data;
+    }());
+    EXPECT_EQ(board.text().string(), QStringLiteral("note one\ntwo"));
+    EXPECT_EQ(board.delegate->pasteNotices, 1);
+    EXPECT_EQ(changes, 1);
+    board.editor().document()->undo();
+    EXPECT_EQ(board.text().string(), QStringLiteral("note "));
+    EXPECT_FALSE(board.editor().document()->isUndoAvailable()) << "one step";
 }
 
 // MIME data that counts the forms fetched from it.

@@ -1,0 +1,29 @@
+#pragma once
+// The peak resident memory of this process, measured from a point on: the kernel's high-water
+// mark (VmHWM) is set back to what is resident now, so a figure read later is the peak since then.
+#include <QFile>
+
+namespace tdrbench {
+
+// Resident kilobytes at their highest since the last reset (or since the process began).
+inline long peakResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Sets the high-water mark back to what is resident now.
+inline void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace tdrbench

@@ -1,0 +1,58 @@
+#include "Extensions/PastedTextBounds.h"
+
+#include "Extensions/ImportLimits.h"
+
+namespace tdr {
+
+namespace {
+
+std::optional<PasteRefusal> linesRefusal(qsizetype breaks)
+{
+    // A text of n breaks holds n + 1 lines.
+    if (breaks < maximumPastedLineCount)
+        return std::nullopt;
+    return PasteRefusal{PasteRefusal::Bound::textLines, breaks + 1, maximumPastedLineCount};
+}
+
+} // namespace
+
+qsizetype pastedLineBreakCount(QByteArrayView utf8)
+{
+    qsizetype breaks = 0;
+    const qsizetype size = utf8.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const char c = utf8[at];
+        if (c == '\n' || (c == '\r' && (at + 1 >= size || utf8[at + 1] != '\n')))
+            ++breaks;
+        // U+2029 is E2 80 A9.
+        else if (c == '\xE2' && at + 2 < size && utf8[at + 1] == '\x80' && utf8[at + 2] == '\xA9')
+            ++breaks;
+    }
+    return breaks;
+}
+
+qsizetype pastedLineBreakCount(QStringView text)
+{
+    qsizetype breaks = 0;
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const QChar c = text[at];
+        if (c == u'\n' || c == QChar::ParagraphSeparator || (c == u'\r' && (at + 1 >= size || text[at + 1] != u'\n')))
+            ++breaks;
+    }
+    return breaks;
+}
+
+std::optional<PasteRefusal> pastedTextRefusal(QByteArrayView utf8)
+{
+    if (utf8.size() > maximumPastedTextBytes)
+        return PasteRefusal{PasteRefusal::Bound::textBytes, utf8.size(), maximumPastedTextBytes};
+    return linesRefusal(pastedLineBreakCount(utf8));
+}
+
+std::optional<PasteRefusal> pastedLinesRefusal(QStringView text)
+{
+    return linesRefusal(pastedLineBreakCount(text));
+}
+
+} // namespace tdr
