@@ -31,7 +31,6 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/UISettings/DocumentUISettingsXML.cpp
     Extensions/DoubleUtilities.cpp
     Extensions/FileNameUtilities.cpp
-    Extensions/FileReading.cpp
     Platform/FileWrapper.cpp
     Extensions/FoldedText.cpp
     Platform/FontUtilities.cpp
@@ -67,6 +66,7 @@ set(TANDREL_READER_SOURCES
     Platform/Observable.cpp
     Platform/Pasteboard.cpp
     Platform/PasteboardTypes.cpp
+    Extensions/PastedTextBounds.cpp
     Classes/DataManager/PerUserFolders.cpp
     Platform/PictureBudget.cpp
     Classes/DataManager/PlaceholderThoughtGroupView.cpp
@@ -81,6 +81,7 @@ set(TANDREL_READER_SOURCES
     Extensions/RTF/RTFParserControlWords.cpp
     Extensions/RTF/RTFReader.cpp
     Extensions/RTF/RTFTokenizer.cpp
+    Platform/RegularFileReading.cpp
     Platform/SimpleLogger.cpp
     Extensions/StringSearch.cpp
     Extensions/StringUtilities.cpp

@@ -111,6 +111,13 @@ void SaveJob::run()
                         .localizedDescription = writeFailureDescription,
                         .localizedFailureReason = appLocalized("The file has been changed by another application since "
                                                                "it was opened or last saved.")};
+    } else if (data && data->size() > maximumBytes) {
+        failure = Error{.domain = QStringLiteral("QFileDevice"),
+                        .code = 0,
+                        .localizedDescription = writeFailureDescription,
+                        .localizedFailureReason =
+                            appLocalized("The board would take %1, more than the %2 a board may take to be opened again.")
+                                .arg(dataSizeText(data->size()), dataSizeText(maximumBytes))};
     } else if (data) {
         QString reason;
         // The autosave folder may have gone since the document claimed its file there.

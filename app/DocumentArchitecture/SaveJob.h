@@ -1,6 +1,7 @@
 #pragma once
 // One save of a document (Document's own machinery): made on the main thread with what it needs,
 // run once (on the main thread or a QThreadPool thread), its result taken back on the main thread.
+#include "Classes/DataManager/DocumentFileReading.h"
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentFileStamp.h"
 
@@ -28,6 +29,9 @@ struct SaveJob {
     // The changes of a conflicted autosave, kept aside: the user hears of it once they are (or
     // that they could not be), since no caller takes this result.
     bool tellsChangesKept = false;
+    // The largest file a document reads back: bytes over it are not written, since the file would
+    // never open again (the earlier file stays as it was).
+    qint64 maximumBytes = maximumBoardFileBytes;
 
     // Makes the bytes and writes them; then the result below is set and waiters wake.
     void run();

@@ -245,7 +245,7 @@ TEST(TDRCoordinatorDropFiles, FilesPastTheirBoundsAreLinkedUnreadAndOneAlertSays
     ASSERT_EQ(delegate->alerts.size(), 1u);
     EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("Some files were linked, not read."));
     EXPECT_EQ(delegate->alerts[0].message,
-              QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GiB of pictures.\n"
+              QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GB of pictures.\n"
                              "\u201chuge.txt\u201d and \u201chuge.doc\u201d: it is larger than 16 MB."));
 }
 

@@ -183,7 +183,7 @@ TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButNam
     EXPECT_EQ(board.store().notes()[0]->string(), QStringLiteral("small"));
     ASSERT_EQ(delegate->alerts.size(), 1u);
     EXPECT_EQ(delegate->alerts[0].message,
-              QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GiB of pictures.\n"
+              QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GB of pictures.\n"
                              "\u201chuge.txt\u201d: it is larger than 16 MB."));
     // Alone they make nothing.
     EXPECT_FALSE(board.paste(*filesOnPasteboard({picture})));

@@ -135,7 +135,7 @@ TEST(TDRDroppedFileReader, PicturesPastTheBudgetAreNotOpened)
     TDRDroppedFileReader reader;
     UnreadFile why;
     EXPECT_FALSE(tdrtest::fileTouched(huge, [&] { EXPECT_FALSE(reader.picture(huge, why)); }));
-    EXPECT_EQ(why.reason, QStringLiteral("one drop or paste may bring at most 1 GiB of pictures"));
+    EXPECT_EQ(why.reason, QStringLiteral("one drop or paste may bring at most 1 GB of pictures"));
     EXPECT_TRUE(why.byLimit);
 }
 

@@ -9,6 +9,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/DocumentWindow.h"
+#include "DocumentArchitecture/SaveJob.h"
 #include "MainWindow/ORLMainWindowController.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
@@ -340,6 +341,34 @@ TEST_F(DocumentSavingTest, ASaveIntoAReadOnlyFolderIsReportedAndLeavesTheFile)
     EXPECT_EQ(lines.value(4), QStringLiteral("The document “board.tand” could not be saved. / Save As…,Cancel,Don't Save"));
     EXPECT_EQ(lines.size(), 5) << outcome->constData();
     EXPECT_EQ(tdrtest::readFile(path), before);
+}
+
+// Bytes larger than a board may be to be read are never written: the file would not open again,
+// and the earlier one stays.
+TEST_F(DocumentSavingTest, ABoardTooLargeToOpenAgainIsNotWritten)
+{
+    const QString path = folder.filePath(QStringLiteral("large.tand"));
+    tdrtest::writeFile(path, "before");
+    for (const qsizetype size : {qsizetype(64), qsizetype(65)}) {
+        SaveJob job;
+        job.path = path;
+        job.writeFailureDescription = QStringLiteral("The document could not be saved.");
+        job.maximumBytes = 64;
+        job.maker = [size](std::optional<Error>*) { return std::optional<QByteArray>(QByteArray(size, 'x')); };
+        job.run();
+        job.wait();
+        if (size == 64) {
+            EXPECT_TRUE(job.succeeded);
+            EXPECT_EQ(tdrtest::readFile(path), QByteArray(64, 'x'));
+            tdrtest::writeFile(path, "before");
+            continue;
+        }
+        EXPECT_FALSE(job.succeeded);
+        ASSERT_TRUE(job.error.has_value());
+        EXPECT_TRUE(job.error->localizedFailureReason.value_or(QString()).contains(QStringLiteral("64 bytes")))
+            << job.error->localizedFailureReason.value_or(QString()).toStdString();
+        EXPECT_EQ(tdrtest::readFile(path), QByteArray("before"));
+    }
 }
 
 // An untitled board keeps its changes in a file of its own, held by this process, until it is
