@@ -69,8 +69,12 @@ std::optional<QByteArray> readBytes(const QString& path, std::optional<Error>* e
     QString reason;
     std::optional<QByteArray> data = readRegularFile(path, reason, maximumBoardFileBytes);
     if (!data) {
-        if (!reason.isEmpty())
+        // A sentence of the alert.
+        if (!reason.isEmpty()) {
             reason[0] = reason[0].toUpper();
+            if (!reason.endsWith(QLatin1Char('.')))
+                reason += QLatin1Char('.');
+        }
         setError(error, Error{.domain = QStringLiteral("QFileDevice"),
                               .code = qint64(QFileDevice::OpenError),
                               .localizedDescription = appLocalized("The file “%1” could not be opened.")

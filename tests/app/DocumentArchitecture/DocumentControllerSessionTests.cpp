@@ -311,7 +311,7 @@ TEST_F(DocumentControllerSessionTest, ALaunchKeepsMissingBoardsInTheSessionAndRe
     EXPECT_EQ(opened, (QStringList{a, b}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().first.localizedDescription, QStringLiteral("The file “pipe.tand” could not be opened."));
-    EXPECT_EQ(shown.front().first.localizedFailureReason, QStringLiteral("It is not a regular file"));
+    EXPECT_EQ(shown.front().first.localizedFailureReason, QStringLiteral("It is not a regular file."));
     EXPECT_EQ(shown.front().second, 2u);
     EXPECT_TRUE(log.contains(QStringLiteral("A board could not be opened: %1: It is not a regular file").arg(pipe)))
         << log.toStdString();

@@ -68,10 +68,10 @@ TEST(Document, OnlyARegularFileWithinTheBoardBoundIsRead)
         QString path;
         QString failure;
     } cases[] = {
-        {fifo, QStringLiteral("The file “fifo.tand” could not be opened.|It is not a regular file")},
-        {link, QStringLiteral("The file “link.tand” could not be opened.|It is not a regular file")},
+        {fifo, QStringLiteral("The file “fifo.tand” could not be opened.|It is not a regular file.")},
+        {link, QStringLiteral("The file “link.tand” could not be opened.|It is not a regular file.")},
         {QStringLiteral("/proc/self/status"),
-         QStringLiteral("The file “status” could not be opened.|It holds more than the 0 bytes its size says")},
+         QStringLiteral("The file “status” could not be opened.|It holds more than the 0 bytes its size says.")},
     };
     const std::optional<QByteArray> outcome = tdrtest::runInChildProcess([&] {
         ::alarm(10);
