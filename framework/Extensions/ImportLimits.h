@@ -29,7 +29,7 @@ inline constexpr int maximumFileReadingMilliseconds = 3000;
 // are linked (a drop) or named (a paste), unread.
 inline constexpr qint64 maximumDroppedTextBytes = qint64(4) << 20;
 // The text of one paste, in bytes of the form read: plain text, RTF, a list of links, HTML or
-// Markdown, and its lines. Within both a paste onto the board or into the note editor ends in a
+// Markdown, and its lines; for the board's own notes, the characters of their text together. Within both a paste onto the board or into the note editor ends in a
 // few seconds (bench_OutsideInputBench, bench_NoteEditorPasteBench); past either the paste is
 // refused whole (PastedTextBounds.h).
 inline constexpr qsizetype maximumPastedTextBytes = qsizetype(4) << 20;

@@ -1146,7 +1146,7 @@ public:
 
     // What a paste or a drop brought more of than one may add (Extensions/ImportLimits.h).
     enum class RefusedInput { pastedNotes, droppedNotes, droppedCards, pastedFiles, droppedFiles,
-                              droppedText };
+                              droppedText, pastedNotesText };
     // Whether `count` passes `limit` (for text, in bytes); then the paste or drop is refused as a
     // whole, before any note is made, and the UI delegate shows an alert that names the limit
     // (without a delegate the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
@@ -1162,6 +1162,9 @@ public:
     // Whether the clipboard data's transport item (its JSON form, else the legacy archive) holds
     // more notes than one paste may add, counted without decoding them; refused as above.
     bool refusesTooManyPastedNotes(const QByteArray& data);
+    // Whether the notes' text together (their characters) passes `limit`; refused as above as
+    // `what` (pastedNotesText or droppedText), before any of them is laid out.
+    bool refusesTooMuchNoteText(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what, qsizetype limit);
     // The board's own notes not found on the clipboard: the beep, or the alert of a payload the
     // pasteboard refused for its size (`refusedBytes` more than 0).
     void refuseInternalData(qsizetype refusedBytes);

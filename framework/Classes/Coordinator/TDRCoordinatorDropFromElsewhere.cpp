@@ -70,10 +70,7 @@ bool TDRCoordinator::acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboar
     if (std::any_of(item.notes.begin(), item.notes.end(), [](const auto& note) { return !note; }))
         return false;
     // Their text together is bounded as any dropped text is, before anything is laid out.
-    qsizetype text = 0;
-    for (const std::shared_ptr<TDRNote>& note : item.notes)
-        text += note->string().value_or(QString()).size();
-    if (refusesOverLimit(RefusedInput::droppedText, text, maximumDroppedTextBytes))
+    if (refusesTooMuchNoteText(item.notes, RefusedInput::droppedText, maximumDroppedTextBytes))
         return false;
     const IndexSet selection = canvas->selectedNoteIndexes();
 

@@ -4,6 +4,7 @@
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRDroppedFileReader.h"
+#include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Extensions/DataSizeText.h"
 #include "Extensions/ImportLimits.h"
@@ -39,6 +40,8 @@ RefusalTexts refusalTexts(TDRCoordinator::RefusedInput what)
         return {"The files could not be pasted.", "The clipboard holds %1 files, and one paste can add at most %2."};
     case Input::droppedFiles:
         return {"The files could not be dropped.", "The drag holds %1 files, and one drop can add at most %2."};
+    case Input::pastedNotesText:
+        return {"The notes could not be pasted.", "Their text takes %1, and one paste can add at most %2."};
     case Input::droppedText:
         return {"The text could not be dropped.", "The drag holds %1 of text, and one drop can add at most %2."};
     }
@@ -55,7 +58,8 @@ bool TDRCoordinator::refusesOverLimit(RefusedInput what, qsizetype count, qsizet
     const QString title = TDRLocalize::string(QString::fromLatin1(texts.title));
     const QLocale locale;
     const auto shown = [&](qsizetype number) {
-        return what == RefusedInput::droppedText ? dataSizeText(number) : locale.toString(qint64(number));
+        return what == RefusedInput::droppedText || what == RefusedInput::pastedNotesText ? dataSizeText(number)
+                                                                                           : locale.toString(qint64(number));
     };
     const QString message = TDRLocalize::string(QString::fromLatin1(texts.message)).arg(shown(count), shown(limit));
     ++m_inputRefusals;
@@ -141,6 +145,16 @@ bool TDRCoordinator::refusesTooManyPastedNotes(const QByteArray& data)
     if (!count)
         count = TDRNotesTransportItem::noteCountOfArchivedDict(data);
     return count && refusesOverLimit(RefusedInput::pastedNotes, *count, maximumPastedNoteCount);
+}
+
+bool TDRCoordinator::refusesTooMuchNoteText(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what,
+                                            qsizetype limit)
+{
+    qsizetype text = 0;
+    for (const std::shared_ptr<TDRNote>& note : notes)
+        if (note)
+            text += note->string().value_or(QString()).size();
+    return refusesOverLimit(what, text, limit);
 }
 
 } // namespace tdr

@@ -209,7 +209,8 @@ void TDRCoordinator::pasteNotes(const TDRNotesTransportItem& item, QPointF at, b
         Agnostic::refuseToComply();
         return;
     }
-    if (refusesOverLimit(RefusedInput::pastedNotes, qsizetype(notes.size()), maximumPastedNoteCount))
+    if (refusesOverLimit(RefusedInput::pastedNotes, qsizetype(notes.size()), maximumPastedNoteCount)
+        || refusesTooMuchNoteText(notes, RefusedInput::pastedNotesText, maximumPastedTextBytes))
         return;
     const QSizeF offset = useMouseOffset ? item.mouseOffset : item.centerOffset;
 

@@ -228,6 +228,27 @@ TEST(TDRCoordinatorInputLimits, APasteRefusedForABoundIsOneAlertThatNamesIt)
     }
 }
 
+// The notes' text together is bounded as pasted text is, before any of it is laid out: a note of
+// tens of megabytes would otherwise keep the board busy for many seconds.
+TEST(TDRCoordinatorInputLimits, PastedNotesOfMoreTextThanAPasteBringsAreRefused)
+{
+    LimitBoard board;
+    const QByteArray half(maximumPastedTextBytes / 2, 'x');
+    const auto itemOfTwoNotes = [&](const QByteArray& second) {
+        return itemWithNotes(R"({"string":")" + half + R"("},{"string":")" + second + R"("})");
+    };
+    putOnClipboard(itemOfTwoNotes(half + "y"), PasteboardType::TDRInternal());
+    board.coordinator->paste(nullptr);
+    board.expectOneAlert(QStringLiteral("The notes could not be pasted."),
+                         QStringLiteral("Their text takes 4.0 MB, and one paste can add at most 4 MB."));
+    board.expectUnchanged();
+
+    putOnClipboard(itemOfTwoNotes(half), PasteboardType::TDRInternal());
+    board.coordinator->paste(nullptr);
+    EXPECT_TRUE(board.delegate->alerts.empty());
+    EXPECT_EQ(board.store().notes().size(), 4u);
+}
+
 TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardAreTakenUpToTheLimitAndRefusedPastIt)
 {
     LimitBoard board;
