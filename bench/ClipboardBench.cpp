@@ -8,6 +8,7 @@
 // timed on the generated 10,000-note board: 1,000 text notes spread over it, and every note.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
+#include "ShapeCopiesBoard.h"
 
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -146,47 +147,17 @@ void BM_PasteThousandNotesStackedUnderSelectedNote(benchmark::State& state)
 }
 BENCHMARK(BM_PasteThousandNotesStackedUnderSelectedNote)->ArgsProduct({{0, 1, 2}, {1000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// n copies of one background shape (300 × 200 points) pasted onto a board holding nothing else:
-// copied from a board where they stand at one point, or spread over a grid of 100 columns, 40
-// points apart. Copies at one point cost about what the spread ones cost.
-struct ShapeCopiesBoard {
-    ShapeCopiesBoard(int shapeCount, bool atOnePoint)
-    {
-        DataStore::Notes notes;
-        for (int i = 0; i < shapeCount; ++i) {
-            const QPointF position =
-                atOnePoint ? QPointF(100, 100) : QPointF(100 + 340.0 * (i % 100), 100 + 240.0 * (i / 100));
-            auto shape = std::make_shared<TDRNote>(TDRNote::backgroundShapeItemType, position, 300.0);
-            shape->setShapeHeight(200);
-            shape->setUniqueID(i + 1);
-            notes.push_back(std::move(shape));
-        }
-        auto store = std::make_shared<DataStore>();
-        store->setNotes(std::move(notes));
-        manager->setDataStore(store);
-        store->setDataManager(manager);
-        manager->setThoughtGroupView(canvas);
-        coordinator = TDRCoordinator::create(manager);
-        undo->setGroupsByEvent(false);
-        coordinator->setUndoManager(undo);
-        canvas->reloadData();
-    }
-    qint64 noteCount() const { return qint64(manager->dataStore()->notes().size()); }
-
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
-    std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>();
-    std::shared_ptr<TDRCoordinator> coordinator;
-};
-
+// n copies of one background shape pasted onto a board holding nothing else, copied from a board
+// where they stand at one point or spread (ShapeCopiesBoard.h). Copies at one point cost about
+// what the spread ones cost.
 void pasteShapes(benchmark::State& state, bool atOnePoint)
 {
     const int shapeCount = int(state.range(0));
     {
-        ShapeCopiesBoard source(shapeCount, atOnePoint);
+        tdrbench::ShapeCopiesBoard source(shapeCount, atOnePoint, QPointF(100, 100));
         source.coordinator->copyNotes(IndexSet::fromRange(0, shapeCount - 1), QSizeF());
     }
-    ShapeCopiesBoard board(0, atOnePoint);
+    tdrbench::ShapeCopiesBoard board(0, atOnePoint, QPointF(100, 100));
     double undone = 0;
     for (auto _ : state) {
         board.coordinator->paste();

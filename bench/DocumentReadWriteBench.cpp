@@ -34,6 +34,8 @@
 #include "BenchMain.h"
 #include "BoardGenerator.h"
 #include "LibXml2Baseline.h"
+#include "PeakResidentMemory.h"
+#include "ShapeCopiesBoard.h"
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
@@ -326,37 +328,14 @@ BENCHMARK(BM_SaveWithCanvas)->Apply(sizes);
 
 namespace {
 
-// n copies of one background shape, 300 × 200 points, on a laid-out canvas through its
-// coordinator, as a paste of copies leaves them: all at one point, or spread over a grid of
-// 100 columns, 40 points apart, so none lies on another. The point is the board's corner, where
-// auto-fit leaves no margin: every shape there but the frontmost has the size auto-fit gives it
-// around the ones in front of it, so the file records them all as fitted.
-struct ShownShapes {
+// The shapes stand at the board's corner, where auto-fit leaves no margin: every shape there but
+// the frontmost has the size auto-fit gives it around the ones in front of it, so the file records
+// them all as fitted (ShapeCopiesBoard.h).
+struct ShownShapes : tdrbench::ShapeCopiesBoard {
     ShownShapes(int shapeCount, bool atOnePoint)
+        : ShapeCopiesBoard(shapeCount, atOnePoint, QPointF(0, 0), Color::deviceRGB(0.85, 0.9, 0.97))
     {
-        DataStore::Notes notes;
-        notes.reserve(size_t(shapeCount));
-        for (int i = 0; i < shapeCount; ++i) {
-            const QPointF position =
-                atOnePoint ? QPointF(0, 0) : QPointF(340.0 * (i % 100), 240.0 * (i / 100));
-            auto shape = std::make_shared<TDRNote>(TDRNote::backgroundShapeItemType, position, 300.0);
-            shape->setShapeHeight(200);
-            shape->setFillColor(Color::deviceRGB(0.85, 0.9, 0.97));
-            shape->setUniqueID(i + 1);
-            notes.push_back(std::move(shape));
-        }
-        auto store = std::make_shared<DataStore>();
-        store->setNotes(std::move(notes));
-        manager->setDataStore(store);
-        store->setDataManager(manager);
-        manager->setThoughtGroupView(canvas);
-        coordinator = TDRCoordinator::create(manager);
-        canvas->reloadData();
     }
-
-    std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-    std::shared_ptr<TDRThoughtGroupView> canvas = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 1200, 800));
-    std::shared_ptr<TDRCoordinator> coordinator;
 };
 
 // A whole save (snapshot, then the file's bytes, which finds which shapes are fitted to their
@@ -506,19 +485,6 @@ long residentKilobytes()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// The peak resident memory of this process's own address space (VmHWM). getrusage's ru_maxrss
-// would not do here: a program started by another carries that one's peak over into its own.
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
 
 void BM_OpenPeakMemoryChild(benchmark::State& state)
 {
@@ -540,7 +506,7 @@ void BM_OpenPeakMemoryChild(benchmark::State& state)
     }
     QFile result(qEnvironmentVariable(peakResultVariable));
     if (result.open(QIODevice::WriteOnly))
-        result.write(QByteArray::number(qlonglong(peakKilobytes() - before)));
+        result.write(QByteArray::number(qlonglong(tdrbench::peakResidentKilobytes() - before)));
 }
 
 const bool childRegistered = [] {

@@ -5,7 +5,9 @@
 
 namespace tdrbench {
 
-// Resident kilobytes at their highest since the last reset (or since the process began).
+// Resident kilobytes at their highest since the last reset (or since the process began), of this
+// process's own address space: getrusage's ru_maxrss would not do, since a program started by
+// another carries that one's peak over into its own.
 inline long peakResidentKilobytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
