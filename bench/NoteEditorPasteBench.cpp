@@ -60,20 +60,19 @@ void timePaste(benchmark::State& state, QMimeData* data)
     }
     QGuiApplication::clipboard()->setMimeData(data);
     const qsizetype before = board.editor->document()->characterCount();
-    double peakGrowthMB = 0;
+    tdrbench::PeakGrowth peak;
     for (auto _ : state) {
         state.PauseTiming();
-        tdrbench::resetPeakResident();
-        const long start = tdrbench::peakResidentKilobytes();
+        peak.begin();
         state.ResumeTiming();
         board.editor->paste();
         state.PauseTiming();
-        peakGrowthMB = std::max(peakGrowthMB, double(tdrbench::peakResidentKilobytes() - start) / 1024);
+        peak.end();
         state.counters["characters"] = double(board.editor->document()->characterCount() - before);
         board.editor->document()->undo();
         state.ResumeTiming();
     }
-    state.counters["peakGrowthMB"] = peakGrowthMB;
+    state.counters["peakGrowthMB"] = peak.mostMB();
     QGuiApplication::clipboard()->clear();
 }
 

@@ -394,21 +394,20 @@ void BM_PasteTextJustUnderTheBound(benchmark::State& state)
     putTextOnClipboard(state.range(0) == 0 ? linesOfText(maximumPastedTextBytes - 1024).toUtf8()
                                            : QByteArray("x\n").repeated(maximumPastedLineCount - 1));
     const qint64 before = board.noteCount();
-    double peakGrowthMB = 0;
+    tdrbench::PeakGrowth peak;
     for (auto _ : state) {
         state.PauseTiming();
-        tdrbench::resetPeakResident();
-        const long start = tdrbench::peakResidentKilobytes();
+        peak.begin();
         state.ResumeTiming();
         board.coordinator->paste();
         state.PauseTiming();
-        peakGrowthMB = std::max(peakGrowthMB, double(tdrbench::peakResidentKilobytes() - start) / 1024);
+        peak.end();
         if (board.noteCount() != before + 1)
             state.SkipWithError("the paste did not make its note");
         board.undo->undo();
         state.ResumeTiming();
     }
-    state.counters["peakGrowthMB"] = peakGrowthMB;
+    state.counters["peakGrowthMB"] = peak.mostMB();
     QGuiApplication::clipboard()->clear();
 }
 BENCHMARK(BM_PasteTextJustUnderTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -475,11 +474,10 @@ void BM_HostileItemThroughEveryReader(benchmark::State& state)
     if (reader != 3)
         QGuiApplication::clipboard()->setMimeData(hostileItem(int(state.range(0))));
     const qint64 before = board.noteCount();
-    double peakGrowthMB = 0;
+    tdrbench::PeakGrowth peak;
     for (auto _ : state) {
         state.PauseTiming();
-        tdrbench::resetPeakResident();
-        const long start = tdrbench::peakResidentKilobytes();
+        peak.begin();
         state.ResumeTiming();
         switch (reader) {
         case 0: board.coordinator->paste(); break;
@@ -498,7 +496,7 @@ void BM_HostileItemThroughEveryReader(benchmark::State& state)
         }
         }
         state.PauseTiming();
-        peakGrowthMB = std::max(peakGrowthMB, double(tdrbench::peakResidentKilobytes() - start) / 1024);
+        peak.end();
         state.counters["notesAdded"] = double(board.noteCount() - before);
         if (board.undo->canUndo())
             board.undo->undo();
@@ -506,7 +504,7 @@ void BM_HostileItemThroughEveryReader(benchmark::State& state)
             editor->document()->undo();
         state.ResumeTiming();
     }
-    state.counters["peakGrowthMB"] = peakGrowthMB;
+    state.counters["peakGrowthMB"] = peak.mostMB();
     QGuiApplication::clipboard()->clear();
 }
 BENCHMARK(BM_HostileItemThroughEveryReader)

@@ -3,6 +3,8 @@
 // mark (VmHWM) is set back to what is resident now, so a figure read later is the peak since then.
 #include <QFile>
 
+#include <algorithm>
+
 namespace tdrbench {
 
 // Resident kilobytes at their highest since the last reset (or since the process began), of this
@@ -27,5 +29,22 @@ inline void resetPeakResident()
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
+
+// The most memory any one of a benchmark's steps took: begin() before each step and end() after
+// it, both while the timing is paused.
+class PeakGrowth {
+public:
+    void begin()
+    {
+        resetPeakResident();
+        m_start = peakResidentKilobytes();
+    }
+    void end() { m_mostMB = std::max(m_mostMB, double(peakResidentKilobytes() - m_start) / 1024); }
+    double mostMB() const { return m_mostMB; }
+
+private:
+    long m_start = 0;
+    double m_mostMB = 0;
+};
 
 } // namespace tdrbench

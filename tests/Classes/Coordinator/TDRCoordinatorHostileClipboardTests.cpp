@@ -15,7 +15,6 @@
 #include "support/BeepCounter.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -84,11 +83,7 @@ QByteArray pngBytes()
 {
     QImage image(10, 10, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return tdrtest::encodedImage(image);
 }
 
 QString nestedHTML(int depth)

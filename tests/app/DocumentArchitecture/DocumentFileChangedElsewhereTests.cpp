@@ -50,6 +50,22 @@ protected:
         });
     }
 
+    // Quitting keeps the document's changes aside without a question; then a next launch reopens
+    // what the Autosave folder holds (none when quitting did not go through).
+    std::vector<std::shared_ptr<Document>> quitAndReopen(ORLMainDocument& document, ORLDocumentController& nextLaunch,
+                                                         bool display)
+    {
+        bool quits = false;
+        tdrtest::captureStdout([&] { quits = document.preserveChangesBeforeQuitting(); });
+        EXPECT_TRUE(quits);
+        if (!quits)
+            return {};
+        app.controller.closeAllDocuments();
+        std::vector<std::shared_ptr<Document>> reopened;
+        tdrtest::captureStdout([&] { reopened = nextLaunch.reopenAutosavedDocuments(display); });
+        return reopened;
+    }
+
     // The board opened, changed by the user, then saved by another program; an autosave has kept
     // the user's change aside.
     ORLMainDocument* openChangedAndKeptAside()
@@ -296,16 +312,10 @@ TEST_F(FileChangedElsewhereTest, KeptChangesComeBackBesideTheirBoardAndAreSavedO
     ORLMainDocument* document = openChangedAndKeptAside();
     ASSERT_NE(document, nullptr);
     tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("at quit"));
-    bool quits = false;
-    tdrtest::captureStdout([&] { quits = document->preserveChangesBeforeQuitting(); });
-    ASSERT_TRUE(quits);
-    app.controller.closeAllDocuments();
-
     ORLDocumentController nextLaunch;
     std::vector<Error> errors;
     nextLaunch.setErrorPresenter([&errors](const Error& error) { errors.push_back(error); });
-    std::vector<std::shared_ptr<Document>> reopened;
-    tdrtest::captureStdout([&] { reopened = nextLaunch.reopenAutosavedDocuments(false); });
+    const std::vector<std::shared_ptr<Document>> reopened = quitAndReopen(*document, nextLaunch, false);
     ASSERT_EQ(reopened.size(), 1u);
     auto* kept = dynamic_cast<ORLMainDocument*>(reopened.front().get());
     ASSERT_NE(kept, nullptr);
@@ -383,16 +393,10 @@ TEST_F(FileChangedElsewhereTest, TheWindowsOfKeptChangesAndTheirBoardFollowEachO
         tdrtest::writeFile(path, tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))));
         ORLMainDocument* document = openChangedAndKeptAside();
         ASSERT_NE(document, nullptr);
-        bool quits = false;
-        tdrtest::captureStdout([&] { quits = document->preserveChangesBeforeQuitting(); });
-        ASSERT_TRUE(quits);
-        app.controller.closeAllDocuments();
-
         ORLDocumentController nextLaunch;
         std::vector<Error> errors;
         nextLaunch.setErrorPresenter([&errors](const Error& error) { errors.push_back(error); });
-        std::vector<std::shared_ptr<Document>> reopened;
-        tdrtest::captureStdout([&] { reopened = nextLaunch.reopenAutosavedDocuments(true); });
+        const std::vector<std::shared_ptr<Document>> reopened = quitAndReopen(*document, nextLaunch, true);
         ASSERT_EQ(reopened.size(), 1u);
         ASSERT_EQ(nextLaunch.documents().size(), 2u);
         auto* kept = dynamic_cast<ORLMainDocument*>(reopened.front().get());
