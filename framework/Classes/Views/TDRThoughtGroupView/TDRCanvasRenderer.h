@@ -26,6 +26,7 @@ class QTransform;
 namespace tdr {
 
 class ShadowPictureCache;
+class TDRCanvasShapeDrawingOrder;
 class TDRCanvasSubPixelLayer;
 class TDRThoughtGroupView;
 enum class ArrowStyle : std::int64_t;
@@ -98,12 +99,13 @@ public:
     void draw(const QRectF& dirtyRect);
 
     // The notes pass over a list of notes in drawing order; notes failing the visibility test are
-    // skipped. It draws selection and editing outlines unless `isPrinting`. In a thumbnail whose
+    // skipped. The colour behind each note is found under `shapesDrawingOrder` (none: no shape
+    // counts). It draws selection and editing outlines unless `isPrinting`. In a thumbnail whose
     // outlines are rectangles, the fills of text notes and shapes smaller than a device pixel are
     // gathered in a sub-pixel layer (TDRCanvasSubPixelLayer.h), laid on the picture before the next
     // note drawn otherwise and at the end of the pass: drawn one by one, each would round away.
     void drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding, bool isPrinting,
-                   const std::vector<qint64>& backgroundShapeIndexesArray);
+                   const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& shapesDrawingOrder);
 
     // The layer that takes the fills of the note being drawn when the notes pass gathers it; none
     // otherwise (TDRCanvasNoteDrawing::fillPlainRect).

@@ -49,13 +49,14 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
 
 bool TDRCanvasRenderer::isConnectionFaded(qint64 a, qint64 b)
 {
-    // A note meeting a faded shape counts as faded too; the shapes are asked only when needed,
-    // and not at all on a board none of whose shapes is faded.
+    // A note meeting a faded shape counts as faded too. The shapes are asked only when the note
+    // itself is not faded, and only those near it (the pass keeps each note's answer, which the
+    // line's colour reads too).
     const TDRCanvasBackgroundShapes& shapes = *m_view.m_backgroundShapes;
     const auto faded = [this, &shapes](qint64 index) {
         if (m_view.m_delegate && m_view.m_delegate->fadeNoteAtIndex(m_view, index))
             return true;
-        return shapes.mayAnyBackgroundShapeBeFaded() && shapes.backgroundShapeInfoForNote(index).isFaded;
+        return shapes.backgroundShapeInfoForNote(index).isFaded;
     };
     return faded(a) && faded(b);
 }

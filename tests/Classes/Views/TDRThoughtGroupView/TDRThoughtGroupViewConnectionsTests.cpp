@@ -114,6 +114,25 @@ TEST(ThoughtGroupViewConnections, ConnectionsOutsideTheAreaAreDroppedBeforeColou
     EXPECT_EQ(strokedLines(drawConnections(canvas, canvas.allNoteIndexes(), QRectF(150, 110, 20, 20))).size(), 1u);
 }
 
+TEST(ThoughtGroupViewConnections, AShapesFadingIsAskedAgainAtEveryDrawing)
+{
+    // The delegate's answers change between drawings without any notice: each drawing asks again.
+    View canvas;
+    auto board = std::make_shared<StubBoard>(3);
+    board->shapes = {0};
+    board->connect(1, 2);
+    showBoard(canvas, board, {QRectF(0, 0, 600, 300), QRectF(20, 100, 100, 40), QRectF(300, 100, 100, 40)});
+    const auto lineAlpha = [&] {
+        const std::vector<PaintCall> lines = strokedLines(drawConnections(canvas, IndexSet{1, 2}));
+        return lines.size() == 1 ? lines[0].pen.color().alphaF() : -1.0;
+    };
+    EXPECT_NEAR(lineAlpha(), 1.0, 0.01);
+    board->faded = {0};
+    EXPECT_NEAR(lineAlpha(), 0.2, 0.01) << "the shape faded";
+    board->faded.clear();
+    EXPECT_NEAR(lineAlpha(), 1.0, 0.01) << "the shape shown again";
+}
+
 TEST(ThoughtGroupViewConnections, ShapesHoldingANoteAndTheDrawingMethodDecide)
 {
     View canvas;
