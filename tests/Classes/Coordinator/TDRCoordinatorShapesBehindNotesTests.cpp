@@ -1,14 +1,15 @@
-// The shapes behind each note and the shapes meeting an area stay what a walk over every laid-out
-// rectangle finds while shapes are moved, resized, put in and taken out and the edits undone and
-// redone (the canvas following each by laying out what changed, not the board, where it can); and
-// a line over a shape takes the colour that shape asks for, drawn as a layout of the whole board
-// draws it.
+// The shapes behind each note, the shapes meeting an area and the shapes' drawing order kept for
+// drawing stay what a walk over every laid-out rectangle finds while shapes are moved, resized,
+// put in and taken out and the edits undone and redone (the canvas following each by laying out
+// what changed, not the board, where it can); and a line over a shape takes the colour that shape
+// asks for, drawn as a layout of the whole board draws it.
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasShapeDrawingOrder.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/UndoManager.h"
@@ -113,6 +114,9 @@ struct ShapesBehindNotesBoard {
             EXPECT_EQ(canvas().backgroundShapes().backgroundShapesMeeting(area), meeting)
                 << "area " << area.x() << ", " << area.y() << ", " << area.width() << " × " << area.height();
         }
+        // The drawing order kept for drawing (the store's: ascending), made now if it was dropped,
+        // so the next step finds it kept.
+        EXPECT_EQ(canvas().backgroundShapes().keptDrawingOrder()->indexes(), shapes);
     }
 
     RealCanvasBoard board{boardOfShapesUnderNotes()};

@@ -1,8 +1,8 @@
 #pragma once
 // Background shapes and what lies on them: the board's shapes (found once and kept until the
-// layout changes, filed by their rectangles and patched as the notes are), their drawing order,
-// the items a shape carries, the shapes behind a note and the frame a new shape needs around notes
-// (TDRThoughtGroupViewBackgroundShapes.cpp).
+// layout changes, filed by their rectangles and patched as the notes are), their drawing order
+// (kept beside them for drawing), the items a shape carries, the shapes behind a note and the
+// frame a new shape needs around notes (TDRThoughtGroupViewBackgroundShapes.cpp).
 // All of it reads the last layout: an index allNoteRects does not hold answers none, -1 or the
 // empty set. A frame overlaps another when they share positive area (touching is not enough), and
 // contains another that lies on or inside its edges.
@@ -19,6 +19,8 @@
 #include <vector>
 
 namespace tdr {
+
+class TDRCanvasShapeDrawingOrder;
 
 class TDRCanvasBackgroundShapes {
 public:
@@ -53,8 +55,6 @@ public:
     IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const;
     // The shapes behind one note, through the pass's memo when a pass is open.
     BackgroundShapeInfo backgroundShapeInfoForNote(qint64 index) const;
-    // False when no shape of the board is faded (found once a drawing pass); true outside a pass.
-    bool mayAnyBackgroundShapeBeFaded() const;
 
     // ---- The board's shapes -----------------------------------------------------------------------
 
@@ -76,6 +76,11 @@ public:
     std::vector<qint64> backgroundShapesMeeting(const QRectF& rect) const;
     // The cached shapes in drawing order (indexesInDrawingOrder for them).
     std::vector<qint64> backgroundShapesInDrawingOrder() const;
+    // The same order kept with the cache for drawing passes, with each shape's place in it and
+    // whether it names cached shapes only: made at the first pass after the cache is made, dropped
+    // with the cache and when notes enter or leave the list (the data source orders the new list),
+    // kept through the layouts of a few notes. A pass reads the shapes near its area from it.
+    const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& keptDrawingOrder() const;
     // Each shape's place in the shapes' drawing order.
     QHash<qint64, qint64> backgroundShapeDrawingPositions() const;
 
@@ -106,6 +111,8 @@ private:
     // The cached shapes filed by their laid-out rectangles, kept up to date by the layouts of a few
     // notes and by changes of the note list; none while the cache is none.
     mutable std::unique_ptr<ShapeFiling> m_shapeFiling;
+    // The cached shapes' drawing order; none until a pass asks for it after the cache is made.
+    mutable std::shared_ptr<const TDRCanvasShapeDrawingOrder> m_keptDrawingOrder;
 };
 
 } // namespace tdr

@@ -1,16 +1,18 @@
 #pragma once
 // What one drawing pass of the canvas works out once and reuses: the shapes behind each note and
-// the colour behind each note. The board's shapes and their filing by rectangle are the canvas's
-// shape cache, kept with the layout, never made for a pass.
+// the colour behind each note. The board's shapes, their filing by rectangle and their drawing
+// order are the canvas's shape cache, kept with the layout, never made for a pass.
 // Private to the canvas's files.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasShapeDrawingOrder.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include <QHash>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -70,34 +72,41 @@ struct TDRCanvasRenderer::DrawingPassMemo {
     using BackgroundShapeInfo = TDRThoughtGroupView::BackgroundShapeInfo;
     using NoteBackgroundColourInfo = TDRCanvasNoteDrawing::NoteBackgroundColourInfo;
 
+    // A shape order asked about in this pass, and whether it names the board's shapes only (found
+    // when first needed).
+    struct ShapeOrder {
+        std::shared_ptr<const TDRCanvasShapeDrawingOrder> order;
+        std::optional<bool> holdsOnlyShapes;
+    };
+
     NoteIndexedMemo<BackgroundShapeInfo> shapeInfo;
     // The distinct shape orders asked about in this pass; a colour info is kept per note and order
     // (the order's position here, -1 for none).
-    std::vector<std::vector<qint64>> shapeOrders;
-    // Beside each order: each shape's place in it.
-    std::vector<QHash<qint64, qint64>> shapeRanks;
+    std::vector<ShapeOrder> shapeOrders;
     // By order (its position plus one: 0 for none).
     std::vector<NoteIndexedMemo<NoteBackgroundColourInfo>> colourInfo;
     std::optional<std::optional<Color>> preferredDefaultTextColor;
     std::optional<QRectF> printingRectOfAllNotes;
-    // Whether any shape of the board is faded.
-    std::optional<bool> anyShapeFaded;
-    // Beside each order: whether it names shapes only.
-    std::vector<std::optional<bool>> shapeOrderHoldsOnlyShapes;
 
-    // The position of `order` in shapeOrders, added when new.
+    // The position of `order` in shapeOrders, added when new: the same order object is found by
+    // its address, so the board's kept order costs nothing to look up however many shapes it names.
+    int shapeOrderID(const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& order)
+    {
+        for (size_t id = 0; id < shapeOrders.size(); ++id) {
+            if (shapeOrders[id].order == order)
+                return int(id);
+        }
+        shapeOrders.push_back(ShapeOrder{order, order->holdsOnlyShapes()});
+        return int(shapeOrders.size() - 1);
+    }
+    // The same for an order given by its entries (compared by them).
     int shapeOrderID(const std::vector<qint64>& order)
     {
         for (size_t id = 0; id < shapeOrders.size(); ++id) {
-            if (shapeOrders[id] == order)
+            if (shapeOrders[id].order->indexes() == order)
                 return int(id);
         }
-        shapeOrders.push_back(order);
-        QHash<qint64, qint64>& ranks = shapeRanks.emplace_back();
-        ranks.reserve(qsizetype(order.size()));
-        for (size_t rank = 0; rank < order.size(); ++rank)
-            ranks.insert(order[rank], qint64(rank));
-        return int(shapeOrders.size() - 1);
+        return shapeOrderID(std::make_shared<const TDRCanvasShapeDrawingOrder>(order));
     }
 };
 

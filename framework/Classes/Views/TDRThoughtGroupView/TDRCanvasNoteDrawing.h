@@ -124,6 +124,10 @@ public:
     // every other state it changes it restores. Nothing is drawn without a current context.
     void drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
                   const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray);
+    // The same inside a drawing pass under a shape order the pass took in
+    // (DrawingPassMemo::shapeOrderID; -1, or an order the pass does not hold, for none), so a pass
+    // over many notes looks its order up once.
+    void drawNoteInPass(qint64 index, const QRectF& noteRect, bool checkMouseOver, int shapesID);
     void drawNote(qint64 index, const QRectF& noteRect) { drawNote(index, noteRect, false, std::nullopt); }
     void drawNote(qint64 index, const QRectF& noteRect, const std::vector<qint64>& backgroundShapeIndexesArray)
     {
@@ -183,6 +187,8 @@ private:
     // The colour info under the pass's shape order `shapesID` (-1: none); `inProgress` holds the
     // notes whose colour waits on this one.
     NoteBackgroundColourInfo backgroundColorInfo(qint64 index, const std::vector<qint64>* inProgress, int shapesID);
+    // shapeShouldDrawHelpText under the pass's shape order `shapesID`.
+    bool shapeShouldDrawHelpTextInPass(qint64 index, int shapesID);
     Color lineReferenceColor();
     // The help text of an empty shape laid out in `noteRect`, in the contrast of `color`.
     void drawShapeHelpText(const QRectF& noteRect, const Color& color);

@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasShapeDrawingOrder.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSubPixelLayer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
@@ -183,8 +184,8 @@ void TDRCanvasRenderer::draw(const QRectF& dirtyRect)
     // come from the canvas's list of them, the notes from those near the area.
     const IndexSet nearby = m_view.indexesOfItems(
         grown(clipRect, noteDrawingPadding + boundsAllowance), NoteType::all);
-    const TDRThoughtGroupView::DrawingOrder shapes
-        = m_view.backgroundShapeIndexesInDrawingOrderInfo(m_view.m_backgroundShapes->backgroundShapeIndexes());
+    // The shapes' drawing order is kept with the layout; the pass takes the few near its area from it.
+    const std::shared_ptr<const TDRCanvasShapeDrawingOrder> shapes = m_view.m_backgroundShapes->keptDrawingOrder();
     TDRThoughtGroupView::DrawingOrder notes = m_view.noteIndexesInDrawingOrder(nearby);
     // A data source that keeps the drawing order answers the whole board's.
     const bool wholeOrder = notes.foundIndexes.isEmpty() && !notes.indexesInDrawingOrder.empty();
@@ -196,29 +197,27 @@ void TDRCanvasRenderer::draw(const QRectF& dirtyRect)
             order.push_back(m_view.m_editedNoteIndex);
         }
     }
-    const std::vector<qint64> shapesToDraw = keeping(shapes.indexesInDrawingOrder, nearby);
+    const std::vector<qint64> shapesToDraw = shapes->entriesIn(nearby);
     const std::vector<qint64> notesToDraw = wholeOrder ? keeping(notes.indexesInDrawingOrder, nearby)
                                                        : notes.indexesInDrawingOrder;
 
     // The lines that can meet the area: the ends of each are the notes to walk (the walk keeps
     // its order and still tests each line exactly).
     const std::optional<IndexSet> connected = m_view.noteIndexes().notesOfConnectionsNear(clipRect, boundsAllowance);
-    if (shapes.indexesInDrawingOrder.empty()) {
+    if (shapes->indexes().empty()) {
         // Every note is a text or a picture here; a data source's own order draws no lines.
         if (!wholeOrder)
             drawConnectionsBetweenNotes(connected ? *connected : m_view.allNoteIndexes(), clipRect, QPointF(),
                                         NoteConnectionDrawingMethod::betweenAll, false);
     } else {
         drawShadowsForNotes(shapesToDraw, clipRect, noteDrawingPadding);
-        drawNotes(shapesToDraw, clipRect, noteDrawingPadding, m_view.isPrinting(),
-            shapes.indexesInDrawingOrder);
+        drawNotes(shapesToDraw, clipRect, noteDrawingPadding, m_view.isPrinting(), shapes);
         drawConnectionsBetweenNotes(connected ? *connected : m_view.allNoteIndexes(), clipRect, QPointF(),
                                     NoteConnectionDrawingMethod::betweenAll, true);
     }
     if (!notes.indexesInDrawingOrder.empty()) {
         drawShadowsForNotes(notesToDraw, clipRect, noteDrawingPadding);
-        drawNotes(notesToDraw, clipRect, noteDrawingPadding, m_view.isPrinting(),
-            shapes.indexesInDrawingOrder);
+        drawNotes(notesToDraw, clipRect, noteDrawingPadding, m_view.isPrinting(), shapes);
     }
 
     if (m_view.m_drawsPageGuides && !m_view.isPrinting())
@@ -309,7 +308,7 @@ bool TDRCanvasRenderer::isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& no
 }
 
 void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding,
-                                 bool isPrinting, const std::vector<qint64>& backgroundShapeIndexesArray)
+                                 bool isPrinting, const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& shapesDrawingOrder)
 {
     // The per-note loop below reaches the canvas and the note drawing through local references.
     TDRThoughtGroupView& view = m_view;
@@ -317,6 +316,9 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
+    // The order is taken into the pass once, not once a note.
+    PassScope pass(*this);
+    const int shapesID = shapesDrawingOrder ? m_drawingPassMemo->shapeOrderID(shapesDrawingOrder) : -1;
     const auto [selectionColor, editingNoteOuterColor] = noteDrawing.supplementaryOuterColorsForNotesInfo(isPrinting);
     // The painter's brush is the current colour: a missing colour leaves the one set last (by the
     // note drawn before, which leaves its last colour there).
@@ -412,7 +414,7 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
                 break;
             }
         }
-        noteDrawing.drawNote(index, rect, true, backgroundShapeIndexesArray);
+        noteDrawing.drawNoteInPass(index, rect, true, shapesID);
         if (m_subPixelLayerOfNote)
             m_subPixelLayerOfNote->endNote(*painter);
     }

@@ -26,6 +26,7 @@ class QTransform;
 namespace tdr {
 
 class ShadowPictureCache;
+class TDRCanvasShapeDrawingOrder;
 class TDRCanvasSubPixelLayer;
 class TDRThoughtGroupView;
 enum class ArrowStyle : std::int64_t;
@@ -98,12 +99,13 @@ public:
     void draw(const QRectF& dirtyRect);
 
     // The notes pass over a list of notes in drawing order; notes failing the visibility test are
-    // skipped. It draws selection and editing outlines unless `isPrinting`. In a thumbnail whose
+    // skipped. The colour behind each note is found under `shapesDrawingOrder` (none: no shape
+    // counts). It draws selection and editing outlines unless `isPrinting`. In a thumbnail whose
     // outlines are rectangles, the fills of text notes and shapes smaller than a device pixel are
     // gathered in a sub-pixel layer (TDRCanvasSubPixelLayer.h), laid on the picture before the next
     // note drawn otherwise and at the end of the pass: drawn one by one, each would round away.
     void drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding, bool isPrinting,
-                   const std::vector<qint64>& backgroundShapeIndexesArray);
+                   const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& shapesDrawingOrder);
 
     // The layer that takes the fills of the note being drawn when the notes pass gathers it; none
     // otherwise (TDRCanvasNoteDrawing::fillPlainRect).
@@ -134,14 +136,16 @@ public:
 
     // Every connection among `indexes` once, with heads, dashes, fading, labels and, when
     // `maskShapes`, cut out of the background shapes it joins. `drawingOffset` is subtracted from
-    // every point drawn.
+    // every point drawn. Only what can show in `clipRect` (board points) is drawn: a pair whose
+    // notes' bounds together do not meet it is passed over, a line (with its heads) only where
+    // its ink can reach into it, a label only where its box can (a device pixel allowed for edges).
     void drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect, QPointF drawingOffset,
                                      NoteConnectionDrawingMethod drawingConnectionType, bool maskShapes);
-    // The label of the connection from a to b along the visible middle of its line.
-    void drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawingOffset);
 
     // ---- Connection labels (TDRThoughtGroupViewConnectionLabels.cpp) ------------------------------
-    // Label geometry, shared by the drawing and the hit test of labels.
+    // Label geometry, shared by the drawing and the hit test of labels. A label's measures are kept
+    // by its text between drawings (the answers are those a new layout gives), so a repaint finds
+    // where a label lies without laying it out.
 
     // Where the label of a connection between notes drawn in `boundsA` and `boundsB` lies: the
     // visible ends of the line (where it leaves each note's bounds, less `drawingOffset`), their
@@ -219,6 +223,11 @@ private:
     bool isConnectionFaded(qint64 a, qint64 b);
     void drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPointF headB, ArrowStyle startStyle,
                             ArrowStyle endStyle, bool faded, const Color& color);
+    // The label of the connection from a to b, coloured and placed along the visible middle of its
+    // line; none when there is none or its box cannot show in `clipRect` (board points).
+    std::optional<ConnectionLabelGeometry> labelShowingIn(qint64 a, qint64 b, QPointF drawingOffset,
+                                                          const QRectF& clipRect);
+    void drawLabel(const ConnectionLabelGeometry& geometry);
 
     TDRThoughtGroupView& m_view;
     bool m_isDrawingToImage = false;
@@ -235,6 +244,9 @@ private:
     int m_drawingPassDepth = 0;
     // Made on the first shadow; shared so the renderer needs no complete type where it is destroyed.
     std::shared_ptr<ShadowPictureCache> m_shadowPictures;
+    // Made on the first label measured; shared for the same reason.
+    struct MeasuredLabels;
+    mutable std::shared_ptr<MeasuredLabels> m_measuredLabels;
 };
 
 } // namespace tdr

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tdr {
 
@@ -35,7 +36,49 @@ constexpr double arrowLineWidth = 4.0;  // sizes the heads
 constexpr double maskCornerRadius = 11.0;
 constexpr double labelAlpha = 0.5;
 
+// How far a line's ink may reach from the segment between its heads' tips (or between its own
+// ends): half its width, and heads drawn at tips rounded to whole points, at most 12 long and 4
+// to each side, with the miters of their joins.
+constexpr double lineInkReach = 24.0;
+
 QRectF grown(const QRectF& rect, double by) { return rect.adjusted(-by, -by, by, by); }
+
+// Board points per device pixel of the painter; none when its transform is not a plain scale
+// of a positive size (nothing is then left out for lying outside the area).
+std::optional<double> devicePixel(const QPainter& painter)
+{
+    const QTransform transform = painter.combinedTransform();
+    const double scale = std::min(std::hypot(transform.m11(), transform.m12()),
+                                  std::hypot(transform.m21(), transform.m22()));
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return std::nullopt;
+    return 1.0 / scale;
+}
+
+// Whether the segment from p to q meets the rectangle (edges count); true for points that are not
+// finite, which are left to the painter.
+bool segmentMeets(QPointF p, QPointF q, const QRectF& rect)
+{
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x()) || !std::isfinite(q.y()))
+        return true;
+    // Clipped as a parameter range 0 ... 1 against each side in turn.
+    double from = 0.0;
+    double to = 1.0;
+    const double dx = q.x() - p.x();
+    const double dy = q.y() - p.y();
+    const auto keep = [&](double direction, double room) {
+        if (direction == 0.0)
+            return room >= 0.0;
+        const double t = room / direction;
+        if (direction < 0.0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        return from <= to;
+    };
+    return keep(-dx, p.x() - rect.left()) && keep(dx, rect.right() - p.x()) && keep(-dy, p.y() - rect.top())
+        && keep(dy, rect.bottom() - p.y());
+}
 
 } // namespace
 
@@ -49,13 +92,14 @@ void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, c
 
 bool TDRCanvasRenderer::isConnectionFaded(qint64 a, qint64 b)
 {
-    // A note meeting a faded shape counts as faded too; the shapes are asked only when needed,
-    // and not at all on a board none of whose shapes is faded.
+    // A note meeting a faded shape counts as faded too. The shapes are asked only when the note
+    // itself is not faded, and only those near it (the pass keeps each note's answer, which the
+    // line's colour reads too).
     const TDRCanvasBackgroundShapes& shapes = *m_view.m_backgroundShapes;
     const auto faded = [this, &shapes](qint64 index) {
         if (m_view.m_delegate && m_view.m_delegate->fadeNoteAtIndex(m_view, index))
             return true;
-        return shapes.mayAnyBackgroundShapeBeFaded() && shapes.backgroundShapeInfoForNote(index).isFaded;
+        return shapes.backgroundShapeInfoForNote(index).isFaded;
     };
     return faded(a) && faded(b);
 }
@@ -73,6 +117,7 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
     const qint64 count = std::min<qint64>(view.numberOfNotes(), qint64(view.laidOutRects().size()));
     // Shapes behind notes are found once for all the lines (a drag image draws without a pass).
     PassScope pass(*this);
+    const std::optional<double> pixel = devicePixel(*painter);
     // Each pair once, from the note met first; every test below gives the same answer from either
     // end, so a pair is settled at its first meeting, drawn or not. Notes are walked in ascending
     // order: a pair can come up again only from its higher note, so only pairs met from the lower
@@ -132,21 +177,34 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
                         start = intersectionPoint(grown(rectA, lineEndOutset), end, start);
                     if (styleB != ArrowStyle::none)
                         end = intersectionPoint(grown(rectB, lineEndOutset), start, end);
+                    // A line whose notes' bounds meet the area may still pass it by: it, its
+                    // colour and its heads only where its ink can reach into the area, its label
+                    // only where the label's box can.
+                    const QRectF inkArea = pixel ? grown(clipRect, lineInkReach + 2.0 * *pixel) : QRectF();
+                    const bool lineShows =
+                        !pixel || segmentMeets(headA, headB, inkArea) || segmentMeets(start, end, inkArea);
+                    const std::optional<ConnectionLabelGeometry> label = labelShowingIn(a, b, drawingOffset, clipRect);
+                    if (!lineShows && !label)
+                        continue;
                     start -= drawingOffset;
                     end -= drawingOffset;
                     headA -= drawingOffset;
                     headB -= drawingOffset;
 
                     BezierPath line;
-                    if (styleA == ArrowStyle::none && styleB == ArrowStyle::none
-                        && view.m_usesDashesForLinesWithoutArrows)
-                        standardLineDash(line);
-                    const bool faded = isConnectionFaded(a, b);
-                    Color color = view.m_noteDrawing->adjustedForegroundColorForLine(a, b);
-                    if (faded)
-                        color = color.withAlpha(1.0 - view.m_fadeFactor);
-                    line.moveTo(start);
-                    line.lineTo(end);
+                    bool faded = false;
+                    Color color;
+                    if (lineShows) {
+                        if (styleA == ArrowStyle::none && styleB == ArrowStyle::none
+                            && view.m_usesDashesForLinesWithoutArrows)
+                            standardLineDash(line);
+                        faded = isConnectionFaded(a, b);
+                        color = view.m_noteDrawing->adjustedForegroundColorForLine(a, b);
+                        if (faded)
+                            color = color.withAlpha(1.0 - view.m_fadeFactor);
+                        line.moveTo(start);
+                        line.lineTo(end);
+                    }
 
                     const bool masking = maskShapes && (shapeA || shapeB);
                     if (masking) {
@@ -164,12 +222,15 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
                                                    : BezierPath::withRect(maskRect));
                         }
                     }
-                    line.stroke(*painter, GraphicsContext::brush(color));
-                    drawLabelBetweenNotes(a, b, drawingOffset);
+                    if (lineShows)
+                        line.stroke(*painter, GraphicsContext::brush(color));
+                    if (label)
+                        drawLabel(*label);
                     if (masking)
                         painter->restore();
                     // Heads are never masked.
-                    drawArrowsIfNeeded(*painter, headA, headB, styleA, styleB, faded, color);
+                    if (lineShows)
+                        drawArrowsIfNeeded(*painter, headA, headB, styleA, styleB, faded, color);
                 }
             }
         }
@@ -203,18 +264,20 @@ void TDRCanvasRenderer::drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPo
     }
 }
 
-void TDRCanvasRenderer::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawingOffset)
+std::optional<TDRCanvasRenderer::ConnectionLabelGeometry> TDRCanvasRenderer::labelShowingIn(qint64 a, qint64 b,
+                                                                                           QPointF drawingOffset,
+                                                                                           const QRectF& clipRect)
 {
     QPainter* painter = GraphicsContext::current();
     if (!painter || !m_view.m_dataSource)
-        return;
+        return std::nullopt;
     const qint64 count = qint64(m_view.laidOutRects().size());
     if (a < 0 || b < 0 || a >= count || b >= count)
-        return;
+        return std::nullopt;
     const std::optional<AttributedString> label
         = m_view.m_dataSource->attributedLabelForConnectionFromNoteIndex(m_view, a, b);
     if (!label || label->length() == 0)
-        return;
+        return std::nullopt;
     AttributedString text = *label;
     TDRCanvasNoteDrawing& noteDrawing = *m_view.m_noteDrawing;
     setForegroundColor(text, noteDrawing.preferredDefaultTextColor()
@@ -223,15 +286,29 @@ void TDRCanvasRenderer::drawLabelBetweenNotes(qint64 a, qint64 b, QPointF drawin
 
     const QRectF rectA = m_view.boundsForNote(a, m_view.laidOutRects()[size_t(a)]);
     const QRectF rectB = m_view.boundsForNote(b, m_view.laidOutRects()[size_t(b)]);
-    const ConnectionLabelGeometry geometry = connectionLabelGeometry(rectA, rectB, text, drawingOffset);
+    ConnectionLabelGeometry geometry = connectionLabelGeometry(rectA, rectB, text, drawingOffset);
     if (!(geometry.box.width() > 0.0))
-        return;
+        return std::nullopt;
+    // The text is kept within its box, turned about the middle: what lies wholly outside the area,
+    // edges' smoothing allowed for, shows nothing there.
+    if (const std::optional<double> pixel = devicePixel(*painter)) {
+        const QRectF shown = connectionLabelTransform(geometry.middle, geometry.angle).mapRect(geometry.box);
+        if (!grown(shown.translated(drawingOffset), 2.0 * *pixel).intersects(clipRect))
+            return std::nullopt;
+    }
+    return geometry;
+}
 
+void TDRCanvasRenderer::drawLabel(const ConnectionLabelGeometry& geometry)
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter)
+        return;
     painter->save();
     painter->setTransform(connectionLabelTransform(geometry.middle, geometry.angle), true);
     // The text is drawn by the same rules it was measured by, and kept within its box.
     painter->setClipRect(geometry.box, Qt::IntersectClip);
-    noteDrawing.drawNoteUsingCustomLayoutManager(geometry.text, geometry.box);
+    m_view.m_noteDrawing->drawNoteUsingCustomLayoutManager(geometry.text, geometry.box);
     painter->restore();
 }
 

@@ -10,6 +10,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasShapeDrawingOrder.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/BackgroundShapeFit.h"
 #include "Extensions/RectRelations.h"
@@ -208,22 +209,6 @@ TDRCanvasBackgroundShapes::BackgroundShapeInfo TDRCanvasBackgroundShapes::backgr
     return info;
 }
 
-bool TDRCanvasBackgroundShapes::mayAnyBackgroundShapeBeFaded() const
-{
-    TDRCanvasRenderer::DrawingPassMemo* const memo = m_view.m_renderer->passMemo();
-    if (!memo)
-        return true;
-    std::optional<bool>& any = memo->anyShapeFaded;
-    if (!any) {
-        const IndexSet& shapes = backgroundShapeIndexes();
-        const std::shared_ptr<TDRThoughtGroupViewDelegate>& delegate = m_view.delegate();
-        any = delegate && std::any_of(shapes.begin(), shapes.end(), [&](qint64 shape) {
-                  return delegate->fadeNoteAtIndex(m_view, shape);
-              });
-    }
-    return *any;
-}
-
 std::vector<qint64> TDRCanvasBackgroundShapes::backgroundShapesMeeting(const QRectF& rect) const
 {
     const ShapeFiling& filing = shapeFiling();
@@ -263,16 +248,32 @@ const TDRCanvasBackgroundShapes::ShapeFiling& TDRCanvasBackgroundShapes::shapeFi
     return *m_shapeFiling;
 }
 
+const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& TDRCanvasBackgroundShapes::keptDrawingOrder() const
+{
+    // The rectangles first: a layout still waiting gives the shapes a new cache and drops the order.
+    m_view.laidOutRects();
+    const IndexSet& shapes = backgroundShapeIndexes();
+    if (!m_keptDrawingOrder) {
+        std::vector<qint64> order = m_view.backgroundShapeIndexesInDrawingOrderInfo(shapes).indexesInDrawingOrder;
+        const bool onlyShapes =
+            std::all_of(order.begin(), order.end(), [&shapes](qint64 index) { return shapes.contains(index); });
+        m_keptDrawingOrder = std::make_shared<const TDRCanvasShapeDrawingOrder>(std::move(order), onlyShapes);
+    }
+    return m_keptDrawingOrder;
+}
+
 void TDRCanvasBackgroundShapes::dropShapeCache()
 {
     m_backgroundShapeIndicesCache.reset();
     m_shapeFiling.reset();
+    m_keptDrawingOrder.reset();
 }
 
 void TDRCanvasBackgroundShapes::setShapeCache(IndexSet shapes)
 {
     m_backgroundShapeIndicesCache = std::move(shapes);
     m_shapeFiling.reset();
+    m_keptDrawingOrder.reset();
 }
 
 void TDRCanvasBackgroundShapes::noteRectChanged(qint64 index, const QRectF& rect)
@@ -285,6 +286,7 @@ void TDRCanvasBackgroundShapes::noteRectChanged(qint64 index, const QRectF& rect
 
 void TDRCanvasBackgroundShapes::notesWereRemoved(const IndexSet& removed)
 {
+    m_keptDrawingOrder.reset();
     if (!m_backgroundShapeIndicesCache)
         return;
     if (m_shapeFiling) {
@@ -303,6 +305,7 @@ void TDRCanvasBackgroundShapes::notesWereRemoved(const IndexSet& removed)
 
 void TDRCanvasBackgroundShapes::notesWereInserted(const IndexSet& inserted)
 {
+    m_keptDrawingOrder.reset();
     if (!m_backgroundShapeIndicesCache)
         return;
     IndexSet added;

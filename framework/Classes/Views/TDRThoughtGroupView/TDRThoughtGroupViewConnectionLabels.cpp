@@ -1,5 +1,6 @@
 // Where a connection's label lies along its line and how it is turned: the drawing and the hit
-// test of labels share it, and the arrow heads' length.
+// test of labels share it, with the labels' measures kept between drawings, and the arrow heads'
+// length.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
@@ -12,11 +13,14 @@
 #include "Extensions/TextTruncation.h"
 #include "Platform/AttributedString.h"
 
+#include <QHash>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
 
 namespace tdr {
 
@@ -25,6 +29,41 @@ namespace {
 constexpr double labelRoomMargin = 10.0;
 
 } // namespace
+
+// Labels as they were measured, by their text: the room a label takes unlimited, its height there,
+// and the last cut of it to a narrower room with the cut's height. Measuring is a function of the
+// text alone, so an answer kept is the one laying the text out again would give; a repaint then
+// knows where a label lies without laying it out. Bounded: the memo starts afresh when full.
+struct TDRCanvasRenderer::MeasuredLabels {
+    struct Cut {
+        double width = 0;
+        AttributedString text;
+        double height = 0;
+    };
+    struct Measured {
+        AttributedString text;
+        double naturalWidth = 0;
+        double height = 0;
+        std::optional<Cut> cut;
+    };
+    static constexpr size_t keptLabels = 1024;
+    std::unordered_multimap<size_t, Measured> byText;
+
+    Measured& measured(const AttributedString& label)
+    {
+        const size_t key = qHash(label.string());
+        const auto [first, last] = byText.equal_range(key);
+        for (auto found = first; found != last; ++found) {
+            if (found->second.text == label)
+                return found->second;
+        }
+        if (byText.size() >= keptLabels)
+            byText.clear();
+        const double naturalWidth = widthForDrawing(label, false, false);
+        const double height = heightForDrawing(label, naturalWidth, false, false);
+        return byText.emplace(key, Measured{label, naturalWidth, height, std::nullopt})->second;
+    }
+};
 
 double TDRCanvasRenderer::connectionArrowLength(double distance)
 {
@@ -65,12 +104,24 @@ TDRCanvasRenderer::ConnectionLabelGeometry TDRCanvasRenderer::connectionLabelGeo
         height = estimatedLineHeight(largestFontSizeIn(label), LineHeightPolicy::exact);
         geometry.text = label;
     } else {
-        const double naturalWidth = widthForDrawing(label, false, false);
-        width = std::min(naturalWidth, room);
-        // A label longer than the line shows is cut with an ellipsis when its style says so (the
-        // data source's labels do), so it stays one line.
-        geometry.text = width > 0.0 && width < naturalWidth ? textTruncatedToWidth(label, width) : label;
-        height = heightForDrawing(geometry.text, widthForDrawing(geometry.text, false, false), false, false);
+        if (!m_measuredLabels)
+            m_measuredLabels = std::make_shared<MeasuredLabels>();
+        MeasuredLabels::Measured& measured = m_measuredLabels->measured(label);
+        width = std::min(measured.naturalWidth, room);
+        if (width > 0.0 && width < measured.naturalWidth) {
+            // A label longer than the line shows is cut with an ellipsis when its style says so
+            // (the data source's labels do), so it stays one line.
+            if (!measured.cut || measured.cut->width != width) {
+                AttributedString cut = textTruncatedToWidth(label, width);
+                const double cutHeight = heightForDrawing(cut, widthForDrawing(cut, false, false), false, false);
+                measured.cut = MeasuredLabels::Cut{width, std::move(cut), cutHeight};
+            }
+            geometry.text = measured.cut->text;
+            height = measured.cut->height;
+        } else {
+            geometry.text = label;
+            height = measured.height;
+        }
     }
     // Centred on the middle, standing on the line.
     geometry.box = QRectF(geometry.middle.x() - width / 2.0, geometry.middle.y() - height, width, height);

@@ -3,7 +3,9 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasShapeDrawingOrder.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSubPixelLayer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -47,6 +49,16 @@ void stroke(QPainter& painter, const BezierPath& path) { path.stroke(painter, pa
 void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
                                     const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray)
 {
+    if (!GraphicsContext::current())
+        return;
+    TDRCanvasRenderer::PassScope pass(*m_view.m_renderer);
+    const int shapesID =
+        backgroundShapeIndexesArray ? m_view.m_renderer->passMemo()->shapeOrderID(*backgroundShapeIndexesArray) : -1;
+    drawNoteInPass(index, noteRect, checkMouseOver, shapesID);
+}
+
+void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, bool checkMouseOver, int shapesID)
+{
     QPainter* painter = GraphicsContext::current();
     if (!painter)
         return;
@@ -59,7 +71,7 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
     const NoteType kind = view.noteType(index);
     const TDRThoughtGroupView::BackgroundShapeInfo behind = view.backgroundShapes().backgroundShapeInfoForNote(index);
     const bool hasShapes = !behind.indexesOfBackgroundShapes.isEmpty();
-    const NoteBackgroundColourInfo colourInfo = backgroundColorInfo(index, backgroundShapeIndexesArray);
+    const NoteBackgroundColourInfo colourInfo = backgroundColorInfo(index, nullptr, shapesID);
     Color workingColor = colourInfo.color();
     bool needsBackgroundBlend = colourInfo.needsBackgroundBlend();
     qint64 thickness =
@@ -212,7 +224,7 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
             fill(*painter, BezierPath::withRect(rect));
         }
     } else if (kind == NoteType::backgroundShape) {
-        if (onScreen && shapeShouldDrawHelpText(index, backgroundShapeIndexesArray))
+        if (onScreen && shapeShouldDrawHelpTextInPass(index, shapesID))
             drawShapeHelpText(noteRect, workingColor);
     } else if (onScreen && index == view.m_editedNoteIndex && view.isNoteEditorPlaced()) {
         // The editor over the note shows its text as it is being edited; the note's stored text
@@ -323,14 +335,22 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
 bool TDRCanvasNoteDrawing::shapeShouldDrawHelpText(qint64 index,
                                                    const std::optional<std::vector<qint64>>& backgroundShapesDrawingOrder)
 {
-    if (!backgroundShapesDrawingOrder || !holdsIndex(m_view.laidOutRects(), index)
-        || m_view.noteType(index) != NoteType::backgroundShape)
+    if (!backgroundShapesDrawingOrder)
         return false;
     TDRCanvasRenderer::PassScope pass(*m_view.m_renderer);
+    return shapeShouldDrawHelpTextInPass(index, m_view.m_renderer->passMemo()->shapeOrderID(*backgroundShapesDrawingOrder));
+}
+
+bool TDRCanvasNoteDrawing::shapeShouldDrawHelpTextInPass(qint64 index, int shapesID)
+{
+    const TDRCanvasRenderer::DrawingPassMemo* memo = m_view.m_renderer->passMemo();
+    if (!memo || !holdsIndex(memo->shapeOrders, shapesID) || !holdsIndex(m_view.laidOutRects(), index)
+        || m_view.noteType(index) != NoteType::backgroundShape)
+        return false;
     const IndexSet& shapes = m_view.backgroundShapes().backgroundShapeIndexes();
-    const std::vector<qint64>& order = *backgroundShapesDrawingOrder;
-    const auto position = [&order](qint64 shape) { return std::find(order.begin(), order.end(), shape); };
-    const auto shapeAt = position(index);
+    const TDRCanvasShapeDrawingOrder& order = *memo->shapeOrders[size_t(shapesID)].order;
+    // Where each first stands in the order.
+    const std::optional<qint64> shapeAt = order.firstPlace(index);
     const QRectF& shapeRect = m_view.laidOutRects()[size_t(index)];
     // Everything laid out that meets the shape, in index order.
     for (const qint64 other : m_view.indexesOfItems(shapeRect, NoteType::all)) {
@@ -338,9 +358,8 @@ bool TDRCanvasNoteDrawing::shapeShouldDrawHelpText(qint64 index,
             continue;
         if (!shapes.contains(other))
             return false; // a note lies on the shape
-        const auto otherAt = position(other);
-        if (shapeAt != order.end() && otherAt != order.end()
-            && rectContainsRect(shapeRect, m_view.laidOutRects()[size_t(other)]) && shapeAt < otherAt)
+        const std::optional<qint64> otherAt = order.firstPlace(other);
+        if (shapeAt && otherAt && rectContainsRect(shapeRect, m_view.laidOutRects()[size_t(other)]) && *shapeAt < *otherAt)
             return false; // a shape inside it is drawn above it
     }
     return true;
@@ -393,14 +412,13 @@ std::vector<TDRCanvasNoteDrawing::PrintedText> TDRCanvasNoteDrawing::printedText
     if (!view.m_isRichText || view.m_renderer->textDetailScale())
         return texts;
     TDRCanvasRenderer::PassScope pass(*view.m_renderer);
-    // As the notes pass asks: the colour behind a note under the order of every shape.
-    const std::optional<std::vector<qint64>> shapesOrder =
-        view.backgroundShapeIndexesInDrawingOrderInfo(view.backgroundShapes().backgroundShapeIndexes()).indexesInDrawingOrder;
+    // As the notes pass asks: the colour behind a note under the board's kept order of its shapes.
+    const int shapesID = view.m_renderer->passMemo()->shapeOrderID(view.backgroundShapes().keptDrawingOrder());
     for (const qint64 index : view.indexesOfItems(area, NoteType::text)) {
         if (!holdsIndex(view.laidOutRects(), index) || view.noteType(index) != NoteType::text)
             continue;
         const bool hasShapes = !view.backgroundShapes().backgroundShapeInfoForNote(index).indexesOfBackgroundShapes.isEmpty();
-        ShownText shown = shownRichText(index, hasShapes, backgroundColorInfo(index, shapesOrder));
+        ShownText shown = shownRichText(index, hasShapes, backgroundColorInfo(index, nullptr, shapesID));
         if (shown.barInk || textInkBelowAPixel(shown.text, view.m_uses10_2CompatibilityTypesetterBehavior))
             continue;
         texts.push_back(PrintedText{index, std::move(shown.text), view.textRect(view.laidOutRects()[size_t(index)]).size(),

@@ -7,6 +7,7 @@
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasShapeDrawingOrder.h"
 #include "Extensions/Archivable.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/RectRelations.h"
@@ -38,6 +39,8 @@ TDRCanvasNoteDrawing::NoteBackgroundColourInfo TDRCanvasNoteDrawing::backgroundC
     TDRThoughtGroupView& view = m_view;
     const TDRCanvasRenderer& renderer = *view.m_renderer;
     TDRCanvasRenderer::DrawingPassMemo& memo = *renderer.passMemo();
+    if (!holdsIndex(memo.shapeOrders, shapesID))
+        shapesID = -1; // not an order this pass took in: none
     if (memo.colourInfo.size() <= size_t(shapesID + 1))
         memo.colourInfo.resize(size_t(shapesID + 2));
     if (const NoteBackgroundColourInfo* found = memo.colourInfo[size_t(shapesID + 1)].find(index))
@@ -69,28 +72,26 @@ TDRCanvasNoteDrawing::NoteBackgroundColourInfo TDRCanvasNoteDrawing::backgroundC
     if (shapesID >= 0 && holdsIndex(view.laidOutRects(), index)) {
         std::vector<qint64> chain = inProgress ? *inProgress : std::vector<qint64>();
         chain.push_back(index);
-        const QHash<qint64, qint64>& ranks = memo.shapeRanks[size_t(shapesID)];
+        // Each shape's rank is its last place in the order.
+        const TDRCanvasShapeDrawingOrder& order = *memo.shapeOrders[size_t(shapesID)].order;
         const bool isShape = view.noteType(index) == NoteType::backgroundShape;
         const QRectF& noteRect = view.laidOutRects()[size_t(index)];
         // A shape lies below only those drawn after it in the order.
-        const auto ownRank = ranks.constFind(index);
-        const qint64 below = !isShape ? std::numeric_limits<qint64>::max() : ownRank == ranks.cend() ? 0 : *ownRank;
+        const qint64 below = !isShape ? std::numeric_limits<qint64>::max() : order.lastPlace(index).value_or(0);
         // An order of shapes alone needs only the shapes near the note.
-        if (memo.shapeOrderHoldsOnlyShapes.size() <= size_t(shapesID))
-            memo.shapeOrderHoldsOnlyShapes.resize(size_t(shapesID) + 1);
-        std::optional<bool>& onlyShapes = memo.shapeOrderHoldsOnlyShapes[size_t(shapesID)];
+        std::optional<bool>& onlyShapes = memo.shapeOrders[size_t(shapesID)].holdsOnlyShapes;
         if (!onlyShapes) {
-            const std::vector<qint64>& order = memo.shapeOrders[size_t(shapesID)];
             const IndexSet& shapes = view.backgroundShapes().backgroundShapeIndexes();
-            onlyShapes = std::all_of(order.begin(), order.end(), [&shapes](qint64 k) { return shapes.contains(k); });
+            onlyShapes = std::all_of(order.indexes().begin(), order.indexes().end(),
+                                     [&shapes](qint64 k) { return shapes.contains(k); });
         }
         // The topmost of the shapes the rectangle meets (one holding it meets it too): the few
         // near it, not every shape of the order.
         qint64 topRank = -1;
         for (const qint64 k : *onlyShapes ? view.backgroundShapes().backgroundShapesMeeting(noteRect)
                                           : view.noteRectIndex().intersecting(noteRect)) {
-            const auto rank = ranks.constFind(k);
-            if (rank == ranks.cend() || *rank >= below || *rank <= topRank)
+            const std::optional<qint64> rank = order.lastPlace(k);
+            if (!rank || *rank >= below || *rank <= topRank)
                 continue;
             if (!holdsIndex(view.laidOutRects(), k) || std::find(chain.begin(), chain.end(), k) != chain.end())
                 continue;
@@ -100,7 +101,7 @@ TDRCanvasNoteDrawing::NoteBackgroundColourInfo TDRCanvasNoteDrawing::backgroundC
             topRank = *rank;
         }
         if (topRank >= 0) {
-            const qint64 k = memo.shapeOrders[size_t(shapesID)][size_t(topRank)];
+            const qint64 k = order.indexes()[size_t(topRank)];
             const NoteBackgroundColourInfo beneath = backgroundColorInfo(k, &chain, shapesID);
             shapeColor = beneath.color();
             shapeNeedsBlend = beneath.needsBackgroundBlend();

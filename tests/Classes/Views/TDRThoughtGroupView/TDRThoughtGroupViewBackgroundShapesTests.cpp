@@ -3,6 +3,8 @@
 // point, the frame for a new shape, and the canvas's cache of shape indexes.
 #include "NoteGeometryTestSupport.h"
 
+#include "Classes/Views/TDRThoughtGroupView/DrawingTestSupport.h"
+
 #include "Platform/NSRange.h"
 
 #include <QImage>
@@ -259,6 +261,54 @@ TEST(ThoughtGroupViewBackgroundShapes, TheShapeCacheLastsUntilAReloadOrADrawing)
     source.shapeQuestions = 0;
     canvas.indexesOfBackgroundShapesBehindNote(1);
     EXPECT_EQ(source.shapeQuestions, 0);
+}
+
+TEST(ThoughtGroupViewBackgroundShapes, TheShapesDrawingOrderIsAskedOnceAndKeptWithTheCache)
+{
+    // Three shapes, the first two overlapping, and a note far from them.
+    Items items({QRectF(0, 0, 100, 100), QRectF(50, 0, 100, 100), QRectF(400, 0, 100, 100), QRectF(700, 300, 50, 20)},
+                IndexSet{0, 1, 2});
+    View& canvas = items.canvas;
+    canvas.setBoardFrame(QRectF(0, 0, 1000, 800));
+    const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
+    items.source->answers[0].fillColor = Color::fromQColor(red);
+    items.source->answers[1].fillColor = Color::fromQColor(green);
+    items.source->answers[2].fillColor = Color::fromQColor(blue);
+    std::vector<qint64> order{1, 0, 2};
+    int orderQuestions = 0;
+    items.source->drawingOrder = [&](const IndexSet& indexes) -> std::optional<std::vector<qint64>> {
+        if (indexes != IndexSet{0, 1, 2})
+            return std::nullopt;
+        ++orderQuestions;
+        return order;
+    };
+    // The shape fills drawn over the area of the first two, in drawing order.
+    const auto fillsDrawn = [&] {
+        std::vector<QColor> fills;
+        for (const PaintCall& call : recordDrawing([&] { canvas.draw(QRectF(0, 0, 160, 100)); })) {
+            const QColor colour = call.brush.color();
+            if (call.isFill() && !call.isStroke() && (colour == red || colour == green || colour == blue)
+                && (fills.empty() || fills.back() != colour))
+                fills.push_back(colour);
+        }
+        return fills;
+    };
+
+    EXPECT_EQ(fillsDrawn(), (std::vector<QColor>{green, red})) << "the data source's order, near the area only";
+    EXPECT_EQ(orderQuestions, 1);
+    EXPECT_EQ(fillsDrawn(), (std::vector<QColor>{green, red}));
+    EXPECT_EQ(orderQuestions, 1) << "kept between drawings";
+
+    // A new layout drops it with the shape cache, and so does a reload that finds the shapes on
+    // its way: the next drawing asks again.
+    order = {0, 1, 2};
+    canvas.setAllNoteRects(items.rects);
+    EXPECT_EQ(fillsDrawn(), (std::vector<QColor>{red, green}));
+    EXPECT_EQ(orderQuestions, 2);
+    order = {1, 0, 2};
+    canvas.reloadData();
+    EXPECT_EQ(fillsDrawn(), (std::vector<QColor>{green, red}));
+    EXPECT_EQ(orderQuestions, 3);
 }
 
 TEST(ThoughtGroupViewBackgroundShapes, ShapesMeetingARectangleOrStandingAtAPoint)

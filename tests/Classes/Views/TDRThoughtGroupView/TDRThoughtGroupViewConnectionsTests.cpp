@@ -4,11 +4,15 @@
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Extensions/Archivable.h"
+#include "Extensions/GeometryUtilities.h"
 #include "Platform/UserDefaults.h"
 
+#include <QLineF>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -112,6 +116,113 @@ TEST(ThoughtGroupViewConnections, ConnectionsOutsideTheAreaAreDroppedBeforeColou
     EXPECT_EQ(board->arrowRequests, 0);
     // An area between them meets their union: drawn.
     EXPECT_EQ(strokedLines(drawConnections(canvas, canvas.allNoteIndexes(), QRectF(150, 110, 20, 20))).size(), 1u);
+}
+
+TEST(ThoughtGroupViewConnections, ALineIsDrawnWhereItsInkCanReachTheAreaNotWhereOnlyItsNotesBoundsMeetIt)
+{
+    View canvas;
+    auto board = std::make_shared<StubBoard>(2);
+    board->connect(0, 1);
+    board->arrows[{0, 1}] = ArrowStyle::closed;
+    // A slanted line from (50, 20) to (750, 720), its head at note 1's top left corner.
+    showBoard(canvas, board, {QRectF(0, 0, 100, 40), QRectF(700, 700, 100, 40)});
+    // A point of the head's ink three points or more off the line.
+    const std::vector<PaintCall> everything = drawConnections(canvas, canvas.allNoteIndexes());
+    ASSERT_EQ(strokedLines(everything).size(), 1u);
+    ASSERT_EQ(filledPaths(everything).size(), 1u);
+    const QPainterPath line = strokedLines(everything)[0].path;
+    const QPainterPath head = filledPaths(everything)[0].path;
+    const QLineF segment(pathPoint(line, 0), pathPoint(line, 1));
+    std::optional<QPointF> besideHead;
+    const QRectF headBounds = head.boundingRect();
+    for (double y = headBounds.top(); y < headBounds.bottom() && !besideHead; y += 0.25) {
+        for (double x = headBounds.left(); x < headBounds.right() && !besideHead; x += 0.25) {
+            if (head.contains(QPointF(x, y)) && distance(QPointF(x, y), segment) > 3.0)
+                besideHead = QPointF(x, y);
+        }
+    }
+    ASSERT_TRUE(besideHead);
+    struct Case {
+        const char* where;
+        QRectF area;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"within both notes' bounds, far above the line", QRectF(600, 40, 60, 60), false},
+        {"within both notes' bounds, far below the line", QRectF(60, 600, 60, 60), false},
+        {"across the middle, far from both notes", QRectF(390, 350, 20, 20), true},
+        {"on the head, off the line", QRectF(*besideHead - QPointF(0.1, 0.1), QSizeF(0.2, 0.2)), true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PaintCall> calls = drawConnections(canvas, canvas.allNoteIndexes(), c.area);
+        EXPECT_EQ(strokedLines(calls).size(), c.drawn ? 1u : 0u) << c.where;
+        EXPECT_EQ(filledPaths(calls).size(), c.drawn ? 1u : 0u) << c.where << ": the head goes with its line";
+    }
+}
+
+TEST(ThoughtGroupViewConnections, ALabelIsLaidOutAndDrawnOnlyWhereItsTurnedBoxCanShow)
+{
+    View canvas;
+    auto board = std::make_shared<StubBoard>(4);
+    board->connect(0, 1);
+    board->labels[{0, 1}] = QStringLiteral("along the top");
+    board->connect(2, 3);
+    board->labels[{2, 3}] = QStringLiteral("a label on a slanted line");
+    showBoard(canvas, board,
+              {QRectF(0, 100, 100, 40), QRectF(600, 100, 100, 40), QRectF(0, 300, 100, 40), QRectF(400, 700, 100, 40)});
+    const auto geometryOf = [&](qint64 a, qint64 b) {
+        return canvas.renderer().connectionLabelGeometry(canvas.boundsForNote(a), canvas.boundsForNote(b),
+                                                         *board->attributedLabelForConnectionFromNoteIndex(canvas, a, b));
+    };
+    const TDRCanvasRenderer::ConnectionLabelGeometry flat = geometryOf(0, 1);
+    const TDRCanvasRenderer::ConnectionLabelGeometry slanted = geometryOf(2, 3);
+    ASSERT_GT(slanted.angle, 30.0);
+    // A point inside the slanted label's turned box, three quarters along it, that its upright box
+    // leaves well outside.
+    const QPointF inTurnedBox = TDRCanvasRenderer::connectionLabelTransform(slanted.middle, slanted.angle)
+                                    .map(QPointF(slanted.box.left() + 0.9 * slanted.box.width(), slanted.box.center().y()));
+    ASSERT_FALSE(slanted.box.adjusted(-4, -4, 4, 4).contains(inTurnedBox));
+
+    struct Case {
+        const char* where;
+        QRectF area;
+        QPointF offset;
+        std::vector<QString> labels;
+    };
+    const Case cases[] = {
+        {"on the flat line, at its first note", QRectF(120, 110, 20, 20), QPointF(), {}},
+        {"on the flat label", QRectF(flat.middle - QPointF(2, 6), QSizeF(4, 4)), QPointF(), {"along the top"}},
+        {"on the slanted label's turned box only", QRectF(inTurnedBox - QPointF(1, 1), QSizeF(2, 2)), QPointF(),
+         {"a label on a slanted line"}},
+        {"the same in a drawing moved by an offset", QRectF(inTurnedBox - QPointF(1, 1), QSizeF(2, 2)),
+         QPointF(300, 40), {"a label on a slanted line"}},
+        {"on the slanted line near its first note", QRectF(80, 340, 20, 20), QPointF(), {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> drawn;
+        for (const PaintCall& call : texts(drawConnections(canvas, canvas.allNoteIndexes(), c.area, c.offset)))
+            drawn.push_back(call.text);
+        EXPECT_EQ(drawn, c.labels) << c.where;
+    }
+}
+
+TEST(ThoughtGroupViewConnections, AShapesFadingIsAskedAgainAtEveryDrawing)
+{
+    // The delegate's answers change between drawings without any notice: each drawing asks again.
+    View canvas;
+    auto board = std::make_shared<StubBoard>(3);
+    board->shapes = {0};
+    board->connect(1, 2);
+    showBoard(canvas, board, {QRectF(0, 0, 600, 300), QRectF(20, 100, 100, 40), QRectF(300, 100, 100, 40)});
+    const auto lineAlpha = [&] {
+        const std::vector<PaintCall> lines = strokedLines(drawConnections(canvas, IndexSet{1, 2}));
+        return lines.size() == 1 ? lines[0].pen.color().alphaF() : -1.0;
+    };
+    EXPECT_NEAR(lineAlpha(), 1.0, 0.01);
+    board->faded = {0};
+    EXPECT_NEAR(lineAlpha(), 0.2, 0.01) << "the shape faded";
+    board->faded.clear();
+    EXPECT_NEAR(lineAlpha(), 1.0, 0.01) << "the shape shown again";
 }
 
 TEST(ThoughtGroupViewConnections, ShapesHoldingANoteAndTheDrawingMethodDecide)

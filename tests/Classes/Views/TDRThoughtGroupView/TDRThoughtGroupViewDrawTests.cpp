@@ -7,6 +7,7 @@
 #include "Platform/Image.h"
 
 #include <QImage>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -431,6 +432,71 @@ TEST(ThoughtGroupViewDraw, DrawingOrdersAreAscendingByKind)
     EXPECT_EQ(notes.foundIndexes, (IndexSet{0, 2, 3, 5}));
     EXPECT_EQ(canvas.noteIndexesInDrawingOrder(IndexSet{3, 4, 5}).indexesInDrawingOrder, (std::vector<qint64>{3, 5}));
     EXPECT_TRUE(canvas.noteIndexesInDrawingOrder(IndexSet()).indexesInDrawingOrder.empty());
+}
+
+// A picture of the board area `area`, drawn as a repaint of `drawn` draws it.
+QImage pictureOfArea(View& canvas, const QRect& area, const QRectF& drawn)
+{
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-QPointF(area.topLeft()));
+    canvas.drawBoard(painter, drawn);
+    return image;
+}
+
+TEST(ThoughtGroupViewDraw, AnAreaDrawnAloneShowsWhatTheWholeBoardShowsThere)
+{
+    // A shape with a note on it; lines across the board, down its side and on a slant, with heads
+    // and labels (the slanted one turned), one from the shape (cut out of it).
+    View canvas;
+    auto board = std::make_shared<StubBoard>(5);
+    board->shapes = {0};
+    board->fills[0] = Color::rgb(0.8, 0.9, 1.0);
+    board->fills[2] = Color::rgb(1.0, 0.95, 0.6);
+    board->connect(1, 2);
+    board->arrows[{1, 2}] = ArrowStyle::closed;
+    board->labels[{1, 2}] = QStringLiteral("across the board");
+    board->connect(1, 3);
+    board->labels[{1, 3}] = QStringLiteral("down the side");
+    board->connect(3, 4);
+    board->arrows[{3, 4}] = ArrowStyle::open;
+    board->arrows[{4, 3}] = ArrowStyle::notched;
+    board->labels[{3, 4}] = QStringLiteral("a long label on a slanted line");
+    board->connect(0, 4);
+    board->labels[{0, 4}] = QStringLiteral("from the shape");
+    showBoard(canvas, board,
+              {QRectF(20, 20, 400, 300), QRectF(60, 60, 100, 40), QRectF(600, 80, 100, 40), QRectF(100, 500, 120, 40),
+               QRectF(700, 650, 100, 40)});
+    // Tiles over the whole board, and small areas at the corners of each label's turned box and at
+    // each line's ends, where what is left out for lying outside the area comes closest to it.
+    std::vector<QRect> areas;
+    for (int y = 0; y < 800; y += 100)
+        for (int x = 0; x < 1000; x += 125)
+            areas.emplace_back(x, y, 125, 100);
+    for (const auto& [pair, text] : board->labels) {
+        const auto [a, b] = pair;
+        const QRectF boundsA = canvas.boundsForNote(a);
+        const QRectF boundsB = canvas.boundsForNote(b);
+        const TDRCanvasRenderer::ConnectionLabelGeometry geometry = canvas.renderer().connectionLabelGeometry(
+            boundsA, boundsB, *board->attributedLabelForConnectionFromNoteIndex(canvas, a, b));
+        const QTransform turn = TDRCanvasRenderer::connectionLabelTransform(geometry.middle, geometry.angle);
+        const QRectF box = geometry.box;
+        for (const QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+            const QPoint at = turn.map(corner).toPoint();
+            for (int d : {-4, -1, 1})
+                areas.emplace_back(at + QPoint(d, d), QSize(3, 3));
+        }
+        const auto [start, end] = canvas.connectingPoints(boundsA, boundsB);
+        for (const QPointF point : {start, end, geometry.start, geometry.end})
+            for (int d : {-9, -3, 2})
+                areas.emplace_back(point.toPoint() + QPoint(d, -d), QSize(4, 4));
+    }
+    // The area's pixels are those the whole board drawn into the same picture leaves there.
+    for (const QRect& area : areas) {
+        EXPECT_TRUE(pictureOfArea(canvas, area, QRectF(area)) == pictureOfArea(canvas, area, QRectF(0, 0, 1000, 800)))
+            << "area " << area.x() << ", " << area.y() << ", " << area.width() << " × " << area.height();
+    }
 }
 
 TEST(ThoughtGroupViewDraw, ThePaintEventDrawsAtTheZoom)

@@ -176,6 +176,9 @@ TEST_F(ThoughtGroupViewNoteColours, AnOrderThatNamesAShapeTwiceStillEnds)
                          FakeNote{.rect = {10, 10, 20, 20}}});
     const Info answer = canvas.noteDrawing().backgroundColorInfo(2, std::vector<qint64>{0, 1, 0, 1});
     EXPECT_EQ(answer.color(), paleShape);
+    // A shape named twice lies where it is drawn last: on top of the other.
+    EXPECT_EQ(canvas.noteDrawing().backgroundColorInfo(2, std::vector<qint64>{1, 0, 1}).color(), paleShape);
+    EXPECT_EQ(canvas.noteDrawing().backgroundColorInfo(2, std::vector<qint64>{0, 1, 0}).color(), darkShape);
     // Indexes without a rectangle are passed over.
     EXPECT_EQ(canvas.noteDrawing().backgroundColorInfo(2, std::vector<qint64>{0, 7, -1}), Info(darkShape, darkShape, false));
 }
