@@ -308,7 +308,8 @@ bool TDRCanvasRenderer::isNoteRectIntersectingNoteRectToBeDrawn(const QRectF& no
 }
 
 void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRectF& clipRect, double padding,
-                                 bool isPrinting, const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& shapesDrawingOrder)
+                                 bool isPrinting,
+                                 const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& shapesDrawingOrder)
 {
     // The per-note loop below reaches the canvas and the note drawing through local references.
     TDRThoughtGroupView& view = m_view;

@@ -14,7 +14,8 @@ namespace tdr {
 class TDRCanvasShapeDrawingOrder {
 public:
     // `holdsOnlyShapes`: whether every entry is a background shape of the board, when known.
-    explicit TDRCanvasShapeDrawingOrder(std::vector<qint64> indexes, std::optional<bool> holdsOnlyShapes = std::nullopt);
+    explicit TDRCanvasShapeDrawingOrder(std::vector<qint64> indexes,
+                                        std::optional<bool> holdsOnlyShapes = std::nullopt);
 
     const std::vector<qint64>& indexes() const { return m_indexes; }
     const std::optional<bool>& holdsOnlyShapes() const { return m_holdsOnlyShapes; }

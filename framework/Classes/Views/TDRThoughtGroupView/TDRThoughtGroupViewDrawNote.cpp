@@ -338,7 +338,8 @@ bool TDRCanvasNoteDrawing::shapeShouldDrawHelpText(qint64 index,
     if (!backgroundShapesDrawingOrder)
         return false;
     TDRCanvasRenderer::PassScope pass(*m_view.m_renderer);
-    return shapeShouldDrawHelpTextInPass(index, m_view.m_renderer->passMemo()->shapeOrderID(*backgroundShapesDrawingOrder));
+    const int shapesID = m_view.m_renderer->passMemo()->shapeOrderID(*backgroundShapesDrawingOrder);
+    return shapeShouldDrawHelpTextInPass(index, shapesID);
 }
 
 bool TDRCanvasNoteDrawing::shapeShouldDrawHelpTextInPass(qint64 index, int shapesID)
@@ -359,7 +360,8 @@ bool TDRCanvasNoteDrawing::shapeShouldDrawHelpTextInPass(qint64 index, int shape
         if (!shapes.contains(other))
             return false; // a note lies on the shape
         const std::optional<qint64> otherAt = order.firstPlace(other);
-        if (shapeAt && otherAt && rectContainsRect(shapeRect, m_view.laidOutRects()[size_t(other)]) && *shapeAt < *otherAt)
+        const bool drawnAbove = shapeAt && otherAt && *shapeAt < *otherAt;
+        if (drawnAbove && rectContainsRect(shapeRect, m_view.laidOutRects()[size_t(other)]))
             return false; // a shape inside it is drawn above it
     }
     return true;

@@ -171,16 +171,16 @@ TEST(ThoughtGroupViewConnections, ALabelIsLaidOutAndDrawnOnlyWhereItsTurnedBoxCa
     showBoard(canvas, board,
               {QRectF(0, 100, 100, 40), QRectF(600, 100, 100, 40), QRectF(0, 300, 100, 40), QRectF(400, 700, 100, 40)});
     const auto geometryOf = [&](qint64 a, qint64 b) {
-        return canvas.renderer().connectionLabelGeometry(canvas.boundsForNote(a), canvas.boundsForNote(b),
-                                                         *board->attributedLabelForConnectionFromNoteIndex(canvas, a, b));
+        const AttributedString label = *board->attributedLabelForConnectionFromNoteIndex(canvas, a, b);
+        return canvas.renderer().connectionLabelGeometry(canvas.boundsForNote(a), canvas.boundsForNote(b), label);
     };
     const TDRCanvasRenderer::ConnectionLabelGeometry flat = geometryOf(0, 1);
     const TDRCanvasRenderer::ConnectionLabelGeometry slanted = geometryOf(2, 3);
     ASSERT_GT(slanted.angle, 30.0);
     // A point inside the slanted label's turned box, three quarters along it, that its upright box
     // leaves well outside.
-    const QPointF inTurnedBox = TDRCanvasRenderer::connectionLabelTransform(slanted.middle, slanted.angle)
-                                    .map(QPointF(slanted.box.left() + 0.9 * slanted.box.width(), slanted.box.center().y()));
+    const QPointF inBox(slanted.box.left() + 0.9 * slanted.box.width(), slanted.box.center().y());
+    const QPointF inTurnedBox = TDRCanvasRenderer::connectionLabelTransform(slanted.middle, slanted.angle).map(inBox);
     ASSERT_FALSE(slanted.box.adjusted(-4, -4, 4, 4).contains(inTurnedBox));
 
     struct Case {
