@@ -1,7 +1,8 @@
 // What the window does on the generated boards of 10,000 and 100,000 notes (CoordinatedBoard.h,
 // shown in a 1920 × 1080 scroll view, the view in the middle of the board): a zoom step with the
-// repaint of the viewport, the repaint of one note's area, select-all with its repaint, and ending
-// the edit of a note after typing (the text written back through the coordinator as one step).
+// repaint of the viewport, the repaint of one note's area (a cell of the grid), select-all with its
+// repaint, and ending the edit of a note after typing (the text written back through the
+// coordinator as one step).
 // Repaints draw what the paint event would into an image of the viewport.
 //
 // The zoom step runs on 1,000,000 notes too, and the first zoom step with its repaint straight after
@@ -119,7 +120,11 @@ qint64 middleNote(const CoordinatedBoard& board)
 void BM_PaintOneNoteArea(benchmark::State& state)
 {
     CoordinatedBoard& board = boardOf(int(state.range(0)));
-    const QRectF area = board.canvas->allNoteRects().at(size_t(middleNote(board))).adjusted(-20, -20, 20, 20);
+    // One cell of the board's grid around the middle of the view, padded as a note's area is: the
+    // same size on both boards (their notes are generated apart, so the note standing there is not
+    // the same one, nor as tall).
+    const QPointF middle = board.canvas->visibleRect().center();
+    const QRectF area = QRectF(middle - QPointF(130, 80), QSizeF(260, 160)).adjusted(-20, -20, 20, 20);
     QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
     paint(*board.canvas, image, area);
     for (auto _ : state) {
@@ -127,6 +132,7 @@ void BM_PaintOneNoteArea(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["notes"] = double(board.noteCount());
+    state.counters["items_in_area"] = double(board.canvas->indexesOfItems(area, TDRThoughtGroupView::NoteType::all).count());
 }
 BENCHMARK(BM_PaintOneNoteArea)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
