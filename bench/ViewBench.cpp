@@ -11,6 +11,7 @@
 // its counter layout_ms gives it.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
+#include "ShapeCopiesBoard.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
@@ -21,6 +22,7 @@
 #include <QTextDocument>
 
 #include <map>
+#include <memory>
 
 using namespace tdr;
 
@@ -177,6 +179,34 @@ void BM_EndOfEdit(benchmark::State& state)
     state.counters["notes"] = double(board.noteCount());
 }
 BENCHMARK(BM_EndOfEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Painting the view over copies of one background shape (ShapeCopiesBoard.h), as a paste of
+// copies leaves them: all at one point, or spread so none lies on another. The spread copies fill
+// the view with 12 of them; the ones at one point all stand in it, so the figure is per copy
+// drawn (the counter drawn says how many): drawing them is to cost what the spread ones cost
+// each, not the number of copies they lie on.
+void paintShapeCopies(benchmark::State& state, bool atOnePoint)
+{
+    const int count = int(state.range(0));
+    static std::map<std::pair<int, bool>, std::unique_ptr<tdrbench::ShapeCopiesBoard>> boards;
+    std::unique_ptr<tdrbench::ShapeCopiesBoard>& board = boards[{count, atOnePoint}];
+    if (!board)
+        board = std::make_unique<tdrbench::ShapeCopiesBoard>(count, atOnePoint, QPointF(20, 20),
+                                                             Color::deviceRGB(0.85, 0.9, 0.97));
+    const QRectF area(0, 0, 1200, 800);
+    QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    paint(*board->canvas, image, area);
+    for (auto _ : state) {
+        paint(*board->canvas, image, area);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    const qint64 drawn = board->canvas->indexesOfItems(area, TDRThoughtGroupView::NoteType::all).count();
+    state.counters["drawn"] = double(drawn);
+}
+void BM_PaintShapesAtOnePoint(benchmark::State& state) { paintShapeCopies(state, true); }
+void BM_PaintShapesSpread(benchmark::State& state) { paintShapeCopies(state, false); }
+BENCHMARK(BM_PaintShapesAtOnePoint)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintShapesSpread)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

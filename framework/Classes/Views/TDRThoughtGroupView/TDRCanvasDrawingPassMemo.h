@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,6 +80,17 @@ struct TDRCanvasRenderer::DrawingPassMemo {
         std::shared_ptr<const TDRCanvasShapeDrawingOrder> order;
         std::optional<bool> holdsOnlyShapes;
     };
+
+    // Whether the shapes of one laid-out rectangle show their help text, under one order
+    // (TDRCanvasNoteDrawing::shapeShouldDrawHelpTextInPass): copies standing at one point are looked
+    // at together once, not each against all the others.
+    struct ShapesOfOneRect {
+        bool noteMeetsIt = false;
+        qint64 topmost = -1; // the one drawn last of those the order places; -1 for none
+        bool topmostShowsHelp = false;
+    };
+    // By order and the rectangle's left, top, right and bottom (normalised).
+    std::map<std::tuple<int, double, double, double, double>, ShapesOfOneRect> shapesByRect;
 
     NoteIndexedMemo<BackgroundShapeInfo> shapeInfo;
     // The distinct shape orders asked about in this pass; a colour info is kept per note and order

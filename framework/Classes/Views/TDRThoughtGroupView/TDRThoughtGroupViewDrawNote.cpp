@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace tdr {
 
@@ -344,27 +345,53 @@ bool TDRCanvasNoteDrawing::shapeShouldDrawHelpText(qint64 index,
 
 bool TDRCanvasNoteDrawing::shapeShouldDrawHelpTextInPass(qint64 index, int shapesID)
 {
-    const TDRCanvasRenderer::DrawingPassMemo* memo = m_view.m_renderer->passMemo();
+    using ShapesOfOneRect = TDRCanvasRenderer::DrawingPassMemo::ShapesOfOneRect;
+    TDRCanvasRenderer::DrawingPassMemo* memo = m_view.m_renderer->passMemo();
     if (!memo || !holdsIndex(memo->shapeOrders, shapesID) || !holdsIndex(m_view.laidOutRects(), index)
         || m_view.noteType(index) != NoteType::backgroundShape)
         return false;
-    const IndexSet& shapes = m_view.backgroundShapes().backgroundShapeIndexes();
     const TDRCanvasShapeDrawingOrder& order = *memo->shapeOrders[size_t(shapesID)].order;
-    // Where each first stands in the order.
-    const std::optional<qint64> shapeAt = order.firstPlace(index);
-    const QRectF& shapeRect = m_view.laidOutRects()[size_t(index)];
-    // Everything laid out that meets the shape, in index order.
-    for (const qint64 other : m_view.indexesOfItems(shapeRect, NoteType::all)) {
-        if (other == index)
-            continue;
-        if (!shapes.contains(other))
-            return false; // a note lies on the shape
-        const std::optional<qint64> otherAt = order.firstPlace(other);
-        const bool drawnAbove = shapeAt && otherAt && *shapeAt < *otherAt;
-        if (drawnAbove && rectContainsRect(shapeRect, m_view.laidOutRects()[size_t(other)]))
-            return false; // a shape inside it is drawn above it
+    const auto& rects = m_view.laidOutRects();
+    const QRectF shapeRect = rects[size_t(index)].normalized();
+    const auto edges = [](const QRectF& rect) {
+        const QRectF r = rect.normalized();
+        return std::make_tuple(r.left(), r.top(), r.right(), r.bottom());
+    };
+    const auto key = std::tuple_cat(std::make_tuple(shapesID), edges(shapeRect));
+    auto found = memo->shapesByRect.find(key);
+    if (found == memo->shapesByRect.end()) {
+        ShapesOfOneRect answer;
+        const IndexSet& shapes = m_view.backgroundShapes().backgroundShapeIndexes();
+        // Everything laid out that meets the rectangle, in index order.
+        const IndexSet meeting = m_view.indexesOfItems(shapeRect, NoteType::all);
+        std::optional<qint64> topmostAt;
+        for (const qint64 item : meeting) {
+            if (!shapes.contains(item)) {
+                answer.noteMeetsIt = true; // a note lies on the shapes
+                break;
+            }
+            const std::optional<qint64> at = order.firstPlace(item);
+            if (at && (!topmostAt || *at > *topmostAt) && edges(rects[size_t(item)]) == edges(shapeRect)) {
+                topmostAt = at;
+                answer.topmost = item;
+            }
+        }
+        // The topmost is hidden by a shape inside it drawn above it.
+        answer.topmostShowsHelp = !answer.noteMeetsIt && topmostAt
+            && std::none_of(meeting.begin(), meeting.end(), [&](qint64 item) {
+                   const std::optional<qint64> at = order.firstPlace(item);
+                   return at && *at > *topmostAt && rectContainsRect(shapeRect, rects[size_t(item)]);
+               });
+        found = memo->shapesByRect.emplace(key, answer).first;
     }
-    return true;
+    const ShapesOfOneRect& shapesThere = found->second;
+    if (shapesThere.noteMeetsIt)
+        return false;
+    // A shape the order does not place has nothing drawn above it. Of those it places at this
+    // rectangle, each below the topmost has that one, inside its edges, drawn above it.
+    if (!order.firstPlace(index))
+        return true;
+    return index == shapesThere.topmost && shapesThere.topmostShowsHelp;
 }
 
 void TDRCanvasNoteDrawing::drawShapeHelpText(const QRectF& noteRect, const Color& color)

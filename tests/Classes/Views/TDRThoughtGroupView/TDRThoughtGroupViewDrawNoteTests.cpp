@@ -255,6 +255,35 @@ TEST_F(DrawNote, ThePointersBoundaryAndTheDropTint)
               QColor(Qt::white));
 }
 
+// Copies standing at one point are answered together: only the one drawn last can show its help
+// text, whatever their indexes, and a note on them hides it on all of them.
+TEST_F(DrawNote, OfShapeCopiesAtOnePointOnlyTheTopmostShowsItsHelpText)
+{
+    board({FakeNote{.kind = Kind::shape, .rect = {0, 0, 400, 120}},
+           FakeNote{.kind = Kind::shape, .rect = {0, 0, 400, 120}},
+           FakeNote{.kind = Kind::shape, .rect = {0, 0, 400, 120}},
+           FakeNote{.kind = Kind::shape, .rect = {0, 0, 400, 120.5}},
+           FakeNote{.kind = Kind::shape, .rect = {0, 300, 400, 120}},
+           FakeNote{.kind = Kind::shape, .rect = {0, 300, 400, 120}},
+           FakeNote{.rect = {10, 310, 50, 30}}});
+    const auto showing = [&](const std::vector<qint64>& order) {
+        std::vector<qint64> shown;
+        for (qint64 index = 0; index < 6; ++index) {
+            if (canvas.noteDrawing().shapeShouldDrawHelpText(index, order))
+                shown.push_back(index);
+        }
+        return shown;
+    };
+    // 3 is a little taller: the copies lie inside it, so one drawn above it hides its text, while
+    // it never hides theirs.
+    EXPECT_EQ(showing({0, 1, 2, 3, 4, 5}), (std::vector<qint64>{2, 3}));
+    EXPECT_EQ(showing({2, 0, 1, 3, 4, 5}), (std::vector<qint64>{1, 3}));
+    EXPECT_EQ(showing({3, 1, 2, 0, 4, 5}), (std::vector<qint64>{0}));
+    EXPECT_EQ(showing({0, 1, 3, 2, 4, 5}), (std::vector<qint64>{2}));
+    // A copy the order leaves out has nothing drawn above it.
+    EXPECT_EQ(showing({0, 1, 3}), (std::vector<qint64>{1, 2, 3}));
+}
+
 TEST_F(DrawNote, ShapesShowTheirHelpTextOnlyWhenEmptyOnTopAndOnTheScreen)
 {
     board({FakeNote{.kind = Kind::shape, .rect = {0, 0, 400, 120}},
