@@ -35,6 +35,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 using namespace tdr;
 using tdrbench::CoordinatedBoard;
@@ -74,6 +75,23 @@ void expectUnchanged(benchmark::State& state, const CoordinatedBoard& board, qin
 {
     if (board.noteCount() != before || board.undo->canUndo())
         state.SkipWithError("the refusal changed the board");
+}
+
+// Drops `data` once an iteration; what a taken drop added is undone untimed. With `added`, the
+// drop must be taken and make that many notes.
+void dropAndUndo(benchmark::State& state, CoordinatedBoard& board, const QMimeData& data,
+                 std::optional<qint64> added = std::nullopt)
+{
+    const qint64 before = board.noteCount();
+    for (auto _ : state) {
+        const bool dropped = drop(board, data);
+        state.PauseTiming();
+        if (added && (!dropped || board.noteCount() != before + *added))
+            state.SkipWithError("the drop did not make a note of every file");
+        if (dropped)
+            board.undo->undo();
+        state.ResumeTiming();
+    }
 }
 
 void BM_RefuseAMillionPastedNotes(benchmark::State& state)
@@ -155,15 +173,7 @@ void BM_DropFilesAtTheLimit(benchmark::State& state)
     CoordinatedBoard board(1000);
     QMimeData data;
     data.setUrls(archivePaths(maximumDroppedFileCount));
-    const qint64 before = board.noteCount();
-    for (auto _ : state) {
-        const bool dropped = drop(board, data);
-        state.PauseTiming();
-        if (!dropped || board.noteCount() != before + maximumDroppedFileCount)
-            state.SkipWithError("the drop did not make a note of every file");
-        board.undo->undo();
-        state.ResumeTiming();
-    }
+    dropAndUndo(state, board, data, maximumDroppedFileCount);
 }
 BENCHMARK(BM_DropFilesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -183,15 +193,7 @@ void BM_DropFilesPastTheirSizes(benchmark::State& state)
     data.setUrls({sparse(QStringLiteral("huge.png"), "\x89PNG\r\n\x1a\n", qint64(5) << 29),
                   sparse(QStringLiteral("huge.txt"), "text", qint64(1) << 30),
                   sparse(QStringLiteral("small.txt"), "small", 5)});
-    const qint64 before = board.noteCount();
-    for (auto _ : state) {
-        const bool dropped = drop(board, data);
-        state.PauseTiming();
-        if (!dropped || board.noteCount() != before + 3)
-            state.SkipWithError("the drop did not make a note of every file");
-        board.undo->undo();
-        state.ResumeTiming();
-    }
+    dropAndUndo(state, board, data, 3);
 }
 BENCHMARK(BM_DropFilesPastTheirSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -214,15 +216,7 @@ void BM_DropAThousandWordDocuments(benchmark::State& state)
     }
     QMimeData data;
     data.setUrls(urls);
-    const qint64 before = board.noteCount();
-    for (auto _ : state) {
-        const bool dropped = drop(board, data);
-        state.PauseTiming();
-        if (!dropped || board.noteCount() != before + maximumDroppedFileCount)
-            state.SkipWithError("the drop did not make a note of every file");
-        board.undo->undo();
-        state.ResumeTiming();
-    }
+    dropAndUndo(state, board, data, maximumDroppedFileCount);
 }
 BENCHMARK(BM_DropAThousandWordDocuments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -327,13 +321,7 @@ void BM_DropPlainText(benchmark::State& state)
     CoordinatedBoard board(1000);
     QMimeData data;
     data.setText(wordsOfText(qsizetype(state.range(0)) << 20));
-    for (auto _ : state) {
-        const bool dropped = drop(board, data);
-        state.PauseTiming();
-        if (dropped)
-            board.undo->undo();
-        state.ResumeTiming();
-    }
+    dropAndUndo(state, board, data);
 }
 BENCHMARK(BM_DropPlainText)->Arg(4)->Arg(16)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -343,13 +331,7 @@ void BM_DropOneLongWord(benchmark::State& state)
     CoordinatedBoard board(1000);
     QMimeData data;
     data.setText(QString(qsizetype(state.range(0)) << 20, u'x'));
-    for (auto _ : state) {
-        const bool dropped = drop(board, data);
-        state.PauseTiming();
-        if (dropped)
-            board.undo->undo();
-        state.ResumeTiming();
-    }
+    dropAndUndo(state, board, data);
 }
 BENCHMARK(BM_DropOneLongWord)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -362,13 +344,7 @@ void BM_DropANoteOfMuchText(benchmark::State& state)
     const qsizetype characters = qsizetype(state.range(0)) << 20;
     data.setData(pasteboardTypeMapping(PasteboardType::TDRNotes()).mimeType,
                  styleItem(1, state.range(1) ? wordsOfText(characters) : QString(characters, u'x')));
-    for (auto _ : state) {
-        const bool dropped = drop(board, data);
-        state.PauseTiming();
-        if (dropped)
-            board.undo->undo();
-        state.ResumeTiming();
-    }
+    dropAndUndo(state, board, data);
 }
 BENCHMARK(BM_DropANoteOfMuchText)->Args({2, 0})->Args({4, 0})->Args({4, 1})->Args({100, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
