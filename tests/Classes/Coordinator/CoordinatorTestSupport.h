@@ -20,6 +20,18 @@
 
 namespace tdrtest {
 
+// The board's two Paste commands: Edit ▸ Paste, and the contextual menu's Paste at (50, 50).
+inline std::vector<std::function<void()>> pasteCommands(tdr::TDRCoordinator& coordinator)
+{
+    return {
+        [&coordinator] { coordinator.paste(); },
+        [&coordinator] {
+            coordinator.setContextualMenuLocation(QPointF(50, 50));
+            coordinator.pasteFromContextualMenu();
+        },
+    };
+}
+
 inline std::shared_ptr<tdr::UndoManager> stepPerRegistrationUndoManager()
 {
     auto undo = std::make_shared<tdr::UndoManager>();

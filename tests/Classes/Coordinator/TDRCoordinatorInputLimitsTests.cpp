@@ -143,14 +143,8 @@ TEST(TDRCoordinatorInputLimits, APasteOfNotesPastTheLimitIsRefusedWholeInEitherF
     for (const auto& [data, type] : items) {
         SCOPED_TRACE(type.toStdString());
         putOnClipboard(data, type);
-        const std::function<void()> pastes[] = {
-            [&] { board.coordinator->paste(); },
-            [&] {
-                board.coordinator->setContextualMenuLocation(QPointF(50, 50));
-                board.coordinator->pasteFromContextualMenu();
-            },
-            [&] { board.coordinator->pasteNotes(data, QPointF(50, 50), false, false); },
-        };
+        std::vector<std::function<void()>> pastes = tdrtest::pasteCommands(*board.coordinator);
+        pastes.push_back([&] { board.coordinator->pasteNotes(data, QPointF(50, 50), false, false); });
         for (const auto& paste : pastes) {
             paste();
             board.expectOneAlert(QStringLiteral("The notes could not be pasted."), pastedNotesMessage());
@@ -174,14 +168,7 @@ TEST(TDRCoordinatorInputLimits, NotesPastThePayloadLimitAreRefusedWithAnAlertTha
     LimitBoard board;
     BeepCounter beeps;
     putOnClipboard(QByteArray(Pasteboard::maximumPayloadBytes + 1, ' '), PasteboardType::TDRInternal());
-    const std::function<void()> pastes[] = {
-        [&] { board.coordinator->paste(); },
-        [&] {
-            board.coordinator->setContextualMenuLocation(QPointF(50, 50));
-            board.coordinator->pasteFromContextualMenu();
-        },
-    };
-    for (const auto& paste : pastes) {
+    for (const auto& paste : tdrtest::pasteCommands(*board.coordinator)) {
         captureLogLines(paste);
         board.expectOneAlert(QStringLiteral("The notes could not be pasted."),
                              QStringLiteral("The clipboard holds 256.0 MB of notes, and one paste can read at most 256 MB."));

@@ -310,14 +310,7 @@ TEST(TDRCoordinatorPasteForeign, APasteThatFindsNothingToUseSaysSo)
     const auto delegate = std::make_shared<CountingUIDelegate>();
     board.coordinator->setUiDelegate(delegate);
     const auto clipboardOf = [](std::unique_ptr<QMimeData> data) { QGuiApplication::clipboard()->setMimeData(data.release()); };
-    const std::function<void()> pastes[] = {
-        [&] { board.coordinator->paste(); },
-        [&] {
-            board.coordinator->setContextualMenuLocation(QPointF(50, 50));
-            board.coordinator->pasteFromContextualMenu();
-        },
-    };
-    for (const auto& paste : pastes) {
+    for (const auto& paste : tdrtest::pasteCommands(*board.coordinator)) {
         clipboardOf(filesOnPasteboard({broken}));
         paste();
         ASSERT_EQ(delegate->alerts.size(), 1u);
