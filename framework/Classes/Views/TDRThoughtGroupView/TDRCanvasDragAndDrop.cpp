@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -157,6 +158,8 @@ TDRCanvasDragAndDrop::DragImageInfo TDRCanvasDragAndDrop::dragImageInfo(const In
             const TDRCanvasRenderer::PassScope pass(renderer);
             const TDRThoughtGroupView::DrawingOrder shapes = m_view.backgroundShapeIndexesInDrawingOrderInfo(drawn);
             const TDRThoughtGroupView::DrawingOrder notes = m_view.noteIndexesInDrawingOrder(drawn);
+            // The notes are drawn over the dragged shapes' order, taken into the pass once.
+            const int shapesID = renderer.passMemo()->shapeOrderID(shapes.indexesInDrawingOrder);
             const QPointF shift = -area.topLeft();
             for (qint64 index : shapes.indexesInDrawingOrder) {
                 const std::optional<QRectF> rect = safeRequest(m_view.laidOutRects(), index);
@@ -165,7 +168,7 @@ TDRCanvasDragAndDrop::DragImageInfo TDRCanvasDragAndDrop::dragImageInfo(const In
                     continue;
                 }
                 const QRectF moved = rect->translated(shift);
-                noteDrawing.drawNote(index, moved);
+                noteDrawing.drawNoteInPass(index, moved, false, -1);
                 if (index == clickedIndex)
                     info.clickedNoteRect = moved;
             }
@@ -179,7 +182,7 @@ TDRCanvasDragAndDrop::DragImageInfo TDRCanvasDragAndDrop::dragImageInfo(const In
                     continue;
                 }
                 const QRectF moved = rect->translated(shift);
-                noteDrawing.drawNote(index, moved, shapes.indexesInDrawingOrder);
+                noteDrawing.drawNoteInPass(index, moved, false, shapesID);
                 if (index == clickedIndex)
                     info.clickedNoteRect = moved;
             }

@@ -346,14 +346,15 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
             return;
         }
         const QRectF rect = view.laidOutRects()[size_t(index)];
-        if (!isNoteRectIntersectingNoteRectToBeDrawn(clipRect, rect, index, padding))
+        const QRectF bounds = view.boundsForNote(index, rect);
+        if (!grown(bounds, padding).intersects(clipRect))
             continue;
         const bool isImage = view.noteType(index) == NoteType::image;
         if (layer) {
             // Pictures and outlined notes are drawn by the painter, over what was gathered before.
             const bool gathered = !isImage && !(outlines && (index == view.m_editedNoteIndex
                                                              || view.m_selectedNoteIndexes.contains(index)))
-                && layer->isBelowAPixel(*painter, view.boundsForNote(index, rect));
+                && layer->isBelowAPixel(*painter, bounds);
             if (!gathered)
                 layer->flush(*painter);
             m_subPixelLayerOfNote = gathered ? layer.get() : nullptr;

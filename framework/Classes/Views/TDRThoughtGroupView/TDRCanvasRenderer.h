@@ -223,10 +223,12 @@ private:
     bool isConnectionFaded(qint64 a, qint64 b);
     void drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPointF headB, ArrowStyle startStyle,
                             ArrowStyle endStyle, bool faded, const Color& color);
-    // The label of the connection from a to b, coloured and placed along the visible middle of its
-    // line; none when there is none or its box cannot show in `clipRect` (board points).
-    std::optional<ConnectionLabelGeometry> labelShowingIn(qint64 a, qint64 b, QPointF drawingOffset,
-                                                          const QRectF& clipRect);
+    // The label of the connection from a to b (laid-out notes with the bounds `rectA` and `rectB`),
+    // coloured and placed along the visible middle of its line; none when there is none or its box
+    // cannot show in `clipRect` (board points) at the device pixel `pixel` (none: not judged).
+    std::optional<ConnectionLabelGeometry> labelShowingIn(qint64 a, qint64 b, const QRectF& rectA, const QRectF& rectB,
+                                                          QPointF drawingOffset, const QRectF& clipRect,
+                                                          std::optional<double> pixel);
     void drawLabel(const ConnectionLabelGeometry& geometry);
 
     TDRThoughtGroupView& m_view;

@@ -118,6 +118,8 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
     // Shapes behind notes are found once for all the lines (a drag image draws without a pass).
     PassScope pass(*this);
     const std::optional<double> pixel = devicePixel(*painter);
+    // Where a line's ink can reach into the area, edges' smoothing allowed for.
+    const QRectF inkArea = pixel ? grown(clipRect, lineInkReach + 2.0 * *pixel) : QRectF();
     // Each pair once, from the note met first; every test below gives the same answer from either
     // end, so a pair is settled at its first meeting, drawn or not. Notes are walked in ascending
     // order: a pair can come up again only from its higher note, so only pairs met from the lower
@@ -180,10 +182,10 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
                     // A line whose notes' bounds meet the area may still pass it by: it, its
                     // colour and its heads only where its ink can reach into the area, its label
                     // only where the label's box can.
-                    const QRectF inkArea = pixel ? grown(clipRect, lineInkReach + 2.0 * *pixel) : QRectF();
                     const bool lineShows =
                         !pixel || segmentMeets(headA, headB, inkArea) || segmentMeets(start, end, inkArea);
-                    const std::optional<ConnectionLabelGeometry> label = labelShowingIn(a, b, drawingOffset, clipRect);
+                    const std::optional<ConnectionLabelGeometry> label =
+                        labelShowingIn(a, b, rectA, rectB, drawingOffset, clipRect, pixel);
                     if (!lineShows && !label)
                         continue;
                     start -= drawingOffset;
@@ -264,16 +266,10 @@ void TDRCanvasRenderer::drawArrowsIfNeeded(QPainter& painter, QPointF headA, QPo
     }
 }
 
-std::optional<TDRCanvasRenderer::ConnectionLabelGeometry> TDRCanvasRenderer::labelShowingIn(qint64 a, qint64 b,
-                                                                                           QPointF drawingOffset,
-                                                                                           const QRectF& clipRect)
+std::optional<TDRCanvasRenderer::ConnectionLabelGeometry>
+TDRCanvasRenderer::labelShowingIn(qint64 a, qint64 b, const QRectF& rectA, const QRectF& rectB, QPointF drawingOffset,
+                                  const QRectF& clipRect, std::optional<double> pixel)
 {
-    QPainter* painter = GraphicsContext::current();
-    if (!painter || !m_view.m_dataSource)
-        return std::nullopt;
-    const qint64 count = qint64(m_view.laidOutRects().size());
-    if (a < 0 || b < 0 || a >= count || b >= count)
-        return std::nullopt;
     const std::optional<AttributedString> label
         = m_view.m_dataSource->attributedLabelForConnectionFromNoteIndex(m_view, a, b);
     if (!label || label->length() == 0)
@@ -284,14 +280,12 @@ std::optional<TDRCanvasRenderer::ConnectionLabelGeometry> TDRCanvasRenderer::lab
                                  .value_or(noteDrawing.adjustedForegroundColorForLabel())
                                  .withAlpha(labelAlpha));
 
-    const QRectF rectA = m_view.boundsForNote(a, m_view.laidOutRects()[size_t(a)]);
-    const QRectF rectB = m_view.boundsForNote(b, m_view.laidOutRects()[size_t(b)]);
     ConnectionLabelGeometry geometry = connectionLabelGeometry(rectA, rectB, text, drawingOffset);
     if (!(geometry.box.width() > 0.0))
         return std::nullopt;
     // The text is kept within its box, turned about the middle: what lies wholly outside the area,
     // edges' smoothing allowed for, shows nothing there.
-    if (const std::optional<double> pixel = devicePixel(*painter)) {
+    if (pixel) {
         const QRectF shown = connectionLabelTransform(geometry.middle, geometry.angle).mapRect(geometry.box);
         if (!grown(shown.translated(drawingOffset), 2.0 * *pixel).intersects(clipRect))
             return std::nullopt;

@@ -5,9 +5,11 @@
 
 namespace tdr {
 
-TDRCanvasShapeDrawingOrder::TDRCanvasShapeDrawingOrder(std::vector<qint64> indexes, std::optional<bool> holdsOnlyShapes)
-    : m_indexes(std::move(indexes)), m_holdsOnlyShapes(holdsOnlyShapes)
+TDRCanvasShapeDrawingOrder::TDRCanvasShapeDrawingOrder(std::vector<qint64> indexes, const IndexSet* boardShapes)
+    : m_indexes(std::move(indexes))
 {
+    if (boardShapes)
+        m_holdsOnlyShapes = namesOnly(*boardShapes);
     m_places.reserve(m_indexes.size());
     for (size_t place = 0; place < m_indexes.size(); ++place)
         m_places.emplace_back(m_indexes[place], qint64(place));
@@ -17,6 +19,11 @@ TDRCanvasShapeDrawingOrder::TDRCanvasShapeDrawingOrder(std::vector<qint64> index
 std::vector<std::pair<qint64, qint64>>::const_iterator TDRCanvasShapeDrawingOrder::firstEntry(qint64 index) const
 {
     return std::lower_bound(m_places.begin(), m_places.end(), std::pair{index, std::numeric_limits<qint64>::min()});
+}
+
+bool TDRCanvasShapeDrawingOrder::namesOnly(const IndexSet& set) const
+{
+    return std::all_of(m_indexes.begin(), m_indexes.end(), [&set](qint64 index) { return set.contains(index); });
 }
 
 std::optional<qint64> TDRCanvasShapeDrawingOrder::firstPlace(qint64 index) const

@@ -13,9 +13,8 @@ namespace tdr {
 
 class TDRCanvasShapeDrawingOrder {
 public:
-    // `holdsOnlyShapes`: whether every entry is a background shape of the board, when known.
-    explicit TDRCanvasShapeDrawingOrder(std::vector<qint64> indexes,
-                                        std::optional<bool> holdsOnlyShapes = std::nullopt);
+    // With the board's shapes, holdsOnlyShapes answers whether every entry is one of them.
+    explicit TDRCanvasShapeDrawingOrder(std::vector<qint64> indexes, const IndexSet* boardShapes = nullptr);
 
     const std::vector<qint64>& indexes() const { return m_indexes; }
     const std::optional<bool>& holdsOnlyShapes() const { return m_holdsOnlyShapes; }
@@ -25,6 +24,8 @@ public:
     // The entries the set holds, in order and as often as the order names them: found through the
     // set's members or through the entries, whichever are fewer.
     std::vector<qint64> entriesIn(const IndexSet& set) const;
+    // Whether every entry is in the set.
+    bool namesOnly(const IndexSet& set) const;
 
 private:
     // The first of the entries naming `index`, or where they would be.

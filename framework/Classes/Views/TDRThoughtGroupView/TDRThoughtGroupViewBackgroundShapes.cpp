@@ -252,13 +252,9 @@ const std::shared_ptr<const TDRCanvasShapeDrawingOrder>& TDRCanvasBackgroundShap
 {
     // The rectangles first: a layout still waiting gives the shapes a new cache and drops the order.
     m_view.laidOutRects();
-    const IndexSet& shapes = backgroundShapeIndexes();
-    if (!m_keptDrawingOrder) {
-        std::vector<qint64> order = m_view.backgroundShapeIndexesInDrawingOrderInfo(shapes).indexesInDrawingOrder;
-        const bool onlyShapes =
-            std::all_of(order.begin(), order.end(), [&shapes](qint64 index) { return shapes.contains(index); });
-        m_keptDrawingOrder = std::make_shared<const TDRCanvasShapeDrawingOrder>(std::move(order), onlyShapes);
-    }
+    if (!m_keptDrawingOrder)
+        m_keptDrawingOrder = std::make_shared<const TDRCanvasShapeDrawingOrder>(backgroundShapesInDrawingOrder(),
+                                                                                &backgroundShapeIndexes());
     return m_keptDrawingOrder;
 }
 

@@ -80,11 +80,8 @@ TDRCanvasNoteDrawing::NoteBackgroundColourInfo TDRCanvasNoteDrawing::backgroundC
         const qint64 below = !isShape ? std::numeric_limits<qint64>::max() : order.lastPlace(index).value_or(0);
         // An order of shapes alone needs only the shapes near the note.
         std::optional<bool>& onlyShapes = memo.shapeOrders[size_t(shapesID)].holdsOnlyShapes;
-        if (!onlyShapes) {
-            const IndexSet& shapes = view.backgroundShapes().backgroundShapeIndexes();
-            onlyShapes = std::all_of(order.indexes().begin(), order.indexes().end(),
-                                     [&shapes](qint64 k) { return shapes.contains(k); });
-        }
+        if (!onlyShapes)
+            onlyShapes = order.namesOnly(view.backgroundShapes().backgroundShapeIndexes());
         // The topmost of the shapes the rectangle meets (one holding it meets it too): the few
         // near it, not every shape of the order.
         qint64 topRank = -1;
