@@ -82,8 +82,7 @@ void ORLApplication::closeDocumentsUnattended(DocumentController& controller)
         std::optional<Error> error;
         if (!document->keepChangesUnattended(&error))
             logger.error(QStringLiteral("Changes could not be kept at exit: ") + document->displayName() + QLatin1Char(' ')
-                         + (error ? error->localizedFailureReason.value_or(error->localizedDescription.value_or(QString()))
-                                  : QString()));
+                         + (error ? error->reasonOrDescription() : QString()));
         // The window's state, as closing writes it.
         if (auto* main = dynamic_cast<ORLMainDocument*>(document.get()))
             main->dataManager()->saveInterfaceUISettings();

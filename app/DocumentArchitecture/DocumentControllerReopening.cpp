@@ -24,7 +24,7 @@ std::optional<QString> saveFailure(Document& document)
     if (document.writeToFile(document.filePath(), &error))
         return std::nullopt;
     if (error)
-        return error->localizedFailureReason.value_or(error->localizedDescription.value_or(QString()));
+        return error->reasonOrDescription();
     // Refused: a sheet is open on its window.
     return appLocalized("The document is busy.");
 }

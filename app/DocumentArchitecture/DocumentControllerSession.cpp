@@ -121,8 +121,7 @@ void DocumentController::openAtLaunch(const QString& path, bool display, std::ve
     std::optional<Error> error;
     if (openDocumentWithContentsOfFile(path, display, &error) || !error)
         return;
-    logger.error(QStringLiteral("A board could not be opened: %1: %2")
-                     .arg(path, error->localizedFailureReason.value_or(error->localizedDescription.value_or(QString()))));
+    logger.error(QStringLiteral("A board could not be opened: %1: %2").arg(path, error->reasonOrDescription()));
     if (failures)
         failures->push_back(std::move(*error));
     else

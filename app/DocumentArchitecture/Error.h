@@ -14,6 +14,12 @@ struct Error {
     std::optional<QString> localizedFailureReason = std::nullopt;
     std::optional<QString> localizedRecoverySuggestion = std::nullopt;
 
+    // Why it failed, or else what failed: the one sentence a log or a list of failures names.
+    QString reasonOrDescription() const
+    {
+        return localizedFailureReason.value_or(localizedDescription.value_or(QString()));
+    }
+
     friend bool operator==(const Error&, const Error&) = default;
 };
 

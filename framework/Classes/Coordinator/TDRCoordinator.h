@@ -528,6 +528,8 @@ public:
     // picture's width. It uses up two unique ids of the canvas and keeps the second. Null without
     // a data manager.
     std::shared_ptr<TDRNote> imageNote(const std::optional<Image>& image, const std::optional<QString>& filename) const;
+    // The file name a pasted picture's note keeps.
+    static constexpr QLatin1String pastedPictureName{"pasted-graphic.tiff"};
     // A background shape of the size at the point with the shape look; two ids, the second kept.
     // Null without a data manager.
     std::shared_ptr<TDRNote> backgroundNote(QPointF position, QSizeF size) const;

@@ -23,7 +23,8 @@ namespace {
 
 struct RefusalTexts {
     const char* title;
-    const char* message; // %1 the count brought, %2 the limit
+    const char* message; // %1 what was brought, %2 the limit
+    bool sizes = false;  // both are sizes in bytes, not counts
 };
 
 RefusalTexts refusalTexts(TDRCoordinator::RefusedInput what)
@@ -41,11 +42,51 @@ RefusalTexts refusalTexts(TDRCoordinator::RefusedInput what)
     case Input::droppedFiles:
         return {"The files could not be dropped.", "The drag holds %1 files, and one drop can add at most %2."};
     case Input::pastedNotesText:
-        return {"The notes could not be pasted.", "Their text takes %1, and one paste can add at most %2."};
+        return {"The notes could not be pasted.", "Their text takes %1, and one paste can add at most %2.", true};
     case Input::droppedText:
-        return {"The text could not be dropped.", "The drag holds %1 of text, and one drop can add at most %2."};
+        return {"The text could not be dropped.", "The drag holds %1 of text, and one drop can add at most %2.", true};
     }
     return {"", ""};
+}
+
+// The texts of a paste refused for a bound that names what it brought beside the limit (every
+// bound but the HTML nesting depth).
+RefusalTexts pasteRefusalTexts(PasteRefusal::Bound bound)
+{
+    using Bound = PasteRefusal::Bound;
+    const char* const text = "The text could not be pasted.";
+    switch (bound) {
+    case Bound::textBytes:
+        return {text, "The clipboard holds %1 of text, and one paste can add at most %2.", true};
+    case Bound::textLines:
+        return {text, "The clipboard holds %1 lines of text, and one paste can add at most %2."};
+    case Bound::pictureBytes:
+        return {"The picture could not be pasted.",
+                "The clipboard holds a picture of %1, and one paste can read at most %2.", true};
+    case Bound::notesBytes:
+        return {"The notes could not be pasted.", "The clipboard holds %1 of notes, and one paste can read at most %2.",
+                true};
+    case Bound::linkCount:
+        return {"The links could not be pasted.", "The clipboard holds %1 links, and one paste can add at most %2."};
+    case Bound::formattedTextBytes:
+        return {text, "The clipboard holds %1 of formatted text, and one paste can read at most %2.", true};
+    case Bound::formattingElements:
+        return {text, "Its formatting holds %1 elements, and one paste can read at most %2."};
+    case Bound::formattedPictures:
+        return {text, "Its formatting holds %1 pictures, and one paste can read at most %2."};
+    case Bound::htmlNestingDepth:
+        break;
+    }
+    return {"", ""};
+}
+
+// The alert's title and message, what was brought and the limit written as sizes or as counts.
+std::pair<QString, QString> alertTexts(const RefusalTexts& texts, qint64 brought, qint64 limit)
+{
+    const QLocale locale;
+    const auto shown = [&](qint64 number) { return texts.sizes ? dataSizeText(number) : locale.toString(number); };
+    return {TDRLocalize::string(QString::fromLatin1(texts.title)),
+            TDRLocalize::string(QString::fromLatin1(texts.message)).arg(shown(brought), shown(limit))};
 }
 
 } // namespace
@@ -54,14 +95,7 @@ bool TDRCoordinator::refusesOverLimit(RefusedInput what, qsizetype count, qsizet
 {
     if (count <= limit)
         return false;
-    const RefusalTexts texts = refusalTexts(what);
-    const QString title = TDRLocalize::string(QString::fromLatin1(texts.title));
-    const QLocale locale;
-    const auto shown = [&](qsizetype number) {
-        return what == RefusedInput::droppedText || what == RefusedInput::pastedNotesText ? dataSizeText(number)
-                                                                                           : locale.toString(qint64(number));
-    };
-    const QString message = TDRLocalize::string(QString::fromLatin1(texts.message)).arg(shown(count), shown(limit));
+    const auto [title, message] = alertTexts(refusalTexts(what), count, limit);
     ++m_inputRefusals;
     tellRefusal(title, message);
     return true;
@@ -81,57 +115,16 @@ void TDRCoordinator::tellUnreadFiles(const char* title, const std::vector<Unread
     tellRefusal(TDRLocalize::string(QString::fromLatin1(title)), unreadFilesMessage(files));
 }
 
-
 void TDRCoordinator::alertPasteRefusal(const PasteRefusal& refusal)
 {
-    using Bound = PasteRefusal::Bound;
-    const QLocale locale;
-    // %1 what the clipboard held, %2 the limit: a size or a count.
-    const auto texts = [&](const char* title, const char* message, bool sizes) {
-        const QString brought = sizes ? dataSizeText(refusal.brought) : locale.toString(refusal.brought);
-        const QString limit = sizes ? dataSizeText(refusal.limit) : locale.toString(refusal.limit);
-        return std::pair(TDRLocalize::string(QString::fromLatin1(title)),
-                         TDRLocalize::string(QString::fromLatin1(message)).arg(brought, limit));
-    };
-    const char* const text = "The text could not be pasted.";
-    std::pair<QString, QString> alert;
-    switch (refusal.bound) {
-    case Bound::textBytes:
-        alert = texts(text, "The clipboard holds %1 of text, and one paste can add at most %2.", true);
-        break;
-    case Bound::textLines:
-        alert = texts(text, "The clipboard holds %1 lines of text, and one paste can add at most %2.", false);
-        break;
-    case Bound::pictureBytes:
-        alert = texts("The picture could not be pasted.",
-                      "The clipboard holds a picture of %1, and one paste can read at most %2.", true);
-        break;
-    case Bound::notesBytes:
-        alert = texts("The notes could not be pasted.",
-                      "The clipboard holds %1 of notes, and one paste can read at most %2.", true);
-        break;
-    case Bound::linkCount:
-        alert = texts("The links could not be pasted.",
-                      "The clipboard holds %1 links, and one paste can add at most %2.", false);
-        break;
-    case Bound::htmlNestingDepth:
-        // Past the limit the depth is not counted further: the limit alone is named.
-        alert = {TDRLocalize::string(QString::fromLatin1(text)),
-                 TDRLocalize::string(QStringLiteral("Its formatting nests more than %1 levels deep, the most one paste can read."))
-                     .arg(locale.toString(refusal.limit))};
-        break;
-    case Bound::formattedTextBytes:
-        alert = texts(text, "The clipboard holds %1 of formatted text, and one paste can read at most %2.", true);
-        break;
-    case Bound::formattingElements:
-        alert = texts(text, "Its formatting holds %1 elements, and one paste can read at most %2.", false);
-        break;
-    case Bound::formattedPictures:
-        alert = texts(text, "Its formatting holds %1 pictures, and one paste can read at most %2.", false);
-        break;
-    }
+    // Past the nesting limit the depth is not counted further: the limit alone is named.
+    const auto [title, message] = refusal.bound == PasteRefusal::Bound::htmlNestingDepth
+        ? std::pair(TDRLocalize::string(QStringLiteral("The text could not be pasted.")),
+                    TDRLocalize::string(QStringLiteral("Its formatting nests more than %1 levels deep, the most one paste can read."))
+                        .arg(QLocale().toString(refusal.limit)))
+        : alertTexts(pasteRefusalTexts(refusal.bound), refusal.brought, refusal.limit);
     ++m_inputRefusals;
-    tellRefusal(alert.first, alert.second);
+    tellRefusal(title, message);
 }
 
 void TDRCoordinator::noteEditorDidRefusePaste(TDRThoughtGroupView&, TDRNoteEditor&, const PasteRefusal& refusal)

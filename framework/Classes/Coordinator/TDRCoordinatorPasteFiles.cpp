@@ -15,7 +15,6 @@ namespace tdr {
 
 namespace {
 
-const QString pastedPictureName = QStringLiteral("pasted-graphic.tiff");
 constexpr double fileNoteStep = 50;
 
 // A symbolic link stands in for an alias: its target when that exists, else the link itself.

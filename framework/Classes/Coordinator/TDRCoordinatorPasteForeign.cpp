@@ -18,12 +18,6 @@
 
 namespace tdr {
 
-namespace {
-
-const QString pastedPictureName = QStringLiteral("pasted-graphic.tiff");
-
-} // namespace
-
 QPointF TDRCoordinator::positionAdjustedForCentering(const TDRNote& note, QPointF originalPosition, bool center) const
 {
     const TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView();

@@ -8,7 +8,6 @@
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Extensions/CollectionUtilities.h"
-#include "Extensions/ImportLimits.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/TypeIdentifiers.h"
 #include "Platform/CodingError.h"
@@ -128,13 +127,12 @@ bool TDRCoordinator::acceptDrop(const NoteStylesTableDrop& table, const QMimeDat
     m_noteDraggedOverStyles.forget();
     const Pasteboard pasteboard = Pasteboard::reading(info);
     if (info.hasFormat(styleFormat())) {
-        const std::optional<QByteArray> data = pasteboard.data(PasteboardType::TDRNoteStyle());
-        if (!data) {
+        // Counted before it is decoded: an item of more notes than a drop adds is refused.
+        const DraggedItem item = droppedStyleItem(pasteboard);
+        if (item.reading == DraggedItem::Reading::absent) {
             logger.error(QStringLiteral("Could not read style data from the pasteboard"));
             return false;
         }
-        // Counted before it is decoded: an item of more notes than a drop adds is refused.
-        const DraggedItem item = DraggedItem::read(*data, maximumPastedNoteCount);
         if (item.reading != DraggedItem::Reading::decoded) {
             logger.error(QStringLiteral("Error decoding item from pasteboard: ")
                          + (item.reading == DraggedItem::Reading::tooManyNotes
