@@ -40,4 +40,9 @@ bool PrintInfo::isUsablePaperSize(const QSizeF& size)
         && size.height() > 0.0;
 }
 
+bool PrintInfo::isUsableMargin(double margin)
+{
+    return std::isfinite(margin) && margin >= 0.0;
+}
+
 } // namespace tdr

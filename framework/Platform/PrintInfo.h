@@ -49,6 +49,8 @@ public:
 
     // True when both sides are finite and greater than zero: a paper size pagination can divide by.
     static bool isUsablePaperSize(const QSizeF& size);
+    // True when finite and not below zero: a margin a page can have.
+    static bool isUsableMargin(double margin);
 
     QSizeF paperSize() const { return m_paperSize; }
     void setPaperSize(const QSizeF& size) { m_paperSize = size; }

@@ -20,7 +20,7 @@
 #include <QSaveFile>
 #include <QWidget>
 
-#include <cmath>
+#include <algorithm>
 #include <utility>
 
 namespace tdr {
@@ -49,7 +49,7 @@ QSizeF usablePaper(const PrintInfo& info)
 // A margin a page layout can hold.
 double layoutMargin(double margin)
 {
-    return std::isfinite(margin) && margin > 0.0 ? margin : 0.0;
+    return PrintInfo::isUsableMargin(margin) ? margin : 0.0;
 }
 
 QFont headerFont()
@@ -209,14 +209,13 @@ void PrintOperation::takePageSetup(const QPageLayout& layout)
         m_printInfo->setPaperName(name);
     // The margins the user typed are the ones printed, and the board's from now on.
     const QMarginsF typed = layout.margins(QPageLayout::Point);
-    const auto usable = [](double margin) { return std::isfinite(margin) && margin >= 0.0; };
-    if (usable(typed.left()))
+    if (PrintInfo::isUsableMargin(typed.left()))
         m_printInfo->setLeftMargin(typed.left());
-    if (usable(typed.right()))
+    if (PrintInfo::isUsableMargin(typed.right()))
         m_printInfo->setRightMargin(typed.right());
-    if (usable(typed.top()))
+    if (PrintInfo::isUsableMargin(typed.top()))
         m_printInfo->setTopMargin(typed.top());
-    if (usable(typed.bottom()))
+    if (PrintInfo::isUsableMargin(typed.bottom()))
         m_printInfo->setBottomMargin(typed.bottom());
     NotificationCenter::defaultCenter().post(printInfoDidChangeNotification, m_printInfo.get());
 }

@@ -12,7 +12,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <array>
-#include <cmath>
+#include <algorithm>
 
 namespace tdr {
 
@@ -23,9 +23,8 @@ namespace {
 bool hasChosenMargins(const PrintInfo& info)
 {
     const std::array<double, 4> margins{info.leftMargin(), info.rightMargin(), info.topMargin(), info.bottomMargin()};
-    for (const double margin : margins)
-        if (!std::isfinite(margin) || margin < 0.0)
-            return false;
+    if (!std::all_of(margins.begin(), margins.end(), PrintInfo::isUsableMargin))
+        return false;
     const PrintInfo fresh;
     const std::array<double, 4> unchosen{fresh.leftMargin(), fresh.rightMargin(), fresh.topMargin(),
                                          fresh.bottomMargin()};
