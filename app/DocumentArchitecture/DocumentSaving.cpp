@@ -11,7 +11,7 @@
 #include "DocumentArchitecture/OpenBoardLock.h"
 #include "DocumentArchitecture/SaveJob.h"
 #include "DocumentArchitecture/WindowController.h"
-#include "Extensions/DataSizeText.h"
+#include "Platform/DataSizeText.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/RegularFileReading.h"
 #include "Platform/UndoManager.h"

@@ -6,7 +6,7 @@
 #include "Classes/Coordinator/TDRDroppedFileReader.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
-#include "Extensions/DataSizeText.h"
+#include "Platform/DataSizeText.h"
 #include "Extensions/ImportLimits.h"
 #include "Extensions/PasteRefusal.h"
 #include "Extensions/SimpleLogger.h"

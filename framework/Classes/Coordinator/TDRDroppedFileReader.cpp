@@ -1,6 +1,6 @@
 #include "Classes/Coordinator/TDRDroppedFileReader.h"
 
-#include "Extensions/DataSizeText.h"
+#include "Platform/DataSizeText.h"
 #include "Extensions/FileReading.h"
 #include "Extensions/TextImport.h"
 #include "Platform/TDRLocalize.h"

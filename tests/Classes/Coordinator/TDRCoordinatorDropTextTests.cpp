@@ -1,7 +1,7 @@
 // Rich text with attachments, rich text and plain text dropped on a board from another program.
 #include "Classes/Coordinator/DropTestSupport.h"
 
-#include "Extensions/DataSizeText.h"
+#include "Platform/DataSizeText.h"
 #include "Extensions/ImportLimits.h"
 #include "Extensions/RTF/RTFDWriter.h"
 #include "Platform/FileWrapper.h"
