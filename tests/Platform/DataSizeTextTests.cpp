@@ -19,7 +19,7 @@ TEST(DataSizeText, ASizeReadsAsTheLimitOnlyWhenItIsTheLimit)
     } cases[] = {
         {0, "0 bytes"},
         {1, "1 bytes"},
-        {1000, "1000 bytes"},
+        {1000, "1,000 bytes"},
         {4 * mebibyte, "4 MB"},
         {qint64(1) << 30, "1 GB"},
         {4 * mebibyte + 1, "4,194,305 bytes"},
@@ -27,7 +27,7 @@ TEST(DataSizeText, ASizeReadsAsTheLimitOnlyWhenItIsTheLimit)
         {5 * mebibyte + mebibyte / 2, "5.5 MB"},
         {16 * mebibyte + 10 * 1024, "16.01 MB"},
         {120 * mebibyte + mebibyte / 2, "120.5 MB"},
-        {1536, "1.5 KB"},
+        {1536, "1.5 kB"},
     };
     for (const auto& aCase : cases)
         EXPECT_EQ(dataSizeText(aCase.bytes), QString::fromUtf8(aCase.text)) << aCase.bytes;
