@@ -112,8 +112,11 @@ std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles()
     const std::optional<QString> where = folder();
     if (!where)
         return claims;
-    const QFileInfoList files =
-        QDir(*where).entryInfoList({QStringLiteral("*.tand")}, QDir::Files, QDir::Time | QDir::Reversed);
+    // Whatever bears a board's name, a FIFO or a folder too: the reader refuses it with its reason,
+    // so the launch names it instead of passing it over unsaid.
+    const QFileInfoList files = QDir(*where).entryInfoList(
+        {QStringLiteral("*.tand")}, QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+        QDir::Time | QDir::Reversed);
     for (const QFileInfo& file : files)
         if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(file.absoluteFilePath()))
             claims.push_back(std::move(claimed));

@@ -51,7 +51,8 @@ std::optional<QString> folder();
 // and '-' kept), else a new one. Null without a folder. The folder is not made here.
 std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier);
 
-// The board files in the folder that no running process holds, claimed, oldest first.
+// The board files in the folder that no running process holds, claimed, oldest first: every
+// entry named "*.tand", whatever it is (one that is no regular file is for the reader to refuse).
 std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles();
 
 // The tie of an autosave file to the board file whose changes it keeps. Written atomically; false,

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +98,9 @@ TEST(LaunchRefusals, ALaunchShowsOneAlertForEveryFileItRefused)
     const QString kept = tdrtest::copyOfFixture(where, QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(kept + QStringLiteral(".board")).constData(), 0600), 0);
     const QByteArray keptBytes = tdrtest::readFile(kept);
+    // Nothing the program leaves there, but named as a board all the same.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(where).filePath(QStringLiteral("odd.tand"))).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(QDir(where).filePath(QStringLiteral("folder.tand"))));
 
     std::vector<size_t> openWhenShown;
     app.controller.setErrorPresenter([&](const Error& error) {
@@ -110,13 +114,19 @@ TEST(LaunchRefusals, ALaunchShowsOneAlertForEveryFileItRefused)
     EXPECT_EQ(app.controller.documents().front()->filePath(), good);
     ASSERT_EQ(app.errors.size(), 1u);
     EXPECT_EQ(openWhenShown, std::vector<size_t>{1});
-    EXPECT_EQ(app.errors.front().localizedDescription, QStringLiteral("4 files could not be opened."));
-    const QStringList lines = app.errors.front().localizedFailureReason.value_or(QString()).split(QStringLiteral("\n\n"));
+    EXPECT_EQ(app.errors.front().localizedDescription, QStringLiteral("6 files could not be opened."));
+    QStringList lines = app.errors.front().localizedFailureReason.value_or(QString()).split(QStringLiteral("\n\n"));
+    // The autosaved ones first (among them, oldest first: their times may tie), then the files named.
+    ASSERT_EQ(lines.size(), 6);
+    std::sort(lines.begin(), lines.begin() + 3);
     const QString in = QDir::toNativeSeparators(folder.path());
+    const QString autosave = QDir::toNativeSeparators(where);
     EXPECT_EQ(lines,
-              (QStringList{QStringLiteral("“kept.tand”, changes kept in %1: The file that names their board, “kept.tand.board”, "
+              (QStringList{QStringLiteral("“folder.tand”, changes kept in %1: It is a folder. The file is left there.").arg(autosave),
+                           QStringLiteral("“kept.tand”, changes kept in %1: The file that names their board, “kept.tand.board”, "
                                           "could not be read: it is not a regular file. The file is left there.")
-                               .arg(QDir::toNativeSeparators(where)),
+                               .arg(autosave),
+                           QStringLiteral("“odd.tand”, changes kept in %1: It is not a regular file. The file is left there.").arg(autosave),
                            QStringLiteral("“pipe.tand” in %1: It is not a regular file.").arg(in),
                            QStringLiteral("“notes.tand” in %1: It is a folder.").arg(in),
                            QStringLiteral("“gone.tand” in %1: No such file or directory.").arg(in)}));
