@@ -19,7 +19,6 @@ public:
     void addKeptChanges(const QString& path, const Error& error);
 
     bool isEmpty() const { return m_refusals.empty(); }
-    size_t count() const { return m_refusals.size(); }
     // The one alert. A single board file keeps its own error; otherwise the alert says how many
     // files could not be opened, and its reason has a paragraph per file, in the order they were
     // met: its name, its folder, and why, ending with a period.
