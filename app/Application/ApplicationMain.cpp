@@ -40,14 +40,10 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     ColorPanel::setResponderChainProvider(chainOfWindow);
     FontPanel::setResponderChainProvider(chainOfWindow);
 
-    documentController.reopenDocumentsAtLaunch(true, files.isEmpty());
-    if (files.isEmpty()) {
-        if (documentController.documents().empty() && !application.isTerminatingUnattended())
-            documentController.openUntitledDocumentAndDisplay();
-    } else {
-        for (const QString& file : files)
-            documentController.openDocumentWithContentsOfFile(file);
-    }
+    // One alert names every file the launch could not open.
+    documentController.reopenDocumentsAtLaunch(true, files.isEmpty(), files);
+    if (files.isEmpty() && documentController.documents().empty() && !application.isTerminatingUnattended())
+        documentController.openUntitledDocumentAndDisplay();
     int status = 1;
     if (application.isTerminatingUnattended()) {
         // SIGTERM came while the boards opened (inside an alert's loop): the event loop it ended

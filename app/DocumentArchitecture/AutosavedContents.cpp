@@ -4,6 +4,7 @@
 #include "Classes/DataManager/PerUserFolders.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/RegularFileReading.h"
+#include "Support/AppLocalize.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,8 +112,11 @@ std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles()
     const std::optional<QString> where = folder();
     if (!where)
         return claims;
-    const QFileInfoList files =
-        QDir(*where).entryInfoList({QStringLiteral("*.tand")}, QDir::Files, QDir::Time | QDir::Reversed);
+    // Whatever bears a board's name, a FIFO or a folder too: the reader refuses it with its reason,
+    // so the launch names it instead of passing it over unsaid.
+    const QFileInfoList files = QDir(*where).entryInfoList(
+        {QStringLiteral("*.tand")}, QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+        QDir::Time | QDir::Reversed);
     for (const QFileInfo& file : files)
         if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(file.absoluteFilePath()))
             claims.push_back(std::move(claimed));
@@ -124,31 +128,36 @@ bool writeBoardFileTie(const QString& autosavePath, const QString& boardFilePath
     return writeDocumentFile(tiePath(autosavePath), boardFilePath.toUtf8(), reason);
 }
 
-std::optional<QString> readBoardFileTie(const QString& autosavePath)
+std::optional<QString> readBoardFileTie(const QString& autosavePath, QString* refusal)
 {
     const QString tie = tiePath(autosavePath);
     const QFileInfo info(tie);
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
+    const auto refused = [&](const QString& logged, const QString& told) -> std::optional<QString> {
+        logger.error(logged);
+        if (refusal)
+            *refusal = told;
+        return std::nullopt;
+    };
     // Ours are regular files: anything else there is not read, and never waited on.
     QString reason;
     const std::optional<QByteArray> bytes =
         readRegularFile(tie, reason, maximumBoardFileTieBytes, SymbolicLinks::refuse);
-    if (!bytes) {
-        logger.error(QStringLiteral("The board file of autosaved changes could not be read: %1: %2").arg(tie, reason));
-        return std::nullopt;
-    }
+    if (!bytes)
+        return refused(QStringLiteral("The board file of autosaved changes could not be read: %1: %2").arg(tie, reason),
+                       appLocalized("The file that names their board, “%1”, could not be read: %2.")
+                           .arg(info.fileName(), reason));
     const QString path = QString::fromUtf8(*bytes);
-    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0))) {
-        logger.error(QStringLiteral("The board file of autosaved changes is not a path: ") + tie);
-        return std::nullopt;
-    }
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
+        return refused(QStringLiteral("The board file of autosaved changes is not a path: ") + tie,
+                       appLocalized("The file that names their board, “%1”, holds no path.").arg(info.fileName()));
     // Kept changes are saved over the file they are tied to once the user says so: only ever a board.
     const QString board = QDir::cleanPath(path);
-    if (!isBoardFileName(board)) {
-        logger.error(QStringLiteral("The board file of autosaved changes is not a board (.tand) file: ") + tie);
-        return std::nullopt;
-    }
+    if (!isBoardFileName(board))
+        return refused(QStringLiteral("The board file of autosaved changes is not a board (.tand) file: ") + tie,
+                       appLocalized("The file that names their board, “%1”, names no board (.tand) file.")
+                           .arg(info.fileName()));
     return board;
 }
 

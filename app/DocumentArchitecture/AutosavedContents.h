@@ -51,7 +51,8 @@ std::optional<QString> folder();
 // and '-' kept), else a new one. Null without a folder. The folder is not made here.
 std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier);
 
-// The board files in the folder that no running process holds, claimed, oldest first.
+// The board files in the folder that no running process holds, claimed, oldest first: every
+// entry named "*.tand", whatever it is (one that is no regular file is for the reader to refuse).
 std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles();
 
 // The tie of an autosave file to the board file whose changes it keeps. Written atomically; false,
@@ -59,8 +60,10 @@ std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles();
 bool writeBoardFileTie(const QString& autosavePath, const QString& boardFilePath, QString* reason);
 // The board file an autosave file keeps the changes of: none for an untitled board's file, and
 // for a tie that cannot be read as a regular file of at most maximumBoardFileTieBytes (a link is
-// not followed), does not read as an absolute path, or names no ".tand" file (each logged).
-std::optional<QString> readBoardFileTie(const QString& autosavePath);
+// not followed), does not read as an absolute path, or names no ".tand" file (each logged, and
+// said in `refusal`, when given, as a sentence for the user). Such changes are no untitled
+// board's: whoever reopens them refuses them, leaving both files where they are.
+std::optional<QString> readBoardFileTie(const QString& autosavePath, QString* refusal = nullptr);
 // A tie is a path: anything longer is not one of ours and is not read.
 inline constexpr qint64 maximumBoardFileTieBytes = 64 * 1024;
 

@@ -227,8 +227,10 @@ void DocumentController::closeAllDocuments()
 void DocumentController::presentError(const Error& error)
 {
     if (m_endingUnattended) {
-        logger.error(error.localizedDescription.value_or(QString()) + QLatin1Char(' ')
-                     + error.localizedFailureReason.value_or(QString()));
+        // One line, a reason of several paragraphs (one a file refused) too.
+        logger.error((error.localizedDescription.value_or(QString()) + QLatin1Char(' ')
+                      + error.localizedFailureReason.value_or(QString()))
+                         .simplified());
         return;
     }
     if (m_errorPresenter)

@@ -24,6 +24,7 @@
 namespace tdr {
 
 class Document;
+class LaunchRefusals;
 
 class DocumentController : public ActionTable {
 public:
@@ -98,21 +99,23 @@ public:
     bool isSessionStateFrozen() const { return m_sessionStateFrozen || m_endingUnattended; }
     // Opens the files of the last session that still exist, each in its windows, shown.
     void reopenLastSession();
-    // What a launch reopens, shown: the boards in the "Autosave" folder (reopenAutosavedDocuments)
-    // and the files of the last session. The list is read before any board opens and written
-    // once they all have, so it still names every board of the last session however many open.
-    // A file of the list that is not there (its disk not mounted) is not opened and stays in the
-    // list (logged); one that cannot be read is logged with its reason, and the errors are shown
-    // once every board that opens is open.
-    void reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession);
+    // What a launch opens, shown: the boards in the "Autosave" folder (reopenAutosavedDocuments),
+    // the files of the last session, then the files named (`files`, on the command line). The
+    // list is read before any board opens and written once they all have, so it still names every
+    // board of the last session however many open. A file of the list that is not there (its disk
+    // not mounted) is not opened and stays in the list (logged); every file that cannot be opened
+    // is logged with its reason, and once every board that opens is open, one alert names them
+    // all (LaunchRefusals.h).
+    void reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession, const QStringList& files = {});
     // Opens the files in the "Autosave" folder that no running process holds (AutosavedContents.h)
     // with their changes: an untitled board's as an untitled board, and the changes kept from a
     // board file another program changed as kept changes of that file (Document::
-    // isKeptChangesOfFile), each followed by the file's own document. A file that cannot be read is
-    // left there (logged with its reason). The documents read from the folder, in their order. The
-    // errors of boards tied to that cannot be opened go to `failures` when given, else are shown.
+    // isKeptChangesOfFile), each followed by the file's own document. A file that cannot be read,
+    // or whose tie to its board cannot be, is left there untouched and refused (logged with its
+    // reason), never opened as something else. The documents read from the folder, in their
+    // order. What was refused goes to `refusals` when given, else is shown in one alert.
     std::vector<std::shared_ptr<Document>> reopenAutosavedDocuments(bool display = true,
-                                                                    std::vector<Error>* failures = nullptr);
+                                                                    LaunchRefusals* refusals = nullptr);
 
     // A document's file changed (Save As): the recent list and the session follow.
     void documentFileDidChange(Document& document);
@@ -129,9 +132,8 @@ public:
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
 
 private:
-    // Opens a board the launch brings back; a failure is logged with its reason and added to
-    // `failures` when given, else shown.
-    void openAtLaunch(const QString& path, bool display, std::vector<Error>* failures);
+    // Opens a board the launch brings back; a failure is logged with its reason and refused.
+    void openAtLaunch(const QString& path, bool display, LaunchRefusals& refusals);
     // The windows of the kept changes of the board's file go beside the board's window.
     void placeKeptChangesBeside(const Document& board);
 

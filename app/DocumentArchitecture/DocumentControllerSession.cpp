@@ -4,6 +4,7 @@
 
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/Document.h"
+#include "DocumentArchitecture/LaunchRefusals.h"
 #include "Extensions/SimpleLogger.h"
 #include "Support/AppLocalize.h"
 
@@ -88,16 +89,17 @@ void DocumentController::saveSessionState()
 
 void DocumentController::reopenLastSession() { reopenDocumentsAtLaunch(false, true); }
 
-void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession)
+void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession,
+                                                 const QStringList& files)
 {
     // Read before anything opens: every board opened would write the list again, naming only the
     // boards open so far.
     const QStringList lastSession = withLastSession ? lastSessionDocumentPaths() : QStringList();
     const bool wasFrozen = m_sessionStateFrozen;
     m_sessionStateFrozen = true;
-    std::vector<Error> failures;
+    LaunchRefusals refusals;
     if (withAutosavedDocuments)
-        reopenAutosavedDocuments(true, &failures);
+        reopenAutosavedDocuments(true, &refusals);
     for (const QString& path : lastSession) {
         // Its disk may not be mounted yet: it stays in the list for a later launch.
         if (!QFileInfo::exists(path)) {
@@ -107,36 +109,46 @@ void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bo
             m_sessionPathsMissingAtLaunch.append(path);
             continue;
         }
-        openAtLaunch(path, true, &failures);
+        openAtLaunch(path, true, refusals);
     }
+    for (const QString& path : files)
+        openAtLaunch(path, true, refusals);
     m_sessionStateFrozen = wasFrozen;
     saveSessionState();
     // Once every board that opens is open: none waits for the user to read about another.
-    for (const Error& failure : failures)
-        presentError(failure);
+    if (!refusals.isEmpty())
+        presentError(refusals.error());
 }
 
-void DocumentController::openAtLaunch(const QString& path, bool display, std::vector<Error>* failures)
+void DocumentController::openAtLaunch(const QString& path, bool display, LaunchRefusals& refusals)
 {
     std::optional<Error> error;
     if (openDocumentWithContentsOfFile(path, display, &error) || !error)
         return;
     logger.error(QStringLiteral("A board could not be opened: %1: %2").arg(path, error->reasonOrDescription()));
-    if (failures)
-        failures->push_back(std::move(*error));
-    else
-        presentError(*error);
+    refusals.addBoardFile(path, *error);
 }
 
 std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocuments(bool display,
-                                                                                   std::vector<Error>* failures)
+                                                                                   LaunchRefusals* refusals)
 {
+    LaunchRefusals own;
+    LaunchRefusals& refused = refusals ? *refusals : own;
     std::vector<std::shared_ptr<Document>> reopened;
     for (std::unique_ptr<AutosaveClaim>& claim : AutosavedContents::claimLeftFiles()) {
+        const QString path = claim->path();
+        // Changes whose board cannot be told are no untitled board's: opened as one, a save would
+        // put them where their board would never see them.
+        QString tieRefusal;
+        AutosavedContents::readBoardFileTie(path, &tieRefusal);
+        if (!tieRefusal.isEmpty()) {
+            logger.error(QStringLiteral("Autosaved changes are not opened, their board unknown: ") + path);
+            refused.addKeptChanges(path, tieRefusal);
+            continue;
+        }
         std::shared_ptr<Document> document = m_factory();
         if (!document)
             break;
-        const QString path = claim->path();
         std::optional<Error> error;
         if (!document->readFromAutosavedContents(std::move(claim), &error)) {
             // Kept for a later version that reads it, never deleted unread.
@@ -144,6 +156,7 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
             if (error && error->localizedFailureReason)
                 line += QStringLiteral(": ") + *error->localizedFailureReason;
             logger.error(line);
+            refused.addKeptChanges(path, error.value_or(Error()));
             continue;
         }
         if (!document->isKeptChangesOfFile())
@@ -155,8 +168,10 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
         reopened.push_back(document);
         // Beside the board as it is on disk, so the user can compare and choose.
         if (document->isKeptChangesOfFile() && QFileInfo::exists(document->filePath()))
-            openAtLaunch(document->filePath(), display, failures);
+            openAtLaunch(document->filePath(), display, refused);
     }
+    if (!refusals && !own.isEmpty())
+        presentError(own.error());
     return reopened;
 }
 

@@ -2,7 +2,8 @@
 // Elements put in and taken out of a list at given positions, moving only what follows the first
 // change, one stretch at a time, or, in a block list, what the places' blocks hold: the store's
 // notes and labels, the canvas's rectangles and the slot tables of its indexes are edited this way
-// rather than rebuilt.
+// rather than rebuilt. The new elements are all made before any element moves: a make that throws
+// leaves the list as it was.
 #include "Extensions/BlockList.h"
 #include "Platform/IndexSet.h"
 
@@ -28,6 +29,17 @@ void slide(std::vector<Element>& list, size_t from, size_t count, size_t to)
     }
 }
 
+// made(0), made(1), … made(count - 1), in that order.
+template <typename Element, typename Make>
+std::vector<Element> makeAll(size_t count, Make& made)
+{
+    std::vector<Element> elements;
+    elements.reserve(count);
+    for (size_t k = 0; k < count; ++k)
+        elements.push_back(made(k));
+    return elements;
+}
+
 } // namespace detail
 
 // Opens places at the positions in the list that results (ascending, each at most the list's
@@ -36,6 +48,7 @@ void slide(std::vector<Element>& list, size_t from, size_t count, size_t to)
 template <typename Element, typename Make>
 void insertInto(std::vector<Element>& list, const std::vector<size_t>& positions, Make made)
 {
+    std::vector<Element> fresh = detail::makeAll<Element>(positions.size(), made);
     size_t from = list.size(); // the old elements not yet moved are [0, from)
     list.resize(list.size() + positions.size());
     for (size_t k = positions.size(); k-- > 0;) {
@@ -44,7 +57,7 @@ void insertInto(std::vector<Element>& list, const std::vector<size_t>& positions
             detail::slide(list, before, from - before, before + k + 1);
             from = before;
         }
-        list[positions[k]] = made(k);
+        list[positions[k]] = std::move(fresh[k]);
     }
 }
 
@@ -71,9 +84,10 @@ void eraseFrom(std::vector<Element>& list, const IndexSet& positions)
 template <typename Element, typename Make>
 void insertInto(BlockList<Element>& list, const std::vector<size_t>& positions, Make made)
 {
+    std::vector<Element> fresh = detail::makeAll<Element>(positions.size(), made);
     if (list.editsInPlace(positions.size())) {
         for (size_t k = 0; k < positions.size(); ++k)
-            list.insert(positions[k], made(k));
+            list.insert(positions[k], std::move(fresh[k]));
         return;
     }
     std::vector<Element> all;
@@ -82,7 +96,7 @@ void insertInto(BlockList<Element>& list, const std::vector<size_t>& positions, 
     for (size_t k = 0; k < positions.size(); ++k) {
         while (all.size() < positions[k])
             all.push_back(std::move(list[old++]));
-        all.push_back(made(k));
+        all.push_back(std::move(fresh[k]));
     }
     while (old < list.size())
         all.push_back(std::move(list[old++]));

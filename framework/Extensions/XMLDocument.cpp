@@ -105,10 +105,11 @@ std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, const XMLS
     };
     QString reason;
     QFile file;
-    if (!openRegularFile(file, path, reason, maximumBytes))
+    const std::optional<OpenedFileStatus> opened = openRegularFile(file, path, reason, maximumBytes);
+    if (!opened)
         return failed(reason);
-    // No more than the file said it holds, which the bound has passed.
-    const qint64 statedBytes = file.size();
+    // No more than the file said it holds when the bound passed it.
+    const qint64 statedBytes = opened->size;
     qint64 total = 0;
     bool holdsMore = false;
     const XMLReadFunction read = [&](char* buffer, int capacity) {
@@ -122,10 +123,14 @@ std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, const XMLS
         return holdsMore ? -1 : int(piece);
     };
     xmlDocPtr doc = parseXMLDocument(read, error, &streamed);
-    if (holdsMore || file.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError)
+        reason = file.errorString();
+    else if (isUnchangedSinceOpened(file, *opened, reason) && holdsMore)
+        reason = moreThanItsSizeReason(statedBytes);
+    if (!reason.isEmpty()) {
         if (doc)
             XMLDocument discarded(doc); // its only handle, so it goes
-        return failed(holdsMore ? moreThanItsSizeReason(statedBytes) : file.errorString());
+        return failed(reason);
     }
     if (!doc)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Platform/RegularFileReading.h"
 
+#include "Platform/DataSizeText.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,7 +13,16 @@ namespace tdr {
 
 namespace {
 
-QString largerReason(qint64 maximumBytes) { return QStringLiteral("it is larger than %1 bytes").arg(maximumBytes); }
+QString largerReason(qint64 maximumBytes) { return QStringLiteral("it is larger than %1").arg(dataSizeText(maximumBytes)); }
+
+QString changedReason() { return QStringLiteral("it changed while it was read"); }
+
+OpenedFileStatus openedStatusOf(const struct stat& status)
+{
+    return OpenedFileStatus{.size = qint64(status.st_size),
+                            .modifiedSeconds = qint64(status.st_mtim.tv_sec),
+                            .modifiedNanoseconds = qint64(status.st_mtim.tv_nsec)};
+}
 
 // Why a file of this status is not read; empty when it may be.
 QString refusalOf(const struct stat& status, qint64 maximumBytes)
@@ -60,19 +71,20 @@ int openWithoutBlocking(const QByteArray& name, SymbolicLinks links)
 
 QString moreThanItsSizeReason(qint64 statedBytes)
 {
-    return QStringLiteral("it holds more than the %1 bytes its size says").arg(statedBytes);
+    return QStringLiteral("it holds more than the %1 its size says").arg(dataSizeText(statedBytes));
 }
 
-bool openRegularFile(QFile& file, const QString& path, QString& reason, qint64 maximumBytes, SymbolicLinks links)
+std::optional<OpenedFileStatus> openRegularFile(QFile& file, const QString& path, QString& reason,
+                                                qint64 maximumBytes, SymbolicLinks links)
 {
     const QByteArray name = QFile::encodeName(path);
     if (reason = refusalOfPath(name, maximumBytes, links); !reason.isEmpty())
-        return false;
+        return std::nullopt;
     const int descriptor = openWithoutBlocking(name, links);
     if (descriptor < 0) {
         reason = errno == ELOOP && links == SymbolicLinks::refuse ? QStringLiteral("it is a symbolic link")
                                                                   : qt_error_string(errno);
-        return false;
+        return std::nullopt;
     }
     // What the descriptor is decides, whatever the path named when it was looked at.
     struct stat status {};
@@ -82,7 +94,7 @@ bool openRegularFile(QFile& file, const QString& path, QString& reason, qint64 m
         reason = refusalOf(status, maximumBytes);
     if (!reason.isEmpty()) {
         ::close(descriptor);
-        return false;
+        return std::nullopt;
     }
     // A regular file's reads never wait; blocking again, it reads as any other file.
     if (const int flags = ::fcntl(descriptor, F_GETFL); flags >= 0)
@@ -90,31 +102,42 @@ bool openRegularFile(QFile& file, const QString& path, QString& reason, qint64 m
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         reason = file.errorString();
         ::close(descriptor);
+        return std::nullopt;
+    }
+    return openedStatusOf(status);
+}
+
+bool isUnchangedSinceOpened(const QFile& file, const OpenedFileStatus& opened, QString& reason)
+{
+    struct stat status {};
+    if (::fstat(file.handle(), &status) != 0) {
+        reason = qt_error_string(errno);
+        return false;
+    }
+    const OpenedFileStatus now = openedStatusOf(status);
+    if (now.size != opened.size || now.modifiedSeconds != opened.modifiedSeconds
+        || now.modifiedNanoseconds != opened.modifiedNanoseconds) {
+        reason = changedReason();
         return false;
     }
     return true;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, QString& reason, qint64 maximumBytes,
-                                          SymbolicLinks links)
+std::optional<QByteArray> readOpenedRegularFile(QFile& file, const OpenedFileStatus& opened, QString& reason)
 {
-    QFile file;
-    if (!openRegularFile(file, path, reason, maximumBytes, links))
-        return std::nullopt;
-    const qint64 statedBytes = file.size();
-    QByteArray data(qsizetype(statedBytes), Qt::Uninitialized);
+    // The size the bound was checked on: asked again, the system may say anything by now.
+    QByteArray data(qsizetype(opened.size), Qt::Uninitialized);
     qint64 total = 0;
-    while (total < statedBytes) {
-        const qint64 piece = file.read(data.data() + total, statedBytes - total);
+    while (total < opened.size) {
+        const qint64 piece = file.read(data.data() + total, opened.size - total);
         if (piece < 0) {
             reason = file.errorString();
             return std::nullopt;
         }
         if (piece == 0)
-            break; // it shrank: what is there is the file
+            break;
         total += piece;
     }
-    data.truncate(qsizetype(total));
     // A byte past the size tells a file that holds more than it says, or grew since.
     char extra = 0;
     const qint64 more = file.read(&extra, 1);
@@ -122,11 +145,28 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString& reason, 
         reason = file.errorString();
         return std::nullopt;
     }
+    if (!isUnchangedSinceOpened(file, opened, reason))
+        return std::nullopt;
     if (more > 0) {
-        reason = moreThanItsSizeReason(statedBytes);
+        reason = moreThanItsSizeReason(opened.size);
+        return std::nullopt;
+    }
+    // Shorter than its size with nothing changed: what was read is not what the size said.
+    if (total < opened.size) {
+        reason = changedReason();
         return std::nullopt;
     }
     return data;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, QString& reason, qint64 maximumBytes,
+                                          SymbolicLinks links)
+{
+    QFile file;
+    const std::optional<OpenedFileStatus> opened = openRegularFile(file, path, reason, maximumBytes, links);
+    if (!opened)
+        return std::nullopt;
+    return readOpenedRegularFile(file, *opened, reason);
 }
 
 } // namespace tdr

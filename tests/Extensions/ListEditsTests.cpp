@@ -93,3 +93,43 @@ TEST(ListEdits, EditsEndAsOneElementAtATime)
         }
     }
 }
+
+// A make that throws (no memory for a note, say) comes before any element has moved: the list is
+// left as it was, never with emptied places or elements moved out of it.
+TEST(ListEdits, AMakeThatThrowsLeavesTheListAsItWas)
+{
+    struct Case {
+        const char* what;
+        size_t count;
+        std::vector<size_t> inserted;
+        size_t throwingAt;
+    };
+    const Case cases[] = {
+        {"in front, the last made throws", 10, {0, 1, 2}, 2},
+        {"spread, the first made throws", 10, {1, 5, 12}, 0},
+        {"spread, one between throws", 10, {1, 5, 12}, 1},
+        {"at the end", 10, {10, 11}, 1},
+        {"a long list, one place", 2000, {700}, 0},
+        {"a long list, two places", 3000, {3, 2500}, 1},
+    };
+    struct Thrown {};
+    for (const Case& edit : cases) {
+        SCOPED_TRACE(edit.what);
+        std::vector<std::shared_ptr<int>> before;
+        for (size_t k = 0; k < edit.count; ++k)
+            before.push_back(std::make_shared<int>(int(k)));
+        const auto made = [&](size_t k) {
+            if (k == edit.throwingAt)
+                throw Thrown();
+            return std::make_shared<int>(int(1000 + k));
+        };
+
+        std::vector<std::shared_ptr<int>> list = before;
+        EXPECT_THROW(listedits::insertInto(list, edit.inserted, made), Thrown);
+        EXPECT_EQ(list, before);
+
+        BlockList<std::shared_ptr<int>> blocks{std::vector<std::shared_ptr<int>>(before)};
+        EXPECT_THROW(listedits::insertInto(blocks, edit.inserted, made), Thrown);
+        EXPECT_EQ(blocks.toVector(), before);
+    }
+}

@@ -193,9 +193,8 @@ TEST_F(TextImport, WordProcessorDocumentsPastTheBoundAreNotRead)
     for (const QString& name : {QStringLiteral("huge.doc"), QStringLiteral("huge.docx"), QStringLiteral("huge.odt")}) {
         const QString huge = sparse(name, maximumImportedTextFileBytes + 1);
         expectNothing(huge, {QStringLiteral("Error: Could not get data for doc/docx/odt file: The file \"%1\" could not be read: "
-                                            "it is larger than %2 bytes")
-                                 .arg(huge)
-                                 .arg(maximumImportedTextFileBytes)});
+                                            "it is larger than 16 MB")
+                                 .arg(huge)});
     }
     // At the bound the document is read, and its reader finds what is wrong with it.
     const QString full = sparse(QStringLiteral("full.doc"), maximumImportedTextFileBytes);
@@ -252,7 +251,7 @@ TEST_F(TextImport, AFilePastTheImportBoundIsNotRead)
         return file;
     };
     const auto larger = [](const QString& file) {
-        return QStringLiteral("The file \"%1\" could not be read: it is larger than %2 bytes").arg(file).arg(maximumImportedTextFileBytes);
+        return QStringLiteral("The file \"%1\" could not be read: it is larger than 16 MB").arg(file);
     };
 
     // At the bound each kind is read.

@@ -2,6 +2,7 @@
 // the tree, and the parser's safeguards, which hold on this path too, and for a file read a piece
 // at a time.
 #include "Extensions/XMLDocument.h"
+#include "Platform/DataSizeText.h"
 
 #include <QFile>
 #include <QStringList>
@@ -219,7 +220,7 @@ TEST(XMLDocumentStreaming, OnlyARegularFileWithinTheBoundIsRead)
         QString reason; // empty: read
     } cases[] = {
         {path, xml.size(), QString()},
-        {path, xml.size() - 1, QStringLiteral("it is larger than %1 bytes").arg(xml.size() - 1)},
+        {path, xml.size() - 1, QStringLiteral("it is larger than %1").arg(dataSizeText(xml.size() - 1))},
         // Blocks until a writer comes, if it is ever opened.
         {pipe, 1 << 20, QStringLiteral("it is not a regular file")},
         {folder.path(), 1 << 20, QStringLiteral("it is a folder")},

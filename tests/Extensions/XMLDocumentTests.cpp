@@ -1,4 +1,5 @@
 #include "Extensions/XMLDocument.h"
+#include "Platform/DataSizeText.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -160,7 +161,7 @@ TEST(XMLDocument, ReadsFilesWholeAndReportsFailures)
     error = XMLError();
     EXPECT_TRUE(XMLDocument::fromFile(path, size).has_value());
     EXPECT_FALSE(XMLDocument::fromFile(path, size - 1, &error).has_value());
-    EXPECT_EQ(error.message, QStringLiteral("Could not read the file %1: it is larger than %2 bytes").arg(path).arg(size - 1));
+    EXPECT_EQ(error.message, QStringLiteral("Could not read the file %1: it is larger than %2").arg(path, dataSizeText(size - 1)));
     // A pipe would block the reader until someone writes to it; it is refused without waiting.
     const QString pipe = folder.filePath(QStringLiteral("pipe.xml"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);

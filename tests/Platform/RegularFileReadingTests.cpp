@@ -1,10 +1,13 @@
 // Opening files from outside: only a regular file is read, as its open descriptor shows it; what
 // is not one (a FIFO, a link to one, a device, a folder) is refused without waiting on it, and a
-// file that holds more than its size says is refused, never cut short.
+// file that holds more than its size says, or changes while it is read, is refused, never cut
+// short.
 #include "Platform/RegularFileReading.h"
 
 #include "Classes/DataManager/PerUserFilesTestSupport.h"
 #include "support/TestSupport.h"
+
+#include "Platform/DataSizeText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +16,11 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -111,6 +116,12 @@ TEST(RegularFileReading, AFileHoldingMoreThanItsSizeSaysIsRefusedNotCutShort)
     tdrtest::writeFile(path, "0123456789");
     EXPECT_EQ(regularFileReadOutcome(path, 10), QByteArray("read 0123456789"));
     EXPECT_EQ(regularFileReadOutcome(path, 9), QByteArray("refused: it is larger than 9 bytes"));
+    // Bounds read as people read them, and a size past one never as the bound itself.
+    tdrtest::writeFile(path, QByteArray(4 * 1024 * 1024 + 1, 'x'));
+    EXPECT_EQ(regularFileReadOutcome(path, 4 * 1024 * 1024), QByteArray("refused: it is larger than 4 MB"));
+    EXPECT_EQ(regularFileReadOutcome(path, qint64(1) << 30), "read " + QByteArray(4 * 1024 * 1024 + 1, 'x'));
+    tdrtest::writeFile(path, QByteArray(3000, 'x'));
+    EXPECT_EQ(regularFileReadOutcome(path, 2999), "refused: it is larger than " + dataSizeText(2999).toUtf8());
     tdrtest::writeFile(path, QByteArray());
     EXPECT_EQ(regularFileReadOutcome(path, 0), QByteArray("read "));
 }
@@ -125,4 +136,44 @@ TEST(RegularFileReading, ALinkIsFollowedOnlyWhenAskedTo)
     EXPECT_EQ(regularFileReadOutcome(link, 100, SymbolicLinks::follow), QByteArray("read words"));
     EXPECT_EQ(regularFileReadOutcome(link, 100, SymbolicLinks::refuse), QByteArray("refused: it is a symbolic link"));
     EXPECT_EQ(regularFileReadOutcome(path, 100, SymbolicLinks::refuse), QByteArray("read words"));
+}
+
+// Another program may make the file larger (a sparse 100 GB), smaller, or write it again between
+// the open, where the bound passed it, and the read: the read never goes by a size the bound did
+// not see, and the file is refused as changed rather than read as whatever it became.
+TEST(RegularFileReading, AFileThatChangesOnceOpenedIsRefusedNotReadByItsNewSize)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    const QByteArray name = QFile::encodeName(path);
+    const auto sized = [&](off_t size) { return [&name, size] { ASSERT_EQ(::truncate(name.constData(), size), 0); }; };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QByteArray outcome;
+    } cases[] = {
+        {"left alone", [] {}, "read 0123456789"},
+        {"made 100 GB, sparse", sized(off_t(100) << 30), "refused: it changed while it was read"},
+        {"made smaller", sized(4), "refused: it changed while it was read"},
+        {"written again at its size",
+         [&] {
+             tdrtest::writeFile(path, "abcdefghij");
+             // Its time moves on, as it does past the clock's tick.
+             const struct timeval later[2] = {{2000000000, 0}, {2000000000, 0}};
+             ASSERT_EQ(::utimes(name.constData(), later), 0);
+         },
+         "refused: it changed while it was read"},
+    };
+    for (const auto& [what, change, outcome] : cases) {
+        SCOPED_TRACE(what);
+        tdrtest::writeFile(path, "0123456789");
+        QFile file;
+        QString reason;
+        const std::optional<OpenedFileStatus> opened = openRegularFile(file, path, reason, 1 << 20);
+        ASSERT_TRUE(opened.has_value()) << reason.toStdString();
+        EXPECT_EQ(opened->size, 10);
+        change();
+        const std::optional<QByteArray> data = readOpenedRegularFile(file, *opened, reason);
+        EXPECT_EQ(data ? QByteArray("read ") + *data : QByteArray("refused: ") + reason.toUtf8(), outcome);
+    }
 }

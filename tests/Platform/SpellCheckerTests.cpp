@@ -181,9 +181,7 @@ TEST_F(SpellCheckerTest, AWordListThatCannotBeReadIsNeitherWaitedOnNorWrittenOve
         EXPECT_FALSE(checker.hasLearnedWord(QStringLiteral("Quorbish")));
         EXPECT_EQ(QFileInfo(path).size(), tooLarge);
     });
-    EXPECT_TRUE(log.contains(QStringLiteral("The learned words could not be read: %1: it is larger than %2 bytes")
-                                 .arg(path)
-                                 .arg(SpellChecker::maximumLearnedWordsFileBytes)))
+    EXPECT_TRUE(log.contains(QStringLiteral("The learned words could not be read: %1: it is larger than 16 MB").arg(path)))
         << log.toStdString();
 
     ASSERT_TRUE(QFile::remove(path));

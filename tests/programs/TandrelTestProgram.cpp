@@ -9,7 +9,8 @@
 //   --new-document      opens a new untitled board besides what the launch opens;
 //   --answer-alerts=<n> answers every alert with its button n (1 the first) instead of showing it,
 //                       printing "alert <title>", and prints "error <description>" for every error
-//                       instead of showing it;
+//                       instead of showing it, followed by "reason <line>" for each line of its
+//                       reason;
 //   --hold-errors       with --answer-alerts, never answers an error once it is printed: it stays
 //                       up (an event loop of its own runs) as an alert the user has not closed;
 //   --list-documents    prints, once the windows are open, "document <name>|<edited 0 or 1>|<note
@@ -218,6 +219,8 @@ int main(int argc, char** argv)
         });
         documentController.setErrorPresenter([holdsErrors](const Error& error) {
             print(QStringLiteral("error ") + error.localizedDescription.value_or(QString()));
+            for (const QString& line : error.localizedFailureReason.value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                print(QStringLiteral("reason ") + line);
             if (holdsErrors) {
                 QEventLoop unanswered;
                 unanswered.exec();

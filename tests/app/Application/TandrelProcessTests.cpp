@@ -486,13 +486,29 @@ TEST(TandrelProcess, ALaunchAmongFIFOsOpensTheOtherBoardsAndSaysWhatItRefused)
         if (line.startsWith(QStringLiteral("document ")))
             listed << line.mid(9).section(QLatin1Char('|'), 0, 0);
     listed.sort();
-    EXPECT_EQ(listed, (QStringList{"Untitled", "Untitled 2", "named.tand", "tied.tand (Kept Changes)"}));
-    for (const QString& refused : {pipe, link, tiedPipe}) {
-        EXPECT_TRUE(printed.contains(QStringLiteral("error The file “%1” could not be opened.").arg(QFileInfo(refused).fileName())))
+    // The changes tied through a FIFO are refused, not opened as an untitled board.
+    EXPECT_EQ(listed, (QStringList{"Untitled", "named.tand", "tied.tand (Kept Changes)"}));
+    // One alert names every file refused, a line each.
+    QStringList errors;
+    QStringList reasons;
+    for (const QString& line : printed) {
+        if (line.startsWith(QStringLiteral("error ")))
+            errors << line;
+        else if (line.startsWith(QStringLiteral("reason ")))
+            reasons << line.mid(7);
+    }
+    EXPECT_EQ(errors, QStringList{QStringLiteral("error 5 files could not be opened.")});
+    EXPECT_EQ(reasons.size(), 5);
+    for (const QString& refused : {pipe, link, tiedPipe, linkedAutosave, pipeTie}) {
+        const QString named = QStringLiteral("“%1”").arg(QFileInfo(refused).fileName());
+        EXPECT_EQ(std::count_if(reasons.begin(), reasons.end(), [&](const QString& line) { return line.startsWith(named); }), 1)
             << refused.toStdString();
+    }
+    for (const QString& refused : {pipe, link, tiedPipe}) {
         EXPECT_TRUE(log.contains(QStringLiteral("A board could not be opened: %1: It is not a regular file").arg(refused)))
             << refused.toStdString();
     }
+    EXPECT_TRUE(QFile::exists(pipeTie));
     EXPECT_TRUE(log.contains(QStringLiteral("An autosaved board could not be read: %1: It is not a regular file").arg(linkedAutosave)))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("The board file of autosaved changes could not be read: %1.board: it is not a "

@@ -8,6 +8,7 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "MainWindow/ORLMainWindowController.h"
+#include "Platform/DataSizeText.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
@@ -182,6 +183,11 @@ TEST_F(DocumentControllerSessionTest, AnAutosavedFileThatDoesNotReadIsLeftWhereI
     EXPECT_TRUE(app.controller.documents().empty());
     EXPECT_TRUE(QFile::exists(damaged));
     EXPECT_TRUE(log.contains(QStringLiteral("An autosaved board could not be read: ") + damaged)) << log.toStdString();
+    // The user is told, the folder named.
+    ASSERT_EQ(app.errors.size(), 1u);
+    EXPECT_EQ(app.errors.front().localizedDescription, QStringLiteral("The changes kept in “damaged.tand” could not be opened."));
+    EXPECT_TRUE(app.errors.front().localizedFailureReason.value_or(QString())
+                    .endsWith(QStringLiteral("The file is left in %1.").arg(QDir::toNativeSeparators(where))));
 }
 
 // A launch reads the last session's list before it opens anything: the untitled boards it brings
@@ -212,8 +218,9 @@ TEST_F(DocumentControllerSessionTest, ALaunchBringsBackTheLastSessionsFilesAndIt
 }
 
 // A tie that does not read as one (not a path, too long to be one, a link, a folder, a FIFO, no
-// board file) is not followed: the changes come back as an untitled board's.
-TEST_F(DocumentControllerSessionTest, AnAutosavedFileWithAnUnreadableTieComesBackUntitled)
+// board file) is not followed, and the changes are no untitled board's: they are refused, named in
+// the alert, and both files stay as they were.
+TEST_F(DocumentControllerSessionTest, AnAutosavedFileWithAnUnreadableTieIsRefusedAndLeftWhereItIs)
 {
     const SessionTestHangGuard guard;
     const QString board = boardFile(QStringLiteral("board.tand"));
@@ -223,32 +230,52 @@ TEST_F(DocumentControllerSessionTest, AnAutosavedFileWithAnUnreadableTieComesBac
     const struct {
         const char* what;
         std::function<void(const QString& tie)> make;
+        QString why;
     } cases[] = {
-        {"relative", written("relative/board.tand")},
-        {"too long", written(QByteArray(AutosavedContents::maximumBoardFileTieBytes + 1, '/'))},
-        {"no board file", written(QFileInfo(board).absolutePath().toUtf8() + "/notes.txt")},
+        {"relative", written("relative/board.tand"), "holds no path."},
+        {"too long", written(QByteArray(AutosavedContents::maximumBoardFileTieBytes + 1, '/')),
+         "could not be read: it is larger than " + dataSizeText(AutosavedContents::maximumBoardFileTieBytes) + "."},
+        {"no board file", written(QFileInfo(board).absolutePath().toUtf8() + "/notes.txt"), "names no board (.tand) file."},
         {"a link", [&](const QString& tie) {
              const QString target = folder.filePath(QStringLiteral("tie"));
              tdrtest::writeFile(target, board.toUtf8());
              ASSERT_TRUE(QFile::link(target, tie));
-         }},
-        {"a folder", [](const QString& tie) { ASSERT_TRUE(QDir().mkpath(tie)); }},
-        {"a FIFO", [](const QString& tie) { ASSERT_EQ(::mkfifo(QFile::encodeName(tie).constData(), 0600), 0); }},
+         }, "could not be read: it is a symbolic link."},
+        {"a folder", [](const QString& tie) { ASSERT_TRUE(QDir().mkpath(tie)); }, "could not be read: it is a folder."},
+        {"a FIFO", [](const QString& tie) { ASSERT_EQ(::mkfifo(QFile::encodeName(tie).constData(), 0600), 0); },
+         "could not be read: it is not a regular file."},
     };
-    for (const auto& [what, make] : cases) {
+    for (const auto& [what, make, why] : cases) {
         SCOPED_TRACE(what);
         const QString where = *AutosavedContents::folder();
         QDir(where).removeRecursively();
         QDir().mkpath(where);
         const QString copy = tdrtest::copyOfFixture(where, QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
-        make(copy + QStringLiteral(".board"));
+        const QByteArray kept = tdrtest::readFile(copy);
+        const QString tie = copy + QStringLiteral(".board");
+        make(tie);
+        const QFileInfo tieBefore(tie);
+        app.errors.clear();
         std::vector<std::shared_ptr<Document>> reopened;
         const QString log = tdrtest::captureStdout([&] { reopened = app.controller.reopenAutosavedDocuments(false); });
-        ASSERT_EQ(reopened.size(), 1u);
-        EXPECT_TRUE(reopened.front()->filePath().isEmpty());
-        EXPECT_FALSE(reopened.front()->isKeptChangesOfFile());
-        EXPECT_EQ(app.controller.documents().size(), 1u);
+        EXPECT_TRUE(reopened.empty());
+        EXPECT_TRUE(app.controller.documents().empty());
         EXPECT_TRUE(log.contains(QStringLiteral("The board file of autosaved changes"))) << log.toStdString();
+        ASSERT_EQ(app.errors.size(), 1u);
+        EXPECT_EQ(app.errors.front().localizedDescription, QStringLiteral("The changes kept in “kept.tand” could not be opened."));
+        EXPECT_EQ(app.errors.front().localizedFailureReason,
+                  QStringLiteral("The file that names their board, “kept.tand.board”, %1 The file is left in %2.")
+                      .arg(why, QDir::toNativeSeparators(where)));
+        EXPECT_EQ(tdrtest::readFile(copy), kept);
+        const QFileInfo tieAfter(tie);
+        EXPECT_EQ(tieAfter.isSymLink(), tieBefore.isSymLink());
+        EXPECT_EQ(tieAfter.isDir(), tieBefore.isDir());
+        EXPECT_EQ(tieAfter.size(), tieBefore.size());
+        // Refused again at the next launch, never lost.
+        std::vector<std::shared_ptr<Document>> again;
+        tdrtest::captureStdout([&] { again = app.controller.reopenAutosavedDocuments(false); });
+        EXPECT_TRUE(again.empty());
+        EXPECT_EQ(app.errors.size(), 2u);
         app.controller.closeAllDocuments();
     }
 }

@@ -92,8 +92,7 @@ TEST(Document, OnlyARegularFileWithinTheBoardBoundIsRead)
     ASSERT_TRUE(QFile::resize(huge, maximumBoardFileBytes + 1));
     QString hugeFailure;
     EXPECT_FALSE(tdrtest::fileTouched(huge, [&] { hugeFailure = failure(huge); }));
-    EXPECT_EQ(hugeFailure, QStringLiteral("The file “huge.tand” could not be opened.|It is larger than %1 bytes.")
-                               .arg(maximumBoardFileBytes));
+    EXPECT_EQ(hugeFailure, QStringLiteral("The file “huge.tand” could not be opened.|It is larger than 1 GB."));
 }
 
 TEST(Document, AFailedSaveLeavesTheEarlierFileWhole)

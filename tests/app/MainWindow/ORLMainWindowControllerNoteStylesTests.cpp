@@ -371,7 +371,7 @@ TEST_F(ImportNoteStylesTest, AFilePastTheBoardBoundIsNotRead)
     }));
     ASSERT_EQ(app.alerts.size(), 1u);
     EXPECT_EQ(app.alerts[0].title,
-              QStringLiteral("Could not read the file %1: it is larger than %2 bytes").arg(path).arg(maximumBoardFileBytes));
+              QStringLiteral("Could not read the file %1: it is larger than 1 GB").arg(path));
     EXPECT_EQ(styleNames(), QStringList{QStringLiteral("Red")});
 }
 
