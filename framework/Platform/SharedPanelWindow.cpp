@@ -3,22 +3,54 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace tdr {
 
 SharedPanelWindow::SharedPanelWindow(QWidget* dialog) : m_dialog(dialog)
 {
     QObject::connect(qApp, &QApplication::focusChanged, dialog, [this](QWidget*, QWidget* now) {
-        QWidget* window = now ? now->window() : QApplication::activeWindow();
-        if (window && window != m_dialog)
-            m_lastActiveWindow = window;
+        windowBecameActive(now ? now->window() : QApplication::activeWindow());
+    });
+    // A window without a focus widget changes no focus widget when it becomes active.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, dialog, [this](QWindow* focus) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (focus && window->windowHandle() == focus)
+                windowBecameActive(window);
     });
     if (QWidget* active = QApplication::activeWindow())
         m_lastActiveWindow = active;
 }
 
+void SharedPanelWindow::windowBecameActive(QWidget* window)
+{
+    if (!window || window == m_dialog)
+        return;
+    m_lastActiveWindow = window;
+    if (isVisible())
+        keepAbove(*window);
+}
+
+void SharedPanelWindow::keepAbove(QWidget& window) const
+{
+    // Alerts and other panels stay in front of it.
+    if (window.windowType() != Qt::Window || !m_dialog)
+        return;
+    m_dialog->winId();
+    QWindow* handle = m_dialog->windowHandle();
+    if (!handle || !window.windowHandle())
+        return;
+    // A window system may read the transient parent only as the panel is shown: raised too, it is
+    // in front of the window now, and its transient from its next showing.
+    handle->setTransientParent(window.windowHandle());
+    if (m_dialog->isVisible())
+        m_dialog->raise();
+}
+
 void SharedPanelWindow::orderFront() const
 {
+    if (m_lastActiveWindow)
+        keepAbove(*m_lastActiveWindow);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();
