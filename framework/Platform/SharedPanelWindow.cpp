@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,10 +14,10 @@ SharedPanelWindow::SharedPanelWindow(QWidget* dialog) : m_dialog(dialog)
         windowBecameActive(now ? now->window() : QApplication::activeWindow());
     });
     // A window without a focus widget changes no focus widget when it becomes active.
+    // Found by its native id, never by a walk over every window.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, dialog, [this](QWindow* focus) {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (focus && window->windowHandle() == focus)
-                windowBecameActive(window);
+        if (QWidget* widget = focus ? QWidget::find(focus->winId()) : nullptr)
+            windowBecameActive(widget->window());
     });
     if (QWidget* active = QApplication::activeWindow())
         m_lastActiveWindow = active;
@@ -43,8 +44,15 @@ void SharedPanelWindow::keepAbove(QWidget& window) const
     // A window system may read the transient parent only as the panel is shown: raised too, it is
     // in front of the window now, and its transient from its next showing.
     handle->setTransientParent(window.windowHandle());
-    if (m_dialog->isVisible())
-        m_dialog->raise();
+    if (!m_dialog->isVisible())
+        return;
+    m_dialog->raise();
+    // A window just shown is stacked by the window manager as it is mapped, which may come after
+    // its activation: raised once more when the events of that moment are through.
+    QTimer::singleShot(0, m_dialog, [dialog = m_dialog] {
+        if (dialog && dialog->isVisible())
+            dialog->raise();
+    });
 }
 
 void SharedPanelWindow::orderFront() const
