@@ -31,9 +31,9 @@ int offsetShowingTitleBar(int titleBarHeight);
 
 // Moves (and, where the screen is too small, shrinks) the top-level `window` beside `other`, on
 // the available area of the screen `other` is on, and brings it in front of `other` when shown.
-// A window manager decorates and places `other` and puts it in front once it is shown: until
-// `other` has been made active that once (or a moment has passed), `window` follows each new frame
-// of `other` and comes in front again, so both titles stay in sight.
+// A window manager decorates and places `other` and puts it in front once it is shown, and may
+// tell the frame it chose only after that: for a moment `window` follows each new frame of
+// `other`, and comes in front again when `other` is first made active, so both titles show.
 void placeWindowBeside(QWidget& window, const QWidget& other);
 
 } // namespace tdr
