@@ -57,11 +57,13 @@ public:
     // without a document.
     static std::optional<QVariantList> frontmostDocumentNoteStyles();
 
-    // "showUserGuide:" and "showQuickStartGuide:": the installed PDF guides.
+    // "showUserGuide:" and "showQuickStartGuide:": the installed PDF guides. A guide that cannot be
+    // opened is told in an alert naming its file.
     void showUserGuide();
     void showQuickStartGuide();
-    // Opens the installed file of that name with the desktop's handler; false (nothing reported)
-    // when it is missing or cannot be opened.
+    // Opens the installed file of that name with the desktop's program (ORLWorkspaceAdditions.h);
+    // false (nothing reported) when it is missing or the opener refused at once. A desktop that
+    // answers later that no program took it is told in the same alert as the guide commands'.
     static bool openBundledPDFGuideWithFilename(const QString& filename);
     // The folder of the files installed with the program: "../share/tandrel" from the program's.
     static QString resourcesFolder();
@@ -75,6 +77,8 @@ public:
     static void setUrlOpener(std::function<bool(const QUrl&)> opener);
 
 private:
+    // Opens the installed guide; an alert names it when it cannot be opened.
+    static void showBundledGuide(const QString& filename);
     // The observations that rebuild the note-style submenus.
     void observeForNoteStylesMenu();
     void addHelpActions();

@@ -3,12 +3,15 @@
 #include "Application/ORLAppDelegate.h"
 
 #include "Application/NoteStyleMenus.h"
+#include "Categories/ORLWorkspaceAdditions.h"
 #include "Classes/Coordinator/TDRCoordinatorConstants.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentController.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "MainWindow/ORLMainWindowController.h"
+#include "Support/AppLocalize.h"
+#include "Support/HXRunAlertPanel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -126,20 +129,42 @@ QString ORLAppDelegate::resourcesFolder()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tandrel"));
 }
 
+namespace {
+
+QString bundledGuidePath(const QString& filename) { return QDir(ORLAppDelegate::resourcesFolder()).filePath(filename); }
+
+void tellGuideNotOpened(const QString& filename)
+{
+    const QString path = bundledGuidePath(filename);
+    const QString reason = QFileInfo(path).isFile()
+                               ? appLocalized("No program to show it was found. The guide is the file %1.")
+                               : appLocalized("It is not installed: the file %1 is missing.");
+    HXRunAlertPanel(appLocalized("“%1” could not be opened.").arg(filename),
+                    reason.arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
 bool ORLAppDelegate::openBundledPDFGuideWithFilename(const QString& filename)
 {
-    const QString path = QDir(resourcesFolder()).filePath(filename);
+    const QString path = bundledGuidePath(filename);
     if (!QFileInfo(path).isFile())
         return false;
-    return openUrl(QUrl::fromLocalFile(path));
+    if (urlOpener())
+        return urlOpener()(QUrl::fromLocalFile(path));
+    hx::openFileWithDesktop(path, [filename] { tellGuideNotOpened(filename); });
+    return true;
 }
 
-void ORLAppDelegate::showUserGuide() { openBundledPDFGuideWithFilename(QStringLiteral("Tandrel User Manual.pdf")); }
-
-void ORLAppDelegate::showQuickStartGuide()
+void ORLAppDelegate::showBundledGuide(const QString& filename)
 {
-    openBundledPDFGuideWithFilename(QStringLiteral("Tandrel Quick Start Guide.pdf"));
+    if (!openBundledPDFGuideWithFilename(filename))
+        tellGuideNotOpened(filename);
 }
+
+void ORLAppDelegate::showUserGuide() { showBundledGuide(QStringLiteral("Tandrel User Manual.pdf")); }
+
+void ORLAppDelegate::showQuickStartGuide() { showBundledGuide(QStringLiteral("Tandrel Quick Start Guide.pdf")); }
 
 QUrl ORLAppDelegate::webPageAddress(const QString& action)
 {

@@ -1,7 +1,11 @@
 #include "Categories/ORLWorkspaceAdditions.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 
 // GIO's headers use "signals" as a field name, which Qt's keyword would take.
 #undef signals
@@ -54,6 +58,40 @@ std::optional<QList<QUrl>> applicationsForURL(const QUrl& url)
     if (applications.isEmpty())
         return std::nullopt;
     return applications;
+}
+
+void openFileWithDesktop(const QString& path, std::function<void()> failed)
+{
+    const auto tell = [failed = std::move(failed)] {
+        if (failed)
+            failed();
+    };
+    // Qt's handler answers only whether its opener started, not whether any program took the
+    // file; xdg-open's exit status says that.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            QTimer::singleShot(0, qApp, tell);
+        return;
+    }
+    auto* process = new QProcess(qApp);
+    // The program it starts may talk on the terminal as long as it likes: never into a full pipe.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, tell](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        tell();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, tell](int exitCode, QProcess::ExitStatus status) {
+                         // Killed (the program ending first) is no answer.
+                         if (status == QProcess::NormalExit && exitCode != 0)
+                             tell();
+                         process->deleteLater();
+                     });
+    process->start(opener, {path});
 }
 
 bool showContentsOfFolderInFileViewer(const QString& path)

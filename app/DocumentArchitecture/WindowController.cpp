@@ -9,7 +9,7 @@ namespace tdr {
 
 namespace {
 
-WindowController::ResponderList& applicationResponders()
+WindowController::ResponderList& applicationResponderList()
 {
     static WindowController::ResponderList responders;
     return responders;
@@ -104,9 +104,8 @@ ResponderChain WindowController::responderChain()
     responders.push_back(this);
     if (m_document)
         responders.push_back(m_document);
-    if (applicationResponders())
-        for (Responder* responder : applicationResponders()())
-            responders.push_back(responder);
+    for (Responder* responder : applicationResponders())
+        responders.push_back(responder);
     return ResponderChain(std::move(responders));
 }
 
@@ -114,7 +113,12 @@ std::vector<Responder*> WindowController::viewResponders() { return {}; }
 
 void WindowController::setApplicationResponders(ResponderList responders)
 {
-    applicationResponders() = std::move(responders);
+    applicationResponderList() = std::move(responders);
+}
+
+std::vector<Responder*> WindowController::applicationResponders()
+{
+    return applicationResponderList() ? applicationResponderList()() : std::vector<Responder*>();
 }
 
 void WindowController::synchronizeWindowTitleWithDocumentName()

@@ -45,6 +45,8 @@ public:
     // The responders at the end of every window's chain (the application's).
     using ResponderList = std::function<std::vector<Responder*>()>;
     static void setApplicationResponders(ResponderList responders);
+    // Those responders now; none while none are set.
+    static std::vector<Responder*> applicationResponders();
 
     // The title is the document's name, marked while it has unsaved changes.
     virtual void synchronizeWindowTitleWithDocumentName();

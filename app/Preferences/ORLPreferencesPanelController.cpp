@@ -1,8 +1,10 @@
 #include "Preferences/ORLPreferencesPanelController.h"
 
+#include "Application/MainMenu.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentController.h"
+#include "DocumentArchitecture/WindowController.h"
 #include "Extensions/ColorPalette.h"
 #include "Platform/ColorPanel.h"
 #include "Preferences/PreferencesIcons.h"
@@ -14,8 +16,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,6 +43,10 @@ ORLPreferencesPanelController::ORLPreferencesPanelController(SoftwareUpdater& up
               colorAction(&ORLPreferencesPanelController::changeDefaultBackgroundShapeFillColor));
     addAction(QStringLiteral("changeDefaultBackgroundShapeBorderColor:"),
               colorAction(&ORLPreferencesPanelController::changeDefaultBackgroundShapeBorderColor));
+    addAction(QStringLiteral("performClose:"), [this](const CommandSender&) {
+        if (m_window)
+            m_window->close();
+    });
 }
 
 ORLPreferencesPanelController::~ORLPreferencesPanelController()
@@ -95,6 +104,7 @@ void ORLPreferencesPanelController::windowDidLoad()
     drawThicknessItemsAsLines(*m_borderPopUp);
     drawThicknessItemsAsLines(*m_bgShapeBorderPopUp);
     updateAlignmentButtons();
+    setUpShortcuts();
     m_window->adjustSize();
     updateWindowSizeWithSelectedTabViewItem(m_tabView->currentIndex(), false);
     // Centred on the screen.
@@ -122,6 +132,44 @@ void ORLPreferencesPanelController::windowDidLoad()
             windowDidUpdate();
     });
     beat->start();
+}
+
+namespace {
+
+// The items of the menu and of its submenus that send an action, separators left out.
+void collectMenuItems(const QMenu& menu, QList<QAction*>& items)
+{
+    for (QAction* item : menu.actions()) {
+        if (QMenu* submenu = item->menu())
+            collectMenuItems(*submenu, items);
+        else if (!item->isSeparator())
+            items.append(item);
+    }
+}
+
+} // namespace
+
+void ORLPreferencesPanelController::setUpShortcuts()
+{
+    // The program's shortcuts work here as in a board window: the main menu's items, sent along
+    // this controller, then the application's responders. A panel shows no menu bar, so the items
+    // are the window's own actions too, which keeps their shortcuts live.
+    installMainMenu(*m_window, [this] {
+        std::vector<Responder*> responders{this};
+        for (Responder* responder : WindowController::applicationResponders())
+            responders.push_back(responder);
+        return ResponderChain(std::move(responders));
+    });
+    QMenuBar* bar = m_window->menuBar();
+    bar->hide();
+    QList<QAction*> items;
+    for (QAction* menuItem : bar->actions())
+        if (const QMenu* menu = menuItem->menu())
+            collectMenuItems(*menu, items);
+    m_window->addActions(items);
+    // Escape closes it, as it closes the other panels.
+    auto* escape = new QShortcut(QKeySequence::Cancel, m_window);
+    connect(escape, &QShortcut::activated, m_window, &QWidget::close);
 }
 
 void ORLPreferencesPanelController::buildToolbar()

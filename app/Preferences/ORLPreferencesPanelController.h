@@ -5,7 +5,9 @@
 // the update settings, the four colour pickers of new notes and shapes (colours stored as
 // keyed-archive bytes, "no border colour" as the empty string), the thickness pop-ups drawn as
 // lines, the alignment buttons, the default new-note text and the buttons that save or reset
-// the default note styles.
+// the default note styles. The program's shortcuts work while it is active, through the main
+// menu's items sent along the controller and the application's responders; Escape and Close
+// (performClose:) close it.
 //
 // Files: ORLPreferencesPanelController.cpp (window, panes, sizing, alignment, text, styles),
 // ORLPreferencesPanelControllerColors.cpp (the colour actions), ORLPreferencesPanes.cpp (the
@@ -132,6 +134,8 @@ private:
     void setUpColorPickers();
     void drawThicknessItemsAsLines(QComboBox& popUp);
     void setUpUpdateControls();
+    // The main menu's shortcuts (hidden bar), Close and Escape.
+    void setUpShortcuts();
     void changeColor(const CommandSender& sender, const QString& key, const QString& action, bool isBorder,
                      HXColorPickerButton* picker);
     void setAlignment(qint64 value);

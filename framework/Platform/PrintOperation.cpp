@@ -152,29 +152,53 @@ bool PrintOperation::runPrintDialog(QPrinter& printer, QWidget* parent)
         QPushButton* preview = buttons->addButton(TDRLocalize::string(QStringLiteral("Preview\u2026")),
                                                   QDialogButtonBox::ActionRole);
         preview->setObjectName(QStringLiteral("printPreviewButton"));
-        QObject::connect(preview, &QPushButton::clicked, &dialog, [this, &printer, &dialog] {
-            QPrintPreviewDialog previewDialog(&printer, &dialog);
-            QObject::connect(&previewDialog, &QPrintPreviewDialog::paintRequested, &previewDialog,
-                             [this, &previewDialog](QPrinter* previewed) {
-                                 // The page setup may have changed in the preview: it is what prints, and
-                                 // what the refusal is asked of.
-                                 takePageSetup(*previewed);
-                                 if (runOperation(*previewed) || !m_refusal || !m_previewRefusalHandler)
-                                     return;
-                                 // Told after the preview has finished asking, not inside its drawing.
-                                 QMetaObject::invokeMethod(
-                                     &previewDialog,
-                                     [handler = m_previewRefusalHandler, refusal = *m_refusal] { handler(refusal); },
-                                     Qt::QueuedConnection);
-                             });
-            previewDialog.exec();
-        });
+        QObject::connect(preview, &QPushButton::clicked, &dialog,
+                         [this, &printer, &dialog] { runPreview(printer, dialog); });
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The tabs are the operation's: out of the dialog before it goes.
     for (QWidget* tab : tabs)
         tab->setParent(nullptr);
     return accepted;
+}
+
+void PrintOperation::runPreview(QPrinter& printer, QWidget& parent)
+{
+    // The page setup chosen in the dialog is what prints, and what the refusal is asked of; a
+    // refused setup makes no preview, which could only show an empty window behind the alert.
+    takePageSetup(printer);
+    if (const std::optional<PrintRefusal> refusal = viewRefusal()) {
+        if (m_previewRefusalHandler)
+            m_previewRefusalHandler(*refusal);
+        return;
+    }
+    std::optional<PrintRefusal> refused;
+    {
+        QPrintPreviewDialog previewDialog(&printer, &parent);
+        QObject::connect(&previewDialog, &QPrintPreviewDialog::paintRequested, &previewDialog,
+                         [this, &previewDialog, &refused](QPrinter* previewed) {
+                             // The page setup may have changed in the preview's own page setup.
+                             takePageSetup(*previewed);
+                             if (runOperation(*previewed) || !m_refusal || refused)
+                                 return;
+                             // Closed once the preview has finished asking, not inside its drawing.
+                             refused = m_refusal;
+                             QMetaObject::invokeMethod(&previewDialog, &QDialog::reject, Qt::QueuedConnection);
+                         });
+        previewDialog.exec();
+    }
+    // Told once the preview has gone: nothing is left open behind the alert.
+    if (refused && m_previewRefusalHandler)
+        m_previewRefusalHandler(*refused);
+}
+
+std::optional<PrintRefusal> PrintOperation::viewRefusal()
+{
+    if (!m_view)
+        return std::nullopt;
+    CurrentScope current(this);
+    PageLoop loop(*m_view);
+    return m_view->printRefusal();
 }
 
 void PrintOperation::addOptionTab(std::unique_ptr<QWidget> tab)

@@ -19,8 +19,9 @@
 // its page settings, the paper, orientation and margins go into the print info and
 // "NSPrintInfoDidChange" is posted on the default notification centre (sender: the print info)
 // before any page is drawn, so whoever sizes the view for the page can do so again, and the view's
-// refusal is asked of the margins that will print. A preview the view refuses shows no page, and
-// the refusal handler is told once the preview has asked.
+// refusal is asked of the margins that will print. A preview the view refuses is not opened, or is
+// closed when the refusal comes from its own page setup; the refusal handler is told once no
+// preview window is left.
 #include "Platform/NSRange.h"
 
 #include <QDateTime>
@@ -128,8 +129,9 @@ public:
     void addOptionTab(std::unique_ptr<QWidget> tab);
     std::vector<QWidget*> optionTabs() const;
 
-    // Told of the view's refusal of a page loop the print dialog's preview ran, after the preview
-    // has asked for its pages; the caller says it to the user. The job's own refusal is answered
+    // Told of the view's refusal of the print dialog's preview (of the dialog's page setup before
+    // the preview opens, or of the preview's own once it has closed); the caller says it to the
+    // user. The job's own refusal is answered
     // by runOperation and refusal() instead.
     void setPreviewRefusalHandler(std::function<void(const PrintRefusal&)> handler)
     {
@@ -173,6 +175,10 @@ public:
 private:
     // The dialog with its tabs and preview button; whether it was accepted.
     bool runPrintDialog(QPrinter& printer, QWidget* parent);
+    // The dialog's preview over its printer, unless the view refuses the page setup.
+    void runPreview(QPrinter& printer, QWidget& parent);
+    // The view's refusal of a page loop now, asked as the page loop asks it.
+    std::optional<PrintRefusal> viewRefusal();
     bool runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage);
 
     std::shared_ptr<PrintableView> m_view;

@@ -1,7 +1,9 @@
 #pragma once
 // What the application's shared panels (colours, fonts) have in common: one non-modal dialog
 // shown and hidden on request, and the top-level window that was active before it, whose
-// responder chain a change made in the panel goes along.
+// responder chain a change made in the panel goes along. The panel stays in front of that window
+// (a board clicked does not hide it): it is the panel's transient parent, and the panel is raised
+// each time another window becomes the active one while it shows.
 #include "Platform/Responder.h"
 
 #include <QPointer>
@@ -38,6 +40,11 @@ public:
     void sendAlongChain(const ChainProvider& provider, const QString& action, const CommandSender& sender) const;
 
 private:
+    void windowBecameActive(QWidget* window);
+    // Makes the panel the transient of the window, in front of it, unless the window is not a
+    // plain window (an alert, another panel).
+    void keepAbove(QWidget& window) const;
+
     QPointer<QWidget> m_dialog;
     QPointer<QWidget> m_lastActiveWindow;
 };

@@ -1,8 +1,14 @@
 // The shared colour panel: picks go to its target and action, else as "changeColor:" along the
-// chain of the window active before it; colours set by code go nowhere.
+// chain of the window active before it; colours set by code go nowhere; it stays in front of the
+// window it works for.
 #include "Platform/ColorPanel.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QMainWindow>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -72,4 +78,34 @@ TEST_F(ColorPanelTest, WithoutATargetPicksGoAlongTheChainAsChangeColor)
     ColorPanel::shared().userDidPickColor(QColor(1, 2, 3));
     EXPECT_TRUE(target.received.empty());
     EXPECT_EQ(responder.received.size(), 2u);
+}
+
+// A board clicked while the panel shows does not hide it: the panel is the transient of the
+// board window active last, following the user from board to board, but not of an alert.
+TEST_F(ColorPanelTest, ThePanelStaysInFrontOfTheBoardItWorksFor)
+{
+    QMainWindow first;
+    QMainWindow second;
+    QDialog alert(&first);
+    for (QWidget* window : {static_cast<QWidget*>(&first), static_cast<QWidget*>(&second)})
+        window->show();
+    const auto activate = [](QWidget& window) {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    ASSERT_TRUE(activate(first));
+    ColorPanel& panel = ColorPanel::shared();
+    panel.orderFront();
+    QWindow* handle = panel.dialog()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->transientParent(), first.windowHandle());
+
+    ASSERT_TRUE(activate(second));
+    EXPECT_EQ(handle->transientParent(), second.windowHandle()) << "clicking another board";
+    EXPECT_EQ(panel.lastActiveWindow(), &second);
+
+    ASSERT_TRUE(activate(alert));
+    EXPECT_EQ(handle->transientParent(), second.windowHandle()) << "an alert stays in front of it";
+    alert.hide();
 }

@@ -23,11 +23,17 @@ using namespace tdr;
 
 namespace {
 
-// A view of `pages` pages, each a filled square; it refuses to print while `refusal` holds one.
+// A view of `pages` pages, each a filled square; it refuses to print while `refusal` holds one,
+// once it has answered `answersBeforeRefusal` questions without it.
 class SquareView final : public PrintableView {
 public:
     explicit SquareView(qint64 pages) : m_pages(pages) {}
-    std::optional<PrintRefusal> printRefusal() override { return refusal; }
+    std::optional<PrintRefusal> printRefusal() override
+    {
+        return ++refusalQuestions > answersBeforeRefusal ? refusal : std::nullopt;
+    }
+    int answersBeforeRefusal = 0;
+    int refusalQuestions = 0;
     bool knowsPageRange(NSRange& range) override
     {
         ++pageRangeQuestions;
@@ -184,42 +190,70 @@ TEST(PrintOperation, AViewThatRefusesPrintsNothingAndTheRefusalIsKept)
     EXPECT_TRUE(QFile::exists(path));
 }
 
-// The dialog's preview runs the page loop: a refusal there is handed on once the preview has
-// asked, and a job then cancelled answers with no refusal of its own.
-TEST(PrintOperation, ARefusedPreviewIsHandedToTheRefusalHandler)
+int visiblePreviewWindows()
 {
-    auto view = std::make_shared<SquareView>(1);
-    view->refusal = PrintRefusal{QStringLiteral("No"), QStringLiteral("Past the limit.")};
-    PrintOperation operation(view, std::make_shared<PrintInfo>());
-    std::vector<QString> told;
-    operation.setPreviewRefusalHandler([&](const PrintRefusal& refusal) { told.push_back(refusal.message); });
-    bool sawPreview = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        auto* preview = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("printPreviewButton")) : nullptr;
-        if (!dialog || !dialog->inherits("QPrintDialog") || !preview) {
-            ADD_FAILURE() << "no print dialog with its preview button";
-            if (dialog)
-                dialog->reject();
-            return;
-        }
-        QTimer::singleShot(0, [&, dialog] {
-            auto* previewDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            sawPreview = previewDialog && previewDialog->inherits("QPrintPreviewDialog");
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Past the limit.")})
-                << "told once, after the preview asked";
-            if (previewDialog)
-                previewDialog->reject();
+    int count = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() && widget->inherits("QPrintPreviewDialog");
+    return count;
+}
+
+// The dialog's preview refused by the view, for the dialog's page setup (the preview never
+// opens) or for the one chosen in the preview (it closes): the refusal handler is told once, with
+// no preview window left behind the alert, and a job then cancelled has no refusal of its own.
+TEST(PrintOperation, ARefusedPreviewLeavesNoWindowAndIsHandedToTheRefusalHandler)
+{
+    const struct {
+        const char* name;
+        int answersBeforeRefusal;
+        bool previewOpens;
+    } rows[] = {{"refused before the preview", 0, false}, {"refused by the preview's page setup", 1, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto view = std::make_shared<SquareView>(1);
+        view->refusal = PrintRefusal{QStringLiteral("No"), QStringLiteral("Past the limit.")};
+        view->answersBeforeRefusal = row.answersBeforeRefusal;
+        PrintOperation operation(view, std::make_shared<PrintInfo>());
+        std::vector<QString> told;
+        int previewsWhenTold = -1;
+        operation.setPreviewRefusalHandler([&](const PrintRefusal& refusal) {
+            told.push_back(refusal.message);
+            previewsWhenTold = visiblePreviewWindows();
+        });
+        bool sawDialog = false;
+        bool previewOpened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* preview = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("printPreviewButton")) : nullptr;
+            sawDialog = dialog && dialog->inherits("QPrintDialog") && preview;
+            if (!sawDialog) {
+                if (dialog)
+                    dialog->reject();
+                return;
+            }
+            // A preview still open once it has asked for its pages is closed here, as a user would.
+            QTimer::singleShot(0, dialog, [&] {
+                auto* previewDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!previewDialog || !previewDialog->inherits("QPrintPreviewDialog"))
+                    return;
+                previewOpened = true;
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                if (previewDialog->isVisible())
+                    previewDialog->reject();
+            });
+            preview->click();
+            previewOpened = previewOpened || view->refusalQuestions > 1;
+            EXPECT_EQ(visiblePreviewWindows(), 0);
             dialog->reject();
         });
-        preview->click();
-    });
-    EXPECT_FALSE(operation.runOperation(nullptr));
-    EXPECT_TRUE(sawPreview);
-    EXPECT_EQ(told.size(), 1u);
-    EXPECT_FALSE(operation.refusal()) << "the job itself was cancelled";
+        EXPECT_FALSE(operation.runOperation(nullptr));
+        ASSERT_TRUE(sawDialog) << "no print dialog with its preview button";
+        EXPECT_EQ(previewOpened, row.previewOpens);
+        EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Past the limit.")}) << "told once";
+        EXPECT_EQ(previewsWhenTold, 0) << "no preview window behind the alert";
+        EXPECT_FALSE(operation.refusal()) << "the job itself was cancelled";
+    }
 }
 
 } // namespace

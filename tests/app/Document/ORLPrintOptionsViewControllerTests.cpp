@@ -313,11 +313,12 @@ TEST_F(PrintOptionsTest, MarginsTypedInTheDialogsPropertiesPrintAndAreKept)
         << bytes->toStdString();
 }
 
-// Margins changed in the preview's page setup are checked there: the alert shows while the
-// preview is open, and a job then cancelled says nothing more.
+// Margins changed in the preview's page setup are checked there: the preview closes and the alert
+// shows with no preview window behind it; a job then cancelled says nothing more.
 TEST_F(PrintOptionsTest, MarginsSetInThePreviewAreCheckedThere)
 {
     bool sawPreview = false;
+    bool previewLeftOpen = false;
     std::size_t alertsBefore = 99;
     QTimer::singleShot(0, [&] {
         QPrintDialog* dialog = openPrintDialog();
@@ -328,7 +329,7 @@ TEST_F(PrintOptionsTest, MarginsSetInThePreviewAreCheckedThere)
                 dialog->reject();
             return;
         }
-        QTimer::singleShot(0, [&, dialog] {
+        QTimer::singleShot(0, dialog, [&] {
             auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
             auto* pages = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
             sawPreview = pages != nullptr;
@@ -343,13 +344,15 @@ TEST_F(PrintOptionsTest, MarginsSetInThePreviewAreCheckedThere)
                 pages->updatePreview();
                 QCoreApplication::processEvents();
                 QCoreApplication::processEvents();
-                EXPECT_EQ(app.alerts.size(), 1u) << "told while the preview is open";
             }
-            if (preview)
+            previewLeftOpen = preview && preview->isVisible();
+            if (previewLeftOpen)
                 preview->reject();
-            dialog->reject();
         });
         button->click();
+        EXPECT_FALSE(previewLeftOpen) << "the refused preview closes";
+        EXPECT_EQ(app.alerts.size(), 1u) << "told once the preview has closed";
+        dialog->reject();
     });
     EXPECT_FALSE(document->printContent());
     EXPECT_TRUE(sawPreview);

@@ -10,6 +10,7 @@
 #include "Extensions/Archivable.h"
 #include "Extensions/ColorPalette.h"
 #include "Platform/ColorPanel.h"
+#include "Platform/MenuItem.h"
 #include "Support/SoftwareUpdater.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -109,6 +112,36 @@ TEST_F(ORLPreferencesPanelControllerTest, PanesKeepTheirHeightsAndTheWindowItsTo
         EXPECT_EQ(prefs.tabView()->height(), row.height) << row.identifier;
         EXPECT_EQ(window.geometry().top(), top) << row.identifier;
         EXPECT_EQ(window.height(), prefs.tabView()->height() + prefs.toolbar()->height()) << row.identifier;
+    }
+}
+
+// As the other panels: Escape closes the window, and while it is active the program's shortcuts
+// reach the application (New), as Close reaches the window; no menu bar shows.
+TEST_F(ORLPreferencesPanelControllerTest, EscapeClosesItAndTheProgramsShortcutsWorkInIt)
+{
+    QMainWindow* window = shownController().window();
+    const auto activate = [this, window] {
+        controller->showWindow();
+        QApplication::setActiveWindow(window);
+        return QTest::qWaitForWindowActive(window);
+    };
+    ASSERT_TRUE(activate());
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    QTest::keySequence(window, QKeySequence::New);
+    EXPECT_EQ(app.controller.documents().size(), 1u) << "New made a new board";
+    app.controller.closeAllDocuments();
+
+    QKeySequence close;
+    for (const QAction* item : window->actions())
+        if (validatedItem(*item).action == QLatin1String("performClose:"))
+            close = item->shortcut();
+    ASSERT_FALSE(close.isEmpty());
+    for (const QKeySequence& closer : {QKeySequence(Qt::Key_Escape), close}) {
+        SCOPED_TRACE(closer.toString().toStdString());
+        ASSERT_TRUE(activate());
+        ASSERT_TRUE(window->isVisible());
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : window, closer);
+        EXPECT_FALSE(window->isVisible());
     }
 }
 
