@@ -776,14 +776,14 @@ void withoutFileAccessOverride()
         ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
 }
 
-// Whether a program started as above can write a file in the folder.
-bool programCanWriteIn(const QString& folder)
+// Whether a program started as above may write to the file or folder (the override cannot be
+// given up everywhere: a container may withhold the right to drop it).
+bool programMayWrite(const QString& path)
 {
     QProcess probe;
     probe.setChildProcessModifier(withoutFileAccessOverride);
-    probe.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": > \"$1\"/probe"), QStringLiteral("sh"), folder});
+    probe.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("test -w \"$1\""), QStringLiteral("sh"), path});
     probe.waitForFinished(10000);
-    QFile::remove(QDir(folder).filePath(QStringLiteral("probe")));
     return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
@@ -818,8 +818,8 @@ TEST(TandrelProcess, ASignalKeepsAsideTheChangesOfABoardItsFileRefuses)
             QFile(boards).setPermissions(readOnly | QFileDevice::WriteOwner);
             QFile(path).setPermissions(readOnly | QFileDevice::WriteOwner);
         });
-        if (aCase.folderReadOnly && programCanWriteIn(boards))
-            GTEST_SKIP() << "a read-only folder stays writable for the program here";
+        if (programMayWrite(aCase.folderReadOnly ? boards : path))
+            GTEST_SKIP() << "what is read-only stays writable for the program here";
 
         std::vector<Edit> edits;
         QString log;
