@@ -46,14 +46,16 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
         documentController.openUntitledDocumentAndDisplay();
     int status = 1;
     if (application.isTerminatingUnattended()) {
-        // SIGTERM came while the boards opened (inside an alert's loop): the event loop it ended
+        // A signal came while the boards opened (inside an alert's loop): the event loop it ended
         // has not even begun.
         status = 0;
     } else if (!documentController.documents().empty()) {
         // Otherwise every file named failed to open (each said why): nothing is left to show.
         if (didFinishLaunching)
             didFinishLaunching();
-        status = application.exec();
+        // A signal taken inside a loop that ran there has nothing left to end: the main loop
+        // would never end if it began now.
+        status = application.isTerminatingUnattended() ? 0 : application.exec();
     }
     // Documents still open here (SIGTERM, the desktop ending the session) keep their changes with
     // nobody asked; a quit has closed them already.

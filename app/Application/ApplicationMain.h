@@ -5,8 +5,8 @@
 // Start: the untitled boards an earlier run left in the autosave folder come back; with no file
 // named, the last session's windows reopen too, and when nothing opened at all a new untitled
 // board does; each file named opens in a window of its own. When files were named and nothing
-// opened, the program ends with status 1 (each failure said why). SIGTERM ends the event loop,
-// or the launch, with status 0 (TerminationSignal.h). After the event loop, any document still
+// opened, the program ends with status 1 (each failure said why). SIGTERM, SIGHUP and SIGINT end
+// the event loop, or the launch, with status 0 (TerminationSignal.h). After the event loop, any document still
 // open keeps its changes without asking (ORLApplication::closeDocumentsUnattended: saved to its
 // file, or to its autosave file), closes, and every save under way finishes.
 #include <QStringList>

@@ -49,9 +49,11 @@ public:
     SoftwareUpdater& softwareUpdateController() { return m_softwareUpdateController; }
 
     // ---- Note-style submenus, guides and web pages (ORLAppDelegateMenus.cpp) -------------------
-    // The note-style submenus of every window's menu bar, filled from the frontmost board's styles.
-    // Run when the application becomes active, when a window becomes the active one and when a
-    // coordinator posts that note styles changed.
+    // The note-style submenus of the front board's menu bar, filled from its styles (another
+    // board's are filled when it comes to the front). Run when a coordinator posts that note
+    // styles changed, and, once control is back in the event loop, when the application becomes
+    // active or a board's window the active one: windows passing through the front on the way (a
+    // stack of windows closing) fill nothing.
     void updateNoteStylesMenu();
     // The frontmost board's style dictionaries, by the current document, else the first one; none
     // without a document.
@@ -81,6 +83,8 @@ private:
     static void showBundledGuide(const QString& filename);
     // The observations that rebuild the note-style submenus.
     void observeForNoteStylesMenu();
+    // updateNoteStylesMenu at the next return to the event loop, once however often asked.
+    void updateNoteStylesMenuOnceSettled();
     void addHelpActions();
 
     std::unique_ptr<DFWAboutPanelController> m_aboutPanelController;
@@ -88,6 +92,7 @@ private:
     std::unique_ptr<ORLPreferencesPanelController> m_preferencesPanelController;
     NotificationCenter::Token m_noteStylesObservation;
     std::unique_ptr<QObject> m_applicationObservations;
+    bool m_noteStylesMenuUpdatePending = false;
 };
 
 } // namespace tdr

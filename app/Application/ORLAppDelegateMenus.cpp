@@ -1,5 +1,5 @@
-// The application delegate's menus: the note-style submenus kept in step with the frontmost
-// board, the two guides and the web pages.
+// The application delegate's menus: the note-style submenus kept in step with the board in
+// front, the two guides and the web pages.
 #include "Application/ORLAppDelegate.h"
 
 #include "Application/NoteStyleMenus.h"
@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -80,13 +81,26 @@ std::optional<QVariantList> ORLAppDelegate::frontmostDocumentNoteStyles()
 void ORLAppDelegate::updateNoteStylesMenu()
 {
     const DocumentController* controller = DocumentController::shared();
-    if (!controller)
+    const Document* front = controller ? controller->currentDocument() : nullptr;
+    if (!front)
         return;
+    // Only the board in front: another window's menus are filled when it comes to the front, so
+    // bringing one window forward costs the same with one window open or a thousand.
     const std::optional<QVariantList> styles = frontmostDocumentNoteStyles();
-    for (const std::shared_ptr<Document>& document : controller->documents())
-        for (const std::shared_ptr<WindowController>& windowController : document->windowControllers())
-            if (DocumentWindow* window = windowController->windowIfLoaded())
-                updateNoteStyleMenus(*window->menuBar(), styles);
+    for (const std::shared_ptr<WindowController>& windowController : front->windowControllers())
+        if (DocumentWindow* window = windowController->windowIfLoaded())
+            updateNoteStyleMenus(*window->menuBar(), styles);
+}
+
+void ORLAppDelegate::updateNoteStylesMenuOnceSettled()
+{
+    if (m_noteStylesMenuUpdatePending || !m_applicationObservations)
+        return;
+    m_noteStylesMenuUpdatePending = true;
+    QTimer::singleShot(0, m_applicationObservations.get(), [this] {
+        m_noteStylesMenuUpdatePending = false;
+        updateNoteStylesMenu();
+    });
 }
 
 void ORLAppDelegate::observeForNoteStylesMenu()
@@ -98,17 +112,19 @@ void ORLAppDelegate::observeForNoteStylesMenu()
     if (!application)
         return;
     m_applicationObservations = std::make_unique<QObject>();
+    // Once the activation settles, not for each window that passes through the front on the way
+    // (windows closing one after another hand the focus down the whole stack).
     QObject::connect(application, &QGuiApplication::applicationStateChanged, m_applicationObservations.get(),
                      [this](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
-                             updateNoteStylesMenu();
+                             updateNoteStylesMenuOnceSettled();
                      });
     // A board's window that becomes the focus window is the main one now (a menu or a panel that
     // takes the focus is not).
     QObject::connect(application, &QGuiApplication::focusWindowChanged, m_applicationObservations.get(),
                      [this](QWindow* window) {
                          if (window && isDocumentWindow(window))
-                             updateNoteStylesMenu();
+                             updateNoteStylesMenuOnceSettled();
                      });
 }
 

@@ -61,17 +61,18 @@ bool ORLApplication::closeDocumentsForQuitting(DocumentController& controller)
     return true;
 }
 
-void ORLApplication::terminateUnattended()
+void ORLApplication::terminateUnattended(const QString& cause)
 {
     if (std::exchange(m_terminatingUnattended, true))
         return;
-    logger.info(QStringLiteral("Quitting on SIGTERM"));
+    logger.info(QStringLiteral("Quitting on ") + cause);
     // Before anything unwinds: a window closing or a board opening from here on is not the
     // session's doing.
     if (DocumentController* controller = DocumentController::shared())
         controller->endSessionUnattended();
     // Not quit(): Qt's quit closes the windows one by one, and each close may ask its question.
-    exit(0);
+    // Outside any event loop (the launch) this does nothing: runApplication asks the flag.
+    QCoreApplication::exit(0);
 }
 
 void ORLApplication::closeDocumentsUnattended(DocumentController& controller)

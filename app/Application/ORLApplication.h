@@ -33,18 +33,20 @@ public:
     // when a sheet is open or the user cancels.
     static bool closeDocumentsForQuitting(DocumentController& controller);
 
-    // Quitting with nobody to answer (SIGTERM, TerminationSignal.h): the list of the session's
-    // windows stays as it is now (DocumentController::endSessionUnattended), and the event loop
-    // ends at once with status 0, with every loop nested in it (an alert's, which answers as
-    // Escape does; a dialog's). runApplication then closes the documents unattended. Later calls
-    // change nothing.
-    void terminateUnattended();
+    // Quitting with nobody to answer (SIGTERM, SIGHUP or SIGINT, TerminationSignal.h; `cause` names
+    // it in the log): the list of the session's windows stays as it is now
+    // (DocumentController::endSessionUnattended), and the event loop ends at once with status 0,
+    // with every loop nested in it (an alert's, which answers as Escape does; a dialog's).
+    // runApplication then closes the documents unattended. Called while no loop runs (the launch),
+    // it only sets the flag that runApplication asks. Later calls change nothing.
+    void terminateUnattended(const QString& cause = QStringLiteral("SIGTERM"));
     bool isTerminatingUnattended() const { return m_terminatingUnattended; }
     // The end of the program with nobody to answer (after SIGTERM, or whenever the event loop
     // ended under open documents): the session's list as it stands is kept, then every document
     // keeps its changes as an autosave keeps them (Document::keepChangesUnattended: sheets
-    // cancelled, an edit in progress committed, a save under way finished), writes its window
-    // state and closes. Nothing is asked or shown; what cannot be kept is logged.
+    // cancelled, an edit in progress committed, a save under way finished; changes its file
+    // refused go to the Autosave folder), writes its window state and closes. Nothing is asked or
+    // shown; what cannot be kept, and where changes went that were kept aside, is logged.
     static void closeDocumentsUnattended(DocumentController& controller);
 
     // ---- Exceptions (ORLApplicationExceptions.cpp) ----------------------------------------------

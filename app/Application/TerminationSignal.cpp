@@ -3,6 +3,7 @@
 #include "Application/ORLApplication.h"
 #include "Extensions/SimpleLogger.h"
 
+#include <QEvent>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -16,15 +17,62 @@ namespace tdr {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// The signal last taken, for the watch below; 0 before any.
+volatile sig_atomic_t pendingSignal = 0;
+
+// The signals that end the program as SIGTERM does, and their names for the log.
+struct EndingSignal {
+    int number;
+    const char* name;
+};
+constexpr EndingSignal endingSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+
+QString signalName(int number)
+{
+    for (const EndingSignal& ending : endingSignals)
+        if (ending.number == number)
+            return QString::fromLatin1(ending.name);
+    return QStringLiteral("signal %1").arg(number);
+}
 
 // Only async-signal-safe calls here.
-void onTerminationSignal(int)
+void onTerminationSignal(int number)
 {
     const int saved = errno;
+    pendingSignal = number;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = saved;
 }
+
+// Sees every event before it is delivered. The pipe is heard only when the event loop comes back
+// to it, and a loop may first have a long batch of window events to deliver (the exposure of
+// every window of a launch of hundreds of boards): the ending begins at the next event instead,
+// and from then on nothing is painted, since nobody will look.
+class EndingWatch final : public QObject {
+public:
+    explicit EndingWatch(ORLApplication& application) : QObject(&application), m_application(application) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (!m_application.isTerminatingUnattended()) {
+            if (!pendingSignal)
+                return false;
+            m_application.terminateUnattended(signalName(pendingSignal));
+        }
+        switch (event->type()) {
+        case QEvent::Expose:
+        case QEvent::UpdateRequest:
+        case QEvent::Paint:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    ORLApplication& m_application;
+};
 
 } // namespace
 
@@ -44,16 +92,22 @@ void quitOnTerminationSignal(ORLApplication& application)
         }
         // Later signals find the ending under way; their bytes stay in the pipe unread.
         notifier->setEnabled(false);
-        application.terminateUnattended();
+        application.terminateUnattended(signalName(pendingSignal));
     });
+    application.installEventFilter(new EndingWatch(application));
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
+    // One signal at a time, whichever of them comes.
+    for (const EndingSignal& ending : endingSignals)
+        sigaddset(&action.sa_mask, ending.number);
     // The handler stays: a second signal must not end the program by default while the first
     // one's changes are being written.
     action.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &action, nullptr) != 0)
-        logger.error(QStringLiteral("SIGTERM could not be handled: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    for (const EndingSignal& ending : endingSignals)
+        if (::sigaction(ending.number, &action, nullptr) != 0)
+            logger.error(QStringLiteral("%1 could not be handled: ").arg(QLatin1String(ending.name))
+                         + QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace tdr

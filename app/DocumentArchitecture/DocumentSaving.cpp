@@ -26,6 +26,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tdr {
 
 namespace {
@@ -63,18 +66,54 @@ void setError(std::optional<Error>* slot, Error error)
         *slot = std::move(error);
 }
 
+// A sentence of an alert: a capital first, a period last.
+QString asSentence(QString text)
+{
+    if (text.isEmpty())
+        return text;
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+// Whether this process may write there now, by its effective rights (a read-only mount, a
+// permission the superuser's override was given up for).
+bool mayWrite(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// Why the file at `path` could not be written, in our words and naming it: the writer's own text
+// (the toolkit's names the whole path, the system's is a bare phrase) only where the folder and
+// the file allow writing. The tie of kept changes sits beside their file, so that file is named.
+QString writeFailureReason(const QString& path, const QString& writerReason)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    const QString name = file.fileName();
+    if (!folder.isDir())
+        return appLocalized("The folder that should hold “%1” is not there.").arg(name);
+    if (file.exists() && !mayWrite(path))
+        return appLocalized("The file “%1” is not writable.").arg(name);
+    if (!mayWrite(folder.absoluteFilePath()))
+        return appLocalized("The folder “%1”, which holds “%2”, is not writable.").arg(folder.fileName(), name);
+    if (writerReason.isEmpty())
+        return appLocalized("The file “%1” could not be written.").arg(name);
+    // Inside our sentence: "No space left on device" reads on in lower case, "I/O error" stays.
+    QString why = writerReason;
+    if (why.size() > 1 && why[1].isLower())
+        why[0] = why[0].toLower();
+    return asSentence(appLocalized("The file “%1” could not be written: %2").arg(name, why));
+}
+
 std::optional<QByteArray> readBytes(const QString& path, std::optional<Error>* error)
 {
     // Without blocking on what is not a regular file, and bounded before anything is read.
     QString reason;
     std::optional<QByteArray> data = readRegularFile(path, reason, maximumBoardFileBytes);
     if (!data) {
-        // A sentence of the alert.
-        if (!reason.isEmpty()) {
-            reason[0] = reason[0].toUpper();
-            if (!reason.endsWith(QLatin1Char('.')))
-                reason += QLatin1Char('.');
-        }
+        reason = asSentence(reason);
         setError(error, Error{.domain = QStringLiteral("QFileDevice"),
                               .code = qint64(QFileDevice::OpenError),
                               .localizedDescription = appLocalized("The file “%1” could not be opened.")
@@ -134,13 +173,16 @@ void SaveJob::run()
             if (std::optional<DocumentFileStamp> made = DocumentFileStamp::of(path, *data))
                 stamp = std::make_shared<const DocumentFileStamp>(std::move(*made));
         } else {
+            // The tie sits beside the file it ties, in the same folder: that file names the trouble.
             failure = Error{.domain = QStringLiteral("QFileDevice"),
                             .code = 0,
                             .localizedDescription = writeFailureDescription,
-                            .localizedFailureReason = reason};
+                            .localizedFailureReason = writeFailureReason(path, reason)};
         }
     } else if (!failure) {
-        failure = Error{.domain = QStringLiteral("QFileDevice"), .localizedDescription = writeFailureDescription};
+        failure = Error{.domain = QStringLiteral("QFileDevice"),
+                        .localizedDescription = writeFailureDescription,
+                        .localizedFailureReason = appLocalized("The board could not be made into the bytes of a file.")};
     }
     const std::lock_guard lock(m_mutex);
     succeeded = written;
@@ -647,19 +689,23 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
         return !isDocumentEdited();
     finishRunningSave();
     bool conflictFound = false;
+    std::optional<Error> refusal;
     if (!m_filePath.isEmpty() && !m_fileChangedElsewhere) {
         if (!isDocumentEdited())
             return true;
         std::optional<Error> failure;
         if (saveAndWait(m_filePath, SaveOperation::autosaveInPlace, &failure))
             return true;
-        if (!isFileChangedError(failure)) {
+        // With nobody to choose another place, changes the file refused are kept aside too.
+        if (isFileChangedError(failure)) {
+            conflictFound = true;
+        } else if (m_unattended) {
+            refusal = failure.value_or(Error{});
+        } else {
             if (error)
                 *error = failure;
             return false;
         }
-        // Kept aside below, as the autosaves before it would have.
-        conflictFound = true;
     }
     if (!hasUnautosavedChanges() && (m_autosaveClaim || !isDocumentEdited()))
         return true;
@@ -673,6 +719,10 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
     // Said once the changes are kept, never before.
     if (conflictFound)
         tellFileChangedElsewhereOnce(std::nullopt);
+    if (refusal)
+        logger.warning(QStringLiteral("Changes to %1 were not written to it: %2 They are kept in %3 and come back at the "
+                                      "next launch.")
+                           .arg(m_filePath, refusal->reasonOrDescription(), m_autosaveClaim->path()));
     return true;
 }
 

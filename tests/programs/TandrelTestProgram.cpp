@@ -19,13 +19,17 @@
 //   --commands          reads lines on standard input: "quit" quits as the Quit command does;
 //                       "close" closes the first document's window as its close button does;
 //                       "save-as" chooses Save As… for the first document (the save panel);
+//                       "save" chooses Save for the first document and waits for its end;
 //                       "sheet" opens the new-note-style sheet on the first document's window
 //                       for its first note; "type <text>" begins editing the first note with
 //                       text of each document and types the text in place of it, leaving the
 //                       edit open. Each but "quit" prints "done <command>" once made (for a close
 //                       that asks, once its question has ended);
 //   --tell-shown-alerts prints "shown <text>" for each alert that shows on screen, and "shown
-//                       panel <title>" for each file panel.
+//                       panel <title>" for each file panel;
+//   --end-in-launch     sends itself SIGTERM once the launch has opened its windows and lets the
+//                       pending events run there, before the main event loop, as a launch's
+//                       own loop (an alert's) would.
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -41,6 +45,7 @@
 #include "MainWindow/ORLMainWindowController.h"
 
 #include <QEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -49,6 +54,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -128,6 +134,9 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
     } else if (command == "save-as") {
         if (board)
             board->saveDocumentAsInBackground();
+    } else if (command == "save") {
+        if (board)
+            board->saveDocument();
     } else if (command == "sheet") {
         if (board && board->mainWindowController() && !board->notes().empty())
             board->mainWindowController()->createNewNoteStyleFromNote(board->notes()[0]);
@@ -182,6 +191,7 @@ int main(int argc, char** argv)
     bool holdsErrors = false;
     bool readsCommands = false;
     bool tellsShownAlerts = false;
+    bool endsInLaunch = false;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -202,6 +212,8 @@ int main(int argc, char** argv)
             readsCommands = true;
         else if (std::strcmp(argv[index], "--tell-shown-alerts") == 0)
             tellsShownAlerts = true;
+        else if (std::strcmp(argv[index], "--end-in-launch") == 0)
+            endsInLaunch = true;
         else
             arguments.push_back(argv[index]);
     }
@@ -251,5 +263,9 @@ int main(int argc, char** argv)
             editTimer.start(editInterval);
         }
         print(QStringLiteral("launched"));
+        if (endsInLaunch) {
+            ::raise(SIGTERM);
+            QCoreApplication::processEvents();
+        }
     });
 }

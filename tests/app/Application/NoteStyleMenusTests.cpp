@@ -2,15 +2,22 @@
 #include "Application/NoteStyleMenus.h"
 
 #include "Application/ORLAppDelegate.h"
+#include "app/AppTestSupport.h"
+#include "DocumentArchitecture/DocumentWindow.h"
+#include "MainWindow/ORLMainWindowController.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "MainWindow/ORLContextualMenu.h"
 #include "Platform/MenuItem.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -206,4 +213,72 @@ TEST(HelpMenuTest, TheGuidesAndTheWebPagesOpenInstalledFiles)
     EXPECT_FALSE(ORLAppDelegate::openBundledPDFGuideWithFilename(QStringLiteral("No Such Guide.pdf")));
     EXPECT_EQ(opened.size(), 6u);
     ORLAppDelegate::setUrlOpener(nullptr);
+}
+
+// ---- Filling the menus as windows come and go ---------------------------------------------------
+
+namespace {
+
+// Counts the fillings of every note-style apply menu of a menu bar: each begins with the default
+// style's item.
+class MenuFillCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActionAdded) {
+            const auto* menu = qobject_cast<QMenu*>(watched);
+            const QAction* added = static_cast<QActionEvent*>(event)->action();
+            if (menu && menu->objectName() == QLatin1String(applyNoteStyleMenuName)
+                && validatedItem(*added).action == QStringLiteral("applyDefaultNoteStyle:"))
+                ++fills;
+        }
+        return false;
+    }
+    int fills = 0;
+};
+
+void settle()
+{
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+// Bringing a board forward fills its own menus, once the activation settles; a stack of windows
+// closing, each handing the focus to the next, fills nothing on the way.
+TEST(NoteStyleMenusFillingTest, TheBoardInFrontIsFilledOnceAndClosingWindowsFillNothing)
+{
+    tdrtest::AppTestEnvironment app;
+    ORLAppDelegate delegate;
+    QTemporaryDir folder;
+    std::vector<ORLMainDocument*> boards;
+    for (int index = 0; index < 8; ++index) {
+        const QString name = QStringLiteral("board%1.tand").arg(index);
+        boards.push_back(tdrtest::openBoardFile(
+            app.controller, tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), name)));
+        ASSERT_NE(boards.back(), nullptr);
+        DocumentWindow& window = *boards.back()->mainWindowController()->windowIfLoaded();
+        window.show();
+        window.activateWindow();
+        settle();
+    }
+    MenuFillCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+
+    DocumentWindow& third = *boards[2]->mainWindowController()->windowIfLoaded();
+    third.activateWindow();
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), &third);
+    EXPECT_EQ(counter.fills, 1);
+    QMenu* apply = third.menuBar()->findChild<QMenu*>(QLatin1String(applyNoteStyleMenuName));
+    ASSERT_NE(apply, nullptr);
+    const qsizetype styles = boards[2]->noteStyles().size();
+    EXPECT_EQ(apply->actions().size(), styles == 0 ? 1 : 2 + styles);
+
+    counter.fills = 0;
+    app.controller.closeAllDocuments();
+    settle();
+    EXPECT_EQ(counter.fills, 0);
+    QCoreApplication::instance()->removeEventFilter(&counter);
 }

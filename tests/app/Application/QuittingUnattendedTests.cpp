@@ -154,3 +154,37 @@ TEST_F(QuittingUnattendedTest, TheSessionStaysAsItStoodWhenTheProgramWasToldToEn
     tdrtest::captureStdout([&] { ORLApplication::closeDocumentsUnattended(app.controller); });
     EXPECT_EQ(app.controller.lastSessionDocumentPaths(), session);
 }
+
+// A board whose own file cannot be written any more (here its folder became a file) keeps its
+// changes in the Autosave folder, tied to the board for the next launch: nobody is there to choose
+// another place. A board the user may still answer for is asked about instead.
+TEST_F(QuittingUnattendedTest, ChangesItsFileRefusesAreKeptAsideTiedToTheBoard)
+{
+    const QString boards = folder.filePath(QStringLiteral("boards"));
+    ASSERT_TRUE(QDir().mkpath(boards));
+    ORLMainDocument* board =
+        tdrtest::openBoardFile(app.controller, tdrtest::copyOfFixture(boards, QStringLiteral("documents/board.tand"),
+                                                                      QStringLiteral("board.tand")));
+    ASSERT_NE(board, nullptr);
+    const QString path = board->filePath();
+    tdrtest::addNoteAsTheUserWould(*board, QStringLiteral("kept aside"));
+    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("boards"), QStringLiteral("moved")));
+    tdrtest::writeFile(boards, "a file where the folder was");
+
+    // Asked: the question comes, nothing is kept aside unasked.
+    app.alertAnswer = NSAlertSecondButtonReturn;
+    bool quits = true;
+    tdrtest::captureStdout([&] { quits = board->preserveChangesBeforeQuitting(); });
+    EXPECT_FALSE(quits);
+    EXPECT_EQ(app.alerts.size(), 1u);
+    EXPECT_TRUE(keptInAutosaveFolder().empty());
+
+    tdrtest::captureStdout([&] { ORLApplication::closeDocumentsUnattended(app.controller); });
+    EXPECT_TRUE(app.controller.documents().empty());
+    const QDir autosaves(*AutosavedContents::folder());
+    const QStringList kept = autosaves.entryList({QStringLiteral("*.tand")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptPath = autosaves.filePath(kept.front());
+    EXPECT_TRUE(tdrtest::noteTextsInFile(keptPath).value_or(QStringList()).contains(QStringLiteral("kept aside")));
+    EXPECT_EQ(AutosavedContents::readBoardFileTie(keptPath), std::optional<QString>(path));
+}

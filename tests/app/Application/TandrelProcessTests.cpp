@@ -15,15 +15,22 @@
 #include <gtest/gtest.h>
 
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <csignal>
+#include <cstring>
 #include <thread>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -49,11 +56,18 @@ struct Edit {
     QString document;  // with --edit-all
 };
 
-// One run of the test program with folders of its own for settings and per-user files.
+// How long a program told to end by a signal may take to end.
+constexpr int signalAllowance = 5000;
+
+// One run of the test program with folders of its own for settings and per-user files;
+// `inChild` runs in the new process before the program starts.
 class ProgramRun {
 public:
-    ProgramRun(const QString& home, const QStringList& arguments, bool underInterfaceTests = false)
+    ProgramRun(const QString& home, const QStringList& arguments, bool underInterfaceTests = false,
+               const std::function<void()>& inChild = nullptr)
     {
+        if (inChild)
+            m_process.setChildProcessModifier(inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral("data")));
@@ -139,8 +153,9 @@ public:
         return at;
     }
 
-    // Asks the program to end, as a session's end does.
-    void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
+    // Asks the program to end, as a session's end does (SIGHUP: its terminal closing; SIGINT:
+    // Ctrl+C in it).
+    void terminate(int signal = SIGTERM) { ::kill(pid_t(m_process.processId()), signal); }
 
     // Whether the program ended by itself within the time, with status 0; one that did not is
     // killed, so what it printed can still be read to its end.
@@ -153,6 +168,8 @@ public:
         }
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
+    // What it logged (standard error), once it has ended.
+    QString log() { return QString::fromUtf8(m_process.readAllStandardError()); }
     QStringList remainingLines()
     {
         QStringList rest = lines;
@@ -579,7 +596,8 @@ TEST(TandrelProcess, ASessionOfNamedUntitledAndKeptBoardsComesBackWhole)
                     run.send("quit");
                 else
                     run.terminate();
-                EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+                const int allowance = end == End::quit ? 20000 : signalAllowance;
+                EXPECT_TRUE(run.finishedNormally(allowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
                 // Every edit it printed was made before the quit, which keeps them all.
                 for (const QString& line : run.remainingLines()) {
                     const QStringList fields = line.split(QLatin1Char(' '));
@@ -651,7 +669,7 @@ TEST(TandrelProcess, ASIGTERMQuitsKeepingEveryEdit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             run.terminate();
         }
-        EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
 
         // The board as it was opened, then every edit in the order made (and any made after the
         // signal, before the program heard it).
@@ -694,7 +712,7 @@ TEST(TandrelProcess, ASIGTERMWhileAnAlertOrAPanelIsUpEndsTheProgramKeepingTheBoa
             run.send(aCase.command);
             ASSERT_TRUE(run.waitForLine(QString::fromUtf8(aCase.shown))) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
             run.terminate();
-            EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
             // Edits go on while it is up.
             for (const Edit& edit : editsPrinted(run.lines + run.remainingLines()))
                 edits.push_back(edit);
@@ -709,16 +727,20 @@ TEST(TandrelProcess, ASIGTERMWhileAnAlertOrAPanelIsUpEndsTheProgramKeepingTheBoa
 }
 
 // SIGTERM while a sheet is open on a board's window (no loop of its own; the board's autosaves
-// wait for it) and while notes are being edited in place: the sheet is cancelled, the typed texts
-// committed, and every change is in the files after an exit with status 0.
-TEST(TandrelProcess, ASIGTERMKeepsChangesWaitingForASheetAndTextsBeingTyped)
+// wait for it) and while notes are being edited in place, and SIGHUP (the terminal closed) or
+// SIGINT (Ctrl+C) while they are: the sheet is cancelled, the typed texts committed, and every
+// change is in the files after an exit with status 0.
+TEST(TandrelProcess, ASignalToEndKeepsChangesWaitingForASheetAndTextsBeingTyped)
 {
     struct Case {
         const char* command;
         bool edits;
+        int signal;
     };
-    for (const Case& aCase : {Case{"sheet", true}, Case{"type typed at the end", false}}) {
+    for (const Case& aCase : {Case{"sheet", true, SIGTERM}, Case{"type typed at the end", false, SIGTERM},
+                              Case{"type typed at the end", false, SIGHUP}, Case{"type typed at the end", false, SIGINT}}) {
         SCOPED_TRACE(aCase.command);
+        SCOPED_TRACE(::strsignal(aCase.signal));
         QTemporaryDir home;
         const QStringList boards{
             tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("first.tand")),
@@ -739,8 +761,8 @@ TEST(TandrelProcess, ASIGTERMKeepsChangesWaitingForASheetAndTextsBeingTyped)
             ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
             edits.push_back(*edit);
         }
-        run.terminate();
-        EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        run.terminate(aCase.signal);
+        EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
         for (const Edit& edit : editsPrinted(run.remainingLines()))
             edits.push_back(edit);
 
@@ -756,6 +778,117 @@ TEST(TandrelProcess, ASIGTERMKeepsChangesWaitingForASheetAndTextsBeingTyped)
         }
         EXPECT_TRUE(keptInAutosaveFolder(home.path()).empty());
     }
+}
+
+namespace {
+
+// In the program's process before it starts: the superuser's way past file permissions is taken
+// out of what it may ever hold, so a folder or file made read-only is so for it as for any user.
+void withoutFileAccessOverride()
+{
+    if (::geteuid() != 0)
+        return;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+}
+
+// Whether a program started as above may write to the file or folder (the override cannot be
+// given up everywhere: a container may withhold the right to drop it).
+bool programMayWrite(const QString& path)
+{
+    QProcess probe;
+    probe.setChildProcessModifier(withoutFileAccessOverride);
+    probe.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("test -w \"$1\""), QStringLiteral("sh"), path});
+    probe.waitForFinished(10000);
+    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+} // namespace
+
+// A board whose file cannot be written (its folder, or the file itself, read-only; the program
+// started without the superuser's override, as a user's would be), edited, then ended by a
+// signal, also after a Save that failed and said so: nobody can be asked, so the changes go to
+// the Autosave folder tied to the board, the log says where, and the next launch brings them back
+// beside the board as it is on disk.
+TEST(TandrelProcess, ASignalKeepsAsideTheChangesOfABoardItsFileRefuses)
+{
+    struct Case {
+        const char* name;
+        bool folderReadOnly; // else the file
+        bool savedFirst;
+        const char* reason;
+    };
+    for (const Case& aCase : {Case{"read-only folder", true, false, "The folder “boards”, which holds “board.tand”, is not writable."},
+                              Case{"read-only file after a failed Save", false, true, "The file “board.tand” is not writable."}}) {
+        SCOPED_TRACE(aCase.name);
+        QTemporaryDir home;
+        const QString boards = home.filePath(QStringLiteral("boards"));
+        ASSERT_TRUE(QDir().mkpath(boards));
+        const QString path = tdrtest::copyOfFixture(boards, QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+        const QByteArray before = tdrtest::readFile(path);
+        const std::optional<QStringList> original = tdrtest::noteTextsInFile(path);
+        ASSERT_TRUE(original);
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        ASSERT_TRUE(QFile(aCase.folderReadOnly ? boards : path).setPermissions(readOnly));
+        const auto writable = qScopeGuard([&] {
+            QFile(boards).setPermissions(readOnly | QFileDevice::WriteOwner);
+            QFile(path).setPermissions(readOnly | QFileDevice::WriteOwner);
+        });
+        if (programMayWrite(aCase.folderReadOnly ? boards : path))
+            GTEST_SKIP() << "what is read-only stays writable for the program here";
+
+        std::vector<Edit> edits;
+        QString log;
+        {
+            ProgramRun run(home.path(),
+                           {QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--answer-alerts=1"),
+                            QStringLiteral("--commands"), path},
+                           false, withoutFileAccessOverride);
+            ASSERT_TRUE(run.started());
+            ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            while (edits.size() < 3) {
+                const std::optional<Edit> edit = run.nextEdit();
+                ASSERT_TRUE(edit) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+                edits.push_back(*edit);
+            }
+            if (aCase.savedFirst) {
+                run.send("save");
+                ASSERT_TRUE(run.waitForLine(QStringLiteral("done save"))) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(run.lines.contains(QStringLiteral("error The document “board.tand” could not be saved.")))
+                    << run.lines.join(QLatin1Char('\n')).toStdString();
+            }
+            run.terminate();
+            EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            for (const Edit& edit : editsPrinted(run.lines + run.remainingLines()))
+                if (edit.number > edits.back().number)
+                    edits.push_back(edit);
+            log = run.log();
+        }
+        EXPECT_EQ(tdrtest::readFile(path), before);
+        ASSERT_EQ(keptInAutosaveFolder(home.path()).size(), 1u);
+        EXPECT_TRUE(log.contains(QStringLiteral("Changes to %1 were not written to it: %2").arg(path, QString::fromUtf8(aCase.reason)))
+                    && log.contains(QStringLiteral(" They are kept in %1/").arg(home.filePath(QStringLiteral("data/Tandrel/Autosave")))))
+            << log.toStdString();
+
+        const std::map<QString, QStringList> listed = documentsOfALaunch(home.path());
+        ASSERT_TRUE(listed.contains(QStringLiteral("board.tand (Kept Changes)"))) << listed.size();
+        const QStringList kept = listed.at(QStringLiteral("board.tand (Kept Changes)"));
+        EXPECT_EQ(kept.front(), QStringLiteral("1"));
+        EXPECT_EQ(kept.mid(1, original->size()), *original);
+        EXPECT_TRUE(holdsAll(kept, editTexts(edits, edits.back().madeAt))) << kept.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(listed.at(QStringLiteral("board.tand")), QStringList{"0"} + *original);
+    }
+}
+
+// SIGTERM taken while the launch's last steps run events of their own, before the main event
+// loop begins: the launch ends there with status 0 instead of waiting in a loop nobody ends.
+TEST(TandrelProcess, ASIGTERMTakenAtTheEndOfTheLaunchEndsTheProgram)
+{
+    QTemporaryDir home;
+    const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    ProgramRun run(home.path(), {QStringLiteral("--end-in-launch"), path});
+    ASSERT_TRUE(run.started());
+    EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
 }
 
 // SIGTERM while the launch still opens the last session's boards (here one of them asks first,
@@ -782,7 +915,7 @@ TEST(TandrelProcess, ASIGTERMDuringTheLaunchEndsItAndKeepsTheLastSession)
         ASSERT_TRUE(run.waitForLine(QStringLiteral("shown “second.tand” is already open in another copy of Tandrel.")))
             << run.remainingLines().join(QLatin1Char('\n')).toStdString();
         run.terminate();
-        EXPECT_TRUE(run.finishedNormally()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
         other.kill();
     }
     const std::map<QString, QStringList> listed = documentsOfALaunch(home.path());

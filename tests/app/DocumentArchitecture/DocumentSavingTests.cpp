@@ -282,7 +282,8 @@ TEST_F(DocumentSavingTest, AFailedAutosaveIsShownOnceAndLeavesTheFileAndTheChang
     EXPECT_TRUE(document->isDocumentEdited());
     ASSERT_EQ(app.errors.size(), 1u);
     EXPECT_EQ(app.errors.front().localizedDescription, QStringLiteral("The document “board.tand” could not be saved."));
-    EXPECT_EQ(app.errors.front().localizedFailureReason, QStringLiteral("File too large"));
+    EXPECT_EQ(app.errors.front().localizedFailureReason,
+              QStringLiteral("The file “board.tand” could not be written: file too large."));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"board.tand"});
 
     // Once a save works again, the changes are in the file.
@@ -334,13 +335,34 @@ TEST_F(DocumentSavingTest, ASaveIntoAReadOnlyFolderIsReportedAndLeavesTheFile)
         GTEST_SKIP() << outcome->constData();
     const QStringList lines = QString::fromUtf8(*outcome).split(QLatin1Char('\n'));
     EXPECT_EQ(lines.value(0), QStringLiteral("not saved"));
-    EXPECT_EQ(lines.value(1), QStringLiteral("The document “board.tand” could not be saved. / Permission denied"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("The document “board.tand” could not be saved. / The folder “%1”, which holds "
+                                             "“board.tand”, is not writable.")
+                                  .arg(QFileInfo(folder.path()).fileName()));
     EXPECT_EQ(lines.value(2), QStringLiteral("edited"));
     // Closing tried again, failed again, and asked: the answer (Cancel) keeps the window.
     EXPECT_EQ(lines.value(3), QStringLiteral("stays"));
     EXPECT_EQ(lines.value(4), QStringLiteral("The document “board.tand” could not be saved. / Save As…,Cancel,Don't Save"));
     EXPECT_EQ(lines.size(), 5) << outcome->constData();
     EXPECT_EQ(tdrtest::readFile(path), before);
+}
+
+// A save whose folder is gone, or is a file now, says so in a sentence that names the board.
+TEST_F(DocumentSavingTest, ASaveWithoutItsFolderSaysSoNamingTheBoard)
+{
+    const QString notFolder = folder.filePath(QStringLiteral("file"));
+    tdrtest::writeFile(notFolder, "not a folder");
+    for (const QString& path : {folder.filePath(QStringLiteral("gone/board.tand")), notFolder + QStringLiteral("/board.tand")}) {
+        SCOPED_TRACE(path.toStdString());
+        SaveJob job;
+        job.path = path;
+        job.writeFailureDescription = QStringLiteral("The document could not be saved.");
+        job.maker = [](std::optional<Error>*) { return std::optional<QByteArray>(QByteArray("bytes")); };
+        job.run();
+        job.wait();
+        EXPECT_FALSE(job.succeeded);
+        ASSERT_TRUE(job.error);
+        EXPECT_EQ(job.error->localizedFailureReason, QStringLiteral("The folder that should hold “board.tand” is not there."));
+    }
 }
 
 // Bytes larger than a board may be to be read are never written: the file would not open again,

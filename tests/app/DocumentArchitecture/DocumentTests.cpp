@@ -117,7 +117,8 @@ TEST(Document, AFailedSaveLeavesTheEarlierFileWhole)
             .toUtf8();
     });
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(*outcome, QByteArray("The document “board.tand” could not be saved.|File too large"));
+    EXPECT_EQ(*outcome, QByteArray("The document “board.tand” could not be saved.|The file “board.tand” could not be written: "
+                                   "file too large."));
     EXPECT_EQ(tdrtest::readFile(path), QByteArray("earlier"));
 }
 
