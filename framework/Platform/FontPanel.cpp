@@ -26,7 +26,7 @@ FontPanel::ChainProvider& chainProvider()
 // What a pick changed from the font shown. The dialog gives a newly picked family the nearest
 // style it finds by name, which may be any of the family's styles: a family change changes the
 // family alone.
-unsigned panelChanges(const QFont& shown, const QFont& picked)
+unsigned changesOfPick(const QFont& shown, const QFont& picked)
 {
     if (shown.family() != picked.family())
         return FontManager::familyChange;
@@ -141,7 +141,7 @@ void FontPanel::userDidPickFont(const QFont& font)
         if (d->dialog->currentFont() != font)
             d->dialog->setCurrentFont(font);
     }
-    const unsigned changes = panelChanges(d->shown, font) & (FontManager::familyChange | FontManager::faceChange);
+    const unsigned changes = changesOfPick(d->shown, font) & (FontManager::familyChange | FontManager::faceChange);
     d->shown = font;
     if (changes == 0 || d->picking)
         return;

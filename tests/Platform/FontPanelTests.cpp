@@ -5,8 +5,9 @@
 
 #include "Platform/FontManager.h"
 
+#include "support/FontPanelClicks.h"
+
 #include <QFontDialog>
-#include <QListView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -81,21 +82,6 @@ QFont pixelFont(const QString& family, int pixels, QFont::Weight weight = QFont:
     return font;
 }
 
-// The dialog's list holding the item, and the item clicked as the user clicks it.
-bool clickListItem(QFontDialog& dialog, const QString& text)
-{
-    for (QListView* list : dialog.findChildren<QListView*>()) {
-        const QModelIndexList found =
-            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-        if (found.isEmpty())
-            continue;
-        list->scrollTo(found.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found.front()).center());
-        return list->currentIndex() == found.front();
-    }
-    return false;
-}
-
 } // namespace
 
 // The panel shows the face the selection's font draws with, by the family's own name for it, at the
@@ -148,7 +134,7 @@ TEST_F(FontPanelTest, APickChangesOnlyWhatTheUserChanged)
     const QFont plain = pixelFont(QStringLiteral("DejaVu Sans"), 13);
     const QFont bold = pixelFont(QStringLiteral("DejaVu Sans"), 13, QFont::Bold);
     const QFont italic = pixelFont(QStringLiteral("DejaVu Sans"), 13, QFont::Normal, true);
-    ASSERT_TRUE(clickListItem(*panel.dialog(), QStringLiteral("DejaVu Serif")));
+    ASSERT_TRUE(tdrtest::clickFontPanelItem(*panel.dialog(), QStringLiteral("DejaVu Serif")));
     ASSERT_EQ(responder.received.size(), 1u);
     const FontManager& manager = FontManager::shared();
     for (const QFont& run : {plain, bold, italic}) {
@@ -160,13 +146,13 @@ TEST_F(FontPanelTest, APickChangesOnlyWhatTheUserChanged)
         EXPECT_EQ(converted.pixelSize(), 13);
     }
 
-    ASSERT_TRUE(clickListItem(*panel.dialog(), QStringLiteral("Bold")));
+    ASSERT_TRUE(tdrtest::clickFontPanelItem(*panel.dialog(), QStringLiteral("Bold")));
     ASSERT_EQ(responder.received.size(), 2u);
     const QFont face = manager.convertFont(italic);
     EXPECT_EQ(face.family(), QStringLiteral("DejaVu Sans")) << "a face leaves the family";
     EXPECT_TRUE(face.bold());
     EXPECT_FALSE(face.italic());
 
-    ASSERT_TRUE(clickListItem(*panel.dialog(), QStringLiteral("24")));
+    ASSERT_TRUE(tdrtest::clickFontPanelItem(*panel.dialog(), QStringLiteral("24")));
     EXPECT_EQ(responder.received.size(), 2u) << "a size alone sends nothing";
 }

@@ -10,11 +10,11 @@
 #include "Platform/FontPanel.h"
 #include "Platform/FontUtilities.h"
 
+#include "support/FontPanelClicks.h"
+
 #include <QFontDialog>
 #include <QFontInfo>
-#include <QListView>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -34,36 +34,9 @@ public:
         FontPanel::setResponderChainProvider(nullptr);
     }
 
-    TDRNoteEditor& editor() { return *canvas->noteEditor(); }
-
-    void selectInEditor(int from, int to)
-    {
-        QTextCursor cursor(editor().document());
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        editor().setTextCursor(cursor);
-    }
-
     QFont editorFont(qsizetype index)
     {
         return QTextEditTextView(editor()).attributes(index).font.value_or(editor().document()->defaultFont());
-    }
-
-    // The family clicked in the panel's family list, as the user clicks it.
-    void clickFamily(const QString& family)
-    {
-        QFontDialog& dialog = *FontPanel::shared().dialog();
-        for (QListView* list : dialog.findChildren<QListView*>()) {
-            const QModelIndexList found =
-                list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, family, 1, Qt::MatchExactly);
-            if (found.isEmpty())
-                continue;
-            list->scrollTo(found.front());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found.front()).center());
-            ASSERT_EQ(list->currentIndex(), found.front());
-            return;
-        }
-        FAIL() << "no family " << family.toStdString() << " in the panel";
     }
 };
 
@@ -102,7 +75,7 @@ TEST_F(ORLMainWindowFontPanelTest, BoldTextGivenAnotherFamilyStaysBoldInTheNote)
 
     const QString family =
         drawnFamily == QStringLiteral("DejaVu Serif") ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Serif");
-    clickFamily(family);
+    ASSERT_TRUE(tdrtest::clickFontPanelItem(*panel.dialog(), family));
     EXPECT_EQ(editorFont(0).family(), family);
     EXPECT_TRUE(editorFont(0).bold()) << "shown bold while edited";
     EXPECT_EQ(editorFont(0).pixelSize(), noteFont.pixelSize());
