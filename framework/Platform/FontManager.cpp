@@ -28,9 +28,10 @@ void FontManager::setSelectedFont(const QFont& font, bool isMultiple)
     emit selectedFontChanged(font, isMultiple);
 }
 
-void FontManager::setPanelFont(const QFont& font)
+void FontManager::setPanelFont(const QFont& font, unsigned changes)
 {
     m_panelFont = font;
+    m_panelChanges = changes;
     m_currentFontAction = FontAction::viaPanel;
 }
 
@@ -47,12 +48,19 @@ QFont FontManager::convertFont(const QFont& font) const
     case FontAction::noFontChange:
         break;
     case FontAction::viaPanel:
-        // The face only: each run keeps its own size.
-        result.setFamilies(m_panelFont.families().isEmpty() ? QStringList{m_panelFont.family()}
-                                                            : m_panelFont.families());
-        result.setWeight(m_panelFont.weight());
-        result.setStyle(m_panelFont.style());
-        result.setStyleName(m_panelFont.styleName());
+        // Each run keeps its own size. A style name picks a face of its own family only, and
+        // would override the weight and slant kept or taken here, so it goes unless the face is
+        // the panel's own.
+        if (m_panelChanges & familyChange) {
+            result.setFamilies(m_panelFont.families().isEmpty() ? QStringList{m_panelFont.family()}
+                                                                : m_panelFont.families());
+            result.setStyleName(QString());
+        }
+        if (m_panelChanges & faceChange) {
+            result.setWeight(m_panelFont.weight());
+            result.setStyle(m_panelFont.style());
+            result.setStyleName(result.family() == m_panelFont.family() ? m_panelFont.styleName() : QString());
+        }
         break;
     case FontAction::addTrait:
         // Only a change of state changes the weight, so a heavier face stays as heavy.

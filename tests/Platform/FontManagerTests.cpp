@@ -73,3 +73,51 @@ TEST(FontManager, ConvertsByItsCurrentAction)
     manager.setTraitToAdd(0x2); // bold
     EXPECT_TRUE(manager.convertFont(sans).bold());
 }
+
+// A pick in the font panel changes what it changed in the panel and nothing else: a family picked
+// for bold or italic runs leaves them bold or italic, a face picked leaves each run's family.
+TEST(FontManager, APanelPickConvertsOnlyWhatItChanged)
+{
+    const auto sans = [](QFont::Weight weight, bool italic) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(15);
+        font.setWeight(weight);
+        font.setItalic(italic);
+        return font;
+    };
+    QFont boldSerif(QStringLiteral("DejaVu Serif"), 30);
+    boldSerif.setWeight(QFont::Bold);
+    QFont italicSerif(QStringLiteral("DejaVu Serif"), 30);
+    italicSerif.setItalic(true);
+    // The dialog's fonts carry the face's style name, which would pick that face in any family.
+    italicSerif.setStyleName(QStringLiteral("Italic"));
+    const struct Row {
+        const char* what;
+        QFont panel;
+        unsigned changes;
+        QFont run;
+        QString family;
+        bool bold;
+        bool italic;
+    } rows[] = {
+        {"a family for bold text", boldSerif, FontManager::familyChange, sans(QFont::Bold, false), "DejaVu Serif", true, false},
+        {"a family for italic text", boldSerif, FontManager::familyChange, sans(QFont::Normal, true), "DejaVu Serif", false, true},
+        {"a family for plain text", boldSerif, FontManager::familyChange, sans(QFont::Normal, false), "DejaVu Serif", false, false},
+        {"a face keeps the family", italicSerif, FontManager::faceChange, sans(QFont::Bold, false), "DejaVu Sans", false, true},
+        {"both", boldSerif, FontManager::familyChange | FontManager::faceChange, sans(QFont::Normal, true), "DejaVu Serif", true, false},
+        {"a size alone changes nothing", boldSerif, FontManager::sizeChange, sans(QFont::Normal, true), "DejaVu Sans", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FontManager manager;
+        manager.setPanelFont(row.panel, row.changes);
+        EXPECT_EQ(manager.panelChanges(), row.changes);
+        const QFont converted = manager.convertFont(row.run);
+        EXPECT_EQ(converted.family(), row.family);
+        EXPECT_EQ(converted.bold(), row.bold);
+        EXPECT_EQ(converted.italic(), row.italic);
+        EXPECT_EQ(converted.pixelSize(), 15) << "the run keeps its size";
+        if (row.family != row.panel.family())
+            EXPECT_TRUE(converted.styleName().isEmpty()) << "no face of the panel's family named on another";
+    }
+}

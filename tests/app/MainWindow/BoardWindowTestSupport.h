@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace tdrtest {
@@ -51,6 +52,17 @@ public:
         canvas->editNote(textNote, nullptr, true, false);
         ASSERT_EQ(canvas->editedNoteIndex(), textNote);
         ASSERT_EQ(QApplication::focusWidget(), canvas->noteEditor());
+    }
+
+    tdr::TDRNoteEditor& editor() { return *canvas->noteEditor(); }
+
+    // Selects the editor's characters from `from` to `to`.
+    void selectInEditor(int from, int to)
+    {
+        QTextCursor cursor(editor().document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        editor().setTextCursor(cursor);
     }
 };
 

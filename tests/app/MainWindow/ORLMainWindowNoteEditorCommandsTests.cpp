@@ -27,17 +27,6 @@ class ORLMainWindowNoteEditorCommandsTest : public tdrtest::BoardWindowTest {
 public:
     ~ORLMainWindowNoteEditorCommandsTest() override { TDRCoordinator::resetColorChangeMode(); }
 
-    TDRNoteEditor& editor() { return *canvas->noteEditor(); }
-
-    // Selects the editor's characters from `from` to `to`.
-    void selectInEditor(int from, int to)
-    {
-        QTextCursor cursor(editor().document());
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        editor().setTextCursor(cursor);
-    }
-
     TextAttributes editorAttributes(qsizetype index) { return QTextEditTextView(editor()).attributes(index); }
 };
 

@@ -26,6 +26,8 @@ void TDRNoteEditor::setUp()
     setAcceptRichText(true);
     document()->setUseDesignMetrics(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
+    connect(this, &QTextEdit::selectionChanged, this, &TDRNoteEditor::updateFontPanel);
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this] { updateFontPanel(); });
 }
 
 TDRNoteEditor::~TDRNoteEditor()

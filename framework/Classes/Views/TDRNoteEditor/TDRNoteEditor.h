@@ -143,6 +143,10 @@ public:
     // font panel (rich text).
     void changeFont(const ValidatedUserInterfaceItem* sender = nullptr);
     void changeColor(const ValidatedUserInterfaceItem* sender);
+    // Tells the font panel (through the shared font manager) the font of the selection's first
+    // character, or the typing font at an insertion point, while the editor edits a note of its
+    // canvas with the font panel; the selection and the typing font call it as they change.
+    void updateFontPanel();
 
     // Whether the item may be chosen; sets the tick of a menu item.
     bool validateUserInterfaceItem(ValidatedUserInterfaceItem& item);

@@ -1,7 +1,9 @@
 // The font and colour panels' picks while a note is edited: they change the selected text, as in
-// any rich text view, and never reach the notes under the editor.
+// any rich text view, and never reach the notes under the editor. The font panel is told the
+// selected text's font meanwhile.
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/TextViewCommands.h"
 #include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/FontManager.h"
@@ -47,6 +49,19 @@ void TDRNoteEditor::changeFont(const ValidatedUserInterfaceItem*)
     changeSelectedTextAttributes(*this, [&manager, &defaultFont](TextAttributes& attributes) {
         attributes.font = manager.convertFont(attributes.font.value_or(defaultFont));
     });
+}
+
+void TDRNoteEditor::updateFontPanel()
+{
+    // Between edits the editor is out of its canvas, and its loading and clearing are no selection
+    // of the user's.
+    const TDRThoughtGroupView* board = canvas();
+    if (!usesFontPanel() || !board || parentWidget() != board || board->editedNoteIndex() < 0)
+        return;
+    const QTextEditTextView view(*this);
+    const NSRange selected = view.selectedRange();
+    const TextAttributes attributes = selected.length > 0 ? view.attributes(selected.location) : view.typingAttributes();
+    FontManager::shared().setSelectedFont(attributes.font.value_or(document()->defaultFont()), false);
 }
 
 void TDRNoteEditor::changeColor(const ValidatedUserInterfaceItem* sender)

@@ -88,6 +88,8 @@ void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool
     editor->sizeToFit();
     m_view.reloadNotes(IndexSet(index)); // the edited note takes the editor's frame
     agnosticMakeFirstResponder(&m_view, editor);
+    // Loaded before it was placed: the font panel learns the edited text's font now.
+    editor->updateFontPanel();
 
     if (m_view.autoSizesNotes() && changedWidth && quint64(index) < m_view.laidOutRects().size()) {
         // The editor's own height, which its later growth is measured against.

@@ -43,6 +43,31 @@ AttributedString editorText(const TDRNoteEditor& editor)
     return fromTextDocument(*editor.document());
 }
 
+// The editor's text with every font of another family than the note's brought into the note's
+// family at its own size, weight and slant, as a note keeps no family of its own: bold or italic
+// text given another family in the font panel stays bold or italic.
+AttributedString inNoteFamily(const AttributedString& text, const QFont& noteFont)
+{
+    AttributedString result = text;
+    std::vector<std::pair<NSRange, QFont>> moved;
+    text.enumerateAttribute(AttributeName::font, text.wholeRange(), [&](const TextAttributes& value, NSRange range, bool&) {
+        if (!value.font || value.font->family() == noteFont.family())
+            return;
+        QFont font = fontWithSize(noteFont, fontSize(*value.font));
+        if (font.weight() != value.font->weight() || font.style() != value.font->style()) {
+            // The note font's style name would pick its own face over this weight and slant.
+            font.setStyleName(QString());
+            font.setWeight(value.font->weight());
+            font.setStyle(value.font->style());
+        }
+        moved.emplace_back(range, font);
+    });
+    for (const auto& [range, font] : moved)
+        result.addAttributes(TextAttributes{.font = font}, range);
+    // Every font is of the note's family now; what is left is the original-font attribute.
+    return consolidatingFontsToFamily(result, noteFont);
+}
+
 } // namespace
 
 bool TDRCanvasEditSession::endsAtResizeHandle(qint64 index) const
@@ -202,7 +227,7 @@ AttributedString TDRCanvasEditSession::noteEditorTextForStoring(const TDRNoteEdi
                                                               const AttributedString& stored) const
 {
     const QFont font = m_view.defaultNoteAttributes().font ? *m_view.defaultNoteAttributes().font : NSFont::defaultFont(0);
-    AttributedString text = consolidatingFontsToFamily(editorText(editor), font);
+    AttributedString text = inNoteFamily(editorText(editor), font);
     // The contrasting colour the edit started with is the editor's, not the note's: a note
     // without a colour of its own stays without one.
     if (stored.isEmpty() || !stored.attributes(0).foregroundColor) {

@@ -9,6 +9,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Extensions/qt/LinkOpening.h"
+#include "Extensions/qt/QTextEditTextView.h"
 #include "Platform/AttributedStringConversion.h"
 #include "Platform/UndoManager.h"
 
@@ -74,6 +75,45 @@ TEST(ThoughtGroupViewEndEditing, TheTypedTextIsStoredAsOneUndoStep)
     edit.board.undo->undo();
     EXPECT_EQ(edit.stored(0), QStringLiteral("First")) << "one step takes text and fit back";
     EXPECT_FALSE(edit.board.undo->canUndo());
+}
+
+// The font panel can give edited text another family; a note keeps no family, but the text keeps
+// its bold and italic in the note.
+TEST(ThoughtGroupViewEndEditing, TextOfAnotherFamilyKeepsItsBoldAndItalic)
+{
+    EditedNote edit;
+    edit.type(QStringLiteral("Plain Bold Italic Both"));
+    QTextEditTextView view(edit.editor());
+    const QFont noteFont = view.attributes(0).font.value_or(edit.editor().document()->defaultFont());
+    const QString other = noteFont.family() == QStringLiteral("DejaVu Serif") ? QStringLiteral("DejaVu Sans Mono")
+                                                                              : QStringLiteral("DejaVu Serif");
+    const struct Run {
+        NSRange range;
+        bool bold;
+        bool italic;
+    } runs[] = {{{0, 5}, false, false}, {{6, 4}, true, false}, {{11, 6}, false, true}, {{18, 4}, true, true}};
+    for (const Run& run : runs) {
+        QFont font = noteFont;
+        font.setFamily(other);
+        font.setWeight(run.bold ? QFont::Bold : QFont::Normal);
+        font.setItalic(run.italic);
+        view.addAttributes(TextAttributes{.font = font}, run.range);
+    }
+    edit.end();
+
+    const std::shared_ptr<TDRNote> note = edit.board.store().noteAt(0);
+    ASSERT_EQ(note->string(), QStringLiteral("Plain Bold Italic Both"));
+    ASSERT_TRUE(note->attributesInfo());
+    const std::vector<TDRNote::AttributeRun>& styled = *note->attributesInfo();
+    ASSERT_EQ(styled.size(), 3u) << "the plain run has nothing to keep";
+    for (size_t i = 0; i < styled.size(); ++i) {
+        const Run& expected = runs[i + 1];
+        SCOPED_TRACE(expected.range.location);
+        ASSERT_TRUE(styled[i].range);
+        EXPECT_EQ(*styled[i].range, expected.range);
+        EXPECT_EQ(styled[i].contains(TDRNote::Style::bold), expected.bold);
+        EXPECT_EQ(styled[i].contains(TDRNote::Style::italic), expected.italic);
+    }
 }
 
 TEST(ThoughtGroupViewEndEditing, UnchangedTextStoresNothing)
