@@ -393,7 +393,7 @@ BENCHMARK(BM_PasteTextJustUnderTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 void BM_RefuseTextPastTheBound(benchmark::State& state)
 {
     CoordinatedBoard board(1000);
-    const QByteArray text[] = {QByteArray(maximumPastedTextBytes + 1, 'a'), QByteArray(maximumPastedLineCount, '\n'),
+    const QByteArray text[] = {QByteArray(maximumPastedTextBytes + 1, 'a'), QByteArray(maximumPastedLineCount + 1, '\n'),
                                linesOfText(qsizetype(100) << 20).toUtf8()};
     putTextOnClipboard(text[state.range(0)]);
     const qint64 before = board.noteCount();
