@@ -1,6 +1,5 @@
 #include "Classes/Coordinator/TDRIncomingFiles.h"
 
-#include "Extensions/ApplicationSupport.h"
 #include "Extensions/ImageUtilities.h"
 #include "Platform/TDRLocalize.h"
 
@@ -15,28 +14,25 @@ QString localized(const char* english)
     return TDRLocalize::string(QString::fromLatin1(english));
 }
 
-QString notRegularFileReason(const QFileInfo& info)
+// A symbolic link stands for an alias (isAlias): its final target when that exists, else the
+// link itself. One look at the file for all that is asked of it after.
+QFileInfo resolved(const QString& path)
 {
-    if (!info.exists())
-        return localized("it could not be found");
-    if (info.isDir())
-        return localized("it is a folder");
-    return localized("it is not a regular file");
-}
-
-// A symbolic link stands for an alias: its final target when that exists, else the path itself.
-QString resolvedPath(const QString& path)
-{
-    if (!isAlias(path))
-        return path;
-    const QString target = QFileInfo(path).canonicalFilePath();
-    return !target.isEmpty() && QFileInfo::exists(target) ? target : path;
+    QFileInfo info(path);
+    if (!info.isSymLink() || !info.exists())
+        return info;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? info : QFileInfo(target);
 }
 
 } // namespace
 
 TDRIncomingFiles::TDRIncomingFiles(Use use, const QStringList& textExtensions)
-    : m_use(use), m_textExtensions(textExtensions), m_pictureTypes(NSImage::contentTypes())
+    : m_use(use), m_textExtensions(textExtensions), m_pictureTypes(NSImage::contentTypes()),
+      m_reasons{.notFound = localized("it could not be found"),
+                .folder = localized("it is a folder"),
+                .notRegular = localized("it is not a regular file"),
+                .neither = localized("it is neither a picture nor a text document")}
 {
     if (m_use == Use::drop)
         m_pictureTypes.removeIf([](const QMimeType& type) { return type.name() == QLatin1StringView("image/svg+xml"); });
@@ -44,8 +40,8 @@ TDRIncomingFiles::TDRIncomingFiles(Use use, const QStringList& textExtensions)
 
 IncomingFile TDRIncomingFiles::check(const QString& path) const
 {
-    IncomingFile file{.readPath = resolvedPath(path)};
-    const QFileInfo info(file.readPath);
+    const QFileInfo info = resolved(path);
+    IncomingFile file{.readPath = info.filePath()};
     const QString extension = info.suffix();
     const bool textByName = m_textExtensions.contains(extension, Qt::CaseInsensitive);
     const bool regular = info.isFile();
@@ -53,17 +49,21 @@ IncomingFile TDRIncomingFiles::check(const QString& path) const
         file.kind = IncomingFile::Kind::text;
         return file;
     }
-    // Anything but a regular file is known by its name alone: looking inside could block.
-    const QMimeType type =
-        m_database.mimeTypeForFile(file.readPath, regular ? QMimeDatabase::MatchDefault : QMimeDatabase::MatchExtension);
+    // Anything but a regular file is known by its name alone: looking inside could block, and
+    // asking the file system again costs a drop of many files.
+    QMimeType type;
+    if (regular)
+        type = m_database.mimeTypeForFile(info);
+    else if (const QList<QMimeType> byName = m_database.mimeTypesForFileName(info.fileName()); !byName.isEmpty())
+        type = byName.front();
     if (m_pictureTypes.contains(type))
         file.kind = IncomingFile::Kind::picture;
     else if (textByName || (m_use == Use::paste && regular && type.inherits(QStringLiteral("text/plain"))))
         file.kind = IncomingFile::Kind::text;
     if (!regular)
-        file.reason = notRegularFileReason(info);
+        file.reason = !info.exists() ? m_reasons.notFound : info.isDir() ? m_reasons.folder : m_reasons.notRegular;
     else if (file.kind == IncomingFile::Kind::other)
-        file.reason = localized("it is neither a picture nor a text document");
+        file.reason = m_reasons.neither;
     return file;
 }
 

@@ -35,6 +35,10 @@ private:
     QStringList m_textExtensions;
     QList<QMimeType> m_pictureTypes;
     QMimeDatabase m_database;
+    // Looked up once for all the files.
+    struct Reasons {
+        QString notFound, folder, notRegular, neither;
+    } m_reasons;
 };
 
 } // namespace tdr
