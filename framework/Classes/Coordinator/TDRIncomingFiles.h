@@ -25,7 +25,7 @@ struct IncomingFile {
 class TDRIncomingFiles {
 public:
     enum class Use { drop, paste };
-    // The text documents' extensions, in lower case (the coordinator's acceptableTextDragTypes).
+    // The text documents' extensions, matched in any case (the coordinator's acceptableTextDragTypes).
     TDRIncomingFiles(Use use, const QStringList& textExtensions);
 
     IncomingFile check(const QString& path) const;
