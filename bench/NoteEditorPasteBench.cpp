@@ -176,7 +176,7 @@ QMimeData* justPastTheBounds(int kind)
     auto* data = new QMimeData;
     switch (kind) {
     case 0: data->setData(QStringLiteral("text/plain"), QByteArray(maximumPastedTextBytes + 1, 'a')); break;
-    case 1: data->setText(QStringLiteral("\n").repeated(maximumPastedLineCount)); break;
+    case 1: data->setText(QStringLiteral("\n").repeated(maximumPastedLineCount + 1)); break;
     case 2: {
         QList<QUrl> urls;
         for (qsizetype i = 0; i <= maximumDroppedFileCount; ++i)

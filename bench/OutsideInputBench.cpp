@@ -335,18 +335,18 @@ void BM_DropOneLongWord(benchmark::State& state)
 }
 BENCHMARK(BM_DropOneLongWord)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Notes dragged from another program: one note holding the given MiB of text, as words or as
-// one word.
+// Notes dragged from another program: one note holding the given MiB of text (0: the most one
+// drop takes, maximumArrivingNoteCharacters), as words or as one word.
 void BM_DropANoteOfMuchText(benchmark::State& state)
 {
     CoordinatedBoard board(1000);
     QMimeData data;
-    const qsizetype characters = qsizetype(state.range(0)) << 20;
+    const qsizetype characters = state.range(0) > 0 ? qsizetype(state.range(0)) << 20 : maximumArrivingNoteCharacters;
     data.setData(pasteboardTypeMapping(PasteboardType::TDRNotes()).mimeType,
                  styleItem(1, state.range(1) ? wordsOfText(characters) : QString(characters, u'x')));
     dropAndUndo(state, board, data);
 }
-BENCHMARK(BM_DropANoteOfMuchText)->Args({2, 0})->Args({4, 0})->Args({4, 1})->Args({100, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DropANoteOfMuchText)->Args({2, 0})->Args({0, 0})->Args({0, 1})->Args({100, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 QString linesOfText(qsizetype bytes)
 {
@@ -393,7 +393,7 @@ BENCHMARK(BM_PasteTextJustUnderTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 void BM_RefuseTextPastTheBound(benchmark::State& state)
 {
     CoordinatedBoard board(1000);
-    const QByteArray text[] = {QByteArray(maximumPastedTextBytes + 1, 'a'), QByteArray(maximumPastedLineCount, '\n'),
+    const QByteArray text[] = {QByteArray(maximumPastedTextBytes + 1, 'a'), QByteArray(maximumPastedLineCount + 1, '\n'),
                                linesOfText(qsizetype(100) << 20).toUtf8()};
     putTextOnClipboard(text[state.range(0)]);
     const qint64 before = board.noteCount();

@@ -21,19 +21,23 @@ inline constexpr qsizetype maximumDroppedFileCount = 1000;
 // take seconds); the files it has not read by then are linked (a drop) or named in an alert (a
 // paste), unread.
 inline constexpr int maximumFileReadingMilliseconds = 3000;
-// The text one drop makes into notes, all together: dropped text (its bytes), Draftwell's cards or
-// note objects and notes from another board (their characters), or the text documents of a drop
-// or a paste of files (each its size on disk or its characters, whichever is more). Laying out
-// more takes seconds: 4 MiB of words take about 0.6 s, as one long word 1.1 s, and 16 MiB 2.3 s
-// and 6.7 s (bench_OutsideInputBench). A drop of more is refused with an alert; the files past it
-// are linked (a drop) or named (a paste), unread.
+// The text one drop makes into notes, all together: dropped text (its bytes) or the text
+// documents of a drop or a paste of files (each its size on disk or its characters, whichever is
+// more). Laying out more takes seconds: 4 MiB of words take about 0.6 s, as one long word 1.1 s,
+// and 16 MiB 2.3 s and 6.7 s (bench_OutsideInputBench). A drop of more is refused with an alert;
+// the files past it are linked (a drop) or named (a paste), unread.
 inline constexpr qint64 maximumDroppedTextBytes = qint64(4) << 20;
+// The text of the notes one paste or drop brings, all together, in characters: the board's own
+// notes, notes from another board, Draftwell's cards or note objects. A little under the bytes
+// above, so laid out they cost no more; past it the whole is refused.
+inline constexpr qsizetype maximumArrivingNoteCharacters = 4000000;
 // The text of one paste, in bytes of the form read: plain text, RTF, a list of links, HTML or
-// Markdown, and its lines; for the board's own notes, the characters of their text together. Within both a paste onto the board or into the note editor ends in a
-// few seconds (bench_OutsideInputBench, bench_NoteEditorPasteBench); past either the paste is
+// Markdown. Within it and the lines below, a paste onto the board or into the note editor ends in
+// a few seconds (bench_OutsideInputBench, bench_NoteEditorPasteBench); past either the paste is
 // refused whole (PastedTextBounds.h).
 inline constexpr qsizetype maximumPastedTextBytes = qsizetype(4) << 20;
-// Its paragraphs, each of which costs about what 40 characters cost.
+// The lines (paragraphs) of pasted or dropped text, each of which costs about what 40 characters
+// cost. A final line break ends the last line and starts none.
 inline constexpr qsizetype maximumPastedLineCount = 100000;
 // What the note editor hands to Qt's HTML and Markdown readers: their bytes, their elements
 // (paragraphs, list items, table cells; list items cost about the square of their number there),

@@ -6,12 +6,17 @@ namespace tdr {
 
 namespace {
 
-std::optional<PasteRefusal> linesRefusal(qsizetype breaks)
+std::optional<PasteRefusal> linesRefusal(qsizetype lines)
 {
-    // A text of n breaks holds n + 1 lines.
-    if (breaks < maximumPastedLineCount)
+    if (lines <= maximumPastedLineCount)
         return std::nullopt;
-    return PasteRefusal{PasteRefusal::Bound::textLines, breaks + 1, maximumPastedLineCount};
+    return PasteRefusal{PasteRefusal::Bound::textLines, lines, maximumPastedLineCount};
+}
+
+// Lines of text of `breaks` line breaks: a final break ends the last line and starts none.
+qsizetype linesOf(qsizetype breaks, qsizetype size, bool endsInBreak)
+{
+    return size == 0 ? 0 : breaks + (endsInBreak ? 0 : 1);
 }
 
 } // namespace
@@ -43,16 +48,28 @@ qsizetype pastedLineBreakCount(QStringView text)
     return breaks;
 }
 
+qsizetype pastedLineCount(QByteArrayView utf8)
+{
+    const bool endsInBreak = utf8.endsWith('\n') || utf8.endsWith('\r') || utf8.endsWith("\xE2\x80\xA9");
+    return linesOf(pastedLineBreakCount(utf8), utf8.size(), endsInBreak);
+}
+
+qsizetype pastedLineCount(QStringView text)
+{
+    const bool endsInBreak = text.endsWith(u'\n') || text.endsWith(u'\r') || text.endsWith(QChar::ParagraphSeparator);
+    return linesOf(pastedLineBreakCount(text), text.size(), endsInBreak);
+}
+
 std::optional<PasteRefusal> pastedTextRefusal(QByteArrayView utf8)
 {
     if (utf8.size() > maximumPastedTextBytes)
         return PasteRefusal{PasteRefusal::Bound::textBytes, utf8.size(), maximumPastedTextBytes};
-    return linesRefusal(pastedLineBreakCount(utf8));
+    return linesRefusal(pastedLineCount(utf8));
 }
 
 std::optional<PasteRefusal> pastedLinesRefusal(QStringView text)
 {
-    return linesRefusal(pastedLineBreakCount(text));
+    return linesRefusal(pastedLineCount(text));
 }
 
 } // namespace tdr

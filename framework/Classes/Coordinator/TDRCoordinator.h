@@ -1126,6 +1126,9 @@ public:
     // RTF when offered (unreadable: false, the plain text not tried), else the plain text: one
     // text note at the point less the padding, "Import Note", alone selected.
     bool acceptTextDrop(const Pasteboard& pasteboard, QPointF position);
+    // Whether the dropped text has more lines than maximumPastedLineCount; then it is refused
+    // with the alert that names the bound.
+    bool refusesTooManyLines(QStringView text);
     // A text note with the text at the point less the padding, of the default width; null without
     // a canvas.
     std::shared_ptr<TDRNote> droppedTextNote(const AttributedString& text, QPointF position);
@@ -1148,8 +1151,8 @@ public:
 
     // What a paste or a drop brought more of than one may add (Extensions/ImportLimits.h).
     enum class RefusedInput { pastedNotes, droppedNotes, droppedCards, pastedFiles, droppedFiles,
-                              droppedText, pastedNotesText };
-    // Whether `count` passes `limit` (for text, in bytes); then the paste or drop is refused as a
+                              droppedText, droppedLines, pastedNotesText, droppedNotesText };
+    // Whether `count` passes `limit` (dropped text in bytes, notes' text in characters); then the paste or drop is refused as a
     // whole, before any note is made, and the UI delegate shows an alert that names the limit
     // (without a delegate the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
     bool refusesOverLimit(RefusedInput what, qsizetype count, qsizetype limit);
@@ -1164,9 +1167,9 @@ public:
     // Whether the clipboard data's transport item (its JSON form, else the legacy archive) holds
     // more notes than one paste may add, counted without decoding them; refused as above.
     bool refusesTooManyPastedNotes(const QByteArray& data);
-    // Whether the notes' text together (their characters) passes `limit`; refused as above as
-    // `what` (pastedNotesText or droppedText), before any of them is laid out.
-    bool refusesTooMuchNoteText(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what, qsizetype limit);
+    // Whether the notes' text together (their characters) passes maximumArrivingNoteCharacters;
+    // refused as above as `what` (pastedNotesText or droppedNotesText), before any is laid out.
+    bool refusesTooMuchNoteText(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what);
     // The board's own notes not found on the clipboard: the beep, or the alert of a payload the
     // pasteboard refused for its size (`refusedBytes` more than 0).
     void refuseInternalData(qsizetype refusedBytes);
@@ -1556,7 +1559,7 @@ public:
     // through pasteText, centred. A locked board or nothing to paste beeps.
     void paste(const void* sender = nullptr);
     // The transport item's JSON form, else its legacy keyed archive; neither logs "Could not get
-    // item from internal clipboard data" and changes nothing.
+    // item from internal clipboard data", beeps and changes nothing.
     void pasteNotes(const QByteArray& data, QPointF at, bool useMouseOffset, bool canStack);
     // The item's notes (rewritten in place) with fresh ids, their corner at `at` less the mouse
     // offset (useMouseOffset) or the centre offset, never below 0; links and labels only among

@@ -38,11 +38,11 @@ bool TDRCoordinator::acceptDraftwellCardsDrop(TDRThoughtGroupView& view, const P
     const std::optional<DraftwellCards> payload = DraftwellCards::read(pasteboard);
     if (!payload)
         return false;
-    // Their text together is bounded as a dropped text is, before any note is made of it.
+    // Their text together is bounded in characters, before any note is made of it.
     qsizetype text = 0;
     for (const DraftwellCards::Card& card : payload->cards)
         text += card.text.size();
-    if (refusesOverLimit(RefusedInput::droppedText, text, maximumDroppedTextBytes))
+    if (refusesOverLimit(RefusedInput::droppedNotesText, text, maximumArrivingNoteCharacters))
         return false;
     const double width = view.defaultNoteWidth();
     const QPointF dragged = scaled(payload->cards[size_t(payload->draggedIndex)].position, width);

@@ -23,11 +23,11 @@ bool TDRCoordinator::acceptDraftwellNotesDrop(TDRThoughtGroupView& view, const P
     if (!payload)
         return false;
     using Kind = DraftwellNoteObjects::Object::Kind;
-    // Their text together is bounded as a dropped text is, before any note is made of it.
+    // Their text together is bounded in characters, before any note is made of it.
     qsizetype text = 0;
     for (const DraftwellNoteObjects::Object& object : payload->objects)
         text += object.kind == Kind::text ? object.text.size() : 0;
-    if (refusesOverLimit(RefusedInput::droppedText, text, maximumDroppedTextBytes))
+    if (refusesOverLimit(RefusedInput::droppedNotesText, text, maximumArrivingNoteCharacters))
         return false;
     const PictureBudget::Scope budget;
     DroppedNotesLayout layout(*this, view, position);

@@ -3,26 +3,23 @@
 // pictures (SVG excepted) as picture notes in a cascade, text documents as text notes of their
 // contents and every other file as a note linking to it, those two in a column. A picture or a
 // document that is not read (damaged, empty, or past what one drop may take in) links to itself
-// too, so no file is left out; an alert names those a limit kept from being read.
+// too, so no file is left out; one alert names those not read, with why, in the words a paste of
+// the same files uses (TDRIncomingFiles.h decides for both how each file is read).
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRCoordinatorDropLayout.h"
 #include "Classes/Coordinator/TDRDroppedFileReader.h"
+#include "Classes/Coordinator/TDRIncomingFiles.h"
 #include "Classes/Models/TDRNote.h"
-#include "Extensions/ApplicationSupport.h"
 #include "Extensions/FileNameUtilities.h"
-#include "Extensions/ImageUtilities.h"
 #include "Extensions/ImportLimits.h"
 #include "Platform/AttributedString.h"
-#include "Platform/Image.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
 #include "Platform/TextAttributes.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
-#include <QMimeType>
 #include <QUrl>
 
 namespace tdr {
@@ -43,23 +40,6 @@ std::optional<QStringList> droppedPaths(const Pasteboard& pasteboard)
     return paths;
 }
 
-// The types pictures are read from, SVG left out: an SVG file becomes a link.
-QList<QMimeType> pictureTypes()
-{
-    QList<QMimeType> types = NSImage::contentTypes();
-    types.removeIf([](const QMimeType& type) { return type.name() == QLatin1StringView("image/svg+xml"); });
-    return types;
-}
-
-// A symbolic link stands for an alias: its target when that exists, else the path itself.
-QString resolvedPath(const QString& path)
-{
-    if (!isAlias(path))
-        return path;
-    const QString target = QFileInfo(path).canonicalFilePath();
-    return !target.isEmpty() && QFileInfo::exists(target) ? target : path;
-}
-
 } // namespace
 
 bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard& pasteboard, QPointF position)
@@ -77,35 +57,34 @@ bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard
         return true;
     }
 
-    const QList<QMimeType> pictures = pictureTypes();
-    const QMimeDatabase database;
+    const TDRIncomingFiles incoming(TDRIncomingFiles::Use::drop, textTypes);
     TDRDroppedFileReader reader;
     DroppedNotesLayout layout(*this, view, position);
     Notes made;
-    std::vector<UnreadFile> linkedByLimit;
+    std::vector<UnreadFile> unreadFiles;
     for (const QString& path : *paths) {
+        const IncomingFile file = incoming.check(path);
         UnreadFile unread{.path = path};
-        if (pictures.contains(database.mimeTypeForFile(path))) {
-            if (const std::optional<Image> image = reader.picture(resolvedPath(path), unread)) {
-                // Named after what was dropped, so an alias names the note after itself.
-                const std::shared_ptr<TDRNote> note = imageNote(*image, QFileInfo(path).fileName());
-                if (note && note->image()) {
-                    layout.placePicture(*note, image->size());
-                    made.push_back(note);
-                    continue;
-                }
-            }
-        } else if (textTypes.contains(pathExtension(path).toLower())) {
-            if (const std::optional<AttributedString> contents = reader.text(resolvedPath(path), unread)) {
-                const std::shared_ptr<TDRNote> note = layout.newTextNote(*contents);
-                if (!note)
-                    return false;
+        const TDRDroppedFileReader::Contents contents = reader.read(file, unread);
+        if (contents.picture) {
+            // Named after what was dropped, so an alias names the note after itself.
+            const std::shared_ptr<TDRNote> note = imageNote(*contents.picture, QFileInfo(path).fileName());
+            if (note && note->image()) {
+                layout.placePicture(*note, contents.picture->size());
                 made.push_back(note);
                 continue;
             }
+        } else if (contents.text) {
+            const std::shared_ptr<TDRNote> note = layout.newTextNote(*contents.text);
+            if (!note)
+                return false;
+            made.push_back(note);
+            continue;
         }
-        if (unread.byLimit)
-            linkedByLimit.push_back(unread);
+        // A picture or a text document that was not read is named; any other file is linked as
+        // a drop links it.
+        if (file.kind != IncomingFile::Kind::other && !unread.reason.isEmpty())
+            unreadFiles.push_back(unread);
         const std::shared_ptr<TDRNote> note =
             layout.newTextNote(AttributedString(path, TextAttributes{.link = TextLink(QUrl::fromLocalFile(path))}));
         if (!note)
@@ -116,8 +95,8 @@ bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard
         return false;
     keepDroppedNotesOnBoard(made);
     addDroppedNotes(made, "Import File", "Import Files");
-    if (!linkedByLimit.empty())
-        tellUnreadFiles("Some files were linked, not read.", linkedByLimit);
+    if (!unreadFiles.empty())
+        tellUnreadFiles("Some files were linked, not read.", unreadFiles);
     return true;
 }
 

@@ -69,8 +69,8 @@ bool TDRCoordinator::acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboar
     }
     if (std::any_of(item.notes.begin(), item.notes.end(), [](const auto& note) { return !note; }))
         return false;
-    // Their text together is bounded as any dropped text is, before anything is laid out.
-    if (refusesTooMuchNoteText(item.notes, RefusedInput::droppedText, maximumDroppedTextBytes))
+    // Their text together is bounded in characters, before anything is laid out.
+    if (refusesTooMuchNoteText(item.notes, RefusedInput::droppedNotesText))
         return false;
     const IndexSet selection = canvas->selectedNoteIndexes();
 

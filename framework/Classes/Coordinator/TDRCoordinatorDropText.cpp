@@ -1,11 +1,12 @@
 // Rich text with attachments, rich text or plain text dropped on the board becomes exactly one
 // note at the drop point, selected alone, as the step "Import Note". A text is never split, and
-// the keys held play no part. A text larger than one drop may bring is refused, with an alert
-// that names the bound.
+// the keys held play no part. A text larger than one drop may bring, or of more lines than a paste
+// may bring, is refused, with an alert that names the bound.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/ImportLimits.h"
+#include "Extensions/PastedTextBounds.h"
 #include "Extensions/RTF/RTFDReader.h"
 #include "Extensions/RTF/RTFReader.h"
 #include "Platform/FileWrapper.h"
@@ -45,6 +46,11 @@ std::optional<DroppedPicture> lonePicture(const RTFDReader::Contents& contents)
 
 } // namespace
 
+bool TDRCoordinator::refusesTooManyLines(QStringView text)
+{
+    return refusesOverLimit(RefusedInput::droppedLines, pastedLineCount(text), maximumPastedLineCount);
+}
+
 bool TDRCoordinator::acceptRichTextWithAttachmentsDrop(const Pasteboard& pasteboard, QPointF position)
 {
     const std::optional<QByteArray> data = pasteboard.data(StandardPasteboardType::rtfd);
@@ -58,7 +64,7 @@ bool TDRCoordinator::acceptRichTextWithAttachmentsDrop(const Pasteboard& pastebo
         && refusesOverLimit(RefusedInput::droppedText, text->regularFileContents().size(), maximumDroppedTextBytes))
         return false;
     const std::optional<RTFDReader::Contents> contents = RTFDReader::read(*package);
-    if (!contents)
+    if (!contents || refusesTooManyLines(contents->string.string()))
         return false;
 
     std::shared_ptr<TDRNote> note;
@@ -91,7 +97,7 @@ bool TDRCoordinator::acceptTextDrop(const Pasteboard& pasteboard, QPointF positi
         text = RTFReader::read(*data);
     else if (data)
         text = AttributedString(QString::fromUtf8(*data));
-    if (!text)
+    if (!text || refusesTooManyLines(text->string()))
         return false;
     const std::shared_ptr<TDRNote> note = droppedTextNote(*text, position);
     if (!note)

@@ -42,9 +42,16 @@ RefusalTexts refusalTexts(TDRCoordinator::RefusedInput what)
     case Input::droppedFiles:
         return {"The files could not be dropped.", "The drag holds %1 files, and one drop can add at most %2."};
     case Input::pastedNotesText:
-        return {"The notes could not be pasted.", "Their text takes %1, and one paste can add at most %2.", true};
+        return {"The notes could not be pasted.",
+                "Their text holds %1 characters, and one paste can add at most %2."};
     case Input::droppedText:
         return {"The text could not be dropped.", "The drag holds %1 of text, and one drop can add at most %2.", true};
+    case Input::droppedLines:
+        return {"The text could not be dropped.",
+                "The drag holds %1 lines of text, and one drop can add at most %2."};
+    case Input::droppedNotesText:
+        return {"The text could not be dropped.",
+                "The drag holds %1 characters of text, and one drop can add at most %2."};
     }
     return {"", ""};
 }
@@ -140,14 +147,13 @@ bool TDRCoordinator::refusesTooManyPastedNotes(const QByteArray& data)
     return count && refusesOverLimit(RefusedInput::pastedNotes, *count, maximumPastedNoteCount);
 }
 
-bool TDRCoordinator::refusesTooMuchNoteText(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what,
-                                            qsizetype limit)
+bool TDRCoordinator::refusesTooMuchNoteText(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what)
 {
     qsizetype text = 0;
     for (const std::shared_ptr<TDRNote>& note : notes)
         if (note)
             text += note->string().value_or(QString()).size();
-    return refusesOverLimit(what, text, limit);
+    return refusesOverLimit(what, text, maximumArrivingNoteCharacters);
 }
 
 } // namespace tdr

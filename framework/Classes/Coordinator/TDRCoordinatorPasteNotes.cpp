@@ -191,7 +191,9 @@ void TDRCoordinator::pasteNotes(const QByteArray& data, QPointF at, bool useMous
     if (!item)
         item = itemFromLegacyArchive(data);
     if (!item) {
+        // Refused as any paste that cannot apply; the log says why.
         logger.error(QStringLiteral("Could not get item from internal clipboard data"));
+        Agnostic::refuseToComply();
         return;
     }
     pasteNotes(*item, at, useMouseOffset, canStack);
@@ -210,7 +212,7 @@ void TDRCoordinator::pasteNotes(const TDRNotesTransportItem& item, QPointF at, b
         return;
     }
     if (refusesOverLimit(RefusedInput::pastedNotes, qsizetype(notes.size()), maximumPastedNoteCount)
-        || refusesTooMuchNoteText(notes, RefusedInput::pastedNotesText, maximumPastedTextBytes))
+        || refusesTooMuchNoteText(notes, RefusedInput::pastedNotesText))
         return;
     const QSizeF offset = useMouseOffset ? item.mouseOffset : item.centerOffset;
 

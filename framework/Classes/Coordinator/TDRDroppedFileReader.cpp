@@ -75,19 +75,15 @@ TDRDroppedFileReader::TDRDroppedFileReader(int readingMilliseconds)
 {
 }
 
-QString TDRDroppedFileReader::notPictureOrTextReason()
+TDRDroppedFileReader::Contents TDRDroppedFileReader::read(const IncomingFile& file, UnreadFile& unread)
 {
-    return localized("it is neither a picture nor a text document");
-}
-
-QString TDRDroppedFileReader::notRegularFileReason(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return localized("it could not be found");
-    if (info.isDir())
-        return localized("it is a folder");
-    return localized("it is not a regular file");
+    if (!file.readable()) {
+        refuse(unread, file.reason, false);
+        return {};
+    }
+    if (file.kind == IncomingFile::Kind::picture)
+        return {.picture = picture(file.readPath, unread)};
+    return {.text = text(file.readPath, unread)};
 }
 
 bool TDRDroppedFileReader::isOutOfTime(UnreadFile& unread) const

@@ -4,6 +4,7 @@
 // the picture budget (Platform/PictureBudget.h), and one time for all the reading. A file that is
 // not read says why, and whether a limit was the reason rather than the file itself, so that a
 // drop can link it and a paste can name it, and either can tell the user in one alert.
+#include "Classes/Coordinator/TDRIncomingFiles.h"
 #include "Extensions/ImportLimits.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
@@ -38,9 +39,14 @@ public:
     // read or holds no text.
     std::optional<AttributedString> text(const QString& path, UnreadFile& unread);
 
-    // The reasons of files that are neither read nor readable here (a paste's), in the same words.
-    static QString notPictureOrTextReason();
-    static QString notRegularFileReason(const QString& path);
+    // The picture or the text of the file, as the check decided; neither, with the reason in
+    // `unread`, when it is not read (a file of neither kind, or one that cannot be opened, says
+    // the check's reason).
+    struct Contents {
+        std::optional<Image> picture;
+        std::optional<AttributedString> text;
+    };
+    Contents read(const IncomingFile& file, UnreadFile& unread);
 
 private:
     bool isOutOfTime(UnreadFile& unread) const;

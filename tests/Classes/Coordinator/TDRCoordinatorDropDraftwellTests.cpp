@@ -6,6 +6,7 @@
 #include "Extensions/BoardGeometry.h"
 #include "Extensions/ImportLimits.h"
 
+#include <QLocale>
 #include <QVariantList>
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -303,10 +304,10 @@ TEST(TDRCoordinatorDropDraftwellNotes, NotesStayOnTheBoard)
 }
 
 // Cards or note objects of more text together than one drop may bring are refused whole, with
-// an alert that names the bound, though each alone is within it.
+// an alert that names the bound in the characters it counts, though each alone is within it.
 TEST(TDRCoordinatorDropDraftwellNotes, MoreTextThanOneDropBringsIsRefusedWhole)
 {
-    const QString half(maximumDroppedTextBytes / 2, u'x');
+    const QString half(maximumArrivingNoteCharacters / 2, u'x');
     const QString rest = half + QStringLiteral("y");
     QMimeData cardsData;
     offerCards(cardsData, cards({card("{1, 1}", half), card("{2, 1}", rest)}, 0));
@@ -321,7 +322,9 @@ TEST(TDRCoordinatorDropDraftwellNotes, MoreTextThanOneDropBringsIsRefusedWhole)
         ASSERT_EQ(delegate->alerts.size(), 1u);
         EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The text could not be dropped."));
         EXPECT_EQ(delegate->alerts[0].message,
-                  QStringLiteral("The drag holds 4.0 MB of text, and one drop can add at most 4 MB."));
+                  QStringLiteral("The drag holds %1 characters of text, and one drop can add at most %2.")
+                      .arg(QLocale().toString(qint64(maximumArrivingNoteCharacters + 1)),
+                           QLocale().toString(qint64(maximumArrivingNoteCharacters))));
     }
 }
 

@@ -1,6 +1,7 @@
 // Files dropped on a board from the desktop: one text document goes to the import-and-split sheet;
 // other sets become picture notes in a cascade and text and link notes in a column.
 #include "Classes/Coordinator/DropTestSupport.h"
+#include "Classes/Coordinator/IncomingFilesTestSupport.h"
 
 #include "Extensions/ImportLimits.h"
 
@@ -15,35 +16,6 @@ using namespace tdrtest;
 
 namespace {
 
-// A folder of files to drop.
-struct DroppedFiles {
-    QString write(const QString& name, const QByteArray& contents)
-    {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return file.fileName();
-    }
-    QString link(const QString& name, const QString& target)
-    {
-        const QString path = folder.filePath(name);
-        EXPECT_TRUE(QFile::link(target, path));
-        return path;
-    }
-
-    QTemporaryDir folder;
-};
-
-std::unique_ptr<QMimeData> dragOf(const QStringList& paths)
-{
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data->setUrls(urls);
-    return data;
-}
-
 std::optional<TextLink> linkOf(DropBoard& board, size_t index)
 {
     TDRNote& note = *board.store().notes().at(index);
@@ -52,13 +24,13 @@ std::optional<TextLink> linkOf(DropBoard& board, size_t index)
 
 TEST(TDRCoordinatorDropFiles, OneTextDocumentGoesToTheImportSheetAtTheDropPoint)
 {
-    DroppedFiles files;
+    FileFolder files;
     for (const char* name : {"notes.txt", "NOTES.TXT", "story.Rtf", "letter.docx"}) {
         DropBoard board(textNotes(1));
         const auto delegate = board.attachDelegate();
         board.coordinator->setDraggedNoteIndexes(IndexSet(0));
         const QString path = files.write(QString::fromLatin1(name), "text");
-        ASSERT_TRUE(board.drop(*dragOf({path}), QPointF(120.5, 80))) << name;
+        ASSERT_TRUE(board.drop(*mimeDataOfFiles({path}), QPointF(120.5, 80))) << name;
         ASSERT_EQ(delegate->imports.size(), 1u) << name;
         EXPECT_EQ(delegate->imports[0].first, path) << name;
         EXPECT_EQ(delegate->imports[0].second, QPointF(120.5, 80)) << name;
@@ -68,13 +40,13 @@ TEST(TDRCoordinatorDropFiles, OneTextDocumentGoesToTheImportSheetAtTheDropPoint)
     }
     // With nobody to show the sheet the drop did nothing, and says so.
     DropBoard board;
-    EXPECT_FALSE(board.drop(*dragOf({files.write("alone.txt", "text")}), QPointF(10, 10)));
+    EXPECT_FALSE(board.drop(*mimeDataOfFiles({files.write("alone.txt", "text")}), QPointF(10, 10)));
     EXPECT_TRUE(board.store().notes().empty());
 }
 
 TEST(TDRCoordinatorDropFiles, TextDocumentsAndOtherFilesStandInAColumn)
 {
-    DroppedFiles files;
+    FileFolder files;
     const QString first = files.write("first.txt", "The first document");
     const QString second = files.write("second.TXT", "The second\ndocument, on two lines");
     const QString archive = files.write("bundle.zip", "PK not really");
@@ -83,7 +55,7 @@ TEST(TDRCoordinatorDropFiles, TextDocumentsAndOtherFilesStandInAColumn)
     DropBoard board(textNotes(1));
     const auto delegate = board.attachDelegate();
     board.canvas->selectNoteIndexes(IndexSet(0));
-    ASSERT_TRUE(board.drop(*dragOf({first, second, archive, drawing, alias}), QPointF(300, 200)));
+    ASSERT_TRUE(board.drop(*mimeDataOfFiles({first, second, archive, drawing, alias}), QPointF(300, 200)));
     EXPECT_TRUE(delegate->imports.empty());
     ASSERT_EQ(board.store().notes().size(), 6u);
 
@@ -111,13 +83,13 @@ TEST(TDRCoordinatorDropFiles, TextDocumentsAndOtherFilesStandInAColumn)
 
 TEST(TDRCoordinatorDropFiles, WordDocumentsDroppedWithOtherFilesBecomeTheirText)
 {
-    DroppedFiles files;
+    FileFolder files;
     const QString document = files.write("minutes.doc", fixtureData(QStringLiteral("import/sample.doc")));
     const QString damaged = files.write("damaged.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"));
     const QString text = files.write("words.txt", "Words");
     DropBoard board;
     const auto delegate = board.attachDelegate();
-    captureLogLines([&] { ASSERT_TRUE(board.drop(*dragOf({document, damaged, text}), QPointF(300, 200))); });
+    captureLogLines([&] { ASSERT_TRUE(board.drop(*mimeDataOfFiles({document, damaged, text}), QPointF(300, 200))); });
     ASSERT_EQ(board.store().notes().size(), 3u);
     EXPECT_TRUE(board.note(0).string().value_or(QString()).startsWith(QStringLiteral("Title\nA first paragraph")));
     EXPECT_EQ(board.note(0).position(), QPointF(292, 196));
@@ -126,13 +98,15 @@ TEST(TDRCoordinatorDropFiles, WordDocumentsDroppedWithOtherFilesBecomeTheirText)
     EXPECT_EQ(linkOf(board, 1), TextLink(QUrl::fromLocalFile(damaged)));
     EXPECT_EQ(board.note(2).string(), QStringLiteral("Words"));
     EXPECT_EQ(board.undo->undoActionName(), QStringLiteral("Import Files"));
-    // No limit was passed: the link says enough.
-    EXPECT_TRUE(delegate->alerts.empty());
+    // The alert names it, as a paste of the same files would.
+    ASSERT_EQ(delegate->alerts.size(), 1u);
+    EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("Some files were linked, not read."));
+    EXPECT_EQ(delegate->alerts[0].message, QStringLiteral("\u201cdamaged.doc\u201d: its text could not be read."));
 }
 
 TEST(TDRCoordinatorDropFiles, PicturesCascadeFromAnAnchorSetByTheFirstOnesProportions)
 {
-    DroppedFiles files;
+    FileFolder files;
     // 64 by 40: the anchor rises 62.5 points, which rounds away from zero.
     const QString wide = files.write("wide.png", pngOfSize(64, 40));
     const QString broken = files.write("broken.png", "no picture at all");
@@ -141,7 +115,7 @@ TEST(TDRCoordinatorDropFiles, PicturesCascadeFromAnAnchorSetByTheFirstOnesPropor
     const QString text = files.write("words.txt", "Words");
     DropBoard board;
     board.canvas->setDragImagePointOffset(QSizeF(20, 20));
-    ASSERT_TRUE(board.drop(*dragOf({text, wide, broken, square, aliasOfSquare}), QPointF(300.5, 300)));
+    ASSERT_TRUE(board.drop(*mimeDataOfFiles({text, wide, broken, square, aliasOfSquare}), QPointF(300.5, 300)));
     ASSERT_EQ(board.store().notes().size(), 5u);
     // x = 300.5 - 100 + 20 and y = 300 + 20 - 62.5, each rounded halves away from zero.
     const QPointF anchor(221, 258);
@@ -166,12 +140,12 @@ TEST(TDRCoordinatorDropFiles, PicturesCascadeFromAnAnchorSetByTheFirstOnesPropor
 
 TEST(TDRCoordinatorDropFiles, NotesNeverLandOffTheBoard)
 {
-    DroppedFiles files;
+    FileFolder files;
     const QString tall = files.write("tall.png", pngOfSize(10, 40)); // the anchor rises 400 points
     const QString text = files.write("words.txt", "Words");
     DropBoard board(textNotes(1));
     const QPointF existing = board.note(0).position();
-    ASSERT_TRUE(board.drop(*dragOf({tall, text}), QPointF(30, 50)));
+    ASSERT_TRUE(board.drop(*mimeDataOfFiles({tall, text}), QPointF(30, 50)));
     ASSERT_EQ(board.store().notes().size(), 3u);
     // The picture would be at (-50, -330), the text at (22, 46): both move by (50, 330).
     EXPECT_EQ(board.note(1).position(), QPointF(0, 0));
@@ -181,15 +155,15 @@ TEST(TDRCoordinatorDropFiles, NotesNeverLandOffTheBoard)
 
 TEST(TDRCoordinatorDropFiles, FilesThatCannotBeReadLinkToThemselves)
 {
-    DroppedFiles files;
+    FileFolder files;
     const QString empty = files.write("empty.txt", "");
-    const QString unreadable = files.folder.filePath("missing.txt");
+    const QString unreadable = files.dir.filePath("missing.txt");
     const QString broken = files.write("broken.png", "no picture at all");
     const QString picture = files.write("pic.png", pngOfSize(8, 8));
     DropBoard board(textNotes(2));
     board.canvas->setDefaultNoteWidth(500);
     board.coordinator->setDraggedNoteIndexes(IndexSet(0));
-    captureLogLines([&] { ASSERT_TRUE(board.drop(*dragOf({empty, broken, picture, unreadable}), QPointF(300, 300))); });
+    captureLogLines([&] { ASSERT_TRUE(board.drop(*mimeDataOfFiles({empty, broken, picture, unreadable}), QPointF(300, 300))); });
     ASSERT_EQ(board.store().notes().size(), 6u);
     double y = 296;
     for (const auto& [index, path] : {std::pair<size_t, QString>{2, empty}, {3, broken}, {5, unreadable}}) {
@@ -214,9 +188,9 @@ TEST(TDRCoordinatorDropFiles, FilesThatCannotBeReadLinkToThemselves)
 
 TEST(TDRCoordinatorDropFiles, FilesPastTheirBoundsAreLinkedUnreadAndOneAlertSaysWhy)
 {
-    DroppedFiles files;
+    FileFolder files;
     // Sparse, in a folder of their own that is watched: sizes on record, nothing written.
-    QDir(files.folder.path()).mkdir(QStringLiteral("large"));
+    QDir(files.dir.path()).mkdir(QStringLiteral("large"));
     const QString picture = files.write("large/huge.png", pngOfSize(8, 8));
     ASSERT_TRUE(QFile::resize(picture, qint64(5) << 29));
     const QString text = files.write("large/huge.txt", "text");
@@ -229,8 +203,8 @@ TEST(TDRCoordinatorDropFiles, FilesPastTheirBoundsAreLinkedUnreadAndOneAlertSays
     DropBoard board;
     const auto delegate = board.attachDelegate();
     bool dropped = false;
-    EXPECT_FALSE(fileTouched(files.folder.filePath("large"), [&] {
-        captureLogLines([&] { dropped = board.drop(*dragOf({picture, text, small, document, smallPicture}), QPointF(300, 300)); });
+    EXPECT_FALSE(fileTouched(files.dir.filePath("large"), [&] {
+        captureLogLines([&] { dropped = board.drop(*mimeDataOfFiles({picture, text, small, document, smallPicture}), QPointF(300, 300)); });
     }));
     ASSERT_TRUE(dropped);
     // Every file has its note: nothing is left out, nothing made in part.

@@ -113,12 +113,12 @@ std::vector<HostileItem> hostileItems()
     using O = Outcome;
     return {
         {"a picture alone", mime(QStringLiteral("image/png"), pngBytes()), O::taken, O::beep, O::nothing},
-        {"the board's own notes, undecodable", mime(internalType, "{\"notes\":[1,"), O::nothing, O::beep, O::nothing},
+        {"the board's own notes, undecodable", mime(internalType, "{\"notes\":[1,"), O::beep, O::beep, O::nothing},
         {"the board's own notes, too many", mime(internalType, notes), O::alert, O::beep, O::nothing},
         {"nothing at all", [](QMimeData&) {}, O::beep, O::beep, O::nothing},
         {"text past its size", mime(QStringLiteral("text/plain"), QByteArray(maximumPastedTextBytes + 1, 'a')), O::alert,
          O::alert, O::alert},
-        {"text of too many lines", mime(QStringLiteral("text/plain"), QByteArray(maximumPastedLineCount, '\r')), O::alert,
+        {"text of too many lines", mime(QStringLiteral("text/plain"), QByteArray(maximumPastedLineCount + 1, '\r')), O::alert,
          O::alert, O::alert},
         {"text with nulls and broken UTF-8", mime(QStringLiteral("text/plain"), QByteArray("a\0b\xC3\x28\xF0\x9F", 7)),
          O::taken, O::taken, O::taken},

@@ -9,6 +9,7 @@
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Extensions/ImportLimits.h"
 #include "Extensions/PasteRefusal.h"
+#include "Platform/FileWrapper.h"
 
 #include "support/BeepCounter.h"
 #include "support/TestSupport.h"
@@ -20,6 +21,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -171,7 +174,7 @@ TEST(TDRCoordinatorInputLimits, NotesPastThePayloadLimitAreRefusedWithAnAlertTha
     for (const auto& paste : tdrtest::pasteCommands(*board.coordinator)) {
         captureLogLines(paste);
         board.expectOneAlert(QStringLiteral("The notes could not be pasted."),
-                             QStringLiteral("The clipboard holds 256.0 MB of notes, and one paste can read at most 256 MB."));
+                             QStringLiteral("The clipboard holds 268,435,457 bytes of notes, and one paste can read at most 256 MB."));
         board.expectUnchanged();
     }
     EXPECT_EQ(beeps.count(), 0);
@@ -215,19 +218,20 @@ TEST(TDRCoordinatorInputLimits, APasteRefusedForABoundIsOneAlertThatNamesIt)
     }
 }
 
-// The notes' text together is bounded as pasted text is, before any of it is laid out: a note of
+// The notes' text together is bounded in characters, before any of it is laid out: a note of
 // tens of megabytes would otherwise keep the board busy for many seconds.
 TEST(TDRCoordinatorInputLimits, PastedNotesOfMoreTextThanAPasteBringsAreRefused)
 {
     LimitBoard board;
-    const QByteArray half(maximumPastedTextBytes / 2, 'x');
+    const QByteArray half(maximumArrivingNoteCharacters / 2, 'x');
     const auto itemOfTwoNotes = [&](const QByteArray& second) {
         return itemWithNotes(R"({"string":")" + half + R"("},{"string":")" + second + R"("})");
     };
     putOnClipboard(itemOfTwoNotes(half + "y"), PasteboardType::TDRInternal());
     board.coordinator->paste(nullptr);
     board.expectOneAlert(QStringLiteral("The notes could not be pasted."),
-                         QStringLiteral("Their text takes 4.0 MB, and one paste can add at most 4 MB."));
+                         QStringLiteral("Their text holds %1 characters, and one paste can add at most %2.")
+                             .arg(shown(maximumArrivingNoteCharacters + 1), shown(maximumArrivingNoteCharacters)));
     board.expectUnchanged();
 
     putOnClipboard(itemOfTwoNotes(half), PasteboardType::TDRInternal());
@@ -258,7 +262,7 @@ TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardAreTakenUpToTheLimit
 TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardOfMoreTextThanADropBringsAreRefused)
 {
     LimitBoard board;
-    const QByteArray half(maximumDroppedTextBytes / 2, 'x');
+    const QByteArray half(maximumArrivingNoteCharacters / 2, 'x');
     const auto itemOfTwoNotes = [&](const QByteArray& second) {
         return QByteArray(R"({"draggedNoteIndex":0,"isDraggingFromStyles":false,"centerOffset":[0,0],"mouseOffset":[0,0],)"
                           R"("labels":[],"notes":[{"string":")")
@@ -266,7 +270,8 @@ TEST(TDRCoordinatorInputLimits, NotesDroppedFromAnotherBoardOfMoreTextThanADropB
     };
     EXPECT_FALSE(board.drop(*dragOfNotes(itemOfTwoNotes(half + "y")), QPointF(50, 50)));
     board.expectOneAlert(QStringLiteral("The text could not be dropped."),
-                         QStringLiteral("The drag holds 4.0 MB of text, and one drop can add at most 4 MB."));
+                         QStringLiteral("The drag holds %1 characters of text, and one drop can add at most %2.")
+                             .arg(shown(maximumArrivingNoteCharacters + 1), shown(maximumArrivingNoteCharacters)));
     board.expectUnchanged();
 }
 
@@ -381,4 +386,52 @@ TEST(TDRCoordinatorInputLimits, WithoutAUIDelegateTheRefusalIsLogged)
                                    .arg(shown(maximumDroppedFileCount + 1))
                                    .arg(shown(maximumDroppedFileCount))});
     board.expectUnchanged();
+}
+
+// One bound on lines for every paste and every drop of text, in every form: 100,000 lines are
+// taken though each ends in a line feed (a final one ends the last line and starts none); one
+// line more is refused with one alert that names the bound, and nothing is made.
+TEST(TDRCoordinatorInputLimits, EveryPasteAndDropOfTextTakesTheSameNumberOfLines)
+{
+    const QByteArray atTheBound = QByteArray("x\n").repeated(maximumPastedLineCount);
+    const QByteArray pastTheBound = atTheBound + "x";
+    const auto rtf = [](QByteArray text) { return "{\\rtf1 " + text.replace("\n", "\\par ") + "}"; };
+    const auto rtfd = [&](const QByteArray& text) {
+        return FileWrapper::directory({FileWrapper::regularFile(rtf(text), QStringLiteral("TXT.rtf"))})
+            .serializedRepresentation();
+    };
+    const auto plain = [](QMimeData& data, const QByteArray& text) { data.setText(QString::fromUtf8(text)); };
+    const auto rich = [&](QMimeData& data, const QByteArray& text) { putData(data, StandardPasteboardType::rtf, rtf(text)); };
+    const auto package = [&](QMimeData& data, const QByteArray& text) {
+        putData(data, StandardPasteboardType::rtfd, rtfd(text));
+    };
+    const struct {
+        const char* what;
+        bool drop;
+        std::function<void(QMimeData&, const QByteArray&)> put;
+    } ways[] = {
+        {"pasted plain text", false, plain}, {"pasted RTF", false, rich},     {"dropped plain text", true, plain},
+        {"dropped RTF", true, rich},         {"dropped RTFD", true, package},
+    };
+    for (const auto& way : ways) {
+        LimitBoard board;
+        const auto bring = [&](const QByteArray& text) {
+            QMimeData data;
+            way.put(data, text);
+            return way.drop ? board.drop(data, QPointF(300, 200))
+                            : board.coordinator->pasteText(Pasteboard::reading(data), QPointF(300, 200), false, false);
+        };
+        EXPECT_FALSE(bring(pastTheBound)) << way.what;
+        const QString message = way.drop ? QStringLiteral("The drag holds %1 lines of text, and one drop can add at most %2.")
+                                         : QStringLiteral("The clipboard holds %1 lines of text, and one paste can add at most %2.");
+        board.expectOneAlert(way.drop ? QStringLiteral("The text could not be dropped.")
+                                      : QStringLiteral("The text could not be pasted."),
+                             message.arg(shown(maximumPastedLineCount + 1), shown(maximumPastedLineCount)));
+        board.expectUnchanged();
+
+        EXPECT_TRUE(bring(atTheBound)) << way.what;
+        EXPECT_TRUE(board.delegate->alerts.empty()) << way.what;
+        ASSERT_EQ(board.store().notes().size(), 3u) << way.what;
+        EXPECT_TRUE(board.store().notes()[2]->string().value_or(QString()).startsWith(QStringLiteral("x\nx\n"))) << way.what;
+    }
 }

@@ -1,5 +1,6 @@
 // Paste of other programs' content: files, a picture, rich and plain text become notes in one step.
 #include "Classes/Coordinator/NewNoteTestSupport.h"
+#include "Classes/Coordinator/IncomingFilesTestSupport.h"
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Extensions/ImportLimits.h"
@@ -57,35 +58,13 @@ QByteArray pngBytes(int width = 100)
     return bytes;
 }
 
-struct Files {
-    QTemporaryDir dir;
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-};
-
-std::unique_ptr<QMimeData> filesOnPasteboard(const QStringList& paths)
-{
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data->setUrls(urls);
-    return data;
-}
-
 TEST(TDRCoordinatorPasteForeign, PictureFilesCascadeFromThePointAsOneStep)
 {
-    Files files;
+    FileFolder files;
     const QStringList paths = {files.write("a.png", pngBytes()), files.write("b.png", pngBytes()),
                                files.write("c.png", pngBytes())};
     PasteBoard board;
-    EXPECT_TRUE(board.paste(*filesOnPasteboard(paths)));
+    EXPECT_TRUE(board.paste(*mimeDataOfFiles(paths)));
     EXPECT_EQ(board.positions(), (std::vector<QPointF>{{92, 96}, {142, 146}, {192, 196}}));
     for (const auto& note : board.store().notes()) {
         EXPECT_TRUE(note->image());
@@ -101,7 +80,7 @@ TEST(TDRCoordinatorPasteForeign, PictureFilesCascadeFromThePointAsOneStep)
 // with why, after the others are pasted.
 TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedNamedAndTheFirstNoteIsPlacedAsFirst)
 {
-    Files files;
+    FileFolder files;
     QDir(files.dir.path()).mkdir("folder.txt");
     const QString fifo = files.dir.filePath("pipe.txt");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -116,7 +95,7 @@ TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedNamedAndTheFirstNoteIs
     const auto delegate = std::make_shared<CountingUIDelegate>();
     board.coordinator->setUiDelegate(delegate);
     captureLogLines([&] {
-        EXPECT_TRUE(board.paste(*filesOnPasteboard(
+        EXPECT_TRUE(board.paste(*mimeDataOfFiles(
             {files.dir.filePath("folder.txt"), fifo, archive, broken, empty, files.dir.filePath("missing.txt"), text, link})));
     });
     ASSERT_EQ(board.store().notes().size(), 2u);
@@ -137,7 +116,7 @@ TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedNamedAndTheFirstNoteIs
     PasteBoard nothing;
     nothing.coordinator->setUiDelegate(delegate);
     delegate->alerts.clear();
-    EXPECT_FALSE(nothing.paste(*filesOnPasteboard({archive, broken})));
+    EXPECT_FALSE(nothing.paste(*mimeDataOfFiles({archive, broken})));
     EXPECT_TRUE(nothing.store().notes().empty());
     EXPECT_FALSE(nothing.undo->canUndo());
     ASSERT_EQ(delegate->alerts.size(), 1u);
@@ -146,13 +125,13 @@ TEST(TDRCoordinatorPasteForeign, UnreadableFilesAreSkippedNamedAndTheFirstNoteIs
 
 TEST(TDRCoordinatorPasteForeign, WordDocumentsPasteTheirText)
 {
-    Files files;
+    FileFolder files;
     const QString damaged = files.write("damaged.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more"));
     const QString document = files.write("report.DOC", tdrtest::fixtureData(QStringLiteral("import/sample.doc")));
     PasteBoard board;
     const auto delegate = std::make_shared<CountingUIDelegate>();
     board.coordinator->setUiDelegate(delegate);
-    captureLogLines([&] { EXPECT_TRUE(board.paste(*filesOnPasteboard({damaged, document}))); });
+    captureLogLines([&] { EXPECT_TRUE(board.paste(*mimeDataOfFiles({damaged, document}))); });
     ASSERT_EQ(board.store().notes().size(), 1u);
     EXPECT_TRUE(board.store().notes()[0]->string().value_or(QString()).startsWith(QStringLiteral("Title\nA first paragraph")));
     EXPECT_EQ(board.store().notes()[0]->position(), QPointF(92, 96));
@@ -163,7 +142,7 @@ TEST(TDRCoordinatorPasteForeign, WordDocumentsPasteTheirText)
 
 TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButNamedAndTheOtherFilesStillAre)
 {
-    Files files;
+    FileFolder files;
     QDir(files.dir.path()).mkdir("large");
     const QString picture = files.write("large/huge.png", pngBytes());
     ASSERT_TRUE(QFile::resize(picture, qint64(5) << 29));
@@ -176,7 +155,7 @@ TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButNam
     board.coordinator->setUiDelegate(delegate);
     bool pasted = false;
     EXPECT_FALSE(fileTouched(files.dir.filePath("large"), [&] {
-        captureLogLines([&] { pasted = board.paste(*filesOnPasteboard({picture, text, small})); });
+        captureLogLines([&] { pasted = board.paste(*mimeDataOfFiles({picture, text, small})); });
     }));
     EXPECT_TRUE(pasted);
     ASSERT_EQ(board.store().notes().size(), 1u);
@@ -186,7 +165,7 @@ TEST(TDRCoordinatorPasteForeign, PicturesAndTextsPastTheirBoundsAreNotReadButNam
               QStringLiteral("\u201chuge.png\u201d: one drop or paste may bring at most 1 GB of pictures.\n"
                              "\u201chuge.txt\u201d: it is larger than 16 MB."));
     // Alone they make nothing.
-    EXPECT_FALSE(board.paste(*filesOnPasteboard({picture})));
+    EXPECT_FALSE(board.paste(*mimeDataOfFiles({picture})));
     EXPECT_EQ(board.store().notes().size(), 1u);
 }
 
@@ -286,13 +265,13 @@ TEST(TDRCoordinatorPasteForeign, CentredPicturesGoToTheSpotForANewNote)
 // A rich text package is a folder: pasted, it is read as a drop reads it.
 TEST(TDRCoordinatorPasteForeign, ARichTextPackageIsReadAsADropReadsIt)
 {
-    Files files;
+    FileFolder files;
     ASSERT_TRUE(QDir(files.dir.path()).mkpath(QStringLiteral("story.rtfd")));
     files.write(QStringLiteral("story.rtfd/TXT.rtf"), QByteArray("{\\rtf1\\ansi A packaged story.}"));
     // Other folders are still passed over.
     ASSERT_TRUE(QDir(files.dir.path()).mkpath(QStringLiteral("notes.txt")));
     PasteBoard board;
-    EXPECT_TRUE(board.paste(*filesOnPasteboard({files.dir.filePath(QStringLiteral("notes.txt")),
+    EXPECT_TRUE(board.paste(*mimeDataOfFiles({files.dir.filePath(QStringLiteral("notes.txt")),
                                                 files.dir.filePath(QStringLiteral("story.rtfd"))})));
     ASSERT_EQ(board.store().notes().size(), 1u);
     EXPECT_EQ(board.store().notes()[0]->string(), QStringLiteral("A packaged story."));
@@ -302,7 +281,7 @@ TEST(TDRCoordinatorPasteForeign, ARichTextPackageIsReadAsADropReadsIt)
 // note; a paste a limit refused says only that, and a paste that made notes says nothing.
 TEST(TDRCoordinatorPasteForeign, APasteThatFindsNothingToUseSaysSo)
 {
-    Files files;
+    FileFolder files;
     const QString broken = files.write("broken.png", QByteArray("not a picture"));
     const QString text = files.write("notes.txt", QByteArray("a note"));
     PasteBoard board;
@@ -311,7 +290,7 @@ TEST(TDRCoordinatorPasteForeign, APasteThatFindsNothingToUseSaysSo)
     board.coordinator->setUiDelegate(delegate);
     const auto clipboardOf = [](std::unique_ptr<QMimeData> data) { QGuiApplication::clipboard()->setMimeData(data.release()); };
     for (const auto& paste : tdrtest::pasteCommands(*board.coordinator)) {
-        clipboardOf(filesOnPasteboard({broken}));
+        clipboardOf(mimeDataOfFiles({broken}));
         paste();
         ASSERT_EQ(delegate->alerts.size(), 1u);
         EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The files could not be pasted."));
@@ -343,7 +322,7 @@ TEST(TDRCoordinatorPasteForeign, APasteThatFindsNothingToUseSaysSo)
         EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The files could not be pasted."));
         delegate->alerts.clear();
     }
-    clipboardOf(filesOnPasteboard({text}));
+    clipboardOf(mimeDataOfFiles({text}));
     board.coordinator->paste();
     EXPECT_TRUE(delegate->alerts.empty());
     EXPECT_EQ(board.store().notes().size(), 1u);
@@ -367,16 +346,16 @@ TEST(TDRCoordinatorPasteForeign, ContentPastItsBoundsIsRefusedWholeWithAnAlertTh
     } cases[] = {
         {"plain text over its size", [&](QMimeData& d) { d.setData("text/plain", overSize); }, text,
          QStringLiteral("The clipboard holds 5.5 MB of text, and one paste can add at most 4 MB.")},
-        {"plain text of too many lines", [](QMimeData& d) { d.setText(QStringLiteral("x\n").repeated(maximumPastedLineCount)); },
+        {"plain text of too many lines", [](QMimeData& d) { d.setText(QStringLiteral("x\n").repeated(maximumPastedLineCount) + u'x'); },
          text, tooManyLines},
         {"RTF over its size", [&](QMimeData& d) { d.setData("text/rtf", "{\\rtf1 " + overSize + "}"); }, text,
          QStringLiteral("The clipboard holds 5.5 MB of text, and one paste can add at most 4 MB.")},
-        {"RTF of too many paragraphs", [](QMimeData& d) { d.setData("text/rtf", "{\\rtf1 " + QByteArray("x\\par ").repeated(maximumPastedLineCount) + "}"); },
+        {"RTF of too many paragraphs", [](QMimeData& d) { d.setData("text/rtf", "{\\rtf1 " + QByteArray("x\\par ").repeated(maximumPastedLineCount) + "x}"); },
          text, tooManyLines},
         {"a picture over the payload limit",
          [](QMimeData& d) { d.setData("image/tiff", QByteArray(Pasteboard::maximumPayloadBytes + 1, 'I')); },
          QStringLiteral("The picture could not be pasted."),
-         QStringLiteral("The clipboard holds a picture of 256.0 MB, and one paste can read at most 256 MB.")},
+         QStringLiteral("The clipboard holds a picture of 268,435,457 bytes, and one paste can read at most 256 MB.")},
     };
     for (const auto& each : cases) {
         PasteBoard board;
@@ -395,11 +374,11 @@ TEST(TDRCoordinatorPasteForeign, ContentPastItsBoundsIsRefusedWholeWithAnAlertTh
         QGuiApplication::clipboard()->clear();
     }
 
-    // At the bounds: the whole text, as one note.
+    // At the bounds, each line ended by a line feed: the whole text, as one note.
     PasteBoard board;
     QMimeData atTheBounds;
-    atTheBounds.setText(QStringLiteral("x\n").repeated(maximumPastedLineCount - 1));
+    atTheBounds.setText(QStringLiteral("x\n").repeated(maximumPastedLineCount));
     EXPECT_TRUE(board.paste(atTheBounds));
     ASSERT_EQ(board.store().notes().size(), 1u);
-    EXPECT_EQ(board.store().notes()[0]->string()->size(), 2 * (maximumPastedLineCount - 1));
+    EXPECT_EQ(board.store().notes()[0]->string()->size(), 2 * maximumPastedLineCount);
 }

@@ -171,7 +171,7 @@ TEST(TDRCoordinatorPasteNotes, TheCornerStaysOnTheBoardAndTheStackTargetTakesThe
     }
 }
 
-TEST(TDRCoordinatorPasteNotes, WhatCannotBePastedBeepsOrLogsAndChangesNothing)
+TEST(TDRCoordinatorPasteNotes, WhatCannotBePastedBeepsAndChangesNothing)
 {
     PasteBoard board;
     BeepCounter beeps;
@@ -196,11 +196,17 @@ TEST(TDRCoordinatorPasteNotes, WhatCannotBePastedBeepsOrLogsAndChangesNothing)
     board.coordinator->paste();
     EXPECT_EQ(beeps.count(), 4);
 
-    // Data that is neither form: logged, no beep.
-    putOnClipboard(QByteArrayLiteral("not an item"));
-    const QStringList log = captureLogLines([&] { board.coordinator->paste(); });
-    EXPECT_EQ(log.filter(QStringLiteral("Could not get item from internal clipboard data")).size(), 1);
-    EXPECT_EQ(beeps.count(), 4);
+    // Data that is neither form: logged, and refused as any paste that cannot apply, from the
+    // menu and from the contextual menu, in either internal type.
+    for (const QString& type : {PasteboardType::TDRInternal(), PasteboardType::TDRInternalV1()}) {
+        putOnClipboard(QByteArrayLiteral("not an item"), type);
+        const int before = beeps.count();
+        QStringList log = captureLogLines([&] { board.coordinator->paste(); });
+        board.coordinator->setContextualMenuLocation(QPointF(50, 50));
+        log << captureLogLines([&] { board.coordinator->pasteFromContextualMenu(); });
+        EXPECT_EQ(log.filter(QStringLiteral("Could not get item from internal clipboard data")).size(), 2);
+        EXPECT_EQ(beeps.count(), before + 2);
+    }
     EXPECT_EQ(board.store().notes().size(), 2u);
     EXPECT_FALSE(board.undo->canUndo());
 }

@@ -139,8 +139,9 @@ TEST(BoundedTextEditPaste, AFormPastABoundGivesWayToThePlainTextOrTheRefusalName
     using Bound = PasteRefusal::Bound;
     const QByteArray overSize(maximumPastedTextBytes + 1, 'a');
     const QByteArray atSize(maximumPastedTextBytes, 'a');
-    const QByteArray overLines = QByteArray("\n").repeated(maximumPastedLineCount);
-    const QByteArray atLines = QByteArray("\r\n").repeated(maximumPastedLineCount - 1);
+    // A final break ends the last line and starts none.
+    const QByteArray overLines = QByteArray("\n").repeated(maximumPastedLineCount) + "x";
+    const QByteArray atLines = QByteArray("\r\n").repeated(maximumPastedLineCount);
     QByteArray links;
     for (qsizetype i = 0; i <= maximumDroppedFileCount; ++i)
         links += "file:///nowhere/" + QByteArray::number(i) + "\r\n";

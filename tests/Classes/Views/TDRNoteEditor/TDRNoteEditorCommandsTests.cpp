@@ -322,7 +322,7 @@ std::vector<OverBound> itemsPastTheBounds()
          [](QMimeData& data) { data.setData(QStringLiteral("text/plain"), QByteArray(maximumPastedTextBytes + 1, 'a')); },
          {Bound::textBytes, maximumPastedTextBytes + 1, maximumPastedTextBytes}},
         {"text of too many lines",
-         [](QMimeData& data) { data.setText(QStringLiteral("\n").repeated(maximumPastedLineCount)); },
+         [](QMimeData& data) { data.setText(QStringLiteral("\n").repeated(maximumPastedLineCount + 1)); },
          {Bound::textLines, maximumPastedLineCount + 1, maximumPastedLineCount}},
         {"too many links", [links](QMimeData& data) { data.setUrls(links); },
          {Bound::linkCount, maximumDroppedFileCount + 1, maximumDroppedFileCount}},
@@ -365,7 +365,7 @@ TEST(NoteEditorPaste, WithoutACanvasDelegateARefusedPasteBeeps)
     board.load(AttributedString(QStringLiteral("kept")));
     board.select(4, 0);
     auto* data = new QMimeData;
-    data->setText(QStringLiteral("\n").repeated(maximumPastedLineCount));
+    data->setText(QStringLiteral("\n").repeated(maximumPastedLineCount + 1));
     BeepCounter beeps;
     pasteInto(board, PasteWay::command, data);
     EXPECT_EQ(beeps.count(), 1);
@@ -384,9 +384,9 @@ TEST(NoteEditorPaste, TextAtTheBoundsIsReadWhole)
         std::function<void(QMimeData&)> fill;
         qsizetype characters;
     } cases[] = {
-        {"text of the most lines",
-         [](QMimeData& data) { data.setText(QStringLiteral("\n").repeated(maximumPastedLineCount - 1)); },
-         maximumPastedLineCount - 1},
+        {"text of the most lines, each ended by a line feed",
+         [](QMimeData& data) { data.setText(QStringLiteral("\n").repeated(maximumPastedLineCount)); },
+         maximumPastedLineCount},
         {"the most links", [&links](QMimeData& data) { data.setUrls(links); }, -1},
     };
     for (const auto& each : cases) {
