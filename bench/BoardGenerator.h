@@ -7,7 +7,10 @@
 //
 // The notes stand in a grid of cells 260 points wide and 160 high, in rows of 100, in index order
 // (shapes first, as the drawing order has them); a board of 10,000 notes is about 26,000 by
-// 16,000 points. Header only: later benchmarks include it to share the board.
+// 16,000 points. The shapes, the notes and the connections each draw from a generator of their
+// own, so a cell holds the same notes, lines and labels on boards of every size that reach it
+// (the shapes differ: their number follows the note count). Header only: later benchmarks include
+// it to share the board.
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 #include "Classes/DataManager/DataStore/Label.h"
@@ -20,6 +23,7 @@
 #include "Platform/IndexSet.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QStringList>
 
 #include <cstdint>
@@ -104,6 +108,17 @@ inline tdr::AttributedString formattedText(Random& random, const QString& text, 
 
 } // namespace detail
 
+// The grid the notes stand in: the cell at a column and a row, in board points.
+struct BoardGrid {
+    static constexpr int columns = 100;
+    static constexpr double cellWidth = 260;
+    static constexpr double cellHeight = 160;
+    static QRectF cell(int column, int row)
+    {
+        return QRectF(20 + cellWidth * column, 20 + cellHeight * row, cellWidth, cellHeight);
+    }
+};
+
 inline GeneratedBoard generateBoard(const BoardGeneratorOptions& options = {})
 {
     using namespace tdr;
@@ -111,13 +126,11 @@ inline GeneratedBoard generateBoard(const BoardGeneratorOptions& options = {})
     GeneratedBoard board;
     board.store = std::make_shared<DataStore>();
 
-    constexpr int columns = 100;
-    constexpr double cellWidth = 260;
-    constexpr double cellHeight = 160;
+    constexpr int columns = BoardGrid::columns;
+    constexpr double cellWidth = BoardGrid::cellWidth;
+    constexpr double cellHeight = BoardGrid::cellHeight;
     constexpr double noteWidth = 200;
-    auto cellOrigin = [&](int cell) {
-        return QPointF(20 + cellWidth * (cell % columns), 20 + cellHeight * (cell / columns));
-    };
+    auto cellOrigin = [&](int cell) { return BoardGrid::cell(cell % columns, cell / columns).topLeft(); };
 
     // One shape behind each block of 4 × 2 cells in every fifth block of a row pair.
     const int shapeCount = std::max(1, options.noteCount / 150);
@@ -138,6 +151,7 @@ inline GeneratedBoard generateBoard(const BoardGeneratorOptions& options = {})
     }
 
     const QFont font = options.font;
+    random = detail::Random{options.seed ^ 0xA5A5A5A5A5A5A5A5u};
     int cell = 0;
     while (int(notes.size()) < options.noteCount) {
         // Every eighth cell holds a stack of two to four notes, the rest one note.
@@ -148,7 +162,7 @@ inline GeneratedBoard generateBoard(const BoardGeneratorOptions& options = {})
             const int index = int(notes.size());
             auto note = std::make_shared<TDRNote>();
             note->setUniqueID(nextID++);
-            const QString text = detail::noteText(random, index);
+            const QString text = detail::noteText(random, index - board.shapes);
             note->setStringAndAttributesInfo(detail::formattedText(random, text, font));
             note->setFontSize(random.next(6) == 0 ? 16 : 12);
             note->setWidth(noteWidth);
@@ -172,6 +186,7 @@ inline GeneratedBoard generateBoard(const BoardGeneratorOptions& options = {})
     std::vector<std::vector<IndexSet::Range>> links(notes.size());
     std::vector<Label> labels;
     const int first = board.shapes;
+    random = detail::Random{options.seed ^ 0x5A5A5A5A5A5A5A5Au};
     for (int index = first; index + 1 < int(notes.size()); ++index) {
         if (random.next(2) != 0)
             continue;

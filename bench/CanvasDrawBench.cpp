@@ -3,8 +3,9 @@
 //   and labels), and one in the middle of the board;
 // - the same top-left viewport with every note casting a shadow (the shadow pictures are made in
 //   the first, untimed, paint and reused after);
-// - a small dirty rectangle around one note, as when a note is edited: what every pass costs
-//   whatever it draws (drawing orders and the walk over all connections).
+// - a small dirty rectangle, one cell of the board's grid padded as a note's area is, as when a
+//   note is edited: what every pass costs whatever it draws (drawing orders and the walk over all
+//   connections).
 // Labels come from a table of the board's labels by note pair, as a document's source would keep
 // them: the data store's own lookup walks every label of the board for each question (about
 // 0.15 ms each here), which the last benchmark shows.
@@ -133,8 +134,13 @@ BENCHMARK(BM_PaintViewportTopLeftWithShadows)->Unit(benchmark::kMillisecond)->Us
 void BM_PaintOneNoteArea(benchmark::State& state)
 {
     setShadows(false);
-    const QRectF note = canvas().allNoteRects().at(size_t(sharedBoard().shapes) + 5000);
-    paintRepeatedly(state, note.adjusted(-20, -20, 20, 20));
+    // A cell in the middle of the board's rows.
+    const QRectF cell = tdrbench::BoardGrid::cell(50, 36);
+    if (canvas().indexesOfItems(cell, TDRThoughtGroupView::NoteType::text).isEmpty()) {
+        state.SkipWithError("no note stands in the cell");
+        return;
+    }
+    paintRepeatedly(state, cell.adjusted(-20, -20, 20, 20));
 }
 BENCHMARK(BM_PaintOneNoteArea)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,8 +1,8 @@
 // What the window does on the generated boards of 10,000 and 100,000 notes (CoordinatedBoard.h,
 // shown in a 1920 × 1080 scroll view, the view in the middle of the board): a zoom step with the
-// repaint of the viewport, the repaint of one note's area (a cell of the grid), select-all with its
-// repaint, and ending the edit of a note after typing (the text written back through the
-// coordinator as one step).
+// repaint of the viewport, the repaint of one note's area (one cell of the grid in the view, which
+// both boards fill with the same notes, lines and labels), select-all with its repaint, and ending
+// the edit of a note after typing (the text written back through the coordinator as one step).
 // Repaints draw what the paint event would into an image of the viewport.
 //
 // The zoom step runs on 1,000,000 notes too, and the first zoom step with its repaint straight after
@@ -13,14 +13,20 @@
 #include "CoordinatedBoard.h"
 #include "ShapeCopiesBoard.h"
 
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/DataStore/Label.h"
+#include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -119,14 +125,78 @@ qint64 middleNote(const CoordinatedBoard& board)
     return near.isEmpty() ? board.shapes + 5000 : *near.first();
 }
 
+// What a board shows in an area, to compare two boards there: each note meeting it (its text and
+// where it stands in the area), each line crossing it (the texts of its notes, its segment taken
+// between their centres) and each such line's label.
+struct ShownInArea {
+    QStringList notes;
+    QStringList lines;
+    QStringList labels;
+    bool operator==(const ShownInArea&) const = default;
+};
+
+bool segmentMeets(const QLineF& segment, const QRectF& rect)
+{
+    if (rect.contains(segment.p1()) || rect.contains(segment.p2()))
+        return true;
+    const QPointF corners[] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    for (int side = 0; side < 4; ++side)
+        if (segment.intersects(QLineF(corners[side], corners[(side + 1) % 4]), nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
+
+ShownInArea shownIn(const CoordinatedBoard& board, const QRectF& area)
+{
+    const DataStore& store = *board.manager->dataStore();
+    const auto& rects = board.canvas->allNoteRects();
+    const auto textOf = [&store](qint64 index) { return store.noteAt(index)->string().value_or(QString()); };
+    ShownInArea shown;
+    for (const qint64 index : board.canvas->indexesOfItems(area, TDRThoughtGroupView::NoteType::all)) {
+        const QRectF rect = rects[size_t(index)].translated(-area.topLeft());
+        shown.notes << QStringLiteral("%1 @ %2,%3 %4x%5")
+                           .arg(textOf(index))
+                           .arg(rect.x())
+                           .arg(rect.y())
+                           .arg(rect.width())
+                           .arg(rect.height());
+    }
+    std::vector<std::pair<qint64, qint64>> crossing; // by unique id, smaller first
+    for (qint64 index = 0; index < qint64(store.notes().size()); ++index) {
+        const std::shared_ptr<TDRNote> note = store.noteAt(index);
+        for (const qint64 other : store.indexesOfNotes(note->connectedNoteIDs())) {
+            if (other <= index || !segmentMeets(QLineF(rects[size_t(index)].center(), rects[size_t(other)].center()), area))
+                continue;
+            shown.lines << textOf(index) + QStringLiteral(" - ") + textOf(other);
+            const qint64 id = note->uniqueID();
+            const qint64 otherID = store.noteAt(other)->uniqueID();
+            crossing.emplace_back(std::min(id, otherID), std::max(id, otherID));
+        }
+    }
+    for (const Label& label : store.labels()) {
+        const IndexSet& ids = label.connectedNoteIDs();
+        if (ids.count() == 2
+            && std::find(crossing.begin(), crossing.end(), std::pair<qint64, qint64>(*ids.first(), *ids.last())) != crossing.end())
+            shown.labels << label.string();
+    }
+    return shown;
+}
+
 void BM_PaintOneNoteArea(benchmark::State& state)
 {
     CoordinatedBoard& board = boardOf(int(state.range(0)));
-    // One cell of the board's grid around the middle of the view, padded as a note's area is: the
-    // same size on both boards (their notes are generated apart, so the note standing there is not
-    // the same one, nor as tall).
-    const QPointF middle = board.canvas->visibleRect().center();
-    const QRectF area = QRectF(middle - QPointF(130, 80), QSizeF(260, 160)).adjusted(-20, -20, 20, 20);
+    // One cell of the board's grid in the middle of the view, padded as a note's area is; both
+    // boards hold the same there (checked, so the two figures compare the same drawing).
+    const QRectF area = tdrbench::BoardGrid::cell(49, 47).adjusted(-20, -20, 20, 20);
+    const ShownInArea shown = shownIn(board, area);
+    if (shown.notes.isEmpty() || !board.canvas->visibleRect().contains(area)) {
+        state.SkipWithError("the cell is not one in view with notes in it");
+        return;
+    }
+    if (shown != shownIn(boardOf(state.range(0) == 10000 ? 100000 : 10000), area)) {
+        state.SkipWithError("the two boards do not show the same notes, lines and labels in the cell");
+        return;
+    }
     QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
     paint(*board.canvas, image, area);
     for (auto _ : state) {
@@ -134,7 +204,9 @@ void BM_PaintOneNoteArea(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["notes"] = double(board.noteCount());
-    state.counters["items_in_area"] = double(board.canvas->indexesOfItems(area, TDRThoughtGroupView::NoteType::all).count());
+    state.counters["notes_in_area"] = double(shown.notes.size());
+    state.counters["lines_in_area"] = double(shown.lines.size());
+    state.counters["labels_in_area"] = double(shown.labels.size());
 }
 BENCHMARK(BM_PaintOneNoteArea)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

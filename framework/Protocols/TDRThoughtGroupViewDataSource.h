@@ -7,6 +7,11 @@
 // - Note indexes are positions in the board's drawing order, 0 to count - 1 of the latest
 //   numberOfNotesInThoughtGroupView answer; -1 means none. After changing the count, order or
 //   geometry of notes behind the canvas's back, the owner reloads the canvas before it asks again.
+// - The background shapes' drawing order (noteIndexesInDrawingOrderFor, or the ascending order
+//   when it answers none) is asked once and kept for drawing until the note list changes: a
+//   reload, a layout of the whole board, or notes put in or taken out (notesWereInserted,
+//   notesWereRemoved). Layouts of a few notes keep it. An owner whose answer changes otherwise
+//   (the shapes reordered) reloads the canvas.
 // - Requested changes are applied before the operation returns; the adopter may reload the canvas
 //   from inside the operation.
 // - Text, width, position and shape height belong to the adopter; the canvas caches only what
@@ -127,7 +132,8 @@ public:
                                                                                       qint64 toIndex) = 0;
     // 28. The user double-clicked a connection label; answers whether that was taken care of.
     virtual bool didDoubleClickLabelBetweenNoteAtIndex(TDRThoughtGroupView& view, qint64 index, qint64 otherIndex) = 0;
-    // 29. The given notes in the order to draw them, or none.
+    // 29. The given notes in the order to draw them, or none. The shapes' answer is kept until
+    //     the note list changes (see the contract above).
     virtual std::optional<std::vector<qint64>> noteIndexesInDrawingOrderFor(TDRThoughtGroupView& view,
                                                                             const IndexSet& indexesToInclude) = 0;
     // 30. Given note indexes in the order the canvas worked out by clusters, the order to use.

@@ -1,8 +1,8 @@
 // The shapes behind each note, the shapes meeting an area and the shapes' drawing order kept for
 // drawing stay what a walk over every laid-out rectangle finds while shapes are moved, resized,
-// put in and taken out and the edits undone and redone (the canvas following each by laying out
-// what changed, not the board, where it can); and a line over a shape takes the colour that shape
-// asks for, drawn as a layout of the whole board draws it.
+// put in, taken out, brought to front and sent to back and the edits undone and redone (the
+// canvas following each by laying out what changed, not the board, where it can); and a line over
+// a shape takes the colour that shape asks for, drawn as a layout of the whole board draws it.
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -187,17 +187,35 @@ TEST(CoordinatorShapesBehindNotes, ShapesMovedResizedPutInAndTakenOutAndUndoneAr
         {"a text note taken out", [&] { coordinator.removeNotes(IndexSet(shapes.indexOfID(7)), true); }},
         {"the shape on top moved",
          [&] { coordinator.setPositions({QPointF(600, 600)}, IndexSet(shapes.indexOfID(1004)), true); }},
+        // Reordering moves shapes' indexes without a note entering or leaving the board.
+        {"a shape brought to front",
+         [&] {
+             canvas.selectNoteIndexes(IndexSet(shapes.indexOfID(1001)));
+             coordinator.bringToFront();
+         }},
+        {"text notes sent to back",
+         [&] {
+             canvas.selectNoteIndexes(IndexSet{shapes.indexOfID(2), shapes.indexOfID(9)});
+             coordinator.sendToBack();
+         }},
+        {"a shape sent to back",
+         [&] {
+             canvas.selectNoteIndexes(IndexSet(shapes.indexOfID(1002)));
+             coordinator.sendToBack();
+         }},
     };
     for (const Step& step : steps) {
         step.edit();
         shapes.expectShapesFoundAsAWalkFindsThem(step.what);
     }
-    // Every step undone (the resize was two), then some redone.
-    for (int k = 0; k < 20 && undo.canUndo(); ++k) {
+    // Every step undone (the resize was two), then redone.
+    int undone = 0;
+    for (; undone < 30 && undo.canUndo(); ++undone) {
         undo.undo();
-        shapes.expectShapesFoundAsAWalkFindsThem("undo " + std::to_string(k + 1));
+        shapes.expectShapesFoundAsAWalkFindsThem("undo " + std::to_string(undone + 1));
     }
-    for (int k = 0; k < 5 && undo.canRedo(); ++k) {
+    EXPECT_FALSE(undo.canUndo());
+    for (int k = 0; k < undone && undo.canRedo(); ++k) {
         undo.redo();
         shapes.expectShapesFoundAsAWalkFindsThem("redo " + std::to_string(k + 1));
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Fitting notes to their text and background shapes to what they carry, and the questions whether
-// a note has that size already (TDRThoughtGroupViewAutoFit.cpp, ...AutoFitPredicates.cpp, and the
-// stored board's forms in ...StoredBoard.cpp). The canvas only works the sizes out: sizes go back
+// a note has that size already (TDRCanvasAutoFit.cpp, TDRThoughtGroupViewAutoFitPredicates.cpp,
+// and the stored board's forms in ...StoredBoard.cpp). The canvas only works the sizes out: sizes go back
 // through the data source (setWidth, setSize), so every fit is an undoable edit of the owner's.
 // Text is measured as the board lays it out: padding 0, the canvas's line-height policy, the
 // note's text attributes for plain text. A note's "fitted width" is widthForNote(text, 0); its
@@ -33,7 +33,7 @@ public:
     TDRCanvasAutoFit(const TDRCanvasAutoFit&) = delete;
     TDRCanvasAutoFit& operator=(const TDRCanvasAutoFit&) = delete;
 
-    // ---- Fitting (TDRThoughtGroupViewAutoFit.cpp) -------------------------------------------------
+    // ---- Fitting (TDRCanvasAutoFit.cpp) ---------------------------------------------------------
 
     // The bulk fit (TDRThoughtGroupViewInterface): text notes to their text without one trailing
     // line feed (capped by maxWidth when above 0; a note already that wide is not asked), then,
@@ -79,7 +79,7 @@ public:
     // The same for the text at the width the data source holds.
     bool textValueIsAutoFittedToOneLineForNoteAtIndex(const TextValue& value, qint64 index) const;
 
-    // ---- Measures (TDRThoughtGroupViewAutoFit.cpp) ------------------------------------------------
+    // ---- Measures (TDRCanvasAutoFit.cpp) --------------------------------------------------------
 
     double unwrappedNoteHeight(const AttributedString& text) const;
     double unwrappedNoteHeight(const MeasuredText& text) const;

@@ -2,7 +2,7 @@
 // Background shapes and what lies on them: the board's shapes (found once and kept until the
 // layout changes, filed by their rectangles and patched as the notes are), their drawing order
 // (kept beside them for drawing), the items a shape carries, the shapes behind a note and the
-// frame a new shape needs around notes (TDRThoughtGroupViewBackgroundShapes.cpp).
+// frame a new shape needs around notes (TDRCanvasBackgroundShapes.cpp).
 // All of it reads the last layout: an index allNoteRects does not hold answers none, -1 or the
 // empty set. A frame overlaps another when they share positive area (touching is not enough), and
 // contains another that lies on or inside its edges.

@@ -112,7 +112,7 @@ public:
     // area it left and took (20 points around), its connected notes and, for a shape, the items
     // over it. An index outside the laid-out notes reloads the whole board.
     void reloadNote(qint64 index, QPointF newPosition, double width);
-    // Many notes at once (TDRThoughtGroupViewRelaidNotes.cpp): one frame change, one redraw.
+    // Many notes at once (TDRCanvasBoardLayoutRelaidNotes.cpp): one frame change, one redraw.
     void reloadNotesAt(const std::vector<qint64>& indexes, const std::vector<QPointF>& positions,
                        const std::vector<double>& widths);
     double relaidHeightOfNote(qint64 index, double width) const;
@@ -126,7 +126,7 @@ public:
     // as one batch, so laying those notes out one by one afterwards measures nothing.
     void measureNotes(const IndexSet& indexes);
     // Notes that entered or left the board, or whose connections changed
-    // (TDRThoughtGroupViewNoteListChanges.cpp): the rectangles, the spatial and connection
+    // (TDRCanvasBoardLayoutNoteListChanges.cpp): the rectangles, the spatial and connection
     // indexes and the shape cache follow the shift at once; only those notes are laid out when
     // next asked, with the result of a whole layout. False (nothing changed) where the canvas
     // cannot follow: an edit under way, a provisional layout, an open reload batch, or

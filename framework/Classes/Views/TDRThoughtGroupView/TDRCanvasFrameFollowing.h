@@ -43,7 +43,7 @@ public:
     // a scroll view, change nothing.
     void clipViewBoundsDidChange(const Notification& notification);
 
-    // ---- Window attachment (TDRThoughtGroupViewWindowAttachment.cpp)
+    // ---- Window attachment (TDRCanvasFrameFollowingWindowAttachment.cpp)
     // Watches the scroll viewport the canvas is now in, and no other (the canvas moved).
     void viewDidMoveToSuperview();
     // The canvas has a new parent widget, or none when it was only removed: a new parent ends an

@@ -40,7 +40,7 @@ public:
     // lacks (text notes have the sides, image notes the sides, top and bottom).
     QRectF resizingHandleRectForNote(ResizeType type, qint64 index) const;
 
-    // ---- Connections (TDRThoughtGroupViewConnectionHitTesting.cpp) ---------------------------------
+    // ---- Connections (TDRCanvasHitTestingConnections.cpp) ---------------------------------
 
     // The first connection, walking the notes and then their connections in ascending order (each
     // pair once), whose line or label holds the point; only pairs whose laid-out rectangles'

@@ -1,5 +1,5 @@
 // The note drawing's construction and the canvas's accessor; its members are defined in the files
-// of their concern (NoteOutlines, NoteColours, DrawNote, TextBars).
+// of their concern (TDRCanvasNoteDrawingOutlines, ...Colours, ...Note, ...TextBars).
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"

@@ -30,7 +30,7 @@ public:
     TDRCanvasNoteDrawing(const TDRCanvasNoteDrawing&) = delete;
     TDRCanvasNoteDrawing& operator=(const TDRCanvasNoteDrawing&) = delete;
 
-    // ---- Note outlines (TDRThoughtGroupViewNoteOutlines.cpp) --------------------------------------
+    // ---- Note outlines (TDRCanvasNoteDrawingOutlines.cpp) --------------------------------------
 
     // The corner radius of a rounded outline before any growth for a thick border.
     static constexpr double noteCornerRadius = 11.0;
@@ -75,7 +75,7 @@ public:
     // 0.5 on a picture) and grey 0.831.
     SupplementaryOuterColors supplementaryOuterColorsForNotesInfo(bool isPrinting);
 
-    // ---- Note colours (TDRThoughtGroupViewNoteColours.cpp) ----------------------------------------
+    // ---- Note colours (TDRCanvasNoteDrawingColours.cpp) ----------------------------------------
 
     // What lies behind a note: the colour its body shows, the colour directly beneath it, and
     // whether the body is a faded fill that has to be blended over a visible picture.
@@ -114,7 +114,7 @@ public:
     // The user's default text colour preference, when it holds a colour.
     std::optional<Color> preferredDefaultTextColor();
 
-    // ---- Drawing one note (TDRThoughtGroupViewDrawNote.cpp) ---------------------------------------
+    // ---- Drawing one note (TDRCanvasNoteDrawingNote.cpp) ---------------------------------------
 
     // Paints note `index`, laid out in `noteRect`, into the current graphics context: its border
     // and fill in its outline, its picture, text or (an empty shape on the screen) help text, its
@@ -167,7 +167,7 @@ public:
     void drawNoteUsingCustomLayoutManager(const AttributedString& string, const QRectF& rect,
                                           bool useStringDrawingCompatibility = false);
 
-    // ---- Text bars (TDRThoughtGroupViewTextBars.cpp) ----------------------------------------------
+    // ---- Text bars (TDRCanvasNoteDrawingTextBars.cpp) ----------------------------------------------
     // Small detail at the renderer's text detail scale: whether the text's lines are below a pixel
     // there, so that it is estimated and drawn as a bar; the same with the room its ink takes
     // (estimatedTextArea), none for text that is not; the text in `rect` as that bar, in `color` or

@@ -42,7 +42,7 @@ public:
     // A board without notes to file: the index empty and up to date.
     void fileNoNotes();
 
-    // ---- The connection index (TDRThoughtGroupViewConnectionIndex.cpp) -----------------------------
+    // ---- The connection index (TDRCanvasNoteIndexesConnections.cpp) -----------------------------
     // The connections filed by the union of their notes' rectangles: filed with every layout of the
     // whole board, kept up to date by the layouts of a few notes, and built when a paint asks after
     // rectangles were given rather than laid out.

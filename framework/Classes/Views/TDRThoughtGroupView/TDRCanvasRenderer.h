@@ -56,7 +56,7 @@ public:
     // The board is shown at this many pixels per point (a thumbnail of a large board): text whose
     // lines would stand less than a pixel high there is neither measured nor shaped; its height is
     // estimated from its characters and it is drawn as a bar of its colour (TextEstimate.h,
-    // TDRThoughtGroupViewTextBars.cpp), and note outlines whose corners are below half a pixel
+    // TDRCanvasNoteDrawingTextBars.cpp), and note outlines whose corners are below half a pixel
     // are drawn as rectangles. None, the default, lays out and draws everything exactly. Takes
     // effect at the next layout.
     std::optional<double> textDetailScale() const { return m_textDetailScale; }
@@ -142,7 +142,7 @@ public:
     void drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect, QPointF drawingOffset,
                                      NoteConnectionDrawingMethod drawingConnectionType, bool maskShapes);
 
-    // ---- Connection labels (TDRThoughtGroupViewConnectionLabels.cpp) ------------------------------
+    // ---- Connection labels (TDRCanvasRendererConnectionLabels.cpp) ------------------------------
     // Label geometry, shared by the drawing and the hit test of labels. A label's measures are kept
     // by its text between drawings (the answers are those a new layout gives), so a repaint finds
     // where a label lies without laying it out.

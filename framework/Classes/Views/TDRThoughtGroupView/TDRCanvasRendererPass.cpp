@@ -1,5 +1,5 @@
 // The drawing pass's memo: what every note, connection and colour of a pass asks about is worked
-// out once (the shapes behind notes are found in TDRThoughtGroupViewBackgroundShapes.cpp).
+// out once (the shapes behind notes are found in TDRCanvasBackgroundShapes.cpp).
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"

@@ -6,7 +6,7 @@
 // - textDetailScale: the board is shown at this many pixels per point (a thumbnail of a large
 //   board): text whose lines would stand less than a pixel high there is neither measured nor
 //   shaped; its height is estimated from its characters and it is drawn as a bar of its colour
-//   (TextEstimate.h, TDRThoughtGroupViewTextBars.cpp), and note outlines whose corners are below
+//   (TextEstimate.h, TDRCanvasNoteDrawingTextBars.cpp), and note outlines whose corners are below
 //   half a pixel are drawn as rectangles. None, the default, lays out and draws everything
 //   exactly. Takes effect at the next layout.
 // - isNoteEditorEditing: the test whether the editor counts as active (TDRThoughtGroupViewNoteEditor.cpp).

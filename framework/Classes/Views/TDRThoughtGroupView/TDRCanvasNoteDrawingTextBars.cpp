@@ -18,9 +18,12 @@ namespace tdr {
 
 namespace {
 
-// How opaque a bar of the text's full ink is: as dark, on a board seen whole, as the note font's
-// glyphs drawn that small are.
-constexpr double inkCoverage = 0.12;
+// How much of its lines' room a text's glyphs ink: running text in the note font (DejaVu Sans)
+// covers 16 to 17% of its characters' advances times the line height, drawn at zooms from 0.2 to
+// 2. A bar is that dark, so text too small to read adds to the picture the ink its glyphs would,
+// as the window at its smallest zoom shows it: on a large board's thumbnail, that ink is what
+// shows the notes' text.
+constexpr double inkCoverage = 0.165;
 
 } // namespace
 
