@@ -1,5 +1,6 @@
 #include "Application/ORLApplication.h"
 
+#include "Classes/DataManager/InterfaceStateFile.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentController.h"
@@ -75,10 +76,13 @@ void ORLApplication::terminateUnattended(const QString& cause)
     QCoreApplication::exit(0);
 }
 
-void ORLApplication::closeDocumentsUnattended(DocumentController& controller)
+namespace {
+
+void keepDocumentsUnattended(const std::vector<std::shared_ptr<Document>>& documents)
 {
-    controller.endSessionUnattended();
-    const std::vector<std::shared_ptr<Document>> documents = controller.documents();
+    // One wait for the disk for all the windows' state files, not one each: with hundreds of
+    // windows those waits were most of the time the end took. Boards still wait each for its own.
+    const InterfaceStateFile::DeferredSync stateFilesSync;
     for (const std::shared_ptr<Document>& document : documents) {
         std::optional<Error> error;
         if (!document->keepChangesUnattended(&error))
@@ -88,6 +92,14 @@ void ORLApplication::closeDocumentsUnattended(DocumentController& controller)
         if (auto* main = dynamic_cast<ORLMainDocument*>(document.get()))
             main->dataManager()->saveInterfaceUISettings();
     }
+}
+
+} // namespace
+
+void ORLApplication::closeDocumentsUnattended(DocumentController& controller)
+{
+    controller.endSessionUnattended();
+    keepDocumentsUnattended(controller.documents());
     controller.closeAllDocuments();
 }
 

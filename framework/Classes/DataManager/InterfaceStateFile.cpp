@@ -7,7 +7,19 @@
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLDocument.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace tdr {
 
@@ -33,7 +45,65 @@ XMLElement inspectorElement(const InterfaceUISettings& settings)
     return inspector;
 }
 
+// Inside a DeferredSync, the folders whose files wait for its one sync. Only the main thread
+// defers: a save running on another thread at the time syncs its state file itself.
+std::atomic<int> deferredSyncDepth = 0;
+QStringList foldersToSync;
+
+bool defersSync()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return deferredSyncDepth > 0 && application && QThread::currentThread() == application->thread();
+}
+
+// The same one-step replacement as writeDocumentFile (a temporary file beside it, renamed over it),
+// without waiting for the disk: DeferredSync waits once for every file so written.
+bool replaceWithoutSync(const QString& path, const QByteArray& data, QString* failure)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        *failure = file.errorString();
+        return false;
+    }
+    // Straight to the file, so a full disk is told here with the system's reason.
+    const char* bytes = data.constData();
+    for (qsizetype left = data.size(); left > 0;) {
+        const ssize_t written = ::write(file.handle(), bytes, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            *failure = qt_error_string(written < 0 ? errno : EIO);
+            return false;
+        }
+        bytes += written;
+        left -= written;
+    }
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        *failure = qt_error_string(errno);
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}
+
 } // namespace
+
+DeferredSync::DeferredSync() { ++deferredSyncDepth; }
+
+DeferredSync::~DeferredSync()
+{
+    if (--deferredSyncDepth > 0)
+        return;
+    // syncfs writes out the whole file system of the folder: every state file renamed into it is
+    // then on disk, as one sync each would have left it.
+    for (const QString& folder : std::exchange(foldersToSync, {})) {
+        const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0 || ::syncfs(descriptor) != 0)
+            logger.error(QStringLiteral("Could not sync the state folder: ") + qt_error_string(errno));
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+}
 
 QString fileName(const QUuid& documentID)
 {
@@ -118,7 +188,10 @@ bool write(const QUuid& documentID, const InterfaceUISettings& settings, const L
             logger.error(QStringLiteral("Could not create state folder directory: ") + *failure);
     }
     QString failure;
-    if (!writeDocumentFile(*info.path, data, &failure)) {
+    const bool deferred = defersSync();
+    if (deferred && !foldersToSync.contains(QFileInfo(*info.path).path()))
+        foldersToSync.append(QFileInfo(*info.path).path());
+    if (!(deferred ? replaceWithoutSync(*info.path, data, &failure) : writeDocumentFile(*info.path, data, &failure))) {
         logger.error(QStringLiteral("Could not save UI state (state file exists). Error: ") + failure);
         return false;
     }

@@ -78,6 +78,18 @@ XMLDocument document(const InterfaceUISettings& settings, const LiveInterfaceSta
 // earlier file as it was. True when the file was written.
 bool write(const QUuid& documentID, const InterfaceUISettings& settings, const LiveInterfaceState& live);
 
+// While one lives (made on the main thread), write on the main thread still replaces each file whole in one step, but does
+// not wait for the disk file by file: its end waits once (syncfs) for every file written since.
+// For writing the state of many windows at once (the end of the program); a power cut before that
+// one sync can lose a state file (the window then opens where a new one would), never a board.
+class DeferredSync {
+public:
+    DeferredSync();
+    ~DeferredSync();
+    DeferredSync(const DeferredSync&) = delete;
+    DeferredSync& operator=(const DeferredSync&) = delete;
+};
+
 } // namespace InterfaceStateFile
 
 } // namespace tdr

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tdr;
 using tdrtest::fieldsOf;
@@ -175,19 +176,40 @@ TEST_F(InterfaceStateFileTest, ASwitchTurnedOffReopensAtItsPreference)
     EXPECT_FALSE(reopened.showInspector()); // "Inspector" is always written
 }
 
-TEST_F(InterfaceStateFileTest, AnotherWriteReplacesTheWholeFile)
+// Each write alone, and many together with one sync at their end (the end of the program): the
+// same files, whole, and nothing else left in the folder.
+class InterfaceStateFileSyncTest : public InterfaceStateFileTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool syncsTogether() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachAndTogether, InterfaceStateFileSyncTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Together" : "Each"; });
+
+TEST_P(InterfaceStateFileSyncTest, AnotherWriteReplacesTheWholeFile)
 {
-    ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), busyWindow()));
-    ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()));
+    const QUuid otherID = QUuid::fromString(QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3}"));
+    {
+        std::optional<InterfaceStateFile::DeferredSync> together;
+        if (syncsTogether())
+            together.emplace();
+        ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), busyWindow()));
+        ASSERT_TRUE(InterfaceStateFile::write(otherID, InterfaceUISettings(), busyWindow()));
+        ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()));
+    }
     EXPECT_EQ(tdrtest::readFile(statePath()),
               InterfaceStateFile::document(InterfaceUISettings(), LiveInterfaceState()).xmlDataWithPrettyPrint());
-    EXPECT_EQ(QDir(statesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(statePath()).fileName()});
+    EXPECT_EQ(tdrtest::readFile(statesFolder() + QLatin1Char('/') + InterfaceStateFile::fileName(otherID)),
+              InterfaceStateFile::document(InterfaceUISettings(), busyWindow()).xmlDataWithPrettyPrint());
+    QStringList expected{QFileInfo(statePath()).fileName(), InterfaceStateFile::fileName(otherID)};
+    expected.sort();
+    EXPECT_EQ(QDir(statesFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 // The disk gives out (here: a file-size limit below the new file's size) while the state file is
 // written: the earlier file stays byte for byte and the system's reason is logged. The state file
 // is small enough to sit in a write buffer until the very end, where such a failure used to pass.
-TEST_F(InterfaceStateFileTest, AWriteTheDiskCannotTakeLeavesTheEarlierFileAlone)
+TEST_P(InterfaceStateFileSyncTest, AWriteTheDiskCannotTakeLeavesTheEarlierFileAlone)
 {
     ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()));
     const QByteArray before = tdrtest::readFile(statePath());
@@ -199,6 +221,9 @@ TEST_F(InterfaceStateFileTest, AWriteTheDiskCannotTakeLeavesTheEarlierFileAlone)
 
     const std::optional<QByteArray> reply = tdrtest::runInChildProcess([&] {
         tdrtest::limitFileSizeOfThisProcess(newSize / 2);
+        std::optional<InterfaceStateFile::DeferredSync> together;
+        if (syncsTogether())
+            together.emplace();
         bool wrote = true;
         const QStringList lines = tdrtest::captureLogLines([&] { wrote = InterfaceStateFile::write(documentID, busy, busyWindow()); });
         return (wrote ? QStringLiteral("written") : QStringLiteral("failed")).toUtf8() + '\n' + lines.join(QLatin1Char('\n')).toUtf8();
