@@ -2,6 +2,7 @@
 // whatever opens besides, and a launch that opens none of the files named ends with status 1.
 #include "support/TestSupport.h"
 #include "app/AppTestSupport.h"
+#include "app/ProgramEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,7 @@ struct Launch {
 Launch launchOn(const QTemporaryDir& home, const QStringList& files)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("UITest"));
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(tdrtest::programEnvironment(home.path()));
     process.start(QStringLiteral(TANDREL_TEST_PROGRAM),
                   QStringList{QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1")} + files);
     Launch launch;

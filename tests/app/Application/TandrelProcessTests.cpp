@@ -5,6 +5,7 @@
 // not; the boards of a session, named, untitled and kept aside, all come back at the next launch;
 // a SIGTERM ends it with every edit kept.
 #include "app/AppTestSupport.h"
+#include "app/ProgramEnvironment.h"
 #include "DocumentArchitecture/Document.h"
 #include "support/TestSupport.h"
 
@@ -68,11 +69,7 @@ public:
     {
         if (inChild)
             m_process.setChildProcessModifier(inChild);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.remove(QStringLiteral("UITest"));
+        QProcessEnvironment environment = tdrtest::programEnvironment(home);
         if (underInterfaceTests)
             environment.insert(QStringLiteral("UITest"), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
@@ -479,12 +476,7 @@ TEST(TandrelProcess, ALaunchAmongFIFOsOpensTheOtherBoardsAndSaysWhatItRefused)
     fifo(pipeTie + QStringLiteral(".board"));
 
     QProcess launch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("UITest"));
-    launch.setProcessEnvironment(environment);
+    launch.setProcessEnvironment(tdrtest::programEnvironment(home.path()));
     launch.start(QStringLiteral(TANDREL_TEST_PROGRAM), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1")});
     ASSERT_TRUE(launch.waitForStarted(10000));
     const bool ended = launch.waitForFinished(30000);

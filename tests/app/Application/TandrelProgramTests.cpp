@@ -3,6 +3,7 @@
 // end sends) quits it cleanly: status 0, the board's window state kept, the board file as it was,
 // nothing left behind.
 #include "app/AppTestSupport.h"
+#include "app/ProgramEnvironment.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -52,13 +53,8 @@ TEST(TandrelProgram, OpensACopyOfABoardAndQuitsCleanlyOnSIGTERM)
     const QByteArray before = bytesOf(board);
     ASSERT_FALSE(before.isEmpty());
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("UITest"));
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(tdrtest::programEnvironment(folder.path()));
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(TANDREL_PROGRAM), {board});
     ASSERT_TRUE(program.waitForStarted(10000));
