@@ -125,10 +125,15 @@ std::optional<QVariant> valueOf(const KeyedUnarchiver& element)
     if (element.hasFailed())
         return std::nullopt;
     const QString kind = element.className();
-    if (kind == KeyedUnarchiver::stringClassName())
-        return QVariant(*element.stringValue());
-    if (kind == KeyedUnarchiver::dataClassName())
-        return QVariant(*element.dataValue());
+    // An element may name a kind its value is not of: none then, never a value read as another.
+    if (kind == KeyedUnarchiver::stringClassName()) {
+        const std::optional<QString> text = element.stringValue();
+        return text ? std::optional<QVariant>(QVariant(*text)) : std::nullopt;
+    }
+    if (kind == KeyedUnarchiver::dataClassName()) {
+        const std::optional<QByteArray> data = element.dataValue();
+        return data ? std::optional<QVariant>(QVariant(*data)) : std::nullopt;
+    }
     if (kind == KeyedUnarchiver::numberClassName()) {
         if (const std::optional<bool> flag = element.boolValue())
             return QVariant(*flag);

@@ -2,6 +2,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNoteKeyedArchive.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,15 @@ TEST(TDRNotesTransportItemArchive, ItsNotesAreCountedWithoutReadingTheArchive)
     EXPECT_EQ(TDRNotesTransportItem::noteCountOfArchivedDict(item.jsonData()), std::nullopt);
     EXPECT_EQ(TDRNotesTransportItem::noteCountOfArchivedDict(*KeyedArchiver::archivedData(Probe{QStringLiteral("x")})),
               std::nullopt);
+}
+
+// Found by fuzzing: an entry whose class says data (or string) around a value of another kind.
+// The seed's first byte chooses the fuzzer's reader; the archive follows it.
+TEST(TDRNotesTransportItemArchive, AnEntryOfAnotherKindThanItsClassSaysIsRefused)
+{
+    const QByteArray seed = tdrtest::fixtureData(QStringLiteral("pasteboard/mislabelled-data.archive.seed"));
+    ASSERT_GT(seed.size(), 1);
+    QString error;
+    EXPECT_FALSE(TDRNotesTransportItem::unarchivedDict(seed.mid(1), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
