@@ -174,7 +174,7 @@ public:
     // Reads the board kept in an autosave file: the document counts as changed and keeps autosaving
     // to that file, which the claim holds. An untitled board's stays untitled; the changes of a
     // board file another program changed are tied to that file again, as kept changes
-    // (isKeptChangesOfFile).
+    // (isKeptChangesOfFile): the claim comes with the tie already read (boardFileTie).
     bool readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, std::optional<Error>* error);
     // Reads the file again in place of the contents: the undo stack is emptied and the document
     // counts as saved; a pending autosave is dropped. False, with `error` set, when the file

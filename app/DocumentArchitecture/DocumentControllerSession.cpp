@@ -140,7 +140,8 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
         // Changes whose board cannot be told are no untitled board's: opened as one, a save would
         // put them where their board would never see them.
         QString tieRefusal;
-        AutosavedContents::readBoardFileTie(path, &tieRefusal);
+        if (const std::optional<QString> boardFile = AutosavedContents::readBoardFileTie(path, &tieRefusal))
+            claim->setBoardFileTie(*boardFile);
         if (!tieRefusal.isEmpty()) {
             logger.error(QStringLiteral("Autosaved changes are not opened, their board unknown: ") + path);
             refused.addKeptChanges(path, tieRefusal);

@@ -233,9 +233,8 @@ bool Document::readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, s
     m_autosavedGeneration = m_changeGeneration;
     // Changes kept aside from a board file another program changed: tied to that file again, and
     // still not to be saved over it unasked. What they were made from is not known any more.
-    if (const std::optional<QString> boardFile = AutosavedContents::readBoardFileTie(m_autosaveClaim->path())) {
-        m_autosaveClaim->setBoardFileTie(*boardFile);
-        setFilePath(*boardFile);
+    if (const QString boardFile = m_autosaveClaim->boardFileTie(); !boardFile.isEmpty()) {
+        setFilePath(boardFile);
         m_fileStamp.reset();
         m_fileChangedElsewhere = true;
         m_fileChangeTold = true;
