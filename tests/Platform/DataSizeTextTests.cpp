@@ -18,7 +18,8 @@ TEST(DataSizeText, ASizeReadsAsTheLimitOnlyWhenItIsTheLimit)
         const char* text;
     } cases[] = {
         {0, "0 bytes"},
-        {1, "1 bytes"},
+        {1, "1 byte"},
+        {2, "2 bytes"},
         {1000, "1,000 bytes"},
         {4 * mebibyte, "4 MB"},
         {qint64(1) << 30, "1 GB"},

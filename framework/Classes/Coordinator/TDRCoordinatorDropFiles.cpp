@@ -1,10 +1,11 @@
-// Files dropped from the desktop. One text document goes to the application's import-and-split
-// sheet; any other set becomes one note a file, added as one step "Import File(s)" and selected:
-// pictures (SVG excepted) as picture notes in a cascade, text documents as text notes of their
-// contents and every other file as a note linking to it, those two in a column. A picture or a
-// document that is not read (damaged, empty, or past what one drop may take in) links to itself
-// too, so no file is left out; one alert names those not read, with why, in the words a paste of
-// the same files uses (TDRIncomingFiles.h decides for both how each file is read).
+// Files dropped from the desktop. One text document that the check reads goes to the
+// application's import-and-split sheet; any other set becomes one note a file, added as one step
+// "Import File(s)" and selected: pictures (SVG excepted) as picture notes in a cascade, text
+// documents as text notes of their contents and every other file as a note linking to it, those
+// two in a column. A picture or a document that is not read (damaged, empty, or past what one drop
+// may take in) links to itself too, so no file is left out; one alert names those not read, with
+// why, in the words a paste of the same files uses (TDRIncomingFiles.h decides for both how each
+// file is read).
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRCoordinatorDropLayout.h"
@@ -48,7 +49,11 @@ bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard
     if (!paths || refusesOverLimit(RefusedInput::droppedFiles, paths->size(), maximumDroppedFileCount))
         return false;
     const QStringList& textTypes = acceptableTextDragTypes();
-    if (paths->size() == 1 && textTypes.contains(pathExtension(paths->front()).toLower())) {
+    const TDRIncomingFiles incoming(TDRIncomingFiles::Use::drop, textTypes);
+    // The sheet only for a document the check would read: one it would not (a pipe, a folder, a
+    // missing file) is linked and named as in any other drop, and as a paste names it.
+    if (paths->size() == 1 && textTypes.contains(pathExtension(paths->front()).toLower())
+        && incoming.check(paths->front()).readable()) {
         // The sheet imports it when the user confirms; without anyone to ask, nothing was taken.
         const std::shared_ptr<TDRCoordinatorUIDelegate> delegate = uiDelegate();
         if (!delegate)
@@ -57,7 +62,6 @@ bool TDRCoordinator::acceptFilesDrop(TDRThoughtGroupView& view, const Pasteboard
         return true;
     }
 
-    const TDRIncomingFiles incoming(TDRIncomingFiles::Use::drop, textTypes);
     TDRDroppedFileReader reader;
     DroppedNotesLayout layout(*this, view, position);
     Notes made;

@@ -1,9 +1,15 @@
 #include "Classes/Coordinator/TDRIncomingFiles.h"
 
+#include "Extensions/FileReading.h"
 #include "Extensions/ImageUtilities.h"
+#include "Extensions/ImportLimits.h"
+#include "Platform/PictureBudget.h"
 #include "Platform/TDRLocalize.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace tdr {
 
@@ -25,7 +31,51 @@ QFileInfo resolved(const QString& path)
     return target.isEmpty() ? info : QFileInfo(target);
 }
 
+// As much of a file's start as the type database looks at.
+constexpr qint64 sniffedBytes = 16 * 1024;
+
 } // namespace
+
+// The kind the name alone gives: a type of ours among those its name may have decides (a second
+// type that claims the same extension changes nothing), as does a name whose every type agrees.
+// None when the name has no type, or its types disagree on whether it is text.
+std::optional<IncomingFile::Kind> TDRIncomingFiles::kindByName(const QString& name) const
+{
+    const QList<QMimeType> candidates = m_database.mimeTypesForFileName(name);
+    if (candidates.isEmpty())
+        return std::nullopt;
+    if (std::any_of(candidates.begin(), candidates.end(), [&](const QMimeType& type) { return m_pictureTypes.contains(type); }))
+        return IncomingFile::Kind::picture;
+    if (m_use == Use::drop)
+        return IncomingFile::Kind::other;
+    const auto textual = [](const QMimeType& type) { return type.inherits(QStringLiteral("text/plain")); };
+    if (std::all_of(candidates.begin(), candidates.end(), textual))
+        return IncomingFile::Kind::text;
+    if (std::none_of(candidates.begin(), candidates.end(), textual))
+        return IncomingFile::Kind::other;
+    return std::nullopt;
+}
+
+// The kind its first bytes give, with its name, for a regular file its name does not decide. A
+// file larger than anything its kind could be read as is not opened, and it is opened the one way
+// outside files are (it could have become a pipe since it was looked at).
+IncomingFile::Kind TDRIncomingFiles::kindByContents(const QString& path, const QString& name) const
+{
+    // A drop reads only pictures by what is in them; a paste text documents too.
+    const qint64 bound = m_use == Use::drop ? pictureBudgetBytes : std::max(pictureBudgetBytes, maximumImportedTextFileBytes);
+    QFile file;
+    QString reason;
+    const std::optional<OpenedFileStatus> opened = openRegularFile(file, path, reason, bound);
+    if (!opened)
+        return IncomingFile::Kind::other;
+    const QByteArray start = file.read(std::min(sniffedBytes, opened->size));
+    const QMimeType type = m_database.mimeTypeForFileNameAndData(name, start);
+    if (m_pictureTypes.contains(type))
+        return IncomingFile::Kind::picture;
+    if (m_use == Use::paste && type.inherits(QStringLiteral("text/plain")))
+        return IncomingFile::Kind::text;
+    return IncomingFile::Kind::other;
+}
 
 TDRIncomingFiles::TDRIncomingFiles(Use use, const QStringList& textExtensions)
     : m_use(use), m_textExtensions(textExtensions), m_pictureTypes(NSImage::contentTypes()),
@@ -49,17 +99,14 @@ IncomingFile TDRIncomingFiles::check(const QString& path) const
         file.kind = IncomingFile::Kind::text;
         return file;
     }
-    // Anything but a regular file is known by its name alone: looking inside could block, and
-    // asking the file system again costs a drop of many files.
-    QMimeType type;
-    if (regular)
-        type = m_database.mimeTypeForFile(info);
-    else if (const QList<QMimeType> byName = m_database.mimeTypesForFileName(info.fileName()); !byName.isEmpty())
-        type = byName.front();
-    if (m_pictureTypes.contains(type))
-        file.kind = IncomingFile::Kind::picture;
-    else if (textByName || (m_use == Use::paste && regular && type.inherits(QStringLiteral("text/plain"))))
+    // The name decides wherever it can: looking inside costs a drop of many files, and anything
+    // but a regular file could block or never end.
+    if (textByName)
         file.kind = IncomingFile::Kind::text;
+    else if (const std::optional<IncomingFile::Kind> byName = kindByName(info.fileName()))
+        file.kind = *byName;
+    else if (regular)
+        file.kind = kindByContents(info.filePath(), info.fileName());
     if (!regular)
         file.reason = !info.exists() ? m_reasons.notFound : info.isDir() ? m_reasons.folder : m_reasons.notRegular;
     else if (file.kind == IncomingFile::Kind::other)

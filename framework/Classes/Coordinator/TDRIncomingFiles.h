@@ -2,7 +2,10 @@
 // What each file of a drop or a paste of files is read as, or why it cannot be: one check for
 // both, so that the same files are read and the same ones named with the same reasons. A link
 // stands for its final target; extensions match in any case; only regular files and rich text
-// packages are opened (a device or a pipe could block or never end). Where the two differ they
+// packages are opened (a device or a pipe could block or never end). The name decides what a
+// file is wherever it can, whatever other types the machine gives the same extension; a file is
+// looked into only when its name cannot tell, and only its start, through the one bounded way
+// outside files are opened, never past what its kind could be read at. Where the two differ they
 // follow what each is for: a drop links SVG pictures and files that are text only by their type,
 // a paste reads them (the picture, the text).
 #include <QList>
@@ -10,6 +13,8 @@
 #include <QMimeType>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace tdr {
 
@@ -31,6 +36,9 @@ public:
     IncomingFile check(const QString& path) const;
 
 private:
+    std::optional<IncomingFile::Kind> kindByName(const QString& name) const;
+    IncomingFile::Kind kindByContents(const QString& path, const QString& name) const;
+
     Use m_use;
     QStringList m_textExtensions;
     QList<QMimeType> m_pictureTypes;

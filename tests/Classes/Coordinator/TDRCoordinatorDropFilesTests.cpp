@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tdr;
 using namespace tdrtest;
 
@@ -42,6 +44,42 @@ TEST(TDRCoordinatorDropFiles, OneTextDocumentGoesToTheImportSheetAtTheDropPoint)
     DropBoard board;
     EXPECT_FALSE(board.drop(*mimeDataOfFiles({files.write("alone.txt", "text")}), QPointF(10, 10)));
     EXPECT_TRUE(board.store().notes().empty());
+}
+
+// A lone text document the check would not read never reaches the sheet: it is linked and named
+// for the reason a paste of it gives.
+TEST(TDRCoordinatorDropFiles, ALoneTextDocumentThatCannotBeReadIsNamedNotSentToTheSheet)
+{
+    FileFolder files;
+    const QString pipe = files.dir.filePath("pipe.rtf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(files.dir.path()).mkdir("folder.txt"));
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {pipe, QStringLiteral("\u201cpipe.rtf\u201d: it is not a regular file.")},
+        {files.dir.filePath("folder.txt"), QStringLiteral("\u201cfolder.txt\u201d: it is a folder.")},
+        {files.dir.filePath("missing.doc"), QStringLiteral("\u201cmissing.doc\u201d: it could not be found.")},
+    };
+    for (const auto& each : cases) {
+        DropBoard dropped;
+        const auto dropDelegate = dropped.attachDelegate();
+        EXPECT_TRUE(dropped.drop(*mimeDataOfFiles({each.path}), QPointF(120, 80))) << each.reason.toStdString();
+        EXPECT_TRUE(dropDelegate->imports.empty()) << each.reason.toStdString();
+        ASSERT_EQ(dropped.store().notes().size(), 1u) << each.reason.toStdString();
+        EXPECT_EQ(linkOf(dropped, 0), TextLink(QUrl::fromLocalFile(each.path))) << each.reason.toStdString();
+        ASSERT_EQ(dropDelegate->alerts.size(), 1u) << each.reason.toStdString();
+        EXPECT_EQ(dropDelegate->alerts[0].title, QStringLiteral("Some files were linked, not read."));
+        EXPECT_EQ(dropDelegate->alerts[0].message, each.reason);
+
+        DropBoard pasted;
+        const auto pasteDelegate = pasted.attachDelegate();
+        EXPECT_FALSE(pasted.coordinator->pasteText(Pasteboard::reading(*mimeDataOfFiles({each.path})), QPointF(120, 80),
+                                                   false, false));
+        ASSERT_EQ(pasteDelegate->alerts.size(), 1u) << each.reason.toStdString();
+        EXPECT_EQ(pasteDelegate->alerts[0].message, dropDelegate->alerts[0].message);
+    }
 }
 
 TEST(TDRCoordinatorDropFiles, TextDocumentsAndOtherFilesStandInAColumn)

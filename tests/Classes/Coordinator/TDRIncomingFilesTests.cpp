@@ -3,7 +3,9 @@
 #include "Classes/Coordinator/DropTestSupport.h"
 #include "Classes/Coordinator/IncomingFilesTestSupport.h"
 
+#include "Classes/Coordinator/TDRIncomingFiles.h"
 #include "Extensions/ImportLimits.h"
+#include "Platform/PictureBudget.h"
 
 #include <QDir>
 
@@ -118,6 +120,46 @@ TEST(TDRIncomingFiles, ADropAndAPasteOfTheSameFilesReadTheSameAndNameTheRestForT
         EXPECT_EQ(paste.texts, each.read) << each.what;
         EXPECT_EQ(drop.named, each.named) << each.what;
         EXPECT_EQ(paste.named, each.named) << each.what;
+    }
+}
+
+// The name tells what a file is wherever it can; a file is looked into only when it cannot, and
+// only when the file is no larger than anything it could be read as.
+TEST(TDRIncomingFiles, AFileIsOpenedOnlyWhenItsNameCannotTellAndWithinItsBound)
+{
+    using Kind = IncomingFile::Kind;
+    const QStringList textExtensions{QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("rtfd"),
+                                     QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("odt")};
+    const struct {
+        const char* name;
+        QByteArray contents;
+        qint64 size; // sparse, past what is written; 0 for as written
+        Kind dropped;
+        Kind pasted;
+        bool opened;
+    } cases[] = {
+        {"huge.png", pngOfSize(8, 8), pictureBudgetBytes + 1, Kind::picture, Kind::picture, false},
+        {"huge.doc", "text", maximumImportedTextFileBytes + 1, Kind::text, Kind::text, false},
+        {"huge.c", "int main;", maximumImportedTextFileBytes + 1, Kind::other, Kind::text, false},
+        {"huge", pngOfSize(8, 8), pictureBudgetBytes + 1, Kind::other, Kind::other, false},
+        {"picture", pngOfSize(8, 8), 0, Kind::picture, Kind::picture, true},
+        {"words", "plain words", 0, Kind::other, Kind::text, true},
+    };
+    for (const auto& each : cases) {
+        FileFolder folder;
+        ASSERT_TRUE(QDir(folder.dir.path()).mkdir(QStringLiteral("watched")));
+        const QString path = folder.write(QStringLiteral("watched/") + QString::fromLatin1(each.name), each.contents);
+        if (each.size > 0) {
+            ASSERT_TRUE(QFile::resize(path, each.size)) << each.name;
+        }
+        for (const auto use : {TDRIncomingFiles::Use::drop, TDRIncomingFiles::Use::paste}) {
+            const TDRIncomingFiles incoming(use, textExtensions);
+            IncomingFile file;
+            const bool touched = fileTouched(folder.dir.filePath(QStringLiteral("watched")), [&] { file = incoming.check(path); });
+            const bool dropped = use == TDRIncomingFiles::Use::drop;
+            EXPECT_EQ(int(file.kind), int(dropped ? each.dropped : each.pasted)) << each.name << (dropped ? " dropped" : " pasted");
+            EXPECT_EQ(touched, each.opened) << each.name << (dropped ? " dropped" : " pasted");
+        }
     }
 }
 
