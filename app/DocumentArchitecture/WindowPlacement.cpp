@@ -14,11 +14,6 @@ namespace tdr {
 
 namespace {
 
-// How long a window follows the other's frame after the other is shown: long enough for a window
-// manager to decorate, place and activate it, short enough that a board the user moves after the
-// launch does not take its kept changes along.
-constexpr int followingTimeMilliseconds = 2000;
-
 // Across: the start and length of a span of `length` beside a span starting at `otherStart`,
 // inside the room from `low` on.
 std::pair<int, int> spanBeside(int otherStart, int length, int low, int room, int offset)
@@ -80,7 +75,7 @@ public:
     {
         setObjectName(name);
         other.installEventFilter(this);
-        QTimer::singleShot(followingTimeMilliseconds, this, [this] { deleteLater(); });
+        QTimer::singleShot(frameFollowingMilliseconds, this, [this] { deleteLater(); });
     }
 
 protected:

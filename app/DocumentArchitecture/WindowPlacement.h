@@ -18,6 +18,10 @@ namespace tdr {
 inline constexpr int windowCascadeOffset = 32;
 // Left of the other window's title bar below the one in front, so its title can be read.
 inline constexpr int titleBarMargin = 8;
+// How long a window placed beside another follows the other's frame: long enough for a window
+// manager to decorate, place and activate it, short enough that a board the user moves after the
+// launch does not take its kept changes along.
+inline constexpr int frameFollowingMilliseconds = 2000;
 
 // The frame for a window of frame `frame` beside a window of frame `other`, `offset` from it, on
 // `available` (none when empty: then only moved by the offset).
@@ -32,8 +36,8 @@ int offsetShowingTitleBar(int titleBarHeight);
 // Moves (and, where the screen is too small, shrinks) the top-level `window` beside `other`, on
 // the available area of the screen `other` is on, and brings it in front of `other` when shown.
 // A window manager decorates and places `other` and puts it in front once it is shown, and may
-// tell the frame it chose only after that: for a moment `window` follows each new frame of
-// `other`, and comes in front again when `other` is first made active, so both titles show.
+// tell the frame it chose only after that: for frameFollowingMilliseconds `window` follows each new
+// frame of `other`, and comes in front again when `other` is first made active, so both titles show.
 void placeWindowBeside(QWidget& window, const QWidget& other);
 
 } // namespace tdr

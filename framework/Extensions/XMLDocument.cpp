@@ -99,38 +99,51 @@ std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, qint64 max
 std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, const XMLStreamedChildren& streamed,
                                                  qint64 maximumBytes, XMLError* error)
 {
-    const auto failed = [&](const QString& reason) {
-        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
-        return std::nullopt;
-    };
     QString reason;
     QFile file;
     const std::optional<OpenedFileStatus> opened = openRegularFile(file, path, reason, maximumBytes);
-    if (!opened)
-        return failed(reason);
+    if (!opened) {
+        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
+        return std::nullopt;
+    }
+    return fromOpenedFile(file, *opened, path, streamed, error);
+}
+
+std::optional<XMLDocument> XMLDocument::fromOpenedFile(QFile& file, const OpenedFileStatus& opened, const QString& path,
+                                                       const XMLStreamedChildren& streamed, XMLError* error)
+{
     // No more than the file said it holds when the bound passed it.
-    const qint64 statedBytes = opened->size;
+    const qint64 statedBytes = opened.size;
     qint64 total = 0;
     bool holdsMore = false;
+    bool ended = false;
     const XMLReadFunction read = [&](char* buffer, int capacity) {
         // A byte past the size tells a file that holds more than it says, or grew since.
         const qint64 left = statedBytes - total;
         const qint64 piece = file.read(buffer, left < capacity ? left + 1 : capacity);
         if (piece < 0)
             return -1;
+        ended = piece == 0;
         total += piece;
         holdsMore = total > statedBytes;
         return holdsMore ? -1 : int(piece);
     };
     xmlDocPtr doc = parseXMLDocument(read, error, &streamed);
+    QString reason;
     if (file.error() != QFileDevice::NoError)
         reason = file.errorString();
-    else if (isUnchangedSinceOpened(file, *opened, reason) && holdsMore)
+    else if (!isUnchangedSinceOpened(file, opened, reason))
+        ; // the reason says how
+    else if (holdsMore)
         reason = moreThanItsSizeReason(statedBytes);
+    // Ended short of its size with nothing changed: what was read is not what the size said.
+    else if (ended && total < statedBytes)
+        reason = changedWhileReadReason();
     if (!reason.isEmpty()) {
         if (doc)
             XMLDocument discarded(doc); // its only handle, so it goes
-        return failed(reason);
+        setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
+        return std::nullopt;
     }
     if (!doc)
         return std::nullopt;

@@ -10,11 +10,13 @@
 
 #include <functional>
 
+class QFile;
 struct _xmlDoc;
 
 namespace tdr {
 
 class XMLPlainElement;
+struct OpenedFileStatus;
 
 // What a parse hands out while it reads (XMLDocument::fromData): the child elements of chosen
 // children of the root, each as soon as it is complete. Each then leaves the tree (after the next
@@ -64,10 +66,16 @@ public:
     // The file parsed as it is read, a piece at a time, handing out the children chosen as the
     // streaming fromData does: its bytes are never all in memory at once. Only a regular file (or
     // a link to one) of at most `maximumBytes` is read (FileReading.h), its size checked before
-    // any of it is read; one that holds more than its size says (or grows while it is read) fails.
+    // any of it is read; one that holds more or less than its size says, or changes while it is
+    // read, fails.
     // None, with the error filled, when the file cannot be read or its bytes are not a document.
     static std::optional<XMLDocument> fromFile(const QString& path, const XMLStreamedChildren& streamed,
                                                qint64 maximumBytes, XMLError* error = nullptr);
+    // The same for a file that openRegularFile (FileReading.h) opened with that status: no more
+    // than the status's size is read, and a file that changed since it was opened fails. The error
+    // names the file as `path`.
+    static std::optional<XMLDocument> fromOpenedFile(QFile& file, const OpenedFileStatus& opened, const QString& path,
+                                                     const XMLStreamedChildren& streamed, XMLError* error = nullptr);
 
     XMLDocument(const XMLDocument& other);
     XMLDocument(XMLDocument&& other) noexcept : m_doc(std::exchange(other.m_doc, nullptr)) {}

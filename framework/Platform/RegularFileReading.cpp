@@ -15,8 +15,6 @@ namespace {
 
 QString largerReason(qint64 maximumBytes) { return QStringLiteral("it is larger than %1").arg(dataSizeText(maximumBytes)); }
 
-QString changedReason() { return QStringLiteral("it changed while it was read"); }
-
 OpenedFileStatus openedStatusOf(const struct stat& status)
 {
     return OpenedFileStatus{.size = qint64(status.st_size),
@@ -69,6 +67,8 @@ int openWithoutBlocking(const QByteArray& name, SymbolicLinks links)
 
 } // namespace
 
+QString changedWhileReadReason() { return QStringLiteral("it changed while it was read"); }
+
 QString moreThanItsSizeReason(qint64 statedBytes)
 {
     return QStringLiteral("it holds more than the %1 its size says").arg(dataSizeText(statedBytes));
@@ -117,7 +117,7 @@ bool isUnchangedSinceOpened(const QFile& file, const OpenedFileStatus& opened, Q
     const OpenedFileStatus now = openedStatusOf(status);
     if (now.size != opened.size || now.modifiedSeconds != opened.modifiedSeconds
         || now.modifiedNanoseconds != opened.modifiedNanoseconds) {
-        reason = changedReason();
+        reason = changedWhileReadReason();
         return false;
     }
     return true;
@@ -153,7 +153,7 @@ std::optional<QByteArray> readOpenedRegularFile(QFile& file, const OpenedFileSta
     }
     // Shorter than its size with nothing changed: what was read is not what the size said.
     if (total < opened.size) {
-        reason = changedReason();
+        reason = changedWhileReadReason();
         return std::nullopt;
     }
     return data;

@@ -56,5 +56,7 @@ std::optional<QByteArray> readOpenedRegularFile(QFile& file, const OpenedFileSta
 bool isUnchangedSinceOpened(const QFile& file, const OpenedFileStatus& opened, QString& reason);
 // The reason given for a file that holds more than its size of `statedBytes` says.
 QString moreThanItsSizeReason(qint64 statedBytes);
+// The reason given for a file that changed while it was read, or read shorter than its size.
+QString changedWhileReadReason();
 
 } // namespace tdr

@@ -2,15 +2,20 @@
 // the tree, and the parser's safeguards, which hold on this path too, and for a file read a piece
 // at a time.
 #include "Extensions/XMLDocument.h"
+#include "Extensions/FileReading.h"
 #include "Platform/DataSizeText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace tdr;
@@ -242,4 +247,77 @@ TEST(XMLDocumentStreaming, OnlyARegularFileWithinTheBoundIsRead)
     EXPECT_FALSE(XMLDocument::fromFile(folder.filePath(QStringLiteral("missing.xml")), recorder.handlers(), 100, &error));
     EXPECT_TRUE(error.message.contains(QStringLiteral("missing.xml")));
     EXPECT_TRUE(recorder.seen.isEmpty());
+}
+
+// Another program may make the file larger (a sparse 100 GB), smaller, or write it again between
+// the open, where the bound passed it, and the parse: no more than the size the bound saw and one
+// byte is read, and the file is refused as changed rather than parsed as whatever it became.
+TEST(XMLDocumentStreaming, AFileThatChangesOnceOpenedIsRefusedNotReadByItsNewSize)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("doc.xml"));
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray xml = "<r><a><i n=\"1\"/></a></r>";
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto sized = [&](off_t size) { return [&name, size] { ASSERT_EQ(::truncate(name.constData(), size), 0); }; };
+    const QString changed = QStringLiteral("refused: Could not read the file ") + path
+                            + QStringLiteral(": it changed while it was read");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QString outcome;
+    } cases[] = {
+        {"left alone", [] {}, QStringLiteral("read a/i1#0")},
+        {"made 100 GB, sparse", sized(off_t(100) << 30), changed},
+        {"made smaller", sized(4), changed},
+        {"written again, longer",
+         [&] { write("<r><a><i n=\"1\"/>" + QByteArray("<i n=\"2\"/>").repeated(1000) + "</a></r>"); }, changed},
+        {"written again at its size",
+         [&] {
+             write("<r><a><i n=\"9\"/></a></r>");
+             // Its time moves on, as it does past the clock's tick.
+             const struct timeval later[2] = {{2000000000, 0}, {2000000000, 0}};
+             ASSERT_EQ(::utimes(name.constData(), later), 0);
+         },
+         changed},
+    };
+    for (const auto& [what, change, outcome] : cases) {
+        SCOPED_TRACE(what);
+        write(xml);
+        QFile file;
+        QString reason;
+        const std::optional<OpenedFileStatus> opened = openRegularFile(file, path, reason, 1 << 20);
+        ASSERT_TRUE(opened.has_value()) << reason.toStdString();
+        ASSERT_EQ(opened->size, xml.size());
+        change();
+        Recorder recorder{QStringLiteral("a")};
+        XMLError error;
+        const std::optional<XMLDocument> document
+            = XMLDocument::fromOpenedFile(file, *opened, path, recorder.handlers(), &error);
+        EXPECT_EQ(document ? QStringLiteral("read ") + recorder.seen.join(QLatin1Char(' '))
+                           : QStringLiteral("refused: ") + error.message,
+                  outcome);
+        EXPECT_LE(file.pos(), opened->size + 1) << "read past the size the bound saw";
+    }
+}
+
+// A file that reads shorter than its size says, though its status stays the same (as files under
+// /sys do, or a network file system's cached status), is refused as the whole-file reader refuses
+// it, not parsed as though what was read were all of it.
+TEST(XMLDocumentStreaming, AFileThatReadsShorterThanItsSizeIsRefused)
+{
+    const QString path = QStringLiteral("/sys/devices/system/cpu/online");
+    QString reason;
+    const std::optional<QByteArray> whole = readRegularFile(path, reason, 1 << 20);
+    if (whole || !QFileInfo(path).isFile() || QFileInfo(path).size() <= 0)
+        GTEST_SKIP() << "no file here reads shorter than its size";
+    ASSERT_EQ(reason, QStringLiteral("it changed while it was read"));
+    Recorder recorder{QStringLiteral("a")};
+    XMLError error;
+    EXPECT_FALSE(XMLDocument::fromFile(path, recorder.handlers(), 1 << 20, &error));
+    EXPECT_EQ(error.message, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
 }

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -220,9 +221,11 @@ TEST(HelpMenuTest, TheGuidesAndTheWebPagesOpenInstalledFiles)
 namespace {
 
 // Counts the fillings of every note-style apply menu of a menu bar: each begins with the default
-// style's item.
+// style's item. Counts while it exists.
 class MenuFillCounter : public QObject {
 public:
+    MenuFillCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MenuFillCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ActionAdded) {
@@ -264,7 +267,6 @@ TEST(NoteStyleMenusFillingTest, TheBoardInFrontIsFilledOnceAndClosingWindowsFill
         settle();
     }
     MenuFillCounter counter;
-    QCoreApplication::instance()->installEventFilter(&counter);
 
     DocumentWindow& third = *boards[2]->mainWindowController()->windowIfLoaded();
     third.activateWindow();
@@ -280,5 +282,69 @@ TEST(NoteStyleMenusFillingTest, TheBoardInFrontIsFilledOnceAndClosingWindowsFill
     app.controller.closeAllDocuments();
     settle();
     EXPECT_EQ(counter.fills, 0);
-    QCoreApplication::instance()->removeEventFilter(&counter);
+}
+
+// The focus moving inside the board in front, or to a window that is no board (a panel), fills
+// nothing; another board coming to the front fills its menus once, however many windows pass
+// through the front before the activation settles.
+TEST(NoteStyleMenusFillingTest, OnlyABoardComingToTheFrontFillsTheMenus)
+{
+    tdrtest::AppTestEnvironment app;
+    ORLAppDelegate delegate;
+    QTemporaryDir folder;
+    std::vector<DocumentWindow*> windows;
+    for (int index = 0; index < 2; ++index) {
+        const QString name = QStringLiteral("board%1.tand").arg(index);
+        ORLMainDocument* board = tdrtest::openBoardFile(
+            app.controller, tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), name));
+        ASSERT_NE(board, nullptr);
+        windows.push_back(board->mainWindowController()->windowIfLoaded());
+        windows.back()->show();
+    }
+    DocumentWindow& first = *windows[0];
+    DocumentWindow& second = *windows[1];
+    const auto bringForward = [](QWidget& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        settle();
+    };
+    bringForward(first);
+    MenuFillCounter counter;
+
+    // From widget to widget, and away and back, inside the board in front.
+    QWidget* focused = first.focusWidget();
+    ASSERT_NE(focused, nullptr);
+    for (QWidget* next = focused->nextInFocusChain(); next != focused; next = next->nextInFocusChain())
+        if (next->window() == &first && next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    settle();
+    focused->clearFocus();
+    settle();
+    focused->setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    EXPECT_EQ(counter.fills, 0) << "the focus moving inside one board";
+
+    QWidget panel;
+    panel.setWindowTitle(QStringLiteral("panel"));
+    panel.show();
+    bringForward(panel);
+    EXPECT_EQ(counter.fills, 0) << "a window that is no board";
+
+    bringForward(second);
+    EXPECT_EQ(counter.fills, 1) << "another board";
+    bringForward(first);
+    EXPECT_EQ(counter.fills, 2) << "the first board again";
+
+    counter.fills = 0;
+    second.activateWindow();
+    panel.activateWindow();
+    first.activateWindow();
+    second.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    settle();
+    EXPECT_EQ(counter.fills, 1) << "windows passing through the front";
 }

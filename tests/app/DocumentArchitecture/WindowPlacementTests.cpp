@@ -107,3 +107,36 @@ TEST(WindowPlacement, AWindowPlacedBesideComesInFrontAndFollowsTheFirstPlacement
     activate(board);
     EXPECT_EQ(QApplication::activeWindow(), &board) << "the user's click on the board";
 }
+
+// The following lasts a moment: once it is over, a board the user moves leaves the window placed
+// beside it where it is, and the board's first activation no longer brings that window in front.
+TEST(WindowPlacement, AfterAMomentTheWindowPlacedBesideNoLongerFollowsTheOther)
+{
+    QWidget kept;
+    kept.setWindowTitle(QStringLiteral("kept"));
+    kept.setGeometry(100, 100, 400, 300);
+    kept.show();
+    QWidget board;
+    board.setWindowTitle(QStringLiteral("board"));
+    board.setGeometry(100, 100, 400, 300);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    const auto offset = [&] { return kept.frameGeometry().topLeft() - board.frameGeometry().topLeft(); };
+
+    placeWindowBeside(kept, board);
+    board.move(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offset(), QPoint(windowCascadeOffset, windowCascadeOffset)) << "follows within the moment";
+
+    QTest::qWait(frameFollowingMilliseconds + frameFollowingMilliseconds / 4);
+    const QRect placed = kept.frameGeometry();
+    board.move(600, 400);
+    board.resize(500, 350);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kept.frameGeometry(), placed) << "the board moved by the user";
+
+    board.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&board));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &board) << "the user's click on the board";
+}
