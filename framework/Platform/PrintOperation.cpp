@@ -124,7 +124,7 @@ bool PrintOperation::runOperation(QWidget* dialogParent)
         return file.commit();
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(fullPageLayout(*m_printInfo));
+    setUpPrinter(printer);
     if (!m_printerOutputFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printerOutputFile);
@@ -137,6 +137,11 @@ bool PrintOperation::runOperation(QWidget* dialogParent)
         takePageSetup(printer);
     }
     return runOperation(printer);
+}
+
+void PrintOperation::setUpPrinter(QPrinter& printer) const
+{
+    printer.setPageLayout(fullPageLayout(*m_printInfo));
 }
 
 bool PrintOperation::runPrintDialog(QPrinter& printer, QWidget* parent)

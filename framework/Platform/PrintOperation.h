@@ -144,6 +144,11 @@ public:
     // margins, and a dialog shows the margins and hands them back.
     static QPageLayout fullPageLayout(const PrintInfo& info);
 
+    // The printer a printer job hands to the print dialog (and prints on without one): the print
+    // info's page, fullPageLayout(), so the dialog's properties and the preview's page setup show
+    // the print info's margins.
+    void setUpPrinter(QPrinter& printer) const;
+
     // The printer's (or the layout's) paper, orientation and margins into the print info, then
     // printInfoDidChangeNotification. A paper size that is not usable changes nothing and posts
     // nothing; a margin below zero or not finite leaves that margin as it was.

@@ -13,6 +13,7 @@
 #include "Extensions/ArrowHeads.h"
 #include "Platform/Agnostic.h"
 #include "Platform/Color.h"
+#include "Platform/FontUtilities.h"
 #include "Platform/NSTextAlignment.h"
 #include "Protocols/TDRCoordinatorUIDelegate.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
@@ -47,13 +48,14 @@ void TDRCoordinator::thoughtGroupViewSelectionDidChange(const Notification&)
 
 std::optional<QFont> TDRCoordinator::thoughtGroupViewShouldChangeSelectedFont(TDRThoughtGroupView& view, bool&)
 {
-    // The first selected note's first font, whatever its kind; the panel always shows one font.
+    // The first selected note's first font as the board draws it, at the note's size, whatever
+    // its kind; the panel always shows one font.
     if (!isOwnCanvas(view) || view.selectedNoteIndexes().isEmpty())
         return std::nullopt;
     const std::shared_ptr<TDRNote> note = noteAt(view.firstSelectedNoteIndex());
     if (!note)
         return std::nullopt;
-    return note->firstFont(defaultFont());
+    return NSFontManager::convertFont(note->firstFont(defaultFont()), note->fontSize());
 }
 
 std::optional<Color> TDRCoordinator::textColorForNoteAtIndex(TDRThoughtGroupView& view, qint64 index)

@@ -16,26 +16,12 @@
 
 namespace tdr {
 
-namespace {
-
-// Margins a board has chosen: a new print info's are the page setup every board has until it is
-// printed (and stores once saved), and margins below zero or not finite are nobody's choice.
-bool hasChosenMargins(const PrintInfo& info)
-{
-    const std::array<double, 4> margins{info.leftMargin(), info.rightMargin(), info.topMargin(), info.bottomMargin()};
-    if (!std::all_of(margins.begin(), margins.end(), PrintInfo::isUsableMargin))
-        return false;
-    const PrintInfo fresh;
-    const std::array<double, 4> unchosen{fresh.leftMargin(), fresh.rightMargin(), fresh.topMargin(),
-                                         fresh.bottomMargin()};
-    return margins != unchosen;
-}
-
-} // namespace
-
 QMarginsF TDRPrintOperationManager::printedMargins(const PrintInfo& info)
 {
-    if (!hasChosenMargins(info)) {
+    // Whatever they are, a new board's and those its file gives alike; only margins no page can
+    // have (below zero, not finite) give way to the page margin.
+    const std::array<double, 4> margins{info.leftMargin(), info.rightMargin(), info.topMargin(), info.bottomMargin()};
+    if (!std::all_of(margins.begin(), margins.end(), PrintInfo::isUsableMargin)) {
         const double margin = DataStore::margins();
         return QMarginsF(margin, margin, margin, margin);
     }
@@ -57,8 +43,8 @@ TDRPrintOperationManager::TDRPrintOperationManager(const std::optional<QString>&
         m_printInfo = std::make_shared<PrintInfo>();
     else
         m_printInfo = document.printInfo() ? document.printInfo() : std::make_shared<PrintInfo>();
-    // A printer job prints with the margins the board chose (in an earlier print dialog, or kept
-    // in its file); a board that chose none gets the page margin, in place. A PDF job's page is
+    // A printer job prints with the board's margins (kept in its file, or typed in an earlier
+    // print dialog); ones no page can have become the page margin, in place. A PDF job's page is
     // its own.
     const QMarginsF margins = m_destination == PrintDestination::pdfFile ? QMarginsF(margin, margin, margin, margin)
                                                                           : printedMargins(*m_printInfo);

@@ -5,10 +5,10 @@
 // runs nothing itself.
 //
 // A printer job prints on the document's print info, changed in place: centred, paginated
-// automatically, and with the board's own margins. Margins still at a new print info's (the page
-// setup of a board never printed) or not usable (below zero, not finite) become
-// DataStore::margins() on every side. A PDF job has a print info of its own: margins
-// DataStore::margins(), its paper the board's printing rectangle plus those margins.
+// automatically, and with the board's own margins, whatever they are (a new board's, those its
+// file gives, those typed in a print dialog); only margins that are not usable (below zero, not
+// finite) become DataStore::margins() on every side. A PDF job has a print info of its own:
+// margins DataStore::margins(), its paper the board's printing rectangle plus those margins.
 #include "Platform/PrintOperation.h"
 
 #include <QMarginsF>
@@ -46,7 +46,7 @@ public:
     TDRPrintOperationManager& operator=(const TDRPrintOperationManager&) = delete;
 
     // The margins a printer job prints `info` with: its own, or DataStore::margins() on every side
-    // where it chose none (see above). The page guides show pages of this size.
+    // when one is not usable (see above). The page guides show pages of this size.
     static QMarginsF printedMargins(const PrintInfo& info);
 
     PrintDestination destination() const { return m_destination; }

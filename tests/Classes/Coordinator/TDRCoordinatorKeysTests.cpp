@@ -4,11 +4,15 @@
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Platform/AttributedString.h"
+#include "Platform/FontManager.h"
+#include "Platform/FontPanel.h"
+#include "Platform/FontUtilities.h"
 #include "Platform/TextAttributes.h"
 #include "Platform/UndoManager.h"
 
 #include "support/BeepCounter.h"
 
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -157,15 +161,69 @@ TEST(TDRCoordinatorKeys, TheSelectedFontIsTheFirstSelectedNotesFirstFontOnTheOwn
     board.canvas->selectNoteIndexes(IndexSet(0), true);
     const std::optional<QFont> font = board.coordinator->thoughtGroupViewShouldChangeSelectedFont(*board.canvas, multiple);
     ASSERT_TRUE(font);
-    EXPECT_EQ(*font, board.store().noteAt(1)->firstFont(board.coordinator->defaultFont()));
+    // At the note's size, as the board draws it.
+    const auto drawn = [&](qint64 index) {
+        return fontWithSize(board.store().noteAt(index)->firstFont(board.coordinator->defaultFont()), 12);
+    };
+    EXPECT_EQ(*font, drawn(1));
     EXPECT_TRUE(multiple) << "never written";
 
     // A shape answers as a text note does.
     board.canvas->selectNoteIndexes(IndexSet(4));
     EXPECT_EQ(board.coordinator->thoughtGroupViewShouldChangeSelectedFont(*board.canvas, multiple),
-              std::optional<QFont>(board.store().noteAt(4)->firstFont(board.coordinator->defaultFont())));
+              std::optional<QFont>(drawn(4)));
 
     TDRThoughtGroupView other;
     other.selectNoteIndexes(IndexSet(0));
     EXPECT_EQ(board.coordinator->thoughtGroupViewShouldChangeSelectedFont(other, multiple), std::nullopt);
+}
+
+// The font panel opened over notes selected on the board, none of them edited, shows the first
+// selected note's font as the board draws it: the family and face of its first character at the
+// note's own size, whatever size the document's font is given at (here 9 in Qt's points).
+TEST(TDRCoordinatorKeys, TheFontPanelShowsTheSelectedNoteAsTheBoardDrawsIt)
+{
+    QFont documentFont(QStringLiteral("DejaVu Sans"));
+    documentFont.setPointSize(9);
+    const struct Row {
+        const char* what;
+        QFont::Weight weight;
+        bool italic;
+        double noteSize;
+        QString style;
+        int shownSize;
+    } rows[] = {
+        {"plain 12", QFont::Normal, false, 12, QStringLiteral("Book"), 12},
+        {"bold 12", QFont::Bold, false, 12, QStringLiteral("Bold"), 12},
+        {"italic 18", QFont::Normal, true, 18, QStringLiteral("Oblique"), 18},
+        {"bold italic 9", QFont::Bold, true, 9, QStringLiteral("Bold Oblique"), 9},
+    };
+    FontPanel& panel = FontPanel::shared();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        KeyBoard board;
+        board.coordinator->setDefaultFont(documentFont);
+        QFont first = documentFont;
+        first.setWeight(row.weight);
+        first.setItalic(row.italic);
+        TDRNote& note = *board.store().noteAt(2);
+        note.setStringAndAttributesInfo(AttributedString(QStringLiteral("note"), TextAttributes{.font = first}));
+        note.setFontSize(row.noteSize);
+        board.canvas->reloadData();
+
+        board.canvas->selectNoteIndexes(IndexSet(2));
+        board.canvas->selectNoteIndexes(IndexSet(0), true);
+        ASSERT_EQ(board.canvas->editedNoteIndex(), -1);
+        const std::optional<QFont>& selected = FontManager::shared().selectedFont();
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(fontSize(*selected), row.noteSize);
+        EXPECT_EQ(QFontInfo(*selected).pixelSize(), int(row.noteSize)) << "the size drawn";
+
+        panel.orderFront();
+        const QFont shown = panel.panelFont();
+        EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(shown.styleName(), row.style);
+        EXPECT_EQ(shown.pointSize(), row.shownSize);
+        panel.close();
+    }
 }

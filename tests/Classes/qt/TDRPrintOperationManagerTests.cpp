@@ -11,7 +11,9 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewImageExport.h"
+#include "Platform/Color.h"
 #include "Platform/PrintInfo.h"
+#include "Platform/PrintOperation.h"
 #include "Platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMarginsF>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -132,8 +136,9 @@ TEST(TDRPrintOperationManager, APrinterJobChangesTheDocumentsPrintInfoInPlace)
     EXPECT_EQ(job.destination(), PrintDestination::printer);
     EXPECT_EQ(job.printInfo(), document.info) << "the same object";
     const PrintInfo& info = *document.info;
-    for (const double margin : {info.leftMargin(), info.rightMargin(), info.topMargin(), info.bottomMargin()})
-        EXPECT_EQ(margin, 36.0);
+    EXPECT_EQ(QMarginsF(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin()),
+              QMarginsF(72, 90, 72, 90))
+        << "a new print info's margins are the board's own";
     EXPECT_TRUE(info.isHorizontallyCentered() && info.isVerticallyCentered());
     EXPECT_EQ(info.horizontalPagination(), PrintInfo::PaginationMode::automatic);
     EXPECT_EQ(info.verticalPagination(), PrintInfo::PaginationMode::automatic);
@@ -141,9 +146,9 @@ TEST(TDRPrintOperationManager, APrinterJobChangesTheDocumentsPrintInfoInPlace)
     EXPECT_TRUE(job.printView()->printIgnoresFading());
 }
 
-// Margins the board chose print; a board that chose none (a new print info's, as every board has
-// until printed) or whose margins cannot print gets 36 on every side, in place.
-TEST(TDRPrintOperationManager, APrinterJobKeepsTheMarginsTheBoardChose)
+// The board's margins print whatever they are, a new print info's too; a board whose margins
+// cannot print gets 36 on every side, in place.
+TEST(TDRPrintOperationManager, APrinterJobKeepsTheBoardsMarginsWhateverTheyAre)
 {
     Board board;
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -152,8 +157,10 @@ TEST(TDRPrintOperationManager, APrinterJobKeepsTheMarginsTheBoardChose)
         QMarginsF stored; // left, top, right, bottom
         QMarginsF printed;
     } cases[] = {
-        {"a new print info's", QMarginsF(72, 90, 72, 90), QMarginsF(36, 36, 36, 36)},
+        {"a new print info's", QMarginsF(72, 90, 72, 90), QMarginsF(72, 90, 72, 90)},
+        {"the page margin", QMarginsF(36, 36, 36, 36), QMarginsF(36, 36, 36, 36)},
         {"chosen", QMarginsF(18, 30, 24, 12), QMarginsF(18, 30, 24, 12)},
+        {"wide sides", QMarginsF(300, 90, 300, 90), QMarginsF(300, 90, 300, 90)},
         {"chosen, as large as the paper", QMarginsF(400, 36, 400, 36), QMarginsF(400, 36, 400, 36)},
         {"none at all", QMarginsF(0, 0, 0, 0), QMarginsF(0, 0, 0, 0)},
         {"one below zero", QMarginsF(18, -1, 24, 12), QMarginsF(36, 36, 36, 36)},
@@ -196,6 +203,111 @@ TEST(TDRPrintOperationManager, StoredMarginsThatLeaveNoPaperAreRefused)
             << qPrintable(job.printOp()->refusal()->message);
         EXPECT_FALSE(QFile::exists(path)) << fitted;
         EXPECT_EQ(document.info->leftMargin(), 400) << "the board's margins stay";
+    }
+}
+
+// The fixture board with its print settings replaced by `settings`, read as a document file is.
+QByteArray boardWithPrintSettings(const QString& settings)
+{
+    QString text = QString::fromUtf8(fixtureData(QStringLiteral("documents/board.tand")));
+    const QRegularExpression element(QStringLiteral("<PrintSettings[^>]*/>"));
+    EXPECT_TRUE(text.contains(element));
+    text.replace(element, settings);
+    return text.toUtf8();
+}
+
+// The first and last columns and the first row holding ink in the image: anything clearly darker
+// than white, so a rendering's faint edge of a fraction of a point does not count.
+struct Ink {
+    int left = -1;
+    int right = -1;
+    int top = -1;
+};
+
+Ink inkOf(const QImage& image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (near(image.pixelColor(x, y), Qt::white, 60))
+                continue;
+            if (ink.top < 0)
+                ink.top = y;
+            if (ink.left < 0 || x < ink.left)
+                ink.left = x;
+            ink.right = std::max(ink.right, x);
+        }
+    return ink;
+}
+
+// The margins a board's file gives are the ones its print dialog shows (the page layout of the
+// printer handed to it, which its properties and the preview's page setup read) and the ones its
+// page is printed inside: the ink of a board larger than the page starts at the left and top
+// margins and ends at the right one.
+TEST(TDRPrintOperationManager, TheMarginsABoardsFileGivesReachThePrintDialogAndThePage)
+{
+    const struct {
+        const char* what;
+        QString paper;
+        QSizeF paperSize;
+        QMarginsF margins; // left, top, right, bottom
+    } cases[] = {
+        {"Letter, 72 and 90", QStringLiteral("612.0,792.0"), QSizeF(612, 792), QMarginsF(72, 90, 72, 90)},
+        {"A3, 300 and 90", QStringLiteral("841.889764,1190.551181"), QSizeF(842, 1191), QMarginsF(300, 90, 300, 90)},
+    };
+    QTemporaryDir folder;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const QString settings = QStringLiteral(R"(<PrintSettings PaperSize="%1" LeftMargin="%2" RightMargin="%3" )"
+                                                R"(TopMargin="%4" BottomMargin="%5" Orientation="Portrait"/>)")
+                                     .arg(each.paper)
+                                     .arg(each.margins.left())
+                                     .arg(each.margins.right())
+                                     .arg(each.margins.top())
+                                     .arg(each.margins.bottom());
+        Board board{QString()};
+        ASSERT_FALSE(board.manager->populateDataStore(boardWithPrintSettings(settings)));
+        // One grey shape much larger than the page, drawn to its frame: the printed ink is the page.
+        auto shape = std::make_shared<TDRNote>();
+        shape->setUniqueID(1);
+        shape->setItemType(TDRNote::NoteType::shape);
+        shape->setPosition(QPointF(0, 0));
+        shape->setWidth(3000);
+        shape->setShapeHeight(3000);
+        shape->setFillColor(Color::rgb(0.5, 0.5, 0.5));
+        shape->setBorderThickness(0);
+        shape->setHasShadow(false);
+        board.manager->dataStore()->setNotes({shape});
+        board.canvas->reloadData();
+        Document document;
+        document.info = board.manager->dataStore()->printInfo().value();
+
+        const TDRPrintOperationManager job(std::nullopt, false, document, *board.coordinator);
+        const PrintInfo& info = *job.printInfo();
+        EXPECT_EQ(QMarginsF(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin()),
+                  each.margins);
+        QPrinter dialogs(QPrinter::HighResolution);
+        job.printOp()->setUpPrinter(dialogs);
+        const QMarginsF shown = dialogs.pageLayout().margins(QPageLayout::Point);
+        EXPECT_NEAR(shown.left(), each.margins.left(), 0.01);
+        EXPECT_NEAR(shown.top(), each.margins.top(), 0.01);
+        EXPECT_NEAR(shown.right(), each.margins.right(), 0.01);
+        EXPECT_NEAR(shown.bottom(), each.margins.bottom(), 0.01);
+
+        job.printView()->setPrintAutoFitsToOnePage(false);
+        job.printView()->setPrintsBackground(false);
+        job.printView()->setPrintsHeaderAndFooter(false);
+        job.printView()->setDrawsPrintingGuides(false);
+        ASSERT_EQ(job.printView()->printingRect().topLeft(), QPointF(0, 0)) << "the shape starts the board";
+        const QString path = folder.filePath(QStringLiteral("margins-%1.pdf").arg(each.margins.left()));
+        job.printOp()->setPrinterOutputFile(path);
+        ASSERT_TRUE(job.printOp()->runOperation());
+        const QImage first = renderedPage(path, 1, QStringLiteral("print-file-margins-%1").arg(each.margins.left()));
+        ASSERT_EQ(first.size(), each.paperSize.toSize());
+        const Ink ink = inkOf(first);
+        EXPECT_EQ(ink.left, int(each.margins.left()));
+        EXPECT_EQ(ink.top, int(each.margins.top()));
+        EXPECT_EQ(ink.right, first.width() - 1 - int(each.margins.right()));
     }
 }
 
@@ -321,6 +433,10 @@ TEST(TDRPrintOperationManager, AGridPrintHasOnePageForEachPartOfTheBoard)
     Board board;
     Document document;
     document.info->setPaperSize(QSizeF(250, 200));
+    document.info->setLeftMargin(36);
+    document.info->setRightMargin(36);
+    document.info->setTopMargin(36);
+    document.info->setBottomMargin(36);
     QTemporaryDir folder;
     for (const bool headerAndFooter : {false, true}) {
         const TDRPrintOperationManager job(std::nullopt, false, document, *board.coordinator);

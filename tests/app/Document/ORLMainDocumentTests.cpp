@@ -96,19 +96,20 @@ TEST_F(ORLMainDocumentTest, ADamagedFileGivesTheApplicationsErrorAndNoSettings)
 TEST_F(ORLMainDocumentTest, ThePaperSizeIsThePageLessTheMarginsOverTheScale)
 {
     ORLMainDocument document;
-    // A new print info is Letter.
-    EXPECT_EQ(document.paperSize(), QSizeF(540.0, 720.0));
+    // A new print info is Letter, with margins of 72 points at the sides and 90 at the top and
+    // bottom, which print as they are.
+    EXPECT_EQ(document.paperSize(), QSizeF(468.0, 612.0));
 
     auto info = std::make_shared<PrintInfo>();
     info->setPaperSize(QSizeF(595.0, 842.0));
     info->setScalingFactor(0.5);
     document.setPrintInfo(info);
-    EXPECT_EQ(document.paperSize(), QSizeF(1046.0, 1540.0));
+    EXPECT_EQ(document.paperSize(), QSizeF(902.0, 1324.0));
 
     // A scale read from a document that is not a positive number leaves the page unscaled.
     for (const double scale : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
         info->setScalingFactor(scale);
-        EXPECT_EQ(document.paperSize(), QSizeF(523.0, 770.0)) << scale;
+        EXPECT_EQ(document.paperSize(), QSizeF(451.0, 662.0)) << scale;
     }
 }
 
@@ -117,11 +118,11 @@ TEST_F(ORLMainDocumentTest, ANewPrintInfoReachesTheCanvasAsItsPaperSize)
     app.controller.openUntitledDocumentAndDisplay(false);
     auto* document = dynamic_cast<ORLMainDocument*>(app.controller.documents().front().get());
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(540.0, 720.0));
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(468.0, 612.0));
     auto info = std::make_shared<PrintInfo>();
     info->setPaperSize(QSizeF(792.0, 612.0));
     document->setPrintInfo(info);
-    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(720.0, 540.0));
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(648.0, 432.0));
 }
 
 // The page guides show the pages a print makes: with the margins the board chose, and as a print
@@ -140,7 +141,7 @@ TEST_F(ORLMainDocumentTest, ThePaperSizeFollowsTheMarginsAPrintUses)
     info->setBottomMargin(10.0);
     EXPECT_EQ(document->paperSize(), QSizeF(445.0, 812.0));
     // Told in place, as the dialog tells it.
-    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(540.0, 720.0));
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(468.0, 612.0));
     NotificationCenter::defaultCenter().post(PrintOperation::printInfoDidChangeNotification, info.get());
     EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(445.0, 812.0));
     // Another print info's change is not this board's.

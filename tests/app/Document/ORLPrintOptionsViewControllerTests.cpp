@@ -177,8 +177,12 @@ TEST_F(PrintOptionsTest, PrintingOpensTheDialogWithTheTabPaperSizeAndPreview)
 
 TEST_F(PrintOptionsTest, APaperTooSmallToCutTheBoardIntoIsRefusedInAnAlert)
 {
-    // With the job's 36-point margins, 73 points of paper leave one point inside them.
-    document->printInfo()->setPaperSize(QSizeF(73, 73));
+    // With 36-point margins, 73 points of paper leave one point inside them.
+    PrintInfo& info = *document->printInfo();
+    info.setPaperSize(QSizeF(73, 73));
+    for (void (PrintInfo::*set)(double) :
+         {&PrintInfo::setLeftMargin, &PrintInfo::setRightMargin, &PrintInfo::setTopMargin, &PrintInfo::setBottomMargin})
+        (info.*set)(36);
     bool sawDialog = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -202,8 +206,8 @@ QPrintDialog* openPrintDialog()
     return dialog;
 }
 
-// Types the margins, in points, into the page setup of the print dialog's properties sheet.
-bool typeMarginsInPoints(QWidget& sheet, const QMarginsF& margins)
+// Switches the page setup of the print dialog's properties sheet to points.
+bool showInPoints(QWidget& sheet)
 {
     auto* unit = sheet.findChild<QComboBox*>(QStringLiteral("unitCombo"));
     if (!unit)
@@ -214,6 +218,14 @@ bool typeMarginsInPoints(QWidget& sheet, const QMarginsF& margins)
             unit->setCurrentIndex(i);
             emit unit->activated(i);
         }
+    return true;
+}
+
+// Types the margins, in points, into the page setup of the print dialog's properties sheet.
+bool typeMarginsInPoints(QWidget& sheet, const QMarginsF& margins)
+{
+    if (!showInPoints(sheet))
+        return false;
     const std::pair<const char*, double> fields[] = {{"leftMargin", margins.left()},
                                                      {"topMargin", margins.top()},
                                                      {"rightMargin", margins.right()},
@@ -230,6 +242,76 @@ bool typeMarginsInPoints(QWidget& sheet, const QMarginsF& margins)
 QMarginsF marginsOf(const PrintInfo& info)
 {
     return QMarginsF(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin());
+}
+
+// The margins the page setup of the print dialog's properties sheet shows, read in points.
+std::optional<QMarginsF> shownMarginsInPoints(QWidget& sheet)
+{
+    if (!showInPoints(sheet))
+        return std::nullopt;
+    double values[4] = {};
+    const char* names[] = {"leftMargin", "topMargin", "rightMargin", "bottomMargin"};
+    for (int k = 0; k < 4; ++k) {
+        auto* box = sheet.findChild<QDoubleSpinBox*>(QString::fromLatin1(names[k]));
+        if (!box || !box->suffix().contains(QStringLiteral("pt")))
+            return std::nullopt;
+        values[k] = box->value();
+    }
+    return QMarginsF(values[0], values[1], values[2], values[3]);
+}
+
+// The board's margins, whatever they are (a new board's 72 and 90 as its file keeps them, wide
+// ones on A3), are the ones the print dialog's printer carries and its properties show.
+TEST_F(PrintOptionsTest, TheDialogsPropertiesShowTheBoardsMargins)
+{
+    const struct {
+        const char* what;
+        QSizeF paper;
+        QMarginsF margins; // left, top, right, bottom
+    } cases[] = {
+        {"Letter, 72 and 90", QSizeF(612, 792), QMarginsF(72, 90, 72, 90)},
+        {"A3, 300 and 90", QSizeF(841.889764, 1190.551181), QMarginsF(300, 90, 300, 90)},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        PrintInfo& info = *document->printInfo();
+        info.setPaperSize(each.paper);
+        info.setLeftMargin(each.margins.left());
+        info.setTopMargin(each.margins.top());
+        info.setRightMargin(each.margins.right());
+        info.setBottomMargin(each.margins.bottom());
+        std::optional<QMarginsF> printerMargins;
+        std::optional<QMarginsF> shown;
+        QTimer::singleShot(0, [&] {
+            QPrintDialog* dialog = openPrintDialog();
+            auto* properties = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("properties")) : nullptr;
+            if (!properties) {
+                ADD_FAILURE() << "no properties button";
+                if (dialog)
+                    dialog->reject();
+                return;
+            }
+            printerMargins = dialog->printer()->pageLayout().margins(QPageLayout::Point);
+            QTimer::singleShot(0, [&, dialog] {
+                auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (sheet && sheet != dialog) {
+                    shown = shownMarginsInPoints(*sheet);
+                    sheet->reject();
+                }
+                dialog->reject();
+            });
+            properties->click();
+        });
+        EXPECT_FALSE(document->printContent());
+        ASSERT_TRUE(printerMargins);
+        EXPECT_EQ(*printerMargins, each.margins);
+        ASSERT_TRUE(shown) << "no page setup in the properties";
+        EXPECT_NEAR(shown->left(), each.margins.left(), 0.01);
+        EXPECT_NEAR(shown->top(), each.margins.top(), 0.01);
+        EXPECT_NEAR(shown->right(), each.margins.right(), 0.01);
+        EXPECT_NEAR(shown->bottom(), each.margins.bottom(), 0.01);
+        EXPECT_EQ(marginsOf(*document->printInfo()), each.margins) << "the board keeps them";
+    }
 }
 
 // The fault as reported: A4 keeping 400-point side margins, fitted to one page as the factory
