@@ -148,14 +148,14 @@ public:
     qint64 kill()
     {
         const qint64 at = nowMs();
-        ::kill(pid_t(m_process.processId()), SIGKILL);
+        signalProgram(SIGKILL);
         m_process.waitForFinished(10000);
         return at;
     }
 
     // Asks the program to end, as a session's end does (SIGHUP: its terminal closing; SIGINT:
     // Ctrl+C in it).
-    void terminate(int signal = SIGTERM) { ::kill(pid_t(m_process.processId()), signal); }
+    void terminate(int signal = SIGTERM) { signalProgram(signal); }
 
     // Whether the program is still running once the time has passed.
     bool runsOnAfter(int milliseconds)
@@ -188,6 +188,14 @@ public:
     QStringList lines;
 
 private:
+    // Only while it runs: the id of a program that has ended is 0, which would signal the tests'
+    // own process group.
+    void signalProgram(int signal)
+    {
+        if (const qint64 id = m_process.processId(); id > 0)
+            ::kill(pid_t(id), signal);
+    }
+
     QProcess m_process;
 };
 
