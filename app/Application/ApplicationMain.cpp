@@ -46,6 +46,7 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     documentController.setEndAskedQuery([&application] { return takePendingTerminationSignal(application); });
     // One alert names every file the launch could not open.
     documentController.reopenDocumentsAtLaunch(true, files.isEmpty(), files);
+    // One that came after the last board, with no event sent since.
     takePendingTerminationSignal(application);
     if (files.isEmpty() && documentController.documents().empty() && !application.isTerminatingUnattended())
         documentController.openUntitledDocumentAndDisplay();

@@ -76,8 +76,6 @@ private:
 
 } // namespace
 
-bool isTerminationSignalPending() { return pendingSignal != 0; }
-
 bool takePendingTerminationSignal(ORLApplication& application)
 {
     if (!application.isTerminatingUnattended() && pendingSignal)

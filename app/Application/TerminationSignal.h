@@ -17,11 +17,9 @@ class ORLApplication;
 // Installs the handler for the application's life; once per process (later calls do nothing).
 void quitOnTerminationSignal(ORLApplication& application);
 
-// Whether one of those signals has come. Cheap, and true from the moment the handler ran: work
-// that runs outside any event loop (the launch opening boards) asks it between its steps.
-bool isTerminationSignalPending();
-// Begins the ending now (ORLApplication::terminateUnattended) when a signal has come that no loop
-// has taken yet. Whether the application is ending.
+// Whether the application is ending, the ending begun now (ORLApplication::terminateUnattended)
+// when a signal has come that no loop has taken yet. Cheap, and right from the moment the handler
+// ran: work that runs outside any event loop (the launch opening boards) asks it between steps.
 bool takePendingTerminationSignal(ORLApplication& application);
 
 } // namespace tdr
