@@ -1,5 +1,6 @@
 #include "Application/ApplicationMain.h"
 
+#include "Application/LastBoardEnding.h"
 #include "Application/ORLAppDelegate.h"
 #include "Application/ORLApplication.h"
 #include "Application/ORLDocumentController.h"
@@ -40,10 +41,17 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     ColorPanel::setResponderChainProvider(chainOfWindow);
     FontPanel::setResponderChainProvider(chainOfWindow);
 
+    // A signal that comes while boards open stops the launch between two of them, before its
+    // window events are even sent.
+    documentController.setEndAskedQuery([&application] { return takePendingTerminationSignal(application); });
     // One alert names every file the launch could not open.
     documentController.reopenDocumentsAtLaunch(true, files.isEmpty(), files);
+    // One that came after the last board, with no event sent since.
+    takePendingTerminationSignal(application);
     if (files.isEmpty() && documentController.documents().empty() && !application.isTerminatingUnattended())
         documentController.openUntitledDocumentAndDisplay();
+    // From here on, the program ends with its last board.
+    const LastBoardEnding lastBoardEnding(application, documentController);
     int status = 1;
     if (application.isTerminatingUnattended()) {
         // A signal came while the boards opened (inside an alert's loop): the event loop it ended
@@ -63,6 +71,7 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     QThreadPool::globalInstance()->waitForDone();
     // The closed windows go while the application is still there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    documentController.setEndAskedQuery(nullptr);
     DocumentController::setShared(nullptr);
     WindowController::setApplicationResponders(nullptr);
     ColorPanel::setResponderChainProvider(nullptr);

@@ -5,8 +5,10 @@
 // Start: the untitled boards an earlier run left in the autosave folder come back; with no file
 // named, the last session's windows reopen too, and when nothing opened at all a new untitled
 // board does; each file named opens in a window of its own. When files were named and nothing
-// opened, the program ends with status 1 (each failure said why). SIGTERM, SIGHUP and SIGINT end
-// the event loop, or the launch, with status 0 (TerminationSignal.h). After the event loop, any document still
+// opened, the program ends with status 1 (each failure said why). The program ends, with status
+// 0, when its last board window has closed (LastBoardEnding.h). SIGTERM, SIGHUP and SIGINT end
+// the event loop, or the launch between two boards, with status 0 (TerminationSignal.h); the
+// boards the launch had not opened yet stay where they were. After the event loop, any document still
 // open keeps its changes without asking (ORLApplication::closeDocumentsUnattended: saved to its
 // file, or to its autosave file), closes, and every save under way finishes.
 #include <QStringList>

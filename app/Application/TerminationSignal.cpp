@@ -76,6 +76,13 @@ private:
 
 } // namespace
 
+bool takePendingTerminationSignal(ORLApplication& application)
+{
+    if (!application.isTerminatingUnattended() && pendingSignal)
+        application.terminateUnattended(signalName(pendingSignal));
+    return application.isTerminatingUnattended();
+}
+
 void quitOnTerminationSignal(ORLApplication& application)
 {
     if (signalPipe[0] != -1)
@@ -104,10 +111,16 @@ void quitOnTerminationSignal(ORLApplication& application)
     // The handler stays: a second signal must not end the program by default while the first
     // one's changes are being written.
     action.sa_flags = SA_RESTART;
-    for (const EndingSignal& ending : endingSignals)
+    for (const EndingSignal& ending : endingSignals) {
+        // Ignored when the program started (nohup, a job a shell put in the background): whoever
+        // started it asked that this signal not end it, and it does not.
+        struct sigaction current {};
+        if (::sigaction(ending.number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         if (::sigaction(ending.number, &action, nullptr) != 0)
             logger.error(QStringLiteral("%1 could not be handled: ").arg(QLatin1String(ending.name))
                          + QString::fromLocal8Bit(std::strerror(errno)));
+    }
 }
 
 } // namespace tdr

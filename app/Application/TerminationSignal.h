@@ -8,12 +8,18 @@
 // still opens boards (once a loop runs); an event filter on the application takes it at the next
 // event too, so a long batch of window events does not hold it up, and drops the painting that
 // nobody will see once the ending has begun. A second signal changes nothing: the first one's ending is under way, and cutting
-// it short could lose what it is writing.
+// it short could lose what it is writing. A signal ignored when the program started (`nohup`, a
+// background job of a script) stays ignored.
 namespace tdr {
 
 class ORLApplication;
 
 // Installs the handler for the application's life; once per process (later calls do nothing).
 void quitOnTerminationSignal(ORLApplication& application);
+
+// Whether the application is ending, the ending begun now (ORLApplication::terminateUnattended)
+// when a signal has come that no loop has taken yet. Cheap, and right from the moment the handler
+// ran: work that runs outside any event loop (the launch opening boards) asks it between steps.
+bool takePendingTerminationSignal(ORLApplication& application);
 
 } // namespace tdr

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tdr {
@@ -27,6 +28,26 @@ QString tiePath(const QString& path) { return path + QStringLiteral(".board"); }
 bool isBoardFileName(const QString& path)
 {
     return QFileInfo(path).fileName().endsWith(QStringLiteral(".tand"), Qt::CaseInsensitive);
+}
+
+// The path with every link and "." or ".." resolved as far as it exists; the rest as written.
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    const QString parent = info.absolutePath();
+    if (parent == path)
+        return QDir::cleanPath(path);
+    return QDir(resolvedPath(parent)).filePath(info.fileName());
+}
+
+// Whether the path is the folder or anything inside it, however either is written.
+bool isInFolder(const QString& path, const QString& folder)
+{
+    const QString where = resolvedPath(folder);
+    const QString what = resolvedPath(path);
+    return what == where || what.startsWith(where.endsWith(QLatin1Char('/')) ? where : where + QLatin1Char('/'));
 }
 
 QString safeName(const QString& identifier)
@@ -44,21 +65,45 @@ AutosaveClaim::AutosaveClaim(QString path, int descriptor) : m_path(std::move(pa
 
 AutosaveClaim::~AutosaveClaim()
 {
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
+    if (m_descriptor < 0)
+        return;
+    // Removed while still held: a process that opened it meanwhile finds, once it has the lock,
+    // that it locked a file no longer in the folder, and makes a new one (claim).
+    ::unlink(QFile::encodeName(lockPath(m_path)).constData());
+    ::close(m_descriptor);
 }
+
+namespace {
+
+// Whether the descriptor is still the file at the path, not one its holder removed.
+bool isFileAtPath(int descriptor, const QByteArray& path)
+{
+    struct stat opened {};
+    struct stat atPath {};
+    return ::fstat(descriptor, &opened) == 0 && ::stat(path.constData(), &atPath) == 0
+           && opened.st_dev == atPath.st_dev && opened.st_ino == atPath.st_ino;
+}
+
+} // namespace
 
 std::unique_ptr<AutosaveClaim> AutosaveClaim::claim(const QString& path)
 {
     const QByteArray lock = QFile::encodeName(lockPath(path));
-    const int descriptor = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return nullptr;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    // A claim removes its lock file when it ends, so the one opened here may be gone by the time
+    // it is locked: then it is made anew. Another process holding it is never waited for.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int descriptor = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            return nullptr;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            ::close(descriptor);
+            return nullptr;
+        }
+        if (isFileAtPath(descriptor, lock))
+            return std::unique_ptr<AutosaveClaim>(new AutosaveClaim(path, descriptor));
         ::close(descriptor);
-        return nullptr;
     }
-    return std::unique_ptr<AutosaveClaim>(new AutosaveClaim(path, descriptor));
+    return nullptr;
 }
 
 void AutosaveClaim::removeFile()
@@ -157,6 +202,13 @@ std::optional<QString> readBoardFileTie(const QString& autosavePath, QString* re
     if (!isBoardFileName(board))
         return refused(QStringLiteral("The board file of autosaved changes is not a board (.tand) file: ") + tie,
                        appLocalized("The file that names their board, “%1”, names no board (.tand) file.")
+                           .arg(info.fileName()));
+    // What the folder holds is opened from the folder (the kept file itself, another board's
+    // changes): tied to it as well, it would open twice, and a save of one would write the other.
+    if (isInFolder(board, QFileInfo(autosavePath).absolutePath()) || (folder() && isInFolder(board, *folder())))
+        return refused(QStringLiteral("The board file of autosaved changes is in the folder of autosaved changes: ") + tie,
+                       appLocalized("The file that names their board, “%1”, names a file in the folder of kept "
+                                    "changes, not a board.")
                            .arg(info.fileName()));
     return board;
 }

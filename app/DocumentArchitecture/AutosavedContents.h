@@ -4,7 +4,8 @@
 //
 // Each file is claimed by the process that writes it with a lock beside it ("<file>.lock", an
 // advisory lock the system lets go when the process ends, however it ends), so two running copies
-// of the program never take the same file: a launch reopens only the files nobody holds.
+// of the program never take the same file: a launch reopens only the files nobody holds. The lock
+// file goes when the claim ends; one a crash left goes once the next launch has claimed it.
 //
 // A file may keep the changes of a board whose own file another program changed (they could not
 // be saved there unasked): the path of that board file is written beside it ("<file>.board")
@@ -20,7 +21,7 @@ class AutosaveClaim {
 public:
     // Claims the file at the path; null when another process holds it or the lock cannot be made.
     static std::unique_ptr<AutosaveClaim> claim(const QString& path);
-    // Lets the file go (it stays on disk).
+    // Lets the file go (it stays on disk; its lock file does not).
     ~AutosaveClaim();
     AutosaveClaim(const AutosaveClaim&) = delete;
     AutosaveClaim& operator=(const AutosaveClaim&) = delete;
@@ -60,8 +61,9 @@ std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles();
 bool writeBoardFileTie(const QString& autosavePath, const QString& boardFilePath, QString* reason);
 // The board file an autosave file keeps the changes of: none for an untitled board's file, and
 // for a tie that cannot be read as a regular file of at most maximumBoardFileTieBytes (a link is
-// not followed), does not read as an absolute path, or names no ".tand" file (each logged, and
-// said in `refusal`, when given, as a sentence for the user). Such changes are no untitled
+// not followed), does not read as an absolute path, names no ".tand" file, or names a file in the
+// folder of autosave files, such as the autosave file itself (each logged, and said in `refusal`,
+// when given, as a sentence for the user). Such changes are no untitled
 // board's: whoever reopens them refuses them, leaving both files where they are.
 std::optional<QString> readBoardFileTie(const QString& autosavePath, QString* refusal = nullptr);
 // A tie is a path: anything longer is not one of ours and is not read.

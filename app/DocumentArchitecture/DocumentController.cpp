@@ -119,7 +119,7 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
 {
     // Nothing more opens once the program is ending: nobody would see it, and it could only delay
     // the end.
-    if (m_endingUnattended)
+    if (isEnding())
         return nullptr;
     if (Document* open = documentForFile(path)) {
         if (display)
@@ -177,6 +177,13 @@ void DocumentController::documentDidWriteFile(Document& document)
             other->fileWrittenByAnotherDocument();
 }
 
+bool DocumentController::isEnding()
+{
+    if (!m_endingUnattended && m_endAsked && m_endAsked())
+        endSessionUnattended();
+    return m_endingUnattended;
+}
+
 void DocumentController::endSessionUnattended()
 {
     if (m_endingUnattended)
@@ -211,6 +218,8 @@ void DocumentController::removeDocument(Document& document)
     m_documents.erase(found);
     removed->setDocumentController(nullptr);
     saveSessionState();
+    if (m_documents.empty() && m_lastDocumentClosed)
+        m_lastDocumentClosed();
 }
 
 void DocumentController::closeAllDocuments()

@@ -73,6 +73,16 @@ public:
     // Closes every document, asking none.
     void closeAllDocuments();
 
+    // The program ends with its last document (ApplicationMain.h): `handler` is called each time
+    // the last open document goes, and while none is open the list of the session's files is not
+    // written, so it keeps naming the boards that were open, as the list a quit freezes does. Null
+    // (the default) writes the list as documents come and go, whatever their number.
+    void setLastDocumentClosedHandler(std::function<void()> handler) { m_lastDocumentClosed = std::move(handler); }
+    // Asked between the boards a launch opens and before each file opens: true when the program is
+    // to end now (a signal no event loop has taken yet). From then on the controller ends as
+    // endSessionUnattended says: the boards not opened yet stay where they are, untouched.
+    void setEndAskedQuery(std::function<bool()> query) { m_endAsked = std::move(query); }
+
     // ---- Open Recent and the session (DocumentControllerSession.cpp) --------------------------------
 
     static constexpr int maximumRecentDocumentCount = 10;
@@ -104,8 +114,9 @@ public:
     // list is read before any board opens and written once they all have, so it still names every
     // board of the last session however many open. A file of the list that is not there (its disk
     // not mounted) is not opened and stays in the list (logged); every file that cannot be opened
-    // is logged with its reason, and once every board that opens is open, one alert names them
-    // all (LaunchRefusals.h).
+    // is logged with its reason (one not there at all: "It could not be found.", as a drop says
+    // it), and once every board that opens is open, one alert names them all (LaunchRefusals.h).
+    // Asked to end meanwhile (setEndAskedQuery), it stops between two boards.
     void reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession, const QStringList& files = {});
     // Opens the files in the "Autosave" folder that no running process holds (AutosavedContents.h)
     // with their changes: an untitled board's as an untitled board, and the changes kept from a
@@ -134,6 +145,9 @@ public:
 private:
     // Opens a board the launch brings back; a failure is logged with its reason and refused.
     void openAtLaunch(const QString& path, bool display, LaunchRefusals& refusals);
+    // Whether the program is ending unattended, or has just been asked to (the end-asked query):
+    // nothing more opens then.
+    bool isEnding();
     // The windows of the kept changes of the board's file go beside the board's window.
     void placeKeptChangesBeside(const Document& board);
 
@@ -144,6 +158,8 @@ private:
     // Files of the last session that were not there at launch, kept in the list.
     QStringList m_sessionPathsMissingAtLaunch;
     bool m_endingUnattended = false;
+    std::function<void()> m_lastDocumentClosed;
+    std::function<bool()> m_endAsked;
     ErrorPresenter m_errorPresenter;
     OpenPanel m_openPanel;
 };

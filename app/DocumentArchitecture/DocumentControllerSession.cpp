@@ -6,6 +6,7 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/LaunchRefusals.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/TDRLocalize.h"
 #include "Support/AppLocalize.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,15 @@ QSettings documentSettings()
 }
 
 QString cleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// "It could not be found.": the framework's words for a dropped file that is not there.
+QString notFoundReason()
+{
+    QString reason = TDRLocalize::string(QStringLiteral("it could not be found"));
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper();
+    return reason + QLatin1Char('.');
+}
 
 } // namespace
 
@@ -71,7 +81,9 @@ QStringList DocumentController::lastSessionDocumentPaths() const
 
 void DocumentController::saveSessionState()
 {
-    if (isSessionStateFrozen())
+    // With its last document gone the program ends: the list names what was open before, as a
+    // quit's does.
+    if (isSessionStateFrozen() || (m_documents.empty() && m_lastDocumentClosed))
         return;
     QStringList paths;
     // Kept changes name their file too; it comes back once.
@@ -101,6 +113,9 @@ void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bo
     if (withAutosavedDocuments)
         reopenAutosavedDocuments(true, &refusals);
     for (const QString& path : lastSession) {
+        // Asked to end: the list stays as it was, naming the boards not opened yet.
+        if (isEnding())
+            break;
         // Its disk may not be mounted yet: it stays in the list for a later launch.
         if (!QFileInfo::exists(path)) {
             logger.warning(QStringLiteral("A board of the last session is not opened: there is nothing at %1 now (it "
@@ -125,6 +140,10 @@ void DocumentController::openAtLaunch(const QString& path, bool display, LaunchR
     std::optional<Error> error;
     if (openDocumentWithContentsOfFile(path, display, &error) || !error)
         return;
+    // Nothing there (a link to nothing too): said in the words a drop of such a file is said in,
+    // beside the reader's own ("It is a folder."), not the system's.
+    if (!QFileInfo::exists(path))
+        error->localizedFailureReason = notFoundReason();
     logger.error(QStringLiteral("A board could not be opened: %1: %2").arg(path, error->reasonOrDescription()));
     refusals.addBoardFile(path, *error);
 }
@@ -136,6 +155,9 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
     LaunchRefusals& refused = refusals ? *refusals : own;
     std::vector<std::shared_ptr<Document>> reopened;
     for (std::unique_ptr<AutosaveClaim>& claim : AutosavedContents::claimLeftFiles()) {
+        // Asked to end: the boards not opened yet are let go untouched, for the next launch.
+        if (isEnding())
+            break;
         const QString path = claim->path();
         // Changes whose board cannot be told are no untitled board's: opened as one, a save would
         // put them where their board would never see them.

@@ -23,8 +23,13 @@
 //                       "sheet" opens the new-note-style sheet on the first document's window
 //                       for its first note; "type <text>" begins editing the first note with
 //                       text of each document and types the text in place of it, leaving the
-//                       edit open. Each but "quit" prints "done <command>" once made (for a close
-//                       that asks, once its question has ended);
+//                       edit open; "find" chooses Find… on the first document's window and
+//                       prints "find panel shown" once the panel shows; "close-behind-alert"
+//                       shows an alert and, while it is up, closes the first document's window;
+//                       "answer" presses the default button of the alert up. Each but "quit" and
+//                       "answer" prints "done <command>" once made (for a close that asks, once
+//                       its question has ended; for "close-behind-alert", once the alert is
+//                       answered);
 //   --tell-shown-alerts prints "shown <text>" for each alert that shows on screen, and "shown
 //                       panel <title>" for each file panel;
 //   --end-in-launch     sends itself SIGTERM once the launch has opened its windows and lets the
@@ -42,13 +47,18 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Document/ORLMainDocument.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
+#include "DocumentArchitecture/WindowController.h"
 #include "MainWindow/ORLMainWindowController.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
@@ -140,6 +150,25 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
     } else if (command == "sheet") {
         if (board && board->mainWindowController() && !board->notes().empty())
             board->mainWindowController()->createNewNoteStyleFromNote(board->notes()[0]);
+    } else if (command == "find") {
+        if (board && !board->windowControllers().empty())
+            board->windowControllers().front()->responderChain().sendAction(
+                QStringLiteral("performThoughtGroupFindPanelAction:"),
+                tdr::CommandSender{.kind = tdr::CommandSender::Kind::menuItem,
+                                   .tag = qint64(tdr::TDRThoughtGroupFindPanel::FindAction::showFindPanel)});
+        if (QWidget* panel = tdr::TDRThoughtGroupFindPanel::shared().findPanel(); panel && panel->isVisible())
+            print(QStringLiteral("find panel shown"));
+    } else if (command == "close-behind-alert") {
+        if (board && !board->windowControllers().empty()) {
+            const std::shared_ptr<tdr::WindowController> window = board->windowControllers().front();
+            QTimer::singleShot(0, [window] { window->performClose(); });
+        }
+        tdr::HXRunAlertPanel(QStringLiteral("An alert up as the last board closes"));
+    } else if (command == "answer") {
+        if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (QAbstractButton* button = alert->defaultButton())
+                button->click();
+        return;
     } else if (command.startsWith("type ")) {
         for (const std::shared_ptr<tdr::Document>& document : std::vector(controller.documents()))
             if (auto* each = dynamic_cast<tdr::ORLMainDocument*>(document.get()))

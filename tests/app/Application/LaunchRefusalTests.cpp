@@ -65,6 +65,7 @@ TEST(LaunchRefusal, FilesNamedThatCannotBeOpenedAreNamedInOneAlert)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString damaged = boards.filePath(QStringLiteral("damaged.tand"));
     tdrtest::writeFile(damaged, "<TandrelDocument");
+    const QString gone = boards.filePath(QStringLiteral("gone.tand"));
     const QString in = QDir::toNativeSeparators(boards.path());
 
     const struct {
@@ -86,6 +87,12 @@ TEST(LaunchRefusal, FilesNamedThatCannotBeOpenedAreNamedInOneAlert)
           QStringLiteral("“pipe.tand” in %1: It is not a regular file.").arg(in)}},
         {"one alone keeps its own alert", {pipe}, 1, {}, {"The file “pipe.tand” could not be opened."},
          {QStringLiteral("It is not a regular file.")}},
+        // In our words, as a drop says it, not the system's.
+        {"one not there", {gone, folder}, 1, {}, {"2 files could not be opened."},
+         {QStringLiteral("“gone.tand” in %1: It could not be found.").arg(in),
+          QStringLiteral("“folder.tand” in %1: It is a folder.").arg(in)}},
+        {"one alone not there", {gone}, 1, {}, {"The file “gone.tand” could not be opened."},
+         {QStringLiteral("It could not be found.")}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);

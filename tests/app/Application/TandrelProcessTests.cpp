@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +60,8 @@ struct Edit {
 
 // How long a program told to end by a signal may take to end.
 constexpr int signalAllowance = 5000;
+// How long a program whose last board has closed may take to end.
+constexpr int lastBoardAllowance = 5000;
 
 // One run of the test program with folders of its own for settings and per-user files;
 // `inChild` runs in the new process before the program starts.
@@ -145,14 +148,21 @@ public:
     qint64 kill()
     {
         const qint64 at = nowMs();
-        ::kill(pid_t(m_process.processId()), SIGKILL);
+        signalProgram(SIGKILL);
         m_process.waitForFinished(10000);
         return at;
     }
 
     // Asks the program to end, as a session's end does (SIGHUP: its terminal closing; SIGINT:
     // Ctrl+C in it).
-    void terminate(int signal = SIGTERM) { ::kill(pid_t(m_process.processId()), signal); }
+    void terminate(int signal = SIGTERM) { signalProgram(signal); }
+
+    // Whether the program is still running once the time has passed.
+    bool runsOnAfter(int milliseconds)
+    {
+        m_process.waitForFinished(milliseconds);
+        return m_process.state() != QProcess::NotRunning;
+    }
 
     // Whether the program ended by itself within the time, with status 0; one that did not is
     // killed, so what it printed can still be read to its end.
@@ -178,6 +188,14 @@ public:
     QStringList lines;
 
 private:
+    // Only while it runs: the id of a program that has ended is 0, which would signal the tests'
+    // own process group.
+    void signalProgram(int signal)
+    {
+        if (const qint64 id = m_process.processId(); id > 0)
+            ::kill(pid_t(id), signal);
+    }
+
     QProcess m_process;
 };
 
@@ -915,4 +933,138 @@ TEST(TandrelProcess, ASIGTERMDuringTheLaunchEndsItAndKeepsTheLastSession)
     for (const auto& [name, fields] : listed)
         names << name;
     EXPECT_EQ(names, (QStringList{"first.tand", "second.tand"}));
+}
+
+// Closing the only board's window ends the program with status 0, also with the Find panel open (a
+// panel keeps nothing running); the next launch brings the board back, as after a quit.
+TEST(TandrelProcess, ClosingTheOnlyBoardEndsTheProgram)
+{
+    for (const bool withFindPanel : {false, true}) {
+        SCOPED_TRACE(withFindPanel ? "with the Find panel open" : "alone");
+        QTemporaryDir home;
+        const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+        ProgramRun run(home.path(), {QStringLiteral("--commands"), path});
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        if (withFindPanel) {
+            run.send("find");
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("done find"))) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(run.lines.contains(QStringLiteral("find panel shown"))) << run.lines.join(QLatin1Char('\n')).toStdString();
+        }
+        run.send("close");
+        EXPECT_TRUE(run.finishedNormally(lastBoardAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+
+        QStringList names;
+        for (const auto& [name, fields] : documentsOfALaunch(home.path()))
+            names << name;
+        EXPECT_EQ(names, QStringList{"board.tand"});
+    }
+}
+
+// An alert still up as the last board closes keeps the program until it is answered; then the
+// program ends.
+TEST(TandrelProcess, AnAlertUpAsTheLastBoardClosesKeepsTheProgramUntilItIsAnswered)
+{
+    QTemporaryDir home;
+    const QString path = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    ProgramRun run(home.path(), {QStringLiteral("--commands"), QStringLiteral("--tell-shown-alerts"), path});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+    run.send("close-behind-alert");
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("shown An alert up as the last board closes")))
+        << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.runsOnAfter(1000));
+    run.send("answer");
+    EXPECT_TRUE(run.finishedNormally(lastBoardAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.remainingLines().contains(QStringLiteral("done close-behind-alert")));
+}
+
+// Started with SIGHUP ignored (nohup) or SIGINT ignored (a job a script puts in the background),
+// that signal leaves the program running; SIGTERM still ends it.
+TEST(TandrelProcess, ASignalIgnoredAtStartStaysIgnored)
+{
+    for (const int ignored : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(ignored));
+        QTemporaryDir home;
+        ProgramRun run(home.path(), {}, false, [ignored] { ::signal(ignored, SIG_IGN); });
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        run.terminate(ignored);
+        EXPECT_TRUE(run.runsOnAfter(1000));
+        run.terminate(SIGTERM);
+        EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// SIGTERM while the launch brings back many kept boards: it stops between two boards and the
+// program ends with status 0. Every kept board is still there as it was (the ones not opened yet
+// untouched, for the next launch), and no lock is left beside them.
+TEST(TandrelProcess, ASIGTERMWhileKeptBoardsOpenStopsTheLaunchAndLosesNone)
+{
+    constexpr int keptCount = 1000;
+    QTemporaryDir home;
+    const QDir autosaves(home.filePath(QStringLiteral("data/Tandrel/Autosave")));
+    ASSERT_TRUE(QDir().mkpath(autosaves.path()));
+    const QByteArray board = tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand")));
+    // Each its own board, so each window opened writes a state file of its own as it closes.
+    std::map<QString, QByteArray> kept;
+    for (int index = 0; index < keptCount; ++index) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QByteArray bytes = QByteArray(board).replace("6F9619FF-8B86-D011-B42D-00CF4FC964FF", id.toLatin1());
+        const QString path = autosaves.filePath(id + QStringLiteral(".tand"));
+        tdrtest::writeFile(path, bytes);
+        kept[path] = bytes;
+    }
+
+    ProgramRun run(home.path(), {});
+    ASSERT_TRUE(run.started());
+    // Every one claimed: the launch opens them from now on.
+    const auto locks = [&] { return autosaves.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden).size(); };
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (locks() < keptCount && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(locks(), keptCount);
+    run.terminate();
+    EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.log().toStdString();
+
+    EXPECT_EQ(autosaves.entryList(QDir::Files | QDir::Hidden).size(), qsizetype(keptCount));
+    for (const auto& [path, bytes] : kept)
+        ASSERT_EQ(tdrtest::readFile(path), bytes) << path.toStdString();
+    const qsizetype opened =
+        QDir(home.filePath(QStringLiteral("data/Tandrel/States"))).entryList({QStringLiteral("*.state")}, QDir::Files).size();
+    EXPECT_LT(opened, keptCount) << "the launch went on opening boards";
+}
+
+// Once the program has ended, by a quit or a SIGTERM, no lock is left in the Autosave folder: not
+// for the kept board it reopened, nor for those it refused (one that does not read, and one whose
+// tie names the kept file itself, which is named in the launch's alert rather than opened twice).
+TEST(TandrelProcess, NoLockIsLeftInTheAutosaveFolderOnceTheProgramHasEnded)
+{
+    for (const bool quits : {true, false}) {
+        SCOPED_TRACE(quits ? "quit" : "SIGTERM");
+        QTemporaryDir home;
+        const QDir autosaves(home.filePath(QStringLiteral("data/Tandrel/Autosave")));
+        ASSERT_TRUE(QDir().mkpath(autosaves.path()));
+        tdrtest::copyOfFixture(autosaves.path(), QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
+        tdrtest::writeFile(autosaves.filePath(QStringLiteral("damaged.tand")), "<TandrelDocument");
+        const QString selfTied = tdrtest::copyOfFixture(autosaves.path(), QStringLiteral("documents/board.tand"), QStringLiteral("self.tand"));
+        tdrtest::writeFile(selfTied + QStringLiteral(".board"), selfTied.toUtf8());
+
+        ProgramRun run(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1")});
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.lines.contains(QStringLiteral("error 2 files could not be opened."))) << run.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.lines.contains(
+            QStringLiteral("reason “self.tand”, changes kept in %1: The file that names their board, “self.tand.board”, names a "
+                           "file in the folder of kept changes, not a board. The file is left there.")
+                .arg(QDir::toNativeSeparators(autosaves.path()))))
+            << run.lines.join(QLatin1Char('\n')).toStdString();
+        if (quits)
+            run.send("quit");
+        else
+            run.terminate();
+        EXPECT_TRUE(run.finishedNormally(quits ? 20000 : signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(autosaves.entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"damaged.tand", "kept.tand", "self.tand", "self.tand.board"}));
+    }
 }

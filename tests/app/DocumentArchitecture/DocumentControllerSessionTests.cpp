@@ -244,6 +244,15 @@ TEST_F(DocumentControllerSessionTest, AnAutosavedFileWithAnUnreadableTieIsRefuse
         {"a folder", [](const QString& tie) { ASSERT_TRUE(QDir().mkpath(tie)); }, "could not be read: it is a folder."},
         {"a FIFO", [](const QString& tie) { ASSERT_EQ(::mkfifo(QFile::encodeName(tie).constData(), 0600), 0); },
          "could not be read: it is not a regular file."},
+        // Opened from the folder already: tied to it too, it would open twice.
+        {"the kept file itself", [](const QString& tie) { tdrtest::writeFile(tie, tie.chopped(6).toUtf8()); },
+         "names a file in the folder of kept changes, not a board."},
+        {"another file of the folder, reached through a link", [&](const QString& tie) {
+             const QString link = folder.filePath(QStringLiteral("to-autosave"));
+             QFile::remove(link);
+             ASSERT_TRUE(QFile::link(QFileInfo(tie).absolutePath(), link));
+             tdrtest::writeFile(tie, (link + QStringLiteral("/other.tand")).toUtf8());
+         }, "names a file in the folder of kept changes, not a board."},
     };
     for (const auto& [what, make, why] : cases) {
         SCOPED_TRACE(what);
@@ -356,4 +365,82 @@ TEST_F(DocumentControllerSessionTest, ALaunchKeepsMissingBoardsInTheSessionAndRe
     nextLaunch.documents().back()->close();
     EXPECT_EQ(nextLaunch.lastSessionDocumentPaths(), QStringList{a});
     nextLaunch.closeAllDocuments();
+}
+
+// A claim lets its lock file go with it: after a launch has refused what it could not read and the
+// boards it reopened have closed, the folder holds the kept files and nothing else.
+TEST_F(DocumentControllerSessionTest, NoLockFileOutlivesItsClaim)
+{
+    const QString where = *AutosavedContents::folder();
+    QDir().mkpath(where);
+    tdrtest::copyOfFixture(where, QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
+    tdrtest::writeFile(QDir(where).filePath(QStringLiteral("damaged.tand")), "<TandrelDocument");
+    std::vector<std::shared_ptr<Document>> reopened;
+    tdrtest::captureStdout([&] { reopened = app.controller.reopenAutosavedDocuments(false); });
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(QDir(where).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.tand.lock")});
+    // Held by this process: another claim of it is refused until it is let go.
+    EXPECT_EQ(AutosaveClaim::claim(QDir(where).filePath(QStringLiteral("kept.tand"))), nullptr);
+    app.controller.closeAllDocuments();
+    EXPECT_EQ(QDir(where).entryList(QDir::Files | QDir::Hidden), (QStringList{"damaged.tand", "kept.tand"}));
+    std::unique_ptr<AutosaveClaim> again = AutosaveClaim::claim(QDir(where).filePath(QStringLiteral("kept.tand")));
+    EXPECT_NE(again, nullptr);
+}
+
+// With the program ending with its last board, the list keeps naming the board closed last, as the
+// list a quit freezes would; a board opened again after that is the session once more.
+TEST_F(DocumentControllerSessionTest, TheLastBoardClosedStaysInTheSessionWhenTheProgramEndsWithIt)
+{
+    const QString a = boardFile(QStringLiteral("a.tand"));
+    const QString b = boardFile(QStringLiteral("b.tand"));
+    int lastClosed = 0;
+    app.controller.setLastDocumentClosedHandler([&lastClosed] { ++lastClosed; });
+    const std::shared_ptr<Document> first = open(app.controller, a);
+    const std::shared_ptr<Document> second = open(app.controller, b);
+    first->close();
+    EXPECT_EQ(lastClosed, 0);
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), QStringList{b});
+    second->close();
+    EXPECT_EQ(lastClosed, 1);
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), QStringList{b});
+    open(app.controller, a);
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), QStringList{a});
+    app.controller.closeAllDocuments();
+    EXPECT_EQ(lastClosed, 2);
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), QStringList{a});
+    app.controller.setLastDocumentClosedHandler(nullptr);
+}
+
+// Asked to end while a launch opens its boards: it stops between two of them. The kept boards not
+// opened yet stay as they were, their claims let go; the last session's list still names every
+// board it named, the ones not opened too.
+TEST_F(DocumentControllerSessionTest, ALaunchAskedToEndStopsBetweenBoardsAndLeavesTheRestUntouched)
+{
+    const QString a = boardFile(QStringLiteral("a.tand"));
+    const QString b = boardFile(QStringLiteral("b.tand"));
+    open(app.controller, a);
+    open(app.controller, b);
+    app.controller.setSessionStateFrozen(true);
+    app.controller.closeAllDocuments();
+    app.controller.setSessionStateFrozen(false);
+    const QString where = *AutosavedContents::folder();
+    QDir().mkpath(where);
+    constexpr int keptCount = 6;
+    QStringList kept;
+    for (int index = 0; index < keptCount; ++index)
+        kept << tdrtest::copyOfFixture(where, QStringLiteral("documents/board.tand"), QStringLiteral("kept%1.tand").arg(index));
+    const QByteArray keptBytes = tdrtest::readFile(kept.front());
+
+    ORLDocumentController nextLaunch;
+    int asked = 0;
+    nextLaunch.setEndAskedQuery([&asked] { return ++asked > 2; });
+    tdrtest::captureStdout([&] { nextLaunch.reopenDocumentsAtLaunch(true, true); });
+    EXPECT_EQ(nextLaunch.documents().size(), 2u);
+    EXPECT_TRUE(nextLaunch.isSessionStateFrozen());
+    nextLaunch.closeAllDocuments();
+    EXPECT_EQ(nextLaunch.lastSessionDocumentPaths(), (QStringList{a, b}));
+    for (const QString& path : kept)
+        EXPECT_EQ(tdrtest::readFile(path), keptBytes) << path.toStdString();
+    EXPECT_TRUE(QDir(where).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden).isEmpty());
 }

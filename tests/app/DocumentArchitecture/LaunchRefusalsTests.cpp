@@ -129,7 +129,7 @@ TEST(LaunchRefusals, ALaunchShowsOneAlertForEveryFileItRefused)
                            QStringLiteral("“odd.tand”, changes kept in %1: It is not a regular file. The file is left there.").arg(autosave),
                            QStringLiteral("“pipe.tand” in %1: It is not a regular file.").arg(in),
                            QStringLiteral("“notes.tand” in %1: It is a folder.").arg(in),
-                           QStringLiteral("“gone.tand” in %1: No such file or directory.").arg(in)}));
+                           QStringLiteral("“gone.tand” in %1: It could not be found.").arg(in)}));
     EXPECT_EQ(tdrtest::readFile(kept), keptBytes);
     struct stat tie {};
     ASSERT_EQ(::lstat(QFile::encodeName(kept + QStringLiteral(".board")).constData(), &tie), 0);
