@@ -8,7 +8,8 @@
 // opened, the program ends with status 1 (each failure said why). SIGTERM, SIGHUP and SIGINT end
 // the event loop, or the launch, with status 0 (TerminationSignal.h). After the event loop, any document still
 // open keeps its changes without asking (ORLApplication::closeDocumentsUnattended: saved to its
-// file, or to its autosave file), closes, and every save under way finishes.
+// file, or to its autosave file), closes, and every save under way finishes; when some
+// document's changes could be kept nowhere, the status is 1 (the log says where they were tried).
 #include <QStringList>
 #include <functional>
 
