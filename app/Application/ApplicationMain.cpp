@@ -66,8 +66,9 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
         status = application.isTerminatingUnattended() ? 0 : application.exec();
     }
     // Documents still open here (SIGTERM, the desktop ending the session) keep their changes with
-    // nobody asked; a quit has closed them already.
-    ORLApplication::closeDocumentsUnattended(documentController);
+    // nobody asked; a quit has closed them already. Changes lost are not a clean end.
+    if (!ORLApplication::closeDocumentsUnattended(documentController) && status == 0)
+        status = 1;
     QThreadPool::globalInstance()->waitForDone();
     // The closed windows go while the application is still there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,7 +10,8 @@
 // the event loop, or the launch between two boards, with status 0 (TerminationSignal.h); the
 // boards the launch had not opened yet stay where they were. After the event loop, any document still
 // open keeps its changes without asking (ORLApplication::closeDocumentsUnattended: saved to its
-// file, or to its autosave file), closes, and every save under way finishes.
+// file, or to its autosave file), closes, and every save under way finishes; when some
+// document's changes could be kept nowhere, the status is 1 (the log says where they were tried).
 #include <QStringList>
 #include <functional>
 

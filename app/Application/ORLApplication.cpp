@@ -78,29 +78,35 @@ void ORLApplication::terminateUnattended(const QString& cause)
 
 namespace {
 
-void keepDocumentsUnattended(const std::vector<std::shared_ptr<Document>>& documents)
+// Whether every document's changes are kept.
+bool keepDocumentsUnattended(const std::vector<std::shared_ptr<Document>>& documents)
 {
+    bool allKept = true;
     // One wait for the disk for all the windows' state files, not one each: with hundreds of
     // windows those waits were most of the time the end took. Boards still wait each for its own.
     const InterfaceStateFile::DeferredSync stateFilesSync;
     for (const std::shared_ptr<Document>& document : documents) {
         std::optional<Error> error;
-        if (!document->keepChangesUnattended(&error))
+        if (!document->keepChangesUnattended(&error)) {
+            allKept = false;
             logger.error(QStringLiteral("Changes could not be kept at exit: ") + document->displayName() + QLatin1Char(' ')
                          + (error ? error->reasonOrDescription() : QString()));
+        }
         // The window's state, as closing writes it.
         if (auto* main = dynamic_cast<ORLMainDocument*>(document.get()))
             main->dataManager()->saveInterfaceUISettings();
     }
+    return allKept;
 }
 
 } // namespace
 
-void ORLApplication::closeDocumentsUnattended(DocumentController& controller)
+bool ORLApplication::closeDocumentsUnattended(DocumentController& controller)
 {
     controller.endSessionUnattended();
-    keepDocumentsUnattended(controller.documents());
+    const bool allKept = keepDocumentsUnattended(controller.documents());
     controller.closeAllDocuments();
+    return allKept;
 }
 
 } // namespace tdr

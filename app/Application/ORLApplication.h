@@ -46,8 +46,9 @@ public:
     // keeps its changes as an autosave keeps them (Document::keepChangesUnattended: sheets
     // cancelled, an edit in progress committed, a save under way finished; changes its file
     // refused go to the Autosave folder), writes its window state and closes. Nothing is asked or
-    // shown; what cannot be kept, and where changes went that were kept aside, is logged.
-    static void closeDocumentsUnattended(DocumentController& controller);
+    // shown; what cannot be kept (each place tried, and why), and where changes went that were
+    // kept aside, is logged. False when some document's changes could not be kept anywhere.
+    static bool closeDocumentsUnattended(DocumentController& controller);
 
     // ---- Exceptions (ORLApplicationExceptions.cpp) ----------------------------------------------
     // An exception thrown by an event handler is reported (reportException) and the program goes

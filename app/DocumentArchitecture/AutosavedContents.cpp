@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -126,14 +127,21 @@ std::optional<QString> folder()
     return QDir(*programFolder).filePath(QString::fromLatin1(folderName));
 }
 
-std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier)
+std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier, QString* failure)
 {
+    const auto failed = [failure](const QString& why) -> std::unique_ptr<AutosaveClaim> {
+        if (failure)
+            *failure = why;
+        return nullptr;
+    };
     const std::optional<QString> where = folder();
     if (!where)
-        return nullptr;
-    // The lock is made beside the file, so the folder must be there.
-    if (PerUserFolders::makeFolderPath(*where))
-        return nullptr;
+        return failed(QStringLiteral("there is no per-user data folder"));
+    // The lock is made beside the file, so the folder must be there; the changes in it are the
+    // user's alone.
+    if (const std::optional<QString> reason =
+            PerUserFolders::makeFolderPath(*where, PerUserFolders::FolderAccess::ownerOnly))
+        return failed(QStringLiteral("the folder could not be made: ") + *reason);
     QString name = identifier ? safeName(*identifier) : QString();
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (name.isEmpty() || attempt > 0)
@@ -148,7 +156,11 @@ std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identi
             return claimed;
         }
     }
-    return nullptr;
+    // A folder this process may not write in (read-only, or its mount) is why no lock was made.
+    const QByteArray encoded = QFile::encodeName(*where);
+    if (::faccessat(AT_FDCWD, encoded.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return failed(QStringLiteral("no file could be made there: ") + qt_error_string(errno));
+    return failed(QStringLiteral("no file could be made there: every name tried is taken"));
 }
 
 std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles()
@@ -170,7 +182,7 @@ std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles()
 
 bool writeBoardFileTie(const QString& autosavePath, const QString& boardFilePath, QString* reason)
 {
-    return writeDocumentFile(tiePath(autosavePath), boardFilePath.toUtf8(), reason);
+    return writeDocumentFile(tiePath(autosavePath), boardFilePath.toUtf8(), reason, WrittenFileAccess::ownerOnly);
 }
 
 std::optional<QString> readBoardFileTie(const QString& autosavePath, QString* refusal)

@@ -49,14 +49,18 @@ inline constexpr char folderName[] = "Autosave";
 std::optional<QString> folder();
 
 // A new file for a document, claimed: named after the identifier when it can be (letters, digits
-// and '-' kept), else a new one. Null without a folder. The folder is not made here.
-std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier);
+// and '-' kept), else a new one. The folder is made when missing, the user's alone (0700), and
+// closed to other users when found open. Null when no file can be claimed, with why in `failure`
+// when given, naming no path ("the folder could not be made: Permission denied", "no file could
+// be made there: Read-only file system", "there is no per-user data folder").
+std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier, QString* failure = nullptr);
 
 // The board files in the folder that no running process holds, claimed, oldest first: every
 // entry named "*.tand", whatever it is (one that is no regular file is for the reader to refuse).
 std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles();
 
-// The tie of an autosave file to the board file whose changes it keeps. Written atomically; false,
+// The tie of an autosave file to the board file whose changes it keeps. Written atomically, the
+// user's alone (0600); false,
 // with the reason, when it could not be. Any thread.
 bool writeBoardFileTie(const QString& autosavePath, const QString& boardFilePath, QString* reason);
 // The board file an autosave file keeps the changes of: none for an untitled board's file, and

@@ -306,14 +306,15 @@ private:
     // or that they could not be.
     void tellFileChangedElsewhereOnce(const std::optional<Error>& keepFailure);
     Error fileChangedError() const;
-    Error autosaveFolderError() const;
+    // The autosave folder named, with why no file could be claimed in it (claimNewFile's failure).
+    Error autosaveFolderError(const QString& failure) const;
     bool isFileChangedError(const std::optional<Error>& error) const;
     // The file as read or written now.
     void noteFileContents(const QString& path, const QByteArray& bytes);
     void undoManagerDidChange();
     void scheduleAutosave();
     void cancelAutosave();
-    bool ensureAutosaveClaim();
+    bool ensureAutosaveClaim(QString* failure = nullptr);
     // The same, a failure shown once (until a save works again).
     bool ensureAutosaveClaimOrSayOnce();
     void discardAutosavedContents();

@@ -163,12 +163,15 @@ void SaveJob::run()
                                 .arg(dataSizeText(data->size()), dataSizeText(maximumBytes))};
     } else if (data) {
         QString reason;
+        // Changes kept aside are the user's alone, whoever else may read their board.
+        const bool keptAside = operation == Document::SaveOperation::autosaveElsewhere;
         // The autosave folder may have gone since the document claimed its file there.
-        if (operation == Document::SaveOperation::autosaveElsewhere)
-            PerUserFolders::makeFolderPath(QFileInfo(path).absolutePath());
+        if (keptAside)
+            PerUserFolders::makeFolderPath(QFileInfo(path).absolutePath(), PerUserFolders::FolderAccess::ownerOnly);
         // The tie first: changes on disk without it would come back as an untitled board.
         written = (keepsChangesOf.isEmpty() || AutosavedContents::writeBoardFileTie(path, keepsChangesOf, &reason))
-                  && writeDocumentFile(path, *data, &reason);
+                  && writeDocumentFile(path, *data, &reason,
+                                       keptAside ? WrittenFileAccess::ownerOnly : WrittenFileAccess::asBefore);
         if (written) {
             if (std::optional<DocumentFileStamp> made = DocumentFileStamp::of(path, *data))
                 stamp = std::make_shared<const DocumentFileStamp>(std::move(*made));
@@ -499,11 +502,15 @@ bool Document::saveDocumentAsInBackground() { return saveAsByUser(false); }
 
 // ---- A file another program changed ----------------------------------------------------------------
 
-Error Document::autosaveFolderError() const
+Error Document::autosaveFolderError(const QString& failure) const
 {
+    QString reason = appLocalized("The folder for autosaved documents, “%1”, could not be used")
+                         .arg(AutosavedContents::folder().value_or(QString()));
+    if (!failure.isEmpty())
+        reason += QStringLiteral(": ") + failure;
     return Error{.domain = QStringLiteral("QFileDevice"),
                  .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
-                 .localizedFailureReason = appLocalized("The folder for autosaved documents could not be made.")};
+                 .localizedFailureReason = asSentence(reason)};
 }
 
 Error Document::fileChangedError() const
@@ -566,9 +573,10 @@ void Document::tellFileChangedElsewhereOnce(const std::optional<Error>& keepFail
 void Document::keepChangesAside(const std::shared_ptr<SaveJob>& conflicted)
 {
     // The user hears of it once the changes are where the message says they are.
-    if (!conflicted->unwrittenBytes || !ensureAutosaveClaim()) {
+    QString failure;
+    if (!conflicted->unwrittenBytes || !ensureAutosaveClaim(&failure)) {
         m_autosaveFailureShown = true;
-        tellFileChangedElsewhereOnce(autosaveFolderError());
+        tellFileChangedElsewhereOnce(autosaveFolderError(failure));
         return;
     }
     const std::shared_ptr<SaveJob> job = makeSaveJob(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, false);
@@ -639,20 +647,21 @@ void Document::cancelAutosave()
     m_autosaveWaiting = false;
 }
 
-bool Document::ensureAutosaveClaim()
+bool Document::ensureAutosaveClaim(QString* failure)
 {
     if (!m_autosaveClaim)
-        m_autosaveClaim = AutosavedContents::claimNewFile(uniqueIdentifier());
+        m_autosaveClaim = AutosavedContents::claimNewFile(uniqueIdentifier(), failure);
     return m_autosaveClaim != nullptr;
 }
 
 bool Document::ensureAutosaveClaimOrSayOnce()
 {
-    if (ensureAutosaveClaim())
+    QString failure;
+    if (ensureAutosaveClaim(&failure))
         return true;
     if (!m_autosaveFailureShown) {
         m_autosaveFailureShown = true;
-        presentError(autosaveFolderError());
+        presentError(autosaveFolderError(failure));
     }
     return false;
 }
@@ -708,13 +717,30 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
     }
     if (!hasUnautosavedChanges() && (m_autosaveClaim || !isDocumentEdited()))
         return true;
-    if (!ensureAutosaveClaim()) {
+    // With nobody to tell, the log is all there is: it names each place tried, and why it failed.
+    const auto notKeptUnattended = [&](const QString& place, const QString& why) {
+        if (!error || !m_unattended)
+            return;
+        QString reason =
+            QStringLiteral("Not kept in %1%2: %3").arg(place, refusal ? QStringLiteral(" either") : QString(), why);
+        if (refusal)
+            reason = QStringLiteral("Not written to %1: %2 ").arg(m_filePath, refusal->reasonOrDescription()) + reason;
+        error->emplace(
+            Error{.domain = QStringLiteral("QFileDevice"),
+                  .localizedDescription = appLocalized("The document “%1” could not be saved.").arg(displayName()),
+                  .localizedFailureReason = reason});
+    };
+    QString claimFailure;
+    if (!ensureAutosaveClaim(&claimFailure)) {
         if (error)
-            *error = autosaveFolderError();
+            *error = autosaveFolderError(claimFailure);
+        notKeptUnattended(AutosavedContents::folder().value_or(QStringLiteral("the Autosave folder")), claimFailure);
         return false;
     }
-    if (!saveAndWait(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, error))
+    if (!saveAndWait(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, error)) {
+        notKeptUnattended(m_autosaveClaim->path(), error && *error ? (*error)->reasonOrDescription() : QString());
         return false;
+    }
     // Said once the changes are kept, never before.
     if (conflictFound)
         tellFileChangedElsewhereOnce(std::nullopt);

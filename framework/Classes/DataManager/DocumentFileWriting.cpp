@@ -1,14 +1,74 @@
 #include "Classes/DataManager/DocumentFileWriting.h"
 
+#include "Extensions/SimpleLogger.h"
+
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tdr {
 
 namespace {
+
+constexpr mode_t ownerOnlyMode = 0600;
+
+// What stands at the path, links followed, when it is not a regular file: its kind in words.
+// None for a regular file, and for nothing there (or nothing reachable: the write then says why).
+std::optional<QString> kindOfNonRegularFile(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(status.st_mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(status.st_mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
+// Renaming a new file over a FIFO or a device would take the node away (a machine's /dev/zero,
+// for a program run as root): such a place is refused, named in the log and in the reason. Asked
+// before the temporary file is made and again right before it takes the place, so a node put
+// there while the bytes were written is not replaced either.
+bool refusesToReplace(const QString& path, QString* errorString)
+{
+    const std::optional<QString> kind = kindOfNonRegularFile(path);
+    if (!kind)
+        return false;
+    const QFileInfo info(path);
+    const QString end = info.canonicalFilePath();
+    const QString reason = end.isEmpty() || end == info.absoluteFilePath()
+                               ? QStringLiteral("“%1” is %2, not a regular file").arg(path, *kind)
+                               : QStringLiteral("“%1” leads to “%2”, %3, not a regular file").arg(path, end, *kind);
+    logger.error(QStringLiteral("Not written, left as it is: ") + reason);
+    if (errorString)
+        *errorString = reason;
+    return true;
+}
+
+// The file a write through the path replaces: the end of its links, as QSaveFile finds it (a loop
+// of links leaves the path itself).
+QString endOfLinks(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
 
 bool fail(QSaveFile& file, const QString& reason, QString* errorString)
 {
@@ -43,14 +103,19 @@ QString reasonFor(const QSaveFile& file, int savedErrno)
 
 } // namespace
 
-bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString)
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString, WrittenFileAccess access)
 {
+    if (refusesToReplace(path, errorString))
+        return false;
     QSaveFile file(path);
     // Never fall back to writing over the file in place: that is what leaves half a document.
     file.setDirectWriteFallback(false);
     // Unbuffered, so no bytes wait for a final flush whose failure commit() would not report.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file, file.errorString(), errorString);
+    // Before any byte is in it: open() gave the temporary file the old file's permissions.
+    if (access == WrittenFileAccess::ownerOnly && ::fchmod(file.handle(), ownerOnlyMode) != 0)
+        return fail(file, qt_error_string(errno), errorString);
     errno = 0;
     if (!writeAll(file, bytes) || !file.flush())
         return fail(file, reasonFor(file, errno), errorString);
@@ -58,11 +123,54 @@ bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* er
     // is full (or cannot write) must fail the save before the new file takes the old one's place.
     if (::fsync(file.handle()) != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EIO))
         return fail(file, qt_error_string(errno), errorString);
+    if (refusesToReplace(path, errorString)) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (errorString)
             *errorString = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool writeDocumentFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString,
+                                  QString* writtenFile)
+{
+    QString ignored;
+    QString& failure = errorString ? *errorString : ignored;
+    if (refusesToReplace(path, errorString))
+        return false;
+    const QString target = endOfLinks(path);
+    // Made for the owner alone (QTemporaryFile's 0600), and so it stays.
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        failure = file.errorString();
+        return false;
+    }
+    // Straight to the file, so a full disk is told here with the system's reason.
+    const char* data = bytes.constData();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const ssize_t written = ::write(file.handle(), data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            failure = qt_error_string(written < 0 ? errno : EIO);
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    if (refusesToReplace(target, errorString))
+        return false;
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        failure = qt_error_string(errno);
+        return false;
+    }
+    file.setAutoRemove(false);
+    if (writtenFile)
+        *writtenFile = target;
     return true;
 }
 

@@ -11,12 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -54,36 +52,6 @@ bool defersSync()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     return deferredSyncDepth > 0 && application && QThread::currentThread() == application->thread();
-}
-
-// The same one-step replacement as writeDocumentFile (a temporary file beside it, renamed over it),
-// without waiting for the disk: DeferredSync waits once for every file so written.
-bool replaceWithoutSync(const QString& path, const QByteArray& data, QString* failure)
-{
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open()) {
-        *failure = file.errorString();
-        return false;
-    }
-    // Straight to the file, so a full disk is told here with the system's reason.
-    const char* bytes = data.constData();
-    for (qsizetype left = data.size(); left > 0;) {
-        const ssize_t written = ::write(file.handle(), bytes, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            *failure = qt_error_string(written < 0 ? errno : EIO);
-            return false;
-        }
-        bytes += written;
-        left -= written;
-    }
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        *failure = qt_error_string(errno);
-        return false;
-    }
-    file.setAutoRemove(false);
-    return true;
 }
 
 } // namespace
@@ -183,18 +151,20 @@ bool write(const QUuid& documentID, const InterfaceUISettings& settings, const L
         logger.error(QStringLiteral("Could not obtain state folder url"));
         return false;
     }
-    if (!info.exists) {
-        if (const std::optional<QString> failure = PerUserFolders::makeFolderPath(QFileInfo(*info.path).path()))
-            logger.error(QStringLiteral("Could not create state folder directory: ") + *failure);
-    }
+    // Made, or closed to other users, before any window's state is written into it.
+    if (const std::optional<QString> failure =
+            PerUserFolders::makeFolderPath(QFileInfo(*info.path).path(), PerUserFolders::FolderAccess::ownerOnly))
+        logger.error(QStringLiteral("Could not create state folder directory: ") + *failure);
     QString failure;
+    QString written;
     const bool deferred = defersSync();
-    if (deferred && !foldersToSync.contains(QFileInfo(*info.path).path()))
-        foldersToSync.append(QFileInfo(*info.path).path());
-    if (!(deferred ? replaceWithoutSync(*info.path, data, &failure) : writeDocumentFile(*info.path, data, &failure))) {
+    if (!(deferred ? writeDocumentFileWithoutSync(*info.path, data, &failure, &written)
+                   : writeDocumentFile(*info.path, data, &failure, WrittenFileAccess::ownerOnly))) {
         logger.error(QStringLiteral("Could not save UI state (state file exists). Error: ") + failure);
         return false;
     }
+    if (deferred && !foldersToSync.contains(QFileInfo(written).path()))
+        foldersToSync.append(QFileInfo(written).path());
     return true;
 }
 

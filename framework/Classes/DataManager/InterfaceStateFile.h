@@ -70,16 +70,20 @@ std::optional<XMLElement> readRoot(const QUuid& documentID);
 // The state file's document for the settings and the live values.
 XMLDocument document(const InterfaceUISettings& settings, const LiveInterfaceState& live);
 
-// Writes the state file of the document, replacing any earlier one whole and atomically. Before
-// the first write the "States" folder is made, with any folder above it; a failure to make it is
-// logged ("Could not create state folder directory: " and the reason) and the write is tried all
-// the same. Without a location: "Could not obtain state folder url", nothing written. A failed
-// write logs "Could not save UI state (state file exists). Error: " and the reason, and leaves an
-// earlier file as it was. True when the file was written.
+// Writes the state file of the document, replacing any earlier one whole and atomically
+// (writeDocumentFile: a link to a regular file is written through, anything else at the end of
+// it is left alone and the write refused). The file is the user's alone (0600), in a "States"
+// folder that is too (0700): the folder is made when missing, with any folder above it, and
+// closed to other users when found open; a failure to make it is logged ("Could not create state
+// folder directory: " and the reason) and the write is tried all the same. Without a location:
+// "Could not obtain state folder url", nothing written. A failed write logs "Could not save UI
+// state (state file exists). Error: " and the reason, and leaves an earlier file as it was. True
+// when the file was written.
 bool write(const QUuid& documentID, const InterfaceUISettings& settings, const LiveInterfaceState& live);
 
-// While one lives (made on the main thread), write on the main thread still replaces each file whole in one step, but does
-// not wait for the disk file by file: its end waits once (syncfs) for every file written since.
+// While one lives (made on the main thread), write on the main thread still replaces each file
+// whole in one step, with the same refusals and permissions, but does not wait for the disk file
+// by file (writeDocumentFileWithoutSync): its end waits once (syncfs) for every file written since.
 // For writing the state of many windows at once (the end of the program); a power cut before that
 // one sync can lose a state file (the window then opens where a new one would), never a board.
 class DeferredSync {

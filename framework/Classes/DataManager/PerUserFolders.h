@@ -36,9 +36,19 @@ std::optional<QString> processFolder();
 // "States" inside the program's folder; its path whether or not it exists.
 std::optional<QString> statesDirectory();
 
-// Makes the folder and any missing folders above it, for a file about to be written there. None
-// when it is a folder afterwards; otherwise the system's reason ("Not a directory", ...).
-std::optional<QString> makeFolderPath(const QString& path);
+// Who may enter a folder the program makes.
+enum class FolderAccess {
+    usual, // as the umask leaves it
+    // The owner alone (0700), from the moment it is made: for folders of the user's private
+    // files (the windows' states, the changes kept in the Autosave folder). Such a folder of the
+    // user's found open to others is closed to them (its owner's own rights are left as they are).
+    ownerOnly,
+};
+
+// Makes the folder and any missing folders above it (those as usual), for a file about to be
+// written there. None when it is a folder afterwards; otherwise the system's reason ("Not a
+// directory", "Permission denied", ...).
+std::optional<QString> makeFolderPath(const QString& path, FolderAccess access = FolderAccess::usual);
 
 // The path as a file URL; none for none.
 std::optional<QUrl> fileURL(const std::optional<QString>& path);

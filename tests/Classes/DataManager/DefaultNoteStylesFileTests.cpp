@@ -177,7 +177,8 @@ TEST_F(DefaultNoteStylesFileTest, AFailedSaveIsReportedAndLeavesTheFileAlone)
     SaveResult result = SaveResult::saved;
     QStringList lines = tdrtest::captureLogLines([&] { result = DefaultNoteStylesFile::save({style(QStringLiteral("A"))}); });
     EXPECT_EQ(result, SaveResult::failed);
-    EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Error writing note style defaults")});
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Error: Not written, left as it is: “%1” is a folder, not a regular file").arg(filePath()),
+                                  QStringLiteral("Error: Error writing note style defaults")}));
     EXPECT_TRUE(QFileInfo(filePath()).isDir());
 
     // The program's folder is a plain file.

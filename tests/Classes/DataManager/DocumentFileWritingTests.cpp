@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace tdr;
 
@@ -258,4 +262,167 @@ TEST(DocumentFileWriting, TheFilesPermissionsAreKept)
     ASSERT_TRUE(writeDocumentFile(path, QByteArray("<new/>")));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
               ownerOnly);
+}
+
+namespace {
+
+// The two writers: each file waited for, and many written before one sync.
+const struct {
+    const char* name;
+    bool (*write)(const QString&, const QByteArray&, QString*);
+} writers[] = {
+    {"waiting for the disk", [](const QString& path, const QByteArray& bytes, QString* error) {
+         return writeDocumentFile(path, bytes, error);
+     }},
+    {"without waiting for the disk", [](const QString& path, const QByteArray& bytes, QString* error) {
+         return writeDocumentFileWithoutSync(path, bytes, error);
+     }},
+};
+
+// The kind and device number of what stands at the path itself (a link is not followed).
+std::pair<mode_t, dev_t> nodeAt(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {0, 0};
+    return {status.st_mode & S_IFMT, status.st_rdev};
+}
+
+mode_t permissionsOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Writes through `path` with each writer: refused with a reason and a log line that both say
+// `said`, with the node at `end` and every entry of both folders as they were.
+void expectLeftAsItWas(const QString& path, const QString& end, const QString& said)
+{
+    const std::pair<mode_t, dev_t> node = nodeAt(end);
+    const QStringList pathFolder = entriesOf(QFileInfo(path).path());
+    const QStringList endFolder = entriesOf(QFileInfo(end).path());
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        QString error;
+        bool written = true;
+        const QStringList lines = tdrtest::captureLogLines([&] { written = writer.write(path, "<new/>", &error); });
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, said);
+        EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Not written, left as it is: ") + said});
+        EXPECT_EQ(nodeAt(end), node);
+        EXPECT_EQ(entriesOf(QFileInfo(path).path()), pathFolder);
+        EXPECT_EQ(entriesOf(QFileInfo(end).path()), endFolder);
+    }
+}
+
+} // namespace
+
+// A FIFO, or a folder, where the file is, or at the end of the links there: no write replaces it
+// (renaming over it would take it away), and the refusal names it. A write into a FIFO would also
+// wait for a reader that never comes.
+TEST(DocumentFileWriting, NothingButARegularFileIsReplaced)
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString fifo = elsewhere.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString inTheWay = elsewhere.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(inTheWay));
+    const QString linkToFifo = folder.filePath(QStringLiteral("Fifo.tand"));
+    const QString linkToLink = folder.filePath(QStringLiteral("Further.tand"));
+    const QString linkToFolder = folder.filePath(QStringLiteral("Folder.tand"));
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+    ASSERT_TRUE(QFile::link(linkToFifo, linkToLink));
+    ASSERT_TRUE(QFile::link(inTheWay, linkToFolder));
+
+    const struct {
+        const char* name;
+        QString path;
+        QString end;
+        QString said;
+    } cases[] = {
+        {"a FIFO", fifo, fifo, QStringLiteral("“%1” is a FIFO, not a regular file").arg(fifo)},
+        {"a link to a FIFO", linkToFifo, fifo,
+         QStringLiteral("“%1” leads to “%2”, a FIFO, not a regular file").arg(linkToFifo, fifo)},
+        {"a link to a link to a FIFO", linkToLink, fifo,
+         QStringLiteral("“%1” leads to “%2”, a FIFO, not a regular file").arg(linkToLink, fifo)},
+        {"a link to a folder", linkToFolder, inTheWay,
+         QStringLiteral("“%1” leads to “%2”, a folder, not a regular file").arg(linkToFolder, inTheWay)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectLeftAsItWas(c.path, c.end, c.said);
+    }
+    EXPECT_TRUE(QFileInfo(linkToFifo).isSymLink());
+    EXPECT_TRUE(QFileInfo(linkToFolder).isSymLink());
+}
+
+// A device node (here one like /dev/null), where the file is or at the end of a link to it: still
+// the same device after the write is refused. Run as the superuser, a rename over it would have
+// taken a machine's device away.
+TEST(DocumentFileWriting, ADeviceIsNeverReplaced)
+{
+    QTemporaryDir folder;
+    const QString device = folder.filePath(QStringLiteral("device"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "This process may not make a device node (" << std::strerror(errno)
+                     << "); the FIFO cases cover the same refusal.";
+    const QString link = folder.filePath(QStringLiteral("Board.state"));
+    ASSERT_TRUE(QFile::link(device, link));
+
+    expectLeftAsItWas(device, device, QStringLiteral("“%1” is a character device, not a regular file").arg(device));
+    expectLeftAsItWas(link, device, QStringLiteral("“%1” leads to “%2”, a character device, not a regular file").arg(link, device));
+    EXPECT_EQ(nodeAt(device), std::make_pair(mode_t(S_IFCHR), dev_t(makedev(1, 3))));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A link to a regular file is written through by either writer: the link stays, its file is new.
+TEST(DocumentFileWriting, EitherWriterWritesThroughALinkToARegularFile)
+{
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("Real.state"));
+        const QString link = folder.filePath(QStringLiteral("Link.state"));
+        put(target, QByteArray("<old/>"));
+        ASSERT_TRUE(QFile::link(target, link));
+
+        QString error;
+        ASSERT_TRUE(writer.write(link, QByteArray("<new/>"), &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(contentsOf(target), QByteArray("<new/>"));
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{"Link.state"});
+        EXPECT_EQ(entriesOf(elsewhere.path()), QStringList{"Real.state"});
+    }
+}
+
+// The program's own private files are the owner's alone once written, new or found readable by
+// others; the writer that does not wait for the disk writes no other kind.
+TEST(DocumentFileWriting, AFileForItsOwnerAloneIsWrittenSo)
+{
+    const struct {
+        const char* name;
+        bool (*write)(const QString&, const QByteArray&);
+    } privateWriters[] = {
+        {"waiting for the disk",
+         [](const QString& path, const QByteArray& bytes) {
+             return writeDocumentFile(path, bytes, nullptr, WrittenFileAccess::ownerOnly);
+         }},
+        {"without waiting for the disk",
+         [](const QString& path, const QByteArray& bytes) { return writeDocumentFileWithoutSync(path, bytes, nullptr); }},
+    };
+    for (const auto& writer : privateWriters) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir folder;
+        const QString made = folder.filePath(QStringLiteral("New.state"));
+        const QString found = folder.filePath(QStringLiteral("Old.state"));
+        put(found, QByteArray("<old/>"));
+        ASSERT_TRUE(QFile::setPermissions(found, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        for (const QString& path : {made, found}) {
+            ASSERT_TRUE(writer.write(path, QByteArray("<new/>")));
+            EXPECT_EQ(permissionsOf(path), mode_t(0600)) << path.toStdString();
+            EXPECT_EQ(contentsOf(path), QByteArray("<new/>"));
+        }
+    }
 }

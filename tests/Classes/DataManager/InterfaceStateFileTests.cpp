@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace tdr;
 using tdrtest::fieldsOf;
 
@@ -232,6 +234,90 @@ TEST_P(InterfaceStateFileSyncTest, AWriteTheDiskCannotTakeLeavesTheEarlierFileAl
     EXPECT_EQ(*reply, QByteArray("failed\nError: Could not save UI state (state file exists). Error: File too large"));
     EXPECT_EQ(tdrtest::readFile(statePath()), before);
     EXPECT_EQ(QDir(statesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(statePath()).fileName()});
+}
+
+namespace {
+
+mode_t permissionsOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// A state file that is a link to a FIFO (or to a device): saving the window's state, at a quit or
+// at an unattended end, leaves the FIFO and the link as they were and logs what it refused. A link
+// to a regular file is written through.
+TEST_P(InterfaceStateFileSyncTest, AStateFileLinkedToAFIFOIsLeftAsItWas)
+{
+    QTemporaryDir elsewhere;
+    const QString fifo = elsewhere.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(statesFolder()));
+    ASSERT_TRUE(QFile::link(fifo, statePath()));
+
+    bool wrote = true;
+    QStringList lines;
+    {
+        std::optional<InterfaceStateFile::DeferredSync> together;
+        if (syncsTogether())
+            together.emplace();
+        lines = tdrtest::captureLogLines([&] { wrote = InterfaceStateFile::write(documentID, InterfaceUISettings(), busyWindow()); });
+    }
+    EXPECT_FALSE(wrote);
+    const QString said = QStringLiteral("“%1” leads to “%2”, a FIFO, not a regular file").arg(statePath(), fifo);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Error: Not written, left as it is: ") + said,
+                                  QStringLiteral("Error: Could not save UI state (state file exists). Error: ") + said}));
+    EXPECT_TRUE(QFileInfo(statePath()).isSymLink());
+    EXPECT_EQ(QFileInfo(statePath()).symLinkTarget(), fifo);
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(QDir(statesFolder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(statePath()).fileName()});
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"fifo"});
+
+    // A link to a regular file is still written through.
+    const QString real = elsewhere.filePath(QStringLiteral("real.state"));
+    tdrtest::writeFile(real, "<old/>");
+    ASSERT_TRUE(QFile::remove(statePath()));
+    ASSERT_TRUE(QFile::link(real, statePath()));
+    {
+        std::optional<InterfaceStateFile::DeferredSync> together;
+        if (syncsTogether())
+            together.emplace();
+        EXPECT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), busyWindow()));
+    }
+    EXPECT_TRUE(QFileInfo(statePath()).isSymLink());
+    EXPECT_EQ(tdrtest::readFile(real), InterfaceStateFile::document(InterfaceUISettings(), busyWindow()).xmlDataWithPrettyPrint());
+}
+
+// Whichever way the program ends (a quit writes each file, an unattended end syncs them together),
+// a state file is the user's alone in a folder that is too: also a file and a folder an earlier
+// run left readable by others.
+TEST_P(InterfaceStateFileSyncTest, TheStateFileAndItsFolderAreTheUsersAlone)
+{
+    for (const bool leftOpen : {false, true}) {
+        SCOPED_TRACE(leftOpen ? "found open to others" : "made");
+        QDir(statesFolder()).removeRecursively();
+        if (leftOpen) {
+            tdrtest::writeFile(statePath(), "<TandrelUISettings/>");
+            ASSERT_TRUE(QFile::setPermissions(statePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            ASSERT_TRUE(QFile::setPermissions(statesFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                  | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                                  | QFile::ExeOther));
+        }
+        {
+            std::optional<InterfaceStateFile::DeferredSync> together;
+            if (syncsTogether())
+                together.emplace();
+            ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), busyWindow()));
+        }
+        EXPECT_EQ(permissionsOf(statePath()), mode_t(0600));
+        EXPECT_EQ(permissionsOf(statesFolder()), mode_t(0700));
+    }
 }
 
 TEST_F(InterfaceStateFileTest, UnusableStateFilesAreIgnoredWithTheirMessage)

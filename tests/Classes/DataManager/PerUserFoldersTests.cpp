@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tdr;
 
 TEST(PerUserFolders, TheProgramsFolderAndStatesLieInTheUsersDataFolderAndAreNotMadeByAsking)
@@ -40,4 +42,57 @@ TEST(PerUserFolders, FolderPathsAreMadeWholeOrTheReasonIsGiven)
         EXPECT_FALSE(reason->isEmpty());
     }
     EXPECT_EQ(tdrtest::readFile(file), QByteArray("x"));
+}
+
+namespace {
+
+mode_t permissionsOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// A folder for the user's private files is the user's alone from the moment it is made (those
+// above it as usual); one found open to others is closed to them, its owner's own rights left as
+// they are (a read-only folder stays read-only).
+TEST(PerUserFolders, AFolderForTheOwnerAloneIsMadeSoAndClosedWhenFoundOpen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString made = folder.filePath(QStringLiteral("above/Private"));
+    EXPECT_EQ(PerUserFolders::makeFolderPath(made, PerUserFolders::FolderAccess::ownerOnly), std::nullopt);
+    EXPECT_EQ(permissionsOf(made), mode_t(0700));
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    EXPECT_EQ(permissionsOf(folder.filePath(QStringLiteral("above"))), mode_t(0777) & ~umask);
+
+    const struct {
+        const char* name;
+        QFile::Permissions found;
+        mode_t after;
+    } cases[] = {
+        {"open to others", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                               | QFile::ReadOther | QFile::ExeOther,
+         0700},
+        {"read-only and open to others", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther, 0500},
+        {"already private", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, 0700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString found = folder.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(found));
+        ASSERT_TRUE(QFile::setPermissions(found, c.found));
+        EXPECT_EQ(PerUserFolders::makeFolderPath(found, PerUserFolders::FolderAccess::ownerOnly), std::nullopt);
+        EXPECT_EQ(permissionsOf(found), c.after);
+        QFile::setPermissions(found, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The usual kind is left as it is found.
+    const QString open = folder.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    EXPECT_EQ(PerUserFolders::makeFolderPath(open), std::nullopt);
+    EXPECT_EQ(permissionsOf(open), mode_t(0705));
 }

@@ -3,7 +3,8 @@
 // board comes back at the next launch; under interface tests nothing autosaves; two copies of the
 // program on one board never save over each other's work unseen, nor say they kept work they have
 // not; the boards of a session, named, untitled and kept aside, all come back at the next launch;
-// a SIGTERM ends it with every edit kept.
+// a SIGTERM ends it with every edit kept, or with a failure naming every place tried when they
+// could be kept nowhere.
 #include "app/AppTestSupport.h"
 #include "app/ProgramEnvironment.h"
 #include "DocumentArchitecture/Document.h"
@@ -174,6 +175,19 @@ public:
             return false;
         }
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    // The status it ended with by itself within the time; none when it did not end so (it is
+    // then killed) or crashed.
+    std::optional<int> exitStatus(int timeout = 20000)
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeout)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+            return std::nullopt;
+        }
+        if (m_process.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return m_process.exitCode();
     }
     // What it logged (standard error), once it has ended.
     QString log() { return QString::fromUtf8(m_process.readAllStandardError()); }
@@ -887,6 +901,69 @@ TEST(TandrelProcess, ASignalKeepsAsideTheChangesOfABoardItsFileRefuses)
         EXPECT_EQ(kept.mid(1, original->size()), *original);
         EXPECT_TRUE(holdsAll(kept, editTexts(edits, edits.back().madeAt))) << kept.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(listed.at(QStringLiteral("board.tand")), QStringList{"0"} + *original);
+    }
+}
+
+// A board whose folder is read-only, or an untitled board, edited, then ended by a signal where
+// the Autosave folder cannot take the changes either (read-only itself, or the data folder it
+// would be made in; the program started without the superuser's override): the changes are lost,
+// so the program ends with a status that is not 0, and its log names each place tried and why.
+TEST(TandrelProcess, ChangesThatCanBeKeptNowhereEndTheProgramWithAFailureNamingEachPlaceTried)
+{
+    struct Case {
+        const char* name;
+        bool namedBoard; // else an untitled board
+        bool dataFolderReadOnly; // else the Autosave folder in it
+        const char* autosaveReason;
+    };
+    for (const Case& aCase :
+         {Case{"board and Autosave folder read-only", true, false, "no file could be made there: Permission denied"},
+          Case{"board and data folder read-only", true, true, "the folder could not be made: Permission denied"},
+          Case{"untitled board, Autosave folder read-only", false, false, "no file could be made there: Permission denied"}}) {
+        SCOPED_TRACE(aCase.name);
+        QTemporaryDir home;
+        const QString boards = home.filePath(QStringLiteral("boards"));
+        ASSERT_TRUE(QDir().mkpath(boards));
+        const QString path = tdrtest::copyOfFixture(boards, QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+        const QByteArray before = tdrtest::readFile(path);
+        const QString data = home.filePath(QStringLiteral("data"));
+        const QString autosaves = QDir(data).filePath(QStringLiteral("Tandrel/Autosave"));
+        const QString readOnlyData = aCase.dataFolderReadOnly ? data : autosaves;
+        ASSERT_TRUE(QDir().mkpath(readOnlyData));
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        ASSERT_TRUE(QFile(readOnlyData).setPermissions(readOnly));
+        ASSERT_TRUE(QFile(boards).setPermissions(readOnly));
+        const auto writable = qScopeGuard([&] {
+            QFile(boards).setPermissions(readOnly | QFileDevice::WriteOwner);
+            QFile(readOnlyData).setPermissions(readOnly | QFileDevice::WriteOwner);
+        });
+        if (programMayWrite(readOnlyData) || programMayWrite(boards))
+            GTEST_SKIP() << "what is read-only stays writable for the program here";
+
+        QStringList arguments{QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--answer-alerts=1"),
+                              QStringLiteral("--commands")};
+        if (aCase.namedBoard)
+            arguments << path;
+        ProgramRun run(home.path(), arguments, false, withoutFileAccessOverride);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        for (int edits = 0; edits < 3; ++edits)
+            ASSERT_TRUE(run.nextEdit()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        run.terminate();
+        const std::optional<int> status = run.exitStatus(signalAllowance);
+        const QString log = run.log();
+        ASSERT_TRUE(status) << "the program did not end by itself: " << log.toStdString();
+        EXPECT_NE(*status, 0);
+
+        const QString notKept = aCase.namedBoard ? QStringLiteral("Not kept in %1 either: %2") : QStringLiteral("Not kept in %1: %2");
+        QString said = QStringLiteral("Changes could not be kept at exit: %1 ")
+                           .arg(aCase.namedBoard ? QStringLiteral("board.tand") : QStringLiteral("Untitled"));
+        if (aCase.namedBoard)
+            said += QStringLiteral("Not written to %1: The folder “boards”, which holds “board.tand”, is not writable. ").arg(path);
+        said += notKept.arg(autosaves, QString::fromUtf8(aCase.autosaveReason));
+        EXPECT_TRUE(log.contains(said)) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("could not be made."))) << log.toStdString();
+        EXPECT_EQ(tdrtest::readFile(path), before);
     }
 }
 

@@ -19,6 +19,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tdr;
 
 namespace {
@@ -293,6 +295,11 @@ TEST_F(FileChangedElsewhereTest, TheUserIsToldOfChangesKeptOnlyOnceTheyAre)
         if (aCase.folderRefused) {
             EXPECT_TRUE(keptWhenTold.front().empty());
             EXPECT_TRUE(reason.contains(QStringLiteral("could not be kept"))) << reason.toStdString();
+            // The folder named, with the true reason.
+            EXPECT_TRUE(reason.contains(QStringLiteral("The folder for autosaved documents, “%1”, could not be used: the "
+                                                       "folder could not be made: Not a directory.")
+                                            .arg(*AutosavedContents::folder())))
+                << reason.toStdString();
         } else {
             ASSERT_EQ(keptWhenTold.front().size(), 1u) << "told before the changes were kept";
             const QString copy = folder.filePath(QStringLiteral("kept when told.tand"));
@@ -303,6 +310,48 @@ TEST_F(FileChangedElsewhereTest, TheUserIsToldOfChangesKeptOnlyOnceTheyAre)
     }
     app.controller.closeAllDocuments();
     QFile::remove(*AutosavedContents::folder());
+}
+
+namespace {
+
+mode_t permissionsOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// The changes of a board only its owner may read, kept aside: they and their tie are the owner's
+// alone too, in an Autosave folder that is, whether the save made it or found it open to others.
+// The board itself keeps its own permissions.
+TEST_F(FileChangedElsewhereTest, TheKeptChangesOfAPrivateBoardArePrivate)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    for (const bool folderLeftOpen : {false, true}) {
+        SCOPED_TRACE(folderLeftOpen ? "a folder open to others" : "a new folder");
+        app.controller.closeAllDocuments();
+        const QString autosaves = *AutosavedContents::folder();
+        QDir(autosaves).removeRecursively();
+        if (folderLeftOpen) {
+            ASSERT_TRUE(QDir().mkpath(autosaves));
+            ASSERT_TRUE(QFile::setPermissions(autosaves, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                             | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                             | QFile::ExeOther));
+        }
+        tdrtest::writeFile(path, tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))));
+        ASSERT_EQ(permissionsOf(path), mode_t(0600));
+        ASSERT_NE(openChangedAndKeptAside(), nullptr);
+
+        EXPECT_EQ(permissionsOf(autosaves), mode_t(0700));
+        const QStringList kept = QDir(autosaves).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_FALSE(kept.isEmpty());
+        for (const QString& name : kept)
+            EXPECT_EQ(permissionsOf(QDir(autosaves).filePath(name)), mode_t(0600)) << name.toStdString();
+        EXPECT_EQ(kept.filter(QStringLiteral(".tand.board")).size(), 1) << kept.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(permissionsOf(path), mode_t(0600));
+    }
+    app.controller.closeAllDocuments();
 }
 
 // Changes kept aside come back at the next launch as the kept changes of their board, beside the
