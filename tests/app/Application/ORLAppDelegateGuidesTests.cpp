@@ -33,6 +33,27 @@ constexpr HelpRow helpRows[] = {
     {"goToTandrelWebPage:", "Tandrel Overview", "README.md"},
 };
 
+// Records the alerts shown for its length; puts back the desktop's alerts and opener, even after
+// a failed assertion.
+struct RecordedAlerts {
+    RecordedAlerts()
+    {
+        setAlertPanelResponder([this](const AlertPanelRequest& request) {
+            alerts.push_back(request);
+            return AlertPanelAnswer{.returnCode = NSAlertFirstButtonReturn, .suppressed = false};
+        });
+    }
+    ~RecordedAlerts()
+    {
+        ORLAppDelegate::setUrlOpener(nullptr);
+        setAlertPanelResponder(nullptr);
+    }
+    RecordedAlerts(const RecordedAlerts&) = delete;
+    RecordedAlerts& operator=(const RecordedAlerts&) = delete;
+
+    std::vector<AlertPanelRequest> alerts;
+};
+
 void expectToldCannotOpen(const AlertPanelRequest& alert, const HelpRow& row)
 {
     EXPECT_EQ(alert.title, QStringLiteral("“%1” could not be opened.").arg(QString::fromUtf8(row.name)));
@@ -43,13 +64,10 @@ void expectToldCannotOpen(const AlertPanelRequest& alert, const HelpRow& row)
 
 } // namespace
 
-TEST(HelpMenuGuides, AGuideNoProgramOpensIsToldNamingItsFile)
+TEST(HelpMenuGuides, AGuideOrPageNoProgramOpensIsToldNamingItsFileOrAddress)
 {
-    std::vector<AlertPanelRequest> alerts;
-    setAlertPanelResponder([&alerts](const AlertPanelRequest& request) {
-        alerts.push_back(request);
-        return AlertPanelAnswer{.returnCode = NSAlertFirstButtonReturn, .suppressed = false};
-    });
+    RecordedAlerts recorded;
+    std::vector<AlertPanelRequest>& alerts = recorded.alerts;
     bool opens = false;
     ORLAppDelegate::setUrlOpener([&opens](const QUrl&) { return opens; });
     ORLAppDelegate delegate;
@@ -65,19 +83,14 @@ TEST(HelpMenuGuides, AGuideNoProgramOpensIsToldNamingItsFile)
         delegate.performAction(QString::fromLatin1(row.action), CommandSender{});
         EXPECT_EQ(alerts.size(), 1u) << "an opened guide or page says nothing";
     }
-    ORLAppDelegate::setUrlOpener(nullptr);
-    setAlertPanelResponder(nullptr);
 }
 
 // Through the desktop's opener: the command returns while the opener runs, and the alert comes
 // once it answers that no program took the file; an opener that took it says nothing.
 TEST(HelpMenuGuides, AnOpenerThatFailsLaterIsToldNamingTheFileOrAddress)
 {
-    std::vector<AlertPanelRequest> alerts;
-    setAlertPanelResponder([&alerts](const AlertPanelRequest& request) {
-        alerts.push_back(request);
-        return AlertPanelAnswer{.returnCode = NSAlertFirstButtonReturn, .suppressed = false};
-    });
+    RecordedAlerts recorded;
+    std::vector<AlertPanelRequest>& alerts = recorded.alerts;
     ORLAppDelegate delegate;
     for (const HelpRow& row : helpRows) {
         SCOPED_TRACE(row.action);
@@ -98,5 +111,4 @@ TEST(HelpMenuGuides, AnOpenerThatFailsLaterIsToldNamingTheFileOrAddress)
             expectToldCannotOpen(alerts[0], row);
         }
     }
-    setAlertPanelResponder(nullptr);
 }
