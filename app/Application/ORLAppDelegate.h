@@ -73,6 +73,9 @@ public:
     // The four web-page commands, and the address each opens ("goToHomePage:" …). With no site of
     // our own they all name the installed README as a local file.
     static QUrl webPageAddress(const QString& action);
+    // Opens the command's page with the desktop's program, as a guide is opened: false (nothing
+    // reported) when it is missing or the opener refused at once; a desktop that answers later
+    // that no program took it is told in an alert naming the page's address.
     static bool goToWebPage(const QString& action);
 
     // Replaces how files and addresses are opened (tests); null restores the desktop's handler.
@@ -81,6 +84,8 @@ public:
 private:
     // Opens the installed guide; an alert names it when it cannot be opened.
     static void showBundledGuide(const QString& filename);
+    // Opens the command's page; an alert names its address when it cannot be opened.
+    static void showWebPage(const QString& action);
     // The observations that rebuild the note-style submenus.
     void observeForNoteStylesMenu();
     // updateNoteStylesMenu at the next return to the event loop, once however often asked.

@@ -14,7 +14,6 @@
 #include "Support/HXRunAlertPanel.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -33,24 +32,19 @@ std::function<bool(const QUrl&)>& urlOpener()
     return opener;
 }
 
-bool openUrl(const QUrl& url)
-{
-    if (urlOpener())
-        return urlOpener()(url);
-    return QDesktopServices::openUrl(url);
-}
-
-// The web pages of the Help menu. With no site of our own each names the installed README, so
-// none is ever a dead address; a page of our own replaces its README here.
+// The web pages of the Help menu, with the names their alerts give them. With no site of our own
+// each names the installed README, so none is ever a dead address; a page of our own replaces its
+// README here.
 struct WebPage {
     const char* action;
+    const char* name;
     const char* installedFile;
 };
 constexpr WebPage webPages[] = {
-    {"goToSupportPage:", "README.md"},
-    {"goToUserForums:", "README.md"},
-    {"goToHomePage:", "README.md"},
-    {"goToTandrelWebPage:", "README.md"},
+    {"goToSupportPage:", "Support", "README.md"},
+    {"goToUserForums:", "User Forums", "README.md"},
+    {"goToHomePage:", "Home Page", "README.md"},
+    {"goToTandrelWebPage:", "Tandrel Overview", "README.md"},
 };
 
 bool isDocumentWindow(const QWindow* window)
@@ -136,7 +130,7 @@ void ORLAppDelegate::addHelpActions()
     addAction(QStringLiteral("showQuickStartGuide:"), [this](const CommandSender&) { showQuickStartGuide(); });
     for (const WebPage& page : webPages) {
         const QString action = QString::fromLatin1(page.action);
-        addAction(action, [action](const CommandSender&) { goToWebPage(action); });
+        addAction(action, [action](const CommandSender&) { showWebPage(action); });
     }
 }
 
@@ -157,6 +151,22 @@ void tellGuideNotOpened(const QString& filename)
                                : appLocalized("It is not installed: the file %1 is missing.");
     HXRunAlertPanel(appLocalized("“%1” could not be opened.").arg(filename),
                     reason.arg(QDir::toNativeSeparators(path)));
+}
+
+// As a guide's: the page by its name, and its address.
+void tellWebPageNotOpened(const QString& action)
+{
+    const QUrl address = ORLAppDelegate::webPageAddress(action);
+    QString name;
+    for (const WebPage& page : webPages)
+        if (action == QLatin1String(page.action))
+            name = appLocalized(page.name);
+    const bool missing = address.isLocalFile() && !QFileInfo(address.toLocalFile()).isFile();
+    const QString reason = missing ? appLocalized("It is not installed: the file %1 is missing.")
+                                   : appLocalized("No program to show it was found. Its address is %1.");
+    const QString shown = address.isLocalFile() ? QDir::toNativeSeparators(address.toLocalFile())
+                                                : address.toDisplayString();
+    HXRunAlertPanel(appLocalized("“%1” could not be opened.").arg(name), reason.arg(shown));
 }
 
 } // namespace
@@ -195,7 +205,16 @@ bool ORLAppDelegate::goToWebPage(const QString& action)
     const QUrl address = webPageAddress(action);
     if (address.isEmpty() || (address.isLocalFile() && !QFileInfo(address.toLocalFile()).isFile()))
         return false;
-    return openUrl(address);
+    if (urlOpener())
+        return urlOpener()(address);
+    hx::openURLWithDesktop(address, [action] { tellWebPageNotOpened(action); });
+    return true;
+}
+
+void ORLAppDelegate::showWebPage(const QString& action)
+{
+    if (!goToWebPage(action))
+        tellWebPageNotOpened(action);
 }
 
 void ORLAppDelegate::setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener() = std::move(opener); }

@@ -60,7 +60,7 @@ std::optional<QList<QUrl>> applicationsForURL(const QUrl& url)
     return applications;
 }
 
-void openFileWithDesktop(const QString& path, std::function<void()> failed)
+void openURLWithDesktop(const QUrl& url, std::function<void()> failed)
 {
     const auto tell = [failed = std::move(failed)] {
         if (failed)
@@ -70,7 +70,7 @@ void openFileWithDesktop(const QString& path, std::function<void()> failed)
     // file; xdg-open's exit status says that.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        if (!QDesktopServices::openUrl(url))
             QTimer::singleShot(0, qApp, tell);
         return;
     }
@@ -91,7 +91,13 @@ void openFileWithDesktop(const QString& path, std::function<void()> failed)
                              tell();
                          process->deleteLater();
                      });
-    process->start(opener, {path});
+    // A file as its path: what every opener takes.
+    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+}
+
+void openFileWithDesktop(const QString& path, std::function<void()> failed)
+{
+    openURLWithDesktop(QUrl::fromLocalFile(path), std::move(failed));
 }
 
 bool showContentsOfFolderInFileViewer(const QString& path)

@@ -13,10 +13,12 @@ namespace tdr::hx {
 // file's content type, the default first; none when there are none or the URL is not a local file.
 std::optional<QList<QUrl>> applicationsForURL(const QUrl& url);
 
-// Opens the file with the desktop's program for its type: through xdg-open where installed, whose
+// Opens the address with the desktop's program for it: through xdg-open where installed, whose
 // answer is awaited without blocking, else Qt's own handler. `failed` is called once, on the main
-// thread, when no program took the file: the opener could not run, or it answered with a failure
-// (no program for the type, a file it cannot read). Nothing is called when it opened.
+// thread, when no program took it: the opener could not run, or it answered with a failure (no
+// program for the type, a file it cannot read). Nothing is called when it opened.
+void openURLWithDesktop(const QUrl& url, std::function<void()> failed);
+// The same for a local file, given to the opener as its path.
 void openFileWithDesktop(const QString& path, std::function<void()> failed);
 
 // Opens the folder in the desktop's file manager (showing its contents, nothing selected);

@@ -1,6 +1,8 @@
-// Opening a file with the desktop's program: the opener's answer is awaited without blocking, and
-// a failure (no program for the file) is told once.
+// Opening a file or an address with the desktop's program: the opener's answer is awaited without
+// blocking, and a failure (no program for the file) is told once.
 #include "Categories/ORLWorkspaceAdditions.h"
+
+#include "app/Categories/FakeDesktopOpener.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,37 +10,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace tdr;
+using tdrtest::FakeDesktopOpener;
 
 namespace {
-
-// An xdg-open of our own, first on the PATH for the test's length: it writes the file it was given
-// beside itself and ends with `status`.
-class FakeOpener {
-public:
-    explicit FakeOpener(int status) : m_path(qgetenv("PATH"))
-    {
-        QFile script(m_folder.filePath(QStringLiteral("xdg-open")));
-        script.open(QIODevice::WriteOnly);
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
-                         .arg(given(), QString::number(status))
-                         .toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_path);
-    }
-    ~FakeOpener() { qputenv("PATH", m_path); }
-    FakeOpener(const FakeOpener&) = delete;
-    FakeOpener& operator=(const FakeOpener&) = delete;
-
-    QString given() const { return m_folder.filePath(QStringLiteral("given")); }
-
-private:
-    QTemporaryDir m_folder;
-    QByteArray m_path;
-};
 
 bool openersRunning() { return !qApp->findChildren<QProcess*>().isEmpty(); }
 
@@ -55,7 +36,7 @@ TEST(WorkspaceOpening, AFileNoProgramTookIsToldOnce)
     } rows[] = {{0, false}, {3, true}, {4, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.status);
-        const FakeOpener opener(row.status);
+        const FakeDesktopOpener opener(row.status);
         int failures = 0;
         hx::openFileWithDesktop(path, [&failures] { ++failures; });
         // Generous: only a machine stalled for that long would fail it.
@@ -66,4 +47,39 @@ TEST(WorkspaceOpening, AFileNoProgramTookIsToldOnce)
         ASSERT_TRUE(given.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(given.readAll()), path) << "the path, as one argument";
     }
+}
+
+// The program goes on while the opener runs: the call returns before the opener answers (this one
+// answers only once the event loop has run after the call), and its failure is told when it does.
+TEST(WorkspaceOpening, TheOpenerIsAwaitedWithoutBlocking)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Tandrel User Manual.pdf"));
+    QFile(path).open(QIODevice::WriteOnly);
+    const FakeDesktopOpener opener(3, FakeDesktopOpener::Answer::whenReleased);
+    std::vector<QString> events;
+    QTimer::singleShot(0, qApp, [&events, &opener] {
+        events.push_back(QStringLiteral("loop ran"));
+        opener.release();
+    });
+    hx::openFileWithDesktop(path, [&events] { events.push_back(QStringLiteral("failed")); });
+    EXPECT_FALSE(opener.answered()) << "the call waited for the opener";
+    EXPECT_TRUE(events.empty());
+    // Generous: only a machine stalled for that long would fail it.
+    EXPECT_TRUE(QTest::qWaitFor([&events] { return events.size() == 2; }, 30000));
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("loop ran"), QStringLiteral("failed")}));
+    EXPECT_TRUE(opener.answered());
+}
+
+TEST(WorkspaceOpening, AWebAddressIsGivenToTheOpenerWhole)
+{
+    const FakeDesktopOpener opener(0);
+    int failures = 0;
+    hx::openURLWithDesktop(QUrl(QStringLiteral("https://example.org/a page?q=1")), [&failures] { ++failures; });
+    EXPECT_TRUE(QTest::qWaitFor([] { return !openersRunning(); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures, 0);
+    QFile given(opener.given());
+    ASSERT_TRUE(given.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(given.readAll()), QStringLiteral("https://example.org/a%20page?q=1"));
 }

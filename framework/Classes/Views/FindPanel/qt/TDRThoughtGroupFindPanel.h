@@ -3,7 +3,8 @@
 // command acts on the target canvas, the canvas of the application's main window at that moment
 // (its focus widget is a canvas or a canvas's note editor). The panel itself, a Qt::Tool window
 // named "FindPanel" built in code, is made on the first read of findPanel() and kept; its frame is
-// kept in the user's defaults under "HXTGTFindPanelFrame".
+// kept in the user's defaults under "HXTGTFindPanelFrame". Like the other shared panels it stays in
+// front of the board it works for and closes on Escape.
 //
 // The find string stays in step with the find pasteboard (Platform/FindPasteboard.h): it is read
 // when the application becomes active, when the panel becomes the active window and when a find
@@ -39,6 +40,7 @@ class QWidget;
 namespace tdr {
 
 class MQNotificationPanel;
+class SharedPanelWindow;
 class TDRThoughtGroupView;
 struct ValidatedUserInterfaceItem;
 
@@ -217,6 +219,8 @@ private:
 
     bool m_findPanelComputed = false;
     QPointer<QWidget> m_findPanel;
+    // The window follower goes after the panel it follows.
+    std::unique_ptr<SharedPanelWindow> m_window;
     std::unique_ptr<QWidget> m_ownedPanel;
     std::unique_ptr<MQNotificationPanel> m_loopNotificationPanel;
     QPointer<QLabel> m_loopNotificationImageView;

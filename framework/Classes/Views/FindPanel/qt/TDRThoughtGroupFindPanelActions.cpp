@@ -4,6 +4,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Platform/SharedPanelWindow.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/ValidatedUserInterfaceItem.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -18,9 +19,14 @@ void TDRThoughtGroupFindPanel::orderFrontFindPanel(const ValidatedUserInterfaceI
     if (m_findTextField)
         m_findTextField->selectAll();
     if (QWidget* panel = findPanel()) {
-        panel->show();
-        panel->raise();
-        panel->activateWindow();
+        // In front of the board it works for, and kept there while the user works in the board.
+        if (m_window && m_window->dialog() == panel) {
+            m_window->orderFront();
+        } else {
+            panel->show();
+            panel->raise();
+            panel->activateWindow();
+        }
         if (m_findTextField)
             m_findTextField->setFocus();
     }

@@ -1,8 +1,10 @@
 // The find panel's window, "FindPanel": a tool window built in code, with the controller as the
-// owner of its controls and the watcher of its events.
+// owner of its controls and the watcher of its events; kept in front of its board by the shared
+// panels' window follower.
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanelPictures.h"
+#include "Platform/SharedPanelWindow.h"
 #include "Platform/TDRLocalize.h"
 #include "Platform/UserDefaults.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tdr {
@@ -144,8 +147,12 @@ bool TDRThoughtGroupFindPanel::buildPanel()
     connect(findField, &QLineEdit::textChanged, this, [this] { windowDidUpdate(); });
     connect(replaceField, &QLineEdit::textChanged, this, [this] { windowDidUpdate(); });
     connect(ignoreCase, &QCheckBox::toggled, this, [this] { windowDidUpdate(); });
+    // Escape closes it, as it closes the other panels.
+    auto* escape = new QShortcut(QKeySequence::Cancel, panel.get());
+    connect(escape, &QShortcut::activated, panel.get(), [this] { m_window->close(); });
     panel->installEventFilter(this);
     observeForValidation();
+    m_window = std::make_unique<SharedPanelWindow>(panel.get());
     m_ownedPanel = std::move(panel);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
 #include "Platform/FindPasteboard.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,14 @@ inline tdr::TDRThoughtGroupFindPanel& resetFindPanel()
     panel.setLastFindWasSuccessful(false);
     tdr::FindPasteboard::clear();
     return panel;
+}
+
+// Waits until the window is the application's active window. (Qt counts a window active with its
+// transient parent or child, so the panel in front of a board and that board would both pass
+// qWaitForWindowActive as soon as either is active.)
+inline bool waitUntilActiveWindow(QWidget* window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 struct FindBoard {

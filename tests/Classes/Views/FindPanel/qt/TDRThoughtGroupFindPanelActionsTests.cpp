@@ -242,12 +242,12 @@ TEST(TDRThoughtGroupFindPanelActions, ThePanelBecomingActiveTakesTheFindPasteboa
     ASSERT_TRUE(board.ready);
     TDRThoughtGroupFindPanel& panel = resetFindPanel();
     panel.orderFrontFindPanel();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.findPanel()));
+    ASSERT_TRUE(waitUntilActiveWindow(panel.findPanel()));
     board.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&board.window));
+    ASSERT_TRUE(waitUntilActiveWindow(&board.window));
     FindPasteboard::setString(QStringLiteral("gamma"));
     panel.findPanel()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.findPanel()));
+    ASSERT_TRUE(waitUntilActiveWindow(panel.findPanel()));
     EXPECT_EQ(panel.findTextField()->text(), QStringLiteral("gamma"));
     // Another window becoming active is ignored.
     FindPasteboard::setString(QStringLiteral("delta"));

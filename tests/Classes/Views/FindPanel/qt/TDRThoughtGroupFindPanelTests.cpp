@@ -142,12 +142,12 @@ TEST(TDRThoughtGroupFindPanel, TheTargetIsTheMainWindowsCanvasOrItsNoteEditorsCa
 
     // Showing the panel leaves the document window the main one.
     panel.orderFrontFindPanel();
-    QTest::qWaitForWindowActive(panel.findPanel());
+    waitUntilActiveWindow(panel.findPanel());
     EXPECT_EQ(panel.mainWindow(), &board.window);
     EXPECT_EQ(panel.thoughtGroupView(), &board.canvas());
     panel.findPanel()->hide();
     board.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&board.window));
+    ASSERT_TRUE(waitUntilActiveWindow(&board.window));
 
     // Another control of the window, or a text view that is not a canvas's editor: no target.
     auto* inspectorField = new QLineEdit(&board.window);
