@@ -5,7 +5,9 @@
 // deleting and adding notes. Each iteration runs the command, its
 // undo and its redo, each timed from call to return (reloads included), then undoes untimed, so
 // every iteration starts from the same board. The reported time is the undo's; the command's and
-// the redo's are the counters beside it.
+// the redo's are the counters beside it, with the notes and labels the command took out, which
+// must be the same on both boards (the cells the commands reach hold the same notes, lines and
+// labels) and come back in their places.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
 
@@ -16,6 +18,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace tdr;
 
@@ -40,16 +45,40 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void timeUndo(benchmark::State& state, const std::function<void(CoordinatedBoard&)>& command)
+// What a command changed on the board: the notes and the labels it took out (negative for ones
+// it added).
+struct Work {
+    qint64 notesTaken = 0;
+    qint64 labelsTaken = 0;
+    friend bool operator==(const Work&, const Work&) = default;
+};
+
+// The work each benchmark's command did on the first board it ran on: both sizes must do the same,
+// or their times say nothing about the board's size.
+std::map<std::string, Work>& workByBenchmark()
+{
+    static std::map<std::string, Work> work;
+    return work;
+}
+
+void timeUndo(benchmark::State& state, const std::string& name, const std::function<void(CoordinatedBoard&)>& command)
 {
     CoordinatedBoard& board = boardOf(int(state.range(0)));
     board.selectThousandNotes();
+    const std::shared_ptr<DataStore> store = board.manager->dataStore();
     const qint64 watched = board.shapes + 9;
-    const QPointF before = board.manager->dataStore()->noteAt(watched)->position();
+    const QPointF before = store->noteAt(watched)->position();
+    const qint64 notesBefore = board.noteCount();
+    const std::vector<Label> labelsBefore(store->labels().begin(), store->labels().end());
     double commandSeconds = 0;
     double redoSeconds = 0;
+    std::optional<Work> work;
     for (auto _ : state) {
         commandSeconds += secondsOf([&] { command(board); });
+        if (!work) {
+            work = Work{.notesTaken = notesBefore - board.noteCount(),
+                        .labelsTaken = qint64(labelsBefore.size()) - qint64(store->labels().size())};
+        }
         if (!board.undo->canUndo()) {
             state.SkipWithError("the command left no step");
             break;
@@ -60,8 +89,17 @@ void timeUndo(benchmark::State& state, const std::function<void(CoordinatedBoard
     }
     if (board.undo->canUndo())
         state.SkipWithError("the command was not one step");
-    if (board.manager->dataStore()->noteAt(watched)->position() != before)
+    if (store->noteAt(watched)->position() != before)
         state.SkipWithError("undo did not put the notes back");
+    if (store->labels() != labelsBefore)
+        state.SkipWithError("undo did not put the labels back in their places");
+    if (work) {
+        const auto [kept, first] = workByBenchmark().try_emplace(name, *work);
+        if (!first && kept->second != *work)
+            state.SkipWithError("the command did other work on this board than on the other size");
+        state.counters["notes_taken"] = double(work->notesTaken);
+        state.counters["labels_taken"] = double(work->labelsTaken);
+    }
     const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["command_ms"] = 1000.0 * commandSeconds / iterations;
     state.counters["redo_ms"] = 1000.0 * redoSeconds / iterations;
@@ -71,21 +109,23 @@ void timeUndo(benchmark::State& state, const std::function<void(CoordinatedBoard
 
 void BM_UndoStackThousandNotes(benchmark::State& state)
 {
-    timeUndo(state, [](CoordinatedBoard& board) { board.coordinator->stackSelectedNotes(); });
+    timeUndo(state, "UndoStackThousandNotes",
+             [](CoordinatedBoard& board) { board.coordinator->stackSelectedNotes(); });
 }
 BENCHMARK(BM_UndoStackThousandNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_UndoAlignThousandNotesLeft(benchmark::State& state)
 {
     const CommandSender left{.kind = CommandSender::Kind::menuItem, .tag = 0};
-    timeUndo(state, [&left](CoordinatedBoard& board) { board.coordinator->alignSelectedNotes(&left); });
+    timeUndo(state, "UndoAlignThousandNotesLeft",
+             [&left](CoordinatedBoard& board) { board.coordinator->alignSelectedNotes(&left); });
 }
 BENCHMARK(BM_UndoAlignThousandNotesLeft)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_UndoDistributeThousandNotes(benchmark::State& state)
 {
     const CommandSender horizontally{.kind = CommandSender::Kind::menuItem, .tag = 0};
-    timeUndo(state, [&horizontally](CoordinatedBoard& board) {
+    timeUndo(state, "UndoDistributeThousandNotes", [&horizontally](CoordinatedBoard& board) {
         board.coordinator->distributeSelectedNotes(&horizontally);
     });
 }
@@ -94,7 +134,7 @@ BENCHMARK(BM_UndoDistributeThousandNotes)->Arg(10000)->Arg(100000)->Unit(benchma
 // Every note 10 points right and down, as one step (select all, then a keyboard move).
 void BM_UndoMoveEveryNote(benchmark::State& state)
 {
-    timeUndo(state, [](CoordinatedBoard& board) {
+    timeUndo(state, "UndoMoveEveryNote", [](CoordinatedBoard& board) {
         const std::shared_ptr<DataStore> store = board.manager->dataStore();
         const qint64 count = board.noteCount();
         std::vector<QPointF> moved;
@@ -118,7 +158,7 @@ void selectFirst(CoordinatedBoard& board, qint64 count)
 void BM_UndoBoldTenNotes(benchmark::State& state)
 {
     const CommandSender bold{.kind = CommandSender::Kind::menuItem, .tag = 2};
-    timeUndo(state, [&bold](CoordinatedBoard& board) {
+    timeUndo(state, "UndoBoldTenNotes", [&bold](CoordinatedBoard& board) {
         selectFirst(board, 10);
         board.coordinator->changeFontTrait(bold);
     });
@@ -127,7 +167,7 @@ BENCHMARK(BM_UndoBoldTenNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 
 void BM_UndoMergeThreeNotes(benchmark::State& state)
 {
-    timeUndo(state, [](CoordinatedBoard& board) {
+    timeUndo(state, "UndoMergeThreeNotes", [](CoordinatedBoard& board) {
         selectFirst(board, 3);
         board.coordinator->mergeSelectedNotes();
     });
@@ -138,7 +178,7 @@ BENCHMARK(BM_UndoMergeThreeNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 // should cost the notes it adds or takes, not the board.
 void BM_UndoDeleteThreeNotes(benchmark::State& state)
 {
-    timeUndo(state, [](CoordinatedBoard& board) {
+    timeUndo(state, "UndoDeleteThreeNotes", [](CoordinatedBoard& board) {
         IndexSet three;
         for (qint64 k = 0; k < 3; ++k)
             three.insert(board.shapes + k * 9);
@@ -149,7 +189,7 @@ BENCHMARK(BM_UndoDeleteThreeNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 
 void BM_UndoAddTenNotes(benchmark::State& state)
 {
-    timeUndo(state, [](CoordinatedBoard& board) {
+    timeUndo(state, "UndoAddTenNotes", [](CoordinatedBoard& board) {
         DataStore::Notes added;
         for (int k = 0; k < 10; ++k) {
             auto note = std::make_shared<TDRNote>();

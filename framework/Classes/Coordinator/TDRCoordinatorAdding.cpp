@@ -189,7 +189,7 @@ void TDRCoordinator::insertNotesGivingArrowsBack(const Notes& inserted, const In
         Notes moved = std::move(*copies);
         registerUndo(undo, [indexes, moved = std::move(moved), movedFrom,
                             arrows = arrowsInto(*store, movedFrom),
-                            labels = store->labels()](TDRCoordinator& coordinator) mutable {
+                            labels = store->labels().toVector()](TDRCoordinator& coordinator) mutable {
             coordinator.removeNotes(indexes, true);
             coordinator.insertNotesGivingArrowsBack(moved, movedFrom, true, isAmong(arrows), std::move(labels), true);
         });

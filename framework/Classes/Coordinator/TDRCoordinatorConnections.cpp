@@ -67,7 +67,7 @@ bool namesLostConnection(const DataStore& store, const Label& label)
 // given (a label that held before loses its connection only when one of its notes changed).
 DataStore::TakenLabels takeLabelsOfLostConnections(DataStore& store, const std::optional<IndexSet>& changedIDs)
 {
-    const std::vector<Label>& labels = store.labels();
+    const DataStore::LabelList& labels = store.labels();
     const IndexSet looked = changedIDs ? store.positionsOfLabelsNaming(*changedIDs)
                                        : IndexSet::fromRange(0, qint64(labels.size()) - 1);
     std::vector<Label> marked;
@@ -184,7 +184,7 @@ void TDRCoordinator::setLabels(const std::optional<std::vector<Label>>& labels, 
     const std::shared_ptr<UndoManager> undo = undoManager();
     // No comparison with the list there is: every call is a step. A caller that draws the
     // labels itself afterwards passes no reload; undo has no such caller, so it always redraws.
-    registerUndo(undo, [oldLabels = store->labels()](TDRCoordinator& coordinator) {
+    registerUndo(undo, [oldLabels = store->labels().toVector()](TDRCoordinator& coordinator) {
         coordinator.setLabels(oldLabels, true);
     });
     setActionName(undo, ActionNameTest::full, QStringLiteral("Update Labels")); // not localised

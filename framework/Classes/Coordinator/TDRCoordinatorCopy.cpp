@@ -118,7 +118,7 @@ bool TDRCoordinator::copyNotes(const IndexSet& at, QSizeF mouseOffset)
     const TDRNotesTransportItem item{
         .notes = store->notesAt(at),
         .thoughtGroupViewID = view->id(),
-        .labels = store->labels(),
+        .labels = store->labels().toVector(),
         .centerOffset = view->rectForNotes(at).size() / 2,
         .mouseOffset = mouseOffset,
     };

@@ -91,7 +91,7 @@ bool TDRCoordinator::writeNotes(const IndexSet& indexes, qint64 draggedNote, Pas
     const TDRNotesTransportItem item{
         .notes = std::move(carried),
         .thoughtGroupViewID = canvas ? std::optional<QUuid>(canvas->id()) : std::nullopt,
-        .labels = store->labels(),
+        .labels = store->labels().toVector(),
         .draggedNoteIndex = qint64(found - notes.begin()),
         .isDraggingFromStyles = false,
         .style = std::nullopt,

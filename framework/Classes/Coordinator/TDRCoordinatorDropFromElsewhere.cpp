@@ -119,7 +119,7 @@ bool TDRCoordinator::acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboar
     for (const std::shared_ptr<TDRNote>& note : item.notes)
         ids.remapConnections(*note);
     // Only labels with text joining exactly two arriving notes come along.
-    std::vector<Label> labels = store->labels();
+    std::vector<Label> labels = store->labels().toVector();
     const bool labelsChanged = ids.appendLabelsAmongArrivals(labels, item.labels);
 
     const std::shared_ptr<UndoManager> undo = undoManager();

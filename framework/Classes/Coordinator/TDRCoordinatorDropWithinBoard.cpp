@@ -214,8 +214,8 @@ bool TDRCoordinator::copyDroppedNotes(const std::vector<QPointF>& positions, std
     // Links, arrows and labels only among the copies.
     for (const std::shared_ptr<TDRNote>& copy : *copies)
         ids.remapConnections(*copy);
-    std::vector<Label> labels = store->labels();
-    const bool labelsChanged = ids.appendLabelsAmongArrivals(labels, store->labels());
+    std::vector<Label> labels = store->labels().toVector();
+    const bool labelsChanged = ids.appendLabelsAmongArrivals(labels, store->labels().toVector());
 
     const std::shared_ptr<UndoManager> undo = undoManager();
     const bool grouped = undo && (shift || labelsChanged);

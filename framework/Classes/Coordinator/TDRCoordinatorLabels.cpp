@@ -188,7 +188,7 @@ void TDRCoordinator::updateLabels(TDRThoughtGroupView&, const std::vector<Label>
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
-    const std::vector<Label>& stored = store->labels();
+    const std::vector<Label> stored = store->labels().toVector();
     std::vector<Label> updated = stored;
     for (const Label& label : stored) {
         // The first stored label equal to this one takes the replacement.
@@ -256,7 +256,7 @@ void TDRCoordinator::setLabel(const std::optional<QString>& text, qint64 index, 
     const std::optional<Label> old = store->label(index, otherIndex);
     // A changed label goes to the end of the list; undo puts the old one back in its place, so
     // the labels are written in the order they had.
-    const std::optional<size_t> oldPosition = labelPosition(store->labels(), note->uniqueID(), otherNote->uniqueID());
+    const std::optional<size_t> oldPosition = labelPosition(store->labels().toVector(), note->uniqueID(), otherNote->uniqueID());
     registerUndo(undo, [oldText = old ? std::optional<QString>(old->string()) : std::nullopt, oldPosition, index,
                         otherIndex](TDRCoordinator& coordinator) {
         coordinator.setLabel(oldText, index, otherIndex);
@@ -265,7 +265,7 @@ void TDRCoordinator::setLabel(const std::optional<QString>& text, qint64 index, 
         const std::shared_ptr<TDRNote> other = board ? board->noteAt(otherIndex) : nullptr;
         if (!oldPosition || !one || !other)
             return;
-        std::vector<Label> labels = board->labels();
+        std::vector<Label> labels = board->labels().toVector();
         const std::optional<size_t> now = labelPosition(labels, one->uniqueID(), other->uniqueID());
         if (!now || *now == *oldPosition || *oldPosition >= labels.size())
             return;
@@ -281,7 +281,7 @@ void TDRCoordinator::setLabel(const std::optional<QString>& text, qint64 index, 
         IndexSet ids;
         ids.insert(note->uniqueID());
         ids.insert(otherNote->uniqueID());
-        std::vector<Label> labels = store->labels();
+        std::vector<Label> labels = store->labels().toVector();
         labels.emplace_back(*text, std::move(ids));
         store->setLabels(std::move(labels));
         // The ids and the length only: the whole store on every label change would flood the log.
@@ -298,7 +298,7 @@ void TDRCoordinator::removeLabel(qint64 uniqueID, qint64 otherUniqueID)
     const std::shared_ptr<DataStore> store = dataStore();
     if (!store)
         return;
-    std::vector<Label> labels = store->labels();
+    std::vector<Label> labels = store->labels().toVector();
     for (auto label = labels.rbegin(); label != labels.rend(); ++label) {
         const std::optional<std::pair<qint64, qint64>> ids = endIDs(*label);
         if (ids

@@ -241,7 +241,7 @@ void TDRCoordinator::pasteNotes(const TDRNotesTransportItem& item, QPointF at, b
         note->setPosition(note->position() + delta);
         ids.remapConnections(*note);
     }
-    std::vector<Label> labels = store->labels();
+    std::vector<Label> labels = store->labels().toVector();
     const bool labelsAdded = ids.appendLabelsAmongArrivals(labels, item.labels);
 
     const std::shared_ptr<UndoManager> undo = undoManager();

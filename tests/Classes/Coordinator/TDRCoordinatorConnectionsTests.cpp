@@ -81,8 +81,8 @@ TEST(TDRCoordinatorConnections, ABadRequestChangesNothingAndKeepsTheHistory)
         SCOPED_TRACE(c.input);
         CoordinatedBoard board = c.emptyBoard ? CoordinatedBoard() : threeLinkedNotes();
         // Something to undo and something to redo.
-        board.coordinator->setLabels(board.store().labels(), false);
-        board.coordinator->setLabels(board.store().labels(), false);
+        board.coordinator->setLabels(board.store().labels().toVector(), false);
+        board.coordinator->setLabels(board.store().labels().toVector(), false);
         board.undo->undo();
         ASSERT_TRUE(board.undo->canUndo() && board.undo->canRedo());
         const auto links = linksOf(board.store());
@@ -99,7 +99,7 @@ TEST(TDRCoordinatorConnections, ABadRequestChangesNothingAndKeepsTheHistory)
 
     // No indexes and no sets on a board without notes: nothing, quietly, and the history stays.
     CoordinatedBoard empty;
-    empty.coordinator->setLabels(empty.store().labels(), false);
+    empty.coordinator->setLabels(empty.store().labels().toVector(), false);
     EXPECT_TRUE(captureLogLines([&] { empty.coordinator->setConnections({}, {}, IndexSet(), true); }).isEmpty());
     EXPECT_TRUE(empty.undo->canUndo());
 }

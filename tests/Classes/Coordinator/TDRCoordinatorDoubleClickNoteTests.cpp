@@ -168,7 +168,7 @@ TEST(TDRCoordinatorDoubleClickNote, ANoteOnALineTakesItsPlaceWithItsArrowsAndLab
                           Case{"plain line, empty label", false, false, QStringLiteral(""), 1}}) {
         SCOPED_TRACE(c.name);
         TwoNotes two(true, c.aPointsToB, c.bPointsToA, c.label);
-        const std::vector<Label> labelsBefore = two.board.store().labels();
+        const std::vector<Label> labelsBefore = two.board.store().labels().toVector();
         QStringList lines;
         lines = captureLogLines([&] { EXPECT_EQ(two.doubleClick(IndexSet{0, 1}, c.nearest, true, Style::none), 2); });
         const qint64 n = two.added()->uniqueID();

@@ -27,7 +27,8 @@ using CanvasBoard = RealCanvasBoard;
 Label label(const QString& text, qint64 a, qint64 b) { return Label(text, IndexSet{a, b}); }
 
 // "text:ids" per label, in order, for readable comparisons.
-QStringList described(const std::vector<Label>& labels)
+template <typename Labels>
+QStringList described(const Labels& labels)
 {
     QStringList lines;
     for (const Label& l : labels)

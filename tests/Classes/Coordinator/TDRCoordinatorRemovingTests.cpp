@@ -93,7 +93,7 @@ LinkState linkState(const DataStore& store)
     LinkState state;
     for (const auto& note : store.notes())
         state.notes.emplace_back(note->uniqueID(), note->connectedNoteIDs(), note->pointsToNoteIDs());
-    state.labels = store.labels();
+    state.labels = store.labels().toVector();
     return state;
 }
 

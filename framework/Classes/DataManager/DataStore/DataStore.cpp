@@ -1,6 +1,7 @@
 // The stored fields and their publishing, and the dictionary forms for the application.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
+#include "Classes/DataManager/DataStore/LabelIndex.h"
 #include "Extensions/ListEdits.h"
 #include "Platform/PrintInfo.h"
 #include "Protocols/TDRThoughtGroupViewProvider.h"
@@ -50,82 +51,38 @@ std::shared_ptr<PrintInfo> DataStore::printInfoBridged()
 
 void DataStore::setLabels(std::vector<Label> labels)
 {
-    announceAndStore(labelsStream, m_labels, std::move(labels));
+    announce(labelsStream, labels);
+    m_labels.assign(std::move(labels));
     m_labelPositionsByNotes.reset();
-    m_labelSpans.reset();
+    m_labelIndex.reset();
 }
 
 std::vector<DataStore::Label> DataStore::exchangeLabels(std::vector<Label> labels)
 {
     // Announced, then stored, as setLabels does.
     announce(labelsStream, labels);
-    std::vector<Label> replaced = std::exchange(m_labels, std::move(labels));
+    std::vector<Label> replaced;
+    replaced.reserve(m_labels.size());
+    for (Label& label : m_labels)
+        replaced.push_back(std::move(label));
+    m_labels.assign(std::move(labels));
     m_labelPositionsByNotes.reset();
-    m_labelSpans.reset();
+    m_labelIndex.reset();
     return replaced;
 }
 
-namespace {
-
-// The lowest and highest id a label names; first > last for a label naming none.
-IndexSet::Range spanOf(const Label& label)
+LabelIndex& DataStore::labelIndex() const
 {
-    const IndexSet& ids = label.connectedNoteIDs();
-    return ids.isEmpty() ? IndexSet::Range{1, 0} : IndexSet::Range{*ids.first(), *ids.last()};
-}
-
-} // namespace
-
-// Past this many ids a label is only counted among the wide ones.
-constexpr qint64 narrowLabelIDs = 8;
-// Up to this many notes are looked up one by one before the labels are walked.
-constexpr qint64 idsLookedUp = 1024;
-
-void DataStore::LabelSpans::count(const Label& label, qint64 change)
-{
-    const IndexSet& ids = label.connectedNoteIDs();
-    if (ids.count() > narrowLabelIDs) {
-        wideLabels += change;
-        return;
-    }
-    for (const qint64 id : ids) {
-        qint64& named = labelsNaming[id];
-        named += change;
-        if (named == 0)
-            labelsNaming.remove(id);
-    }
+    if (!m_labelIndex)
+        m_labelIndex = std::make_unique<LabelIndex>(m_labels);
+    return *m_labelIndex;
 }
 
 IndexSet DataStore::positionsOfLabelsNaming(const IndexSet& ids)
 {
-    if (ids.isEmpty())
+    if (ids.isEmpty() || m_labels.empty())
         return {};
-    if (!m_labelSpans) {
-        // Assigned, not emplaced: clang judges a nested struct with member initialisers not
-        // default-constructible inside its enclosing class.
-        m_labelSpans = LabelSpans();
-        m_labelSpans->spans.reserve(m_labels.size());
-        for (const Label& label : m_labels) {
-            m_labelSpans->spans.push_back(spanOf(label));
-            m_labelSpans->count(label, 1);
-        }
-    }
-    // A few notes no label names (new ones, say) need no walk.
-    if (m_labelSpans->wideLabels == 0 && ids.count() <= idsLookedUp) {
-        const QHash<qint64, qint64>& naming = m_labelSpans->labelsNaming;
-        if (std::none_of(ids.begin(), ids.end(), [&naming](qint64 id) { return naming.contains(id); }))
-            return {};
-    }
-    // The spans lie side by side, so most labels are passed over without being read.
-    const std::vector<IndexSet::Range>& spans = m_labelSpans->spans;
-    std::vector<IndexSet::Range> positions;
-    for (size_t position = 0; position < spans.size(); ++position) {
-        const IndexSet::Range span = spans[position];
-        const std::optional<IndexSet::Index> named = span.first <= span.last ? ids.integerGreaterThanOrEqualTo(span.first) : std::nullopt;
-        if (named && *named <= span.last && m_labels[position].connectedNoteIDs().intersects(ids))
-            positions.push_back({qint64(position), qint64(position)});
-    }
-    return IndexSet::fromRanges(std::move(positions));
+    return labelIndex().positionsNaming(ids, m_labels);
 }
 
 DataStore::TakenLabels DataStore::takeLabelsNaming(const IndexSet& ids)
@@ -142,7 +99,7 @@ DataStore::TakenLabels DataStore::takeLabelsAt(const IndexSet& positions)
     taken.labels.reserve(size_t(taken.positions.count()));
     // Someone listening hears the whole list, written as setLabels writes it.
     if (hasSubscribers()) {
-        std::vector<Label> labels = m_labels;
+        std::vector<Label> labels = m_labels.toVector();
         for (const qint64 position : taken.positions)
             taken.labels.push_back(labels[size_t(position)]);
         listedits::eraseFrom(labels, taken.positions);
@@ -151,12 +108,9 @@ DataStore::TakenLabels DataStore::takeLabelsAt(const IndexSet& positions)
     }
     for (const qint64 position : taken.positions)
         taken.labels.push_back(std::move(m_labels[size_t(position)]));
+    if (m_labelIndex)
+        m_labelIndex->remove(taken.positions, taken.labels);
     listedits::eraseFrom(m_labels, taken.positions);
-    if (m_labelSpans) {
-        listedits::eraseFrom(m_labelSpans->spans, taken.positions);
-        for (const Label& label : taken.labels)
-            m_labelSpans->count(label, -1);
-    }
     m_labelPositionsByNotes.reset();
     return taken;
 }
@@ -170,16 +124,13 @@ void DataStore::putBackLabels(TakenLabels taken)
     for (const qint64 position : taken.positions)
         positions.push_back(size_t(std::min(position, qint64(m_labels.size() + positions.size()))));
     if (hasSubscribers()) {
-        std::vector<Label> labels = m_labels;
+        std::vector<Label> labels = m_labels.toVector();
         listedits::insertInto(labels, positions, [&taken](size_t k) { return std::move(taken.labels[k]); });
         setLabels(std::move(labels));
         return;
     }
-    if (m_labelSpans) {
-        listedits::insertInto(m_labelSpans->spans, positions, [&taken](size_t k) { return spanOf(taken.labels[k]); });
-        for (const Label& label : taken.labels)
-            m_labelSpans->count(label, 1);
-    }
+    if (m_labelIndex)
+        m_labelIndex->insert(positions, taken.labels);
     listedits::insertInto(m_labels, positions, [&taken](size_t k) { return std::move(taken.labels[k]); });
     m_labelPositionsByNotes.reset();
 }

@@ -26,7 +26,8 @@
 // operations log an error and answer as if the canvas had no frames.
 //
 // Concerns, each in a file of its own:
-//   DataStore.cpp              fields and publishing, the fitting record's dictionary
+//   DataStore.cpp              fields and publishing, labels taken out and put back, the
+//                              fitting record's dictionary (the labels' index: LabelIndex.h)
 //   DataStoreConstruction.cpp  construction and the default note styles a new store starts with
 //   DataStoreJSON.cpp          the coded form
 //   DataStoreNotes.cpp         writing the notes: the id index and the connection fix-up
@@ -68,6 +69,7 @@ namespace tdr {
 
 class DataStoreSnapshot;
 class DocumentUISettings;
+class LabelIndex;
 class PrintInfo;
 class TDRDataManager;
 class TDRThoughtGroupViewInterface;
@@ -86,6 +88,8 @@ public:
     using NoteList = BlockList<std::shared_ptr<TDRNote>>;
     // Unique id → note index.
     using NoteIndexesByID = QHash<qint64, qint64>;
+    // The board's labels, held as its notes are.
+    using LabelList = BlockList<Label>;
 
     // A note index and the height of its frame on the canvas, taken before an edit that can
     // change heights.
@@ -196,7 +200,7 @@ public:
     std::shared_ptr<PrintInfo> printInfoBridged();
     void setPrintInfoBridged(std::shared_ptr<PrintInfo> printInfo) { m_printInfoBridged = std::move(printInfo); }
 
-    const std::vector<Label>& labels() const { return m_labels; }
+    const LabelList& labels() const { return m_labels; }
     void setLabels(std::vector<Label> labels);
     // setLabels, handing back the labels replaced, so a caller keeping them need not copy them.
     std::vector<Label> exchangeLabels(std::vector<Label> labels);
@@ -206,10 +210,12 @@ public:
         std::vector<Label> labels;
     };
     // The labels naming any of the ids leave the list, the others keeping their order; handed
-    // back for putBackLabels. Each label is looked at, none copied; the list is written as
-    // setLabels writes it (announced once) when any goes, and not at all otherwise.
+    // back for putBackLabels. None is copied; the list is written as setLabels writes it
+    // (announced once) when any goes, and not at all otherwise.
     TakenLabels takeLabelsNaming(const IndexSet& ids);
-    // The positions of the labels naming any of the ids.
+    // The positions of the labels naming any of the ids. Found through an index of the labels by
+    // the ids they name (LabelIndex.h), made when first asked and kept through labels taken and
+    // put back, so the labels of a few notes cost those labels, not the list.
     IndexSet positionsOfLabelsNaming(const IndexSet& ids);
     // Likewise the labels at the positions given.
     TakenLabels takeLabelsAt(const IndexSet& positions);
@@ -303,7 +309,9 @@ public:
     // ---- Labels (DataStoreQueries.cpp) -----------------------------------------------------------
 
     // The first label whose ids lead to exactly the notes at the two positions (the order of the
-    // two does not matter; equal positions ask for a label whose notes are that one note).
+    // two does not matter; equal positions ask for a label whose notes are that one note). Reads
+    // the labels naming the note at the lower position, so a lookup after notes or labels changed
+    // does not walk the list.
     std::optional<Label> label(qint64 between, qint64 and_) const;
     // One label per entry (Label::fromKey), in the dictionary's order, which is no fixed order;
     // none for no dictionary and for an empty one.
@@ -409,6 +417,8 @@ public:
     QString tdrDebugDescription() const;
 
 private:
+    // The labels' index (m_labelIndex), made on first use.
+    LabelIndex& labelIndex() const;
     // The id index's entry for the unique id, whatever position it names.
     std::optional<qint64> indexEntry(qint64 uniqueID) const;
     qsizetype indexedIDCount() const;
@@ -479,7 +489,7 @@ private:
     bool m_indexWritten = false;
     CodablePrintInfo m_printInfo;
     std::shared_ptr<PrintInfo> m_printInfoBridged;
-    std::vector<Label> m_labels;
+    LabelList m_labels;
     std::vector<NoteStyle> m_noteStyles;
     NoteFittingAdjustments m_noteFittingAdjustments;
     bool m_rightToLeft = false;
@@ -495,19 +505,12 @@ private:
     quint64 m_notesWrites = 0;
     // The first label of each pair of note positions (the lower first; one note twice for a label
     // whose notes are one note), made when first asked and dropped when notes or labels are set:
-    // drawing asks for the label of every visible connection.
+    // drawing asks for the label of every visible connection. Only for an id index written
+    // directly or a label naming many ids; otherwise the label index answers.
     mutable std::optional<QHash<std::pair<qint64, qint64>, size_t>> m_labelPositionsByNotes;
-    // Each label's lowest and highest id, by position (first > last for none), and how many labels
-    // name each id (labels naming more than a few ids are only counted): made when labels are
-    // first taken for notes, kept through labels taken and put back, dropped when set. Notes no
-    // label names are then answered without walking the labels.
-    struct LabelSpans {
-        std::vector<IndexSet::Range> spans;
-        QHash<qint64, qint64> labelsNaming;
-        qint64 wideLabels = 0;
-        void count(const Label& label, qint64 change);
-    };
-    std::optional<LabelSpans> m_labelSpans;
+    // The labels by the ids they name: made when labels are first looked up by note, kept through
+    // labels taken and put back, dropped when the list is written whole.
+    mutable std::unique_ptr<LabelIndex> m_labelIndex;
     std::optional<bool> m_decodedIsEditable;
     // The rules the notes' kept fit answers were given under (TDRNote::savedFitAnswer): the
     // canvas's text-note rules with the document's font and direction; none when not kept.

@@ -1,6 +1,7 @@
 // Construction of a data store and the note styles every new store starts with.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
+#include "Classes/DataManager/DataStore/LabelIndex.h"
 #include "Platform/PrintInfo.h"
 
 namespace tdr {

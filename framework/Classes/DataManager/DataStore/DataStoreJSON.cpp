@@ -31,11 +31,11 @@ QLatin1StringView key(const char* text)
 }
 
 // Each record's own encode(), in order.
-template <typename Record>
-QJsonArray encodeEach(const std::vector<Record>& records)
+template <typename Records>
+QJsonArray encodeEach(const Records& records)
 {
     QJsonArray array;
-    for (const Record& record : records)
+    for (const auto& record : records)
         array.append(record.encode());
     return array;
 }

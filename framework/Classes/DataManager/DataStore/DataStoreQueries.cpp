@@ -2,6 +2,7 @@
 // with, the heights of notes on the canvas, and the label between two notes.
 #include "Classes/DataManager/DataStore/DataStore.h"
 
+#include "Classes/DataManager/DataStore/LabelIndex.h"
 #include "Extensions/SimpleLogger.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
@@ -178,10 +179,41 @@ std::optional<std::vector<double>> DataStore::heightDifferences(const std::vecto
 
 // ---- Labels -----------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the label's ids lead to exactly the notes at the two positions, low ≤ high.
+bool leadsTo(const IndexSet& notes, qint64 low, qint64 high)
+{
+    return (notes.count() == 1 || notes.count() == 2) && *notes.first() == low && *notes.last() == high;
+}
+
+} // namespace
+
 std::optional<DataStore::Label> DataStore::label(qint64 between, qint64 and_) const
 {
     if (between < 0 || and_ < 0) // no note is there, and an index set holds no negative member
         return std::nullopt;
+    const qint64 low = std::min(between, and_);
+    const qint64 high = std::max(between, and_);
+    // With the id index as the store keeps it, one id leads to a position: the one its slot was
+    // filed under. A label leading to the notes names that id, so only the labels filed under it
+    // are read, and nothing made for a lookup goes stale when notes or labels come and go.
+    if (!m_indexWritten && !labelIndex().hasWideLabels()) {
+        if (high >= qint64(m_notes.size()) || !m_notes[size_t(low)])
+            return std::nullopt;
+        const std::uint32_t slot = m_slotAt[size_t(low)];
+        const qint64 id = m_idOfSlot[slot];
+        const auto filed = m_slotByID.constFind(id);
+        if (filed == m_slotByID.constEnd() || *filed != slot) // a later note with the id took it
+            return std::nullopt;
+        std::optional<qint64> first;
+        for (const qint64 position : m_labelIndex->positionsFiledUnder(id)) {
+            if ((!first || position < *first)
+                && leadsTo(indexesOfNotes(m_labels[size_t(position)].connectedNoteIDs()), low, high))
+                first = position;
+        }
+        return first ? std::optional<Label>(m_labels[size_t(*first)]) : std::nullopt;
+    }
     if (!m_labelPositionsByNotes) {
         QHash<std::pair<qint64, qint64>, size_t> positions;
         positions.reserve(qsizetype(m_labels.size()));
@@ -194,7 +226,7 @@ std::optional<DataStore::Label> DataStore::label(qint64 between, qint64 and_) co
         }
         m_labelPositionsByNotes = std::move(positions);
     }
-    const auto found = m_labelPositionsByNotes->constFind({std::min(between, and_), std::max(between, and_)});
+    const auto found = m_labelPositionsByNotes->constFind({low, high});
     if (found == m_labelPositionsByNotes->constEnd())
         return std::nullopt;
     return m_labels[*found];

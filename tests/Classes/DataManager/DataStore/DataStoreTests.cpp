@@ -251,8 +251,8 @@ TEST(DataStore, LabelsTakenForNotesComeBackInTheirPlaces)
     }
 }
 
-// Without a label naming many notes, the labels of a few notes are found from a count of the notes
-// each names: kept through labels taken and put back, made anew when the labels are written.
+// The labels of a few notes are found from an index of the notes each label names: kept through
+// labels taken and put back, made anew when the labels are written.
 TEST(DataStore, LabelsOfAFewNotesAreFoundAsTheListChanges)
 {
     using Label = DataStore::Label;
