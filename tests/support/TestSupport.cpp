@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,6 +264,12 @@ bool checkPinnedFont()
 void reportCapturedOutputOfFailedTests()
 {
     testing::UnitTest::GetInstance()->listeners().Append(new CapturedOutputReport);
+}
+
+unsigned permissionsOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 } // namespace tdrtest

@@ -85,6 +85,9 @@ std::optional<QByteArray> runInChildProcess(const std::function<QByteArray()>& w
 // with "File too large" instead of ending the process.
 void limitFileSizeOfThisProcess(qint64 bytes);
 
+// The permission bits of what is at `path`, links followed (07777 at most); 0 when nothing is.
+unsigned permissionsOf(const QString& path);
+
 // Used by the test main: pins the locale and the time zone (before the application is made), and
 // checks the pinned font (after). A message and false when the machine cannot run the tests.
 void pinLocaleAndTimeZone();

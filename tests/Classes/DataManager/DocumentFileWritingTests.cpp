@@ -288,12 +288,6 @@ std::pair<mode_t, dev_t> nodeAt(const QString& path)
     return {status.st_mode & S_IFMT, status.st_rdev};
 }
 
-mode_t permissionsOf(const QString& path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
 // Writes through `path` with each writer: refused with a reason and a log line that both say
 // `said`, with the node at `end` and every entry of both folders as they were.
 void expectLeftAsItWas(const QString& path, const QString& end, const QString& said)
@@ -421,7 +415,7 @@ TEST(DocumentFileWriting, AFileForItsOwnerAloneIsWrittenSo)
         ASSERT_TRUE(QFile::setPermissions(found, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         for (const QString& path : {made, found}) {
             ASSERT_TRUE(writer.write(path, QByteArray("<new/>")));
-            EXPECT_EQ(permissionsOf(path), mode_t(0600)) << path.toStdString();
+            EXPECT_EQ(tdrtest::permissionsOf(path), mode_t(0600)) << path.toStdString();
             EXPECT_EQ(contentsOf(path), QByteArray("<new/>"));
         }
     }

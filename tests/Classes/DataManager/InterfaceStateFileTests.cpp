@@ -236,16 +236,6 @@ TEST_P(InterfaceStateFileSyncTest, AWriteTheDiskCannotTakeLeavesTheEarlierFileAl
     EXPECT_EQ(QDir(statesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(statePath()).fileName()});
 }
 
-namespace {
-
-mode_t permissionsOf(const QString& path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-} // namespace
-
 // A state file that is a link to a FIFO (or to a device): saving the window's state, at a quit or
 // at an unattended end, leaves the FIFO and the link as they were and logs what it refused. A link
 // to a regular file is written through.
@@ -315,8 +305,8 @@ TEST_P(InterfaceStateFileSyncTest, TheStateFileAndItsFolderAreTheUsersAlone)
                 together.emplace();
             ASSERT_TRUE(InterfaceStateFile::write(documentID, InterfaceUISettings(), busyWindow()));
         }
-        EXPECT_EQ(permissionsOf(statePath()), mode_t(0600));
-        EXPECT_EQ(permissionsOf(statesFolder()), mode_t(0700));
+        EXPECT_EQ(tdrtest::permissionsOf(statePath()), mode_t(0600));
+        EXPECT_EQ(tdrtest::permissionsOf(statesFolder()), mode_t(0700));
     }
 }
 

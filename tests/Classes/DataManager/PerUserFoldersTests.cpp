@@ -44,16 +44,6 @@ TEST(PerUserFolders, FolderPathsAreMadeWholeOrTheReasonIsGiven)
     EXPECT_EQ(tdrtest::readFile(file), QByteArray("x"));
 }
 
-namespace {
-
-mode_t permissionsOf(const QString& path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-} // namespace
-
 // A folder for the user's private files is the user's alone from the moment it is made (those
 // above it as usual); one found open to others is closed to them, its owner's own rights left as
 // they are (a read-only folder stays read-only).
@@ -63,10 +53,10 @@ TEST(PerUserFolders, AFolderForTheOwnerAloneIsMadeSoAndClosedWhenFoundOpen)
     ASSERT_TRUE(folder.isValid());
     const QString made = folder.filePath(QStringLiteral("above/Private"));
     EXPECT_EQ(PerUserFolders::makeFolderPath(made, PerUserFolders::FolderAccess::ownerOnly), std::nullopt);
-    EXPECT_EQ(permissionsOf(made), mode_t(0700));
+    EXPECT_EQ(tdrtest::permissionsOf(made), mode_t(0700));
     const mode_t umask = ::umask(0);
     ::umask(umask);
-    EXPECT_EQ(permissionsOf(folder.filePath(QStringLiteral("above"))), mode_t(0777) & ~umask);
+    EXPECT_EQ(tdrtest::permissionsOf(folder.filePath(QStringLiteral("above"))), mode_t(0777) & ~umask);
 
     const struct {
         const char* name;
@@ -85,7 +75,7 @@ TEST(PerUserFolders, AFolderForTheOwnerAloneIsMadeSoAndClosedWhenFoundOpen)
         ASSERT_TRUE(QDir().mkpath(found));
         ASSERT_TRUE(QFile::setPermissions(found, c.found));
         EXPECT_EQ(PerUserFolders::makeFolderPath(found, PerUserFolders::FolderAccess::ownerOnly), std::nullopt);
-        EXPECT_EQ(permissionsOf(found), c.after);
+        EXPECT_EQ(tdrtest::permissionsOf(found), c.after);
         QFile::setPermissions(found, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -94,5 +84,5 @@ TEST(PerUserFolders, AFolderForTheOwnerAloneIsMadeSoAndClosedWhenFoundOpen)
     ASSERT_TRUE(QDir().mkpath(open));
     ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     EXPECT_EQ(PerUserFolders::makeFolderPath(open), std::nullopt);
-    EXPECT_EQ(permissionsOf(open), mode_t(0705));
+    EXPECT_EQ(tdrtest::permissionsOf(open), mode_t(0705));
 }

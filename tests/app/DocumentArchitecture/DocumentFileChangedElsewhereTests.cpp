@@ -312,16 +312,6 @@ TEST_F(FileChangedElsewhereTest, TheUserIsToldOfChangesKeptOnlyOnceTheyAre)
     QFile::remove(*AutosavedContents::folder());
 }
 
-namespace {
-
-mode_t permissionsOf(const QString& path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-} // namespace
-
 // The changes of a board only its owner may read, kept aside: they and their tie are the owner's
 // alone too, in an Autosave folder that is, whether the save made it or found it open to others.
 // The board itself keeps its own permissions.
@@ -340,16 +330,16 @@ TEST_F(FileChangedElsewhereTest, TheKeptChangesOfAPrivateBoardArePrivate)
                                                              | QFile::ExeOther));
         }
         tdrtest::writeFile(path, tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand"))));
-        ASSERT_EQ(permissionsOf(path), mode_t(0600));
+        ASSERT_EQ(tdrtest::permissionsOf(path), mode_t(0600));
         ASSERT_NE(openChangedAndKeptAside(), nullptr);
 
-        EXPECT_EQ(permissionsOf(autosaves), mode_t(0700));
+        EXPECT_EQ(tdrtest::permissionsOf(autosaves), mode_t(0700));
         const QStringList kept = QDir(autosaves).entryList(QDir::Files | QDir::Hidden);
         ASSERT_FALSE(kept.isEmpty());
         for (const QString& name : kept)
-            EXPECT_EQ(permissionsOf(QDir(autosaves).filePath(name)), mode_t(0600)) << name.toStdString();
+            EXPECT_EQ(tdrtest::permissionsOf(QDir(autosaves).filePath(name)), mode_t(0600)) << name.toStdString();
         EXPECT_EQ(kept.filter(QStringLiteral(".tand.board")).size(), 1) << kept.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(permissionsOf(path), mode_t(0600));
+        EXPECT_EQ(tdrtest::permissionsOf(path), mode_t(0600));
     }
     app.controller.closeAllDocuments();
 }

@@ -9,8 +9,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace tdr;
+
+namespace {
+
+// A kept-changes window and its board, shown at the same frame.
+struct BoardAndKeptWindows {
+    BoardAndKeptWindows()
+    {
+        for (auto [window, title] : {std::pair{&kept, "kept"}, std::pair{&board, "board"}}) {
+            window->setWindowTitle(QString::fromLatin1(title));
+            window->setGeometry(100, 100, 400, 300);
+            window->show();
+        }
+    }
+    // Shown in this order: the board last, over the other.
+    QWidget kept;
+    QWidget board;
+};
+
+} // namespace
 
 TEST(WindowPlacement, AWindowGoesBesideTheOtherAndStaysOnTheScreen)
 {
@@ -74,14 +94,9 @@ TEST(WindowPlacement, TheOffsetLeavesTheTitleBarBehindInSight)
 // front.
 TEST(WindowPlacement, AWindowPlacedBesideComesInFrontAndFollowsTheFirstPlacementOfTheOther)
 {
-    QWidget kept;
-    kept.setWindowTitle(QStringLiteral("kept"));
-    kept.setGeometry(100, 100, 400, 300);
-    kept.show();
-    QWidget board;
-    board.setWindowTitle(QStringLiteral("board"));
-    board.setGeometry(100, 100, 400, 300);
-    board.show();
+    BoardAndKeptWindows windows;
+    QWidget& kept = windows.kept;
+    QWidget& board = windows.board;
     // As the window system does: the activation, then what it asks for in turn.
     const auto activate = [](QWidget& window) {
         window.activateWindow();
@@ -112,14 +127,9 @@ TEST(WindowPlacement, AWindowPlacedBesideComesInFrontAndFollowsTheFirstPlacement
 // beside it where it is, and the board's first activation no longer brings that window in front.
 TEST(WindowPlacement, AfterAMomentTheWindowPlacedBesideNoLongerFollowsTheOther)
 {
-    QWidget kept;
-    kept.setWindowTitle(QStringLiteral("kept"));
-    kept.setGeometry(100, 100, 400, 300);
-    kept.show();
-    QWidget board;
-    board.setWindowTitle(QStringLiteral("board"));
-    board.setGeometry(100, 100, 400, 300);
-    board.show();
+    BoardAndKeptWindows windows;
+    QWidget& kept = windows.kept;
+    QWidget& board = windows.board;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
     const auto offset = [&] { return kept.frameGeometry().topLeft() - board.frameGeometry().topLeft(); };
 
