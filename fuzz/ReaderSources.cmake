@@ -54,6 +54,7 @@ set(TANDREL_READER_SOURCES
     Platform/KeyedArchivePeek.cpp
     Platform/KeyedUnarchiver.cpp
     Extensions/Label.cpp
+    Classes/DataManager/DataStore/LabelIndex.cpp
     Extensions/MQImageLabeller.cpp
     Platform/MedianCutQuantizer.cpp
     Extensions/NoteBorderStyle.cpp
