@@ -246,6 +246,18 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// A copy of the test board numbered `index`, opened in `folder` and its window shown; null when it
+// could not be opened.
+ORLMainDocument* openShownBoard(tdrtest::AppTestEnvironment& app, const QTemporaryDir& folder, int index)
+{
+    const QString name = QStringLiteral("board%1.tand").arg(index);
+    ORLMainDocument* board = tdrtest::openBoardFile(
+        app.controller, tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), name));
+    if (board)
+        board->mainWindowController()->windowIfLoaded()->show();
+    return board;
+}
+
 } // namespace
 
 // Bringing a board forward fills its own menus, once the activation settles; a stack of windows
@@ -257,12 +269,9 @@ TEST(NoteStyleMenusFillingTest, TheBoardInFrontIsFilledOnceAndClosingWindowsFill
     QTemporaryDir folder;
     std::vector<ORLMainDocument*> boards;
     for (int index = 0; index < 8; ++index) {
-        const QString name = QStringLiteral("board%1.tand").arg(index);
-        boards.push_back(tdrtest::openBoardFile(
-            app.controller, tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), name)));
+        boards.push_back(openShownBoard(app, folder, index));
         ASSERT_NE(boards.back(), nullptr);
         DocumentWindow& window = *boards.back()->mainWindowController()->windowIfLoaded();
-        window.show();
         window.activateWindow();
         settle();
     }
@@ -294,12 +303,9 @@ TEST(NoteStyleMenusFillingTest, OnlyABoardComingToTheFrontFillsTheMenus)
     QTemporaryDir folder;
     std::vector<DocumentWindow*> windows;
     for (int index = 0; index < 2; ++index) {
-        const QString name = QStringLiteral("board%1.tand").arg(index);
-        ORLMainDocument* board = tdrtest::openBoardFile(
-            app.controller, tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), name));
+        ORLMainDocument* board = openShownBoard(app, folder, index);
         ASSERT_NE(board, nullptr);
         windows.push_back(board->mainWindowController()->windowIfLoaded());
-        windows.back()->show();
     }
     DocumentWindow& first = *windows[0];
     DocumentWindow& second = *windows[1];
