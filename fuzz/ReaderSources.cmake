@@ -24,7 +24,7 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/DataStoreQueries.cpp
     Platform/DebugDescription.cpp
     Classes/DataManager/DesktopColors.cpp
-    Classes/DataManager/DocumentFileWriting.cpp
+    Platform/RegularFileWriting.cpp
     Classes/DataManager/DocumentNotesRepair.cpp
     Classes/DataManager/UISettings/DocumentUISettings.cpp
     Classes/DataManager/UISettings/DocumentUISettingsBackground.cpp

@@ -2,7 +2,7 @@
 #include "Document/ORLMainDocument.h"
 
 #include "Categories/ORLFileManagerAdditions.h"
-#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Platform/RegularFileWriting.h"
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/ImageUtilities.h"
 #include "MainWindow/ORLMainWindowController.h"

@@ -1,6 +1,6 @@
 #include "DocumentArchitecture/AutosavedContents.h"
 
-#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Platform/RegularFileWriting.h"
 #include "Classes/DataManager/PerUserFolders.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/RegularFileReading.h"

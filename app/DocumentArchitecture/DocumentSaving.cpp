@@ -3,7 +3,7 @@
 #include "DocumentArchitecture/Document.h"
 
 #include "Classes/DataManager/DocumentFileReading.h"
-#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Platform/RegularFileWriting.h"
 #include "Classes/DataManager/PerUserFolders.h"
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/DocumentController.h"

@@ -3,7 +3,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Classes/DataManager/DocumentFileReading.h"
-#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Platform/RegularFileWriting.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/XMLDocument.h"

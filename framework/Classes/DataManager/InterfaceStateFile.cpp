@@ -1,7 +1,7 @@
 #include "Classes/DataManager/InterfaceStateFile.h"
 
 #include "Classes/DataManager/DocumentFileReading.h"
-#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Platform/RegularFileWriting.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/ValueTextForms.h"

@@ -12,7 +12,7 @@
 //    deep copies on the way. This needs nothing but the snapshot: a caller that wants the main
 //    thread free can take steps 1 and 2 there and run step 3 on a QThreadPool.
 // No bytes back means the save failed; the application reports it, and whatever is on disk stays
-// (DocumentFileWriting.h).
+// (RegularFileWriting.h).
 #include <QByteArray>
 
 #include <memory>

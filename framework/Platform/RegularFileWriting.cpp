@@ -1,6 +1,6 @@
-#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Platform/RegularFileWriting.h"
 
-#include "Extensions/SimpleLogger.h"
+#include "Platform/SimpleLogger.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Putting a saved document on disk: the new file whole, or the old one untouched.
-#include "Classes/DataManager/DocumentFileWriting.h"
+#include "Platform/RegularFileWriting.h"
 
 #include "support/TestSupport.h"
 
