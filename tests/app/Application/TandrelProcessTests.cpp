@@ -4,7 +4,8 @@
 // program on one board never save over each other's work unseen, nor say they kept work they have
 // not; the boards of a session, named, untitled and kept aside, all come back at the next launch;
 // a SIGTERM ends it with every edit kept, or with a failure naming every place tried when they
-// could be kept nowhere.
+// could be kept nowhere; text typed right before a quit or a close is asked about or kept, never
+// dropped.
 #include "app/AppTestSupport.h"
 #include "app/ProgramEnvironment.h"
 #include "DocumentArchitecture/Document.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -901,6 +903,87 @@ TEST(TandrelProcess, ASignalKeepsAsideTheChangesOfABoardItsFileRefuses)
         EXPECT_EQ(kept.mid(1, original->size()), *original);
         EXPECT_TRUE(holdsAll(kept, editTexts(edits, edits.back().madeAt))) << kept.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(listed.at(QStringLiteral("board.tand")), QStringList{"0"} + *original);
+    }
+}
+
+// Text typed into a note (key events to its editor, the edit left open), then Quit or Close at
+// once, where the board cannot simply be saved: its file read-only, its file changed by another
+// program (the question answered Cancel), or an untitled board kept from the last launch. The
+// typed text is never dropped unasked: the program asks about it and stays open, or keeps it in
+// the Autosave folder; a SIGTERM then ends a program still open, keeping the text there too.
+TEST(TandrelProcess, TextTypedRightBeforeAQuitOrACloseIsAskedAboutOrKept)
+{
+    enum class Board { readOnlyFile, changedElsewhere, untitledKept };
+    struct Case {
+        const char* name;
+        Board board;
+        const char* command;
+        QString asked;     // the question it asks (Cancel answers it); empty: it asks nothing
+        bool endsByItself; // else it stays open until the SIGTERM
+    };
+    const QString couldNotSave = QStringLiteral("alert The document “board.tand” could not be saved.");
+    const QString changed = QStringLiteral("alert The file “board.tand” has been changed by another application.");
+    const QString saveUntitled = QStringLiteral("alert Do you want to save the changes made to the document “Untitled”?");
+    // The read-only file last: where the program may write it anyway, the test stops there.
+    const Case cases[] = {{"changed elsewhere, quit", Board::changedElsewhere, "quit", changed, true},
+                          {"changed elsewhere, close", Board::changedElsewhere, "close", changed, false},
+                          {"untitled, quit", Board::untitledKept, "quit", QString(), true},
+                          {"untitled, close", Board::untitledKept, "close", saveUntitled, false},
+                          {"read-only file, quit", Board::readOnlyFile, "quit", couldNotSave, false},
+                          {"read-only file, close", Board::readOnlyFile, "close", couldNotSave, false}};
+    for (const Case& aCase : cases) {
+        SCOPED_TRACE(aCase.name);
+        QTemporaryDir home;
+        const QString boards = home.filePath(QStringLiteral("boards"));
+        ASSERT_TRUE(QDir().mkpath(boards));
+        const QString path = tdrtest::copyOfFixture(boards, QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+        QStringList files{path};
+        if (aCase.board == Board::untitledKept) {
+            const QString autosaves = home.filePath(QStringLiteral("data/Tandrel/Autosave"));
+            ASSERT_TRUE(QDir().mkpath(autosaves));
+            tdrtest::copyOfFixture(autosaves, QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
+            files.clear();
+        }
+        const auto writable = qScopeGuard([&] { QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+        if (aCase.board == Board::readOnlyFile) {
+            ASSERT_TRUE(QFile(path).setPermissions(QFileDevice::ReadOwner));
+            if (programMayWrite(path))
+                GTEST_SKIP() << "a read-only file stays writable for the program here";
+        }
+
+        ProgramRun run(home.path(), QStringList{QStringLiteral("--commands"), QStringLiteral("--answer-alerts=2")} + files,
+                       false, withoutFileAccessOverride);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        if (aCase.board == Board::changedElsewhere) {
+            QSaveFile theirs(path);
+            ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+            theirs.write(tdrtest::readFile(path).replace("First idea", "Their idea"));
+            ASSERT_TRUE(theirs.commit());
+        }
+        const QByteArray onDisk = tdrtest::readFile(path);
+        run.send("type typed as it closed");
+        ASSERT_TRUE(run.waitForLine(QStringLiteral("done type"))) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        run.send(aCase.command);
+        ASSERT_TRUE(run.waitForLine(QStringLiteral("done ") + QString::fromUtf8(aCase.command)))
+            << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        const QStringList said = run.lines;
+        if (!aCase.endsByItself)
+            run.terminate();
+        EXPECT_TRUE(run.finishedNormally(aCase.endsByItself ? 20000 : signalAllowance))
+            << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+
+        const QStringList alerts = said.filter(QRegularExpression(QStringLiteral("^alert ")));
+        if (aCase.asked.isEmpty()) {
+            EXPECT_TRUE(alerts.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_TRUE(alerts.contains(aCase.asked)) << said.join(QLatin1Char('\n')).toStdString();
+        }
+        const std::vector<QStringList> kept = keptInAutosaveFolder(home.path());
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
+                                [](const QStringList& texts) { return texts.contains(QStringLiteral("typed as it closed")); }))
+            << "the typed text was lost; said: " << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(tdrtest::readFile(path), onDisk);
     }
 }
 
