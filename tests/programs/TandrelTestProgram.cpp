@@ -38,7 +38,10 @@
 //                       panel <title>" for each file panel;
 //   --end-in-launch     sends itself SIGTERM once the launch has opened its windows and lets the
 //                       pending events run there, before the main event loop, as a launch's
-//                       own loop (an alert's) would.
+//                       own loop (an alert's) would;
+//   --end-at-alert      with --answer-alerts, sends itself SIGTERM as it answers the first alert:
+//                       the signal is pending, no event loop nor event has taken it yet, when the
+//                       code that asked goes on (a launch, to the next board).
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -76,6 +79,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,6 +286,7 @@ int main(int argc, char** argv)
     bool readsCommands = false;
     bool tellsShownAlerts = false;
     bool endsInLaunch = false;
+    bool endsAtAlert = false;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -304,6 +309,8 @@ int main(int argc, char** argv)
             tellsShownAlerts = true;
         else if (std::strcmp(argv[index], "--end-in-launch") == 0)
             endsInLaunch = true;
+        else if (std::strcmp(argv[index], "--end-at-alert") == 0)
+            endsAtAlert = true;
         else
             arguments.push_back(argv[index]);
     }
@@ -315,8 +322,10 @@ int main(int argc, char** argv)
     ORLAppDelegate::initialize();
     ORLDocumentController documentController;
     if (alertAnswer > 0) {
-        setAlertPanelResponder([alertAnswer](const AlertPanelRequest& request) {
+        setAlertPanelResponder([alertAnswer, endsAtAlert, ended = false](const AlertPanelRequest& request) mutable {
             print(QStringLiteral("alert ") + request.title);
+            if (endsAtAlert && !std::exchange(ended, true))
+                ::raise(SIGTERM);
             return AlertPanelAnswer{.returnCode = NSAlertFirstButtonReturn + alertAnswer - 1, .suppressed = false};
         });
         documentController.setErrorPresenter([holdsErrors](const Error& error) {

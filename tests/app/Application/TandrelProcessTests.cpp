@@ -4,8 +4,8 @@
 // program on one board never save over each other's work unseen, nor say they kept work they have
 // not; the boards of a session, named, untitled and kept aside, all come back at the next launch;
 // a SIGTERM ends it with every edit kept, or with a failure naming every place tried when they
-// could be kept nowhere; text typed right before a quit or a close is asked about or kept, never
-// dropped.
+// could be kept nowhere, and stops a launch between two boards; text typed right before a quit or
+// a close is asked about or kept, never dropped.
 #include "app/AppTestSupport.h"
 #include "app/ProgramEnvironment.h"
 #include "DocumentArchitecture/Document.h"
@@ -1193,6 +1193,71 @@ TEST(TandrelProcess, ASIGTERMWhileKeptBoardsOpenStopsTheLaunchAndLosesNone)
     const qsizetype opened =
         QDir(home.filePath(QStringLiteral("data/Tandrel/States"))).entryList({QStringLiteral("*.state")}, QDir::Files).size();
     EXPECT_LT(opened, keptCount) << "the launch went on opening boards";
+}
+
+// SIGTERM while the launch opens the boards named on its command line, at a board it asks about
+// first (another copy has it open): taken inside that alert's own loop, or (the alert answered at
+// once) still pending as the launch goes on, no event having taken it yet. Either way the launch
+// opens none of the boards named after it, the program ends with status 0, and every named file
+// is as it was.
+TEST(TandrelProcess, ASIGTERMWhileNamedBoardsOpenStopsTheLaunchAndChangesNone)
+{
+    struct Case {
+        const char* name;
+        QStringList options;
+        bool signalledByTheTest; // else the program signals itself as it answers the alert
+    };
+    const Case cases[] = {
+        {"taken in the alert's loop", {QStringLiteral("--tell-shown-alerts")}, true},
+        {"pending as the launch goes on", {QStringLiteral("--answer-alerts=2"), QStringLiteral("--end-at-alert")}, false},
+    };
+    constexpr int namedAfter = 10;
+    const QByteArray board = tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand")));
+    for (const Case& aCase : cases) {
+        SCOPED_TRACE(aCase.name);
+        QTemporaryDir home;
+        QTemporaryDir otherHome;
+        const QDir boards(home.filePath(QStringLiteral("boards")));
+        ASSERT_TRUE(QDir().mkpath(boards.path()));
+        // Each its own board, so each window opened writes a state file of its own as it closes.
+        std::map<QString, QByteArray> named;
+        QStringList order;
+        const auto nameBoard = [&](const QString& name) {
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            const QByteArray bytes = QByteArray(board).replace("6F9619FF-8B86-D011-B42D-00CF4FC964FF", id.toLatin1());
+            const QString path = boards.filePath(name);
+            tdrtest::writeFile(path, bytes);
+            named[path] = bytes;
+            order << path;
+            return id;
+        };
+        const QString firstID = nameBoard(QStringLiteral("first.tand"));
+        const QString held = boards.filePath(QStringLiteral("held.tand"));
+        nameBoard(QStringLiteral("held.tand"));
+        for (int index = 1; index <= namedAfter; ++index)
+            nameBoard(QStringLiteral("after%1.tand").arg(index));
+
+        ProgramRun other(otherHome.path(), {held});
+        ASSERT_TRUE(other.started());
+        ASSERT_TRUE(other.waitForLaunch()) << other.remainingLines().join(QLatin1Char('\n')).toStdString();
+
+        ProgramRun run(home.path(), aCase.options + order);
+        ASSERT_TRUE(run.started());
+        if (aCase.signalledByTheTest) {
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("shown “held.tand” is already open in another copy of Tandrel.")))
+                << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            run.terminate();
+        }
+        EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.log().toStdString();
+        other.kill();
+
+        // Only the board before it opened a window.
+        const QStringList states =
+            QDir(home.filePath(QStringLiteral("data/Tandrel/States"))).entryList({QStringLiteral("*.state")}, QDir::Files);
+        EXPECT_EQ(states, QStringList{firstID + QStringLiteral(".state")}) << "the launch went on opening boards";
+        for (const auto& [path, bytes] : named)
+            EXPECT_EQ(tdrtest::readFile(path), bytes) << path.toStdString();
+    }
 }
 
 // Once the program has ended, by a quit or a SIGTERM, no lock is left in the Autosave folder: not
