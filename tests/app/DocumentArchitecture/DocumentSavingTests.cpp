@@ -488,7 +488,8 @@ TEST_F(DocumentSavingTest, OpeningAndSavingAStackedBoardKeepsItsStack)
     EXPECT_TRUE(app.errors.empty());
 }
 
-// Text still being typed in a note is part of what the user saves; an autosave leaves the edit open.
+// Text still being typed in a note is part of what the user saves, and the board counts as saved
+// once it is; an autosave leaves the edit open.
 TEST_F(DocumentSavingTest, ASaveDuringAnEditWritesTheTypedText)
 {
     const QString path = folder.filePath(QStringLiteral("typed.tand"));
@@ -509,6 +510,10 @@ TEST_F(DocumentSavingTest, ASaveDuringAnEditWritesTheTypedText)
     ASSERT_TRUE(saved);
     EXPECT_EQ(canvas.editedNoteIndex(), -1);
     EXPECT_TRUE(tdrtest::readFile(path).contains("typed"));
+    // The stored text counted as a change before the save took the board: once the event is over,
+    // nothing is left unsaved.
+    QApplication::processEvents();
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 // Reverting while a note is being edited throws the typing away: after a deletion the edited index
