@@ -56,9 +56,10 @@ std::optional<QString> folder();
 
 // A new file for a document, claimed: named after the identifier when it can be (letters, digits
 // and '-' kept), else a new one; never a name anything (a file, a link, a FIFO) stands at. The
-// folder is made when missing, the user's alone (0700), and closed to other users when found open. Null when no file can be claimed, with why in `failure`
-// when given, naming no path ("the folder could not be made: Permission denied", "no file could
-// be made there: Read-only file system", "there is no per-user data folder").
+// folder is made when missing, the user's alone (0700), and closed to other users when found
+// open. Null when no file can be claimed, with why in `failure` when given, naming no path ("the
+// folder could not be made: Permission denied", "no file could be made there: Read-only file
+// system", "there is no per-user data folder").
 std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier, QString* failure = nullptr);
 
 // The board files in the folder that no running process holds, claimed, oldest first: every
