@@ -2,6 +2,7 @@
 
 #include "Platform/GraphicsContext.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PaperName.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/RegularFileWriting.h"
 #include "Platform/TDRLocalize.h"
@@ -233,7 +234,8 @@ void PrintOperation::takePageSetup(const QPageLayout& layout)
     m_printInfo->setPaperSize(paper);
     m_printInfo->setOrientation(layout.orientation() == QPageLayout::Landscape ? PrintInfo::Orientation::landscape
                                                                                 : PrintInfo::Orientation::portrait);
-    if (const QString name = layout.pageSize().name(); !name.isEmpty())
+    // Kept by the short name a new board writes ("Letter"), not Qt's display name.
+    if (const QString name = paperName(layout.pageSize()); !name.isEmpty())
         m_printInfo->setPaperName(name);
     // The margins the user typed are the ones printed, and the board's from now on.
     const QMarginsF typed = layout.margins(QPageLayout::Point);
