@@ -156,3 +156,34 @@ TEST(PrivateFilesProcess, AKeptBoardWhoseFileWasReplacedKeepsItsChangesUnderANew
         EXPECT_TRUE(texts.contains(QStringLiteral("typed at the end"))) << texts.join(QLatin1Char(',')).toStdString();
     }
 }
+
+// A board's state file that the user made a link to a file of their own (0644, elsewhere): after
+// a launch that opens the board and Quit, the link is still a link and its file, holding the
+// window's state now, is still as open as the user made it; only files the program makes are its
+// owner's alone.
+TEST(PrivateFilesProcess, AStateFileLinkedToAFileOfTheUsersKeepsThatFilesMode)
+{
+    QTemporaryDir home;
+    const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    const QString states = home.filePath(QStringLiteral("data/Tandrel/States"));
+    ASSERT_TRUE(QDir().mkpath(states));
+    const QString usersFile = home.filePath(QStringLiteral("my-window-state.xml"));
+    {
+        QFile file(usersFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(usersFile).constData(), 0644), 0);
+    const QString link = QDir(states).filePath(QStringLiteral("6F9619FF-8B86-D011-B42D-00CF4FC964FF.state"));
+    ASSERT_TRUE(QFile::link(usersFile, link));
+
+    PrivateFilesRun run(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board});
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0)) << run.log().toStdString();
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(link), usersFile);
+    EXPECT_EQ(tdrtest::permissionsOf(usersFile), 0644u);
+    QFile written(usersFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("TandrelUISettings"));
+}
