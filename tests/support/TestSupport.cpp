@@ -15,9 +15,11 @@
 #include <ctime>
 #include <ostream>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +269,17 @@ bool checkPinnedFont()
 void reportCapturedOutputOfFailedTests()
 {
     testing::UnitTest::GetInstance()->listeners().Append(new CapturedOutputReport);
+}
+
+bool dropFileAccessOverrideOfThisThread()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+    return syscall(SYS_capset, &header, data) == 0;
 }
 
 unsigned permissionsOf(const QString& path)

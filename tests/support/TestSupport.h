@@ -86,6 +86,10 @@ std::optional<QByteArray> runInChildProcess(const std::function<QByteArray()>& w
 // with "File too large" instead of ending the process.
 void limitFileSizeOfThisProcess(qint64 bytes);
 
+// For a child process: the calling thread no longer passes over file permissions as the superuser
+// does, so a read-only folder is read-only to it too. False when it cannot give that up.
+bool dropFileAccessOverrideOfThisThread();
+
 // The permission bits of what is at `path`, links followed (07777 at most); 0 when nothing is.
 unsigned permissionsOf(const QString& path);
 

@@ -17,9 +17,7 @@
 #include <functional>
 #include <optional>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace tdr;
@@ -342,23 +340,6 @@ TEST_F(InterfaceStateFileTest, AStatesFolderFoundOpenIsClosedWithItsFilesWhenFir
     }
 }
 
-namespace {
-
-// For a child process: the calling thread no longer passes over file permissions as the
-// superuser does, so a read-only folder is read-only to it too.
-bool giveUpPermissionOverrideForStateFiles()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-        data[capability / 32].effective &= ~(1u << (capability % 32));
-    return syscall(SYS_capset, &header, data) == 0;
-}
-
-} // namespace
-
 // The States folder cannot be made (the data folder, or the program's folder, read-only): the
 // failed write gives the folder's reason, not that of a file written into a folder that is not
 // there.
@@ -378,7 +359,7 @@ TEST_F(InterfaceStateFileTest, AStateFileWhoseFolderCannotBeMadeSaysWhy)
         ASSERT_TRUE(QDir().mkpath(each.readOnly));
         ASSERT_TRUE(QFile::setPermissions(each.readOnly, QFile::ReadOwner | QFile::ExeOwner));
         const std::optional<QByteArray> reply = tdrtest::runInChildProcess([&] {
-            if (!giveUpPermissionOverrideForStateFiles())
+            if (!tdrtest::dropFileAccessOverrideOfThisThread())
                 return QByteArray("skip: the permission override cannot be given up");
             if (QDir().mkdir(QDir(each.readOnly).filePath(QStringLiteral("probe"))))
                 return QByteArray("skip: the folder stays writable");

@@ -3,7 +3,7 @@
 // a launch, and a kept board whose file another program replaced while it was open keeps its
 // changes under a new name when the program ends.
 #include "app/AppTestSupport.h"
-#include "app/ProgramEnvironment.h"
+#include "app/ProgramRun.h"
 #include "Classes/DataManager/PrivateFolderTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -20,71 +20,7 @@
 
 namespace {
 
-// One run of the test program with the home's folders for settings and per-user files.
-class PrivateFilesRun {
-public:
-    PrivateFilesRun(const QString& home, const QStringList& arguments)
-    {
-        m_process.setProcessEnvironment(tdrtest::programEnvironment(home));
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(TANDREL_TEST_PROGRAM), arguments);
-    }
-    ~PrivateFilesRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    PrivateFilesRun(const PrivateFilesRun&) = delete;
-    PrivateFilesRun& operator=(const PrivateFilesRun&) = delete;
-
-    bool started() { return m_process.waitForStarted(10000); }
-    void send(const QByteArray& command)
-    {
-        m_process.write(command + '\n');
-        m_process.waitForBytesWritten(5000);
-    }
-    // Reads until the line `wanted`, keeping the lines before; whether it came (within 20 s of
-    // silence).
-    bool waitForLine(const QString& wanted)
-    {
-        while (true) {
-            while (!m_process.canReadLine())
-                if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(20000))
-                    if (!m_process.canReadLine())
-                        return false;
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            if (line == wanted)
-                return true;
-            lines << line;
-        }
-    }
-    void terminate()
-    {
-        if (const qint64 id = m_process.processId(); id > 0)
-            ::kill(pid_t(id), SIGTERM);
-    }
-    // The status it ended with by itself within 20 s; none when it did not (it is then killed) or
-    // crashed. Every line it printed is in `lines` afterwards.
-    std::optional<int> exitStatus()
-    {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(20000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-        lines += QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (m_process.exitStatus() != QProcess::NormalExit)
-            return std::nullopt;
-        return m_process.exitCode();
-    }
-    QString log() { return QString::fromUtf8(m_process.readAllStandardError()); }
-
-    QStringList lines;
-
-private:
-    QProcess m_process;
-};
+using tdrtest::ProgramRun;
 
 QString keptBoardsFolder(const QTemporaryDir& home) { return home.filePath(QStringLiteral("data/Tandrel/Autosave")); }
 
@@ -111,11 +47,12 @@ TEST(PrivateFilesProcess, FoldersFoundOpenAreTheUsersAloneAfterALaunch)
     const tdrtest::PrivateFolderFoundOpen states(home.filePath(QStringLiteral("data/Tandrel/States")),
                                                  {"0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3.state"});
 
-    PrivateFilesRun run(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board});
+    ProgramRun run(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board});
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0)) << run.log().toStdString();
 
-    EXPECT_EQ(run.lines.filter(QStringLiteral("document ")).size(), 2) << run.lines.join(QLatin1Char('\n')).toStdString();
+    const QStringList printed = run.remainingLines();
+    EXPECT_EQ(printed.filter(QStringLiteral("document ")).size(), 2) << printed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(autosaves.whatIsWrong(), QStringList());
     EXPECT_EQ(states.whatIsWrong(), QStringList());
 }
@@ -131,7 +68,7 @@ TEST(PrivateFilesProcess, AKeptBoardWhoseFileWasReplacedKeepsItsChangesUnderANew
         QTemporaryDir home;
         const QString kept = keptUntitledBoard(home);
         // Every alert answered "Don't Save": one asked would lose the board.
-        PrivateFilesRun run(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=3")});
+        ProgramRun run(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=3")});
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(run.waitForLine(QStringLiteral("launched"))) << run.lines.join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(QFile::remove(kept));
@@ -145,7 +82,7 @@ TEST(PrivateFilesProcess, AKeptBoardWhoseFileWasReplacedKeepsItsChangesUnderANew
             run.terminate();
         EXPECT_EQ(run.exitStatus(), std::optional<int>(0)) << run.log().toStdString();
 
-        EXPECT_EQ(run.lines.filter(QStringLiteral("alert ")), QStringList());
+        EXPECT_EQ(run.remainingLines().filter(QStringLiteral("alert ")), QStringList());
         struct stat status {};
         ASSERT_EQ(::lstat(QFile::encodeName(kept).constData(), &status), 0);
         EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -176,7 +113,7 @@ TEST(PrivateFilesProcess, AStateFileLinkedToAFileOfTheUsersKeepsThatFilesMode)
     const QString link = QDir(states).filePath(QStringLiteral("6F9619FF-8B86-D011-B42D-00CF4FC964FF.state"));
     ASSERT_TRUE(QFile::link(usersFile, link));
 
-    PrivateFilesRun run(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board});
+    ProgramRun run(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board});
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0)) << run.log().toStdString();
 

@@ -22,10 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <linux/capability.h>
 #include <mutex>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace tdr;
@@ -95,19 +93,6 @@ private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
 };
-
-// For a child process: the calling thread no longer passes over file permissions as the
-// superuser does, so a read-only folder is read-only to it too.
-bool dropFileAccessOverride()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-        data[capability / 32].effective &= ~(1u << (capability % 32));
-    return syscall(SYS_capset, &header, data) == 0;
-}
 
 class DocumentSavingTest : public ::testing::Test {
 protected:
@@ -309,7 +294,7 @@ TEST_F(DocumentSavingTest, ASaveIntoAReadOnlyFolderIsReportedAndLeavesTheFile)
 
     // In a child process: it may give up the superuser's way past file permissions.
     const std::optional<QByteArray> outcome = tdrtest::runInChildProcess([&] {
-        if (!dropFileAccessOverride())
+        if (!tdrtest::dropFileAccessOverrideOfThisThread())
             return QByteArray("skip: the permission override cannot be given up");
         QFile probe(folder.filePath(QStringLiteral("probe")));
         if (probe.open(QIODevice::WriteOnly))
