@@ -265,13 +265,17 @@ TEST(DocumentFileWriting, TheFilesPermissionsAreKept)
 
 namespace {
 
-// The two writers: each file waited for, and many written before one sync.
+// Every way a file is written: a document as it was, a private file of the program's, and many
+// private files before one sync.
 const struct {
     const char* name;
     bool (*write)(const QString&, const QByteArray&, QString*);
 } writers[] = {
-    {"waiting for the disk", [](const QString& path, const QByteArray& bytes, QString* error) {
+    {"as before", [](const QString& path, const QByteArray& bytes, QString* error) {
          return writeDocumentFile(path, bytes, error);
+     }},
+    {"for its owner alone", [](const QString& path, const QByteArray& bytes, QString* error) {
+         return writeDocumentFile(path, bytes, error, WrittenFileAccess::ownerOnly);
      }},
     {"without waiting for the disk", [](const QString& path, const QByteArray& bytes, QString* error) {
          return writeDocumentFileWithoutSync(path, bytes, error);
@@ -359,8 +363,8 @@ TEST(DocumentFileWriting, ADeviceIsNeverReplaced)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
-// A link to a regular file is written through by either writer: the link stays, its file is new.
-TEST(DocumentFileWriting, EitherWriterWritesThroughALinkToARegularFile)
+// A link to a regular file is written through by every writer: the link stays, its file is new.
+TEST(DocumentFileWriting, EveryWriterWritesThroughALinkToARegularFile)
 {
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);
@@ -412,22 +416,6 @@ TEST(DocumentFileWriting, AFileForItsOwnerAloneIsWrittenSo)
 
 namespace {
 
-// Every way a file is written: a document as it was, a private file of the program's, and many
-// private files before one sync.
-const struct {
-    const char* name;
-    bool (*write)(const QString&, const QByteArray&, QString*);
-} everyWriter[] = {
-    {"as before", [](const QString& path, const QByteArray& bytes, QString* error) {
-         return writeDocumentFile(path, bytes, error);
-     }},
-    {"for its owner alone", [](const QString& path, const QByteArray& bytes, QString* error) {
-         return writeDocumentFile(path, bytes, error, WrittenFileAccess::ownerOnly);
-     }},
-    {"without waiting for the disk", [](const QString& path, const QByteArray& bytes, QString* error) {
-         return writeDocumentFileWithoutSync(path, bytes, error);
-     }},
-};
 
 // Runs the hook in every write, right before its last look at the place, while it lives.
 class BeforeReplacing {
@@ -444,7 +432,7 @@ public:
 // last look before the new file would take the place: it stays, and no temporary file is left.
 TEST(DocumentFileWriting, ANodePutThereWhileTheBytesAreWrittenIsNotReplaced)
 {
-    for (const auto& writer : everyWriter) {
+    for (const auto& writer : writers) {
         for (const bool throughALink : {false, true}) {
             SCOPED_TRACE(std::string(writer.name) + (throughALink ? ", through a link" : ""));
             QTemporaryDir folder;
@@ -480,7 +468,7 @@ TEST(DocumentFileWriting, ANodePutThereWhileTheBytesAreWrittenIsNotReplaced)
 // user's that a private file of the program's leads to stays as open as the user made it).
 TEST(DocumentFileWriting, AChainOfLinksIsFollowedToItsEnd)
 {
-    for (const auto& writer : everyWriter) {
+    for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);
         QTemporaryDir folder;
         QTemporaryDir elsewhere;
@@ -514,7 +502,7 @@ TEST(DocumentFileWriting, AReplacedFileKeepsItsOwnerAndGroup)
         GTEST_SKIP() << "Only the superuser may save a file that stays another user's.";
     constexpr uid_t otherUser = 65534;
     constexpr gid_t otherGroup = 65534;
-    for (const auto& writer : everyWriter) {
+    for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Theirs.tand"));

@@ -271,6 +271,24 @@ void reportCapturedOutputOfFailedTests()
     testing::UnitTest::GetInstance()->listeners().Append(new CapturedOutputReport);
 }
 
+ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes) : m_savedHandler(std::signal(SIGXFSZ, SIG_IGN))
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_savedSoftLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_savedSoftLimit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedHandler);
+}
+
 bool dropFileAccessOverrideOfThisThread()
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};

@@ -90,6 +90,20 @@ void limitFileSizeOfThisProcess(qint64 bytes);
 // does, so a read-only folder is read-only to it too. False when it cannot give that up.
 bool dropFileAccessOverrideOfThisThread();
 
+// While it lives, no file of this process (any thread) grows past `bytes`: writing past it fails
+// with "File too large" instead of ending the process.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(qint64 bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    quint64 m_savedSoftLimit = 0;
+    void (*m_savedHandler)(int) = nullptr;
+};
+
 // The permission bits of what is at `path`, links followed (07777 at most); 0 when nothing is.
 unsigned permissionsOf(const QString& path);
 

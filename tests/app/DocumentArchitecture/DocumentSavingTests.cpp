@@ -21,9 +21,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <mutex>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace tdr;
@@ -67,31 +65,6 @@ public:
     QByteArray bytes;
     std::vector<QThread*> snapshotThreads;
     std::shared_ptr<Threads> writerThreads = std::make_shared<Threads>();
-};
-
-// Files past `bytes` cannot be written by this process (any thread) while it lives; writing
-// fails with "File too large" instead of ending the process.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
 };
 
 class DocumentSavingTest : public ::testing::Test {
@@ -256,7 +229,7 @@ TEST_F(DocumentSavingTest, AFailedAutosaveIsShownOnceAndLeavesTheFileAndTheChang
     tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("first"));
     {
         // Smaller than the board: no file of it can be written, by any thread.
-        const ScopedFileSizeLimit limit(1024);
+        const tdrtest::ScopedFileSizeLimit limit(1024);
         document->autosaveDocument();
         document->finishRunningSave();
         tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("second"));

@@ -27,8 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace tdr;
 
@@ -88,30 +86,6 @@ public:
 private:
     DocumentController& m_controller;
     QString m_answer;
-};
-
-// No file of this process may grow past the size while it lives: every save of a board fails.
-class BoardSavesFail {
-public:
-    BoardSavesFail()
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = 1024;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~BoardSavesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    BoardSavesFail(const BoardSavesFail&) = delete;
-    BoardSavesFail& operator=(const BoardSavesFail&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
 };
 
 // The keys of a main menu item: the desktop's for the command, else ours (Ctrl+W, Ctrl+Q).
@@ -247,9 +221,10 @@ TEST_F(EditInProgressAtCloseTest, TextTypedRightBeforeACloseOrAQuitIsSavedKeptOr
         // Cancel: whatever is asked, the board stays as it is.
         AlertAnswerer answerer(app.controller, QStringLiteral("Cancel"), aCase.realAlerts);
         tdrtest::captureStdout([&] {
-            std::optional<BoardSavesFail> failing;
+            // No file may grow past a kilobyte meanwhile: every save of the board fails.
+            std::optional<tdrtest::ScopedFileSizeLimit> failing;
             if (aCase.board == Board::saveFails)
-                failing.emplace();
+                failing.emplace(1024);
             switch (aCase.trigger) {
             case Trigger::closeKeys:
                 QTest::keySequence(editor, menuKeys(QKeySequence::Close, Qt::CTRL | Qt::Key_W));
