@@ -23,7 +23,6 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -201,7 +200,7 @@ namespace {
 // file type, or 0 when it cannot be made here (a device needs the superuser).
 using ForeignNodeMaker = mode_t (*)(const QByteArray& path);
 
-mode_t makeForeignFIFO(const QByteArray& path) { return ::mkfifo(path.constData(), 0600) == 0 ? S_IFIFO : 0; }
+mode_t makeForeignFIFO(const QByteArray& path) { return tdrtest::makeFIFO(QFile::decodeName(path)) ? S_IFIFO : 0; }
 
 mode_t makeForeignFolder(const QByteArray& path) { return ::mkdir(path.constData(), 0700) == 0 ? S_IFDIR : 0; }
 
@@ -219,11 +218,7 @@ mode_t makeForeignSocket(const QByteArray& path)
     return bound ? S_IFSOCK : 0;
 }
 
-mode_t makeForeignDevice(const QByteArray& path)
-{
-    // The null device's numbers: nothing is read from it or written to it here anyway.
-    return ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 ? S_IFCHR : 0;
-}
+mode_t makeForeignDevice(const QByteArray& path) { return tdrtest::makeNullDevice(QFile::decodeName(path)) ? 0 : S_IFCHR; }
 
 // The file type and inode of what stands at the path, a link not followed; {0, 0} for nothing.
 std::pair<mode_t, ino_t> foreignNodeAt(const QString& path)
