@@ -24,7 +24,6 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/DataStoreQueries.cpp
     Platform/DebugDescription.cpp
     Classes/DataManager/DesktopColors.cpp
-    Platform/RegularFileWriting.cpp
     Classes/DataManager/DocumentNotesRepair.cpp
     Classes/DataManager/UISettings/DocumentUISettings.cpp
     Classes/DataManager/UISettings/DocumentUISettingsBackground.cpp
@@ -66,6 +65,7 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/Properties/NoteStyleXML.cpp
     Platform/NumberText.cpp
     Platform/Observable.cpp
+    Platform/PaperName.cpp
     Platform/Pasteboard.cpp
     Platform/PasteboardTypes.cpp
     Extensions/PastedTextBounds.cpp
@@ -84,6 +84,7 @@ set(TANDREL_READER_SOURCES
     Extensions/RTF/RTFReader.cpp
     Extensions/RTF/RTFTokenizer.cpp
     Platform/RegularFileReading.cpp
+    Platform/RegularFileWriting.cpp
     Platform/SimpleLogger.cpp
     Extensions/StringSearch.cpp
     Extensions/StringUtilities.cpp

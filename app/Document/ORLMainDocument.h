@@ -106,14 +106,16 @@ public:
     // cleanUpBeforeClose, then the architecture's answer (which saves a changed board or asks).
     // While a sheet is open nothing is done and the answer is no.
     bool canCloseDocument() override;
-    // Ends a note's edit in place, storing its text, before a save the user asked for.
+    // Ends a note's edit in place, storing its text, before a save the user asked for
+    // (commitEditInProgress).
     void commitEditingBeforeSaving() override;
     // The edit in place ends and its text is dropped.
     void discardEditingBeforeReverting() override;
-    // A note being edited is committed (the window controller's commitEditing) and the document
-    // saved, when it has a file (an untitled board is saved by the question of closing or, on
-    // quitting, to its autosave file, rather than through the save panel here); in every case the
-    // window and interface state go to the state file.
+    // A note being edited is committed (commitEditInProgress) and the document saved, when it has
+    // a file (an untitled board is saved by the question of closing or, on quitting, to its
+    // autosave file, rather than through the save panel here); in every case the window and
+    // interface state go to the state file. The committed text counts as a change at once, so a
+    // save that fails leaves the board changed: the close or quit that follows asks or keeps it.
     void cleanUpBeforeClose();
 
     // ---- Printing ----------------------------------------------------------------------------------
@@ -206,6 +208,10 @@ public:
     bool validateCommand(ValidatedUserInterfaceItem& item) const;
 
 private:
+    // A note being edited ends and its text is stored (the window controller's commitEditing), as
+    // a step of the undo manager at once: the document counts as changed before control returns
+    // to the event loop. Nothing without an edit in place.
+    void commitEditInProgress();
     // The lock and the toggles in the document's action table.
     void addCommandActions();
     // The save panel of an export, begun as a sheet; `chosen` runs with the path on OK. With an

@@ -66,11 +66,12 @@ QString withExtension(const QString& path, const QVariant& extension)
     return QFileInfo(path).suffix().compare(wanted, Qt::CaseInsensitive) == 0 ? path : path + u'.' + wanted;
 }
 
-void showExportFailure()
+void showExportFailure(const QString& reason)
 {
     HXRunAlertPanel(appLocalized("There was a problem exporting the file."),
-                    appLocalized("The file could not be written to disk. Please check that you have the necessary "
-                                 "permissions and enough disk space."));
+                    alertMessageWithReason(appLocalized("The file could not be written to disk. Please check that you have "
+                                                  "the necessary permissions and enough disk space."),
+                                     reason));
 }
 
 } // namespace
@@ -159,7 +160,7 @@ bool ORLMainDocument::exportPDFToPath(const QString& path)
     // A failed job is said, not passed over as if the file were there.
     if (!operation->runOperation(nullptr)) {
         if (!alertPrintRefusal(*operation))
-            showExportFailure();
+            showExportFailure(operation->writeFailure());
         return false;
     }
     return true;
@@ -180,9 +181,9 @@ bool ORLMainDocument::exportPNGToPath(const QString& path)
                         appLocalized("The file could not be exported."));
         return false;
     }
-    if (!writeDocumentFile(path, *data)) {
+    if (QString reason; !writeDocumentFile(path, *data, &reason)) {
         HXRunAlertPanel(appLocalized("There was a problem writing the image data to disk."),
-                        appLocalized("The file could not be exported."));
+                        alertMessageWithReason(appLocalized("The file could not be exported."), reason));
         return false;
     }
     return true;
@@ -222,34 +223,35 @@ bool ORLMainDocument::exportTextToPath(int tag, const QString& path)
         return false;
     const QString separator = stringForTDRKey(TDRPref::defaults(), Key::exportTextSeparator).value_or(QString());
     bool written = false;
+    QString reason;
     switch (kind) {
     case TextKind::plainText:
         if (const std::optional<QString> text = canvas->stringForNotesAtIndexes(*notes, separator))
-            written = writeDocumentFile(path, text->toUtf8());
+            written = writeDocumentFile(path, text->toUtf8(), &reason);
         break;
     case TextKind::rtf:
         if (const std::optional<QByteArray> data = RTFDataFromNotesAtIndexes(*canvas, *notes, separator, std::nullopt))
-            written = writeDocumentFile(path, *data);
+            written = writeDocumentFile(path, *data, &reason);
         break;
     case TextKind::rtfd:
         if (const std::optional<FileWrapper> folder =
                 RTFDFileWrapperFromNotesAtIndexes(*canvas, *notes, separator, std::nullopt))
-            written = folder->write(path);
+            written = folder->write(path, &reason);
         break;
     case TextKind::textList:
         if (const std::optional<QByteArray> data = textListDataFromNotesAtIndexes(*canvas, *notes))
-            written = writeDocumentFile(path, *data);
+            written = writeDocumentFile(path, *data, &reason);
         break;
     case TextKind::opml: {
         // Titled by the board, whatever name the file was given.
         const bool notesField = boolForTDRKey(TDRPref::defaults(), Key::exportAddOPMLNotesField);
         if (const std::optional<QByteArray> data = opmDataFromNotesAtIndexes(*canvas, *notes, exportBaseName(), notesField))
-            written = writeDocumentFile(path, *data);
+            written = writeDocumentFile(path, *data, &reason);
         break;
     }
     }
     if (!written)
-        showExportFailure();
+        showExportFailure(reason);
     return written;
 }
 

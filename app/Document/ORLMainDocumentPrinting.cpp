@@ -11,6 +11,7 @@
 #include "Platform/PrintInfo.h"
 #include "Platform/PrintOperation.h"
 #include "Platform/UserDefaults.h"
+#include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"
 
 #include <QUrl>
@@ -80,7 +81,9 @@ bool ORLMainDocument::printContent()
         return false;
     if (operation->runOperation(m_mainWindowController->windowIfLoaded()))
         return true;
-    alertPrintRefusal(*operation);
+    if (!alertPrintRefusal(*operation) && !operation->writeFailure().isEmpty())
+        HXRunAlertPanel(appLocalized("There was a problem printing to the file."),
+                        alertMessageWithReason(appLocalized("The file could not be written."), operation->writeFailure()));
     return false;
 }
 

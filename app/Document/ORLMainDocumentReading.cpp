@@ -96,12 +96,18 @@ bool ORLMainDocument::canCloseDocument()
     return Document::canCloseDocument();
 }
 
-void ORLMainDocument::commitEditingBeforeSaving()
+void ORLMainDocument::commitEditInProgress()
 {
     TDRThoughtGroupView* canvas = thoughtGroupView();
-    if (canvas && canvas->editedNoteIndex() >= 0 && m_mainWindowController)
-        m_mainWindowController->commitEditing();
+    if (!canvas || canvas->editedNoteIndex() < 0 || !m_mainWindowController)
+        return;
+    m_mainWindowController->commitEditing();
+    // The stored text is a change now, not once control returns to the event loop: the save, close
+    // or quit under way asks whether the board changed before that, and would leave it out.
+    undoManager()->closeEventGroup();
 }
+
+void ORLMainDocument::commitEditingBeforeSaving() { commitEditInProgress(); }
 
 void ORLMainDocument::discardEditingBeforeReverting()
 {
@@ -113,7 +119,7 @@ void ORLMainDocument::cleanUpBeforeClose()
 {
     TDRThoughtGroupView* canvas = thoughtGroupView();
     if (canvas && canvas->editedNoteIndex() >= 0) {
-        m_mainWindowController->commitEditing();
+        commitEditInProgress();
         if (!filePath().isEmpty())
             saveDocument();
     }

@@ -26,6 +26,13 @@ QString lockPath(const QString& path) { return path + QStringLiteral(".lock"); }
 
 QString tiePath(const QString& path) { return path + QStringLiteral(".board"); }
 
+// Anything at all at the path, a link to nothing too.
+bool isTaken(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 bool isBoardFileName(const QString& path)
 {
     return QFileInfo(path).fileName().endsWith(QStringLiteral(".tand"), Qt::CaseInsensitive);
@@ -107,9 +114,18 @@ std::unique_ptr<AutosaveClaim> AutosaveClaim::claim(const QString& path)
     return nullptr;
 }
 
+AutosaveClaim::Occupant AutosaveClaim::occupant() const
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
+        return Occupant::nothing;
+    return S_ISREG(status.st_mode) ? Occupant::file : Occupant::other;
+}
+
 void AutosaveClaim::removeFile()
 {
-    QFile::remove(m_path);
+    if (occupant() == Occupant::file)
+        QFile::remove(m_path);
     QFile::remove(tiePath(m_path));
     QFile::remove(lockPath(m_path));
     if (m_descriptor >= 0)
@@ -147,8 +163,9 @@ std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identi
         if (name.isEmpty() || attempt > 0)
             name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         const QString path = QDir(*where).filePath(name + QStringLiteral(".tand"));
-        // A file left by an earlier run belongs to that run's board: never written over.
-        if (QFileInfo::exists(path))
+        // A file left by an earlier run belongs to that run's board: never written over. Nor is
+        // whatever else stands there (a link would lead the board's changes elsewhere).
+        if (isTaken(path))
             continue;
         if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(path)) {
             // Without its file, a tie is what a run ended between the two writes left behind.
@@ -169,6 +186,7 @@ std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles()
     const std::optional<QString> where = folder();
     if (!where)
         return claims;
+    PerUserFolders::closeFolderAndFilesToOthers(*where);
     // Whatever bears a board's name, a FIFO or a folder too: the reader refuses it with its reason,
     // so the launch names it instead of passing it over unsaid.
     const QFileInfoList files = QDir(*where).entryInfoList(

@@ -31,7 +31,13 @@ public:
     // empty for none. Main thread.
     const QString& boardFileTie() const { return m_boardFileTie; }
     void setBoardFileTie(const QString& boardFilePath) { m_boardFileTie = boardFilePath; }
-    // Removes the file, its tie to a board file and its lock; the claim ends.
+    // What stands at the claimed path now, a link not followed: the claimer's file, nothing, or
+    // something another program put there (a FIFO, a folder, a socket, a device, a link), which
+    // is not the claimer's to write into or remove.
+    enum class Occupant { file, nothing, other };
+    Occupant occupant() const;
+    // Removes the file (only a regular file: anything else there is left), its tie to a board file
+    // and its lock; the claim ends.
     void removeFile();
 
 private:
@@ -49,14 +55,18 @@ inline constexpr char folderName[] = "Autosave";
 std::optional<QString> folder();
 
 // A new file for a document, claimed: named after the identifier when it can be (letters, digits
-// and '-' kept), else a new one. The folder is made when missing, the user's alone (0700), and
-// closed to other users when found open. Null when no file can be claimed, with why in `failure`
-// when given, naming no path ("the folder could not be made: Permission denied", "no file could
-// be made there: Read-only file system", "there is no per-user data folder").
+// and '-' kept), else a new one; never a name anything (a file, a link, a FIFO) stands at. The
+// folder is made when missing, the user's alone (0700), and closed to other users when found
+// open. Null when no file can be claimed, with why in `failure` when given, naming no path ("the
+// folder could not be made: Permission denied", "no file could be made there: Read-only file
+// system", "there is no per-user data folder").
 std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identifier, QString* failure = nullptr);
 
 // The board files in the folder that no running process holds, claimed, oldest first: every
 // entry named "*.tand", whatever it is (one that is no regular file is for the reader to refuse).
+// The folder, and the user's files in it that an earlier version left open to other users, are
+// closed to them first (PerUserFolders::closeFolderAndFilesToOthers): this is where a launch
+// first finds them.
 std::vector<std::unique_ptr<AutosaveClaim>> claimLeftFiles();
 
 // The tie of an autosave file to the board file whose changes it keeps. Written atomically, the

@@ -314,6 +314,8 @@ private:
     void undoManagerDidChange();
     void scheduleAutosave();
     void cancelAutosave();
+    // The claim of the autosave file: made when there is none, and made anew (a new file) when
+    // another program put something other than a regular file in place of the claimed one.
     bool ensureAutosaveClaim(QString* failure = nullptr);
     // The same, a failure shown once (until a save works again).
     bool ensureAutosaveClaimOrSayOnce();

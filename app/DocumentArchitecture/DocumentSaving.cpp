@@ -649,8 +649,21 @@ void Document::cancelAutosave()
 
 bool Document::ensureAutosaveClaim(QString* failure)
 {
+    // Another program put something else where the changes were kept (a FIFO, a folder, ...): it
+    // is not the board's to write into or remove, so the changes move to a new file (tied to the
+    // board file again, if they were).
+    QString replaced;
+    if (m_autosaveClaim && m_autosaveClaim->occupant() == AutosaveClaim::Occupant::other) {
+        replaced = m_autosaveClaim->path();
+        m_autosaveClaim.reset();
+    }
     if (!m_autosaveClaim)
         m_autosaveClaim = AutosavedContents::claimNewFile(uniqueIdentifier(), failure);
+    if (!replaced.isEmpty())
+        logger.warning(QStringLiteral("What stands at %1 is no longer the file that kept the changes of %2: it is left as "
+                                      "it is, and the changes go to %3")
+                           .arg(replaced, displayName(),
+                                m_autosaveClaim ? m_autosaveClaim->path() : QStringLiteral("no new file")));
     return m_autosaveClaim != nullptr;
 }
 
@@ -715,7 +728,9 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
             return false;
         }
     }
-    if (!hasUnautosavedChanges() && (m_autosaveClaim || !isDocumentEdited()))
+    // Kept already, in the claimed file: so long as that is still there as it was written.
+    if (!isDocumentEdited()
+        || (!hasUnautosavedChanges() && m_autosaveClaim && m_autosaveClaim->occupant() == AutosaveClaim::Occupant::file))
         return true;
     // With nobody to tell, the log is all there is: it names each place tried, and why it failed.
     const auto notKeptUnattended = [&](const QString& place, const QString& why) {
@@ -737,8 +752,20 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
         notKeptUnattended(AutosavedContents::folder().value_or(QStringLiteral("the Autosave folder")), claimFailure);
         return false;
     }
-    if (!saveAndWait(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, error)) {
-        notKeptUnattended(m_autosaveClaim->path(), error && *error ? (*error)->reasonOrDescription() : QString());
+    std::optional<Error> failure;
+    bool kept = saveAndWait(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, &failure);
+    // Replaced by another program between the look and the write: once more, under a new name.
+    if (!kept && m_autosaveClaim->occupant() == AutosaveClaim::Occupant::other) {
+        if (ensureAutosaveClaim(&claimFailure))
+            kept = saveAndWait(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, &failure);
+        else
+            failure = autosaveFolderError(claimFailure);
+    }
+    if (!kept) {
+        if (error)
+            *error = failure;
+        notKeptUnattended(m_autosaveClaim ? m_autosaveClaim->path() : AutosavedContents::folder().value_or(QString()),
+                          failure ? failure->reasonOrDescription() : claimFailure);
         return false;
     }
     // Said once the changes are kept, never before.

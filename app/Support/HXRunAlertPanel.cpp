@@ -86,4 +86,12 @@ int HXRunAlertPanel(const QString& title, const std::optional<QString>& message,
 
 void setAlertPanelResponder(AlertPanelResponder installed) { responder() = std::move(installed); }
 
+QString alertMessageWithReason(const QString& message, const QString& reason)
+{
+    if (reason.isEmpty())
+        return message;
+    const bool ended = reason.endsWith(u'.') || reason.endsWith(u'!') || reason.endsWith(u'?');
+    return message + QStringLiteral("\n\n") + reason + (ended ? QString() : QStringLiteral("."));
+}
+
 } // namespace tdr

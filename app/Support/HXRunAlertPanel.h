@@ -32,6 +32,10 @@ int HXRunAlertPanel(const QString& title, const std::optional<QString>& message 
                     const std::optional<QString>& otherButton = std::nullopt,
                     const std::optional<QString>& suppressionKey = std::nullopt);
 
+// An alert's message followed by the reason a file could not be written, as a paragraph of its own
+// ending in a full stop; the message alone without one.
+QString alertMessageWithReason(const QString& message, const QString& reason);
+
 // What an alert asks: its texts as shown, the buttons in order.
 struct AlertPanelRequest {
     QString title = QString();

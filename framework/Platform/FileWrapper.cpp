@@ -1,6 +1,7 @@
 #include "Platform/FileWrapper.h"
 
 #include "Platform/RegularFileReading.h"
+#include "Platform/RegularFileWriting.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -8,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace tdr {
 
@@ -33,13 +36,42 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-bool writeRegularFile(const QString& path, const QByteArray& contents, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        return fail(error, file.errorString());
-    return true;
-}
+// The folder a package is built in before it takes its place: beside the target, so the rename
+// stays on one file system, and made as any folder the user makes is (the umask's permissions).
+// Removed again unless kept.
+class BuildingFolder {
+public:
+    explicit BuildingFolder(const QFileInfo& target, QString* error)
+    {
+        const QDir place = target.dir();
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const QString candidate = place.filePath(QStringLiteral(".%1-%2").arg(target.fileName()).arg(
+                QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0) {
+                m_path = candidate;
+                return;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        fail(error, qt_error_string(errno));
+    }
+    ~BuildingFolder()
+    {
+        if (!m_path.isEmpty() && !m_kept)
+            QDir(m_path).removeRecursively();
+    }
+    BuildingFolder(const BuildingFolder&) = delete;
+    BuildingFolder& operator=(const BuildingFolder&) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    const QString& path() const { return m_path; }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
 
 // Writes the folder's files into the existing folder `path`.
 bool writeFolderContents(const FileWrapper& folder, const QString& path, QString* error)
@@ -52,7 +84,7 @@ bool writeFolderContents(const FileWrapper& folder, const QString& path, QString
         if (file.isDirectory()) {
             if (!dir.mkdir(file.preferredFilename()) || !writeFolderContents(file, target, error))
                 return fail(error, error && !error->isEmpty() ? *error : QStringLiteral("Could not make a folder"));
-        } else if (!writeRegularFile(target, file.regularFileContents(), error)) {
+        } else if (!writeDocumentFile(target, file.regularFileContents(), error)) {
             return false;
         }
     }
@@ -159,16 +191,22 @@ const FileWrapper* FileWrapper::fileWrapper(const QString& name) const
 bool FileWrapper::write(const QString& path, QString* error) const
 {
     if (!m_isDirectory)
-        return writeRegularFile(path, m_contents, error);
+        return writeDocumentFile(path, m_contents, error);
     const QFileInfo target(path);
     if (!isPlainName(target.fileName()))
         return fail(error, QStringLiteral("The folder has no usable name"));
-    // The new folder is made in the target's own folder, so the rename below stays on one file system.
-    QTemporaryDir building(target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral("-XXXXXX")));
+    // A folder or a file of that name is replaced; a FIFO, a device or a socket there (or at the
+    // end of a link there) is left as it is.
+    if (!mayReplace(path, error, ReplacedKinds::regularFilesAndFolders))
+        return false;
+    BuildingFolder building(target, error);
     if (!building.isValid())
-        return fail(error, building.errorString());
+        return false;
     const QString fresh = building.path();
     if (!writeFolderContents(*this, fresh, error))
+        return false;
+    // Asked again: something may have been put there while the files were written.
+    if (!mayReplace(path, error, ReplacedKinds::regularFilesAndFolders))
         return false;
     const QString previous = fresh + QStringLiteral("-previous");
     const bool replacing = target.exists() || target.isSymLink();
@@ -179,7 +217,7 @@ bool FileWrapper::write(const QString& path, QString* error) const
             QDir().rename(previous, path);
         return fail(error, QStringLiteral("Could not move the new folder into place"));
     }
-    building.setAutoRemove(false);
+    building.keep();
     if (replacing) {
         if (QFileInfo(previous).isDir() && !QFileInfo(previous).isSymLink())
             QDir(previous).removeRecursively();

@@ -29,9 +29,12 @@ public:
     // The folder's file of that name, or none.
     const FileWrapper* fileWrapper(const QString& name) const;
 
-    // Writes the file or folder at `path`, replacing what is there. A folder is built beside the
-    // target first and renamed into place, so a failed write leaves the old one whole. On failure
-    // answers false and, when given, a reason in `error`.
+    // Writes the file or folder at `path`, replacing what is there: a regular file through the
+    // checked writer (RegularFileWriting.h), a folder replacing a folder or a file of that name.
+    // A FIFO, device or socket at the path, or at the end of its links, is left as it is and the
+    // write refused. A folder is built beside the target first (with the umask's permissions) and
+    // renamed into place, so a failed write leaves the old one whole. On failure answers false
+    // and, when given, a reason in `error`.
     bool write(const QString& path, QString* error = nullptr) const;
     // What read() takes at most from the disk, all files of a folder together.
     static constexpr qint64 maximumReadBytes = qint64(256) << 20;

@@ -39,7 +39,8 @@ public:
     // The settings of a new print info: US Letter (612 x 792) named "Letter", portrait, margins
     // 72 left and right and 90 top and bottom, clipped horizontally and paginated automatically
     // down, scale 1, centred both ways, no print-panel choices. Fixed rather than taken from the
-    // desktop's printer or locale, so a new board is the same everywhere.
+    // desktop's printer or locale, so a new board is the same everywhere (a new board's data store
+    // puts its page margin on every side).
     PrintInfo() = default;
 
     // The process-wide print info that new print jobs and reading start from. A copy; change it

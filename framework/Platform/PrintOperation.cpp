@@ -2,9 +2,12 @@
 
 #include "Platform/GraphicsContext.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PaperName.h"
 #include "Platform/PrintInfo.h"
+#include "Platform/RegularFileWriting.h"
 #include "Platform/TDRLocalize.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -17,7 +20,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -105,23 +107,21 @@ PrintOperation::CurrentScope::~CurrentScope()
 bool PrintOperation::runOperation(QWidget* dialogParent)
 {
     m_refusal.reset();
+    m_writeFailure.clear();
     if (destination() == Destination::pdfFile) {
-        // Beside the target first: a failed job leaves any earlier file whole.
-        QSaveFile file(m_pdfPath);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
+        // Made whole in memory, then written through the checked writer: a failed job leaves any
+        // earlier file whole, and nothing but a regular file is ever replaced.
+        QByteArray pdf;
         bool printed = false;
         {
-            QPdfWriter writer(&file);
+            QBuffer buffer(&pdf);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
             writer.setTitle(m_jobTitle);
             writer.setCreator(QStringLiteral("Tandrel"));
             printed = runPageLoop(writer, true);
         }
-        if (!printed) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+        return printed && writeDocumentFile(m_pdfPath, pdf, &m_writeFailure);
     }
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer);
@@ -234,7 +234,8 @@ void PrintOperation::takePageSetup(const QPageLayout& layout)
     m_printInfo->setPaperSize(paper);
     m_printInfo->setOrientation(layout.orientation() == QPageLayout::Landscape ? PrintInfo::Orientation::landscape
                                                                                 : PrintInfo::Orientation::portrait);
-    if (const QString name = layout.pageSize().name(); !name.isEmpty())
+    // Kept by the short name a new board writes ("Letter"), not Qt's display name.
+    if (const QString name = paperName(layout.pageSize()); !name.isEmpty())
         m_printInfo->setPaperName(name);
     // The margins the user typed are the ones printed, and the board's from now on.
     const QMarginsF typed = layout.margins(QPageLayout::Point);
@@ -251,6 +252,11 @@ void PrintOperation::takePageSetup(const QPageLayout& layout)
 
 bool PrintOperation::runOperation(QPrinter& printer)
 {
+    m_writeFailure.clear();
+    // Qt's printer writes its file in place: at least nothing but a regular file is written over.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+        && !mayReplace(printer.outputFileName(), &m_writeFailure))
+        return false;
     printer.setDocName(m_jobTitle);
     printer.setFullPage(true);
     return runPageLoop(printer, false);

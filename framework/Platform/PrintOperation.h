@@ -10,7 +10,9 @@
 // the job (too small a page, too many pages): nothing is printed and the operation keeps the
 // refusal, for its caller to tell the user.
 //
-// A PDF file is written beside its target and takes its place once complete.
+// A PDF job's file is made whole and then written by the checked writer (RegularFileWriting.h): it
+// takes the place of a regular file only, once complete. A printer printing into a file (Qt's
+// print to file) writes it in place, but is refused the same places.
 // Qt sizes PDF pages in whole points: a fractional paper size is rounded to the nearest point.
 //
 // The print dialog shows the paper size and orientation, the print info's margins (in its
@@ -155,6 +157,10 @@ public:
     void takePageSetup(const QPrinter& printer);
     void takePageSetup(const QPageLayout& layout);
 
+    // Why the last job's file could not be written (the checked writer's reason: "“…” is a FIFO,
+    // not a regular file", a full disk, …); empty when it was, or when the job failed otherwise.
+    const QString& writeFailure() const { return m_writeFailure; }
+
     // The view's refusal when the last page loop printed nothing because of it; none otherwise.
     const std::optional<PrintRefusal>& refusal() const { return m_refusal; }
 
@@ -198,6 +204,7 @@ private:
     qint64 m_pageCount = 0;
     QDateTime m_startDate;
     std::optional<PrintRefusal> m_refusal;
+    QString m_writeFailure;
 };
 
 } // namespace tdr

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,45 +20,59 @@ namespace tdr {
 namespace {
 
 constexpr mode_t ownerOnlyMode = 0600;
+constexpr mode_t permissionBits = 0777;
 
-// What stands at the path, links followed, when it is not a regular file: its kind in words.
-// None for a regular file, and for nothing there (or nothing reachable: the write then says why).
-std::optional<QString> kindOfNonRegularFile(const QString& path)
+std::mutex beforeReplacingMutex;
+std::function<void(const QString&)> beforeReplacing;
+
+void runBeforeReplacing(const QString& path)
+{
+    std::function<void(const QString&)> hook;
+    {
+        const std::lock_guard lock(beforeReplacingMutex);
+        hook = beforeReplacing;
+    }
+    if (hook)
+        hook(path);
+}
+
+// What stands at the path, links followed to their end; none for nothing there (or nothing
+// reachable: the write then says why).
+std::optional<struct stat> statusAt(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    if (S_ISDIR(status.st_mode))
+    return status;
+}
+
+bool isLink(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// The kind of what is not a regular file, in words.
+QString kindInWords(mode_t mode)
+{
+    if (S_ISDIR(mode))
         return QStringLiteral("a folder");
-    if (S_ISFIFO(status.st_mode))
+    if (S_ISFIFO(mode))
         return QStringLiteral("a FIFO");
-    if (S_ISCHR(status.st_mode))
+    if (S_ISCHR(mode))
         return QStringLiteral("a character device");
-    if (S_ISBLK(status.st_mode))
+    if (S_ISBLK(mode))
         return QStringLiteral("a block device");
-    if (S_ISSOCK(status.st_mode))
+    if (S_ISSOCK(mode))
         return QStringLiteral("a socket");
     return QStringLiteral("a special file");
 }
 
 // Renaming a new file over a FIFO or a device would take the node away (a machine's /dev/zero,
-// for a program run as root): such a place is refused, named in the log and in the reason. Asked
-// before the temporary file is made and again right before it takes the place, so a node put
-// there while the bytes were written is not replaced either.
+// for a program run as root): such a place is refused, named in the log and in the reason.
 bool refusesToReplace(const QString& path, QString* errorString)
 {
-    const std::optional<QString> kind = kindOfNonRegularFile(path);
-    if (!kind)
-        return false;
-    const QFileInfo info(path);
-    const QString end = info.canonicalFilePath();
-    const QString reason = end.isEmpty() || end == info.absoluteFilePath()
-                               ? QStringLiteral("“%1” is %2, not a regular file").arg(path, *kind)
-                               : QStringLiteral("“%1” leads to “%2”, %3, not a regular file").arg(path, end, *kind);
-    logger.error(QStringLiteral("Not written, left as it is: ") + reason);
-    if (errorString)
-        *errorString = reason;
-    return true;
+    return !mayReplace(path, errorString);
 }
 
 // The file a write through the path replaces: the end of its links, as QSaveFile finds it (a loop
@@ -68,6 +83,33 @@ QString endOfLinks(const QString& path)
     for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
     return info.isSymLink() ? path : info.filePath();
+}
+
+// Gives the new file (open on `descriptor`) the owner, group and permissions it is to have: those
+// of the file it replaces, where the process may set them; 0600 for a private file of the
+// program's own, unless a link leads to a file of the user's. A new file otherwise keeps what it
+// was made with.
+bool takeAccess(int descriptor, const QString& path, const std::optional<struct stat>& replaced,
+                WrittenFileAccess access, QString* failure)
+{
+    if (replaced) {
+        struct stat made {};
+        if (::fstat(descriptor, &made) == 0 && (made.st_uid != replaced->st_uid || made.st_gid != replaced->st_gid)) {
+            // Not a failure when it cannot be: the file is then the writer's, as it would be new.
+            if (::fchown(descriptor, replaced->st_uid, replaced->st_gid) != 0)
+                (void)::fchown(descriptor, uid_t(-1), replaced->st_gid);
+        }
+    }
+    const bool privateFile = access == WrittenFileAccess::ownerOnly && !(replaced && isLink(path));
+    if (!privateFile && !replaced)
+        return true;
+    const mode_t mode = privateFile ? ownerOnlyMode : replaced->st_mode & permissionBits;
+    if (::fchmod(descriptor, mode) != 0) {
+        if (failure)
+            *failure = qt_error_string(errno);
+        return false;
+    }
+    return true;
 }
 
 bool fail(QSaveFile& file, const QString& reason, QString* errorString)
@@ -103,19 +145,44 @@ QString reasonFor(const QSaveFile& file, int savedErrno)
 
 } // namespace
 
+bool mayReplace(const QString& path, QString* errorString, ReplacedKinds kinds)
+{
+    const std::optional<struct stat> status = statusAt(path);
+    if (!status || S_ISREG(status->st_mode) || (kinds == ReplacedKinds::regularFilesAndFolders && S_ISDIR(status->st_mode)))
+        return true;
+    const QString kind = kindInWords(status->st_mode);
+    const QFileInfo info(path);
+    const QString end = info.canonicalFilePath();
+    const QString reason = end.isEmpty() || end == info.absoluteFilePath()
+                               ? QStringLiteral("“%1” is %2, not a regular file").arg(path, kind)
+                               : QStringLiteral("“%1” leads to “%2”, %3, not a regular file").arg(path, end, kind);
+    logger.error(QStringLiteral("Not written, left as it is: ") + reason);
+    if (errorString)
+        *errorString = reason;
+    return false;
+}
+
+void setBeforeReplacingForTesting(std::function<void(const QString& path)> hook)
+{
+    const std::lock_guard lock(beforeReplacingMutex);
+    beforeReplacing = std::move(hook);
+}
+
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString, WrittenFileAccess access)
 {
     if (refusesToReplace(path, errorString))
         return false;
+    const std::optional<struct stat> replaced = statusAt(path);
     QSaveFile file(path);
     // Never fall back to writing over the file in place: that is what leaves half a document.
     file.setDirectWriteFallback(false);
     // Unbuffered, so no bytes wait for a final flush whose failure commit() would not report.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file, file.errorString(), errorString);
-    // Before any byte is in it: open() gave the temporary file the old file's permissions.
-    if (access == WrittenFileAccess::ownerOnly && ::fchmod(file.handle(), ownerOnlyMode) != 0)
-        return fail(file, qt_error_string(errno), errorString);
+    // Before any byte is in it.
+    QString failure;
+    if (!takeAccess(file.handle(), path, replaced, access, &failure))
+        return fail(file, failure, errorString);
     errno = 0;
     if (!writeAll(file, bytes) || !file.flush())
         return fail(file, reasonFor(file, errno), errorString);
@@ -123,6 +190,8 @@ bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* er
     // is full (or cannot write) must fail the save before the new file takes the old one's place.
     if (::fsync(file.handle()) != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EIO))
         return fail(file, qt_error_string(errno), errorString);
+    // A node put there while the bytes were written is not replaced either.
+    runBeforeReplacing(path);
     if (refusesToReplace(path, errorString)) {
         file.cancelWriting();
         return false;
@@ -143,12 +212,15 @@ bool writeDocumentFileWithoutSync(const QString& path, const QByteArray& bytes, 
     if (refusesToReplace(path, errorString))
         return false;
     const QString target = endOfLinks(path);
-    // Made for the owner alone (QTemporaryFile's 0600), and so it stays.
+    const std::optional<struct stat> replaced = statusAt(target);
+    // Made for the owner alone (QTemporaryFile's 0600).
     QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
     if (!file.open()) {
         failure = file.errorString();
         return false;
     }
+    if (!takeAccess(file.handle(), path, replaced, WrittenFileAccess::ownerOnly, &failure))
+        return false;
     // Straight to the file, so a full disk is told here with the system's reason.
     const char* data = bytes.constData();
     for (qsizetype left = bytes.size(); left > 0;) {
@@ -162,6 +234,7 @@ bool writeDocumentFileWithoutSync(const QString& path, const QByteArray& bytes, 
         data += written;
         left -= written;
     }
+    runBeforeReplacing(path);
     if (refusesToReplace(target, errorString))
         return false;
     if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {

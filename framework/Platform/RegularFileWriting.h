@@ -1,6 +1,8 @@
 #pragma once
-// Putting a saved document's bytes on disk.
+// Putting a file's bytes on disk: the one writer every file the program writes goes through.
 #include <QString>
+
+#include <functional>
 
 class QByteArray;
 
@@ -10,31 +12,48 @@ namespace tdr {
 enum class WrittenFileAccess {
     // An existing file keeps its permissions; a new one gets the usual ones (the umask's).
     asBefore,
-    // The owner alone (0600), whatever the file had: the program's own per-user files.
+    // The owner alone (0600), whatever the file had: the program's own per-user files. A link at
+    // the path leads to a file of the user's, which keeps its permissions.
     ownerOnly,
 };
 
 // Replaces the file at `path` with the bytes in one step: they are written to a temporary file
 // beside it, which takes the file's place only once every byte is on disk, so a failed or
 // interrupted save leaves the earlier file as it was (and no temporary file behind). A symbolic
-// link at the path stays a link: its target is replaced. True when the new file is in place;
-// false otherwise, with the reason in `errorString` when one is given: the system's own words
-// for a full disk or a file-size limit ("No space left on device", "File too large").
+// link at the path, or a chain of them, stays as it is: the file at its end is replaced, and keeps
+// its permissions. A replaced file keeps its owner and group where the process may give them (a
+// file of another user's saved by the superuser stays that user's). True when the new file is in
+// place; false otherwise, with the reason in `errorString` when one is given: the system's own
+// words for a full disk or a file-size limit ("No space left on device", "File too large").
 //
 // Only a regular file is ever replaced. A folder, FIFO, device or socket at the path, or at the
 // end of its links, is left as it is: the write is refused and an error line names it ("“<path>”
 // is a FIFO, not a regular file", or "“<path>” leads to “<end>”, a character device, not a regular
-// file", also the reason given). Nothing there is fine: the file is made.
-//
-// Every file the program saves (documents, state files, the default note styles) goes through here.
+// file", also the reason given). It is asked before the bytes are written and again right before
+// the new file takes the place. Nothing there is fine: the file is made.
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString = nullptr,
                        WrittenFileAccess access = WrittenFileAccess::asBefore);
 
 // The same replacement, refusals and reasons, without waiting for the disk: for many files written
 // at once, whose file system the caller syncs once afterwards (syncfs on the folder of
 // `writtenFile`, the file at the end of the path's links, set when the write succeeds). Until
-// then a power cut may lose the new file. The file is the owner's alone (0600).
+// then a power cut may lose the new file. The file is the owner's alone (0600), as ownerOnly.
 bool writeDocumentFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString,
                                   QString* writtenFile = nullptr);
+
+// What else may stand where a writer of a whole folder (a package) puts its own.
+enum class ReplacedKinds {
+    regularFiles,
+    regularFilesAndFolders,
+};
+
+// The writers' check, for whoever puts something in place by other means: true when nothing
+// stands at `path`, or (links followed to their end) a regular file or a kind `kinds` allows.
+// Otherwise false, with the same log line and reason as writeDocumentFile's refusal.
+bool mayReplace(const QString& path, QString* errorString, ReplacedKinds kinds = ReplacedKinds::regularFiles);
+
+// For tests: called on the writing thread with the path once the new bytes are written, right
+// before the last look at what stands there; an empty function ends it.
+void setBeforeReplacingForTesting(std::function<void(const QString& path)> hook);
 
 } // namespace tdr

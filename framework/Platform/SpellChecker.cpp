@@ -1,13 +1,13 @@
 #include "Platform/SpellChecker.h"
 
 #include "Platform/RegularFileReading.h"
+#include "Platform/RegularFileWriting.h"
 #include "Platform/SimpleLogger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -309,13 +309,10 @@ bool SpellChecker::writeLearnedWords(const QStringList& words) const
     const QString path = learnedWordsFilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
     for (const QString& word : words)
         bytes += word.toUtf8() + '\n';
-    return file.write(bytes) == bytes.size() && file.commit();
+    return writeDocumentFile(path, bytes);
 }
 
 void SpellChecker::learnWord(const QString& word)

@@ -3,10 +3,11 @@
 #include "ProcessFolders.h"
 #include "QuickLookGeneratorPlugin.h"
 
+#include "Platform/RegularFileWriting.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -146,10 +147,13 @@ int producePicture(QLRequestKind kind, QLRequestOutput output, CGSize maximumSiz
         removeProcessFolders();
         _exit(timedOut);
     }
-    QSaveFile saved(outputPath);
-    if (!saved.open(QIODevice::WriteOnly) || saved.write(reinterpret_cast<const char*>(bytes), qint64(length)) != qint64(length)
-        || !saved.commit())
-        return fail(outputUnwritable, "The picture could not be written.");
+    // Through the program's checked writer: a FIFO or a device named as the output (or at the end of
+    // its links) is left as it is.
+    QString reason;
+    if (!writeDocumentFile(outputPath, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length)), &reason)) {
+        std::fprintf(stderr, "The picture could not be written: %s.\n", reason.toUtf8().constData());
+        return outputUnwritable;
+    }
     return success;
 }
 

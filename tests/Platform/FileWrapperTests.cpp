@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,70 @@ TEST(FileWrapper, ReplacingAFolderIsAllOrNothing)
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("escape")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Package.rtfd"});
+}
+
+// A package takes the place of a folder, a file or a link of its name, but a FIFO, a device or a
+// socket there (or at the end of a link there) stays as it was: the write is refused, saying why.
+TEST(FileWrapper, APackageReplacesAFolderOrAFileButNoFIFOOrDevice)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("Fifo.rtfd");
+    ASSERT_TRUE(tdrtest::makeFIFO(fifo));
+    const QString linkToFifo = dir.filePath("LinkToFifo.rtfd");
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+    const QString device = dir.filePath("Device.rtfd");
+    const std::optional<QString> noDevice = tdrtest::makeNullDevice(device);
+    const QString linkToDevice = dir.filePath("LinkToDevice.rtfd");
+    ASSERT_TRUE(QFile::link(device, linkToDevice));
+    const QString file = dir.filePath("File.rtfd");
+    const QString folder = dir.filePath("Folder.rtfd");
+    ASSERT_TRUE(FileWrapper::regularFile("a file").write(file));
+    ASSERT_TRUE(FileWrapper::directory({FileWrapper::regularFile("old", "old.txt")}).write(folder));
+
+    QStringList refused{fifo, linkToFifo};
+    if (!noDevice)
+        refused << device << linkToDevice;
+    for (const QString& path : refused) {
+        SCOPED_TRACE(path.toStdString());
+        const tdrtest::FileNode node = tdrtest::nodeAt(path);
+        const tdrtest::FileNode end = tdrtest::nodeAt(QFileInfo(path).canonicalFilePath());
+        QString error;
+        bool written = true;
+        tdrtest::captureLogLines([&] { written = sampleFolder().write(path, &error); });
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.endsWith(QStringLiteral("not a regular file"))) << error.toStdString();
+        EXPECT_EQ(tdrtest::nodeAt(path), node);
+        EXPECT_EQ(tdrtest::nodeAt(QFileInfo(path).canonicalFilePath()), end);
+    }
+    for (const QString& path : {file, folder}) {
+        ASSERT_TRUE(sampleFolder().write(path)) << path.toStdString();
+        EXPECT_EQ(contents(QDir(path).filePath("TXT.rtf")), "text");
+    }
+    QStringList left{"File.rtfd", "Fifo.rtfd", "Folder.rtfd", "LinkToDevice.rtfd", "LinkToFifo.rtfd"};
+    if (!noDevice)
+        left << "Device.rtfd";
+    left.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name), left);
+    if (noDevice)
+        GTEST_SKIP() << noDevice->toStdString() << "; the device rows were left out.";
+}
+
+// A package's folders are made as any other folder the user makes: with the umask's permissions
+// (not the owner-only ones of a temporary folder).
+TEST(FileWrapper, APackagesFoldersFollowTheUmask)
+{
+    QTemporaryDir dir;
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        const QString path = dir.filePath(QStringLiteral("Package-%1.rtfd").arg(mask, 0, 8));
+        const mode_t before = ::umask(mask);
+        const bool written = sampleFolder().write(path);
+        ::umask(before);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(tdrtest::permissionsOf(path), 0777u & ~mask);
+        EXPECT_EQ(tdrtest::permissionsOf(QDir(path).filePath("sub")), 0777u & ~mask);
+        EXPECT_EQ(tdrtest::permissionsOf(QDir(path).filePath("TXT.rtf")), 0666u & ~mask);
+    }
 }
 
 // Read from disk, a folder's files take from one bound, each refused by its size; a FIFO in it is

@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,6 +113,41 @@ TEST(PrintOperation, ThePageGivenToThePrinterComesBackAsItWent)
     }
     EXPECT_EQ(PrintOperation::fullPageLayout(landscapeA4).pageSize().id(), QPageSize::A4);
     EXPECT_EQ(PrintOperation::fullPageLayout(landscapeA4).orientation(), QPageLayout::Landscape);
+}
+
+// The paper a dialog hands back is kept by the short name a new board writes, not by Qt's display
+// name ("Letter / ANSI A"), whatever a printer calls it.
+TEST(PrintOperation, TheDialogsPaperIsKeptByItsShortName)
+{
+    const struct {
+        const char* what;
+        QPageSize pageSize;
+        QString name;
+    } cases[] = {
+        {"Letter", QPageSize(QPageSize::Letter), QStringLiteral("Letter")},
+        {"A4", QPageSize(QPageSize::A4), QStringLiteral("A4")},
+        {"Tabloid", QPageSize(QPageSize::Tabloid), QStringLiteral("Tabloid")},
+        {"Letter as a printer names it", QPageSize(QSizeF(8.5, 11), QPageSize::Inch, QStringLiteral("US Letter")),
+         QStringLiteral("Letter")},
+    };
+    for (const auto& each : cases) {
+        auto info = std::make_shared<PrintInfo>();
+        info->setPaperName(QStringLiteral("Before"));
+        PrintOperation operation(std::make_shared<SquareView>(1), info);
+        operation.takePageSetup(QPageLayout(each.pageSize, QPageLayout::Portrait, QMarginsF()));
+        EXPECT_EQ(info->paperName(), each.name) << each.what;
+    }
+    // From a printer, as the print dialog leaves it.
+    auto info = std::make_shared<PrintInfo>();
+    PrintOperation operation(std::make_shared<SquareView>(1), info);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    operation.takePageSetup(printer);
+    EXPECT_EQ(info->paperName(), QStringLiteral("A4"));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    operation.takePageSetup(printer);
+    EXPECT_EQ(info->paperName(), QStringLiteral("Letter"));
+    EXPECT_EQ(info->paperSize(), QSizeF(612, 792));
 }
 
 // Margins typed in a dialog in its own unit print in points; margins a page cannot have are

@@ -15,7 +15,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -38,7 +37,7 @@ void put(const QString& path, const QByteArray& bytes)
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // What one save reports, as the child process that made it sends it back.
@@ -266,33 +265,28 @@ TEST(DocumentFileWriting, TheFilesPermissionsAreKept)
 
 namespace {
 
-// The two writers: each file waited for, and many written before one sync.
+// Every way a file is written: a document as it was, a private file of the program's, and many
+// private files before one sync.
 const struct {
     const char* name;
     bool (*write)(const QString&, const QByteArray&, QString*);
 } writers[] = {
-    {"waiting for the disk", [](const QString& path, const QByteArray& bytes, QString* error) {
+    {"as before", [](const QString& path, const QByteArray& bytes, QString* error) {
          return writeDocumentFile(path, bytes, error);
+     }},
+    {"for its owner alone", [](const QString& path, const QByteArray& bytes, QString* error) {
+         return writeDocumentFile(path, bytes, error, WrittenFileAccess::ownerOnly);
      }},
     {"without waiting for the disk", [](const QString& path, const QByteArray& bytes, QString* error) {
          return writeDocumentFileWithoutSync(path, bytes, error);
      }},
 };
 
-// The kind and device number of what stands at the path itself (a link is not followed).
-std::pair<mode_t, dev_t> nodeAt(const QString& path)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return {0, 0};
-    return {status.st_mode & S_IFMT, status.st_rdev};
-}
-
 // Writes through `path` with each writer: refused with a reason and a log line that both say
 // `said`, with the node at `end` and every entry of both folders as they were.
 void expectLeftAsItWas(const QString& path, const QString& end, const QString& said)
 {
-    const std::pair<mode_t, dev_t> node = nodeAt(end);
+    const tdrtest::FileNode node = tdrtest::nodeAt(end);
     const QStringList pathFolder = entriesOf(QFileInfo(path).path());
     const QStringList endFolder = entriesOf(QFileInfo(end).path());
     for (const auto& writer : writers) {
@@ -303,7 +297,7 @@ void expectLeftAsItWas(const QString& path, const QString& end, const QString& s
         EXPECT_FALSE(written);
         EXPECT_EQ(error, said);
         EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Not written, left as it is: ") + said});
-        EXPECT_EQ(nodeAt(end), node);
+        EXPECT_EQ(tdrtest::nodeAt(end), node);
         EXPECT_EQ(entriesOf(QFileInfo(path).path()), pathFolder);
         EXPECT_EQ(entriesOf(QFileInfo(end).path()), endFolder);
     }
@@ -319,7 +313,7 @@ TEST(DocumentFileWriting, NothingButARegularFileIsReplaced)
     QTemporaryDir folder;
     QTemporaryDir elsewhere;
     const QString fifo = elsewhere.filePath(QStringLiteral("fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(tdrtest::makeFIFO(fifo));
     const QString inTheWay = elsewhere.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(inTheWay));
     const QString linkToFifo = folder.filePath(QStringLiteral("Fifo.tand"));
@@ -358,20 +352,19 @@ TEST(DocumentFileWriting, ADeviceIsNeverReplaced)
 {
     QTemporaryDir folder;
     const QString device = folder.filePath(QStringLiteral("device"));
-    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "This process may not make a device node (" << std::strerror(errno)
-                     << "); the FIFO cases cover the same refusal.";
+    if (const std::optional<QString> why = tdrtest::makeNullDevice(device))
+        GTEST_SKIP() << why->toStdString() << "; the FIFO cases cover the same refusal.";
     const QString link = folder.filePath(QStringLiteral("Board.state"));
     ASSERT_TRUE(QFile::link(device, link));
 
     expectLeftAsItWas(device, device, QStringLiteral("“%1” is a character device, not a regular file").arg(device));
     expectLeftAsItWas(link, device, QStringLiteral("“%1” leads to “%2”, a character device, not a regular file").arg(link, device));
-    EXPECT_EQ(nodeAt(device), std::make_pair(mode_t(S_IFCHR), dev_t(makedev(1, 3))));
+    EXPECT_EQ(tdrtest::nodeAt(device), tdrtest::nodeAt(QStringLiteral("/dev/null")));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
-// A link to a regular file is written through by either writer: the link stays, its file is new.
-TEST(DocumentFileWriting, EitherWriterWritesThroughALinkToARegularFile)
+// A link to a regular file is written through by every writer: the link stays, its file is new.
+TEST(DocumentFileWriting, EveryWriterWritesThroughALinkToARegularFile)
 {
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);
@@ -418,5 +411,112 @@ TEST(DocumentFileWriting, AFileForItsOwnerAloneIsWrittenSo)
             EXPECT_EQ(tdrtest::permissionsOf(path), mode_t(0600)) << path.toStdString();
             EXPECT_EQ(contentsOf(path), QByteArray("<new/>"));
         }
+    }
+}
+
+namespace {
+
+
+// Runs the hook in every write, right before its last look at the place, while it lives.
+class BeforeReplacing {
+public:
+    explicit BeforeReplacing(std::function<void(const QString&)> hook) { setBeforeReplacingForTesting(std::move(hook)); }
+    ~BeforeReplacing() { setBeforeReplacingForTesting({}); }
+    BeforeReplacing(const BeforeReplacing&) = delete;
+    BeforeReplacing& operator=(const BeforeReplacing&) = delete;
+};
+
+} // namespace
+
+// A FIFO another program puts in the file's place while the new bytes are written is seen by the
+// last look before the new file would take the place: it stays, and no temporary file is left.
+TEST(DocumentFileWriting, ANodePutThereWhileTheBytesAreWrittenIsNotReplaced)
+{
+    for (const auto& writer : writers) {
+        for (const bool throughALink : {false, true}) {
+            SCOPED_TRACE(std::string(writer.name) + (throughALink ? ", through a link" : ""));
+            QTemporaryDir folder;
+            const QString file = folder.filePath(QStringLiteral("Board.tand"));
+            const QString link = folder.filePath(QStringLiteral("Link.tand"));
+            put(file, QByteArray("<old/>"));
+            if (throughALink) {
+                ASSERT_TRUE(QFile::link(file, link));
+            }
+            const QString path = throughALink ? link : file;
+            int looks = 0;
+            const BeforeReplacing swap([&](const QString& written) {
+                ++looks;
+                EXPECT_EQ(written, path);
+                EXPECT_TRUE(QFile::remove(file));
+                EXPECT_TRUE(tdrtest::makeFIFO(file));
+            });
+            QString error;
+            bool written = true;
+            tdrtest::captureLogLines([&] { written = writer.write(path, QByteArray("<new/>"), &error); });
+            EXPECT_FALSE(written);
+            EXPECT_EQ(looks, 1);
+            EXPECT_EQ(tdrtest::nodeAt(file).kind, unsigned(S_IFIFO));
+            EXPECT_TRUE(error.endsWith(QStringLiteral("a FIFO, not a regular file"))) << error.toStdString();
+            const QStringList left = throughALink ? QStringList{"Board.tand", "Link.tand"} : QStringList{"Board.tand"};
+            EXPECT_EQ(entriesOf(folder.path()), left);
+        }
+    }
+}
+
+// A chain of links, relative and absolute, is followed to its end by every writer: each link stays
+// as it was, and the file at the end takes the bytes and keeps its permissions (a file of the
+// user's that a private file of the program's leads to stays as open as the user made it).
+TEST(DocumentFileWriting, AChainOfLinksIsFollowedToItsEnd)
+{
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString end = elsewhere.filePath(QStringLiteral("Real.state"));
+        const QString middle = elsewhere.filePath(QStringLiteral("Middle.state"));
+        const QString first = folder.filePath(QStringLiteral("First.state"));
+        const QString path = folder.filePath(QStringLiteral("Board.state"));
+        put(end, QByteArray("<old/>"));
+        ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0644), 0);
+        ASSERT_TRUE(QFile::link(QStringLiteral("Real.state"), middle));
+        ASSERT_TRUE(QFile::link(middle, first));
+        ASSERT_TRUE(QFile::link(QStringLiteral("First.state"), path));
+
+        QString error;
+        ASSERT_TRUE(writer.write(path, QByteArray("<new/>"), &error)) << error.toStdString();
+        EXPECT_EQ(QFile::symLinkTarget(path), first);
+        EXPECT_EQ(QFile::symLinkTarget(first), middle);
+        EXPECT_EQ(QFile::symLinkTarget(middle), end);
+        EXPECT_EQ(contentsOf(end), QByteArray("<new/>"));
+        EXPECT_EQ(tdrtest::permissionsOf(end), 0644u);
+        EXPECT_EQ(entriesOf(folder.path()), (QStringList{"Board.state", "First.state"}));
+        EXPECT_EQ(entriesOf(elsewhere.path()), (QStringList{"Middle.state", "Real.state"}));
+    }
+}
+
+// A file of another user's that the superuser saves in place stays that user's, in its group:
+// made the superuser's at 0600, its owner could no longer read it.
+TEST(DocumentFileWriting, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only the superuser may save a file that stays another user's.";
+    constexpr uid_t otherUser = 65534;
+    constexpr gid_t otherGroup = 65534;
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Theirs.tand"));
+        put(path, QByteArray("<old/>"));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), otherUser, otherGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+
+        QString error;
+        ASSERT_TRUE(writer.write(path, QByteArray("<new/>"), &error)) << error.toStdString();
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, otherUser);
+        EXPECT_EQ(status.st_gid, otherGroup);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(contentsOf(path), QByteArray("<new/>"));
     }
 }

@@ -1,5 +1,6 @@
 #include "Platform/SpellChecker.h"
 
+#include "Platform/RegularFileWriting.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -198,6 +199,25 @@ TEST_F(SpellCheckerTest, AWordListThatCannotBeReadIsNeitherWaitedOnNorWrittenOve
     });
     EXPECT_EQ(outcome, QByteArray("learned")); // none when it waited
     EXPECT_FALSE(QFileInfo(path).isFile());
+}
+
+// The list is written by the program's checked writer: a FIFO another program puts in its place
+// while the new list is written is left there, the word kept by this process alone.
+TEST_F(SpellCheckerTest, TheListIsNeverWrittenOverAFIFOPutInItsPlace)
+{
+    const QString path = SpellChecker::learnedWordsFilePath();
+    SpellChecker checker;
+    checker.learnWord(QStringLiteral("Tandrelish"));
+    ASSERT_EQ(learnedWordsFile(), QByteArray("Tandrelish\n"));
+    setBeforeReplacingForTesting([](const QString& written) {
+        QFile::remove(written);
+        tdrtest::makeFIFO(written);
+    });
+    tdrtest::captureStdout([&] { checker.learnWord(QStringLiteral("Quorbish")); });
+    setBeforeReplacingForTesting({});
+    EXPECT_TRUE(checker.hasLearnedWord(QStringLiteral("Quorbish")));
+    EXPECT_EQ(tdrtest::nodeAt(path).kind, unsigned(S_IFIFO));
+    QFile::remove(path);
 }
 
 TEST_F(SpellCheckerTest, ThereIsNoGrammarService)

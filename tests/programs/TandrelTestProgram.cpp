@@ -16,25 +16,32 @@
 //   --list-documents    prints, once the windows are open, "document <name>|<edited 0 or 1>|<note
 //                       texts joined by '|'>" for each open document, then quits as the Quit
 //                       command does;
-//   --commands          reads lines on standard input: "quit" quits as the Quit command does;
+//   --commands          reads lines on standard input: "quit" quits as the Quit command does
+//                       (cleaning up each board, asking where a board's changes cannot be kept);
 //                       "close" closes the first document's window as its close button does;
 //                       "save-as" chooses Save As… for the first document (the save panel);
 //                       "save" chooses Save for the first document and waits for its end;
 //                       "sheet" opens the new-note-style sheet on the first document's window
 //                       for its first note; "type <text>" begins editing the first note with
-//                       text of each document and types the text in place of it, leaving the
-//                       edit open; "find" chooses Find… on the first document's window and
+//                       text of each document in turn and types the text over it as a user
+//                       does, key events to the note editor (Ctrl+A, then a key a character)
+//                       with the event loop running between two keys, leaving the edit open;
+//                       "find" chooses Find… on the first document's window and
 //                       prints "find panel shown" once the panel shows; "close-behind-alert"
 //                       shows an alert and, while it is up, closes the first document's window;
-//                       "answer" presses the default button of the alert up. Each but "quit" and
-//                       "answer" prints "done <command>" once made (for a close that asks, once
-//                       its question has ended; for "close-behind-alert", once the alert is
+//                       "answer" presses the default button of the alert up. Each but "answer"
+//                       prints "done <command>" once made (for a close or a quit that asks, once
+//                       its questions have ended, whether it went ahead or not; for "type", once
+//                       the last key has arrived; for "close-behind-alert", once the alert is
 //                       answered);
 //   --tell-shown-alerts prints "shown <text>" for each alert that shows on screen, and "shown
 //                       panel <title>" for each file panel;
 //   --end-in-launch     sends itself SIGTERM once the launch has opened its windows and lets the
 //                       pending events run there, before the main event loop, as a launch's
-//                       own loop (an alert's) would.
+//                       own loop (an alert's) would;
+//   --end-at-alert      with --answer-alerts, sends itself SIGTERM as it answers the first alert:
+//                       the signal is pending, no event loop nor event has taken it yet, when the
+//                       code that asked goes on (a launch, to the next board).
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -57,7 +64,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -67,7 +76,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,22 +124,75 @@ tdr::ORLMainDocument* firstBoard(const tdr::DocumentController& controller)
     return controller.documents().empty() ? nullptr : dynamic_cast<tdr::ORLMainDocument*>(controller.documents().front().get());
 }
 
-// An edit in place left open on the board's first note with text, the text typed over it.
-void typeInFirstTextNote(tdr::ORLMainDocument& board, const QString& text)
+// Starts an edit in place on the board's first note with text; its editor, or null.
+tdr::TDRNoteEditor* beginEditingFirstTextNote(tdr::ORLMainDocument& board)
 {
     tdr::TDRThoughtGroupView* canvas = board.thoughtGroupView();
     if (!canvas)
-        return;
+        return nullptr;
     for (size_t index = 0; index < board.notes().size(); ++index) {
         if (board.notes()[index]->string().value_or(QString()).isEmpty())
             continue;
         canvas->editNote(qint64(index), nullptr, true, false);
-        if (tdr::TDRNoteEditor* editor = canvas->noteEditor()) {
-            editor->selectAll();
-            editor->insertPlainText(text);
-        }
+        return canvas->noteEditor();
+    }
+    return nullptr;
+}
+
+// One key pressed and released in the editor, as the window system delivers it to the focus.
+void pressKey(QWidget& editor, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(&editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(&editor, &release);
+}
+
+// Typing under way over the first note with text of each board in turn.
+struct KeyTyping {
+    QString text;
+    std::function<void()> typed;
+    std::vector<std::weak_ptr<tdr::Document>> boards;
+    size_t board = 0;
+    qsizetype character = -1; // -1: the edit is still to begin
+    QPointer<tdr::TDRNoteEditor> editor;
+};
+
+// The next key of the typing, then a turn of the event loop before the one after it.
+void typeNextKey(const std::shared_ptr<KeyTyping>& typing)
+{
+    if (typing->board >= typing->boards.size()) {
+        typing->typed();
         return;
     }
+    if (typing->character < 0) {
+        auto* board = dynamic_cast<tdr::ORLMainDocument*>(typing->boards[typing->board].lock().get());
+        typing->editor = board ? beginEditingFirstTextNote(*board) : nullptr;
+        if (typing->editor)
+            pressKey(*typing->editor, Qt::Key_A, Qt::ControlModifier, QString());
+    } else if (typing->editor) {
+        const QChar character = typing->text[typing->character];
+        const int key = character.unicode() < 0x80 ? character.toUpper().unicode() : int(Qt::Key_unknown);
+        pressKey(*typing->editor, key, Qt::NoModifier, QString(character));
+    }
+    if (!typing->editor || ++typing->character >= typing->text.size()) {
+        ++typing->board;
+        typing->character = -1;
+    }
+    QTimer::singleShot(0, [typing] { typeNextKey(typing); });
+}
+
+// The text typed over the first note with text of each board in turn, as a user types it: the
+// edit begun, Ctrl+A, then a key a character, the event loop running between two keys. The edits
+// stay open; `typed` runs after the last key.
+void typeInEachBoard(const tdr::DocumentController& controller, const QString& text, std::function<void()> typed)
+{
+    auto typing = std::make_shared<KeyTyping>();
+    typing->text = text;
+    typing->typed = std::move(typed);
+    for (const std::shared_ptr<tdr::Document>& document : controller.documents())
+        typing->boards.push_back(document);
+    QTimer::singleShot(0, [typing] { typeNextKey(typing); });
 }
 
 void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::DocumentController& controller)
@@ -135,6 +200,7 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
     const QByteArray command = line.trimmed();
     if (command == "quit") {
         application.terminate();
+        print(QStringLiteral("done quit"));
         return;
     }
     tdr::ORLMainDocument* board = firstBoard(controller);
@@ -170,9 +236,8 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
                 button->click();
         return;
     } else if (command.startsWith("type ")) {
-        for (const std::shared_ptr<tdr::Document>& document : std::vector(controller.documents()))
-            if (auto* each = dynamic_cast<tdr::ORLMainDocument*>(document.get()))
-                typeInFirstTextNote(*each, QString::fromUtf8(command.mid(5)));
+        typeInEachBoard(controller, QString::fromUtf8(command.mid(5)), [] { print(QStringLiteral("done type")); });
+        return;
     } else {
         return;
     }
@@ -221,6 +286,7 @@ int main(int argc, char** argv)
     bool readsCommands = false;
     bool tellsShownAlerts = false;
     bool endsInLaunch = false;
+    bool endsAtAlert = false;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -243,6 +309,8 @@ int main(int argc, char** argv)
             tellsShownAlerts = true;
         else if (std::strcmp(argv[index], "--end-in-launch") == 0)
             endsInLaunch = true;
+        else if (std::strcmp(argv[index], "--end-at-alert") == 0)
+            endsAtAlert = true;
         else
             arguments.push_back(argv[index]);
     }
@@ -254,8 +322,10 @@ int main(int argc, char** argv)
     ORLAppDelegate::initialize();
     ORLDocumentController documentController;
     if (alertAnswer > 0) {
-        setAlertPanelResponder([alertAnswer](const AlertPanelRequest& request) {
+        setAlertPanelResponder([alertAnswer, endsAtAlert, ended = false](const AlertPanelRequest& request) mutable {
             print(QStringLiteral("alert ") + request.title);
+            if (endsAtAlert && !std::exchange(ended, true))
+                ::raise(SIGTERM);
             return AlertPanelAnswer{.returnCode = NSAlertFirstButtonReturn + alertAnswer - 1, .suppressed = false};
         });
         documentController.setErrorPresenter([holdsErrors](const Error& error) {

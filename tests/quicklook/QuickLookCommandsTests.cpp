@@ -19,7 +19,7 @@
 namespace {
 
 // Exit codes of the commands (quicklook/commands/CommandSupport.h).
-enum Code { success = 0, usageError = 2, inputUnreadable = 3, notABoard = 4, timedOut = 5, noPicture = 6 };
+enum Code { success = 0, usageError = 2, inputUnreadable = 3, notABoard = 4, timedOut = 5, noPicture = 6, outputUnwritable = 7 };
 
 struct CommandRun {
     int exitCode = -1;
@@ -190,6 +190,39 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
               usageError);
     // Only the files the test made are there.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 6);
+}
+
+// A picture named as a FIFO, a device or a link to either is not written there: what stands there
+// stays (the link's end too), and the command ends with its code for an output it cannot write.
+TEST(QuickLookCommands, AnOutputThatIsNoRegularFileStaysAsItWas)
+{
+    QTemporaryDir folder;
+    const QString board = folder.filePath(QStringLiteral("board.tand"));
+    ASSERT_TRUE(QFile::copy(tdrtest::fixturePath(QStringLiteral("documents/board.tand")), board));
+    const QString fifo = folder.filePath(QStringLiteral("fifo.png"));
+    ASSERT_TRUE(tdrtest::makeFIFO(fifo));
+    const QString device = folder.filePath(QStringLiteral("device.png"));
+    const std::optional<QString> noDevice = tdrtest::makeNullDevice(device);
+    QStringList outputs{fifo};
+    for (const QString& end : noDevice ? QStringList{fifo} : QStringList{fifo, device}) {
+        const QString link = folder.filePath(QStringLiteral("link-to-") + QFileInfo(end).fileName());
+        ASSERT_TRUE(QFile::link(end, link));
+        outputs << link;
+    }
+    if (!noDevice)
+        outputs << device;
+    for (const QString& output : outputs) {
+        const tdrtest::FileNode node = tdrtest::nodeAt(output);
+        const QString end = QFileInfo(output).canonicalFilePath();
+        const tdrtest::FileNode endNode = tdrtest::nodeAt(end);
+        const CommandRun result = thumbnail(board, output);
+        EXPECT_EQ(result.exitCode, outputUnwritable) << output.toStdString() << "\n" << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(QStringLiteral("not a regular file"))) << result.output.toStdString();
+        EXPECT_EQ(tdrtest::nodeAt(output), node) << output.toStdString();
+        EXPECT_EQ(tdrtest::nodeAt(end), endNode) << end.toStdString();
+    }
+    if (noDevice)
+        GTEST_SKIP() << noDevice->toStdString() << "; the device rows were left out.";
 }
 
 // The size a thumbnailer is asked for is bounded by the program itself: 4096 pixels, one more is a

@@ -11,11 +11,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <ostream>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,10 +271,75 @@ void reportCapturedOutputOfFailedTests()
     testing::UnitTest::GetInstance()->listeners().Append(new CapturedOutputReport);
 }
 
+ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes) : m_savedHandler(std::signal(SIGXFSZ, SIG_IGN))
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_savedSoftLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_savedSoftLimit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedHandler);
+}
+
+bool dropFileAccessOverrideOfThisThread()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 unsigned permissionsOf(const QString& path)
 {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+FileNode nodeAt(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    const bool device = S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+    return {unsigned(status.st_mode & S_IFMT), device ? quint64(status.st_rdev) : 0};
+}
+
+void PrintTo(const FileNode& node, std::ostream* out)
+{
+    const char* kind = node.kind == 0 ? "nothing"
+                       : node.kind == S_IFREG ? "a regular file"
+                       : node.kind == S_IFDIR ? "a folder"
+                       : node.kind == S_IFLNK ? "a link"
+                       : node.kind == S_IFIFO ? "a FIFO"
+                       : node.kind == S_IFCHR ? "a character device"
+                       : node.kind == S_IFSOCK ? "a socket"
+                                               : "a special file";
+    *out << kind;
+    if (node.device != 0)
+        *out << " " << major(dev_t(node.device)) << "," << minor(dev_t(node.device));
+}
+
+bool makeFIFO(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+std::optional<QString> makeNullDevice(const QString& path)
+{
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        return std::nullopt;
+    return QStringLiteral("This process may not make a device node (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace tdrtest

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 
 class QImage;
@@ -85,8 +86,42 @@ std::optional<QByteArray> runInChildProcess(const std::function<QByteArray()>& w
 // with "File too large" instead of ending the process.
 void limitFileSizeOfThisProcess(qint64 bytes);
 
+// For a child process: the calling thread no longer passes over file permissions as the superuser
+// does, so a read-only folder is read-only to it too. False when it cannot give that up.
+bool dropFileAccessOverrideOfThisThread();
+
+// While it lives, no file of this process (any thread) grows past `bytes`: writing past it fails
+// with "File too large" instead of ending the process.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(qint64 bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    quint64 m_savedSoftLimit = 0;
+    void (*m_savedHandler)(int) = nullptr;
+};
+
 // The permission bits of what is at `path`, links followed (07777 at most); 0 when nothing is.
 unsigned permissionsOf(const QString& path);
+
+// What stands at a path itself (a link is not followed): its kind, as the S_IFMT bits of its mode,
+// and for a device its number; zeros when nothing is.
+struct FileNode {
+    unsigned kind = 0;
+    quint64 device = 0;
+    friend bool operator==(const FileNode&, const FileNode&) = default;
+};
+FileNode nodeAt(const QString& path);
+void PrintTo(const FileNode& node, std::ostream* out);
+
+// A FIFO at the path, for the owner; false when it cannot be made.
+bool makeFIFO(const QString& path);
+// A character device at the path that is the same device as /dev/null. None when made; otherwise
+// why not (only the superuser may make one), for the test to skip with.
+std::optional<QString> makeNullDevice(const QString& path);
 
 // Used by the test main: pins the locale and the time zone (before the application is made), and
 // checks the pinned font (after). A message and false when the machine cannot run the tests.

@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 #include <utility>
 
@@ -54,6 +56,18 @@ bool defersSync()
     return deferredSyncDepth > 0 && application && QThread::currentThread() == application->thread();
 }
 
+// An earlier version left the folder and the state files in it open to other users: closed to them
+// the first time this run reads or writes a state file there. Once, not at every document opened:
+// the folder keeps the state of every board ever opened.
+void closeFolderToOthersOnce(const QString& folder)
+{
+    static std::mutex mutex;
+    static QSet<QString> closed;
+    const std::lock_guard lock(mutex);
+    if (!closed.contains(folder) && PerUserFolders::closeFolderAndFilesToOthers(folder))
+        closed.insert(folder);
+}
+
 } // namespace
 
 DeferredSync::DeferredSync() { ++deferredSyncDepth; }
@@ -89,6 +103,8 @@ PerUserFileInfo fileInfo(const QUuid& documentID)
 std::optional<XMLElement> readRoot(const QUuid& documentID)
 {
     const PerUserFileInfo info = fileInfo(documentID);
+    if (info.path)
+        closeFolderToOthersOnce(QFileInfo(*info.path).path());
     if (!info.path || !info.exists)
         return std::nullopt;
     const std::optional<XMLDocument> document = XMLDocument::fromFile(*info.path, maximumBoardFileBytes);
@@ -152,15 +168,20 @@ bool write(const QUuid& documentID, const InterfaceUISettings& settings, const L
         return false;
     }
     // Made, or closed to other users, before any window's state is written into it.
-    if (const std::optional<QString> failure =
-            PerUserFolders::makeFolderPath(QFileInfo(*info.path).path(), PerUserFolders::FolderAccess::ownerOnly))
-        logger.error(QStringLiteral("Could not create state folder directory: ") + *failure);
+    const QString folder = QFileInfo(*info.path).path();
+    const std::optional<QString> folderFailure =
+        PerUserFolders::makeFolderPath(folder, PerUserFolders::FolderAccess::ownerOnly);
+    if (folderFailure)
+        logger.error(QStringLiteral("Could not create state folder directory: ") + *folderFailure);
+    else
+        closeFolderToOthersOnce(folder);
     QString failure;
     QString written;
     const bool deferred = defersSync();
     if (!(deferred ? writeDocumentFileWithoutSync(*info.path, data, &failure, &written)
                    : writeDocumentFile(*info.path, data, &failure, WrittenFileAccess::ownerOnly))) {
-        logger.error(QStringLiteral("Could not save UI state (state file exists). Error: ") + failure);
+        // Without its folder the file only finds the folder missing: the folder's failure is why.
+        logger.error(QStringLiteral("Could not save UI state (state file exists). Error: ") + folderFailure.value_or(failure));
         return false;
     }
     if (deferred && !foldersToSync.contains(QFileInfo(written).path()))

@@ -22,6 +22,11 @@
 // the live canvas and window (LiveInterfaceState); everything else from InterfaceUISettings,
 // whose own copies of those six are restore values only.
 //
+// Private: the folder is the user's alone (0700) and so is every file written there (0600). A folder
+// an earlier version left open to other users, with its files, is closed to them
+// (PerUserFolders::closeFolderAndFilesToOthers) the first time a run reads or writes a state file
+// there; once a run, since the folder keeps the state of every board ever opened.
+//
 // Failures are logged (error level) and never stop a document from opening or saving.
 #include "Classes/DataManager/PerUserFolders.h"
 #include "Platform/IndexSet.h"
@@ -77,8 +82,8 @@ XMLDocument document(const InterfaceUISettings& settings, const LiveInterfaceSta
 // closed to other users when found open; a failure to make it is logged ("Could not create state
 // folder directory: " and the reason) and the write is tried all the same. Without a location:
 // "Could not obtain state folder url", nothing written. A failed write logs "Could not save UI
-// state (state file exists). Error: " and the reason, and leaves an earlier file as it was. True
-// when the file was written.
+// state (state file exists). Error: " and the reason (the folder's, when it could not be made),
+// and leaves an earlier file as it was. True when the file was written.
 bool write(const QUuid& documentID, const InterfaceUISettings& settings, const LiveInterfaceState& live);
 
 // While one lives (made on the main thread), write on the main thread still replaces each file

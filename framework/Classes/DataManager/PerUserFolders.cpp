@@ -9,6 +9,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -27,6 +30,8 @@ namespace PerUserFolders {
 namespace {
 
 constexpr mode_t ownerOnlyFolderMode = 0700;
+// The owner's own rights of a mode: what closing to others keeps.
+constexpr mode_t ownersRights = 0700;
 
 // A folder of the user's own (not one a link leads to) that an earlier run or another program
 // left open to others: closed to them. Not a failure of the folder when it cannot be; logged.
@@ -36,9 +41,31 @@ void closeToOthers(const QByteArray& folder)
     if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
         || (status.st_mode & 077) == 0)
         return;
-    if (::chmod(folder.constData(), status.st_mode & ownerOnlyFolderMode) != 0)
+    if (::chmod(folder.constData(), status.st_mode & ownersRights) != 0)
         logger.warning(QStringLiteral("The folder %1 is open to other users and could not be closed to them: %2")
                            .arg(QFile::decodeName(folder), qt_error_string(errno)));
+}
+
+// Whether the user's own item is open to others.
+bool isOwnAndOpenToOthers(const struct stat& status) { return status.st_uid == ::geteuid() && (status.st_mode & 077) != 0; }
+
+// The user's own regular files in the open folder, closed to others.
+void closeFilesToOthers(DIR* entries, const QByteArray& folder)
+{
+    const int descriptor = ::dirfd(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat status {};
+        if (::fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || !isOwnAndOpenToOthers(status))
+            continue;
+        // Not through a link, should one have taken the file's place since.
+        if (::fchmodat(descriptor, name, status.st_mode & ownersRights, AT_SYMLINK_NOFOLLOW) != 0)
+            logger.warning(QStringLiteral("The file %1/%2 is open to other users and could not be closed to them: %3")
+                               .arg(QFile::decodeName(folder), QFile::decodeName(name), qt_error_string(errno)));
+    }
 }
 
 std::optional<QString> inside(const std::optional<QString>& folder, const QString& name)
@@ -86,6 +113,36 @@ std::optional<QString> makeFolderPath(const QString& path, FolderAccess access)
     if (access == FolderAccess::ownerOnly)
         closeToOthers(encoded);
     return std::nullopt;
+}
+
+bool closeFolderAndFilesToOthers(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(path));
+    // The folder itself, never one a link leads to.
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        // One its owner may not list is closed all the same; nothing in it can be found.
+        if (errno != EACCES)
+            return false;
+        closeToOthers(folder);
+        return true;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || status.st_uid != ::geteuid()) {
+        ::close(descriptor);
+        return true;
+    }
+    if (isOwnAndOpenToOthers(status) && ::fchmod(descriptor, status.st_mode & ownersRights) != 0)
+        logger.warning(QStringLiteral("The folder %1 is open to other users and could not be closed to them: %2")
+                           .arg(QFile::decodeName(folder), qt_error_string(errno)));
+    DIR* entries = ::fdopendir(descriptor);
+    if (!entries) {
+        ::close(descriptor);
+        return true;
+    }
+    closeFilesToOthers(entries, folder);
+    ::closedir(entries);
+    return true;
 }
 
 std::optional<QUrl> fileURL(const std::optional<QString>& path)

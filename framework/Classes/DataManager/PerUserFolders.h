@@ -50,6 +50,15 @@ enum class FolderAccess {
 // directory", "Permission denied", ...).
 std::optional<QString> makeFolderPath(const QString& path, FolderAccess access = FolderAccess::usual);
 
+// Closes a folder of the user's private files to other users, and the regular files directly in
+// it, as FolderAccess::ownerOnly closes a folder found open: the group's and others' rights are
+// taken, the owner's own kept (0755 becomes 0700, 0644 0600, a read-only 0444 file 0400). Only
+// what is the user's own (owner: the effective user) and what it seems: a link is not followed,
+// neither it nor its end changes, and a FIFO, socket, device or folder inside is left as it is.
+// For folders an earlier version left open, when the program first finds them. Whether a folder
+// stands there; a failure to close one is logged, never an error.
+bool closeFolderAndFilesToOthers(const QString& folder);
+
 // The path as a file URL; none for none.
 std::optional<QUrl> fileURL(const std::optional<QString>& path);
 

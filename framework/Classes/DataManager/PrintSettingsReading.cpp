@@ -3,6 +3,7 @@
 #include "Classes/DataManager/DataStore/CodablePrintInfo.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLElement.h"
+#include "Platform/PaperName.h"
 #include "Platform/PrintInfo.h"
 
 namespace tdr {
@@ -37,8 +38,10 @@ std::optional<PrintInfo> printInfo(const XMLElement& printSettings)
     PrintInfo info;
     info.setAttributes(printPanelChoices(printSettings));
 
+    bool paperSizeGiven = false;
     readAttribute<QSizeF>(printSettings, Names::paperSize, [&](const QSizeF& size) {
-        if (PrintInfo::isUsablePaperSize(size))
+        paperSizeGiven = PrintInfo::isUsablePaperSize(size);
+        if (paperSizeGiven)
             info.setPaperSize(size);
     });
     // Non-finite margins and scales already read as the fallback 0.0.
@@ -46,7 +49,14 @@ std::optional<PrintInfo> printInfo(const XMLElement& printSettings)
     readAttribute<double>(printSettings, Names::rightMargin, [&](double margin) { info.setRightMargin(margin); });
     readAttribute<double>(printSettings, Names::topMargin, [&](double margin) { info.setTopMargin(margin); });
     readAttribute<double>(printSettings, Names::bottomMargin, [&](double margin) { info.setBottomMargin(margin); });
-    readAttribute<QString>(printSettings, Names::paperType, [&](const QString& name) { info.setPaperName(name); });
+    readAttribute<QString>(printSettings, Names::paperType, [&](const QString& name) {
+        // A standard paper by either of its names (an earlier version wrote Qt's display name,
+        // "Letter / ANSI A") is kept by its short one; it gives the size a file leaves out.
+        const std::optional<StandardPaper> paper = standardPaperNamed(name);
+        info.setPaperName(paper ? paper->name : name);
+        if (paper && !paperSizeGiven)
+            info.setPaperSize(paper->size);
+    });
     readAttribute<QString>(printSettings, Names::orientation, [&](const QString& text) {
         const bool landscape = text.toLower() == QLatin1String("landscape");
         info.setOrientation(landscape ? PrintInfo::Orientation::landscape : PrintInfo::Orientation::portrait);

@@ -4,6 +4,7 @@
 #include "Extensions/XMLDocument.h"
 #include "Extensions/XMLElement.h"
 #include "PerUserFilesTestSupport.h"
+#include "PrivateFolderTestSupport.h"
 #include "UISettings/InterfaceUISettingsTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -13,9 +14,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tdr;
 using tdrtest::fieldsOf;
@@ -307,6 +310,71 @@ TEST_P(InterfaceStateFileSyncTest, TheStateFileAndItsFolderAreTheUsersAlone)
         }
         EXPECT_EQ(tdrtest::permissionsOf(statePath()), mode_t(0600));
         EXPECT_EQ(tdrtest::permissionsOf(statesFolder()), mode_t(0700));
+    }
+}
+
+// A States folder an earlier version left open to others, with state files open too: the first
+// time this run reads or writes a state file, the folder is closed to other users and so is every
+// regular file of the user's in it, each keeping its owner's own rights. What is no regular file of
+// the user's (a link and its end, a FIFO, a folder, another user's file) is left as it is.
+TEST_F(InterfaceStateFileTest, AStatesFolderFoundOpenIsClosedWithItsFilesWhenFirstUsed)
+{
+    const QUuid otherID = QUuid::fromString(QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3}"));
+    const struct {
+        const char* name;
+        std::function<void()> firstUse;
+    } cases[] = {
+        {"read first", [] { InterfaceStateFile::readRoot(documentID); }},
+        {"written first", [] { InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        // A data folder this run has not used yet.
+        QTemporaryDir home;
+        const tdrtest::ScopedDataHome dataHome(home.filePath(QStringLiteral("data")));
+        tdrtest::writeFile(statePath(), "<TandrelUISettings/>");
+        const tdrtest::PrivateFolderFoundOpen found(statesFolder(),
+                                                    {QFileInfo(statePath()).fileName(), InterfaceStateFile::fileName(otherID)});
+        tdrtest::captureLogLines(each.firstUse);
+        EXPECT_EQ(found.whatIsWrong(), QStringList());
+    }
+}
+
+// The States folder cannot be made (the data folder, or the program's folder, read-only): the
+// failed write gives the folder's reason, not that of a file written into a folder that is not
+// there.
+TEST_F(InterfaceStateFileTest, AStateFileWhoseFolderCannotBeMadeSaysWhy)
+{
+    const QString programFolder = QFileInfo(statesFolder()).path();
+    const struct {
+        const char* name;
+        QString readOnly;
+    } cases[] = {
+        {"read-only data folder", QFileInfo(programFolder).path()},
+        {"read-only program folder", programFolder},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QDir(programFolder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(each.readOnly));
+        ASSERT_TRUE(QFile::setPermissions(each.readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        const std::optional<QByteArray> reply = tdrtest::runInChildProcess([&] {
+            if (!tdrtest::dropFileAccessOverrideOfThisThread())
+                return QByteArray("skip: the permission override cannot be given up");
+            if (QDir().mkdir(QDir(each.readOnly).filePath(QStringLiteral("probe"))))
+                return QByteArray("skip: the folder stays writable");
+            bool wrote = true;
+            const QStringList lines = tdrtest::captureLogLines(
+                [&] { wrote = InterfaceStateFile::write(documentID, InterfaceUISettings(), LiveInterfaceState()); });
+            return ((wrote ? QStringLiteral("written\n") : QString()) + lines.join(QLatin1Char('\n'))).toUtf8();
+        });
+        QFile::setPermissions(each.readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(reply);
+        if (reply->startsWith("skip: "))
+            GTEST_SKIP() << reply->constData();
+        EXPECT_EQ(QString::fromUtf8(*reply).split(QLatin1Char('\n')),
+                  (QStringList{QStringLiteral("Error: Could not create state folder directory: Permission denied"),
+                               QStringLiteral("Error: Could not save UI state (state file exists). Error: Permission denied")}));
     }
 }
 

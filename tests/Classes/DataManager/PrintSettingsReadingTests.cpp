@@ -207,3 +207,42 @@ TEST_F(PrintSettingsReading, LandscapeLaysAnUprightPaperOnItsSide)
         EXPECT_EQ(info.orientation() == PrintInfo::Orientation::landscape, c.orientation[0] == 'L');
     }
 }
+
+// A standard paper reads as that paper by either name a file may hold: the short one a board
+// writes, or the display name an earlier version wrote after a print dialog ("Letter / ANSI A").
+// The file's paper size stands when it gives one; without one the name gives the size.
+TEST_F(PrintSettingsReading, APaperNameReadsAsItsPaperInEitherForm)
+{
+    const QSizeF a4(595.275591, 841.889764);
+    const struct {
+        const char* paperType;
+        const char* paperSize; // none: the attribute is left out
+        const char* orientation;
+        QString name;
+        QSizeF size;
+    } cases[] = {
+        {"Letter", "612.0,792.0", "Portrait", QStringLiteral("Letter"), QSizeF(612, 792)},
+        {"Letter / ANSI A", "612.0,792.0", "Portrait", QStringLiteral("Letter"), QSizeF(612, 792)},
+        {"Letter / ANSI A", "792.0,612.0", "Landscape", QStringLiteral("Letter"), QSizeF(792, 612)},
+        {"letter", nullptr, "Portrait", QStringLiteral("Letter"), QSizeF(612, 792)},
+        {"A4", nullptr, "Portrait", QStringLiteral("A4"), a4},
+        {"A4", nullptr, "Landscape", QStringLiteral("A4"), a4.transposed()},
+        {"A4", "0,0", "Portrait", QStringLiteral("A4"), a4},
+        {"Tabloid / ANSI B", nullptr, "Portrait", QStringLiteral("Tabloid"), QSizeF(792, 1224)},
+        // The file's own size stands beside a name.
+        {"A4", "600.0,800.0", "Portrait", QStringLiteral("A4"), QSizeF(600, 800)},
+        // Names of no standard paper are kept as they are, on the paper the file gives.
+        {"iso-a4", nullptr, "Portrait", QStringLiteral("iso-a4"), QSizeF(612, 792)},
+        {"Custom (300pt x 700pt)", "300.0,700.0", "Portrait", QStringLiteral("Custom (300pt x 700pt)"),
+         QSizeF(300, 700)},
+    };
+    for (const auto& c : cases) {
+        const PrintInfo info = c.paperSize
+            ? read({{"PaperSize", c.paperSize}, {"PaperType", c.paperType}, {"Orientation", c.orientation}})
+            : read({{"PaperType", c.paperType}, {"Orientation", c.orientation}});
+        const std::string what = std::string(c.paperType) + " on " + (c.paperSize ? c.paperSize : "no size");
+        EXPECT_EQ(info.paperName(), c.name) << what;
+        EXPECT_NEAR(info.paperSize().width(), c.size.width(), 1e-6) << what;
+        EXPECT_NEAR(info.paperSize().height(), c.size.height(), 1e-6) << what;
+    }
+}

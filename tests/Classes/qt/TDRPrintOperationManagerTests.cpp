@@ -5,6 +5,7 @@
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/DataManager/TDRDocumentWriter.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
@@ -240,33 +241,59 @@ Ink inkOf(const QImage& image)
     return ink;
 }
 
-// The margins a board's file gives are the ones its print dialog shows (the page layout of the
-// printer handed to it, which its properties and the preview's page setup read) and the ones its
-// page is printed inside: the ink of a board larger than the page starts at the left and top
-// margins and ends at the right one.
-TEST(TDRPrintOperationManager, TheMarginsABoardsFileGivesReachThePrintDialogAndThePage)
+// The "PrintSettings" element the board is saved with.
+QString savedPrintSettingsElement(TDRDataManager& manager)
+{
+    std::optional<QByteArray> bytes;
+    captureStdout([&] { bytes = manager.writer()->xmlData(); });
+    EXPECT_TRUE(bytes);
+    const QRegularExpression element(QStringLiteral("<PrintSettings[^>]*/>"));
+    return element.match(QString::fromUtf8(bytes.value_or(QByteArray()))).captured();
+}
+
+QString savedMarginsText(const QMarginsF& margins)
+{
+    return QStringLiteral(R"(LeftMargin="%1" RightMargin="%2" TopMargin="%3" BottomMargin="%4")")
+        .arg(margins.left(), 0, 'f', 1)
+        .arg(margins.right(), 0, 'f', 1)
+        .arg(margins.top(), 0, 'f', 1)
+        .arg(margins.bottom(), 0, 'f', 1);
+}
+
+// The margins a board's file gives, or a new board's page margin, are the ones its print dialog
+// shows (the page layout of the printer handed to it, which its properties and the preview's page
+// setup read), the ones its page is printed inside (the ink of a board larger than the page starts
+// at the left and top margins and ends at the right one) and the ones it is saved with, before
+// and after the job.
+TEST(TDRPrintOperationManager, ABoardsMarginsReachThePrintDialogThePageAndItsFile)
 {
     const struct {
         const char* what;
-        QString paper;
+        QString paper; // empty: a new board, read from no file
         QSizeF paperSize;
         QMarginsF margins; // left, top, right, bottom
     } cases[] = {
+        {"a new board", QString(), QSizeF(612, 792), QMarginsF(36, 36, 36, 36)},
         {"Letter, 72 and 90", QStringLiteral("612.0,792.0"), QSizeF(612, 792), QMarginsF(72, 90, 72, 90)},
         {"A3, 300 and 90", QStringLiteral("841.889764,1190.551181"), QSizeF(842, 1191), QMarginsF(300, 90, 300, 90)},
     };
     QTemporaryDir folder;
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
-        const QString settings = QStringLiteral(R"(<PrintSettings PaperSize="%1" LeftMargin="%2" RightMargin="%3" )"
-                                                R"(TopMargin="%4" BottomMargin="%5" Orientation="Portrait"/>)")
-                                     .arg(each.paper)
-                                     .arg(each.margins.left())
-                                     .arg(each.margins.right())
-                                     .arg(each.margins.top())
-                                     .arg(each.margins.bottom());
         Board board{QString()};
-        ASSERT_FALSE(board.manager->populateDataStore(boardWithPrintSettings(settings)));
+        if (!each.paper.isEmpty()) {
+            const QString settings =
+                QStringLiteral(R"(<PrintSettings PaperSize="%1" LeftMargin="%2" RightMargin="%3" )"
+                               R"(TopMargin="%4" BottomMargin="%5" Orientation="Portrait"/>)")
+                    .arg(each.paper)
+                    .arg(each.margins.left())
+                    .arg(each.margins.right())
+                    .arg(each.margins.top())
+                    .arg(each.margins.bottom());
+            ASSERT_FALSE(board.manager->populateDataStore(boardWithPrintSettings(settings)));
+        }
+        EXPECT_TRUE(savedPrintSettingsElement(*board.manager).contains(savedMarginsText(each.margins)))
+            << qPrintable(savedPrintSettingsElement(*board.manager));
         // One grey shape much larger than the page, drawn to its frame: the printed ink is the page.
         auto shape = std::make_shared<TDRNote>();
         shape->setUniqueID(1);
@@ -308,6 +335,8 @@ TEST(TDRPrintOperationManager, TheMarginsABoardsFileGivesReachThePrintDialogAndT
         EXPECT_EQ(ink.left, int(each.margins.left()));
         EXPECT_EQ(ink.top, int(each.margins.top()));
         EXPECT_EQ(ink.right, first.width() - 1 - int(each.margins.right()));
+        EXPECT_TRUE(savedPrintSettingsElement(*board.manager).contains(savedMarginsText(each.margins)))
+            << qPrintable(savedPrintSettingsElement(*board.manager));
     }
 }
 

@@ -4,15 +4,18 @@
 // program on one board never save over each other's work unseen, nor say they kept work they have
 // not; the boards of a session, named, untitled and kept aside, all come back at the next launch;
 // a SIGTERM ends it with every edit kept, or with a failure naming every place tried when they
-// could be kept nowhere.
+// could be kept nowhere, and stops a launch between two boards; text typed right before a quit or
+// a close is asked about or kept, never dropped.
 #include "app/AppTestSupport.h"
 #include "app/ProgramEnvironment.h"
+#include "app/ProgramRun.h"
 #include "DocumentArchitecture/Document.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,180 +41,25 @@
 #include <sys/stat.h>
 
 using namespace tdr;
+using tdrtest::Edit;
+using tdrtest::nowMs;
+using tdrtest::ProgramRun;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-qint64 nowMs()
-{
-    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-}
 
 // Edits come this often; the test kills the program half way between two of them.
 constexpr int editInterval = 150;
 // How long an autosave may take from its timer to its file in place, on a busy machine.
 constexpr qint64 writeAllowance = 1000;
 
-struct Edit {
-    int number = 0;
-    qint64 madeAt = 0; // ms, steady clock
-    QString document;  // with --edit-all
-};
 
 // How long a program told to end by a signal may take to end.
 constexpr int signalAllowance = 5000;
 // How long a program whose last board has closed may take to end.
 constexpr int lastBoardAllowance = 5000;
 
-// One run of the test program with folders of its own for settings and per-user files;
-// `inChild` runs in the new process before the program starts.
-class ProgramRun {
-public:
-    ProgramRun(const QString& home, const QStringList& arguments, bool underInterfaceTests = false,
-               const std::function<void()>& inChild = nullptr)
-    {
-        if (inChild)
-            m_process.setChildProcessModifier(inChild);
-        QProcessEnvironment environment = tdrtest::programEnvironment(home);
-        if (underInterfaceTests)
-            environment.insert(QStringLiteral("UITest"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(TANDREL_TEST_PROGRAM), arguments);
-    }
-    ~ProgramRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-
-    bool started() { return m_process.waitForStarted(10000); }
-    // A command line for a program run with --commands.
-    void send(const QByteArray& command)
-    {
-        m_process.write(command + '\n');
-        m_process.waitForBytesWritten(5000);
-    }
-
-    // The next line the program prints; none when it ends or says nothing for 20 seconds.
-    std::optional<QString> nextLine()
-    {
-        while (!m_process.canReadLine()) {
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(20000)) {
-                if (m_process.canReadLine())
-                    break;
-                return std::nullopt;
-            }
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    // Reads until the program says it has launched; the lines before are kept.
-    bool waitForLaunch()
-    {
-        while (const std::optional<QString> line = nextLine()) {
-            if (*line == QStringLiteral("launched"))
-                return true;
-            lines << *line;
-        }
-        return false;
-    }
-
-    // Reads until the line `wanted`; the lines before are kept. Whether it came.
-    bool waitForLine(const QString& wanted)
-    {
-        while (const std::optional<QString> line = nextLine()) {
-            if (*line == wanted)
-                return true;
-            lines << *line;
-        }
-        return false;
-    }
-
-    // Reads until the next edit; the lines between are kept.
-    std::optional<Edit> nextEdit()
-    {
-        while (const std::optional<QString> line = nextLine()) {
-            const QStringList fields = line->split(QLatin1Char(' '));
-            if (fields.size() >= 3 && fields[0] == QStringLiteral("edit"))
-                return Edit{fields[1].toInt(), fields[2].toLongLong(), fields.mid(3).join(QLatin1Char(' '))};
-            lines << *line;
-        }
-        return std::nullopt;
-    }
-
-    // Kills the program outright, as a crash or a power cut would; when it was killed (ms).
-    qint64 kill()
-    {
-        const qint64 at = nowMs();
-        signalProgram(SIGKILL);
-        m_process.waitForFinished(10000);
-        return at;
-    }
-
-    // Asks the program to end, as a session's end does (SIGHUP: its terminal closing; SIGINT:
-    // Ctrl+C in it).
-    void terminate(int signal = SIGTERM) { signalProgram(signal); }
-
-    // Whether the program is still running once the time has passed.
-    bool runsOnAfter(int milliseconds)
-    {
-        m_process.waitForFinished(milliseconds);
-        return m_process.state() != QProcess::NotRunning;
-    }
-
-    // Whether the program ended by itself within the time, with status 0; one that did not is
-    // killed, so what it printed can still be read to its end.
-    bool finishedNormally(int timeout = 20000)
-    {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeout)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-            return false;
-        }
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    // The status it ended with by itself within the time; none when it did not end so (it is
-    // then killed) or crashed.
-    std::optional<int> exitStatus(int timeout = 20000)
-    {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeout)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-            return std::nullopt;
-        }
-        if (m_process.exitStatus() != QProcess::NormalExit)
-            return std::nullopt;
-        return m_process.exitCode();
-    }
-    // What it logged (standard error), once it has ended.
-    QString log() { return QString::fromUtf8(m_process.readAllStandardError()); }
-    QStringList remainingLines()
-    {
-        QStringList rest = lines;
-        while (const std::optional<QString> line = nextLine())
-            rest << *line;
-        return rest;
-    }
-
-    QStringList lines;
-
-private:
-    // Only while it runs: the id of a program that has ended is 0, which would signal the tests'
-    // own process group.
-    void signalProgram(int signal)
-    {
-        if (const qint64 id = m_process.processId(); id > 0)
-            ::kill(pid_t(id), signal);
-    }
-
-    QProcess m_process;
-};
 
 // Edits for a while past the autosave delay, then kills the program half way between two edits.
 // The edits made, and when it was killed.
@@ -904,6 +752,87 @@ TEST(TandrelProcess, ASignalKeepsAsideTheChangesOfABoardItsFileRefuses)
     }
 }
 
+// Text typed into a note (key events to its editor, the edit left open), then Quit or Close at
+// once, where the board cannot simply be saved: its file read-only, its file changed by another
+// program (the question answered Cancel), or an untitled board kept from the last launch. The
+// typed text is never dropped unasked: the program asks about it and stays open, or keeps it in
+// the Autosave folder; a SIGTERM then ends a program still open, keeping the text there too.
+TEST(TandrelProcess, TextTypedRightBeforeAQuitOrACloseIsAskedAboutOrKept)
+{
+    enum class Board { readOnlyFile, changedElsewhere, untitledKept };
+    struct Case {
+        const char* name;
+        Board board;
+        const char* command;
+        QString asked;     // the question it asks (Cancel answers it); empty: it asks nothing
+        bool endsByItself; // else it stays open until the SIGTERM
+    };
+    const QString couldNotSave = QStringLiteral("alert The document “board.tand” could not be saved.");
+    const QString changed = QStringLiteral("alert The file “board.tand” has been changed by another application.");
+    const QString saveUntitled = QStringLiteral("alert Do you want to save the changes made to the document “Untitled”?");
+    // The read-only file last: where the program may write it anyway, the test stops there.
+    const Case cases[] = {{"changed elsewhere, quit", Board::changedElsewhere, "quit", changed, true},
+                          {"changed elsewhere, close", Board::changedElsewhere, "close", changed, false},
+                          {"untitled, quit", Board::untitledKept, "quit", QString(), true},
+                          {"untitled, close", Board::untitledKept, "close", saveUntitled, false},
+                          {"read-only file, quit", Board::readOnlyFile, "quit", couldNotSave, false},
+                          {"read-only file, close", Board::readOnlyFile, "close", couldNotSave, false}};
+    for (const Case& aCase : cases) {
+        SCOPED_TRACE(aCase.name);
+        QTemporaryDir home;
+        const QString boards = home.filePath(QStringLiteral("boards"));
+        ASSERT_TRUE(QDir().mkpath(boards));
+        const QString path = tdrtest::copyOfFixture(boards, QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+        QStringList files{path};
+        if (aCase.board == Board::untitledKept) {
+            const QString autosaves = home.filePath(QStringLiteral("data/Tandrel/Autosave"));
+            ASSERT_TRUE(QDir().mkpath(autosaves));
+            tdrtest::copyOfFixture(autosaves, QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
+            files.clear();
+        }
+        const auto writable = qScopeGuard([&] { QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+        if (aCase.board == Board::readOnlyFile) {
+            ASSERT_TRUE(QFile(path).setPermissions(QFileDevice::ReadOwner));
+            if (programMayWrite(path))
+                GTEST_SKIP() << "a read-only file stays writable for the program here";
+        }
+
+        ProgramRun run(home.path(), QStringList{QStringLiteral("--commands"), QStringLiteral("--answer-alerts=2")} + files,
+                       false, withoutFileAccessOverride);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        if (aCase.board == Board::changedElsewhere) {
+            QSaveFile theirs(path);
+            ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+            theirs.write(tdrtest::readFile(path).replace("First idea", "Their idea"));
+            ASSERT_TRUE(theirs.commit());
+        }
+        const QByteArray onDisk = tdrtest::readFile(path);
+        run.send("type typed as it closed");
+        ASSERT_TRUE(run.waitForLine(QStringLiteral("done type"))) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        run.send(aCase.command);
+        ASSERT_TRUE(run.waitForLine(QStringLiteral("done ") + QString::fromUtf8(aCase.command)))
+            << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+        const QStringList said = run.lines;
+        if (!aCase.endsByItself)
+            run.terminate();
+        EXPECT_TRUE(run.finishedNormally(aCase.endsByItself ? 20000 : signalAllowance))
+            << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+
+        const QStringList alerts = said.filter(QRegularExpression(QStringLiteral("^alert ")));
+        if (aCase.asked.isEmpty()) {
+            EXPECT_TRUE(alerts.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_TRUE(alerts.contains(aCase.asked)) << said.join(QLatin1Char('\n')).toStdString();
+        }
+        const std::vector<QStringList> kept = keptInAutosaveFolder(home.path());
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
+                                [](const QStringList& texts) { return texts.contains(QStringLiteral("typed as it closed")); }))
+            << "the typed text was lost; said: " << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(tdrtest::readFile(path), onDisk);
+    }
+}
+
 // A board whose folder is read-only, or an untitled board, edited, then ended by a signal where
 // the Autosave folder cannot take the changes either (read-only itself, or the data folder it
 // would be made in; the program started without the superuser's override): the changes are lost,
@@ -1110,6 +1039,71 @@ TEST(TandrelProcess, ASIGTERMWhileKeptBoardsOpenStopsTheLaunchAndLosesNone)
     const qsizetype opened =
         QDir(home.filePath(QStringLiteral("data/Tandrel/States"))).entryList({QStringLiteral("*.state")}, QDir::Files).size();
     EXPECT_LT(opened, keptCount) << "the launch went on opening boards";
+}
+
+// SIGTERM while the launch opens the boards named on its command line, at a board it asks about
+// first (another copy has it open): taken inside that alert's own loop, or (the alert answered at
+// once) still pending as the launch goes on, no event having taken it yet. Either way the launch
+// opens none of the boards named after it, the program ends with status 0, and every named file
+// is as it was.
+TEST(TandrelProcess, ASIGTERMWhileNamedBoardsOpenStopsTheLaunchAndChangesNone)
+{
+    struct Case {
+        const char* name;
+        QStringList options;
+        bool signalledByTheTest; // else the program signals itself as it answers the alert
+    };
+    const Case cases[] = {
+        {"taken in the alert's loop", {QStringLiteral("--tell-shown-alerts")}, true},
+        {"pending as the launch goes on", {QStringLiteral("--answer-alerts=2"), QStringLiteral("--end-at-alert")}, false},
+    };
+    constexpr int namedAfter = 10;
+    const QByteArray board = tdrtest::readFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand")));
+    for (const Case& aCase : cases) {
+        SCOPED_TRACE(aCase.name);
+        QTemporaryDir home;
+        QTemporaryDir otherHome;
+        const QDir boards(home.filePath(QStringLiteral("boards")));
+        ASSERT_TRUE(QDir().mkpath(boards.path()));
+        // Each its own board, so each window opened writes a state file of its own as it closes.
+        std::map<QString, QByteArray> named;
+        QStringList order;
+        const auto nameBoard = [&](const QString& name) {
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            const QByteArray bytes = QByteArray(board).replace("6F9619FF-8B86-D011-B42D-00CF4FC964FF", id.toLatin1());
+            const QString path = boards.filePath(name);
+            tdrtest::writeFile(path, bytes);
+            named[path] = bytes;
+            order << path;
+            return id;
+        };
+        const QString firstID = nameBoard(QStringLiteral("first.tand"));
+        const QString held = boards.filePath(QStringLiteral("held.tand"));
+        nameBoard(QStringLiteral("held.tand"));
+        for (int index = 1; index <= namedAfter; ++index)
+            nameBoard(QStringLiteral("after%1.tand").arg(index));
+
+        ProgramRun other(otherHome.path(), {held});
+        ASSERT_TRUE(other.started());
+        ASSERT_TRUE(other.waitForLaunch()) << other.remainingLines().join(QLatin1Char('\n')).toStdString();
+
+        ProgramRun run(home.path(), aCase.options + order);
+        ASSERT_TRUE(run.started());
+        if (aCase.signalledByTheTest) {
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("shown “held.tand” is already open in another copy of Tandrel.")))
+                << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            run.terminate();
+        }
+        EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.log().toStdString();
+        other.kill();
+
+        // Only the board before it opened a window.
+        const QStringList states =
+            QDir(home.filePath(QStringLiteral("data/Tandrel/States"))).entryList({QStringLiteral("*.state")}, QDir::Files);
+        EXPECT_EQ(states, QStringList{firstID + QStringLiteral(".state")}) << "the launch went on opening boards";
+        for (const auto& [path, bytes] : named)
+            EXPECT_EQ(tdrtest::readFile(path), bytes) << path.toStdString();
+    }
 }
 
 // Once the program has ended, by a quit or a SIGTERM, no lock is left in the Autosave folder: not

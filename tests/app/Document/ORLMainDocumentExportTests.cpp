@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tdr;
 using namespace tdrtest;
 
@@ -301,6 +303,62 @@ TEST_F(ExportTest, PDFIsOnePageOfTheBoard)
             alike += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
         }
     EXPECT_GT(alike, compared * 9 / 10) << alike << " of " << compared;
+}
+
+// Every export, through the document's own calls, onto a FIFO, a device or a link to either: what
+// stands there stays what it was (the link's end too), nothing is left beside it, and the alert
+// says why.
+TEST_F(ExportTest, NoExportReplacesAFIFOOrADevice)
+{
+    setNotes({textNote(QStringLiteral("alpha"), QPointF(40, 40), 120, 1),
+              pictureNote(QPointF(400, 40), QStringLiteral("p.png"), BridgedImageFileType::png)});
+    QTemporaryDir places;
+    const QString fifo = places.filePath(QStringLiteral("fifo"));
+    ASSERT_TRUE(makeFIFO(fifo));
+    const QString device = places.filePath(QStringLiteral("device"));
+    const std::optional<QString> noDevice = makeNullDevice(device);
+    QStringList targets{fifo};
+    for (const QString& end : noDevice ? QStringList{fifo} : QStringList{fifo, device}) {
+        const QString link = places.filePath(QFileInfo(end).fileName() + QStringLiteral("-link"));
+        ASSERT_TRUE(QFile::link(end, link));
+        if (end == device)
+            targets << device;
+        targets << link;
+    }
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> exportTo;
+    } exports[] = {
+        {"PDF", [this](const QString& target) { return document->exportPDFToPath(target); }},
+        {"PNG", [this](const QString& target) { return document->exportPNGToPath(target); }},
+        {"plain text", [this](const QString& target) { return document->exportTextToPath(0, target); }},
+        {"RTF", [this](const QString& target) { return document->exportTextToPath(1, target); }},
+        {"RTFD", [this](const QString& target) { return document->exportTextToPath(2, target); }},
+        {"text list", [this](const QString& target) { return document->exportTextToPath(3, target); }},
+        {"OPML", [this](const QString& target) { return document->exportTextToPath(4, target); }},
+    };
+    const QStringList entries = QDir(places.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& target : targets) {
+        const FileNode node = nodeAt(target);
+        const QString end = QFileInfo(target).canonicalFilePath();
+        const FileNode endNode = nodeAt(end);
+        for (const auto& each : exports) {
+            SCOPED_TRACE(std::string(each.name) + " onto " + QFileInfo(target).fileName().toStdString());
+            app.alerts.clear();
+            bool exported = true;
+            captureLogLines([&] { exported = each.exportTo(target); });
+            EXPECT_FALSE(exported);
+            EXPECT_EQ(nodeAt(target), node);
+            EXPECT_EQ(nodeAt(end), endNode);
+            ASSERT_EQ(app.alerts.size(), 1u);
+            EXPECT_TRUE(app.alerts[0].message.contains(QStringLiteral("not a regular file"))) << app.alerts[0].message.toStdString();
+            EXPECT_EQ(QDir(places.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), entries);
+        }
+    }
+    EXPECT_EQ(nodeAt(fifo).kind, unsigned(S_IFIFO));
+    if (noDevice)
+        GTEST_SKIP() << noDevice->toStdString() << "; the device rows were left out.";
+    EXPECT_EQ(nodeAt(device), nodeAt(QStringLiteral("/dev/null")));
 }
 
 } // namespace

@@ -96,9 +96,8 @@ TEST_F(ORLMainDocumentTest, ADamagedFileGivesTheApplicationsErrorAndNoSettings)
 TEST_F(ORLMainDocumentTest, ThePaperSizeIsThePageLessTheMarginsOverTheScale)
 {
     ORLMainDocument document;
-    // A new print info is Letter, with margins of 72 points at the sides and 90 at the top and
-    // bottom, which print as they are.
-    EXPECT_EQ(document.paperSize(), QSizeF(468.0, 612.0));
+    // A new board is Letter with the page margin, 36 points, on every side.
+    EXPECT_EQ(document.paperSize(), QSizeF(540.0, 720.0));
 
     auto info = std::make_shared<PrintInfo>();
     info->setPaperSize(QSizeF(595.0, 842.0));
@@ -118,7 +117,8 @@ TEST_F(ORLMainDocumentTest, ANewPrintInfoReachesTheCanvasAsItsPaperSize)
     app.controller.openUntitledDocumentAndDisplay(false);
     auto* document = dynamic_cast<ORLMainDocument*>(app.controller.documents().front().get());
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(468.0, 612.0));
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(540.0, 720.0));
+    // A print info of the platform's own: 72 points at the sides, 90 at the top and bottom.
     auto info = std::make_shared<PrintInfo>();
     info->setPaperSize(QSizeF(792.0, 612.0));
     document->setPrintInfo(info);
@@ -141,7 +141,7 @@ TEST_F(ORLMainDocumentTest, ThePaperSizeFollowsTheMarginsAPrintUses)
     info->setBottomMargin(10.0);
     EXPECT_EQ(document->paperSize(), QSizeF(445.0, 812.0));
     // Told in place, as the dialog tells it.
-    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(468.0, 612.0));
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(540.0, 720.0));
     NotificationCenter::defaultCenter().post(PrintOperation::printInfoDidChangeNotification, info.get());
     EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(445.0, 812.0));
     // Another print info's change is not this board's.

@@ -260,8 +260,8 @@ std::optional<QMarginsF> shownMarginsInPoints(QWidget& sheet)
     return QMarginsF(values[0], values[1], values[2], values[3]);
 }
 
-// The board's margins, whatever they are (a new board's 72 and 90 as its file keeps them, wide
-// ones on A3), are the ones the print dialog's printer carries and its properties show.
+// The board's margins, whatever they are (72 and 90 as a file may give them, wide ones on A3), are
+// the ones the print dialog's printer carries and its properties show.
 TEST_F(PrintOptionsTest, TheDialogsPropertiesShowTheBoardsMargins)
 {
     const struct {
@@ -332,11 +332,55 @@ TEST_F(PrintOptionsTest, StoredSideMarginsThatLeaveNoPaperAreShownAndRefused)
         }
     });
     EXPECT_FALSE(document->printContent());
-    EXPECT_EQ(shown, QMarginsF(400, 90, 400, 90)) << "the board's margins";
+    EXPECT_EQ(shown, QMarginsF(400, 36, 400, 36)) << "the board's margins";
     ASSERT_EQ(app.alerts.size(), 1u);
     EXPECT_EQ(app.alerts[0].title, QStringLiteral("The board cannot be printed."));
     EXPECT_TRUE(app.alerts[0].message.contains(QStringLiteral("72 × 72 points")))
         << app.alerts[0].message.toStdString();
+}
+
+// A new board's page is the paper less the page margin, 36 points on every side: its page guides,
+// the margins the print dialog is handed and prints with, and the print settings it is saved with,
+// before a printer job and after it; the paper keeps the short name a new board writes.
+TEST_F(PrintOptionsTest, ANewBoardPrintsAndIsSavedWithThePageMargin)
+{
+    const QByteArray pageMargins(R"(LeftMargin="36.0" RightMargin="36.0" TopMargin="36.0" BottomMargin="36.0" )"
+                                 R"(PaperType="Letter" )");
+    const auto saved = [&] {
+        std::optional<QByteArray> bytes;
+        captureStdout([&] { bytes = document->dataOfType(Document::boardDocumentType, nullptr); });
+        return bytes.value_or(QByteArray());
+    };
+    EXPECT_EQ(document->paperSize(), QSizeF(540, 720));
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(540, 720)) << "the page guides";
+    QByteArray bytes = saved();
+    EXPECT_TRUE(bytes.contains(pageMargins)) << bytes.toStdString();
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("new-board.pdf"));
+    std::optional<QMarginsF> handed;
+    QTimer::singleShot(0, [&] {
+        QPrintDialog* dialog = openPrintDialog();
+        if (!dialog)
+            return;
+        handed = dialog->printer()->pageLayout().margins(QPageLayout::Point);
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!file) {
+            ADD_FAILURE() << "no file name";
+            dialog->reject();
+            return;
+        }
+        file->setText(path);
+        dialog->accept();
+    });
+    EXPECT_TRUE(document->printContent());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(handed, QMarginsF(36, 36, 36, 36));
+    EXPECT_EQ(marginsOf(*document->printInfo()), QMarginsF(36, 36, 36, 36));
+    EXPECT_EQ(document->paperSize(), QSizeF(540, 720));
+    EXPECT_EQ(document->thoughtGroupView()->paperSize(), QSizeF(540, 720));
+    bytes = saved();
+    EXPECT_TRUE(bytes.contains(pageMargins)) << bytes.toStdString();
 }
 
 // Margins typed in the dialog's properties are the ones printed (to a file, through the dialog),

@@ -21,11 +21,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <linux/capability.h>
 #include <mutex>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace tdr;
@@ -70,44 +66,6 @@ public:
     std::vector<QThread*> snapshotThreads;
     std::shared_ptr<Threads> writerThreads = std::make_shared<Threads>();
 };
-
-// Files past `bytes` cannot be written by this process (any thread) while it lives; writing
-// fails with "File too large" instead of ending the process.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
-// For a child process: the calling thread no longer passes over file permissions as the
-// superuser does, so a read-only folder is read-only to it too.
-bool dropFileAccessOverride()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-        data[capability / 32].effective &= ~(1u << (capability % 32));
-    return syscall(SYS_capset, &header, data) == 0;
-}
 
 class DocumentSavingTest : public ::testing::Test {
 protected:
@@ -271,7 +229,7 @@ TEST_F(DocumentSavingTest, AFailedAutosaveIsShownOnceAndLeavesTheFileAndTheChang
     tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("first"));
     {
         // Smaller than the board: no file of it can be written, by any thread.
-        const ScopedFileSizeLimit limit(1024);
+        const tdrtest::ScopedFileSizeLimit limit(1024);
         document->autosaveDocument();
         document->finishRunningSave();
         tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("second"));
@@ -309,7 +267,7 @@ TEST_F(DocumentSavingTest, ASaveIntoAReadOnlyFolderIsReportedAndLeavesTheFile)
 
     // In a child process: it may give up the superuser's way past file permissions.
     const std::optional<QByteArray> outcome = tdrtest::runInChildProcess([&] {
-        if (!dropFileAccessOverride())
+        if (!tdrtest::dropFileAccessOverrideOfThisThread())
             return QByteArray("skip: the permission override cannot be given up");
         QFile probe(folder.filePath(QStringLiteral("probe")));
         if (probe.open(QIODevice::WriteOnly))
@@ -488,7 +446,8 @@ TEST_F(DocumentSavingTest, OpeningAndSavingAStackedBoardKeepsItsStack)
     EXPECT_TRUE(app.errors.empty());
 }
 
-// Text still being typed in a note is part of what the user saves; an autosave leaves the edit open.
+// Text still being typed in a note is part of what the user saves, and the board counts as saved
+// once it is; an autosave leaves the edit open.
 TEST_F(DocumentSavingTest, ASaveDuringAnEditWritesTheTypedText)
 {
     const QString path = folder.filePath(QStringLiteral("typed.tand"));
@@ -509,6 +468,10 @@ TEST_F(DocumentSavingTest, ASaveDuringAnEditWritesTheTypedText)
     ASSERT_TRUE(saved);
     EXPECT_EQ(canvas.editedNoteIndex(), -1);
     EXPECT_TRUE(tdrtest::readFile(path).contains("typed"));
+    // The stored text counted as a change before the save took the board: once the event is over,
+    // nothing is left unsaved.
+    QApplication::processEvents();
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 // Reverting while a note is being edited throws the typing away: after a deletion the edited index

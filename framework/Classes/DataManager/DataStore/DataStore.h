@@ -110,9 +110,10 @@ public:
 
     // ---- Construction and coded form (DataStoreConstruction.cpp, DataStoreJSON.cpp) ----------
 
-    // A new random id, no notes, a copy of the process-wide print info (PrintInfo::shared()), the
-    // default note styles as defaultNoteStyles() gives them now, an empty fitting record, left to
-    // right, no data manager. Never fails.
+    // A new random id, no notes, a copy of the process-wide print info (PrintInfo::shared()) with
+    // the page margin (margins(), as it is now) on every side, the default note styles as
+    // defaultNoteStyles() gives them now, an empty fitting record, left to right, no data manager.
+    // Never fails.
     DataStore();
     // The same, bound to the data manager (held weakly).
     explicit DataStore(std::weak_ptr<TDRThoughtGroupViewProvider> datamanager);

@@ -14,6 +14,20 @@ DataStore::NoteStylesProvider& noteStylesProvider()
     return provider;
 }
 
+// A new board's page: the process-wide page setup with the page margin on every side, so its page
+// guides, its print dialog, its printed page and its saved settings agree from the start. A new
+// PrintInfo keeps the platform's 72 and 90 for everything else that makes one.
+std::shared_ptr<PrintInfo> newBoardPrintInfo()
+{
+    auto info = std::make_shared<PrintInfo>(PrintInfo::shared());
+    const double margin = DataStore::margins();
+    info->setLeftMargin(margin);
+    info->setRightMargin(margin);
+    info->setTopMargin(margin);
+    info->setBottomMargin(margin);
+    return info;
+}
+
 } // namespace
 
 void DataStore::setDefaultNoteStylesProvider(NoteStylesProvider provider)
@@ -31,7 +45,7 @@ std::vector<NoteStyle> DataStore::defaultNoteStyles()
 // nothing is announced.
 DataStore::DataStore()
     : m_id(QUuid::createUuid()),
-      m_printInfo(std::make_shared<PrintInfo>(PrintInfo::shared())),
+      m_printInfo(newBoardPrintInfo()),
       m_noteStyles(defaultNoteStyles())
 {
 }

@@ -27,6 +27,7 @@ protected:
     {
         DefaultNoteStylesFile::installAsDataStoreSource();
         PrintInfo::setShared(PrintInfo());
+        DataStore::setMargins(36.0);
     }
 };
 
@@ -86,16 +87,31 @@ TEST_F(DataStoreConstruction, EachStoreAsksForTheDefaultStylesAnew)
     EXPECT_EQ(DataStore().noteStyles().size(), NoteStyle::builtInDefaultStyles().size());
 }
 
-TEST_F(DataStoreConstruction, ANewStoreCopiesTheProcessWidePrintInfo)
+// A new board's page is the paper less the page margin on every side, as it prints; the rest of
+// its page setup is the process-wide print info's. The margin is the one at the store's making.
+TEST_F(DataStoreConstruction, ANewStoreCopiesTheProcessWidePrintInfoWithThePageMargin)
 {
+    const auto withMargin = [](PrintInfo info, double margin) {
+        info.setLeftMargin(margin);
+        info.setRightMargin(margin);
+        info.setTopMargin(margin);
+        info.setBottomMargin(margin);
+        return info;
+    };
+    EXPECT_EQ(*DataStore().printInfo().value(), withMargin(PrintInfo(), 36.0)) << "Letter, 36 on every side";
+
     PrintInfo a4;
     a4.setPaperSize(QSizeF(595, 842));
     a4.setPaperName(QStringLiteral("A4"));
     PrintInfo::setShared(a4);
     const DataStore store;
-    EXPECT_EQ(*store.printInfo().value(), a4);
+    EXPECT_EQ(*store.printInfo().value(), withMargin(a4, 36.0));
     store.printInfo().value()->setScalingFactor(0.5);
     EXPECT_EQ(PrintInfo::shared(), a4); // a copy, not the shared one
+
+    DataStore::setMargins(20.0);
+    EXPECT_EQ(*DataStore().printInfo().value(), withMargin(a4, 20.0));
+    EXPECT_EQ(store.printInfo().value()->leftMargin(), 36.0) << "a made store keeps its own";
 }
 
 TEST(DataStoreJSON, TheWholeBoardReadsBack)
