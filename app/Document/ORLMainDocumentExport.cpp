@@ -2,7 +2,6 @@
 // of the canvas and written atomically, the alerts.
 #include "Document/ORLMainDocument.h"
 
-#include "Platform/RegularFileWriting.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -14,6 +13,7 @@
 #include "Platform/FileWrapper.h"
 #include "Platform/IndexSet.h"
 #include "Platform/PrintOperation.h"
+#include "Platform/RegularFileWriting.h"
 #include "Platform/UserDefaults.h"
 #include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"

@@ -2,12 +2,12 @@
 #include "Document/ORLMainDocument.h"
 
 #include "Categories/ORLFileManagerAdditions.h"
-#include "Platform/RegularFileWriting.h"
 #include "Classes/Models/TDRNote.h"
 #include "Extensions/ImageUtilities.h"
 #include "MainWindow/ORLMainWindowController.h"
 #include "Platform/ImageFileType.h"
 #include "Platform/IndexSet.h"
+#include "Platform/RegularFileWriting.h"
 #include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"
 

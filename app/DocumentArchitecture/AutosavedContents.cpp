@@ -1,9 +1,9 @@
 #include "DocumentArchitecture/AutosavedContents.h"
 
-#include "Platform/RegularFileWriting.h"
 #include "Classes/DataManager/PerUserFolders.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/RegularFileReading.h"
+#include "Platform/RegularFileWriting.h"
 #include "Support/AppLocalize.h"
 
 #include <QDir>
@@ -26,11 +26,13 @@ QString lockPath(const QString& path) { return path + QStringLiteral(".lock"); }
 
 QString tiePath(const QString& path) { return path + QStringLiteral(".board"); }
 
-// Anything at all at the path, a link to nothing too.
-bool isTaken(const QString& path)
+// What stands at the path, a link not followed (a link to nothing is something too).
+AutosaveClaim::Occupant occupantAt(const QString& path)
 {
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return AutosaveClaim::Occupant::nothing;
+    return S_ISREG(status.st_mode) ? AutosaveClaim::Occupant::file : AutosaveClaim::Occupant::other;
 }
 
 bool isBoardFileName(const QString& path)
@@ -114,13 +116,7 @@ std::unique_ptr<AutosaveClaim> AutosaveClaim::claim(const QString& path)
     return nullptr;
 }
 
-AutosaveClaim::Occupant AutosaveClaim::occupant() const
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
-        return Occupant::nothing;
-    return S_ISREG(status.st_mode) ? Occupant::file : Occupant::other;
-}
+AutosaveClaim::Occupant AutosaveClaim::occupant() const { return occupantAt(m_path); }
 
 void AutosaveClaim::removeFile()
 {
@@ -165,7 +161,7 @@ std::unique_ptr<AutosaveClaim> claimNewFile(const std::optional<QString>& identi
         const QString path = QDir(*where).filePath(name + QStringLiteral(".tand"));
         // A file left by an earlier run belongs to that run's board: never written over. Nor is
         // whatever else stands there (a link would lead the board's changes elsewhere).
-        if (isTaken(path))
+        if (occupantAt(path) != AutosaveClaim::Occupant::nothing)
             continue;
         if (std::unique_ptr<AutosaveClaim> claimed = AutosaveClaim::claim(path)) {
             // Without its file, a tie is what a run ended between the two writes left behind.

@@ -3,7 +3,6 @@
 #include "DocumentArchitecture/Document.h"
 
 #include "Classes/DataManager/DocumentFileReading.h"
-#include "Platform/RegularFileWriting.h"
 #include "Classes/DataManager/PerUserFolders.h"
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/DocumentController.h"
@@ -14,6 +13,7 @@
 #include "Platform/DataSizeText.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/RegularFileReading.h"
+#include "Platform/RegularFileWriting.h"
 #include "Platform/UndoManager.h"
 #include "Support/AppLocalize.h"
 #include "Support/HXRunAlertPanel.h"

@@ -68,13 +68,6 @@ QString kindInWords(mode_t mode)
     return QStringLiteral("a special file");
 }
 
-// Renaming a new file over a FIFO or a device would take the node away (a machine's /dev/zero,
-// for a program run as root): such a place is refused, named in the log and in the reason.
-bool refusesToReplace(const QString& path, QString* errorString)
-{
-    return !mayReplace(path, errorString);
-}
-
 // The file a write through the path replaces: the end of its links, as QSaveFile finds it (a loop
 // of links leaves the path itself).
 QString endOfLinks(const QString& path)
@@ -145,6 +138,8 @@ QString reasonFor(const QSaveFile& file, int savedErrno)
 
 } // namespace
 
+// Renaming a new file over a FIFO or a device would take the node away (a machine's /dev/zero,
+// for a program run as root): such a place is refused, named in the log and in the reason.
 bool mayReplace(const QString& path, QString* errorString, ReplacedKinds kinds)
 {
     const std::optional<struct stat> status = statusAt(path);
@@ -170,7 +165,7 @@ void setBeforeReplacingForTesting(std::function<void(const QString& path)> hook)
 
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString, WrittenFileAccess access)
 {
-    if (refusesToReplace(path, errorString))
+    if (!mayReplace(path, errorString))
         return false;
     const std::optional<struct stat> replaced = statusAt(path);
     QSaveFile file(path);
@@ -192,7 +187,7 @@ bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* er
         return fail(file, qt_error_string(errno), errorString);
     // A node put there while the bytes were written is not replaced either.
     runBeforeReplacing(path);
-    if (refusesToReplace(path, errorString)) {
+    if (!mayReplace(path, errorString)) {
         file.cancelWriting();
         return false;
     }
@@ -209,7 +204,7 @@ bool writeDocumentFileWithoutSync(const QString& path, const QByteArray& bytes, 
 {
     QString ignored;
     QString& failure = errorString ? *errorString : ignored;
-    if (refusesToReplace(path, errorString))
+    if (!mayReplace(path, errorString))
         return false;
     const QString target = endOfLinks(path);
     const std::optional<struct stat> replaced = statusAt(target);
@@ -235,7 +230,7 @@ bool writeDocumentFileWithoutSync(const QString& path, const QByteArray& bytes, 
         left -= written;
     }
     runBeforeReplacing(path);
-    if (refusesToReplace(target, errorString))
+    if (!mayReplace(target, errorString))
         return false;
     if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
         failure = qt_error_string(errno);

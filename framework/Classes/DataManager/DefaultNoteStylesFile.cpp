@@ -3,10 +3,10 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Classes/DataManager/DocumentFileReading.h"
-#include "Platform/RegularFileWriting.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/XMLDocument.h"
+#include "Platform/RegularFileWriting.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
 #include "Classes/DataManager/InterfaceStateFile.h"
 
 #include "Classes/DataManager/DocumentFileReading.h"
-#include "Platform/RegularFileWriting.h"
 #include "Classes/DataManager/UISettings/InterfaceUISettings.h"
 #include "Extensions/SimpleLogger.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLDocument.h"
+#include "Platform/RegularFileWriting.h"
 
 #include <QCoreApplication>
 #include <QFile>

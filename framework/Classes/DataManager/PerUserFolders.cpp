@@ -33,6 +33,12 @@ constexpr mode_t ownerOnlyFolderMode = 0700;
 // The owner's own rights of a mode: what closing to others keeps.
 constexpr mode_t ownersRights = 0700;
 
+// What could not be closed to other users, and why, in the log: never an error of its own.
+void sayStillOpen(const QString& what, int error)
+{
+    logger.warning(QStringLiteral("%1 is open to other users and could not be closed to them: %2").arg(what, qt_error_string(error)));
+}
+
 // A folder of the user's own (not one a link leads to) that an earlier run or another program
 // left open to others: closed to them. Not a failure of the folder when it cannot be; logged.
 void closeToOthers(const QByteArray& folder)
@@ -42,8 +48,7 @@ void closeToOthers(const QByteArray& folder)
         || (status.st_mode & 077) == 0)
         return;
     if (::chmod(folder.constData(), status.st_mode & ownersRights) != 0)
-        logger.warning(QStringLiteral("The folder %1 is open to other users and could not be closed to them: %2")
-                           .arg(QFile::decodeName(folder), qt_error_string(errno)));
+        sayStillOpen(QStringLiteral("The folder ") + QFile::decodeName(folder), errno);
 }
 
 // Whether the user's own item is open to others.
@@ -63,8 +68,7 @@ void closeFilesToOthers(DIR* entries, const QByteArray& folder)
             continue;
         // Not through a link, should one have taken the file's place since.
         if (::fchmodat(descriptor, name, status.st_mode & ownersRights, AT_SYMLINK_NOFOLLOW) != 0)
-            logger.warning(QStringLiteral("The file %1/%2 is open to other users and could not be closed to them: %3")
-                               .arg(QFile::decodeName(folder), QFile::decodeName(name), qt_error_string(errno)));
+            sayStillOpen(QStringLiteral("The file %1/%2").arg(QFile::decodeName(folder), QFile::decodeName(name)), errno);
     }
 }
 
@@ -133,8 +137,7 @@ bool closeFolderAndFilesToOthers(const QString& path)
         return true;
     }
     if (isOwnAndOpenToOthers(status) && ::fchmod(descriptor, status.st_mode & ownersRights) != 0)
-        logger.warning(QStringLiteral("The folder %1 is open to other users and could not be closed to them: %2")
-                           .arg(QFile::decodeName(folder), qt_error_string(errno)));
+        sayStillOpen(QStringLiteral("The folder ") + QFile::decodeName(folder), errno);
     DIR* entries = ::fdopendir(descriptor);
     if (!entries) {
         ::close(descriptor);
