@@ -21,6 +21,15 @@ ExportSavePanel::ExportSavePanel(QWidget* parent, const QString& title) : QFileD
     const auto relabelLater = [this] { QTimer::singleShot(0, this, [this] { relabelAcceptButton(); }); };
     connect(this, &QFileDialog::currentChanged, this, relabelLater);
     connect(this, &QFileDialog::directoryEntered, this, relabelLater);
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
+        if (!isPackage(folder))
+            return;
+        // Not looked into: opening a package chooses it, as opening a file does.
+        const QFileInfo package(folder);
+        setDirectory(package.absolutePath());
+        selectFile(package.fileName());
+        QTimer::singleShot(0, this, [this] { accept(); });
+    });
     if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         connect(name, &QLineEdit::textChanged, this, relabelLater);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The export commands' save panel: Qt's own file dialog (not the desktop's, so an accessory view
 // fits inside it), in which a folder of the package extension (an RTFD export's "Notes.rtfd") is
-// one file. Chosen by its name (typed, or picked and saved), the package is not opened as Qt opens
-// a folder: the panel asks whether to replace it, as it asks for a file, and on "Yes" ends with its
-// path chosen. Other folders open as before.
+// one file. Chosen by its name (typed, or picked and saved) or opened (double-clicked), the package
+// is not looked into as Qt does a folder: the panel asks whether to replace it, as it asks for a
+// file, and on "Yes" ends with its path chosen. Other folders open as before.
 #include <QFileDialog>
 
 #include <optional>

@@ -20,8 +20,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -423,6 +425,38 @@ TEST_F(ExportTest, TheRTFDPanelReplacesAPackageOfTheNameAfterAsking)
             panel->reject();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+
+    // Opened in the list (double-clicked), the package is chosen as a file would be: asked about,
+    // not looked into.
+    {
+        perform("exportToTextFile:", 2);
+        QFileDialog* panel = document->exportPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->setDirectory(folder.path());
+        auto* list = panel->findChild<QListView*>(QStringLiteral("listView"));
+        auto* files = panel->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(list && files);
+        const QModelIndex package = files->index(path(QStringLiteral("Notes.rtfd")));
+        ASSERT_TRUE(package.isValid());
+        std::vector<QString> asked;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked.push_back(question->text());
+                question->button(QMessageBox::No)->click();
+            }
+        });
+        answerer.start();
+        emit list->activated(list->model() == files ? package : QModelIndex());
+        for (int turn = 0; turn < 50 && asked.empty(); ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        answerer.stop();
+        EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Notes.rtfd already exists.\nDo you want to replace it?")});
+        EXPECT_EQ(QDir(panel->directory()).absolutePath(), QDir(folder.path()).absolutePath()) << "not looked into";
+        panel->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A folder of another extension is still a folder to look into.
