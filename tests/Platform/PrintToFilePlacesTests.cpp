@@ -48,16 +48,15 @@ public:
     void drawPrintRect(QPainter& painter, const QRectF& rect) override { painter.fillRect(rect, Qt::red); }
 };
 
-// Whether one of this process's descriptors is open on the file at the end of the path's links.
-bool heldOpenHere(const QString& path)
+// How many of this process's descriptors are open on the file at the end of the path's links (its
+// standard streams may be on /dev/null: compared before and after, not with none).
+int descriptorsOpenOn(const QString& path)
 {
     const QString end = QFileInfo(path).canonicalFilePath();
-    const QFileInfoList descriptors = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files);
-    for (const QFileInfo& descriptor : descriptors) {
-        if (!end.isEmpty() && descriptor.symLinkTarget() == end)
-            return true;
-    }
-    return false;
+    int count = 0;
+    for (const QFileInfo& descriptor : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        count += !end.isEmpty() && descriptor.symLinkTarget() == end;
+    return count;
 }
 
 // The places no print may write: a FIFO and a link to it; a device (made by the superuser alone)
@@ -143,6 +142,7 @@ TEST(PrintToFilePlaces, TheDialogRefusesAFIFOOrADeviceBeforeOpeningItAndStaysOpe
         const FileNode node = nodeAt(target);
         const QString end = QFileInfo(target).canonicalFilePath();
         const FileNode endNode = nodeAt(end);
+        const int heldBefore = descriptorsOpenOn(target);
         StuckFIFOWriterRescue rescue(places.fifo);
         const DialogOutcome outcome = printToFileFromTheDialog(target);
         rescue.stop();
@@ -159,7 +159,7 @@ TEST(PrintToFilePlaces, TheDialogRefusesAFIFOOrADeviceBeforeOpeningItAndStaysOpe
             << outcome.alerts[0].toStdString();
         EXPECT_EQ(nodeAt(target), node);
         EXPECT_EQ(nodeAt(end), endNode);
-        EXPECT_FALSE(heldOpenHere(target));
+        EXPECT_EQ(descriptorsOpenOn(target), heldBefore) << "left open";
     }
     if (places.noDevice)
         GTEST_SKIP() << places.noDevice->toStdString() << "; a link to /dev/null stood for the device.";
@@ -227,6 +227,7 @@ TEST(PrintToFilePlaces, ThePrintersOutputFileIsRefusedBeforeThePrinterOpensIt)
         const FileNode endNode = nodeAt(end);
         PrintOperation operation(std::make_shared<OnePageView>(), std::make_shared<PrintInfo>());
         operation.setPrinterOutputFile(target);
+        const int heldBefore = descriptorsOpenOn(target);
         StuckFIFOWriterRescue rescue(places.fifo);
         bool printed = true;
         captureLogLines([&] { printed = operation.runOperation(nullptr); });
@@ -237,7 +238,7 @@ TEST(PrintToFilePlaces, ThePrintersOutputFileIsRefusedBeforeThePrinterOpensIt)
             << operation.writeFailure().toStdString();
         EXPECT_EQ(nodeAt(target), node);
         EXPECT_EQ(nodeAt(end), endNode);
-        EXPECT_FALSE(heldOpenHere(target));
+        EXPECT_EQ(descriptorsOpenOn(target), heldBefore) << "left open";
     }
     if (places.noDevice)
         GTEST_SKIP() << places.noDevice->toStdString() << "; a link to /dev/null stood for the device.";
@@ -250,8 +251,16 @@ TEST(PrintToFilePlaces, ARelativeNameIsAskedInTheWorkingAndTheHomeFolder)
     Places withFIFO;
     QTemporaryDir empty;
     ASSERT_TRUE(QFileInfo(withFIFO.fifo).exists());
-    const QString previousFolder = QDir::currentPath();
-    const QByteArray previousHome = qgetenv("HOME");
+    // The working folder and HOME are the process's: put back however the test ends.
+    struct Restore {
+        QString folder = QDir::currentPath();
+        QByteArray home = qgetenv("HOME");
+        ~Restore()
+        {
+            QDir::setCurrent(folder);
+            qputenv("HOME", home);
+        }
+    } restore;
     const struct {
         const char* name;
         QString working;
@@ -269,8 +278,6 @@ TEST(PrintToFilePlaces, ARelativeNameIsAskedInTheWorkingAndTheHomeFolder)
         EXPECT_TRUE(reason.contains(QStringLiteral("a FIFO"))) << reason.toStdString();
         EXPECT_TRUE(mayPrintToFileNamed(QStringLiteral("other.pdf"), &reason));
     }
-    QDir::setCurrent(previousFolder);
-    qputenv("HOME", previousHome);
 }
 
 } // namespace
