@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewExport.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewImageExport.h"
+#include "Document/ExportSavePanel.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "Extensions/FileNameUtilities.h"
 #include "MainWindow/ORLMainWindowController.h"
@@ -91,11 +92,7 @@ void ORLMainDocument::beginExportPanel(const char* title, const QString& suggest
     DocumentWindow* window = m_mainWindowController ? m_mainWindowController->windowIfLoaded() : nullptr;
     if (!window || m_exportPanel)
         return;
-    // Not the desktop's own dialog: the accessory view goes inside it.
-    auto* panel = new QFileDialog(window, appLocalized(title));
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setFileMode(QFileDialog::AnyFile);
+    auto* panel = new ExportSavePanel(window, appLocalized(title));
     panel->setDirectory(filePath().isEmpty() ? QDir::homePath() : QFileInfo(filePath()).absolutePath());
     setAllowedExtension(*panel, extension);
     panel->selectFile(suggestedName);
@@ -210,6 +207,9 @@ void ORLMainDocument::exportToTextFile(int tag)
                 });
         },
         [this, kind](const QString& path) { exportTextToPath(int(kind), path); });
+    // An RTFD export is a folder, replaced whole as a file is.
+    if (auto* panel = qobject_cast<ExportSavePanel*>(m_exportPanel.data()); panel && kind == TextKind::rtfd)
+        panel->setPackageExtension(extension);
 }
 
 bool ORLMainDocument::exportTextToPath(int tag, const QString& path)

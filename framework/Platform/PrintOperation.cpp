@@ -3,6 +3,7 @@
 #include "Platform/GraphicsContext.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PaperName.h"
+#include "Platform/PrintDialogFileCheck.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/RegularFileWriting.h"
 #include "Platform/TDRLocalize.h"
@@ -147,6 +148,8 @@ void PrintOperation::setUpPrinter(QPrinter& printer) const
 bool PrintOperation::runPrintDialog(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
+    // Before Qt's own look at the file's name, which opens it.
+    checkPrintToFileBeforeOpening(dialog);
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
     QList<QWidget*> tabs;
     for (const std::unique_ptr<QWidget>& tab : m_optionTabs)

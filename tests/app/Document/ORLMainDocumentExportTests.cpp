@@ -15,14 +15,21 @@
 #include "Platform/ImageFileType.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -359,6 +366,115 @@ TEST_F(ExportTest, NoExportReplacesAFIFOOrADevice)
     if (noDevice)
         GTEST_SKIP() << noDevice->toStdString() << "; the device rows were left out.";
     EXPECT_EQ(nodeAt(device), nodeAt(QStringLiteral("/dev/null")));
+}
+
+// The RTFD panel, with a package of that name already there: the name typed (with or without
+// its extension) and Save pressed asks to replace it, as for a file, and does not open the folder.
+// "Yes" writes the export in its place; "No" keeps the package and the panel. A plain folder
+// still opens.
+TEST_F(ExportTest, TheRTFDPanelReplacesAPackageOfTheNameAfterAsking)
+{
+    setNotes({textNote(QStringLiteral("alpha"), QPointF(40, 40), 120, 1)});
+    const struct {
+        const char* name;
+        QString typed;
+        QMessageBox::StandardButton answer;
+    } rows[] = {{"typed whole, Yes", QStringLiteral("Notes.rtfd"), QMessageBox::Yes},
+                {"typed without its extension, Yes", QStringLiteral("Notes"), QMessageBox::Yes},
+                {"typed whole, No", QStringLiteral("Notes.rtfd"), QMessageBox::No}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString package = path(QStringLiteral("Notes.rtfd"));
+        QDir(package).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(package));
+        writeFile(package + QStringLiteral("/earlier.txt"), "earlier");
+        perform("exportToTextFile:", 2);
+        QFileDialog* panel = document->exportPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->setDirectory(folder.path());
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+        ASSERT_TRUE(name && save);
+        name->setText(row.typed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(save->text(), QCoreApplication::translate("QFileDialog", "&Save")) << "a package is saved, not opened";
+        std::vector<QString> asked;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked.push_back(question->text());
+                question->button(row.answer)->click();
+            }
+        });
+        answerer.start();
+        save->click();
+        answerer.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Notes.rtfd already exists.\nDo you want to replace it?")});
+        const QStringList inside = QDir(package).entryList(QDir::Files);
+        if (row.answer == QMessageBox::Yes) {
+            EXPECT_EQ(document->exportPanel(), nullptr);
+            EXPECT_FALSE(inside.contains(QStringLiteral("earlier.txt"))) << "the package was replaced";
+            EXPECT_FALSE(QDir(package).entryList({QStringLiteral("*.rtf")}, QDir::Files).isEmpty());
+        } else {
+            ASSERT_EQ(document->exportPanel(), panel);
+            EXPECT_EQ(QDir(panel->directory()).absolutePath(), QDir(folder.path()).absolutePath()) << "not opened";
+            EXPECT_EQ(inside, QStringList{QStringLiteral("earlier.txt")});
+            panel->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Opened in the list (double-clicked), the package is chosen as a file would be: asked about,
+    // not looked into.
+    {
+        perform("exportToTextFile:", 2);
+        QFileDialog* panel = document->exportPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->setDirectory(folder.path());
+        auto* list = panel->findChild<QListView*>(QStringLiteral("listView"));
+        auto* files = panel->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(list && files);
+        const QModelIndex package = files->index(path(QStringLiteral("Notes.rtfd")));
+        ASSERT_TRUE(package.isValid());
+        std::vector<QString> asked;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked.push_back(question->text());
+                question->button(QMessageBox::No)->click();
+            }
+        });
+        answerer.start();
+        emit list->activated(list->model() == files ? package : QModelIndex());
+        for (int turn = 0; turn < 50 && asked.empty(); ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        answerer.stop();
+        EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Notes.rtfd already exists.\nDo you want to replace it?")});
+        EXPECT_EQ(QDir(panel->directory()).absolutePath(), QDir(folder.path()).absolutePath()) << "not looked into";
+        panel->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A folder of another extension is still a folder to look into.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Drafts.old"))));
+    perform("exportToTextFile:", 2);
+    QFileDialog* panel = document->exportPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(folder.path());
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    ASSERT_TRUE(name && save);
+    name->setText(QStringLiteral("Drafts.old"));
+    save->click();
+    EXPECT_EQ(document->exportPanel(), panel);
+    EXPECT_EQ(QDir(panel->directory()).absolutePath(), QDir(path(QStringLiteral("Drafts.old"))).absolutePath());
+    panel->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
