@@ -109,21 +109,8 @@ bool PrintOperation::runOperation(QWidget* dialogParent)
 {
     m_refusal.reset();
     m_writeFailure.clear();
-    if (destination() == Destination::pdfFile) {
-        // Made whole in memory, then written through the checked writer: a failed job leaves any
-        // earlier file whole, and nothing but a regular file is ever replaced.
-        QByteArray pdf;
-        bool printed = false;
-        {
-            QBuffer buffer(&pdf);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter writer(&buffer);
-            writer.setTitle(m_jobTitle);
-            writer.setCreator(QStringLiteral("Tandrel"));
-            printed = runPageLoop(writer, true);
-        }
-        return printed && writeDocumentFile(m_pdfPath, pdf, &m_writeFailure);
-    }
+    if (destination() == Destination::pdfFile)
+        return printPDFFile(m_pdfPath, std::nullopt, true);
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer);
     if (!m_printerOutputFile.isEmpty()) {
@@ -256,13 +243,35 @@ void PrintOperation::takePageSetup(const QPageLayout& layout)
 bool PrintOperation::runOperation(QPrinter& printer)
 {
     m_writeFailure.clear();
-    // Qt's printer writes its file in place: at least nothing but a regular file is written over.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
-        && !mayReplace(printer.outputFileName(), &m_writeFailure))
-        return false;
+    // Qt's printer would open its file in place, and wait on a FIFO put there meanwhile: its PDF
+    // is made here and written as every other file is.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        if (!mayReplace(printer.outputFileName(), &m_writeFailure))
+            return false;
+        return printPDFFile(printer.outputFileName(), printer.resolution(), false);
+    }
     printer.setDocName(m_jobTitle);
     printer.setFullPage(true);
     return runPageLoop(printer, false);
+}
+
+bool PrintOperation::printPDFFile(const QString& path, std::optional<int> resolution, bool pageSizePerPage)
+{
+    // Made whole in memory, then written through the checked writer: a failed job leaves any
+    // earlier file whole, and nothing but a regular file is ever replaced.
+    QByteArray pdf;
+    bool printed = false;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        if (resolution)
+            writer.setResolution(*resolution);
+        writer.setTitle(m_jobTitle);
+        writer.setCreator(QStringLiteral("Tandrel"));
+        printed = runPageLoop(writer, pageSizePerPage);
+    }
+    return printed && writeDocumentFile(path, pdf, &m_writeFailure);
 }
 
 bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage)

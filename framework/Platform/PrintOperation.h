@@ -118,8 +118,9 @@ public:
     const QString& pdfPath() const { return m_pdfPath; }
     void setPDFPath(const QString& path) { m_pdfPath = path; }
 
-    // A printer job with an output file prints through Qt's printer into that PDF file, without
-    // the print dialog (printing to a file).
+    // A printer job with an output file prints into that PDF file, without the print dialog
+    // (printing to a file). Like the file the dialog's Print to File names, it is made in memory
+    // at the printer's resolution and written by the checked writer, never opened in place.
     const QString& printerOutputFile() const { return m_printerOutputFile; }
     void setPrinterOutputFile(const QString& path) { m_printerOutputFile = path; }
 
@@ -191,6 +192,9 @@ private:
     // The view's refusal of a page loop now, asked as the page loop asks it.
     std::optional<PrintRefusal> viewRefusal();
     bool runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage);
+    // The page loop into a PDF in memory, written to `path` by the checked writer (its reason in
+    // writeFailure()); at the printer's resolution, or the PDF writer's own.
+    bool printPDFFile(const QString& path, std::optional<int> resolution, bool pageSizePerPage);
 
     std::shared_ptr<PrintableView> m_view;
     std::shared_ptr<PrintInfo> m_printInfo;

@@ -5,6 +5,7 @@
 #include "Platform/PrintDialogFileCheck.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/PrintOperation.h"
+#include "Platform/RegularFileWriting.h"
 #include "support/StuckFIFOWriterRescue.h"
 #include "support/TestSupport.h"
 
@@ -242,6 +243,43 @@ TEST(PrintToFilePlaces, ThePrintersOutputFileIsRefusedBeforeThePrinterOpensIt)
     }
     if (places.noDevice)
         GTEST_SKIP() << places.noDevice->toStdString() << "; a link to /dev/null stood for the device.";
+}
+
+// The printer's file is made in memory and written as every other file: a FIFO put at the name
+// while the pages are printed is not opened, let alone replaced, and the job says why it failed.
+// A good name still gets the PDF.
+TEST(PrintToFilePlaces, ThePrintersFileIsWrittenByTheCheckedWriter)
+{
+    QTemporaryDir folder;
+    const QString good = folder.filePath(QStringLiteral("good.pdf"));
+    const QString raced = folder.filePath(QStringLiteral("raced.pdf"));
+    {
+        PrintOperation operation(std::make_shared<OnePageView>(), std::make_shared<PrintInfo>());
+        operation.setPrinterOutputFile(good);
+        ASSERT_TRUE(operation.runOperation(nullptr)) << operation.writeFailure().toStdString();
+        QFile file(good);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5) == "%PDF-");
+    }
+    std::optional<FileNode> fifoNode;
+    setBeforeReplacingForTesting([&](const QString& path) {
+        if (path == raced && makeFIFO(raced))
+            fifoNode = nodeAt(raced);
+    });
+    PrintOperation operation(std::make_shared<OnePageView>(), std::make_shared<PrintInfo>());
+    operation.setPrinterOutputFile(raced);
+    bool printed = true;
+    {
+        StuckFIFOWriterRescue rescue(raced);
+        captureLogLines([&] { printed = operation.runOperation(nullptr); });
+        rescue.stop();
+        EXPECT_FALSE(rescue.metWriter()) << "the FIFO was opened for writing";
+    }
+    setBeforeReplacingForTesting({});
+    ASSERT_TRUE(fifoNode) << "the printer's file was not written by the checked writer";
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(operation.writeFailure().contains(QStringLiteral("a FIFO"))) << operation.writeFailure().toStdString();
+    EXPECT_EQ(nodeAt(raced), *fifoNode);
 }
 
 // A relative name is opened by Qt's check from the working folder and written by the printer from
