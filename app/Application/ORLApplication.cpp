@@ -1,5 +1,6 @@
 #include "Application/ORLApplication.h"
 
+#include "Application/HeldEndingWatch.h"
 #include "Classes/DataManager/InterfaceStateFile.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Document/ORLMainDocument.h"
@@ -86,6 +87,8 @@ bool keepDocumentsUnattended(const std::vector<std::shared_ptr<Document>>& docum
     // windows those waits were most of the time the end took. Boards still wait each for its own.
     const InterfaceStateFile::DeferredSync stateFilesSync;
     for (const std::shared_ptr<Document>& document : documents) {
+        // A long ending that keeps board after board is not a held one.
+        noteMainThreadProgress();
         std::optional<Error> error;
         if (!document->keepChangesUnattended(&error)) {
             allKept = false;

@@ -1,5 +1,6 @@
 #include "Application/TerminationSignal.h"
 
+#include "Application/HeldEndingWatch.h"
 #include "Application/ORLApplication.h"
 #include "Extensions/SimpleLogger.h"
 
@@ -42,6 +43,8 @@ void onTerminationSignal(int number)
     pendingSignal = number;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    // The pipe is heard only by a main thread free to hear it.
+    wakeHeldEndingWatch(number);
     errno = saved;
 }
 
@@ -55,6 +58,9 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // The main thread is not held while it delivers events.
+        if (pendingSignal)
+            noteMainThreadProgress();
         if (!m_application.isTerminatingUnattended()) {
             if (!pendingSignal)
                 return false;
@@ -78,6 +84,8 @@ private:
 
 bool takePendingTerminationSignal(ORLApplication& application)
 {
+    if (pendingSignal)
+        noteMainThreadProgress();
     if (!application.isTerminatingUnattended() && pendingSignal)
         application.terminateUnattended(signalName(pendingSignal));
     return application.isTerminatingUnattended();
@@ -102,6 +110,7 @@ void quitOnTerminationSignal(ORLApplication& application)
         application.terminateUnattended(signalName(pendingSignal));
     });
     application.installEventFilter(new EndingWatch(application));
+    startHeldEndingWatch();
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);

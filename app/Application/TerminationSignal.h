@@ -9,7 +9,8 @@
 // event too, so a long batch of window events does not hold it up, and drops the painting that
 // nobody will see once the ending has begun. A second signal changes nothing: the first one's ending is under way, and cutting
 // it short could lose what it is writing. A signal ignored when the program started (`nohup`, a
-// background job of a script) stays ignored.
+// background job of a script) stays ignored. A main thread held where it cannot hear the signal
+// does not keep the program alive: HeldEndingWatch.h ends it a few seconds later.
 namespace tdr {
 
 class ORLApplication;

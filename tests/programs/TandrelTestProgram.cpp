@@ -29,7 +29,11 @@
 //                       "find" chooses Find… on the first document's window and
 //                       prints "find panel shown" once the panel shows; "close-behind-alert"
 //                       shows an alert and, while it is up, closes the first document's window;
-//                       "answer" presses the default button of the alert up. Each but "answer"
+//                       "answer" presses the default button of the alert up;
+//                       "hold-on-fifo <path>" prints "holding", then opens the FIFO at the path
+//                       for reading on the main thread, which stays held there until something
+//                       opens it for writing; "busy <ms>" prints "busy", then keeps the main
+//                       thread working for that long without turning the event loop. Each but "answer"
 //                       prints "done <command>" once made (for a close or a quit that asks, once
 //                       its questions have ended, whether it went ahead or not; for "type", once
 //                       the last key has arrived; for "close-behind-alert", once the alert is
@@ -76,6 +80,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -235,6 +240,16 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
             if (QAbstractButton* button = alert->defaultButton())
                 button->click();
         return;
+    } else if (command.startsWith("hold-on-fifo ")) {
+        print(QStringLiteral("holding"));
+        const int descriptor = ::open(command.mid(13).constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor >= 0)
+            ::close(descriptor);
+    } else if (command.startsWith("busy ")) {
+        print(QStringLiteral("busy"));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.mid(5).toInt());
+        while (std::chrono::steady_clock::now() < until) {
+        }
     } else if (command.startsWith("type ")) {
         typeInEachBoard(controller, QString::fromUtf8(command.mid(5)), [] { print(QStringLiteral("done type")); });
         return;

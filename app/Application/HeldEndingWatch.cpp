@@ -1,0 +1,129 @@
+#include "Application/HeldEndingWatch.h"
+
+#include "Extensions/SimpleLogger.h"
+#include "Platform/ThreadWait.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <semaphore.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace tdr {
+
+namespace {
+
+// How often the watch looks at the main thread once a signal has come.
+constexpr std::chrono::milliseconds lookInterval{200};
+// The log line may wait for a lock the held thread keeps (its own log line to a full pipe).
+constexpr std::chrono::seconds logAllowance{1};
+// The status the program ends with after a signal when it ends its own way.
+constexpr int signalEndingStatus = 0;
+
+sem_t wakeUp;
+std::atomic<bool> started{false};
+// Only once the semaphore is there to be posted.
+std::atomic<bool> watching{false};
+std::atomic<int> firstSignal{0};
+std::atomic<unsigned> progressNotes{0};
+pid_t mainThread = 0;
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the signal handler uses them without a lock");
+
+QString signalName(int number)
+{
+    if (const char* abbreviation = ::sigabbrev_np(number))
+        return QStringLiteral("SIG") + QString::fromLatin1(abbreviation);
+    return QStringLiteral("signal %1").arg(number);
+}
+
+[[noreturn]] void endHeldProgram(int signalNumber, std::chrono::steady_clock::duration held)
+{
+    std::thread([] {
+        std::this_thread::sleep_for(logAllowance);
+        ::_exit(signalEndingStatus);
+    }).detach();
+    const QString wait = describeThreadWait(mainThread);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(held).count();
+    logger.error(QStringLiteral("Held for %1 s after %2, %3; ending without saving further")
+                     .arg(seconds)
+                     .arg(signalName(signalNumber), wait.isEmpty() ? QStringLiteral("in a wait the system does not name")
+                                                                   : QStringLiteral("in ") + wait));
+    ::_exit(signalEndingStatus);
+}
+
+// Whether the main thread moved since the last look; what was seen is brought up to date.
+bool mainThreadMoved(unsigned& seenNotes, std::optional<ThreadActivity>& seenActivity)
+{
+    bool moved = false;
+    if (const unsigned notes = progressNotes.load(std::memory_order_relaxed); notes != seenNotes) {
+        seenNotes = notes;
+        moved = true;
+    }
+    const std::optional<ThreadActivity> activity = threadActivity(mainThread);
+    if (activity) {
+        if (activity->state == 'R' || activity->state == 'D')
+            moved = true;
+        if (seenActivity && activity->processorTicks != seenActivity->processorTicks)
+            moved = true;
+    }
+    seenActivity = activity;
+    return moved;
+}
+
+void watch()
+{
+    while (::sem_wait(&wakeUp) != 0) {
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point signalledAt = Clock::now();
+    Clock::time_point lastSignOfLife = signalledAt;
+    unsigned seenNotes = progressNotes.load(std::memory_order_relaxed);
+    std::optional<ThreadActivity> seenActivity = threadActivity(mainThread);
+    for (;;) {
+        std::this_thread::sleep_for(lookInterval);
+        const Clock::time_point now = Clock::now();
+        if (mainThreadMoved(seenNotes, seenActivity))
+            lastSignOfLife = now;
+        else if (now - lastSignOfLife >= heldAllowance)
+            endHeldProgram(firstSignal.load(), now - signalledAt);
+    }
+}
+
+} // namespace
+
+void startHeldEndingWatch()
+{
+    if (started.exchange(true))
+        return;
+    mainThread = currentThreadId();
+    if (::sem_init(&wakeUp, 0, 0) != 0) {
+        logger.error(QStringLiteral("No watch for a held ending: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    watching = true;
+    try {
+        std::thread(watch).detach();
+    } catch (const std::system_error& error) {
+        logger.error(QStringLiteral("No watch for a held ending: ") + QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void wakeHeldEndingWatch(int signalNumber) noexcept
+{
+    if (!watching.load())
+        return;
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signalNumber);
+    const int saved = errno;
+    ::sem_post(&wakeUp);
+    errno = saved;
+}
+
+void noteMainThreadProgress() noexcept { progressNotes.fetch_add(1, std::memory_order_relaxed); }
+
+} // namespace tdr
