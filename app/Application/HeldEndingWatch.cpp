@@ -20,8 +20,9 @@ namespace {
 constexpr std::chrono::milliseconds lookInterval{200};
 // The log line may wait for a lock the held thread keeps (its own log line to a full pipe).
 constexpr std::chrono::seconds logAllowance{1};
-// The status the program ends with after a signal when it ends its own way.
-constexpr int signalEndingStatus = 0;
+// Cut short, the program cannot know that every change was kept (the last autosave may be behind
+// the board): it ends as the unattended ending does when a change could not be kept.
+constexpr int heldEndingStatus = 1;
 
 sem_t wakeUp;
 std::atomic<bool> started{false};
@@ -45,7 +46,7 @@ QString signalName(int number)
 {
     std::thread([] {
         std::this_thread::sleep_for(logAllowance);
-        ::_exit(signalEndingStatus);
+        ::_exit(heldEndingStatus);
     }).detach();
     const QString wait = describeThreadWait(mainThread);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(held).count();
@@ -53,7 +54,7 @@ QString signalName(int number)
                      .arg(seconds)
                      .arg(signalName(signalNumber), wait.isEmpty() ? QStringLiteral("in a wait the system does not name")
                                                                    : QStringLiteral("in ") + wait));
-    ::_exit(signalEndingStatus);
+    ::_exit(heldEndingStatus);
 }
 
 // Whether the main thread moved since the last look; what was seen is brought up to date.

@@ -120,7 +120,7 @@ bool isFIFO(const QString& path)
 
 } // namespace
 
-// SIGTERM or SIGHUP to a program held on a FIFO: it ends within a few seconds, with status 0 and a
+// SIGTERM or SIGHUP to a program held on a FIFO: it ends within a few seconds, with status 1 and a
 // log line that says how long it was held and on which file; the FIFO stays as it was, and the
 // board keeps what its autosave wrote before.
 TEST(HeldProgramEnding, AProgramHeldOnAFIFOEndsSoonAfterASignalSayingWhatHeldIt)
@@ -135,7 +135,7 @@ TEST(HeldProgramEnding, AProgramHeldOnAFIFOEndsSoonAfterASignalSayingWhatHeldIt)
 
         const qint64 signalledAt = nowMs();
         program.run.terminate(signal);
-        EXPECT_EQ(program.run.exitStatus(heldEndingAllowance), std::optional<int>(0)) << "not ended in time";
+        EXPECT_EQ(program.run.exitStatus(heldEndingAllowance), std::optional<int>(1)) << "not ended in time";
         EXPECT_LT(nowMs() - signalledAt, heldEndingAllowance);
         const QString log = program.run.log();
         EXPECT_TRUE(log.contains(QStringLiteral("Held for "))) << log.toStdString();
