@@ -1,4 +1,5 @@
 // Printing into a file where no file can be written is refused, saying why.
+#include "Platform/PrintDialogFileCheck.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/PrintOperation.h"
 
@@ -50,6 +51,11 @@ TEST(PrintOperation, PrintingIntoALoopOfLinksIsRefusedWithTheReason)
                                             .arg(path, QString::fromLocal8Bit(std::strerror(ELOOP))));
     EXPECT_EQ(QFile::symLinkTarget(path), other);
     EXPECT_EQ(QFile::symLinkTarget(other), path);
+
+    // The print dialog's own look at the name gives the same reason.
+    QString reason;
+    tdrtest::captureLogLines([&] { EXPECT_FALSE(mayPrintToFileNamed(path, &reason)); });
+    EXPECT_EQ(reason, operation.writeFailure());
 }
 
 } // namespace printToFile
