@@ -85,6 +85,7 @@ set(TANDREL_READER_SOURCES
     Extensions/RTF/RTFTokenizer.cpp
     Platform/RegularFileReading.cpp
     Platform/RegularFileWriting.cpp
+    Platform/RegularFileWritingPlacing.cpp
     Platform/SimpleLogger.cpp
     Extensions/StringSearch.cpp
     Extensions/StringUtilities.cpp

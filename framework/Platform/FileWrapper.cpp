@@ -205,26 +205,10 @@ bool FileWrapper::write(const QString& path, QString* error) const
     const QString fresh = building.path();
     if (!writeFolderContents(*this, fresh, error))
         return false;
-    // Asked again: something may have been put there while the files were written.
-    if (!mayReplace(path, error, ReplacedKinds::regularFilesAndFolders))
-        return false;
-    const QString previous = fresh + QStringLiteral("-previous");
-    const bool replacing = target.exists() || target.isSymLink();
-    if (replacing && !QDir().rename(path, previous))
-        return fail(error, QStringLiteral("Could not move the old folder aside"));
-    if (!QDir().rename(fresh, path)) {
-        if (replacing)
-            QDir().rename(previous, path);
-        return fail(error, QStringLiteral("Could not move the new folder into place"));
-    }
+    // Looked at again as it takes the place: something may have been put there meanwhile. The
+    // building folder is then the placing's to remove.
     building.keep();
-    if (replacing) {
-        if (QFileInfo(previous).isDir() && !QFileInfo(previous).isSymLink())
-            QDir(previous).removeRecursively();
-        else
-            QFile::remove(previous);
-    }
-    return true;
+    return replaceWithMadeNode(fresh, path, path, ReplacedKinds::regularFilesAndFolders, error);
 }
 
 std::optional<FileWrapper> FileWrapper::read(const QString& path, qint64 maximumBytes)

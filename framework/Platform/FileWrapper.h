@@ -32,9 +32,10 @@ public:
     // Writes the file or folder at `path`, replacing what is there: a regular file through the
     // checked writer (RegularFileWriting.h), a folder replacing a folder or a file of that name.
     // A FIFO, device or socket at the path, or at the end of its links, is left as it is and the
-    // write refused. A folder is built beside the target first (with the umask's permissions) and
-    // renamed into place, so a failed write leaves the old one whole. On failure answers false
-    // and, when given, a reason in `error`.
+    // write refused, also when it is put there while the folder is written (RegularFileWriting.h's
+    // replaceWithMadeNode). A folder is built beside the target first (with the umask's
+    // permissions) and then takes its place, so a failed write leaves the old one whole. On
+    // failure answers false and, when given, a reason in `error`.
     bool write(const QString& path, QString* error = nullptr) const;
     // What read() takes at most from the disk, all files of a folder together.
     static constexpr qint64 maximumReadBytes = qint64(256) << 20;

@@ -1,16 +1,13 @@
 #include "Platform/RegularFileWriting.h"
 
-#include "Platform/SimpleLogger.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,20 +18,6 @@ namespace {
 
 constexpr mode_t ownerOnlyMode = 0600;
 constexpr mode_t permissionBits = 0777;
-
-std::mutex beforeReplacingMutex;
-std::function<void(const QString&)> beforeReplacing;
-
-void runBeforeReplacing(const QString& path)
-{
-    std::function<void(const QString&)> hook;
-    {
-        const std::lock_guard lock(beforeReplacingMutex);
-        hook = beforeReplacing;
-    }
-    if (hook)
-        hook(path);
-}
 
 // What stands at the path, links followed to their end; none for nothing there (or nothing
 // reachable: the write then says why).
@@ -52,24 +35,8 @@ bool isLink(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-// The kind of what is not a regular file, in words.
-QString kindInWords(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISCHR(mode))
-        return QStringLiteral("a character device");
-    if (S_ISBLK(mode))
-        return QStringLiteral("a block device");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a special file");
-}
-
-// The file a write through the path replaces: the end of its links, as QSaveFile finds it (a loop
-// of links leaves the path itself).
+// The file a write through the path replaces: the end of its links (a loop of links, which the
+// writers refuse, leaves the path itself).
 QString endOfLinks(const QString& path)
 {
     QFileInfo info(path);
@@ -105,141 +72,131 @@ bool takeAccess(int descriptor, const QString& path, const std::optional<struct 
     return true;
 }
 
-bool fail(QSaveFile& file, const QString& reason, QString* errorString)
+// The new file beside the one it replaces, open for writing; removed again unless handed on.
+class NewFile {
+public:
+    // Made as any file the user makes (the umask's permissions), or for the owner alone.
+    NewFile(const QString& target, mode_t mode)
+    {
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const quint32 tag = QRandomGenerator::global()->generate() & 0xffffff;
+            const QString candidate = target + QStringLiteral(".%1").arg(tag, 6, 16, QLatin1Char('0'));
+            const int descriptor =
+                ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (descriptor >= 0) {
+                m_descriptor = descriptor;
+                m_name = candidate;
+                return;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        m_error = errno;
+    }
+    ~NewFile()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        if (!m_name.isEmpty() && !m_handedOn)
+            ::unlink(QFile::encodeName(m_name).constData());
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    bool isOpen() const { return m_descriptor >= 0; }
+    int openError() const { return m_error; }
+    int descriptor() const { return m_descriptor; }
+    const QString& name() const { return m_name; }
+
+    // Closes the file; 0, or the system's error (a file system that reports a failed write only now).
+    int close()
+    {
+        const int result = ::close(m_descriptor);
+        m_descriptor = -1;
+        return result == 0 || errno == EINTR ? 0 : errno;
+    }
+    // Whoever puts the file in place removes it from now on.
+    void handOn() { m_handedOn = true; }
+
+private:
+    int m_descriptor = -1;
+    int m_error = 0;
+    QString m_name;
+    bool m_handedOn = false;
+};
+
+// Every byte handed to the file, or the system's error: a write that stops short (a full disk, a
+// size limit) reports no error of its own; the next one fails with the reason.
+int writeAll(int descriptor, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        data += written;
+        left -= written;
+    }
+    return 0;
+}
+
+bool failWith(const QString& reason, QString* errorString)
 {
     if (errorString)
         *errorString = reason;
-    file.cancelWriting();
     return false;
 }
 
-// Every byte handed to the file, or the system's reason why not. The file is unbuffered, so each
-// call reaches the system at once. A write that stops short (a full disk, a size limit) reports
-// no error of its own; the next one fails with the reason.
-bool writeAll(QSaveFile& file, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += qsizetype(written);
-    }
-    return true;
-}
+enum class Durability {
+    onDisk,
+    syncedLater,
+};
 
-// The system's reason for the last failure, when Qt has none of its own to give.
-QString reasonFor(const QSaveFile& file, int savedErrno)
+bool writeThroughNewFile(const QString& path, const QByteArray& bytes, QString* errorString, WrittenFileAccess access,
+                         Durability durability, QString* writtenFile)
 {
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return qt_error_string(savedErrno != 0 ? savedErrno : EIO);
+    if (!mayReplace(path, errorString))
+        return false;
+    const QString target = endOfLinks(path);
+    const std::optional<struct stat> replaced = statusAt(target);
+    NewFile file(target, access == WrittenFileAccess::ownerOnly ? ownerOnlyMode : 0666);
+    if (!file.isOpen())
+        return failWith(qt_error_string(file.openError()), errorString);
+    // Before any byte is in it.
+    QString failure;
+    if (!takeAccess(file.descriptor(), path, replaced, access, &failure))
+        return failWith(failure, errorString);
+    if (const int error = writeAll(file.descriptor(), bytes))
+        return failWith(qt_error_string(error), errorString);
+    // A disk that only finds out now that it is full (or cannot write) fails the save before the
+    // new file takes the old one's place; a file system that cannot sync is no failure.
+    if (durability == Durability::onDisk && ::fsync(file.descriptor()) != 0
+        && (errno == ENOSPC || errno == EDQUOT || errno == EIO))
+        return failWith(qt_error_string(errno), errorString);
+    if (const int error = file.close())
+        return failWith(qt_error_string(error), errorString);
+    file.handOn();
+    if (!replaceWithMadeNode(file.name(), target, path, ReplacedKinds::regularFiles, errorString))
+        return false;
+    if (writtenFile)
+        *writtenFile = target;
+    return true;
 }
 
 } // namespace
 
-// Renaming a new file over a FIFO or a device would take the node away (a machine's /dev/zero,
-// for a program run as root): such a place is refused, named in the log and in the reason.
-bool mayReplace(const QString& path, QString* errorString, ReplacedKinds kinds)
-{
-    const std::optional<struct stat> status = statusAt(path);
-    if (!status || S_ISREG(status->st_mode) || (kinds == ReplacedKinds::regularFilesAndFolders && S_ISDIR(status->st_mode)))
-        return true;
-    const QString kind = kindInWords(status->st_mode);
-    const QFileInfo info(path);
-    const QString end = info.canonicalFilePath();
-    const QString reason = end.isEmpty() || end == info.absoluteFilePath()
-                               ? QStringLiteral("“%1” is %2, not a regular file").arg(path, kind)
-                               : QStringLiteral("“%1” leads to “%2”, %3, not a regular file").arg(path, end, kind);
-    logger.error(QStringLiteral("Not written, left as it is: ") + reason);
-    if (errorString)
-        *errorString = reason;
-    return false;
-}
-
-void setBeforeReplacingForTesting(std::function<void(const QString& path)> hook)
-{
-    const std::lock_guard lock(beforeReplacingMutex);
-    beforeReplacing = std::move(hook);
-}
-
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString, WrittenFileAccess access)
 {
-    if (!mayReplace(path, errorString))
-        return false;
-    const std::optional<struct stat> replaced = statusAt(path);
-    QSaveFile file(path);
-    // Never fall back to writing over the file in place: that is what leaves half a document.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so no bytes wait for a final flush whose failure commit() would not report.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file, file.errorString(), errorString);
-    // Before any byte is in it.
-    QString failure;
-    if (!takeAccess(file.handle(), path, replaced, access, &failure))
-        return fail(file, failure, errorString);
-    errno = 0;
-    if (!writeAll(file, bytes) || !file.flush())
-        return fail(file, reasonFor(file, errno), errorString);
-    // commit() syncs too, but ignores what the sync says; a disk that only finds out now that it
-    // is full (or cannot write) must fail the save before the new file takes the old one's place.
-    if (::fsync(file.handle()) != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EIO))
-        return fail(file, qt_error_string(errno), errorString);
-    // A node put there while the bytes were written is not replaced either.
-    runBeforeReplacing(path);
-    if (!mayReplace(path, errorString)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (errorString)
-            *errorString = file.errorString();
-        return false;
-    }
-    return true;
+    return writeThroughNewFile(path, bytes, errorString, access, Durability::onDisk, nullptr);
 }
 
 bool writeDocumentFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString,
                                   QString* writtenFile)
 {
-    QString ignored;
-    QString& failure = errorString ? *errorString : ignored;
-    if (!mayReplace(path, errorString))
-        return false;
-    const QString target = endOfLinks(path);
-    const std::optional<struct stat> replaced = statusAt(target);
-    // Made for the owner alone (QTemporaryFile's 0600).
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    if (!file.open()) {
-        failure = file.errorString();
-        return false;
-    }
-    if (!takeAccess(file.handle(), path, replaced, WrittenFileAccess::ownerOnly, &failure))
-        return false;
-    // Straight to the file, so a full disk is told here with the system's reason.
-    const char* data = bytes.constData();
-    for (qsizetype left = bytes.size(); left > 0;) {
-        const ssize_t written = ::write(file.handle(), data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            failure = qt_error_string(written < 0 ? errno : EIO);
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    runBeforeReplacing(path);
-    if (!mayReplace(target, errorString))
-        return false;
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        failure = qt_error_string(errno);
-        return false;
-    }
-    file.setAutoRemove(false);
-    if (writtenFile)
-        *writtenFile = target;
-    return true;
+    return writeThroughNewFile(path, bytes, errorString, WrittenFileAccess::ownerOnly, Durability::syncedLater,
+                               writtenFile);
 }
 
 } // namespace tdr

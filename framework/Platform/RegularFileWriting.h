@@ -29,8 +29,14 @@ enum class WrittenFileAccess {
 // Only a regular file is ever replaced. A folder, FIFO, device or socket at the path, or at the
 // end of its links, is left as it is: the write is refused and an error line names it ("“<path>”
 // is a FIFO, not a regular file", or "“<path>” leads to “<end>”, a character device, not a regular
-// file", also the reason given). It is asked before the bytes are written and again right before
-// the new file takes the place. Nothing there is fine: the file is made.
+// file", also the reason given). A loop of links is refused too ("“<path>” cannot be followed to
+// its end: Too many levels of symbolic links"). It is asked before the bytes are written and again
+// right before the new file takes the place. The new file then takes the place by exchanging names
+// with what stands there, and what came out is looked at: anything the write may not replace (put
+// there at the last moment) goes back with its inode, and the write is refused the same way.
+// Nothing there is fine: the file is made, unless a node appears there meanwhile, which is dealt
+// with as above. A file system that cannot exchange names (some network ones) gets a plain rename
+// after the second look, which is then the last.
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString = nullptr,
                        WrittenFileAccess access = WrittenFileAccess::asBefore);
 
@@ -52,8 +58,20 @@ enum class ReplacedKinds {
 // Otherwise false, with the same log line and reason as writeDocumentFile's refusal.
 bool mayReplace(const QString& path, QString* errorString, ReplacedKinds kinds = ReplacedKinds::regularFiles);
 
-// For tests: called on the writing thread with the path once the new bytes are written, right
-// before the last look at what stands there; an empty function ends it.
+// Puts `made`, a file or folder just made beside `target` (on its file system), in the place of
+// what stands at `target` itself, with the writers' checks and refusals, named by `path` (the name
+// the caller was given; `target` is its end of links, or the same). What it replaced is removed.
+// On false `made` is removed too, unless another node has taken its name meanwhile.
+bool replaceWithMadeNode(const QString& made, const QString& target, const QString& path, ReplacedKinds kinds,
+                         QString* errorString);
+
+// For tests: called on the writing thread with the path (a package's too) once the new bytes are
+// written, right before the last look at what stands there; an empty function ends it.
 void setBeforeReplacingForTesting(std::function<void(const QString& path)> hook);
+// For tests: called right after that last look, before the new file or folder takes the place.
+void setAfterLastLookForTesting(std::function<void(const QString& path)> hook);
+// For tests: false makes every write take the place as on a file system that cannot exchange
+// two names (true is the usual way).
+void setExchangingNamesForTesting(bool exchanging);
 
 } // namespace tdr

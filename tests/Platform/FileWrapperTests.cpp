@@ -1,4 +1,5 @@
 #include "Platform/FileWrapper.h"
+#include "Platform/RegularFileWriting.h"
 
 #include "support/TestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,74 @@ TEST(FileWrapper, APackageReplacesAFolderOrAFileButNoFIFOOrDevice)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name), left);
     if (noDevice)
         GTEST_SKIP() << noDevice->toStdString() << "; the device rows were left out.";
+}
+
+quint64 inodeOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}
+
+// A FIFO another program puts at the package's name once its files are written, before the last
+// look or after it as the package is about to take the place, with or without names that can be
+// exchanged: it stays there with its inode, the write is refused saying why, and neither the new
+// package nor the old one is left beside it.
+TEST(FileWrapper, AFIFOPutAtThePackagesNameWhileItIsWrittenStays)
+{
+    const struct {
+        const char* name;
+        void (*set)(std::function<void(const QString&)>);
+    } moments[] = {
+        {"before the last look", setBeforeReplacingForTesting},
+        {"after the last look", setAfterLastLookForTesting},
+    };
+    const struct {
+        const char* name;
+        bool (*make)(const QString&);
+    } earlier[] = {
+        {"nothing there", [](const QString&) { return true; }},
+        {"an older package", [](const QString& path) { return sampleFolder().write(path); }},
+        {"a file", [](const QString& path) { return FileWrapper::regularFile("a file").write(path); }},
+    };
+    for (const auto& moment : moments) {
+        for (const bool exchanging : {true, false}) {
+            for (const auto& before : earlier) {
+                SCOPED_TRACE(std::string(moment.name) + ", " + before.name
+                             + (exchanging ? "" : ", without exchanging names"));
+                QTemporaryDir dir;
+                const QString path = dir.filePath("Package.rtfd");
+                ASSERT_TRUE(before.make(path));
+                quint64 fifo = 0;
+                moment.set([&](const QString& written) {
+                    if (written != path)
+                        return; // one of the package's own files
+                    if (QFileInfo(path).isDir())
+                        QDir(path).removeRecursively();
+                    else
+                        QFile::remove(path);
+                    EXPECT_TRUE(tdrtest::makeFIFO(path));
+                    fifo = inodeOf(path);
+                });
+                setExchangingNamesForTesting(exchanging);
+                QString error;
+                bool written = true;
+                const QStringList lines
+                    = tdrtest::captureLogLines([&] { written = sampleFolder().write(path, &error); });
+                setExchangingNamesForTesting(true);
+                moment.set({});
+                EXPECT_FALSE(written);
+                EXPECT_NE(fifo, 0u) << "the FIFO was never put there";
+                EXPECT_EQ(tdrtest::nodeAt(path).kind, unsigned(S_IFIFO));
+                EXPECT_EQ(inodeOf(path), fifo);
+                const QString said = QStringLiteral("“%1” is a FIFO, not a regular file").arg(path);
+                EXPECT_EQ(error, said);
+                EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Not written, left as it is: ") + said});
+                EXPECT_EQ(
+                    QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                    QStringList{"Package.rtfd"});
+            }
+        }
+    }
 }
 
 // A package's folders are made as any other folder the user makes: with the umask's permissions

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -426,39 +427,117 @@ public:
     BeforeReplacing& operator=(const BeforeReplacing&) = delete;
 };
 
+// Runs the hook in every write, right after its last look at the place, while it lives.
+class AfterLastLook {
+public:
+    explicit AfterLastLook(std::function<void(const QString&)> hook) { setAfterLastLookForTesting(std::move(hook)); }
+    ~AfterLastLook() { setAfterLastLookForTesting({}); }
+    AfterLastLook(const AfterLastLook&) = delete;
+    AfterLastLook& operator=(const AfterLastLook&) = delete;
+};
+
+// Every write takes the place as on a file system that cannot exchange two names, while it lives.
+class WithoutExchangingNames {
+public:
+    WithoutExchangingNames() { setExchangingNamesForTesting(false); }
+    ~WithoutExchangingNames() { setExchangingNamesForTesting(true); }
+    WithoutExchangingNames(const WithoutExchangingNames&) = delete;
+    WithoutExchangingNames& operator=(const WithoutExchangingNames&) = delete;
+};
+
+quint64 inodeAt(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}
+
 } // namespace
 
 // A FIFO another program puts in the file's place while the new bytes are written is seen by the
 // last look before the new file would take the place: it stays, and no temporary file is left.
+// So also where the file system cannot exchange two names.
 TEST(DocumentFileWriting, ANodePutThereWhileTheBytesAreWrittenIsNotReplaced)
+{
+    for (const bool exchanging : {true, false}) {
+        for (const auto& writer : writers) {
+            for (const bool throughALink : {false, true}) {
+                SCOPED_TRACE(std::string(writer.name) + (throughALink ? ", through a link" : "")
+                             + (exchanging ? "" : ", without exchanging names"));
+                std::optional<WithoutExchangingNames> plainRenames;
+                if (!exchanging)
+                    plainRenames.emplace();
+                QTemporaryDir folder;
+                const QString file = folder.filePath(QStringLiteral("Board.tand"));
+                const QString link = folder.filePath(QStringLiteral("Link.tand"));
+                put(file, QByteArray("<old/>"));
+                if (throughALink) {
+                    ASSERT_TRUE(QFile::link(file, link));
+                }
+                const QString path = throughALink ? link : file;
+                int looks = 0;
+                const BeforeReplacing swap([&](const QString& written) {
+                    ++looks;
+                    EXPECT_EQ(written, path);
+                    EXPECT_TRUE(QFile::remove(file));
+                    EXPECT_TRUE(tdrtest::makeFIFO(file));
+                });
+                QString error;
+                bool written = true;
+                tdrtest::captureLogLines([&] { written = writer.write(path, QByteArray("<new/>"), &error); });
+                EXPECT_FALSE(written);
+                EXPECT_EQ(looks, 1);
+                EXPECT_EQ(tdrtest::nodeAt(file).kind, unsigned(S_IFIFO));
+                EXPECT_TRUE(error.endsWith(QStringLiteral("a FIFO, not a regular file"))) << error.toStdString();
+                const QStringList left
+                    = throughALink ? QStringList{"Board.tand", "Link.tand"} : QStringList{"Board.tand"};
+                EXPECT_EQ(entriesOf(folder.path()), left);
+            }
+        }
+    }
+}
+
+// A node put in the file's place after the last look, as the new file is about to take it, comes
+// out in the same step the new file goes in: it is put back with its inode, the write refused
+// with its reason, and no new file is left.
+TEST(DocumentFileWriting, ANodePutThereAtTheLastMomentGoesBackWithItsInode)
 {
     for (const auto& writer : writers) {
         for (const bool throughALink : {false, true}) {
-            SCOPED_TRACE(std::string(writer.name) + (throughALink ? ", through a link" : ""));
-            QTemporaryDir folder;
-            const QString file = folder.filePath(QStringLiteral("Board.tand"));
-            const QString link = folder.filePath(QStringLiteral("Link.tand"));
-            put(file, QByteArray("<old/>"));
-            if (throughALink) {
-                ASSERT_TRUE(QFile::link(file, link));
+            for (const bool fileThereBefore : {true, false}) {
+                SCOPED_TRACE(std::string(writer.name) + (throughALink ? ", through a link" : "")
+                             + (fileThereBefore ? "" : ", a new file"));
+                QTemporaryDir folder;
+                const QString file = folder.filePath(QStringLiteral("Board.tand"));
+                const QString link = folder.filePath(QStringLiteral("Link.tand"));
+                if (fileThereBefore)
+                    put(file, QByteArray("<old/>"));
+                if (throughALink) {
+                    ASSERT_TRUE(QFile::link(file, link));
+                }
+                const QString path = throughALink ? link : file;
+                quint64 fifo = 0;
+                const AfterLastLook swap([&](const QString& written) {
+                    EXPECT_EQ(written, path);
+                    QFile::remove(file);
+                    EXPECT_TRUE(tdrtest::makeFIFO(file));
+                    fifo = inodeAt(file);
+                });
+                QString error;
+                bool written = true;
+                const QStringList lines
+                    = tdrtest::captureLogLines([&] { written = writer.write(path, QByteArray("<new/>"), &error); });
+                EXPECT_FALSE(written);
+                EXPECT_EQ(tdrtest::nodeAt(file).kind, unsigned(S_IFIFO));
+                EXPECT_EQ(inodeAt(file), fifo);
+                const QString said
+                    = throughALink ? QStringLiteral("“%1” leads to “%2”, a FIFO, not a regular file").arg(link, file)
+                                   : QStringLiteral("“%1” is a FIFO, not a regular file").arg(file);
+                EXPECT_EQ(error, said);
+                EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Not written, left as it is: ") + said});
+                const QStringList left
+                    = throughALink ? QStringList{"Board.tand", "Link.tand"} : QStringList{"Board.tand"};
+                EXPECT_EQ(entriesOf(folder.path()), left);
             }
-            const QString path = throughALink ? link : file;
-            int looks = 0;
-            const BeforeReplacing swap([&](const QString& written) {
-                ++looks;
-                EXPECT_EQ(written, path);
-                EXPECT_TRUE(QFile::remove(file));
-                EXPECT_TRUE(tdrtest::makeFIFO(file));
-            });
-            QString error;
-            bool written = true;
-            tdrtest::captureLogLines([&] { written = writer.write(path, QByteArray("<new/>"), &error); });
-            EXPECT_FALSE(written);
-            EXPECT_EQ(looks, 1);
-            EXPECT_EQ(tdrtest::nodeAt(file).kind, unsigned(S_IFIFO));
-            EXPECT_TRUE(error.endsWith(QStringLiteral("a FIFO, not a regular file"))) << error.toStdString();
-            const QStringList left = throughALink ? QStringList{"Board.tand", "Link.tand"} : QStringList{"Board.tand"};
-            EXPECT_EQ(entriesOf(folder.path()), left);
         }
     }
 }
@@ -494,29 +573,62 @@ TEST(DocumentFileWriting, AChainOfLinksIsFollowedToItsEnd)
     }
 }
 
-// A file of another user's that the superuser saves in place stays that user's, in its group:
-// made the superuser's at 0600, its owner could no longer read it.
+// A file of another user's, or of another group, that the superuser saves in place stays that
+// user's, in its group: made the superuser's at 0600, its owner could no longer read it. Owner and
+// group are each kept, also when only one of them differs from the writer's.
 TEST(DocumentFileWriting, AReplacedFileKeepsItsOwnerAndGroup)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "Only the superuser may save a file that stays another user's.";
     constexpr uid_t otherUser = 65534;
     constexpr gid_t otherGroup = 65534;
-    for (const auto& writer : writers) {
-        SCOPED_TRACE(writer.name);
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("Theirs.tand"));
-        put(path, QByteArray("<old/>"));
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), otherUser, otherGroup), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+    } owners[] = {
+        {"another user and group", otherUser, otherGroup},
+        {"another user, the writer's group", otherUser, ::getegid()},
+        {"the writer, another group", ::geteuid(), otherGroup},
+    };
+    for (const auto& owner : owners) {
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(owner.name) + ", " + writer.name);
+            QTemporaryDir folder;
+            const QString path = folder.filePath(QStringLiteral("Theirs.tand"));
+            put(path, QByteArray("<old/>"));
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner.owner, owner.group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
 
-        QString error;
-        ASSERT_TRUE(writer.write(path, QByteArray("<new/>"), &error)) << error.toStdString();
-        struct stat status {};
-        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
-        EXPECT_EQ(status.st_uid, otherUser);
-        EXPECT_EQ(status.st_gid, otherGroup);
-        EXPECT_EQ(status.st_mode & 07777, 0600u);
-        EXPECT_EQ(contentsOf(path), QByteArray("<new/>"));
+            QString error;
+            ASSERT_TRUE(writer.write(path, QByteArray("<new/>"), &error)) << error.toStdString();
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+            EXPECT_EQ(status.st_uid, owner.owner);
+            EXPECT_EQ(status.st_gid, owner.group);
+            EXPECT_EQ(status.st_mode & 07777, 0600u);
+            EXPECT_EQ(contentsOf(path), QByteArray("<new/>"));
+        }
     }
+}
+
+// A loop of links leads to no file: every writer refuses it with the system's words, naming the
+// path, in the log too, and the links stay as they were.
+TEST(DocumentFileWriting, ALoopOfLinksIsRefusedWithTheReason)
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("Board.tand"));
+    const QString second = folder.filePath(QStringLiteral("Other.tand"));
+    ASSERT_TRUE(QFile::link(second, first));
+    ASSERT_TRUE(QFile::link(first, second));
+    const QString said = QStringLiteral("“%1” cannot be followed to its end: %2")
+                             .arg(first, QString::fromLocal8Bit(std::strerror(ELOOP)));
+    expectLeftAsItWas(first, first, said);
+
+    QString error;
+    QStringList lines = tdrtest::captureLogLines([&] { EXPECT_FALSE(mayReplace(first, &error)); });
+    EXPECT_EQ(error, said);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Not written, left as it is: ") + said});
+    EXPECT_EQ(QFile::symLinkTarget(first), second);
+    EXPECT_EQ(QFile::symLinkTarget(second), first);
 }
