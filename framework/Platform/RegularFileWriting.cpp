@@ -161,6 +161,9 @@ bool writeThroughNewFile(const QString& path, const QByteArray& bytes, QString* 
         return false;
     const QString target = endOfLinks(path);
     const std::optional<struct stat> replaced = statusAt(target);
+    // A file the user made read-only is not replaced behind that, though its folder would allow it.
+    if (replaced && ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) != 0)
+        return failWith(qt_error_string(errno), errorString);
     NewFile file(target, access == WrittenFileAccess::ownerOnly ? ownerOnlyMode : 0666);
     if (!file.isOpen())
         return failWith(qt_error_string(file.openError()), errorString);

@@ -306,6 +306,34 @@ void expectLeftAsItWas(const QString& path, const QString& end, const QString& s
 
 } // namespace
 
+// A file the process may not write is left as it is, though its folder would take a new one, by
+// every writer; the reason is the system's.
+TEST(DocumentFileWriting, AFileThatIsNotWritableIsNotReplaced)
+{
+    const QByteArray old("<read-only board/>");
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Board.tand"));
+        put(path, old);
+        ASSERT_TRUE(QFile(path).setPermissions(QFileDevice::ReadOwner));
+        const std::optional<SaveOutcome> outcome = decoded(tdrtest::runInChildProcess([&] {
+            if (!tdrtest::dropFileAccessOverrideOfThisThread())
+                return QByteArray();
+            SaveOutcome outcome;
+            outcome.written = writer.write(path, QByteArrayLiteral("<new/>"), &outcome.error);
+            outcome.leftInFolder = entriesOf(QFileInfo(path).path());
+            return encoded(outcome);
+        }));
+        if (!outcome)
+            GTEST_SKIP() << "the superuser's file access could not be given up";
+        EXPECT_FALSE(outcome->written);
+        EXPECT_EQ(outcome->error, QStringLiteral("Permission denied"));
+        EXPECT_EQ(contentsOf(path), old);
+        EXPECT_EQ(outcome->leftInFolder, QStringList{"Board.tand"});
+    }
+}
+
 // A FIFO, or a folder, where the file is, or at the end of the links there: no write replaces it
 // (renaming over it would take it away), and the refusal names it. A write into a FIFO would also
 // wait for a reader that never comes.
