@@ -183,6 +183,29 @@ TEST(PrintOperation, MarginsTypedInTheDialogAreTakenInPoints)
               QMarginsF(0, 0, 0, unusable.bottomMargin()));
 }
 
+// What the user typed is what prints and is kept, to a tenth of a point, in whatever unit the
+// dialog shows.
+TEST(PrintOperation, MarginsTypedInAnyUnitAreKeptToATenthOfAPoint)
+{
+    struct Case {
+        QPageLayout::Unit unit;
+        double typed;
+        double points;
+    };
+    for (const Case& c : {Case{QPageLayout::Millimeter, 20, 56.7}, Case{QPageLayout::Millimeter, 10.5, 29.8},
+                          Case{QPageLayout::Millimeter, 25.4, 72}, Case{QPageLayout::Inch, 0.3, 21.6},
+                          Case{QPageLayout::Pica, 4.25, 51}, Case{QPageLayout::Point, 56.64, 56.6}}) {
+        auto info = std::make_shared<PrintInfo>();
+        PrintOperation operation(std::make_shared<SquareView>(1), info);
+        QPageLayout typed = PrintOperation::fullPageLayout(*info);
+        typed.setUnits(c.unit);
+        ASSERT_TRUE(typed.setMargins(QMarginsF(c.typed, c.typed, c.typed, c.typed)));
+        operation.takePageSetup(typed);
+        for (const double margin : {info->leftMargin(), info->topMargin(), info->rightMargin(), info->bottomMargin()})
+            EXPECT_NEAR(margin, c.points, 1e-9) << c.typed << " in unit " << int(c.unit);
+    }
+}
+
 TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
 {
     QTemporaryDir folder;
