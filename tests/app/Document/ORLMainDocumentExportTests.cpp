@@ -342,7 +342,8 @@ TEST_F(ExportTest, PDFTextReadsAsTyped)
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (program.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is installed by scripts/install-deps.sh";
-    setNotes({textNote(QStringLiteral("flights office affine"), QPointF(40, 40), 400, 1)});
+    setNotes({textNote(QStringLiteral("flights office affine"), QPointF(40, 40), 400, 1),
+              textNote(QStringLiteral("The official affidavit of the fluffy flights"), QPointF(40, 120), 90, 2)});
     QImage screen(600, 200, QImage::Format_ARGB32_Premultiplied);
     canvas().render(&screen);
     ASSERT_TRUE(document->exportPDFToPath(path(QStringLiteral("words.pdf"))));
@@ -351,6 +352,10 @@ TEST_F(ExportTest, PDFTextReadsAsTyped)
     ASSERT_TRUE(extract.waitForFinished(30000));
     const QString text = QString::fromUtf8(extract.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("flights office affine"))) << qPrintable(text);
+    // Kept to look at.
+    const QString kept = QDir(testOutputDir()).filePath(QStringLiteral("export-words.pdf"));
+    QFile::remove(kept);
+    QFile::copy(path(QStringLiteral("words.pdf")), kept);
 }
 
 TEST_F(ExportTest, NoExportReplacesAFIFOOrADevice)
