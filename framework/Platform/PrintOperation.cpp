@@ -87,6 +87,9 @@ QFont headerFont()
     // Pixels are points in the page's drawing, whatever the device's resolution.
     QFont font;
     font.setPixelSize(9);
+    // A letter spacing keeps Qt from joining "fi" or "fl" into one glyph, which a PDF reader cannot
+    // find as the letters of the title; 100 % moves nothing.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
 }
 

@@ -12,7 +12,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ namespace {
 
 // A view of `pages` pages, each a filled square; it refuses to print while `refusal` holds one,
 // once it has answered `answersBeforeRefusal` questions without it.
-class SquareView final : public PrintableView {
+class SquareView : public PrintableView {
 public:
     explicit SquareView(qint64 pages) : m_pages(pages) {}
     std::optional<PrintRefusal> printRefusal() override
@@ -227,6 +229,30 @@ TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+}
+
+// The page border's title reads in the PDF as it was typed, ligatures or not.
+TEST(PrintOperation, TheDefaultPageBordersTitleReadsAsTyped)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (program.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is installed by scripts/install-deps.sh";
+    class BorderedView final : public SquareView {
+    public:
+        BorderedView() : SquareView(1) {}
+        void drawPageBorder(const QSizeF& size) override { PrintOperation::drawDefaultPageBorder(size); }
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("titled.pdf"));
+    PrintOperation operation(std::make_shared<BorderedView>(), std::make_shared<PrintInfo>());
+    operation.setJobTitle(QStringLiteral("Office flights"));
+    operation.setPDFPath(path);
+    ASSERT_TRUE(operation.runOperation());
+    QProcess extract;
+    extract.start(program, {path, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Office flights"))) << qPrintable(text);
 }
 
 TEST(PrintOperation, AViewThatRefusesPrintsNothingAndTheRefusalIsKept)
