@@ -67,6 +67,15 @@ QString withExtension(const QString& path, const QVariant& extension)
     return QFileInfo(path).suffix().compare(wanted, Qt::CaseInsensitive) == 0 ? path : path + u'.' + wanted;
 }
 
+// A text file ends its last line, as the tools that read one line by line expect; an empty text
+// stays an empty file.
+QByteArray withFinalNewline(QByteArray text)
+{
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text.append('\n');
+    return text;
+}
+
 void showExportFailure(const QString& reason)
 {
     HXRunAlertPanel(appLocalized("There was a problem exporting the file."),
@@ -227,7 +236,7 @@ bool ORLMainDocument::exportTextToPath(int tag, const QString& path)
     switch (kind) {
     case TextKind::plainText:
         if (const std::optional<QString> text = canvas->stringForNotesAtIndexes(*notes, separator))
-            written = writeDocumentFile(path, text->toUtf8(), &reason);
+            written = writeDocumentFile(path, withFinalNewline(text->toUtf8()), &reason);
         break;
     case TextKind::rtf:
         if (const std::optional<QByteArray> data = RTFDataFromNotesAtIndexes(*canvas, *notes, separator, std::nullopt))
@@ -240,7 +249,7 @@ bool ORLMainDocument::exportTextToPath(int tag, const QString& path)
         break;
     case TextKind::textList:
         if (const std::optional<QByteArray> data = textListDataFromNotesAtIndexes(*canvas, *notes))
-            written = writeDocumentFile(path, *data, &reason);
+            written = writeDocumentFile(path, withFinalNewline(*data), &reason);
         break;
     case TextKind::opml: {
         // Titled by the board, whatever name the file was given.

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tdr {
@@ -55,11 +56,40 @@ double layoutMargin(double margin)
     return PrintInfo::isUsableMargin(margin) ? margin : 0.0;
 }
 
+// Points in one of a page layout's units.
+double pointsPerUnit(QPageLayout::Unit unit)
+{
+    constexpr double pointsPerMillimetre = 72.0 / 25.4;
+    constexpr double pointsPerDidot = 0.376065 * pointsPerMillimetre;
+    switch (unit) {
+    case QPageLayout::Millimeter: return pointsPerMillimetre;
+    case QPageLayout::Inch: return 72.0;
+    case QPageLayout::Pica: return 12.0;
+    case QPageLayout::Didot: return pointsPerDidot;
+    case QPageLayout::Cicero: return 12.0 * pointsPerDidot;
+    case QPageLayout::Point: break;
+    }
+    return 1.0;
+}
+
+// The layout's margins in points, to a tenth of a point: Qt's own conversion rounds them to whole
+// points, so 20 mm would print and be kept as 57 points rather than 56.7.
+QMarginsF marginsInPoints(const QPageLayout& layout)
+{
+    const double scale = pointsPerUnit(layout.units());
+    const auto points = [scale](double margin) { return std::round(margin * scale * 10.0) / 10.0; };
+    const QMarginsF margins = layout.margins();
+    return QMarginsF(points(margins.left()), points(margins.top()), points(margins.right()), points(margins.bottom()));
+}
+
 QFont headerFont()
 {
     // Pixels are points in the page's drawing, whatever the device's resolution.
     QFont font;
     font.setPixelSize(9);
+    // A letter spacing keeps Qt from joining "fi" or "fl" into one glyph, which a PDF reader cannot
+    // find as the letters of the title; 100 % moves nothing.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
 }
 
@@ -228,7 +258,7 @@ void PrintOperation::takePageSetup(const QPageLayout& layout)
     if (const QString name = paperName(layout.pageSize()); !name.isEmpty())
         m_printInfo->setPaperName(name);
     // The margins the user typed are the ones printed, and the board's from now on.
-    const QMarginsF typed = layout.margins(QPageLayout::Point);
+    const QMarginsF typed = marginsInPoints(layout);
     if (PrintInfo::isUsableMargin(typed.left()))
         m_printInfo->setLeftMargin(typed.left());
     if (PrintInfo::isUsableMargin(typed.right()))

@@ -1,6 +1,7 @@
 // Note text drawn with the layout rules on every kind of device: the same size, in the same place.
 #include "Extensions/FontUtilities.h"
 #include "Extensions/TextLayoutRules.h"
+#include "Extensions/TextLayoutWithoutLigatures.h"
 #include "Extensions/TextMeasurement.h"
 #include "Platform/AttributedString.h"
 #include "Platform/AttributedStringConversion.h"
@@ -8,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -154,7 +156,64 @@ std::vector<QRect> lineInk(const QImage& image)
     return lines;
 }
 
+// A paragraph's lines (first character, length) and glyphs as one of the layouts lays it out.
+struct LaidOutParagraph {
+    std::vector<std::pair<int, int>> lines;
+    qsizetype glyphs = 0;
+    ParagraphLayoutResult result;
+};
+
+LaidOutParagraph laidOut(const LayoutParagraph& paragraph, double width, bool forReadingBack)
+{
+    QTextLayout layout;
+    const TextContainer container{.width = width};
+    LaidOutParagraph laid;
+    laid.result = forReadingBack ? layOutParagraphWithoutLigatures(layout, paragraph, container, 0)
+                                 : layOutParagraph(layout, paragraph, container, 0);
+    for (int index = 0; index < layout.lineCount(); ++index)
+        laid.lines.emplace_back(layout.lineAt(index).textStart(), layout.lineAt(index).textLength());
+    for (const QGlyphRun& run : layout.glyphRuns())
+        laid.glyphs += run.glyphIndexes().size();
+    return laid;
+}
+
 } // namespace
+
+// Text laid out for a PDF or a print keeps "fi", "ffi" and "fl" as the letters typed, so a reader
+// of the file finds them; and every line holds the characters the note was measured with.
+TEST(TextDrawing, TextForReadingBackHasNoLigaturesOnTheMeasuredLines)
+{
+    const QFont font = fontWithSize(QFont(QString::fromLatin1(tdrtest::pinnedFontFamily)), 12);
+    AttributedString note(QStringLiteral("flights office affine fluffy "), TextAttributes{.font = font});
+    QFont bold = font;
+    bold.setBold(true);
+    note.append(AttributedString(QStringLiteral("official"), TextAttributes{.font = bold}));
+    note.append(AttributedString(QStringLiteral(" flow"), TextAttributes{.font = fontWithSize(font, 13.5)}));
+    const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(note);
+    ASSERT_EQ(paragraphs.size(), 1);
+    const LayoutParagraph& paragraph = paragraphs.front();
+    const qsizetype characters = paragraph.text.size();
+    if (laidOut(paragraph, unlimitedTextWidth, false).glyphs == characters)
+        GTEST_SKIP() << "the pinned font draws no ligatures here";
+
+    EXPECT_EQ(laidOut(paragraph, unlimitedTextWidth, true).glyphs, characters) << "every run, whatever its font";
+    for (double width = 30; width <= 420; width += 7.5) {
+        const LaidOutParagraph measured = laidOut(paragraph, width, false);
+        const LaidOutParagraph read = laidOut(paragraph, width, true);
+        EXPECT_EQ(read.lines, measured.lines) << width;
+        EXPECT_EQ(read.result.bottom, measured.result.bottom) << width;
+    }
+
+    // A word that fits its line only with its ligatures keeps them rather than break elsewhere.
+    const AttributedString word(QStringLiteral("office"), TextAttributes{.font = font});
+    const LayoutParagraph wordParagraph = toLayoutParagraphs(word).front();
+    const double ligated = laidOut(wordParagraph, unlimitedTextWidth, false).result.widestLine;
+    const LaidOutParagraph measured = laidOut(wordParagraph, ligated, false);
+    ASSERT_EQ(measured.lines.size(), 1u);
+    const LaidOutParagraph read = laidOut(wordParagraph, ligated, true);
+    EXPECT_EQ(read.lines, measured.lines);
+    EXPECT_EQ(read.glyphs, measured.glyphs) << "the letters apart are wider than the line";
+}
 
 TEST(TextDrawing, FractionalSizesDrawAtTheirSizeOnEveryDevice)
 {

@@ -12,7 +12,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ namespace {
 
 // A view of `pages` pages, each a filled square; it refuses to print while `refusal` holds one,
 // once it has answered `answersBeforeRefusal` questions without it.
-class SquareView final : public PrintableView {
+class SquareView : public PrintableView {
 public:
     explicit SquareView(qint64 pages) : m_pages(pages) {}
     std::optional<PrintRefusal> printRefusal() override
@@ -183,6 +185,29 @@ TEST(PrintOperation, MarginsTypedInTheDialogAreTakenInPoints)
               QMarginsF(0, 0, 0, unusable.bottomMargin()));
 }
 
+// What the user typed is what prints and is kept, to a tenth of a point, in whatever unit the
+// dialog shows.
+TEST(PrintOperation, MarginsTypedInAnyUnitAreKeptToATenthOfAPoint)
+{
+    struct Case {
+        QPageLayout::Unit unit;
+        double typed;
+        double points;
+    };
+    for (const Case& c : {Case{QPageLayout::Millimeter, 20, 56.7}, Case{QPageLayout::Millimeter, 10.5, 29.8},
+                          Case{QPageLayout::Millimeter, 25.4, 72}, Case{QPageLayout::Inch, 0.3, 21.6},
+                          Case{QPageLayout::Pica, 4.25, 51}, Case{QPageLayout::Point, 56.64, 56.6}}) {
+        auto info = std::make_shared<PrintInfo>();
+        PrintOperation operation(std::make_shared<SquareView>(1), info);
+        QPageLayout typed = PrintOperation::fullPageLayout(*info);
+        typed.setUnits(c.unit);
+        ASSERT_TRUE(typed.setMargins(QMarginsF(c.typed, c.typed, c.typed, c.typed)));
+        operation.takePageSetup(typed);
+        for (const double margin : {info->leftMargin(), info->topMargin(), info->rightMargin(), info->bottomMargin()})
+            EXPECT_NEAR(margin, c.points, 1e-9) << c.typed << " in unit " << int(c.unit);
+    }
+}
+
 TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
 {
     QTemporaryDir folder;
@@ -204,6 +229,30 @@ TEST(PrintOperation, APDFFileIsReplacedOnlyByACompleteJob)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+}
+
+// The page border's title reads in the PDF as it was typed, ligatures or not.
+TEST(PrintOperation, TheDefaultPageBordersTitleReadsAsTyped)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (program.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is installed by scripts/install-deps.sh";
+    class BorderedView final : public SquareView {
+    public:
+        BorderedView() : SquareView(1) {}
+        void drawPageBorder(const QSizeF& size) override { PrintOperation::drawDefaultPageBorder(size); }
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("titled.pdf"));
+    PrintOperation operation(std::make_shared<BorderedView>(), std::make_shared<PrintInfo>());
+    operation.setJobTitle(QStringLiteral("Office flights"));
+    operation.setPDFPath(path);
+    ASSERT_TRUE(operation.runOperation());
+    QProcess extract;
+    extract.start(program, {path, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Office flights"))) << qPrintable(text);
 }
 
 TEST(PrintOperation, AViewThatRefusesPrintsNothingAndTheRefusalIsKept)

@@ -3,6 +3,8 @@
 #include "Extensions/FontUtilities.h"
 #include "Platform/AttributedStringConversion.h"
 
+#include <QFontInfo>
+#include <QHash>
 #include <QSizeF>
 #include <QStringList>
 #include <algorithm>
@@ -207,7 +209,7 @@ private:
     void writeRun(const TextAttributes& attributes, const QString& text)
     {
         const QFont font = attributes.font.value_or(m_defaultFont);
-        m_body.append("{\\f").append(QByteArray::number(fontIndex(font.family())));
+        m_body.append("{\\f").append(QByteArray::number(fontIndex(drawnFamily(font))));
         m_body.append("\\fs").append(QByteArray::number(std::llround(fontSize(font) * 2.0)));
         if (font.bold())
             m_body.append("\\b");
@@ -277,6 +279,16 @@ private:
         m_body.append(word).append(QByteArray::number(index + 1)); // entry 0 is the automatic colour
     }
 
+    // The family the font database draws the font in, looked up once a font.
+    QString drawnFamily(const QFont& font)
+    {
+        const QString key = font.key();
+        auto found = m_drawnFamilies.constFind(key);
+        if (found == m_drawnFamilies.constEnd())
+            found = m_drawnFamilies.insert(key, QFontInfo(font).family());
+        return *found;
+    }
+
     qsizetype fontIndex(const QString& family)
     {
         qsizetype index = m_fonts.indexOf(family);
@@ -293,6 +305,7 @@ private:
     const RTFWriter::AttachmentNamer& m_attachmentFile;
     const QFont m_defaultFont;
     QStringList m_fonts;
+    QHash<QString, QString> m_drawnFamilies; // by font key
     QList<QColor> m_colors;
     QByteArray m_body;
 };

@@ -514,6 +514,74 @@ TEST(TDRPrintOperationManager, AStoredLandscapeOrientationPrintsLandscape)
     EXPECT_EQ(document.info->orientation(), PrintInfo::Orientation::landscape);
 }
 
+// The box of the pixels that differ from the page's corner, at `dotsPerPoint` pixels a point.
+QRectF inkBoxInPoints(const QImage& page, double dotsPerPoint)
+{
+    const QColor paper = page.pixelColor(0, 0);
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (!near(page.pixelColor(x, y), paper, 8))
+                box |= QRect(x, y, 1, 1);
+    return QRectF(box.x() / dotsPerPoint, box.y() / dotsPerPoint, box.width() / dotsPerPoint,
+                  box.height() / dotsPerPoint);
+}
+
+// A board fitted to one page is printed with its notes in the middle of the page, across and
+// down, through Qt's printer and as a PDF alike, at full size or shrunk to fit; a note at the
+// board's top edge too, where the printing rectangle has least room above the notes.
+TEST(TDRPrintOperationManager, AFittedBoardIsCentredOnThePage)
+{
+    struct Case {
+        QPointF position;
+        double scale;
+    };
+    for (const Case& c : {Case{QPointF(100, 100), 1}, Case{QPointF(100, 2), 1}, Case{QPointF(100, 2), 0.5}}) {
+        Board board{QString()};
+        auto shape = std::make_shared<TDRNote>();
+        shape->setUniqueID(1);
+        shape->setItemType(TDRNote::NoteType::shape);
+        shape->setPosition(c.position);
+        shape->setWidth(200);
+        shape->setShapeHeight(120);
+        shape->setFillColor(Color::rgb(0.2, 0.4, 0.8));
+        board.manager->dataStore()->setNotes({shape});
+        board.canvas->reloadData();
+        Document document;
+        document.info->setPaperSize(QSizeF(400, 500));
+        QTemporaryDir folder;
+        for (const bool pdf : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 at y %2, scale %3").arg(pdf ? "PDF" : "printer").arg(c.position.y()).arg(c.scale).toStdString());
+            const QString path = folder.filePath(QStringLiteral("centred.pdf"));
+            const TDRPrintOperationManager job(pdf ? std::optional<QString>(path) : std::nullopt, false, document,
+                                               *board.coordinator);
+            job.printView()->setPrintAutoFitsToOnePage(true);
+            job.printView()->bridgedSetScaleFactor(c.scale);
+            // Nothing but the notes: other tests' print options are the user's defaults.
+            job.printView()->setPrintsHeaderAndFooter(false);
+            job.printView()->setDrawsPrintingGuides(false);
+            if (!pdf)
+                job.printOp()->setPrinterOutputFile(path);
+            ASSERT_TRUE(job.printOp()->runOperation());
+            // Four pixels a point, so a quarter point shows.
+            const QString prefix = QDir(testOutputDir())
+                                       .filePath(QStringLiteral("print-centred-%1-%2-%3")
+                                                     .arg(pdf ? "pdf" : "printer")
+                                                     .arg(c.position.y())
+                                                     .arg(c.scale));
+            poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("288"),
+                                                 QStringLiteral("-singlefile"), path, prefix});
+            const QImage page(prefix + QStringLiteral(".png"));
+            ASSERT_FALSE(page.isNull());
+            const QRectF ink = inkBoxInPoints(page, 4);
+            EXPECT_NEAR(ink.width(), 200 * c.scale, 1);
+            EXPECT_NEAR(ink.height(), 120 * c.scale, 1);
+            EXPECT_NEAR(ink.center().x(), page.width() / 8.0, 0.5);
+            EXPECT_NEAR(ink.center().y(), page.height() / 8.0, 0.5);
+        }
+    }
+}
+
 // The board image export of the same fixture, as the application's PNG export asks for it.
 TEST(BoardImageExport, APNGOfTheFixtureBoardShowsItsNotes)
 {

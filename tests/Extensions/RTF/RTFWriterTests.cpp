@@ -4,6 +4,7 @@
 #include "Extensions/RTF/RTFReader.h"
 #include "Platform/FileWrapper.h"
 
+#include <QFontInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -66,6 +67,27 @@ TEST(RTFWriter, SizesAreWrittenInHalfPoints)
                     .contains("\\fs27 "));
     EXPECT_TRUE(RTFWriter::write(AttributedString(QStringLiteral("x"))).contains("\\fs24 "))
         << "text without a font is written in the default font at 12";
+}
+
+// A font asked for by an alias ("Sans Serif", the desktop's default) is named in the font table by
+// the family it is drawn in, as the same text read back from a saved board names it.
+TEST(RTFWriter, TheFontTableNamesTheFamilyTheTextIsDrawnIn)
+{
+    const QFont alias = fontWithSize(QFont(QStringLiteral("Sans Serif")), 12);
+    const QString drawn = QFontInfo(alias).family();
+    if (drawn == alias.family())
+        GTEST_SKIP() << "this desktop has a font named \"Sans Serif\"";
+    AttributedString text(QStringLiteral("made now "), TextAttributes{.font = alias});
+    text.append(AttributedString(QStringLiteral("reopened"), TextAttributes{.font = fontWithSize(QFont(drawn), 12)}));
+    const QByteArray rtf = RTFWriter::write(text);
+    const qsizetype tableStart = rtf.indexOf("{\\fonttbl");
+    ASSERT_GE(tableStart, 0);
+    const QByteArray table = rtf.mid(tableStart, rtf.indexOf("{\\colortbl") - tableStart);
+    EXPECT_EQ(table, "{\\fonttbl{\\f0\\fnil\\fcharset0 " + drawn.toLatin1() + ";}}")
+        << "one entry for the alias and the family it stands for";
+    EXPECT_FALSE(table.contains("Sans Serif"));
+    const AttributedString back = roundTrip(text);
+    EXPECT_EQ(back.attributes(0).font->family(), drawn);
 }
 
 TEST(RTFWriter, LinksBecomeFields)

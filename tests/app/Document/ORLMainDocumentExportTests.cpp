@@ -108,16 +108,16 @@ TEST_F(ExportTest, EachTextKindWritesItsFormatForAllNotesOrTheSelection)
               pictureNote(QPointF(400, 40), QStringLiteral("p.png"), BridgedImageFileType::png)});
     preferences.set(Key::exportTextSeparator, QStringLiteral("--"));
     ASSERT_TRUE(document->exportTextToPath(0, path(QStringLiteral("plain.txt"))));
-    EXPECT_EQ(read(path(QStringLiteral("plain.txt"))), QByteArray("alpha\n--\nbeta\nline"));
+    EXPECT_EQ(read(path(QStringLiteral("plain.txt"))), QByteArray("alpha\n--\nbeta\nline\n"));
     ASSERT_TRUE(document->exportTextToPath(7, path(QStringLiteral("above.txt")))) << "tags above 4 are plain text";
-    EXPECT_EQ(read(path(QStringLiteral("above.txt"))), QByteArray("alpha\n--\nbeta\nline"));
+    EXPECT_EQ(read(path(QStringLiteral("above.txt"))), QByteArray("alpha\n--\nbeta\nline\n"));
     ASSERT_TRUE(document->exportTextToPath(1, path(QStringLiteral("rich.rtf"))));
     EXPECT_TRUE(read(path(QStringLiteral("rich.rtf"))).startsWith("{\\rtf1"));
     ASSERT_TRUE(document->exportTextToPath(2, path(QStringLiteral("rich.rtfd"))));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("rich.rtfd"))).isDir());
     EXPECT_TRUE(QDir(path(QStringLiteral("rich.rtfd"))).entryList(QDir::Files).contains(QStringLiteral("p.png")));
     ASSERT_TRUE(document->exportTextToPath(3, path(QStringLiteral("list.txt"))));
-    EXPECT_EQ(read(path(QStringLiteral("list.txt"))), QByteArray("alpha\nbeta\nline"));
+    EXPECT_EQ(read(path(QStringLiteral("list.txt"))), QByteArray("alpha\nbeta\nline\n"));
     ASSERT_TRUE(document->exportTextToPath(4, path(QStringLiteral("typed name.opml"))));
     const std::optional<XMLDocument> opml = XMLDocument::fromData(read(path(QStringLiteral("typed name.opml"))));
     ASSERT_TRUE(opml);
@@ -129,7 +129,27 @@ TEST_F(ExportTest, EachTextKindWritesItsFormatForAllNotesOrTheSelection)
     preferences.set(Key::exportSelectedOnly, true);
     canvas().selectNoteIndexes(IndexSet(1), false);
     ASSERT_TRUE(document->exportTextToPath(3, path(QStringLiteral("selected.txt"))));
-    EXPECT_EQ(read(path(QStringLiteral("selected.txt"))), QByteArray("beta\nline"));
+    EXPECT_EQ(read(path(QStringLiteral("selected.txt"))), QByteArray("beta\nline\n"));
+    EXPECT_TRUE(app.alerts.empty());
+}
+
+// Each line of a text file ends, the last too; a text that already ends its last line gets no
+// empty one, and an empty text stays an empty file.
+TEST_F(ExportTest, PlainTextAndTextListFilesEndWithOneNewline)
+{
+    struct Case {
+        const char* note;
+        const char* file;
+    };
+    for (const Case& c : {Case{"alpha", "alpha\n"}, Case{"ends its line\n", "ends its line\n"},
+                          Case{"two\nlines", "two\nlines\n"}, Case{"", ""}}) {
+        setNotes({textNote(QString::fromUtf8(c.note), QPointF(40, 40), 120, 1)});
+        for (const int tag : {0, 3}) {
+            const QString file = path(QStringLiteral("kind %1.txt").arg(tag));
+            ASSERT_TRUE(document->exportTextToPath(tag, file)) << c.note;
+            EXPECT_EQ(read(file), QByteArray(c.file)) << "note " << c.note << ", kind " << tag;
+        }
+    }
     EXPECT_TRUE(app.alerts.empty());
 }
 
@@ -210,7 +230,7 @@ TEST_F(ExportTest, PlainTextFollowsItsExtensionSwitchAndCommitsTheSeparatorBeing
     ASSERT_NE(separator, nullptr);
     separator->setText(QStringLiteral("***"));
     acceptPanel(QStringLiteral("notes.md"));
-    EXPECT_EQ(read(path(QStringLiteral("notes.md.txt"))), QByteArray("one\n***\ntwo")) << "the extension is added";
+    EXPECT_EQ(read(path(QStringLiteral("notes.md.txt"))), QByteArray("one\n***\ntwo\n")) << "the extension is added";
     EXPECT_EQ(stringForTDRKey(TDRPref::defaults(), Key::exportTextSeparator), QStringLiteral("***"));
 }
 
@@ -315,6 +335,29 @@ TEST_F(ExportTest, PDFIsOnePageOfTheBoard)
 // Every export, through the document's own calls, onto a FIFO, a device or a link to either: what
 // stands there stays what it was (the link's end too), nothing is left beside it, and the alert
 // says why.
+// A PDF reader searching the file finds the words as typed, ligatures or not; the window's
+// drawing of the same note first does not hand the PDF its laid-out text.
+TEST_F(ExportTest, PDFTextReadsAsTyped)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (program.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is installed by scripts/install-deps.sh";
+    setNotes({textNote(QStringLiteral("flights office affine"), QPointF(40, 40), 400, 1),
+              textNote(QStringLiteral("The official affidavit of the fluffy flights"), QPointF(40, 120), 90, 2)});
+    QImage screen(600, 200, QImage::Format_ARGB32_Premultiplied);
+    canvas().render(&screen);
+    ASSERT_TRUE(document->exportPDFToPath(path(QStringLiteral("words.pdf"))));
+    QProcess extract;
+    extract.start(program, {path(QStringLiteral("words.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("flights office affine"))) << qPrintable(text);
+    // Kept to look at.
+    const QString kept = QDir(testOutputDir()).filePath(QStringLiteral("export-words.pdf"));
+    QFile::remove(kept);
+    QFile::copy(path(QStringLiteral("words.pdf")), kept);
+}
+
 TEST_F(ExportTest, NoExportReplacesAFIFOOrADevice)
 {
     setNotes({textNote(QStringLiteral("alpha"), QPointF(40, 40), 120, 1),

@@ -1,6 +1,8 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
+
+#include "Extensions/TextLayoutWithoutLigatures.h"
 #include "Platform/AttributedStringConversion.h"
 #include "Platform/GraphicsContext.h"
 
@@ -82,12 +84,15 @@ void TDRDrawNoteAttributedStringManager::setLineHeightPolicy(LineHeightPolicy po
 QSizeF TDRDrawNoteAttributedStringManager::layOut()
 {
     m_prepared.reset();
+    // A PDF's or a print's text is read back: "fi" there is two letters, not one ligature.
+    const bool readBack = !GraphicsContext::isDrawingToScreen();
     const size_t key = drawnTextKey(m_storage, m_container);
     const auto [first, last] = m_recentByKey.equal_range(key);
     for (auto found = first; found != last; ++found) {
         const LaidOutText& text = *found->second;
         if (text.width == m_container.width && text.height == m_container.height
-            && text.policy == m_container.lineHeightPolicy && text.storage == m_storage) {
+            && text.policy == m_container.lineHeightPolicy && text.withoutLigatures == readBack
+            && text.storage == m_storage) {
             m_recent.splice(m_recent.begin(), m_recent, found->second);
             m_current = &m_recent.front();
             return m_current->size;
@@ -105,7 +110,8 @@ QSizeF TDRDrawNoteAttributedStringManager::layOut()
     LaidOutText text{.storage = m_storage,
                      .width = m_container.width,
                      .height = m_container.height,
-                     .policy = m_container.lineHeightPolicy};
+                     .policy = m_container.lineHeightPolicy,
+                     .withoutLigatures = readBack};
     const QList<LayoutParagraph> paragraphs = toLayoutParagraphs(m_storage);
     double width = 0;
     double bottom = 0;
@@ -114,7 +120,9 @@ QSizeF TDRDrawNoteAttributedStringManager::layOut()
         QTextLayout& layout = *text.layouts.back();
         // Drawing uses the glyphs the layout shaped, instead of shaping every line again.
         layout.setCacheEnabled(true);
-        const ParagraphLayoutResult laidOut = layOutParagraph(layout, paragraphs[index], m_container, bottom);
+        const ParagraphLayoutResult laidOut =
+            readBack ? layOutParagraphWithoutLigatures(layout, paragraphs[index], m_container, bottom)
+                     : layOutParagraph(layout, paragraphs[index], m_container, bottom);
         // The line that passed the container's bottom is in the layout but not in the text.
         text.linesThatFit.push_back(layout.lineCount() - (laidOut.complete ? 0 : 1));
         text.scales.push_back(laidOut.scale);

@@ -4,8 +4,12 @@
 // the line-height policy that stands for the typesetter behaviour, so drawn lines break where
 // measured ones did.
 //
-// The last 512 layouts are kept by text, size and line-height policy, so drawing the same notes
-// again (a scroll, a zoom, a redraw around an edit) neither lays out nor shapes their text again.
+// Text drawn anywhere but on the screen or into an image (a print, a PDF) is laid out without the
+// standard ligatures (layOutParagraphWithoutLigatures), so the file's text reads as typed.
+//
+// The last 512 layouts are kept by text, size, line-height policy and ligatures, so drawing the
+// same notes again (a scroll, a zoom, a redraw around an edit) neither lays out nor shapes their
+// text again.
 // A text another thread laid out ahead for this one (PreparedNoteTexts::current()) is drawn from
 // its glyph runs instead.
 //
@@ -73,6 +77,7 @@ private:
         double width = 0;
         double height = 0;
         LineHeightPolicy policy{};
+        bool withoutLigatures = false; // for a print or a PDF
         std::vector<std::unique_ptr<QTextLayout>> layouts;
         std::vector<int> linesThatFit;
         std::vector<double> scales;

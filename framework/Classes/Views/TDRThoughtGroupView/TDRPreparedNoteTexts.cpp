@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
 
+#include "Extensions/TextLayoutWithoutLigatures.h"
 #include "Extensions/TextMeasurementBatch.h"
 #include "Platform/AttributedStringConversion.h"
 
@@ -227,7 +228,8 @@ std::shared_ptr<const PreparedText> prepareText(const AttributedString& storage,
         if (hasSpecialCharacters(paragraph.text) || isRightToLeft(paragraph.style, paragraph.text)
             || (paragraph.option.alignment() & Qt::AlignJustify) || (paragraph.option.flags() & drawingFlags))
             return nullptr;
-        const ParagraphLayoutResult laidOut = layOutParagraph(layout, paragraph, container, bottom);
+        // Only a print lays out ahead: without ligatures, as its drawing does.
+        const ParagraphLayoutResult laidOut = layOutParagraphWithoutLigatures(layout, paragraph, container, bottom);
         const std::optional<std::vector<FormatRun>> runs = formatRuns(layout, *text, ownFonts);
         if (!runs)
             return nullptr;

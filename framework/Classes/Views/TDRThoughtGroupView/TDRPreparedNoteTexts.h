@@ -2,9 +2,10 @@
 // Note texts laid out ahead of their drawing, on free threads of Qt's global pool, while the
 // calling thread draws something else (printing lays out the next page's texts while it draws
 // this one). Each helping thread lays out in a text system of its own, by the same rules as
-// TDRDrawNoteAttributedStringManager, and hands back plain data: per line, its glyphs with their
-// positions and the font and colour of each run. Qt's layouts and font engines stay on the thread
-// that made them; the drawing thread makes its own raw fonts from the fonts' descriptions.
+// TDRDrawNoteAttributedStringManager does for a print (without ligatures), and hands back plain
+// data: per line, its glyphs with their positions and the font and colour of each run. Qt's
+// layouts and font engines stay on the thread that made them; the drawing thread makes its own raw
+// fonts from the fonts' descriptions.
 //
 // A text is prepared only where drawing its glyph runs puts the same glyphs at the same places in
 // the same pens as drawing its lines does: left to right, every glyph from its run's own font (no

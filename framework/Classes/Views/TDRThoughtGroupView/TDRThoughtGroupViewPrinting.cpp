@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -74,10 +75,33 @@ QRectF TDRThoughtGroupViewPrinting::printingRectInFrame()
     return scaled(printingRectOnBoard(), m_canvas->scaleFactor());
 }
 
+double TDRThoughtGroupViewPrinting::printingRectDropOnBoard()
+{
+    if (m_inPageLoop && m_pageLoopPrintingRectDrop)
+        return *m_pageLoopPrintingRectDrop;
+    const BlockList<QRectF>& rects = m_canvas->laidOutRects();
+    const size_t count = std::min(size_t(std::max<qint64>(m_canvas->numberOfNotes(), 0)), rects.size());
+    double drop = 0;
+    if (count > 0) {
+        double top = 0;
+        double bottom = 0;
+        for (size_t index = 0; index < count; ++index) {
+            const QRectF bounds = m_canvas->boundsForNote(qint64(index), rects[index]);
+            top = index == 0 ? bounds.top() : std::min(top, bounds.top());
+            bottom = index == 0 ? bounds.bottom() : std::max(bottom, bounds.bottom());
+        }
+        drop = printingRectOnBoard().center().y() - (top + bottom) / 2.0;
+    }
+    if (m_inPageLoop)
+        m_pageLoopPrintingRectDrop = drop;
+    return drop;
+}
+
 void TDRThoughtGroupViewPrinting::beginPageLoop()
 {
     m_inPageLoop = true;
     m_pageLoopPrintingRect.reset();
+    m_pageLoopPrintingRectDrop.reset();
 }
 
 void TDRThoughtGroupViewPrinting::endPageLoop()
@@ -85,6 +109,7 @@ void TDRThoughtGroupViewPrinting::endPageLoop()
     m_pageTexts.reset();
     m_inPageLoop = false;
     m_pageLoopPrintingRect.reset();
+    m_pageLoopPrintingRectDrop.reset();
 }
 
 std::optional<PrintRefusal> TDRThoughtGroupViewPrinting::printRefusal()
@@ -173,7 +198,10 @@ QPointF TDRThoughtGroupViewPrinting::locationOfPrintRect(const QRectF& rect)
         return QPointF(info->leftMargin(), info->bottomMargin());
     const double width = info->paperSize().width() - (info->leftMargin() + info->rightMargin());
     const double height = info->paperSize().height() - (info->topMargin() + info->bottomMargin());
-    return QPointF(info->leftMargin() + (width - rect.width()) / 2.0, info->bottomMargin() + (height - rect.height()) / 2.0);
+    // The notes in the middle, not the rectangle around them, which has more room below them.
+    const double drop = printingRectDropOnBoard() * (m_canvas->scaleFactor() > 0 ? m_canvas->scaleFactor() : 1.0);
+    return QPointF(info->leftMargin() + (width - rect.width()) / 2.0,
+                   info->bottomMargin() + (height - rect.height()) / 2.0 - drop);
 }
 
 void TDRThoughtGroupViewPrinting::drawPageBorder(const QSizeF& borderSize)

@@ -15,6 +15,9 @@
 // not refused, however thin: nothing shrinks (a PDF page made to the board's size). Cut into
 // pages, a board is also refused when it would take more than maximumPageCount pages.
 //
+// Fitted to one page, the notes are centred on the paper inside its margins; cut into pages, the
+// first page's top-left corner is on the margins.
+//
 // While a page loop draws a page, the texts of the next page's notes are laid out on free threads
 // (TDRPreparedNoteTexts.h), and those of this page that they have ready are drawn from that.
 //
@@ -60,6 +63,11 @@ public:
     // The same in board points, before the canvas's scale (as a fit to one page scales it).
     QRectF printingRectOnBoard();
 
+    // How far the printing rectangle's middle lies below the middle of the notes' drawn bounds, on
+    // the board: the rectangle has more room below the notes than above them (see
+    // TDRCanvasNoteIndexes::rectForNotes), and a board fitted to one page is centred by its notes.
+    double printingRectDropOnBoard();
+
     // The print-job record names the board rectangle a page shows, which the pattern phase reads.
     QRectF printJobPageRect(const QRectF& rect) override;
 
@@ -70,6 +78,7 @@ private:
 
     std::shared_ptr<TDRThoughtGroupView> m_canvas;
     std::optional<QRectF> m_pageLoopPrintingRect;
+    std::optional<double> m_pageLoopPrintingRectDrop;
     bool m_inPageLoop = false;
     std::unique_ptr<PageTexts> m_pageTexts; // while a page loop draws
 };
