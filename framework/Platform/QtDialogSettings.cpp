@@ -1,0 +1,72 @@
+#include "Platform/QtDialogSettings.h"
+
+#include "Platform/StagedSettings.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QSettings>
+
+#include <memory>
+
+namespace tdr::QtDialogSettings {
+
+namespace {
+
+// The name QSettings gives the file of organisation "QtProject" in the user's scope.
+const QString fileName = QStringLiteral("QtProject.conf");
+
+std::unique_ptr<StagedSettingsFile>& stagedFile()
+{
+    static std::unique_ptr<StagedSettingsFile> file;
+    return file;
+}
+
+// A dialog writes Qt's settings as it is destroyed (a file dialog its history): each shown dialog's
+// end writes them back.
+class DialogEnds : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || dialog->property(watchedProperty).toBool())
+            return false;
+        dialog->setProperty(watchedProperty, true);
+        connect(dialog, &QObject::destroyed, this, [] { writeBack(); });
+        return false;
+    }
+
+private:
+    static constexpr const char* watchedProperty = "tandrelSettingsWrittenBackAtItsEnd";
+};
+
+} // namespace
+
+void stage()
+{
+    if (stagedFile())
+        return;
+    const QString folder = settingsStagingFolder();
+    if (folder.isEmpty())
+        return;
+    const QString real = userSettingsFolder() + QLatin1Char('/') + fileName;
+    stagedFile()
+        = std::make_unique<StagedSettingsFile>(real, folder + QLatin1Char('/') + fileName, WrittenFileAccess::asBefore);
+    stagedFile()->stageIn();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(new DialogEnds(application));
+}
+
+bool isStaged() { return stagedFile() != nullptr; }
+
+bool writeBack() { return !stagedFile() || stagedFile()->writeBack(); }
+
+QString realPath() { return stagedFile() ? stagedFile()->realPath() : QString(); }
+
+} // namespace tdr::QtDialogSettings
