@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -26,7 +28,7 @@ namespace {
 QString stagingParent()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    struct stat status {};
+    struct stat status { };
     if (!runtime.isEmpty() && ::stat(QFile::encodeName(runtime).constData(), &status) == 0 && S_ISDIR(status.st_mode)
         && status.st_uid == ::geteuid())
         return runtime;
@@ -43,8 +45,8 @@ struct StagingFolder {
             path = QFile::decodeName(pattern);
             maker = ::getpid();
         } else {
-            logger.error(
-                QStringLiteral("No folder for the settings could be made in %1: %2").arg(parent, qt_error_string(errno)));
+            logger.error(QStringLiteral("No folder for the settings could be made in %1: %2")
+                             .arg(parent, qt_error_string(errno)));
         }
     }
     ~StagingFolder()
@@ -81,6 +83,25 @@ bool writeStagedCopy(const QString& path, const QByteArray& bytes)
         left -= piece;
     }
     return ::close(descriptor) == 0 && written;
+}
+
+// Logs the line the first time it is said of the file as it now stands: a file read afresh at each
+// use (the recent-documents list) is named once, not at each use.
+void sayOnce(bool isError, const QString& line, const QString& fileState)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    {
+        const QMutexLocker lock(&mutex);
+        const QString key = line + QLatin1Char('|') + fileState;
+        if (said.contains(key))
+            return;
+        said.insert(key);
+    }
+    if (isError)
+        logger.error(line);
+    else
+        logger.warning(line);
 }
 
 } // namespace
@@ -122,6 +143,16 @@ struct StagedSettingsFile::Identity {
         identity.changed = status.st_ctim;
         return identity;
     }
+    // The same for as long as the file stands as it does.
+    QString key() const
+    {
+        return QStringLiteral("%1:%2:%3:%4.%5")
+            .arg(device)
+            .arg(inode)
+            .arg(mode)
+            .arg(modified.tv_sec)
+            .arg(modified.tv_nsec);
+    }
     bool operator==(const Identity& other) const
     {
         return exists == other.exists && device == other.device && inode == other.inode && mode == other.mode
@@ -150,7 +181,6 @@ bool StagedSettingsFile::stageIn()
         return false;
     m_lastSeen = std::make_unique<Identity>(now);
     m_passedOver = false;
-    m_refusalLogged = false;
     QByteArray bytes;
     if (now.exists) {
         // Never waits on a FIFO, never opens a device.
@@ -159,8 +189,9 @@ bool StagedSettingsFile::stageIn()
             bytes = std::move(*read);
         } else {
             m_passedOver = true;
-            logger.warning(
-                QStringLiteral("The settings file %1 is passed over, as a missing one: %2").arg(m_realPath, reason));
+            sayOnce(false,
+                QStringLiteral("The settings file %1 is passed over, as a missing one: %2").arg(m_realPath, reason),
+                now.key());
         }
     }
     m_realBytes = bytes;
@@ -203,7 +234,9 @@ bool StagedSettingsFile::writeBack(QString* errorString)
     // What could not be read is not replaced with what was made without it.
     if (m_passedOver) {
         reason = QStringLiteral("the file there was passed over when it was read");
-        return fail(std::exchange(m_refusalLogged, true));
+        sayOnce(true, QStringLiteral("The settings could not be written to %1: %2").arg(m_realPath, reason),
+            m_lastSeen->key());
+        return fail(true);
     }
     const QFileInfo real(m_realPath);
     if (const QString folder = real.absolutePath(); !QFileInfo::exists(folder)) {

@@ -8,8 +8,8 @@
 // copy is the file.
 //
 // A settings file that is no regular file (a FIFO, a device, a folder), or is past the size bound,
-// is passed over with a log line and reads as a missing one; a write back to it is refused, and it
-// stays as it is.
+// is passed over with a log line (once for as long as it stands so) and reads as a missing one; a
+// write back to it is refused, and it stays as it is.
 #include "Platform/RegularFileWriting.h"
 
 #include <QByteArray>
@@ -65,7 +65,6 @@ private:
     std::unique_ptr<Identity> m_lastSeen; // none: never looked at
     QByteArray m_realBytes;               // what the real file held when last read or written
     bool m_passedOver = false;
-    bool m_refusalLogged = false;
 };
 
 // A QSettings on a staged copy of the settings file at `realPath` (Qt's INI form, as its native

@@ -430,7 +430,9 @@ TEST_F(UserDefaultsTest, AFileQSettingsWroteReadsAndChangesAsItWould)
         {QStringLiteral("ORLDefaultFillColor"), QByteArray("\x00\x01" "archive" "\xff", 10)},
     };
     {
-        QSettings earlier(QSettings::NativeFormat, QSettings::UserScope, domain);
+        // Where and how QSettings' native form in the user's scope keeps it on this system.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(configFilePath(domain)).absolutePath()));
+        QSettings earlier(configFilePath(domain), QSettings::IniFormat);
         for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
             earlier.setValue(entry.key(), UserDefaultsCoding::storedForm(entry.value()));
     }

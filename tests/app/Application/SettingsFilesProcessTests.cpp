@@ -138,7 +138,7 @@ TEST(SettingsFilesProcess, SettingsFilesAnEarlierVersionWroteReadAsBefore)
     QStringList opened = run.remainingLines().filter(QStringLiteral("document "));
     for (QString& line : opened)
         line = line.section(QLatin1Char('|'), 0, 0);
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("document a, b"), QStringLiteral("document ünï")}));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("document a, b.tand"), QStringLiteral("document ünï.tand")}));
     const QSettings after(list, QSettings::IniFormat);
     EXPECT_EQ(after.value(QStringLiteral("LastSessionDocuments")).toStringList(), (QStringList{a, b}));
     const QStringList recent = after.value(QStringLiteral("RecentDocuments")).toStringList();

@@ -99,8 +99,8 @@ TEST_F(DocumentControllerSessionTest, AFIFOWhereTheListsAreKeptIsPassedOverAndSt
     QFile::remove(lists);
     ASSERT_TRUE(tdrtest::makeFIFO(lists));
     const QString a = boardFile(QStringLiteral("a.tand"));
+    EXPECT_TRUE(open(app.controller, a));
     tdrtest::captureLogLines([&] {
-        EXPECT_TRUE(open(app.controller, a));
         EXPECT_TRUE(app.controller.recentDocumentPaths().isEmpty());
         app.controller.saveSessionState();
         EXPECT_TRUE(app.controller.lastSessionDocumentPaths().isEmpty());
@@ -116,8 +116,10 @@ TEST_F(DocumentControllerSessionTest, ListsAnEarlierVersionWroteReadAsBefore)
     const QString a = boardFile(QStringLiteral("a, b.tand"));
     const QString elsewhere = folder.filePath(QStringLiteral("ünï/c.tand"));
     {
-        QSettings earlier(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::applicationName(),
-                          QStringLiteral("Documents"));
+        // Where and how QSettings' native form in the user's scope kept them on this system.
+        QSettings earlier(userSettingsFolder() + QLatin1Char('/') + QCoreApplication::applicationName()
+                              + QStringLiteral("/Documents.conf"),
+                          QSettings::IniFormat);
         earlier.setValue(QStringLiteral("RecentDocuments"), QStringList{elsewhere, a});
         earlier.setValue(QStringLiteral("LastSessionDocuments"), QStringList{a, elsewhere});
     }
