@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QPointer>
 #include <QSettings>
 
 #include <memory>
+#include <utility>
 
 namespace tdr::QtDialogSettings {
 
@@ -22,6 +22,8 @@ std::unique_ptr<StagedSettingsFile>& stagedFile()
     static std::unique_ptr<StagedSettingsFile> file;
     return file;
 }
+
+bool staged = false;
 
 // A dialog writes Qt's settings as it is destroyed (a file dialog its history): each shown dialog's
 // end writes them back.
@@ -48,22 +50,26 @@ private:
 
 void stage()
 {
-    if (stagedFile())
+    if (std::exchange(staged, true))
         return;
-    const QString folder = settingsStagingFolder();
-    if (folder.isEmpty())
-        return;
-    const QString real = userSettingsFolder() + QLatin1Char('/') + fileName;
-    stagedFile()
-        = std::make_unique<StagedSettingsFile>(real, folder + QLatin1Char('/') + fileName, WrittenFileAccess::asBefore);
-    stagedFile()->stageIn();
+    QString folder = settingsStagingFolder();
+    if (!folder.isEmpty()) {
+        const QString real = userSettingsFolder() + QLatin1Char('/') + fileName;
+        stagedFile() = std::make_unique<StagedSettingsFile>(
+            real, folder + QLatin1Char('/') + fileName, WrittenFileAccess::asBefore);
+        stagedFile()->stageIn();
+    } else {
+        // Somewhere nothing can be opened or made: the dialogs remember nothing rather than open
+        // the user's file.
+        folder = QStringLiteral("/dev/null/tandrel-settings");
+    }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(new DialogEnds(application));
 }
 
-bool isStaged() { return stagedFile() != nullptr; }
+bool isStaged() { return staged; }
 
 bool writeBack() { return !stagedFile() || stagedFile()->writeBack(); }
 

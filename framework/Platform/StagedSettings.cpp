@@ -281,7 +281,10 @@ void StagedSettings::stage()
     m_file = std::make_unique<StagedSettingsFile>(m_realPath, stagedPath, m_access);
     m_file->stageIn();
     // INI is QSettings' native form on this system: the same bytes either way.
-    m_settings = std::make_unique<QSettings>(stagedPath, QSettings::IniFormat);
+    // With no folder of copies, somewhere nothing can be opened or made: the settings then live in
+    // memory alone, rather than have QSettings open the user's file.
+    m_settings = std::make_unique<QSettings>(
+        stagedPath.isEmpty() ? QStringLiteral("/dev/null/tandrel-settings.conf") : stagedPath, QSettings::IniFormat);
 }
 
 void StagedSettings::refresh()
