@@ -10,6 +10,7 @@
 #include "DocumentArchitecture/WindowController.h"
 #include "Platform/ColorPanel.h"
 #include "Platform/FontPanel.h"
+#include "Platform/QtDialogSettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,6 +24,8 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     // Before any window: a SIGTERM while boards open is taken once an event loop runs (an alert's
     // during the launch, else the main one).
     quitOnTerminationSignal(application);
+    // Before any dialog: Qt's own settings never open the user's file, a FIFO or a device there.
+    QtDialogSettings::stage();
     // The delegate answers last in every window's chain (the about panel).
     ORLAppDelegate appDelegate;
     DocumentController::setShared(&documentController);
@@ -77,6 +80,8 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     WindowController::setApplicationResponders(nullptr);
     ColorPanel::setResponderChainProvider(nullptr);
     FontPanel::setResponderChainProvider(nullptr);
+    // What the last dialogs wrote, should one have ended unseen.
+    QtDialogSettings::writeBack();
     return status;
 }
 

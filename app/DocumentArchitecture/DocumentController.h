@@ -4,8 +4,9 @@
 // open brings its window to the front instead of opening twice. A file that cannot be read shows
 // its error and opens no window.
 //
-// It also keeps, in the program's settings (QSettings, "Tandrel/Documents"), the boards opened or
-// saved last (Open Recent: "openRecentDocument:" with the path as the sender's payload,
+// It also keeps, in the program's settings ("Tandrel/Documents.conf", the user's alone, read and
+// written through Platform/StagedSettings.h), the boards opened or saved last (Open Recent:
+// "openRecentDocument:" with the path as the sender's payload,
 // "clearRecentDocuments:") and the files of the open documents, written as they open and close,
 // so the next launch can reopen the last session's windows (after a crash too); a quit freezes
 // that list before it closes the documents. Boards kept in the "Autosave" folder come back

@@ -6,6 +6,7 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/LaunchRefusals.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/StagedSettings.h"
 #include "Platform/TDRLocalize.h"
 #include "Support/AppLocalize.h"
 
@@ -21,11 +22,28 @@ namespace {
 const QString recentDocumentsKey = QStringLiteral("RecentDocuments");
 const QString lastSessionKey = QStringLiteral("LastSessionDocuments");
 
-// A settings file of its own beside the preferences, so the lists never meet a preference key.
-QSettings documentSettings()
+// A settings file of its own beside the preferences, so the lists never meet a preference key
+// ("<program>/Documents.conf" in the user's settings folder). It names the boards the user opens:
+// the user's alone. Read afresh at each use, as another launch may have written it.
+class DocumentSettings : public StagedSettings {
+public:
+    DocumentSettings()
+        : StagedSettings(userSettingsFolder() + QLatin1Char('/') + QCoreApplication::applicationName()
+                             + QStringLiteral("/Documents.conf"),
+                         WrittenFileAccess::ownerOnly)
+    {
+    }
+};
+
+QStringList storedList(const QString& key) { return DocumentSettings().settings().value(key).toStringList(); }
+
+void storeList(const QString& key, const QStringList& paths)
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::applicationName(),
-                     QStringLiteral("Documents"));
+    DocumentSettings stored;
+    if (stored.settings().value(key).toStringList() == paths && stored.settings().contains(key))
+        return;
+    stored.settings().setValue(key, paths);
+    stored.writeBack();
 }
 
 QString cleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
@@ -43,7 +61,7 @@ QString notFoundReason()
 
 QStringList DocumentController::recentDocumentPaths() const
 {
-    return documentSettings().value(recentDocumentsKey).toStringList();
+    return storedList(recentDocumentsKey);
 }
 
 void DocumentController::noteNewRecentDocumentPath(const QString& path)
@@ -56,10 +74,17 @@ void DocumentController::noteNewRecentDocumentPath(const QString& path)
     paths.prepend(cleaned);
     while (paths.size() > maximumRecentDocumentCount)
         paths.removeLast();
-    documentSettings().setValue(recentDocumentsKey, paths);
+    storeList(recentDocumentsKey, paths);
 }
 
-void DocumentController::clearRecentDocuments() { documentSettings().remove(recentDocumentsKey); }
+void DocumentController::clearRecentDocuments()
+{
+    DocumentSettings stored;
+    if (!stored.settings().contains(recentDocumentsKey))
+        return;
+    stored.settings().remove(recentDocumentsKey);
+    stored.writeBack();
+}
 
 std::shared_ptr<Document> DocumentController::openRecentDocument(const QString& path)
 {
@@ -69,14 +94,14 @@ std::shared_ptr<Document> DocumentController::openRecentDocument(const QString& 
     if (!document && !QFileInfo::exists(path)) {
         QStringList paths = recentDocumentPaths();
         paths.removeAll(cleanAbsolute(path));
-        documentSettings().setValue(recentDocumentsKey, paths);
+        storeList(recentDocumentsKey, paths);
     }
     return document;
 }
 
 QStringList DocumentController::lastSessionDocumentPaths() const
 {
-    return documentSettings().value(lastSessionKey).toStringList();
+    return storedList(lastSessionKey);
 }
 
 void DocumentController::saveSessionState()
@@ -94,9 +119,10 @@ void DocumentController::saveSessionState()
     for (const QString& path : std::as_const(paths))
         m_sessionPathsMissingAtLaunch.removeAll(path);
     paths += m_sessionPathsMissingAtLaunch;
-    QSettings settings = documentSettings();
-    if (settings.value(lastSessionKey).toStringList() != paths)
-        settings.setValue(lastSessionKey, paths);
+    DocumentSettings stored;
+    if (stored.settings().value(lastSessionKey).toStringList() != paths)
+        stored.settings().setValue(lastSessionKey, paths);
+    stored.writeBack();
 }
 
 void DocumentController::reopenLastSession() { reopenDocumentsAtLaunch(false, true); }

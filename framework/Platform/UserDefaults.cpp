@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/SimpleLogger.h"
+#include "Platform/StagedSettings.h"
 #include "Platform/UserDefaultsCoding.h"
 
 #include <QByteArray>
@@ -68,25 +69,36 @@ bool UserDefaults::Subscription::isActive() const
 
 // ---- the store
 
+namespace {
+
+// The file of a domain, where QSettings would keep it in the user's scope.
+QString settingsFilePath(const QString& domainName)
+{
+    return userSettingsFolder() + QLatin1Char('/') + domainName + QStringLiteral(".conf");
+}
+
+} // namespace
+
 struct UserDefaults::Private {
-    explicit Private(const QString& name)
-        : domainName(name), settings(QSettings::NativeFormat, QSettings::UserScope, name)
+    // Only the user's own file: values do not leak in from system-wide configuration folders.
+    explicit Private(const QString& name) : domainName(name), staged(settingsFilePath(name), WrittenFileAccess::asBefore)
     {
-        // The user's own file only: values do not leak in from system-wide configuration folders.
-        settings.setFallbacksEnabled(false);
     }
+
+    QSettings& settings() { return staged.settings(); }
+    const QSettings& settings() const { return staged.settings(); }
 
     // The user's value as the caller sees it, or an invalid QVariant when there is none.
     QVariant userValue(const QString& key) const
     {
-        if (key.isEmpty() || !settings.contains(key))
+        if (key.isEmpty() || !settings().contains(key))
             return {};
-        return UserDefaultsCoding::valueFromStoredForm(settings.value(key));
+        return UserDefaultsCoding::valueFromStoredForm(settings().value(key));
     }
 
     const QString domainName;
     mutable QMutex mutex; // guards everything below
-    QSettings settings;
+    StagedSettings staged;
     QVariantMap registered;
     QVariantMap initialValues;
 };
@@ -196,8 +208,10 @@ void UserDefaults::setValue(const std::optional<QVariant>& value, const QString&
     }
     {
         const QMutexLocker lock(&d->mutex);
-        d->settings.setValue(key, UserDefaultsCoding::storedForm(*value));
-        d->settings.sync();
+        // Over what another process wrote since, as QSettings' own sync would.
+        d->staged.refresh();
+        d->settings().setValue(key, UserDefaultsCoding::storedForm(*value));
+        d->staged.writeBack();
     }
     notify({key});
 }
@@ -206,10 +220,11 @@ void UserDefaults::removeObjectForKey(const QString& key)
 {
     {
         const QMutexLocker lock(&d->mutex);
-        if (key.isEmpty() || !d->settings.contains(key))
+        d->staged.refresh();
+        if (key.isEmpty() || !d->settings().contains(key))
             return;
-        d->settings.remove(key);
-        d->settings.sync();
+        d->settings().remove(key);
+        d->staged.writeBack();
     }
     notify({key});
 }
@@ -219,18 +234,22 @@ void UserDefaults::removePersistentDomain(const QString& domainName)
     if (domainName.isEmpty())
         return;
     if (domainName != d->domainName) {
-        QSettings other(QSettings::NativeFormat, QSettings::UserScope, domainName);
-        other.setFallbacksEnabled(false);
-        other.clear();
-        other.sync();
+        StagedSettings other(settingsFilePath(domainName), WrittenFileAccess::asBefore);
+        if (!other.settings().allKeys().isEmpty()) {
+            other.settings().clear();
+            other.writeBack();
+        }
         return;
     }
     QStringList removed;
     {
         const QMutexLocker lock(&d->mutex);
-        removed = d->settings.allKeys();
-        d->settings.clear();
-        d->settings.sync();
+        d->staged.refresh();
+        removed = d->settings().allKeys();
+        if (removed.isEmpty())
+            return;
+        d->settings().clear();
+        d->staged.writeBack();
     }
     notify(removed);
 }
@@ -239,7 +258,7 @@ QVariantMap UserDefaults::dictionaryRepresentation() const
 {
     const QMutexLocker lock(&d->mutex);
     QVariantMap visible = d->registered;
-    for (const QString& key : d->settings.allKeys()) {
+    for (const QString& key : d->settings().allKeys()) {
         const QVariant value = d->userValue(key);
         if (value.isValid())
             visible.insert(key, value);
@@ -250,8 +269,9 @@ QVariantMap UserDefaults::dictionaryRepresentation() const
 bool UserDefaults::synchronize()
 {
     const QMutexLocker lock(&d->mutex);
-    d->settings.sync();
-    return d->settings.status() == QSettings::NoError;
+    d->staged.refresh();
+    // A file passed over (a FIFO, a device) is one that cannot be read.
+    return d->staged.writeBack() && !d->staged.wasPassedOver();
 }
 
 UserDefaults::Subscription UserDefaults::subscribe(const QString& key, ChangeHandler handler)

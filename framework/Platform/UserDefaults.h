@@ -1,7 +1,9 @@
 #pragma once
-// The per-user preferences store: the user's own values in a settings file (QSettings, native
-// format, user scope), over an in-memory registration domain of defaults that is consulted only
-// where the user has stored nothing and is never written anywhere.
+// The per-user preferences store: the user's own values in a settings file ("<domain>.conf" in the
+// user's settings folder, in QSettings' form, read and written through Platform/StagedSettings.h:
+// a FIFO or device there is passed over and left as it is), over an in-memory registration domain
+// of defaults that is consulted only where the user has stored nothing and is never written
+// anywhere.
 //
 // Values keep their kind across processes: flags, whole numbers, floating-point numbers, texts and
 // bytes read back as what was written (see Platform/UserDefaultsCoding.h for the file form). A
@@ -105,7 +107,7 @@ public:
     // The user's values over the registered ones, by key.
     QVariantMap dictionaryRepresentation() const;
     // Writes what is pending and picks up what other processes wrote; false when the settings
-    // file cannot be read or written.
+    // file cannot be read (it is passed over) or written.
     bool synchronize();
 
     // Calls `handler` with the key each time a user value of `key` is written or removed in this

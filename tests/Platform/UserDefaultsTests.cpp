@@ -1,17 +1,23 @@
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsCoding.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
+#include <iostream>
 #include <limits>
+#include <optional>
 #include <random>
+
+#include <unistd.h>
 
 using namespace tdr;
 
@@ -409,6 +415,91 @@ TEST_F(UserDefaultsTest, SeveralThreadsMayReadAndWriteAtOnce)
     for (auto& thread : threads)
         thread->wait();
     EXPECT_EQ(store.dictionaryRepresentation().size(), 4 * 50 + 1);
+}
+
+// A file the settings of an earlier version left (QSettings' own, in the user's scope) reads value
+// for value, and a change leaves in it the bytes QSettings itself would leave.
+TEST_F(UserDefaultsTest, AFileQSettingsWroteReadsAndChangesAsItWould)
+{
+    const QVariantMap values = {
+        {QStringLiteral("ORLFadedOpacity"), 0.8},
+        {QStringLiteral("ORLDefaultNoteWidth"), qint64(250)},
+        {QStringLiteral("ORLPrintAutoFitsToOnePage"), false},
+        {QStringLiteral("ORLImportAndSplitSeparator"), QStringLiteral("\n\n")},
+        {QStringLiteral("ORLExportTextSeparator"), QStringLiteral("@Text(1), \"x\"; y=z")},
+        {QStringLiteral("ORLDefaultFillColor"), QByteArray("\x00\x01" "archive" "\xff", 10)},
+    };
+    {
+        // Where and how QSettings' native form in the user's scope keeps it on this system.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(configFilePath(domain)).absolutePath()));
+        QSettings earlier(configFilePath(domain), QSettings::IniFormat);
+        for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
+            earlier.setValue(entry.key(), UserDefaultsCoding::storedForm(entry.value()));
+    }
+    const QString copy = configFilePath(domain) + QStringLiteral(".copy");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(configFilePath(domain), copy));
+
+    UserDefaults reader(domain);
+    for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
+        EXPECT_EQ(reader.objectForKey(entry.key()), entry.value()) << entry.key().toStdString();
+
+    reader.setValue(QVariant(0.5), QStringLiteral("ORLFadedOpacity"));
+    reader.removeObjectForKey(QStringLiteral("ORLPrintAutoFitsToOnePage"));
+    {
+        QSettings earlier(copy, QSettings::IniFormat);
+        earlier.setValue(QStringLiteral("ORLFadedOpacity"), UserDefaultsCoding::storedForm(0.5));
+        earlier.remove(QStringLiteral("ORLPrintAutoFitsToOnePage"));
+    }
+    QFile written(configFilePath(domain));
+    QFile expected(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected.readAll());
+    QFile::remove(copy);
+}
+
+// A FIFO, or a link to a device, where the file would be: the store does not wait on the FIFO nor
+// replace the device. It reads as no file, keeps what is set for this process, says the file
+// cannot be kept, and leaves the node as it was.
+TEST_F(UserDefaultsTest, AFIFOOrDeviceAtTheFileIsLeftAsItIs)
+{
+    // A wait for ever fails the test instead of hanging the run.
+    struct HangGuard {
+        HangGuard() { ::alarm(60); }
+        ~HangGuard() { ::alarm(0); }
+    } guard;
+    for (const bool device : {false, true}) {
+        SCOPED_TRACE(device ? "a link to a device" : "a FIFO");
+        const QString path = configFilePath(domain);
+        const QString end = path + QStringLiteral(".device");
+        QFile::remove(path);
+        QFile::remove(end);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (device) {
+            if (const std::optional<QString> why = tdrtest::makeNullDevice(end)) {
+                std::cout << "Skipped the device: " << why->toStdString() << std::endl;
+                continue;
+            }
+            ASSERT_TRUE(QFile::link(end, path));
+        } else {
+            ASSERT_TRUE(tdrtest::makeFIFO(path));
+        }
+        const tdrtest::FileNode node = tdrtest::nodeAt(device ? end : path);
+
+        tdrtest::captureLogLines([&] {
+            UserDefaults reader(domain);
+            EXPECT_FALSE(reader.objectForKey(QStringLiteral("ORLFadedOpacity")));
+            reader.setValue(QVariant(0.5), QStringLiteral("ORLFadedOpacity"));
+            EXPECT_EQ(reader.doubleForKey(QStringLiteral("ORLFadedOpacity")), 0.5);
+            EXPECT_FALSE(reader.synchronize());
+            store.setValue(QVariant(0.25), QStringLiteral("ORLFadedOpacity"));
+            store.removePersistentDomain(domain);
+        });
+        EXPECT_EQ(tdrtest::nodeAt(device ? end : path), node);
+        QFile::remove(path);
+        QFile::remove(end);
+    }
 }
 
 TEST(StandardUserDefaults, IsOneStoreInTheApplicationsConfigurationFile)

@@ -33,7 +33,10 @@
 //                       "hold-on-fifo <path>" prints "holding", then opens the FIFO at the path
 //                       for reading on the main thread, which stays held there until something
 //                       opens it for writing; "busy <ms>" prints "busy", then keeps the main
-//                       thread working for that long without turning the event loop. Each but "answer"
+//                       thread working for that long without turning the event loop;
+//                       "export-pdf" chooses Export ▸ PDF… for the first document (its save
+//                       panel); "tick-and-cancel" ticks the first check box of the file panel up,
+//                       as a user changes an option, and cancels the panel. Each but "answer"
 //                       prints "done <command>" once made (for a close or a quit that asks, once
 //                       its questions have ended, whether it went ahead or not; for "type", once
 //                       the last key has arrived; for "close-behind-alert", once the alert is
@@ -67,6 +70,7 @@
 #include <QEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -249,6 +253,18 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
         print(QStringLiteral("busy"));
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.mid(5).toInt());
         while (std::chrono::steady_clock::now() < until) {
+        }
+    } else if (command == "export-pdf") {
+        if (board)
+            board->exportToPDF();
+    } else if (command == "tick-and-cancel") {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<QFileDialog*>(window);
+            if (!panel || !panel->isVisible())
+                continue;
+            if (auto* box = panel->findChild<QCheckBox*>())
+                box->click();
+            panel->reject();
         }
     } else if (command.startsWith("type ")) {
         typeInEachBoard(controller, QString::fromUtf8(command.mid(5)), [] { print(QStringLiteral("done type")); });

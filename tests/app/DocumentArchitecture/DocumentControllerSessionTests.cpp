@@ -9,11 +9,14 @@
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "MainWindow/ORLMainWindowController.h"
 #include "Platform/DataSizeText.h"
+#include "Platform/StagedSettings.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,6 +86,48 @@ TEST_F(DocumentControllerSessionTest, OpeningAndSavingPutBoardsFirstInTheRecentL
     EXPECT_EQ(another.recentDocumentPaths(), app.controller.recentDocumentPaths());
     app.controller.clearRecentDocuments();
     EXPECT_TRUE(another.recentDocumentPaths().isEmpty());
+}
+
+// A FIFO where the lists are kept: they read as empty at once, what the controller would write is
+// not written there, and the FIFO stays.
+TEST_F(DocumentControllerSessionTest, AFIFOWhereTheListsAreKeptIsPassedOverAndStays)
+{
+    const SessionTestHangGuard guard;
+    const QString lists = userSettingsFolder() + QLatin1Char('/') + QCoreApplication::applicationName()
+        + QStringLiteral("/Documents.conf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lists).absolutePath()));
+    QFile::remove(lists);
+    ASSERT_TRUE(tdrtest::makeFIFO(lists));
+    const QString a = boardFile(QStringLiteral("a.tand"));
+    EXPECT_TRUE(open(app.controller, a));
+    tdrtest::captureLogLines([&] {
+        EXPECT_TRUE(app.controller.recentDocumentPaths().isEmpty());
+        app.controller.saveSessionState();
+        EXPECT_TRUE(app.controller.lastSessionDocumentPaths().isEmpty());
+    });
+    EXPECT_EQ(tdrtest::nodeAt(lists).kind, unsigned(S_IFIFO));
+    QFile::remove(lists);
+}
+
+// The lists as an earlier version wrote them (QSettings' own file) read as they were; a change
+// keeps the other list.
+TEST_F(DocumentControllerSessionTest, ListsAnEarlierVersionWroteReadAsBefore)
+{
+    const QString a = boardFile(QStringLiteral("a, b.tand"));
+    const QString elsewhere = folder.filePath(QStringLiteral("ünï/c.tand"));
+    {
+        // Where and how QSettings' native form in the user's scope kept them on this system.
+        QSettings earlier(userSettingsFolder() + QLatin1Char('/') + QCoreApplication::applicationName()
+                              + QStringLiteral("/Documents.conf"),
+                          QSettings::IniFormat);
+        earlier.setValue(QStringLiteral("RecentDocuments"), QStringList{elsewhere, a});
+        earlier.setValue(QStringLiteral("LastSessionDocuments"), QStringList{a, elsewhere});
+    }
+    EXPECT_EQ(app.controller.recentDocumentPaths(), (QStringList{elsewhere, a}));
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), (QStringList{a, elsewhere}));
+    app.controller.noteNewRecentDocumentPath(a);
+    EXPECT_EQ(app.controller.recentDocumentPaths(), (QStringList{a, elsewhere}));
+    EXPECT_EQ(app.controller.lastSessionDocumentPaths(), (QStringList{a, elsewhere}));
 }
 
 TEST_F(DocumentControllerSessionTest, ARecentFileThatIsGoneIsReportedAndLeavesTheList)

@@ -1,0 +1,78 @@
+#include "Platform/QtDialogSettings.h"
+
+#include "Platform/StagedSettings.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QSettings>
+
+#include <memory>
+#include <utility>
+
+namespace tdr::QtDialogSettings {
+
+namespace {
+
+// The name QSettings gives the file of organisation "QtProject" in the user's scope.
+const QString fileName = QStringLiteral("QtProject.conf");
+
+std::unique_ptr<StagedSettingsFile>& stagedFile()
+{
+    static std::unique_ptr<StagedSettingsFile> file;
+    return file;
+}
+
+bool staged = false;
+
+// A dialog writes Qt's settings as it is destroyed (a file dialog its history): each shown dialog's
+// end writes them back.
+class DialogEnds : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || dialog->property(watchedProperty).toBool())
+            return false;
+        dialog->setProperty(watchedProperty, true);
+        connect(dialog, &QObject::destroyed, this, [] { writeBack(); });
+        return false;
+    }
+
+private:
+    static constexpr const char* watchedProperty = "tandrelSettingsWrittenBackAtItsEnd";
+};
+
+} // namespace
+
+void stage()
+{
+    if (std::exchange(staged, true))
+        return;
+    QString folder = settingsStagingFolder();
+    if (!folder.isEmpty()) {
+        const QString real = userSettingsFolder() + QLatin1Char('/') + fileName;
+        stagedFile() = std::make_unique<StagedSettingsFile>(
+            real, folder + QLatin1Char('/') + fileName, WrittenFileAccess::asBefore);
+        stagedFile()->stageIn();
+    } else {
+        // Somewhere nothing can be opened or made: the dialogs remember nothing rather than open
+        // the user's file.
+        folder = QStringLiteral("/dev/null/tandrel-settings");
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(new DialogEnds(application));
+}
+
+bool isStaged() { return staged; }
+
+bool writeBack() { return !stagedFile() || stagedFile()->writeBack(); }
+
+QString realPath() { return stagedFile() ? stagedFile()->realPath() : QString(); }
+
+} // namespace tdr::QtDialogSettings

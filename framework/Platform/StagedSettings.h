@@ -1,0 +1,104 @@
+#pragma once
+// The program's settings files (the preferences, the recent-documents list, the file dialogs'
+// history) read and written as every other file of the program. QSettings opens its file itself
+// (and a ".lock" file beside it), blocking on a FIFO and renaming its new file over a device, so it
+// never sees the user's own file: it works on a copy staged in a folder of the process's own (0700,
+// removed when the process ends), which is brought in through the checked reader and written back
+// through the checked writer. Qt's own file format, keys and escaping are kept byte for byte: the
+// copy is the file.
+//
+// A settings file that is no regular file (a FIFO, a device, a folder), or is past the size bound,
+// is passed over with a log line (once for as long as it stands so) and reads as a missing one; a
+// write back to it is refused, and it stays as it is.
+#include "Platform/RegularFileWriting.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace tdr {
+
+// The largest settings file read: far past any the program writes.
+inline constexpr qint64 maximumSettingsFileBytes = 16 * 1024 * 1024;
+
+// The process's own folder of staged copies, made at the first call (0700); empty when none can be
+// made (the reason is logged once).
+QString settingsStagingFolder();
+
+// One settings file and its staged copy.
+class StagedSettingsFile {
+public:
+    StagedSettingsFile(const QString& realPath, const QString& stagedPath, WrittenFileAccess access);
+    // Leaves the staged copy (the caller's to remove) and the real file as they are.
+    ~StagedSettingsFile();
+    StagedSettingsFile(const StagedSettingsFile&) = delete;
+    StagedSettingsFile& operator=(const StagedSettingsFile&) = delete;
+
+    const QString& realPath() const { return m_realPath; }
+    const QString& stagedPath() const { return m_stagedPath; }
+
+    // Copies the real file's bytes into the staged copy (no bytes, for a file missing or passed
+    // over) when it has changed since it was last read or written, or never was: true when the copy
+    // was made anew. Looking costs one stat of the path; nothing is opened when it is unchanged.
+    bool stageIn();
+    // Whether the real file is not as it was when last read or written (a stat of the path).
+    bool hasChangedSinceSeen() const;
+    // Whether the real file was passed over when it was last read.
+    bool wasPassedOver() const { return m_passedOver; }
+    // Writes the staged copy to the real file when its bytes differ from the real file's as last
+    // read or written (the real file's folder is made when missing: the owner's alone for an
+    // ownerOnly file). True when nothing needed writing or it was written; otherwise false, the
+    // reason logged and in `errorString`.
+    bool writeBack(QString* errorString = nullptr);
+
+private:
+    struct Identity;
+    std::optional<QByteArray> stagedBytes(QString& reason) const;
+
+    const QString m_realPath;
+    const QString m_stagedPath;
+    const WrittenFileAccess m_access;
+    std::unique_ptr<Identity> m_lastSeen; // none: never looked at
+    QByteArray m_realBytes;               // what the real file held when last read or written
+    bool m_passedOver = false;
+};
+
+// A QSettings on a staged copy of the settings file at `realPath` (Qt's INI form, as its native
+// form is on this system): what QSettings writes reaches the real file only through writeBack. Each
+// time the real file is brought in anew, the copy has a new name and QSettings is made anew, so Qt
+// never takes a new copy for one it has already read.
+class StagedSettings {
+public:
+    StagedSettings(const QString& realPath, WrittenFileAccess access);
+    // Removes the staged copy; what was not written back is lost.
+    ~StagedSettings();
+    StagedSettings(const StagedSettings&) = delete;
+    StagedSettings& operator=(const StagedSettings&) = delete;
+
+    QSettings& settings() { return *m_settings; }
+    const QSettings& settings() const { return *m_settings; }
+    // Brings in what another process wrote to the real file since it was last read or written.
+    void refresh();
+    // Hands QSettings' pending changes to the copy, then writes it back (StagedSettingsFile). False
+    // when QSettings could not write its copy or the real file could not be written.
+    bool writeBack(QString* errorString = nullptr);
+    bool wasPassedOver() const { return m_file->wasPassedOver(); }
+
+private:
+    void stage();
+
+    const QString m_realPath;
+    const WrittenFileAccess m_access;
+    std::unique_ptr<StagedSettingsFile> m_file;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// The user's settings folder (XDG_CONFIG_HOME, else ~/.config), where QSettings would put its
+// user-scope files; worked out afresh at each call.
+QString userSettingsFolder();
+
+} // namespace tdr

@@ -1,0 +1,215 @@
+// The settings files as the program reads and writes them: QSettings works on a staged copy, and
+// the user's file is read and written only by the checked reader and writer.
+#include "Platform/StagedSettings.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tdr;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status { };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Values of every kind the program keeps, with keys and texts that need Qt's escaping.
+void storeSamples(QSettings& settings)
+{
+    settings.setValue(QStringLiteral("ORLFadedOpacity"), 0.8);
+    settings.setValue(QStringLiteral("RecentDocuments"),
+        QStringList{QStringLiteral("/a b/c.tand"), QStringLiteral("/ünï/x,y;z.tand")});
+    settings.setValue(QStringLiteral("group/key with = and ;"), QByteArray("\x00\xff\n", 3));
+    settings.setValue(QStringLiteral("@odd"), QStringLiteral("@Text(1) \"quoted\""));
+}
+
+} // namespace
+
+// A file Qt wrote reads the same through the staged copy, and a change written back gives the bytes
+// Qt itself writes for it: the file form is unchanged. Nothing changed writes nothing.
+TEST(StagedSettings, KeepsTheFileFormQtWrites)
+{
+    QTemporaryDir folder;
+    const QString real = folder.filePath(QStringLiteral("Tandrel.conf"));
+    const QString direct = folder.filePath(QStringLiteral("direct.conf"));
+    {
+        QSettings written(direct, QSettings::IniFormat);
+        storeSamples(written);
+    }
+    ASSERT_TRUE(QFile::copy(direct, real));
+    const ino_t before = inodeOf(real);
+
+    StagedSettings staged(real, WrittenFileAccess::asBefore);
+    QSettings reference(direct, QSettings::IniFormat);
+    ASSERT_EQ(staged.settings().allKeys(), reference.allKeys());
+    for (const QString& key : reference.allKeys())
+        EXPECT_EQ(staged.settings().value(key), reference.value(key)) << key.toStdString();
+    ASSERT_TRUE(staged.writeBack());
+    EXPECT_EQ(inodeOf(real), before);
+
+    staged.settings().setValue(QStringLiteral("ORLFadedOpacity"), 0.25);
+    staged.settings().remove(QStringLiteral("@odd"));
+    reference.setValue(QStringLiteral("ORLFadedOpacity"), 0.25);
+    reference.remove(QStringLiteral("@odd"));
+    reference.sync();
+    ASSERT_TRUE(staged.writeBack());
+    EXPECT_NE(inodeOf(real), before);
+    EXPECT_EQ(bytesOf(real), bytesOf(direct));
+}
+
+// What stands at the path and is no regular file (or is past the size bound) reads as a missing
+// file, at once, with a line in the log; a change is not written there, and it stays as it was: a
+// FIFO is never waited on, a device never replaced, a file that could not be read never replaced by
+// what was made without it.
+TEST(StagedSettings, WhatIsNoRegularFileIsPassedOverAndLeftAsItIs)
+{
+    struct Case {
+        const char* name;
+        // Makes the thing at the path; a reason to skip the case, or none.
+        std::function<std::optional<QString>(const QString& path, const QString& aside)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO",
+            [](const QString& path, const QString&) -> std::optional<QString> {
+                return tdrtest::makeFIFO(path) ? std::nullopt : std::optional<QString>(QStringLiteral("no FIFO"));
+            }},
+        {"a link to a FIFO",
+            [](const QString& path, const QString& aside) -> std::optional<QString> {
+                if (!tdrtest::makeFIFO(aside) || !QFile::link(aside, path))
+                    return QStringLiteral("no FIFO");
+                return std::nullopt;
+            }},
+        {"a folder",
+            [](const QString& path, const QString&) -> std::optional<QString> {
+                return QDir().mkpath(path) ? std::nullopt : std::optional<QString>(QStringLiteral("no folder"));
+            }},
+        {"a device", [](const QString& path, const QString&) { return tdrtest::makeNullDevice(path); }},
+        {"a link to a device",
+            [](const QString& path, const QString& aside) -> std::optional<QString> {
+                if (std::optional<QString> why = tdrtest::makeNullDevice(aside))
+                    return why;
+                return QFile::link(aside, path) ? std::nullopt : std::optional<QString>(QStringLiteral("no link"));
+            }},
+        {"a file past the bound",
+            [](const QString& path, const QString&) -> std::optional<QString> {
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || !file.write("a=1\n")
+                    || !file.resize(maximumSettingsFileBytes + 1))
+                    return QStringLiteral("no large file");
+                return std::nullopt;
+            }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Documents.conf"));
+        const QString aside = folder.filePath(QStringLiteral("aside"));
+        if (const std::optional<QString> why = each.make(path, aside)) {
+            std::cout << "Skipped " << each.name << ": " << why->toStdString() << std::endl;
+            continue;
+        }
+        const tdrtest::FileNode node = tdrtest::nodeAt(path);
+        const tdrtest::FileNode end = tdrtest::nodeAt(aside);
+        const qint64 size = QFileInfo(path).size();
+
+        std::optional<StagedSettings> staged;
+        const QStringList lines = tdrtest::captureLogLines([&] { staged.emplace(path, WrittenFileAccess::ownerOnly); });
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("is passed over"))) << lines[0].toStdString();
+        EXPECT_TRUE(staged->wasPassedOver());
+        EXPECT_TRUE(staged->settings().allKeys().isEmpty());
+
+        staged->settings().setValue(QStringLiteral("RecentDocuments"), QStringList{QStringLiteral("/a.tand")});
+        QString reason;
+        tdrtest::captureLogLines([&] { EXPECT_FALSE(staged->writeBack(&reason)); });
+        EXPECT_FALSE(reason.isEmpty());
+        // Still usable in this process.
+        EXPECT_EQ(staged->settings().value(QStringLiteral("RecentDocuments")).toStringList(),
+            QStringList{QStringLiteral("/a.tand")});
+        EXPECT_EQ(tdrtest::nodeAt(path), node);
+        EXPECT_EQ(tdrtest::nodeAt(aside), end);
+        EXPECT_EQ(QFileInfo(path).size(), size);
+    }
+}
+
+// Only reading makes no file; the first write of an owner-only file makes its folder the user's
+// alone (0700) and the file too (0600); a file of the usual kind found keeps its permissions.
+TEST(StagedSettings, WritesOnlyChangesWithTheAccessAsked)
+{
+    QTemporaryDir home;
+    const QString documents = home.filePath(QStringLiteral("config/Tandrel/Documents.conf"));
+    {
+        StagedSettings staged(documents, WrittenFileAccess::ownerOnly);
+        EXPECT_FALSE(staged.settings().contains(QStringLiteral("RecentDocuments")));
+        EXPECT_TRUE(staged.writeBack());
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(documents).absolutePath()));
+        staged.settings().setValue(QStringLiteral("RecentDocuments"), QStringList{QStringLiteral("/a.tand")});
+        ASSERT_TRUE(staged.writeBack());
+    }
+    EXPECT_EQ(tdrtest::permissionsOf(QFileInfo(documents).absolutePath()), 0700u);
+    EXPECT_EQ(tdrtest::permissionsOf(documents), 0600u);
+    EXPECT_EQ(QSettings(documents, QSettings::IniFormat).value(QStringLiteral("RecentDocuments")).toStringList(),
+        QStringList{QStringLiteral("/a.tand")});
+
+    const QString preferences = home.filePath(QStringLiteral("config/Tandrel.conf"));
+    QSettings(preferences, QSettings::IniFormat).setValue(QStringLiteral("ORLFadedOpacity"), 0.8);
+    ASSERT_EQ(::chmod(QFile::encodeName(preferences).constData(), 0640), 0);
+    StagedSettings staged(preferences, WrittenFileAccess::asBefore);
+    staged.settings().setValue(QStringLiteral("ORLFadedOpacity"), 0.5);
+    ASSERT_TRUE(staged.writeBack());
+    EXPECT_EQ(tdrtest::permissionsOf(preferences), 0640u);
+    EXPECT_EQ(QSettings(preferences, QSettings::IniFormat).value(QStringLiteral("ORLFadedOpacity")).toDouble(), 0.5);
+}
+
+// What another process wrote is taken in by a refresh, and a change made after it keeps it; the
+// copies are the process's own (0600 in a 0700 folder) and go with their settings.
+TEST(StagedSettings, RefreshTakesInWhatAnotherWriterWrote)
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("Tandrel.conf"));
+    StagedSettings mine(path, WrittenFileAccess::asBefore);
+    mine.settings().setValue(QStringLiteral("mine"), 1);
+    ASSERT_TRUE(mine.writeBack());
+    {
+        StagedSettings other(path, WrittenFileAccess::asBefore);
+        EXPECT_EQ(other.settings().value(QStringLiteral("mine")).toInt(), 1);
+        other.settings().setValue(QStringLiteral("other"), 2);
+        ASSERT_TRUE(other.writeBack());
+    }
+    EXPECT_FALSE(mine.settings().contains(QStringLiteral("other")));
+    mine.refresh();
+    EXPECT_EQ(mine.settings().value(QStringLiteral("other")).toInt(), 2);
+    mine.settings().setValue(QStringLiteral("mine"), 3);
+    ASSERT_TRUE(mine.writeBack());
+    QSettings onDisk(path, QSettings::IniFormat);
+    EXPECT_EQ(onDisk.value(QStringLiteral("mine")).toInt(), 3);
+    EXPECT_EQ(onDisk.value(QStringLiteral("other")).toInt(), 2);
+
+    const QString staging = settingsStagingFolder();
+    ASSERT_FALSE(staging.isEmpty());
+    EXPECT_EQ(tdrtest::permissionsOf(staging), 0700u);
+    const QStringList copies = QDir(staging).entryList({QStringLiteral("Tandrel-*.conf")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << copies.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(tdrtest::permissionsOf(QDir(staging).filePath(copies.front())), 0600u);
+}

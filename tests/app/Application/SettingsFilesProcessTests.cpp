@@ -1,0 +1,149 @@
+// The settings files as the program, a process of its own (the test program), finds and leaves
+// them: the recent-documents list, the preferences and Qt's file-dialog history are read and
+// written as the program's other files, so a FIFO or device standing at one holds no launch and is
+// never replaced; a new recent-documents list is the user's alone; files an earlier version wrote
+// read as they did.
+#include "app/AppTestSupport.h"
+#include "app/ProgramRun.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using tdrtest::ProgramRun;
+
+QString settingsFile(const QTemporaryDir& home, const QString& name)
+{
+    const QString path = home.filePath(QStringLiteral("config/") + name);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    return path;
+}
+
+// A launch that opens a board, Export ▸ PDF… with an option of its panel ticked (a preference
+// written) and the panel cancelled (the dialog's history written), then Quit; whether each step
+// came and the program ended by itself with status 0.
+void launchExportAndQuit(const QTemporaryDir& home)
+{
+    const QString board
+        = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
+    ProgramRun run(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1"), board});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("launched"))) << run.lines.join(QLatin1Char('\n')).toStdString();
+    run.send("export-pdf");
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("done export-pdf"))) << run.lines.join(QLatin1Char('\n')).toStdString();
+    run.send("tick-and-cancel");
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("done tick-and-cancel")))
+        << run.lines.join(QLatin1Char('\n')).toStdString();
+    run.send("quit");
+    EXPECT_EQ(run.exitStatus(10000), std::optional<int>(0)) << run.log().toStdString();
+}
+
+const QStringList everySettingsFile
+    = {QStringLiteral("Tandrel/Documents.conf"), QStringLiteral("Tandrel.conf"), QStringLiteral("QtProject.conf")};
+
+} // namespace
+
+// Each settings file a link to a character device (the numbers of /dev/null, as a machine's own
+// devices would be): after a launch, an export through the save panel and Quit, the device is still
+// there. Needs the superuser, who alone may make a device.
+TEST(SettingsFilesProcess, ALinkToADeviceAtASettingsFileLeavesTheDevice)
+{
+    for (const QString& name : everySettingsFile) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir home;
+        const QString device = home.filePath(QStringLiteral("device"));
+        if (const std::optional<QString> why = tdrtest::makeNullDevice(device))
+            GTEST_SKIP() << why->toStdString();
+        const tdrtest::FileNode node = tdrtest::nodeAt(device);
+        const QString link = settingsFile(home, name);
+        ASSERT_TRUE(QFile::link(device, link));
+
+        launchExportAndQuit(home);
+
+        EXPECT_EQ(tdrtest::nodeAt(device), node);
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), device);
+    }
+}
+
+// A FIFO at the recent-documents list or at the preferences: the launch, the export and Quit go on
+// as with no file there, within seconds, and the FIFO stays.
+TEST(SettingsFilesProcess, AFIFOAtASettingsFileHoldsNothingAndStays)
+{
+    for (const QString& name : everySettingsFile) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir home;
+        const QString fifo = settingsFile(home, name);
+        ASSERT_TRUE(tdrtest::makeFIFO(fifo));
+        const tdrtest::FileNode node = tdrtest::nodeAt(fifo);
+
+        launchExportAndQuit(home);
+
+        EXPECT_EQ(tdrtest::nodeAt(fifo), node);
+    }
+}
+
+// The first recent-documents list names the board opened, and it is the user's alone: the file
+// 0600, in a folder made 0700.
+TEST(SettingsFilesProcess, ANewRecentDocumentsListIsTheUsersAlone)
+{
+    QTemporaryDir home;
+    launchExportAndQuit(home);
+
+    const QString list = home.filePath(QStringLiteral("config/Tandrel/Documents.conf"));
+    EXPECT_EQ(tdrtest::permissionsOf(list), 0600u);
+    EXPECT_EQ(tdrtest::permissionsOf(QFileInfo(list).absolutePath()), 0700u);
+    EXPECT_EQ(QSettings(list, QSettings::IniFormat).value(QStringLiteral("RecentDocuments")).toStringList(),
+        QStringList{home.filePath(QStringLiteral("board.tand"))});
+}
+
+// The lists and preferences as an earlier version left them (QSettings' own files): the last
+// session's boards reopen, the recent list keeps its boards, and preferences nobody changed are not
+// written again.
+TEST(SettingsFilesProcess, SettingsFilesAnEarlierVersionWroteReadAsBefore)
+{
+    QTemporaryDir home;
+    const QString a
+        = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("a, b.tand"));
+    const QString b
+        = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("ünï.tand"));
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere/c.tand"));
+    const QString list = settingsFile(home, QStringLiteral("Tandrel/Documents.conf"));
+    const QString preferences = settingsFile(home, QStringLiteral("Tandrel.conf"));
+    {
+        QSettings earlier(list, QSettings::IniFormat);
+        earlier.setValue(QStringLiteral("RecentDocuments"), QStringList{b, elsewhere, a});
+        earlier.setValue(QStringLiteral("LastSessionDocuments"), QStringList{a, b});
+        QSettings earlierPreferences(preferences, QSettings::IniFormat);
+        earlierPreferences.setValue(QStringLiteral("ORLFadedOpacity"), QStringLiteral("0.5"));
+        earlierPreferences.setValue(QStringLiteral("ORLExportTextSeparator"), QStringLiteral("@Text(--)"));
+    }
+    QFile preferencesFile(preferences);
+    ASSERT_TRUE(preferencesFile.open(QIODevice::ReadOnly));
+    const QByteArray preferenceBytes = preferencesFile.readAll();
+    preferencesFile.close();
+
+    ProgramRun run(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1")});
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0)) << run.log().toStdString();
+
+    QStringList opened = run.remainingLines().filter(QStringLiteral("document "));
+    for (QString& line : opened)
+        line = line.section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("document a, b.tand"), QStringLiteral("document ünï.tand")}));
+    const QSettings after(list, QSettings::IniFormat);
+    EXPECT_EQ(after.value(QStringLiteral("LastSessionDocuments")).toStringList(), (QStringList{a, b}));
+    const QStringList recent = after.value(QStringLiteral("RecentDocuments")).toStringList();
+    EXPECT_TRUE(recent.contains(elsewhere)) << recent.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(QSet<QString>(recent.begin(), recent.end()), (QSet<QString>{a, b, elsewhere}));
+    ASSERT_TRUE(preferencesFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(preferencesFile.readAll(), preferenceBytes);
+}
