@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cerrno>
@@ -232,12 +233,18 @@ bool replaceWithMadeNode(const QString& made, const QString& target, const QStri
                          QString* errorString)
 {
     const QByteArray madeName = encoded(made);
+    // Held open until the end: were the new node taken away by another program meanwhile, a node
+    // made next could otherwise get its inode number and be removed as ours.
+    const int held = ::open(madeName.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat ours {};
-    if (::lstat(madeName.constData(), &ours) != 0) {
+    if (held < 0 || ::fstat(held, &ours) != 0) {
         if (errorString)
             *errorString = qt_error_string(errno);
+        if (held >= 0)
+            ::close(held);
         return false;
     }
+    const auto closeHeld = qScopeGuard([held] { ::close(held); });
     run(beforeLastLook, path);
     if (!mayReplace(path, errorString, kinds) || (target != path && !mayReplace(target, errorString, kinds))) {
         discard(made, ours);

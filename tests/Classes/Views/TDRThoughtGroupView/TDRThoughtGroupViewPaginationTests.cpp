@@ -97,8 +97,10 @@ TEST(ThoughtGroupViewPagination, FittedToOnePageTheRectangleIsCentredInTheMargin
     Printing printing(canvas, paper(QSizeF(612, 792)));
     EXPECT_EQ(printing.pageRange(), (NSRange{1, 1}));
     EXPECT_EQ(printing.rectForPage(1), canvas.printingRect());
-    // 300 x 200 on a page content of 540 x 720, from the paper's bottom-left corner.
-    EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 296));
+    // 300 x 200 on a page content of 540 x 720, from the paper's bottom-left corner; the notes
+    // inside it (5 points below its top, 7 above its bottom) are what is centred, so it sits a
+    // point lower than its own centring would put it.
+    EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 295));
 }
 
 TEST(ThoughtGroupViewPagination, FittedBetweenUnequalMarginsTheBottomOneCountsFromBelow)
@@ -109,8 +111,9 @@ TEST(ThoughtGroupViewPagination, FittedBetweenUnequalMarginsTheBottomOneCountsFr
     info->setTopMargin(72);
     info->setBottomMargin(18);
     Printing printing(canvas, info);
-    // A page content of 540 x 702: centred, 120 from the left margin and 251 above the bottom one.
-    EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 269));
+    // A page content of 540 x 702: the notes centred, 120 from the left margin and 250 above the
+    // bottom one.
+    EXPECT_EQ(printing.locationOfPrintRect(QRectF(0, 0, 300, 200)), QPointF(156, 268));
 }
 
 TEST(ThoughtGroupViewPagination, EmptyBoardsAndMarginsAsLargeAsThePaper)
