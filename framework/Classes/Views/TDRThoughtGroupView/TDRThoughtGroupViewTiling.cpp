@@ -21,11 +21,12 @@
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
-#include <QTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tdr {
 
@@ -56,6 +57,10 @@ void TDRCanvasBoardLayout::reloadData()
 
 void TDRCanvasBoardLayout::tile()
 {
+    // What this layout reads of itself (the tracking areas, the frame) reads it as it is made.
+    const bool wasTiling = std::exchange(m_isTiling, true);
+    const auto tiled = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
+    forgetProvisionalNotes();
     m_view.m_accessibility->dropElements();
     m_view.m_noteIndexes->dropConnectionIndex();
     m_rects.clear();
@@ -139,17 +144,15 @@ void TDRCanvasBoardLayout::tile()
                                          .value_or(partialRects[size_t(index)]);
         m_deferredMeasurements = nullptr;
     }
+    m_heightMemo->endPass();
     if (!provisional.texts.empty()) {
         m_hasProvisionalLayout = true;
-        if (!m_layoutCompletionScheduled) {
-            m_layoutCompletionScheduled = true;
-            QTimer::singleShot(0, &m_view, [this] {
-                m_layoutCompletionScheduled = false;
-                completeLayout();
-            });
-        }
+        m_provisionalNotes = std::move(provisioned);
+        m_provisionalPartialRects.reserve(m_provisionalNotes.size());
+        for (const qint64 index : m_provisionalNotes)
+            m_provisionalPartialRects.push_back(partialRects[size_t(index)]);
+        scheduleSlice();
     }
-    m_heightMemo->endPass();
     m_view.backgroundShapes().setShapeCache(canvasindexes::fromSorted(shapes));
     m_view.m_noteIndexes->fileLaidOutNotes();
     fitBoardFrameToNotes();
@@ -179,16 +182,6 @@ void TDRCanvasBoardLayout::fitBoardFrameToNotes()
     m_view.setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
 }
 
-void TDRCanvasBoardLayout::completeLayout()
-{
-    if (!m_hasProvisionalLayout)
-        return;
-    // One exact layout: it measures every text still missing, as one batch.
-    const bool later = m_measuresOffscreenNotesLater;
-    m_measuresOffscreenNotesLater = false;
-    reloadData();
-    m_measuresOffscreenNotesLater = later;
-}
 
 TDRThoughtGroupView::ReloadBatch::ReloadBatch(TDRThoughtGroupView& canvas) : m_canvas(&canvas)
 {
@@ -278,6 +271,7 @@ const SpatialRectIndex& TDRCanvasNoteIndexes::noteRectIndex() const
     TDRCanvasBoardLayout& layout = *m_view.m_layout;
     if (layout.needsLayout())
         layout.layoutIfNeeded();
+    layout.settleBeforeReading();
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (m_noteRectIndexIsStale) {
