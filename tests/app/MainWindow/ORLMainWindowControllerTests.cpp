@@ -351,6 +351,32 @@ TEST_F(ORLMainWindowControllerTest, AnEditMadeWhileALargeBoardSettlesStaysUndoab
     tdrtest::captureStdout([&] { document->close(); });
 }
 
+// A board saved while its notes out of view are still being measured is saved as it is once they
+// are: the same bytes, before and after.
+TEST_F(ORLMainWindowControllerTest, ALargeBoardSavedWhileItSettlesGivesTheBytesOfTheSettledBoard)
+{
+    auto document = std::make_shared<ORLMainDocument>();
+    DataStore::Notes notes;
+    for (int i = 0; i < 600; ++i) {
+        notes.push_back(tdrtest::textNote(QStringLiteral("A note of a few words, number %1, in a long row").arg(i),
+                                          QPointF(20 + 220 * (i % 20), 20 + 80 * (i / 20)), 200, i + 1));
+    }
+    document->dataManager()->dataStore()->setNotes(std::move(notes));
+    document->makeWindowControllers();
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+    std::optional<QByteArray> early;
+    tdrtest::captureStdout([&] { early = document->dataOfType(Document::boardDocumentType, nullptr); });
+    EXPECT_FALSE(canvas.hasProvisionalLayout());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    QCoreApplication::processEvents();
+    std::optional<QByteArray> settled;
+    tdrtest::captureStdout([&] { settled = document->dataOfType(Document::boardDocumentType, nullptr); });
+    ASSERT_TRUE(early && settled);
+    EXPECT_EQ(*early, *settled);
+    tdrtest::captureStdout([&] { document->close(); });
+}
+
 // A board too large to measure before its first frame: the notes in view are exact at once, the
 // rest while control is back in the event loop, and only then are the stacks laid out again.
 TEST_F(ORLMainWindowControllerTest, ALargeBoardIsMeasuredInFullAfterItsFirstFrame)

@@ -207,11 +207,12 @@ double TDRCanvasBoardLayout::estimatedHeight(const MeasuredText& text)
     const QString& string = text.isPlain ? text.plainString : text.attributedString.string();
     std::optional<QFont> font = text.isPlain ? text.attributes.font : std::nullopt;
     if (!text.isPlain && !string.isEmpty())
-        font = text.attributedString.attributes(0).font;
+        font = text.attributedString.attribute(AttributeName::font, 0).font;
     const double size = std::clamp(font ? fontSize(*font) : 12.0, 1.0, 8192.0);
     // About an average character's advance and a line's height for the size.
     const double perLine = std::max(1.0, std::floor(text.width / (size * 0.55)));
-    const double paragraphs = 1.0 + double(string.count(QLatin1Char('\n')));
+    // Counted over the characters themselves: QString::count goes one character at a time.
+    const double paragraphs = 1.0 + double(std::count(string.cbegin(), string.cend(), QChar(u'\n')));
     const double lines = std::min(paragraphs + std::floor(double(string.size()) / perLine), 100000.0);
     return lines * size * 1.2;
 }
