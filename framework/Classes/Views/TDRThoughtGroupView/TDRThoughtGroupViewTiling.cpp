@@ -182,7 +182,6 @@ void TDRCanvasBoardLayout::fitBoardFrameToNotes()
     m_view.setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
 }
 
-
 TDRThoughtGroupView::ReloadBatch::ReloadBatch(TDRThoughtGroupView& canvas) : m_canvas(&canvas)
 {
     canvas.m_layout->openReloadBatch();
