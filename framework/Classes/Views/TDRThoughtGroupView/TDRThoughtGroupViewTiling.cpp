@@ -96,7 +96,8 @@ void TDRCanvasBoardLayout::tile()
     };
     MeasuredHeightMemo::Gathering gathering;
     DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &gathering};
-    DeferredMeasurements provisional{.texts = {}, .estimates = true};
+    // Measured by the slices from the notes, or gathered here when there are too few to wait for.
+    DeferredMeasurements provisional{.texts = {}, .estimates = true, .keptAtMost = deferredMeasuringThreshold + 1};
     std::vector<qint64> waiting;     // notes laid out without heights, in view
     // Waiting notes that asked for one text: its place in the batch. Their heights are completed
     // from it; any other waiting note is laid out again.
@@ -138,14 +139,14 @@ void TDRCanvasBoardLayout::tile()
             rect.setHeight(MeasuredHeightMemo::gatheredHeight(gathering, place) + rect.height());
         }
         // A text still missing now (none when the pass measures everything) shows provisionally.
-        m_deferredMeasurements = provisional.texts.empty() ? nullptr : &provisional;
+        m_deferredMeasurements = provisional.count() == 0 ? nullptr : &provisional;
         for (const qint64 index : waiting)
             m_rects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true)
                                          .value_or(partialRects[size_t(index)]);
         m_deferredMeasurements = nullptr;
     }
     m_heightMemo->endPass();
-    if (!provisional.texts.empty()) {
+    if (provisional.count() > 0) {
         m_hasProvisionalLayout = true;
         m_provisionalNotes = std::move(provisioned);
         m_provisionalPartialRects.reserve(m_provisionalNotes.size());
@@ -313,8 +314,10 @@ double TDRCanvasBoardLayout::heightThroughMemo(const MeasuredText& text) const
             m_deferredMeasurements->lastPlace = memo.gatherMissing(*m_deferredMeasurements->gathering, text);
             ++m_deferredMeasurements->gathered;
             return 0.0; // completed from the batch
-        } else {
+        } else if (m_deferredMeasurements->texts.size() < m_deferredMeasurements->keptAtMost) {
             m_deferredMeasurements->texts.push_back(text);
+        } else {
+            ++m_deferredMeasurements->onlyCounted;
         }
         return m_deferredMeasurements->estimates ? estimatedHeight(text) : std::numeric_limits<double>::quiet_NaN();
     }
