@@ -1,41 +1,74 @@
-// Opening the generated board of 10,000 notes (BoardGenerator.h) from its file's bytes to the first
-// painted frame of its window, beside reading the same bytes alone:
-//   read_ms   a new document reads the bytes (ORLMainDocument::readFromData: notes, labels,
-//             styles, stacks, display settings, the state file);
-//   open_ms   the same read, then the window made and wired (canvas, coordinator, restored
-//             settings, tiling with the measuring of every note), shown off-screen and painted
-//             once into a picture of the window;
-//   ratio     open_ms / read_ms;
-//   complete_ms  after the first frame, measuring the notes out of view and laying the board out
-//             exactly (TDRThoughtGroupView::completeLayout, which the window's canvas runs at the
-//             next return to the event loop), not part of open_ms.
-// The targets: open_ms at most 1,000 and ratio at most 1.8; the program prints both figures and
-// whether they are met. Each iteration starts from the same bytes and a new document; closing it
-// and freeing the window are not timed.
+// Opening a generated board (BoardGenerator.h) as the program opens one, from its file to the first
+// frame of its window and on to the settled board, beside reading the same bytes alone. The board
+// of 10,000 notes, and one of 100,000 to see how the figures grow:
+//   read_ms        a new document reads the bytes (ORLMainDocument::readFromData: notes, labels,
+//                  styles, stacks, display settings, the state file);
+//   first_frame_ms the document reads the file (Document::readFromFile, its stamp included), makes
+//                  its window and shows it (makeWindowControllers, showWindows), then the event
+//                  loop runs as the program's does, nothing forced, until the board's canvas has
+//                  painted its first frame;
+//   ratio          first_frame_ms / read_ms;
+//   settled_ms     after that frame, the event loop runs on until every note out of view is
+//                  measured and the board is laid out exactly;
+//   longest_turn_ms  the longest time the event loop was kept from a waiting timer while the
+//                  board settled: how long a key or a click could wait then.
+// The targets for 10,000 notes: first_frame_ms at most 1,000 and ratio at most 1.8; for 100,000,
+// first_frame_ms at most 1,500. The program prints the figures and whether they are met. Each
+// iteration starts from the same file and a new document; closing it and freeing the window are
+// not timed. With TANDREL_OPEN_BENCH_FOLDER set, the generated files are written to that folder
+// and kept, so the program itself can be profiled opening the very same boards.
 #include "BenchMain.h"
 #include "BoardGenerator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
 #include "Classes/DataManager/TDRDataManager.h"
-#include "Document/ORLMainDocument.h"
-#include "DocumentArchitecture/DocumentWindow.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "MainWindow/ORLMainWindowController.h"
+#include "Document/ORLMainDocument.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QImage>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace tdr;
 
 namespace {
 
-const QByteArray& boardBytes() { return tdrbench::generatedBoardFileBytes(); }
+// The file of a generated board of the size, written once per size.
+const QString& boardFile(int noteCount)
+{
+    static QTemporaryDir temporary;
+    static const QString folder = qEnvironmentVariableIsEmpty("TANDREL_OPEN_BENCH_FOLDER")
+        ? temporary.path()
+        : qEnvironmentVariable("TANDREL_OPEN_BENCH_FOLDER");
+    static std::map<int, QString> files;
+    QString& path = files[noteCount];
+    if (path.isEmpty()) {
+        tdrbench::BoardGeneratorOptions options;
+        options.noteCount = noteCount;
+        const tdrbench::GeneratedBoard board = tdrbench::generateBoard(options);
+        const std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
+        path = folder + QStringLiteral("/board-%1.tand").arg(noteCount);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*DataStore::asXml(*board.store->snapshot(*manager))) < 0)
+            std::fprintf(stderr, "OpenBoardBench: the generated board could not be written\n");
+    }
+    return path;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 double readOnce(const QByteArray& bytes)
 {
@@ -49,30 +82,73 @@ double readOnce(const QByteArray& bytes)
     return elapsed;
 }
 
-struct OpenTimes {
-    double firstFrame = 0;
-    double completion = 0;
+// Notes when the canvas has finished painting a frame: a paint event is handled here, in full,
+// in place of the canvas's own handling of it.
+class FirstFrameWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_inPaint)
+            return false;
+        m_inPaint = true;
+        watched->event(event);
+        m_inPaint = false;
+        painted = true;
+        return true;
+    }
+
+private:
+    bool m_inPaint = false;
 };
 
-// Reads, makes the window, shows it and paints it once, then completes the layout.
-OpenTimes openOnce(const QByteArray& bytes)
+struct OpenTimes {
+    double firstFrame = 0;
+    double settled = 0;
+    double longestTurn = 0;
+    bool opened = false;
+};
+
+OpenTimes openOnce(const QString& path)
 {
+    OpenTimes times;
     QElapsedTimer timer;
     timer.start();
     auto document = std::make_shared<ORLMainDocument>();
-    document->readFromData(bytes, Document::boardDocumentType, nullptr);
+    if (!document->readFromFile(path, nullptr))
+        return times;
     document->makeWindowControllers();
-    DocumentWindow* window = document->mainWindowController()->window();
-    window->show();
-    QImage frame(window->size(), QImage::Format_ARGB32_Premultiplied);
-    window->render(&frame);
-    OpenTimes times;
+    TDRThoughtGroupView* canvas = document->thoughtGroupView();
+    if (!canvas)
+        return times;
+    FirstFrameWatch watch;
+    canvas->installEventFilter(&watch);
+    document->showWindows();
+    while (!watch.painted && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    canvas->removeEventFilter(&watch);
     times.firstFrame = double(timer.nsecsElapsed()) / 1e6;
-    benchmark::DoNotOptimize(frame.constBits());
+
+    // A timer that is due at every turn of the loop: the gaps between its calls are what input
+    // would have waited.
+    QElapsedTimer turns;
+    turns.start();
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        times.longestTurn = std::max(times.longestTurn, double(turns.nsecsElapsed()) / 1e6);
+        turns.restart();
+    });
+    ticker.start();
     timer.restart();
-    if (TDRThoughtGroupView* canvas = document->thoughtGroupView())
-        canvas->completeLayout();
-    times.completion = double(timer.nsecsElapsed()) / 1e6;
+    while (canvas->hasProvisionalLayout() && timer.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    times.settled = double(timer.nsecsElapsed()) / 1e6;
+    times.longestTurn = std::max(times.longestTurn, double(turns.nsecsElapsed()) / 1e6);
+    ticker.stop();
+    times.opened = !canvas->hasProvisionalLayout();
     document->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return times;
@@ -80,35 +156,47 @@ OpenTimes openOnce(const QByteArray& bytes)
 
 void BM_OpenBoardIntoWindow(benchmark::State& state)
 {
-    const QByteArray& bytes = boardBytes();
+    const int noteCount = int(state.range(0));
+    const QString& path = boardFile(noteCount);
+    const QByteArray bytes = bytesOf(path);
     // Fonts, the text system and the first window are made once, outside the figures.
-    openOnce(bytes);
+    openOnce(path);
     double readTotal = 0;
-    double openTotal = 0;
-    double completionTotal = 0;
+    double firstFrameTotal = 0;
+    double settledTotal = 0;
+    double longestTurn = 0;
+    bool opened = true;
     for (auto _ : state) {
         const double read = readOnce(bytes);
-        const OpenTimes open = openOnce(bytes);
+        const OpenTimes open = openOnce(path);
         readTotal += read;
-        openTotal += open.firstFrame;
-        completionTotal += open.completion;
+        firstFrameTotal += open.firstFrame;
+        settledTotal += open.settled;
+        longestTurn = std::max(longestTurn, open.longestTurn);
+        opened = opened && open.opened;
         state.SetIterationTime(open.firstFrame / 1000.0);
     }
+    if (!opened)
+        state.SkipWithError("the board did not open, or did not settle");
     const double n = double(state.iterations());
     const double readMs = readTotal / n;
-    const double openMs = openTotal / n;
+    const double firstFrameMs = firstFrameTotal / n;
     state.counters["read_ms"] = readMs;
-    state.counters["open_ms"] = openMs;
-    state.counters["ratio"] = openMs / readMs;
-    state.counters["complete_ms"] = completionTotal / n;
+    state.counters["first_frame_ms"] = firstFrameMs;
+    state.counters["ratio"] = firstFrameMs / readMs;
+    state.counters["settled_ms"] = settledTotal / n;
+    state.counters["longest_turn_ms"] = longestTurn;
     state.counters["bytes_MB"] = double(bytes.size()) / 1e6;
-    std::printf("OpenBoardBench: 10,000 notes, %.1f MB: reading %.0f ms, opening to the first frame %.0f ms "
-                "(%.2f x reading); targets 1000 ms and 1.8 x: %s. The notes out of view were measured "
-                "after it in %.0f ms.\n",
-                double(bytes.size()) / 1e6, readMs, openMs, openMs / readMs,
-                openMs <= 1000.0 && openMs / readMs <= 1.8 ? "met" : "NOT met", completionTotal / n);
+    const bool met = noteCount <= 10000 ? firstFrameMs <= 1000.0 && firstFrameMs / readMs <= 1.8 : firstFrameMs <= 1500.0;
+    std::printf("OpenBoardBench: %d notes, %.1f MB: reading %.0f ms, opening to the first frame %.0f ms (%.2f x "
+                "reading); targets %s: %s. The board settled %.0f ms after it, the event loop waiting at most "
+                "%.0f ms at a time.\n",
+                noteCount, double(bytes.size()) / 1e6, readMs, firstFrameMs, firstFrameMs / readMs,
+                noteCount <= 10000 ? "1000 ms and 1.8 x" : "1500 ms", met ? "met" : "NOT met", settledTotal / n,
+                longestTurn);
 }
-BENCHMARK(BM_OpenBoardIntoWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBoardIntoWindow)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBoardIntoWindow)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -208,6 +208,9 @@ public:
     bool validateCommand(ValidatedUserInterfaceItem& item) const;
 
 private:
+    // Completes the layout of a board still measuring the notes out of view
+    // (ORLMainDocumentReading.cpp).
+    void settleBoardBeforeSaving();
     // A note being edited ends and its text is stored (the window controller's commitEditing), as
     // a step of the undo manager at once: the document counts as changed before control returns
     // to the event loop. Nothing without an edit in place.

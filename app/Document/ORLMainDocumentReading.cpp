@@ -39,6 +39,7 @@ bool ORLMainDocument::readFromData(const QByteArray& data, const QString&, std::
 
 std::optional<QByteArray> ORLMainDocument::dataOfType(const QString&, std::optional<Error>* error)
 {
+    settleBoardBeforeSaving();
     std::optional<QByteArray> data;
     try {
         data = m_dataManager->writer()->xmlData();
@@ -55,10 +56,19 @@ std::optional<QByteArray> ORLMainDocument::dataOfType(const QString&, std::optio
     return std::nullopt;
 }
 
+void ORLMainDocument::settleBoardBeforeSaving()
+{
+    // A board just opened is saved as it is once its layout is exact and its window has repaired
+    // its stacks from the measured heights, as every later save finds it.
+    if (TDRThoughtGroupView* canvas = thoughtGroupView())
+        canvas->completeLayout();
+}
+
 Document::DataMaker ORLMainDocument::dataMakerOfType(const QString&)
 {
     const QString description = appLocalized("The file could not be saved.");
     const QString suggestion = appLocalized("There was a problem creating the XML data.");
+    settleBoardBeforeSaving();
     const std::shared_ptr<TDRDocumentWriter> writer = m_dataManager->writer();
     bool taken = false;
     try {

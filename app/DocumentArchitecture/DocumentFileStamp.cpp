@@ -2,7 +2,7 @@
 
 #include "Platform/RegularFileReading.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QFile>
 
 #include <cerrno>
@@ -31,7 +31,16 @@ std::optional<DocumentFileStamp::Status> DocumentFileStamp::statusOf(const QStri
 
 QByteArray DocumentFileStamp::hashOf(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    // Two 64-bit hashes under seeds of their own: what is asked is whether another program wrote
+    // other bytes of the same size, not a defence against one crafting a collision, and a
+    // cryptographic hash of a large board took a tenth of its opening.
+    constexpr size_t seeds[] = {size_t(0x9E3779B97F4A7C15u), size_t(0xC2B2AE3D27D4EB4Fu)};
+    QByteArray hash;
+    for (const size_t seed : seeds) {
+        const quint64 part = quint64(qHashBits(bytes.constData(), size_t(bytes.size()), seed));
+        hash.append(reinterpret_cast<const char*>(&part), sizeof part);
+    }
+    return hash;
 }
 
 std::optional<DocumentFileStamp> DocumentFileStamp::of(const QString& path, const QByteArray& bytes)

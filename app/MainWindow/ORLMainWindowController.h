@@ -413,6 +413,8 @@ private:
     std::optional<QPointF> m_scrollPointToRestore;
     QPoint m_restoredScrollPosition;
     NotificationCenter::Token m_layoutCompletion;
+    // Meanwhile, the user's input settles the layout before it acts (ORLMainWindowControllerWindow.cpp).
+    std::unique_ptr<QObject> m_inputSettlesLayout;
 
     std::vector<NotificationCenter::Token> m_observations;
     std::vector<UserDefaults::Subscription> m_preferenceBindings;

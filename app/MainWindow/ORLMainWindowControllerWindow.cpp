@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
 #include <QSlider>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -83,6 +85,43 @@ void ORLMainWindowController::loadWindowContents(DocumentWindow& window)
     m_canvasResponder = std::make_unique<CanvasResponder>(*m_thoughtGroupView);
     QObject::connect(scaleSlider(), &QSlider::valueChanged, m_footerView, [this](int value) { scaleSliderMoved(value); });
 }
+
+namespace {
+
+// Completes the canvas's layout before any input that may act on the board is handled: a key,
+// a click or a drop anywhere in the program. Scrolling (the wheel, the scroll bars) goes on at
+// once: the canvas measures what comes into view.
+class InputSettlesLayout : public QObject {
+public:
+    explicit InputSettlesLayout(TDRThoughtGroupView& canvas) : m_canvas(&canvas) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::TabletPress:
+        case QEvent::TouchBegin:
+            if (m_canvas && !qobject_cast<QScrollBar*>(watched))
+                m_canvas->completeLayout();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<TDRThoughtGroupView> m_canvas;
+};
+
+} // namespace
 
 void ORLMainWindowController::windowDidLoad()
 {
@@ -153,11 +192,20 @@ void ORLMainWindowController::windowDidLoad()
             if (m_thoughtGroupView && !m_thoughtGroupView->hasProvisionalLayout())
                 finishLoadingWithExactLayout();
         });
+    // The stacks' repair and the emptied undo stack come before anything the user does: an edit
+    // made first would be lost from its undo stack.
+    m_inputSettlesLayout = std::make_unique<InputSettlesLayout>(*m_thoughtGroupView);
+    qApp->installEventFilter(m_inputSettlesLayout.get());
 }
 
 void ORLMainWindowController::finishLoadingWithExactLayout()
 {
     m_layoutCompletion.reset();
+    // Maybe called from its own filter: it goes once that returns.
+    if (m_inputSettlesLayout) {
+        qApp->removeEventFilter(m_inputSettlesLayout.get());
+        m_inputSettlesLayout.release()->deleteLater();
+    }
     // The board may have grown past a scroll point it held back.
     settleViewSizes();
     if (m_scrollView && m_scrollView->scrollPosition() == m_restoredScrollPosition)

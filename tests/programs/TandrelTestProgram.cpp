@@ -49,6 +49,9 @@
 //   --end-at-alert      with --answer-alerts, sends itself SIGTERM as it answers the first alert:
 //                       the signal is pending, no event loop nor event has taken it yet, when the
 //                       code that asked goes on (a launch, to the next board).
+//   --quit-at-first-frame  ends the process (exit status 0, nothing cleaned up) once a board's
+//                       canvas has painted its first frame, printing "first frame <ms>" (the
+//                       monotonic clock, as above): a launch to its first frame, for profiling.
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -305,6 +308,26 @@ public:
 
 } // namespace
 
+// Lets a board's canvas paint its first frame, then ends the process there.
+class FirstFrameQuitter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !qobject_cast<tdr::TDRThoughtGroupView*>(watched) || m_inPaint)
+            return false;
+        m_inPaint = true;
+        watched->event(event);
+        print(QStringLiteral("first frame %1")
+                  .arg(qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count())));
+        ::_exit(0);
+    }
+
+private:
+    bool m_inPaint = false;
+};
+
 int main(int argc, char** argv)
 {
     int editInterval = 0;
@@ -318,6 +341,7 @@ int main(int argc, char** argv)
     bool tellsShownAlerts = false;
     bool endsInLaunch = false;
     bool endsAtAlert = false;
+    bool quitsAtFirstFrame = false;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -342,6 +366,8 @@ int main(int argc, char** argv)
             endsInLaunch = true;
         else if (std::strcmp(argv[index], "--end-at-alert") == 0)
             endsAtAlert = true;
+        else if (std::strcmp(argv[index], "--quit-at-first-frame") == 0)
+            quitsAtFirstFrame = true;
         else
             arguments.push_back(argv[index]);
     }
@@ -372,6 +398,9 @@ int main(int argc, char** argv)
     ShownAlertTeller alertTeller;
     if (tellsShownAlerts)
         application.installEventFilter(&alertTeller);
+    FirstFrameQuitter firstFrameQuitter;
+    if (quitsAtFirstFrame)
+        application.installEventFilter(&firstFrameQuitter);
     QTimer editTimer;
     int edits = 0;
     QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);

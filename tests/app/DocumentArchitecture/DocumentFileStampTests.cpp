@@ -85,6 +85,34 @@ TEST(DocumentFileStamp, TellsAFileAnotherProgramChangedFromOneOnlyTouchedOrWritt
     EXPECT_FALSE(DocumentFileStamp::of(folder.filePath(QStringLiteral("none.tand")), read));
 }
 
+// A large board changed in one byte by another program, its size and modification time put
+// back, is found wherever the byte lies.
+TEST(DocumentFileStamp, OneByteChangedInALargeFileIsFoundWhereverItLies)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    QByteArray read;
+    for (int line = 0; read.size() < 3'000'000; ++line)
+        read += QByteArray("<note id=\"") + QByteArray::number(line) + "\">a line of a board</note>\n";
+    for (const qsizetype place : {qsizetype(0), read.size() / 2 + 7, read.size() - 1}) {
+        tdrtest::writeFile(path, read);
+        const std::optional<DocumentFileStamp> stamp = DocumentFileStamp::of(path, read);
+        ASSERT_TRUE(stamp);
+        struct stat before {};
+        ::stat(QFile::encodeName(path).constData(), &before);
+        QByteArray changed = read;
+        changed[place] = char(changed[place] ^ 0x20);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(changed);
+        }
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        EXPECT_EQ(stamp->check(path), DocumentFileStamp::Check::changed) << place;
+    }
+}
+
 // What stands at the path is read only as a regular file: a FIFO put in place of an empty board
 // (the same size on record) is a changed file, never waited on. A child process checks, ended by
 // an alarm if it waits.

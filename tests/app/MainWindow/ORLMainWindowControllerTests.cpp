@@ -7,6 +7,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Document/ORLMainDocument.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -325,8 +327,58 @@ TEST_F(ORLMainWindowControllerTest, TheWiringGoesWithTheWindowAndTheBoardStays)
     EXPECT_TRUE(app.controller.documents().empty());
 }
 
+// The first thing the user does on a large board still settling waits for the board's layout and
+// the repair of its stacks, which empties the undo stack: the user's edit stays undoable.
+TEST_F(ORLMainWindowControllerTest, AnEditMadeWhileALargeBoardSettlesStaysUndoable)
+{
+    auto document = std::make_shared<ORLMainDocument>();
+    DataStore::Notes notes;
+    for (int i = 0; i < 600; ++i) {
+        notes.push_back(tdrtest::textNote(QStringLiteral("A note of a few words, number %1, in a long row").arg(i),
+                                          QPointF(20 + 220 * (i % 20), 20 + 80 * (i / 20)), 200, i + 1));
+    }
+    document->dataManager()->dataStore()->setNotes(std::move(notes));
+    document->makeWindowControllers();
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+    canvas.selectNoteIndexes(IndexSet(0), false);
+    QTest::keyClick(&canvas, Qt::Key_Delete);
+    EXPECT_EQ(canvas.numberOfNotes(), 599);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    EXPECT_TRUE(document->undoManager()->canUndo());
+    document->undoManager()->undo();
+    EXPECT_EQ(canvas.numberOfNotes(), 600);
+    tdrtest::captureStdout([&] { document->close(); });
+}
+
+// A board saved while its notes out of view are still being measured is saved as it is once they
+// are: the same bytes, before and after.
+TEST_F(ORLMainWindowControllerTest, ALargeBoardSavedWhileItSettlesGivesTheBytesOfTheSettledBoard)
+{
+    auto document = std::make_shared<ORLMainDocument>();
+    DataStore::Notes notes;
+    for (int i = 0; i < 600; ++i) {
+        notes.push_back(tdrtest::textNote(QStringLiteral("A note of a few words, number %1, in a long row").arg(i),
+                                          QPointF(20 + 220 * (i % 20), 20 + 80 * (i / 20)), 200, i + 1));
+    }
+    document->dataManager()->dataStore()->setNotes(std::move(notes));
+    document->makeWindowControllers();
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+    std::optional<QByteArray> early;
+    tdrtest::captureStdout([&] { early = document->dataOfType(Document::boardDocumentType, nullptr); });
+    EXPECT_FALSE(canvas.hasProvisionalLayout());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    QCoreApplication::processEvents();
+    std::optional<QByteArray> settled;
+    tdrtest::captureStdout([&] { settled = document->dataOfType(Document::boardDocumentType, nullptr); });
+    ASSERT_TRUE(early && settled);
+    EXPECT_EQ(*early, *settled);
+    tdrtest::captureStdout([&] { document->close(); });
+}
+
 // A board too large to measure before its first frame: the notes in view are exact at once, the
-// rest once control is back in the event loop, and only then are the stacks laid out again.
+// rest while control is back in the event loop, and only then are the stacks laid out again.
 TEST_F(ORLMainWindowControllerTest, ALargeBoardIsMeasuredInFullAfterItsFirstFrame)
 {
     auto document = std::make_shared<ORLMainDocument>();
@@ -339,14 +391,20 @@ TEST_F(ORLMainWindowControllerTest, ALargeBoardIsMeasuredInFullAfterItsFirstFram
     document->makeWindowControllers();
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     ASSERT_TRUE(canvas.hasProvisionalLayout());
-    const std::vector<QRectF> provisional = canvas.allNoteRects().toVector();
+    // As the window's frames draw it (reading the geometry to act on it would settle it).
+    const std::vector<QRectF> provisional = canvas.layout().rects().toVector();
     int reloads = 0;
+    bool settled = false;
     const NotificationCenter::Token token = NotificationCenter::defaultCenter().observe(
         TDRThoughtGroupViewConstants::didReloadNotification, static_cast<const void*>(&canvas),
-        [&](const Notification&) { ++reloads; });
+        [&](const Notification&) {
+            // Up to the layout that ends the measuring (the viewport may follow the new board after it).
+            if (!settled)
+                ++reloads;
+            settled = settled || !canvas.layout().hasProvisionalLayout();
+        });
 
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(canvas.hasProvisionalLayout());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
     EXPECT_EQ(reloads, 1);
     const std::vector<QRectF> exact = canvas.allNoteRects().toVector();
     ASSERT_EQ(exact.size(), provisional.size());

@@ -168,24 +168,51 @@ public:
     // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
     void increaseFrame(const QRectF& rect);
 
-    // ---- Measuring notes off screen later (TDRThoughtGroupViewTiling.cpp) ------------------------
+    // ---- Measuring notes off screen later (TDRThoughtGroupViewTiling.cpp,
+    //      TDRCanvasBoardLayoutSettling.cpp) -------------------------------------------------------
     // A large board shows sooner when the notes that cannot show are measured after its first
     // frame. With this on, a layout that finds more than deferredMeasuringThreshold texts without
     // a height measures only those of the notes that can reach into the visible area (their
     // horizontal extent meets it and their top lies above its bottom); the others are laid out
-    // with a provisional height from their text's length until completeLayout() measures them
-    // and reloads, which the canvas runs by itself once control is back in the event loop. A
+    // with a provisional height from their text's length. Once the canvas has drawn a frame (or
+    // at once when it is not shown), their texts are measured a slice at a time, control going
+    // back to the event loop between slices, and the board is then laid out exactly once. A
     // layout inside an edit run of the canvas's undo manager (a command, an undo, a redo) is
     // exact: the stacks it moves follow the heights it reads. Off by default: every layout is then
     // exact when it returns.
+    //
+    // Whatever reads the geometry to act on it (laidOutRects, the spatial index: hit-testing,
+    // selection bounds, scrolling to a note, stacks, drawing into an image or a page) settles the
+    // layout first; only the canvas's own frames draw a provisional one, and never a provisional
+    // note in view (settleWhereVisible).
     bool measuresOffscreenNotesLater() const { return m_measuresOffscreenNotesLater; }
     void setMeasuresOffscreenNotesLater(bool later) { m_measuresOffscreenNotesLater = later; }
     static constexpr size_t deferredMeasuringThreshold = 200;
+    // Provisional notes measured per slice.
+    static constexpr size_t notesMeasuredPerSlice = 256;
     // Some laid-out rectangles hold provisional heights.
     bool hasProvisionalLayout() const { return m_hasProvisionalLayout; }
     // Lays the board out exactly (measuring every text still missing) and reloads; nothing when
     // no rectangle is provisional.
     void completeLayout();
+    // completeLayout, unless the layout is being made or a frame of the canvas is being drawn.
+    void settleBeforeReading();
+    // Before a frame of the visible area is drawn: when a provisional note may reach into it (the
+    // board scrolled or the view grew), lays the board out again for the area as it is now.
+    void settleWhereVisible();
+    // The canvas has drawn a frame: the provisional notes may be measured from now on.
+    void frameWasDrawn();
+    // While one lives, the canvas draws a frame from the layout as it stands.
+    class DrawingFrame {
+    public:
+        explicit DrawingFrame(TDRCanvasBoardLayout& layout) : m_layout(layout) { ++m_layout.m_framesBeingDrawn; }
+        ~DrawingFrame() { --m_layout.m_framesBeingDrawn; }
+        DrawingFrame(const DrawingFrame&) = delete;
+        DrawingFrame& operator=(const DrawingFrame&) = delete;
+
+    private:
+        TDRCanvasBoardLayout& m_layout;
+    };
 
     // Reloads asked for while a batch is open are made once, when the outermost batch closes
     // (setting up a canvas sets many properties that each reload). Whatever needs the layout
@@ -215,6 +242,10 @@ private:
     void dropSelectionPastTheNotes();
     // A provisional height for a text not measured yet: its length in lines of its first font.
     static double estimatedHeight(const MeasuredText& text);
+    // Measuring the provisional notes (TDRCanvasBoardLayoutSettling.cpp).
+    void forgetProvisionalNotes();
+    void scheduleSlice();
+    void measureNextSlice();
 
     TDRThoughtGroupView& m_view;
     BlockList<QRectF> m_rects;
@@ -222,11 +253,21 @@ private:
     // Heights measured for the board's texts, kept between layouts.
     mutable std::shared_ptr<MeasuredHeightMemo> m_heightMemo;
     DeferredMeasurements* m_deferredMeasurements = nullptr;
-    // Measuring notes off screen later: whether the last layout holds provisional heights, and
-    // whether completeLayout() is on its way.
+    // Measuring notes off screen later: whether the last layout holds provisional heights, the
+    // notes that hold them (with their partial rectangles, ascending), how many of them are
+    // measured, and whether the next slice is on its way.
     bool m_measuresOffscreenNotesLater = false;
     bool m_hasProvisionalLayout = false;
-    bool m_layoutCompletionScheduled = false;
+    bool m_sliceScheduled = false;
+    std::vector<qint64> m_provisionalNotes;
+    std::vector<QRectF> m_provisionalPartialRects;
+    size_t m_measuredProvisionalNotes = 0;
+    // The slices measure inside one pass of the memo, so what they measured stays until the exact
+    // layout that uses it.
+    bool m_slicePassIsOpen = false;
+    bool m_hasDrawnAFrame = false;
+    bool m_isTiling = false;
+    int m_framesBeingDrawn = 0;
     // Open reload batches, and whether one of them was asked to reload.
     int m_reloadBatchDepth = 0;
     bool m_reloadBatchWantsReload = false;

@@ -1,6 +1,7 @@
 // The board drawing pass: background, help text, shapes, connections, notes with their outlines,
 // page guides, marquee and the disabled veil, for the screen and every other output.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
@@ -79,12 +80,18 @@ TDRCanvasRenderer& TDRThoughtGroupView::renderer() const
 // Paints the dirty area through drawBoard, the painter scaled by the zoom.
 void TDRThoughtGroupView::paintEvent(QPaintEvent* event)
 {
-    layoutIfNeeded(); // before the painter: it may resize the canvas
-    QPainter painter(this);
-    const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
-    painter.scale(scale, scale);
-    const QRectF dirty(event->rect());
-    m_renderer->drawBoard(painter, QRectF(dirty.topLeft() / scale, dirty.size() / scale), DrawingOptions());
+    // Before the painter: either may resize the canvas.
+    layoutIfNeeded();
+    m_layout->settleWhereVisible();
+    {
+        const TDRCanvasBoardLayout::DrawingFrame frame(*m_layout);
+        QPainter painter(this);
+        const double scale = m_scaleFactor > 0.0 ? m_scaleFactor : 1.0;
+        painter.scale(scale, scale);
+        const QRectF dirty(event->rect());
+        m_renderer->drawBoard(painter, QRectF(dirty.topLeft() / scale, dirty.size() / scale), DrawingOptions());
+    }
+    m_layout->frameWasDrawn();
 }
 
 void TDRThoughtGroupView::drawBoard(QPainter& painter, const QRectF& rect, const DrawingOptions& options)

@@ -24,6 +24,7 @@ const BlockList<QRectF>& TDRThoughtGroupView::laidOutRects() const
     TDRCanvasBoardLayout& layout = *m_layout;
     if (layout.needsLayout())
         layout.layoutIfNeeded();
+    layout.settleBeforeReading();
     return layout.rects();
 }
 
@@ -32,6 +33,7 @@ BlockList<QRectF>& TDRThoughtGroupView::laidOutRects()
     TDRCanvasBoardLayout& layout = *m_layout;
     if (layout.needsLayout())
         layout.layoutIfNeeded();
+    layout.settleBeforeReading();
     return layout.rects();
 }
 

@@ -9,6 +9,7 @@
 #include "Extensions/MeasuredHeightMemo.h"
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace tdr {
@@ -19,8 +20,11 @@ struct TDRCanvasBoardLayout::DeferredMeasurements {
     MeasuredHeightMemo::Gathering* gathering = nullptr;
     size_t gathered = 0;
     size_t lastPlace = 0; // of the text gathered last
+    // Texts past this many are only counted: nobody measures them from here.
+    size_t keptAtMost = std::numeric_limits<size_t>::max();
+    size_t onlyCounted = 0;
 
-    size_t count() const { return texts.size() + gathered; }
+    size_t count() const { return texts.size() + gathered + onlyCounted; }
 };
 
 } // namespace tdr

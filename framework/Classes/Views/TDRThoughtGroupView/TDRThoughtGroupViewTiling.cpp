@@ -21,11 +21,12 @@
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
-#include <QTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tdr {
 
@@ -56,6 +57,10 @@ void TDRCanvasBoardLayout::reloadData()
 
 void TDRCanvasBoardLayout::tile()
 {
+    // What this layout reads of itself (the tracking areas, the frame) reads it as it is made.
+    const bool wasTiling = std::exchange(m_isTiling, true);
+    const auto tiled = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
+    forgetProvisionalNotes();
     m_view.m_accessibility->dropElements();
     m_view.m_noteIndexes->dropConnectionIndex();
     m_rects.clear();
@@ -91,7 +96,8 @@ void TDRCanvasBoardLayout::tile()
     };
     MeasuredHeightMemo::Gathering gathering;
     DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &gathering};
-    DeferredMeasurements provisional{.texts = {}, .estimates = true};
+    // Measured by the slices from the notes, or gathered here when there are too few to wait for.
+    DeferredMeasurements provisional{.texts = {}, .estimates = true, .keptAtMost = deferredMeasuringThreshold + 1};
     std::vector<qint64> waiting;     // notes laid out without heights, in view
     // Waiting notes that asked for one text: its place in the batch. Their heights are completed
     // from it; any other waiting note is laid out again.
@@ -133,23 +139,21 @@ void TDRCanvasBoardLayout::tile()
             rect.setHeight(MeasuredHeightMemo::gatheredHeight(gathering, place) + rect.height());
         }
         // A text still missing now (none when the pass measures everything) shows provisionally.
-        m_deferredMeasurements = provisional.texts.empty() ? nullptr : &provisional;
+        m_deferredMeasurements = provisional.count() == 0 ? nullptr : &provisional;
         for (const qint64 index : waiting)
             m_rects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true)
                                          .value_or(partialRects[size_t(index)]);
         m_deferredMeasurements = nullptr;
     }
-    if (!provisional.texts.empty()) {
-        m_hasProvisionalLayout = true;
-        if (!m_layoutCompletionScheduled) {
-            m_layoutCompletionScheduled = true;
-            QTimer::singleShot(0, &m_view, [this] {
-                m_layoutCompletionScheduled = false;
-                completeLayout();
-            });
-        }
-    }
     m_heightMemo->endPass();
+    if (provisional.count() > 0) {
+        m_hasProvisionalLayout = true;
+        m_provisionalNotes = std::move(provisioned);
+        m_provisionalPartialRects.reserve(m_provisionalNotes.size());
+        for (const qint64 index : m_provisionalNotes)
+            m_provisionalPartialRects.push_back(partialRects[size_t(index)]);
+        scheduleSlice();
+    }
     m_view.backgroundShapes().setShapeCache(canvasindexes::fromSorted(shapes));
     m_view.m_noteIndexes->fileLaidOutNotes();
     fitBoardFrameToNotes();
@@ -179,17 +183,6 @@ void TDRCanvasBoardLayout::fitBoardFrameToNotes()
     m_view.setBoardFrame(QRectF(base.topLeft(), QSizeF(width, height)));
 }
 
-void TDRCanvasBoardLayout::completeLayout()
-{
-    if (!m_hasProvisionalLayout)
-        return;
-    // One exact layout: it measures every text still missing, as one batch.
-    const bool later = m_measuresOffscreenNotesLater;
-    m_measuresOffscreenNotesLater = false;
-    reloadData();
-    m_measuresOffscreenNotesLater = later;
-}
-
 TDRThoughtGroupView::ReloadBatch::ReloadBatch(TDRThoughtGroupView& canvas) : m_canvas(&canvas)
 {
     canvas.m_layout->openReloadBatch();
@@ -214,11 +207,12 @@ double TDRCanvasBoardLayout::estimatedHeight(const MeasuredText& text)
     const QString& string = text.isPlain ? text.plainString : text.attributedString.string();
     std::optional<QFont> font = text.isPlain ? text.attributes.font : std::nullopt;
     if (!text.isPlain && !string.isEmpty())
-        font = text.attributedString.attributes(0).font;
+        font = text.attributedString.attribute(AttributeName::font, 0).font;
     const double size = std::clamp(font ? fontSize(*font) : 12.0, 1.0, 8192.0);
     // About an average character's advance and a line's height for the size.
     const double perLine = std::max(1.0, std::floor(text.width / (size * 0.55)));
-    const double paragraphs = 1.0 + double(string.count(QLatin1Char('\n')));
+    // Counted over the characters themselves: QString::count goes one character at a time.
+    const double paragraphs = 1.0 + double(std::count(string.cbegin(), string.cend(), QChar(u'\n')));
     const double lines = std::min(paragraphs + std::floor(double(string.size()) / perLine), 100000.0);
     return lines * size * 1.2;
 }
@@ -278,6 +272,7 @@ const SpatialRectIndex& TDRCanvasNoteIndexes::noteRectIndex() const
     TDRCanvasBoardLayout& layout = *m_view.m_layout;
     if (layout.needsLayout())
         layout.layoutIfNeeded();
+    layout.settleBeforeReading();
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (m_noteRectIndexIsStale) {
@@ -319,8 +314,10 @@ double TDRCanvasBoardLayout::heightThroughMemo(const MeasuredText& text) const
             m_deferredMeasurements->lastPlace = memo.gatherMissing(*m_deferredMeasurements->gathering, text);
             ++m_deferredMeasurements->gathered;
             return 0.0; // completed from the batch
-        } else {
+        } else if (m_deferredMeasurements->texts.size() < m_deferredMeasurements->keptAtMost) {
             m_deferredMeasurements->texts.push_back(text);
+        } else {
+            ++m_deferredMeasurements->onlyCounted;
         }
         return m_deferredMeasurements->estimates ? estimatedHeight(text) : std::numeric_limits<double>::quiet_NaN();
     }

@@ -6,8 +6,14 @@
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -74,7 +80,8 @@ TEST(ThoughtGroupViewDeferredLayout, NotesInViewAreExactAtOnceAndTheRestOnceCont
     int inView = 0;
     int differing = 0;
     for (qint64 index = 0; index < 800; ++index) {
-        const QRectF laidOut = later.canvas->rectOfNoteAtIndex(index);
+        // As the canvas's frames draw it (reading the geometry to act on it would settle it).
+        const QRectF laidOut = later.canvas->layout().rects()[size_t(index)];
         const QRectF measured = exact.canvas->rectOfNoteAtIndex(index);
         // Positions and widths never wait; heights of notes that can show do not either.
         EXPECT_EQ(laidOut.topLeft(), measured.topLeft()) << index;
@@ -89,9 +96,8 @@ TEST(ThoughtGroupViewDeferredLayout, NotesInViewAreExactAtOnceAndTheRestOnceCont
     EXPECT_GT(inView, 10);
     EXPECT_GT(differing, 0);
 
-    // The canvas completes its layout by itself once control is back in the event loop.
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(later.canvas->hasProvisionalLayout());
+    // The canvas completes its layout by itself while control is back in the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !later.canvas->hasProvisionalLayout(); }));
     EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
     EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
 }
@@ -130,6 +136,146 @@ TEST(ThoughtGroupViewDeferredLayout, ACanvasThatGoesTakesItsPendingCompletionWit
     ASSERT_TRUE(board->canvas->hasProvisionalLayout());
     board.reset();
     EXPECT_NO_FATAL_FAILURE(QCoreApplication::processEvents());
+}
+
+// Records, at each paint of the canvas, whether its layout was provisional then, and which laid-out
+// notes that meet the visible area differ from an exact layout's.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(View& canvas, const View& exact) : m_canvas(canvas), m_exact(exact) { canvas.installEventFilter(this); }
+    ~PaintWatch() override { m_canvas.removeEventFilter(this); }
+
+    std::vector<bool> provisionalAtPaint;
+    std::vector<qint64> inexactInView;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_inPaint)
+            return false;
+        // The canvas paints first; what it drew from is then read as it stood.
+        m_inPaint = true;
+        watched->event(event);
+        m_inPaint = false;
+        const TDRCanvasBoardLayout& layout = m_canvas.layout();
+        provisionalAtPaint.push_back(layout.hasProvisionalLayout());
+        const QRectF visible = m_canvas.visibleRect();
+        for (size_t index = 0; index < layout.rects().size(); ++index) {
+            if (layout.rects()[index].intersects(visible) && layout.rects()[index] != m_exact.rectOfNoteAtIndex(qint64(index)))
+                inexactInView.push_back(qint64(index));
+        }
+        return true;
+    }
+
+private:
+    View& m_canvas;
+    const View& m_exact;
+    bool m_inPaint = false;
+};
+
+// A window that opens on a large board paints it before it measures the notes out of view.
+TEST(ThoughtGroupViewDeferredLayout, TheFirstFrameComesBeforeTheNotesOutOfViewAreMeasured)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(800);
+    ScrolledBoard exact(store, false);
+    // Laid out before it shows, as a window lays its board out.
+    auto source = std::make_shared<ScriptedBoardSource>(store);
+    source->defaultFont = pinnedFont(12);
+    MQDraggableScrollView scrollView;
+    scrollView.setFrameShape(QFrame::NoFrame);
+    scrollView.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrollView.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrollView.resize(800, 600);
+    auto* canvas = new View();
+    scrollView.setDocumentView(canvas);
+    canvas->setMeasuresOffscreenNotesLater(true);
+    canvas->setDefaultNoteAttributes(TextAttributes{.font = pinnedFont(12)});
+    canvas->setDelegate(source);
+    canvas->setDataSource(source);
+    ASSERT_TRUE(canvas->layout().hasProvisionalLayout());
+    PaintWatch watch(*canvas, *exact.canvas);
+    scrollView.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas->layout().hasProvisionalLayout(); }));
+    ASSERT_FALSE(watch.provisionalAtPaint.empty());
+    EXPECT_TRUE(watch.provisionalAtPaint.front()) << "the first frame waited for the notes out of view";
+    EXPECT_TRUE(watch.inexactInView.empty()) << watch.inexactInView.front();
+    EXPECT_EQ(canvas->allNoteRects(), exact.canvas->allNoteRects());
+    canvas->setDataSource(nullptr);
+    canvas->setDelegate(nullptr);
+}
+
+// The notes out of view are measured a slice at a time: timers and input between slices are
+// handled while the board settles.
+TEST(ThoughtGroupViewDeferredLayout, TheNotesOutOfViewAreMeasuredInSlicesBetweenOtherEvents)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    ScrolledBoard later(store, true);
+    ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+    NotificationRecorder reloads(View::didReloadNotification, *later.canvas);
+    int turns = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (later.canvas->layout().hasProvisionalLayout())
+            ++turns;
+    });
+    ticker.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
+    EXPECT_GE(turns, 3);
+    // One exact layout at the end.
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+    EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
+}
+
+// What reads the geometry to act on it reads it exact, the notes out of view measured first.
+TEST(ThoughtGroupViewDeferredLayout, ReadingTheGeometrySettlesAProvisionalLayout)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(800);
+    ScrolledBoard exact(store, false);
+    const qint64 far = 799;
+    const QRectF farRect = exact.canvas->rectOfNoteAtIndex(far);
+    const std::vector<std::pair<const char*, std::function<void(View&)>>> readers = {
+        {"a note's rectangle", [&](View& canvas) { EXPECT_EQ(canvas.rectOfNoteAtIndex(far), farRect); }},
+        {"every rectangle", [&](View& canvas) { EXPECT_EQ(canvas.allNoteRects(), exact.canvas->allNoteRects()); }},
+        {"hit-testing",
+         [&](View& canvas) {
+             // A point inside the note by one of its heights only.
+             const QRectF provisional = canvas.layout().rects()[size_t(far)];
+             const double y = std::min(provisional.bottom(), farRect.bottom()) + 1;
+             const QRectF point(farRect.left() + 1, y, 1, 1);
+             const auto all = TDRThoughtGroupViewConstants::NoteType::all;
+             EXPECT_EQ(canvas.indexesOfItems(point, all), exact.canvas->indexesOfItems(point, all));
+         }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        ScrolledBoard later(store, true);
+        ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+        ASSERT_NE(later.canvas->layout().rects()[size_t(far)], farRect) << "a provisional height";
+        read(*later.canvas);
+        EXPECT_FALSE(later.canvas->layout().hasProvisionalLayout());
+    }
+}
+
+// Scrolled to notes not measured yet, the canvas measures them before it paints them.
+TEST(ThoughtGroupViewDeferredLayout, NotesScrolledIntoViewAreExactWhenPainted)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    ScrolledBoard later(store, true);
+    ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+    PaintWatch watch(*later.canvas, *exact.canvas);
+    // Half-way down the board, where no note is measured yet.
+    const QRectF target = exact.canvas->rectOfNoteAtIndex(750);
+    later.scrollView.scrollRectToVisible(target);
+    ASSERT_GT(later.canvas->visibleRect().top(), 1000);
+    later.canvas->repaint();
+    ASSERT_FALSE(watch.provisionalAtPaint.empty());
+    EXPECT_TRUE(watch.inexactInView.empty()) << watch.inexactInView.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
+    EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
 }
 
 TEST(ThoughtGroupViewReloadBatch, ReloadsAskedForInABatchAreMadeOnceAtItsEnd)

@@ -9,6 +9,7 @@
 #include "support/BeepCounter.h"
 
 #include <QFont>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tdr;
@@ -324,8 +325,8 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, StacksOutOfViewFollowTheMeasuredHeights
     TDRThoughtGroupFindPanel& panel =
         replacing(QStringLiteral("cat"), QStringLiteral("a much longer text that wraps over several lines of its note"));
     panel.replaceAll();
-    QCoreApplication::processEvents(); // the layout of the notes out of view
-    ASSERT_FALSE(canvas.hasProvisionalLayout());
+    // The layout of the notes out of view.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
     const QRectF grown = canvas.rectOfNoteAtIndex(top);
     ASSERT_GT(grown.height(), topFrame.height() + 20) << "the text wraps";
     EXPECT_EQ(board.board.store().noteAt(stacked)->position(), QPointF(grown.left(), grown.bottom() + 6));
