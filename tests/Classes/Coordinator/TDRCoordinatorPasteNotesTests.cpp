@@ -7,12 +7,15 @@
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Pasteboard.h"
 
 #include "support/BeepCounter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -288,4 +291,28 @@ TEST(TDRCoordinatorPasteNotes, WithAShapeSelectedPasteStacksNothingAndDoesNotBee
     board.undo->undo();
     EXPECT_EQ(board.store().notes().size(), 2u);
     EXPECT_FALSE(board.undo->canUndo());
+}
+
+// Notes pasted again show texts notes of the board show already: each takes the height measured
+// for its original, and nothing is measured again.
+TEST(TDRCoordinatorPasteNotes, NotesPastedAgainTakeTheHeightsOfTheirOriginalsWithoutMeasuring)
+{
+    DataStore::Notes notes;
+    for (qint64 k = 0; k < 6; ++k) {
+        auto note = placedNote(Kind::text, k, QRectF(40 + 150 * double(k), 40, 120, 40));
+        note->setString(QStringLiteral("Note %1, with words enough to wrap. ").arg(k).repeated(int(k) + 1));
+        notes.push_back(note);
+    }
+    PasteBoard board(std::move(notes));
+    const std::vector<QRectF> originals = board.canvas->allNoteRects().toVector();
+    ASSERT_TRUE(board.coordinator->copyNotes(IndexSet::fromRange(0, 5), QSizeF()));
+    ASSERT_TRUE(board.canvas->heightMemo());
+    const std::uint64_t measured = board.canvas->heightMemo()->measuredCount();
+
+    board.coordinator->paste();
+    const std::vector<QRectF> frames = board.canvas->allNoteRects().toVector();
+    ASSERT_EQ(frames.size(), 12u);
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_EQ(frames[6 + k].size(), originals[k].size()) << k;
+    EXPECT_EQ(board.canvas->heightMemo()->measuredCount(), measured);
 }
