@@ -316,3 +316,49 @@ TEST(TDRCoordinatorPasteNotes, NotesPastedAgainTakeTheHeightsOfTheirOriginalsWit
         EXPECT_EQ(frames[6 + k].size(), originals[k].size()) << k;
     EXPECT_EQ(board.canvas->heightMemo()->measuredCount(), measured);
 }
+
+// One copy pasted again and again gives the notes as copied each time, whatever became of the
+// notes of an earlier paste; other bytes on the clipboard give their own notes.
+TEST(TDRCoordinatorPasteNotes, EachPasteOfOneCopyGivesTheCopiedNotesAndAnotherCopyItsOwn)
+{
+    PasteBoard board;
+    TDRNotesTransportItem group = copiedGroup();
+    for (size_t k = 0; k < group.notes.size(); ++k)
+        group.notes[k]->setString(QStringLiteral("Copied note %1").arg(k));
+    putOnClipboard(group.jsonData());
+    board.coordinator->paste();
+    const auto first = board.pasted();
+    ASSERT_EQ(first.size(), 3u);
+    const std::vector<QString> strings{first[0]->string().value_or(QString()), first[1]->string().value_or(QString()),
+                                       first[2]->string().value_or(QString())};
+    const std::vector<QPointF> offsets{first[1]->position() - first[0]->position(),
+                                       first[2]->position() - first[0]->position()};
+    // The notes of the first paste change; the next paste does not see it.
+    first[0]->setString(QStringLiteral("changed after the paste"));
+    first[1]->setWidth(333);
+
+    // Nothing selected, so nothing is stacked under the notes pasted before.
+    board.canvas->selectNoteIndexes(IndexSet(), false);
+    board.coordinator->paste();
+    const auto second = board.pasted();
+    ASSERT_EQ(second.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NE(second[k], first[k]) << k;
+        EXPECT_EQ(second[k]->string().value_or(QString()), strings[k]) << k;
+    }
+    EXPECT_EQ(second[1]->width(), 100);
+    EXPECT_EQ(second[1]->position() - second[0]->position(), offsets[0]);
+    EXPECT_EQ(second[2]->position() - second[0]->position(), offsets[1]);
+    EXPECT_EQ(second[0]->connectedNoteIDs(), IndexSet(second[1]->uniqueID())) << "links renumbered for this paste";
+    EXPECT_EQ(board.store().notes().size(), 8u);
+
+    TDRNotesTransportItem other = copiedGroup();
+    other.notes.resize(1);
+    other.notes[0]->setString(QStringLiteral("another copy"));
+    putOnClipboard(other.jsonData());
+    board.canvas->selectNoteIndexes(IndexSet(), false);
+    board.coordinator->paste();
+    const auto third = board.pasted();
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0]->string(), QStringLiteral("another copy"));
+}
