@@ -16,6 +16,8 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Image.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/UndoManager.h"
@@ -26,6 +28,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 using namespace tdr;
@@ -146,6 +149,55 @@ void BM_PasteThousandNotesStackedUnderSelectedNote(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PasteThousandNotesStackedUnderSelectedNote)->ArgsProduct({{0, 1, 2}, {1000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 1,000 text notes pasted a second time, under a selected note of a board that holds
+// them already (pasted once, untimed), timed to the first frame: the paste, the stacking under
+// the note, and the visible area painted as the window's next paint event would. Every pasted
+// text equals one measured on the board, so none is measured again (measured_texts counts what
+// the memo measured in the timed step). The boards of 1,000 and 10,000 notes do the same work:
+// only the inserted and moved notes are laid out.
+void pasteAgainToFirstFrame(ClipboardBoard& board, qint64 target, QImage& frame)
+{
+    board.canvas->selectNoteIndexes(IndexSet(target), false);
+    board.coordinator->paste();
+    QPainter painter(&frame);
+    const QRectF visible = board.canvas->visibleRect();
+    painter.translate(-visible.topLeft());
+    board.canvas->drawBoard(painter, visible);
+}
+
+void BM_PasteSameThousandNotesAgainToFirstFrame(benchmark::State& state)
+{
+    ClipboardBoard source(1006);
+    const IndexSet textNotes = IndexSet::fromRange(source.shapes, source.noteCount() - 1);
+    source.coordinator->copyNotes(textNotes, QSizeF());
+    ClipboardBoard board(int(state.range(0)), QSize(1920, 1080));
+    board.canvas->setMeasuresOffscreenNotesLater(true);
+    const qint64 target = board.shapes;
+    board.canvas->selectNoteIndexes(IndexSet(target), false);
+    board.coordinator->paste();
+    board.canvas->completeLayout();
+    board.undo->removeAllActions();
+    const qint64 before = board.noteCount();
+    QImage frame(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
+    std::uint64_t measured = 0;
+    for (auto _ : state) {
+        const std::uint64_t measuredBefore = board.canvas->heightMemo()->measuredCount();
+        pasteAgainToFirstFrame(board, target, frame);
+        state.PauseTiming();
+        measured += board.canvas->heightMemo()->measuredCount() - measuredBefore;
+        if (board.noteCount() != before + textNotes.count()) {
+            state.SkipWithError("the paste did not add every note");
+            break;
+        }
+        board.undo->undo();
+        board.undo->removeAllActions();
+        board.canvas->completeLayout();
+        state.ResumeTiming();
+    }
+    state.counters["measured_texts"] = double(measured) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+BENCHMARK(BM_PasteSameThousandNotesAgainToFirstFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // n copies of one background shape pasted onto a board holding nothing else, copied from a board
 // where they stand at one point or spread (ShapeCopiesBoard.h). Copies at one point cost about

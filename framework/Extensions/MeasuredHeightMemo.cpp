@@ -25,6 +25,8 @@ const QString& charactersOf(const MeasuredText& text)
     return text.isPlain ? text.plainString : text.attributedString.string();
 }
 
+const TextAttributes noAttributes;
+
 // Whether a line feed is left out: only when the text ends with one.
 bool dropsNewline(const MeasuredText& text)
 {
@@ -49,17 +51,22 @@ MeasuredText MeasuredText::plain(const QString& string, const TextAttributes& at
     MeasuredText text;
     text.isPlain = true;
     text.plainString = string;
-    text.attributes = attributes;
+    text.plainAttributes = std::make_shared<const TextAttributes>(attributes);
     text.width = width;
     text.compatibility = compatibility;
     return text;
 }
 
+const TextAttributes& MeasuredText::attributes() const
+{
+    return plainAttributes ? *plainAttributes : noAttributes;
+}
+
 AttributedString MeasuredText::measuredString() const
 {
     if (!dropsNewline(*this))
-        return isPlain ? AttributedString(plainString, attributes) : attributedString;
-    return isPlain ? AttributedString(plainString.first(plainString.size() - 1), attributes)
+        return isPlain ? AttributedString(plainString, attributes()) : attributedString;
+    return isPlain ? AttributedString(plainString.first(plainString.size() - 1), attributes())
                    : attributedString.attributedSubstring(NSRange{0, attributedString.length() - 1});
 }
 
@@ -72,7 +79,7 @@ std::optional<ParagraphStyle> MeasuredText::firstParagraphStyle() const
 {
     if (measuredLength() == 0)
         return std::nullopt;
-    return isPlain ? attributes.paragraphStyle : attributedString.attribute(AttributeName::paragraphStyle, 0).paragraphStyle;
+    return isPlain ? attributes().paragraphStyle : attributedString.attribute(AttributeName::paragraphStyle, 0).paragraphStyle;
 }
 
 MeasuredHeightMemo::MeasuredHeightMemo() = default;
@@ -80,8 +87,7 @@ MeasuredHeightMemo::~MeasuredHeightMemo() = default;
 
 size_t MeasuredHeightMemo::SlotHash::operator()(const Slot& slot) const
 {
-    size_t hash = std::hash<const void*>()(slot.text);
-    hash ^= std::hash<qsizetype>()(slot.length) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
+    size_t hash = slot.characters;
     hash ^= std::hash<std::uint64_t>()(slot.widthBits) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
     return hash ^ (size_t(slot.compatibility) << 1) ^ size_t(slot.isPlain) ^ (size_t(slot.withoutFinalNewline) << 2)
         ^ (size_t(slot.measure) << 3);
@@ -98,14 +104,11 @@ MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Key& key)
     const QString& characters = charactersOf(key.text);
     // Every empty text is the same text: no characters, so no attributes either.
     if (characters.size() - (key.dropsNewline ? 1 : 0) == 0)
-        return Slot{nullptr, 0, widthBits, key.text.compatibility, false, false, key.measure};
-    // An attributed text is known by its own identity (sameText asks for it): texts with the same
-    // characters in other formatting (copies of a note, a word made bold and back) take slots of
-    // their own, so no slot gathers a list to look through.
-    const void* identity = key.text.isPlain ? static_cast<const void*>(characters.constData())
-                                            : key.text.attributedString.sharedIdentity();
-    return Slot{identity, characters.size(), widthBits, key.text.compatibility, key.text.isPlain, key.dropsNewline,
-                key.measure};
+        return Slot{0, widthBits, key.text.compatibility, false, false, key.measure};
+    // By content, not by which copy of the data it is: a pasted or duplicated note finds what its
+    // original measured. The attributes are left to sameText.
+    return Slot{qHash(QStringView(characters)), widthBits, key.text.compatibility, key.text.isPlain,
+                key.dropsNewline, key.measure};
 }
 
 bool MeasuredHeightMemo::sameText(const Text& a, const Key& key)
@@ -119,11 +122,11 @@ bool MeasuredHeightMemo::sameText(const Text& a, const Key& key)
         return aIsEmpty && bIsEmpty;
     if (a.isPlain != b.isPlain || dropsNewline(a) != key.dropsNewline)
         return false;
+    // Equal content lays out alike; one shared copy is equal without a look at its characters.
     if (!a.isPlain)
-        return a.attributedString.isSharedWith(b.attributedString);
-    // Both strings are alive, so one buffer and one length are the same characters.
-    return a.plainString.constData() == b.plainString.constData() && a.plainString.size() == b.plainString.size()
-        && a.attributes == b.attributes;
+        return a.attributedString == b.attributedString;
+    return a.plainString == b.plainString
+        && (a.plainAttributes == b.plainAttributes || a.attributes() == b.attributes());
 }
 
 void MeasuredHeightMemo::checkDefaultFont()
@@ -159,10 +162,9 @@ MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Key& key)
     // A width that is not a number never equals itself, so no height is remembered for it.
     if (key.measure == Measure::height && key.width != key.width)
         return nullptr;
-    const auto slot = m_entries.find(slotOf(key));
-    if (slot == m_entries.end())
-        return nullptr;
-    for (Entry& entry : slot->second) {
+    const auto [first, last] = m_entries.equal_range(slotOf(key));
+    for (auto found = first; found != last; ++found) {
+        Entry& entry = found->second;
         if (sameText(entry.text, key)) {
             entry.pass = m_pass;
             return &entry;
@@ -184,16 +186,15 @@ MeasuredHeightMemo::WidthFromLayout MeasuredHeightMemo::widthFromLayout(const Te
 auto MeasuredHeightMemo::remember(Text text, Measure measure, double value, const LineFacts& facts) -> Filed
 {
     if (measure == Measure::height && text.width != text.width)
-        return Filed{};
+        return nullptr;
     if (m_pass % 2 == 0 && m_count >= std::max(leastBound, 4 * m_lastPassCount))
         clear();
     const Slot slot = slotOf(keyOf(text, measure));
-    std::vector<Entry>& entries = m_entries[slot];
-    entries.push_back(Entry{std::move(text), value, m_pass, facts});
+    const auto filed = m_entries.emplace(slot, Entry{std::move(text), value, m_pass, facts});
     ++m_count;
     if (measure == Measure::drawingWidth)
         ++m_drawingWidthCount;
-    return Filed{&entries, entries.size() - 1};
+    return &filed->second;
 }
 
 double MeasuredHeightMemo::height(const Text& text)
@@ -397,13 +398,13 @@ void MeasuredHeightMemo::forgetWhatThePassLeft(const std::deque<Text>* gathered)
     // width. The texts laid out are known by their slots without the measure and the width. The
     // empty text, one entry for every empty note, stays too (the layout measures "H" for them).
     const auto textOf = [](const Slot& slot) {
-        return Slot{slot.text, slot.length, 0, slot.compatibility, slot.isPlain, false, Measure::height};
+        return Slot{slot.characters, 0, slot.compatibility, slot.isPlain, false, Measure::height};
     };
     const auto usedInThePass = [this](const Entry& entry) { return entry.pass == m_pass; };
     std::unordered_set<Slot, SlotHash> laidOut;
     if (m_drawingWidthCount > 0) {
-        for (const auto& [slot, entries] : m_entries) {
-            if (slot.measure == Measure::height && std::any_of(entries.begin(), entries.end(), usedInThePass))
+        for (const auto& [slot, entry] : m_entries) {
+            if (slot.measure == Measure::height && usedInThePass(entry))
                 laidOut.insert(textOf(slot));
         }
         if (gathered) {
@@ -414,17 +415,16 @@ void MeasuredHeightMemo::forgetWhatThePassLeft(const std::deque<Text>* gathered)
     m_count = 0;
     m_drawingWidthCount = 0;
     for (auto slot = m_entries.begin(); slot != m_entries.end();) {
-        const bool kept = slot->first.measure == Measure::drawingWidth
-            && (slot->first.length == 0 || laidOut.contains(textOf(slot->first)));
-        if (!kept)
-            std::erase_if(slot->second, [&](const Entry& entry) { return !usedInThePass(entry); });
-        if (slot->second.empty()) {
+        const bool kept = usedInThePass(slot->second)
+            || (slot->first.measure == Measure::drawingWidth
+                && (slot->first.characters == 0 || laidOut.contains(textOf(slot->first))));
+        if (!kept) {
             slot = m_entries.erase(slot);
             continue;
         }
-        m_count += slot->second.size();
+        ++m_count;
         if (slot->first.measure == Measure::drawingWidth)
-            m_drawingWidthCount += slot->second.size();
+            ++m_drawingWidthCount;
         ++slot;
     }
 }
@@ -458,10 +458,9 @@ void MeasuredHeightMemo::measureGatheredInPass(Gathering::State& state)
     for (size_t index = 0; index < measured.size() && index < filed.size(); ++index) {
         const TextManager::Measurement& m = measured[index];
         state.heights.push_back(m.height);
-        if (const Filed& place = filed[index]; place.entries) {
-            Entry& entry = (*place.entries)[place.place];
-            entry.value = m.height;
-            entry.facts = LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine};
+        if (Entry* entry = filed[index]) {
+            entry->value = m.height;
+            entry->facts = LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine};
         }
     }
     state.texts.clear();

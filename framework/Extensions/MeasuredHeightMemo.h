@@ -3,19 +3,21 @@
 // measures only the texts that changed, and so does asking every note whether it is fitted to its
 // text. A height is heightForDrawing's, a width widthForDrawing's (TextMeasurement.h), both with
 // line padding off, remembered under what decides them:
-// - the text by identity: an AttributedString sharing one unchanged copy of the data
-//   (isSharedWith; a note's display string stays shared while the note and its settings do not
-//   change), or a plain QString by its character buffer and length together with the attributes
-//   every character takes; every empty text is one and the same (it has no attributes);
+// - the text by its content: its characters, and its attributes character by character (an
+//   attributed text) or the attributes every character takes (a plain text); a text is filed
+//   under a hash of its characters and compared exactly on a hit, so a copy of a note, or a note
+//   pasted again, finds what its original measured; every empty text is one and the same (it has
+//   no attributes);
 // - whether the line feed that ends the text is left out;
 // - for a height, the width, exactly (a width is the widest line without a width limit);
 // - the line-height policy (the compatibility flag);
 // - the default font, in which characters without a font attribute show: the memo forgets
 //   everything when it changes.
-// An entry holds a copy of its text, so its identity cannot be reused by another text while it is
-// remembered. The answers are the very values heightForDrawing and widthForDrawing give. A height
-// also keeps what its layout showed of the text's width (widthFromLayout), so a
-// board laid out once answers most fitting questions without measuring again.
+// An entry holds a shared copy of its text (a pointer or two, the characters and runs being
+// shared with the note's own), to compare it exactly. The answers are the very values
+// heightForDrawing and widthForDrawing give. A height also keeps what its layout showed of the
+// text's width (widthFromLayout), so a board laid out once answers most fitting questions without
+// measuring again.
 //
 // Passes: a full layout runs between beginPass() and endPass(); endPass() forgets the heights the
 // pass did not use, and the widths of texts it neither used nor laid out, so the memo holds about
@@ -26,6 +28,7 @@
 #include "Platform/TextAttributes.h"
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -46,12 +49,16 @@ struct MeasuredText {
     bool isPlain = false;
     AttributedString attributedString; // when not plain
     QString plainString;               // when plain
-    TextAttributes attributes;         // when plain
+    // When plain; shared by the copies of the text (batches and the memo copy it, and most texts
+    // are attributed ones, which carry none).
+    std::shared_ptr<const TextAttributes> plainAttributes;
     double width = 0;
     bool compatibility = false;
     // Measured without the line feed that ends it, if it ends with one.
     bool withoutFinalNewline = false;
 
+    // A plain text's attributes; none for an attributed one.
+    const TextAttributes& attributes() const;
     // The text as the text system takes it.
     AttributedString measuredString() const;
     // The length of measuredString().
@@ -133,8 +140,7 @@ public:
 private:
     enum class Measure : std::uint8_t { height, drawingWidth };
     struct Slot {
-        const void* text = nullptr; // a plain text's character buffer, an attributed text's identity
-        qsizetype length = 0;
+        size_t characters = 0; // a hash of the text's characters
         std::uint64_t widthBits = 0;
         bool compatibility = false;
         bool isPlain = false;
@@ -177,17 +183,16 @@ private:
     std::optional<double> find(const Text& text, Measure measure);
     Entry* findEntry(const Key& key);
     void checkDefaultFont();
-    // Where an entry was filed: its slot's list and its place there (a list may grow after, but
-    // the map keeps every list where it is); no list when the text is never remembered.
-    struct Filed {
-        std::vector<Entry>* entries = nullptr;
-        size_t place = 0;
-    };
+    // Where an entry was filed (the map keeps every entry where it is); none when the text is
+    // never remembered.
+    using Filed = Entry*;
     Filed remember(Text text, Measure measure, double value, const LineFacts& facts);
     // `gathered`: texts laid out in the pass that are not remembered yet.
     void forgetWhatThePassLeft(const std::deque<Text>* gathered = nullptr);
 
-    std::unordered_map<Slot, std::vector<Entry>, SlotHash> m_entries;
+    // Texts with the same characters in other formatting share a slot (and, rarely, texts whose
+    // characters hash alike).
+    std::unordered_multimap<Slot, Entry, SlotHash> m_entries;
     size_t m_count = 0;
     std::uint64_t m_pass = 0;
     size_t m_lastPassCount = 0;

@@ -32,7 +32,7 @@ AttributedString note(const QString& string = sentence)
 
 } // namespace
 
-TEST(MeasuredHeightMemo, AnswersTheMeasuredHeightAndRemembersItByIdentity)
+TEST(MeasuredHeightMemo, AnswersTheMeasuredHeightAndRemembersItByContent)
 {
     MeasuredHeightMemo memo;
     const AttributedString text = note();
@@ -52,9 +52,29 @@ TEST(MeasuredHeightMemo, AnswersTheMeasuredHeightAndRemembersItByIdentity)
     edited.addAttributes(TextAttributes{.font = pinned(30)}, NSRange{0, 3});
     EXPECT_FALSE(memo.find(Text::attributed(edited, 120, false)));
     EXPECT_EQ(memo.height(Text::attributed(edited, 120, false)), heightForDrawing(edited, 120, false, false));
-    EXPECT_FALSE(memo.find(Text::attributed(note(), 120, false))) << "an equal text built anew is another text";
-    EXPECT_EQ(memo.height(Text::attributed(note(), 120, false)), measured);
-    EXPECT_EQ(memo.measuredCount(), 5u);
+    EXPECT_EQ(memo.find(Text::attributed(text, 120, false)), measured) << "the same characters in other formatting";
+    EXPECT_EQ(memo.find(Text::attributed(note(), 120, false)), measured) << "an equal text built anew (a pasted copy)";
+    EXPECT_EQ(memo.measuredCount(), 4u);
+}
+
+// Texts that differ only where a character's attributes do, or where a run starts, are other
+// texts: their characters are alike, so only an exact comparison tells them apart.
+TEST(MeasuredHeightMemo, TextsWithTheSameCharactersInOtherFormattingAreOtherTexts)
+{
+    MeasuredHeightMemo memo;
+    AttributedString runMoved(sentence, TextAttributes{.font = pinned(13)});
+    runMoved.addAttributes(TextAttributes{.font = pinned(20)}, NSRange{4, 6});
+    AttributedString otherColour = note();
+    otherColour.addAttributes(TextAttributes{.foregroundColor = Color::rgb(1, 0, 0)}, NSRange{0, 1});
+    const AttributedString plainFont(sentence, TextAttributes{.font = pinned(13)});
+    const std::vector<AttributedString> texts{note(), runMoved, otherColour, plainFont, AttributedString(sentence)};
+    for (const AttributedString& text : texts)
+        memo.height(Text::attributed(text, 120, false));
+    EXPECT_EQ(memo.measuredCount(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(memo.find(Text::attributed(texts[i], 120, false)), heightForDrawing(texts[i], 120, false, false)) << i;
+    // A plain text is another kind of text than an attributed one with the same characters.
+    EXPECT_FALSE(memo.find(Text::plain(sentence, TextAttributes{.font = pinned(13)}, 120, false)));
 }
 
 TEST(MeasuredHeightMemo, PlainTextsCountTheirAttributes)

@@ -22,8 +22,11 @@
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 #include <utility>
 
@@ -31,13 +34,49 @@ namespace tdr {
 
 namespace {
 
+// The item last decoded from our own JSON form, with the bytes it came from. Pasting one copy
+// again (and again) is common: it then takes fresh notes holding the decoded notes' stored
+// values rather than parsing the JSON and decoding every picture once more. Main thread only,
+// like paste; let go before the application is.
+struct DecodedClipboard {
+    QByteArray data;
+    TDRNotesTransportItem item;
+};
+
+std::unique_ptr<DecodedClipboard>& lastDecodedClipboard()
+{
+    static std::unique_ptr<DecodedClipboard> last;
+    static const bool releasedAtExit = [] {
+        qAddPostRoutine([] { lastDecodedClipboard().reset(); });
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
+    return last;
+}
+
+// The item with notes of its own: pasting changes the notes' ids and places.
+TDRNotesTransportItem withFreshNotes(const TDRNotesTransportItem& decoded)
+{
+    TDRNotesTransportItem item = decoded;
+    for (std::shared_ptr<TDRNote>& note : item.notes) {
+        if (note)
+            note = std::make_shared<TDRNote>(note->contents());
+    }
+    return item;
+}
+
 std::optional<TDRNotesTransportItem> itemFromJSON(const QByteArray& data)
 {
     // Bytes without a note list are not parsed at all: they would not decode.
     if (!TDRNotesTransportItem::noteCountOfJSONData(data))
         return std::nullopt;
+    std::unique_ptr<DecodedClipboard>& last = lastDecodedClipboard();
+    if (last && last->data == data)
+        return withFreshNotes(last->item);
     try {
-        return TDRNotesTransportItem::fromJSONData(data);
+        TDRNotesTransportItem item = TDRNotesTransportItem::fromJSONData(data);
+        last = std::make_unique<DecodedClipboard>(DecodedClipboard{data, withFreshNotes(item)});
+        return item;
     } catch (const CodingError&) {
     } catch (const ArchiveError&) {
     }

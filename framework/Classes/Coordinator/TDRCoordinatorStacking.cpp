@@ -8,6 +8,8 @@
 #include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace tdr {
@@ -83,17 +85,31 @@ void TDRCoordinator::stackNotes(const IndexSet& notes, qint64 belowNoteAt, const
     std::vector<double> widths;
     positions.reserve(order.size());
     widths.reserve(order.size());
+    // Each note's place, by index, for one change of widths and positions: one undo step and one
+    // action name for the column, however long.
+    std::map<qint64, std::pair<double, QPointF>> placed;
     for (qint64 index : order) {
         const QRectF frame = canvas->rectOfNoteAtIndex(index);
         if (rightToLeft)
             x = targetFrame.right() - frame.width();
-        setWidth(frame.width(), QPointF(x, y), index, 0.0, false);
+        placed.insert_or_assign(index, std::pair(frame.width(), QPointF(x, y)));
         positions.emplace_back(x, y);
         widths.push_back(frame.width());
         // The height the note takes there, read without laying it out: the column is laid out
         // in one go below, so a long column does not grow the frame once per note.
         y += canvas->relaidHeightOfNote(index, frame.width()) + stackingGap;
     }
+    IndexSet placedNotes;
+    std::vector<double> placedWidths;
+    std::vector<QPointF> placedPositions;
+    placedWidths.reserve(placed.size());
+    placedPositions.reserve(placed.size());
+    for (const auto& [index, place] : placed) {
+        placedNotes.insert(index);
+        placedWidths.push_back(place.first);
+        placedPositions.push_back(place.second);
+    }
+    setWidths(placedWidths, placedPositions, placedNotes, {}, false);
     canvas->reloadNotesAt(order, positions, widths);
 
     if (undo)

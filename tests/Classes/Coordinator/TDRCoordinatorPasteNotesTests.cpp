@@ -7,12 +7,15 @@
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Pasteboard.h"
 
 #include "support/BeepCounter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -288,4 +291,74 @@ TEST(TDRCoordinatorPasteNotes, WithAShapeSelectedPasteStacksNothingAndDoesNotBee
     board.undo->undo();
     EXPECT_EQ(board.store().notes().size(), 2u);
     EXPECT_FALSE(board.undo->canUndo());
+}
+
+// Notes pasted again show texts notes of the board show already: each takes the height measured
+// for its original, and nothing is measured again.
+TEST(TDRCoordinatorPasteNotes, NotesPastedAgainTakeTheHeightsOfTheirOriginalsWithoutMeasuring)
+{
+    DataStore::Notes notes;
+    for (qint64 k = 0; k < 6; ++k) {
+        auto note = placedNote(Kind::text, k, QRectF(40 + 150 * double(k), 40, 120, 40));
+        note->setString(QStringLiteral("Note %1, with words enough to wrap. ").arg(k).repeated(int(k) + 1));
+        notes.push_back(note);
+    }
+    PasteBoard board(std::move(notes));
+    const std::vector<QRectF> originals = board.canvas->allNoteRects().toVector();
+    ASSERT_TRUE(board.coordinator->copyNotes(IndexSet::fromRange(0, 5), QSizeF()));
+    ASSERT_TRUE(board.canvas->heightMemo());
+    const std::uint64_t measured = board.canvas->heightMemo()->measuredCount();
+
+    board.coordinator->paste();
+    const std::vector<QRectF> frames = board.canvas->allNoteRects().toVector();
+    ASSERT_EQ(frames.size(), 12u);
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_EQ(frames[6 + k].size(), originals[k].size()) << k;
+    EXPECT_EQ(board.canvas->heightMemo()->measuredCount(), measured);
+}
+
+// One copy pasted again and again gives the notes as copied each time, whatever became of the
+// notes of an earlier paste; other bytes on the clipboard give their own notes.
+TEST(TDRCoordinatorPasteNotes, EachPasteOfOneCopyGivesTheCopiedNotesAndAnotherCopyItsOwn)
+{
+    PasteBoard board;
+    TDRNotesTransportItem group = copiedGroup();
+    for (size_t k = 0; k < group.notes.size(); ++k)
+        group.notes[k]->setString(QStringLiteral("Copied note %1").arg(k));
+    putOnClipboard(group.jsonData());
+    board.coordinator->paste();
+    const auto first = board.pasted();
+    ASSERT_EQ(first.size(), 3u);
+    const std::vector<QString> strings{first[0]->string().value_or(QString()), first[1]->string().value_or(QString()),
+                                       first[2]->string().value_or(QString())};
+    const std::vector<QPointF> offsets{first[1]->position() - first[0]->position(),
+                                       first[2]->position() - first[0]->position()};
+    // The notes of the first paste change; the next paste does not see it.
+    first[0]->setString(QStringLiteral("changed after the paste"));
+    first[1]->setWidth(333);
+
+    // Nothing selected, so nothing is stacked under the notes pasted before.
+    board.canvas->selectNoteIndexes(IndexSet(), false);
+    board.coordinator->paste();
+    const auto second = board.pasted();
+    ASSERT_EQ(second.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NE(second[k], first[k]) << k;
+        EXPECT_EQ(second[k]->string().value_or(QString()), strings[k]) << k;
+    }
+    EXPECT_EQ(second[1]->width(), 100);
+    EXPECT_EQ(second[1]->position() - second[0]->position(), offsets[0]);
+    EXPECT_EQ(second[2]->position() - second[0]->position(), offsets[1]);
+    EXPECT_EQ(second[0]->connectedNoteIDs(), IndexSet(second[1]->uniqueID())) << "links renumbered for this paste";
+    EXPECT_EQ(board.store().notes().size(), 8u);
+
+    TDRNotesTransportItem other = copiedGroup();
+    other.notes.resize(1);
+    other.notes[0]->setString(QStringLiteral("another copy"));
+    putOnClipboard(other.jsonData());
+    board.canvas->selectNoteIndexes(IndexSet(), false);
+    board.coordinator->paste();
+    const auto third = board.pasted();
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0]->string(), QStringLiteral("another copy"));
 }

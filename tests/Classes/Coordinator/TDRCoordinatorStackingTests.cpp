@@ -234,6 +234,66 @@ TEST(TDRCoordinatorStacking, InsideACallersGroupStackingIsPartOfItsStep)
     EXPECT_FALSE(board.undo->canUndo());
 }
 
+// Counts the inverses registered and the names given to the step (each name retitles the
+// window's undo item).
+class CountingUndoManager : public UndoManager {
+public:
+    void registerUndo(const void* target, std::function<void()> inverse) override
+    {
+        ++registered;
+        UndoManager::registerUndo(target, std::move(inverse));
+    }
+    void setActionName(const QString& actionName) override
+    {
+        ++named;
+        UndoManager::setActionName(actionName);
+    }
+    int registered = 0;
+    int named = 0;
+};
+
+// A column of any length takes its notes' widths and places as one change, named once: a long
+// paste stacked under a note does not register and name a width step per note.
+TEST(TDRCoordinatorStacking, AColumnTakesItsWidthsAndPlacesInOneChangeNamedOnce)
+{
+    struct Counts {
+        int registered = 0;
+        int named = 0;
+    };
+    const auto stack = [](int count) {
+        DataStore::Notes notes{placedNote(Kind::text, 0, QRectF(100, 50, 200, 40))};
+        std::map<qint64, double> heights{{0, 40}};
+        for (int k = 1; k <= count; ++k) {
+            notes.push_back(placedNote(Kind::text, k, QRectF(400 + 7 * k, 300 + 11 * k, 100 + k, 30)));
+            heights[k] = 20 + k;
+        }
+        CoordinatedBoard board(std::move(notes));
+        layOutWithHeights(board, heights);
+        const auto undo = std::make_shared<CountingUndoManager>();
+        undo->setGroupsByEvent(false);
+        board.coordinator->setUndoManager(undo);
+        const std::vector<QPointF> positionsBefore = valuesOf(board.store(), &TDRNote::position);
+        board.coordinator->stackNotes(IndexSet::fromRange(1, count), 0);
+        const Counts counts{undo->registered, undo->named};
+        // Every note under the one before, 6 points apart, keeping its width.
+        double y = 96;
+        for (qint64 k = 1; k <= count; ++k) {
+            EXPECT_EQ(at(board, k), QPointF(100, y)) << k;
+            EXPECT_EQ(board.store().noteAt(k)->width(), 100 + k) << k;
+            y += 20 + double(k) + 6;
+        }
+        EXPECT_EQ(undo->undoActionName(), QStringLiteral("Stack Notes"));
+        undo->undo();
+        EXPECT_EQ(valuesOf(board.store(), &TDRNote::position), positionsBefore);
+        EXPECT_FALSE(undo->canUndo());
+        return counts;
+    };
+    const Counts few = stack(3);
+    const Counts many = stack(40);
+    EXPECT_EQ(many.registered, few.registered);
+    EXPECT_EQ(many.named, few.named);
+}
+
 // ---- Closing gaps and carrying stacks ------------------------------------------------------------------
 
 TEST(TDRCoordinatorStacking, AShortListOfNewPositionsCountsAsNoNewPosition)

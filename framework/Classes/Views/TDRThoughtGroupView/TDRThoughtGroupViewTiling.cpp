@@ -205,7 +205,7 @@ void TDRCanvasBoardLayout::closeReloadBatch()
 double TDRCanvasBoardLayout::estimatedHeight(const MeasuredText& text)
 {
     const QString& string = text.isPlain ? text.plainString : text.attributedString.string();
-    std::optional<QFont> font = text.isPlain ? text.attributes.font : std::nullopt;
+    std::optional<QFont> font = text.isPlain ? text.attributes().font : std::nullopt;
     if (!text.isPlain && !string.isEmpty())
         font = text.attributedString.attribute(AttributeName::font, 0).font;
     const double size = std::clamp(font ? fontSize(*font) : 12.0, 1.0, 8192.0);
