@@ -169,7 +169,13 @@ bool settleExchange(const QString& made, const QString& target, const QString& p
         logger.error(QStringLiteral("“%1” is now at “%2”: it could not be put back").arg(target, made));
         return refuseKind(path, seen, errorString);
     }
-    discard(made, ours);
+    // Another node may have taken the new file's place meanwhile and come out of the put-back:
+    // it is not ours to remove, and the place holds what stood there first.
+    struct stat now {};
+    if (::lstat(encoded(made).constData(), &now) == 0 && !sameNode(now, ours))
+        logger.error(QStringLiteral("What was put at “%1” while the new file stood there is left at “%2”").arg(target, made));
+    else
+        discard(made, ours);
     return refuseKind(path, seen, errorString);
 }
 

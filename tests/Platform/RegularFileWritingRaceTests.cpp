@@ -162,6 +162,14 @@ TEST(DocumentFileWriting, AFIFOPutThereAgainAndAgainIsNeverReplaced)
             = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         left.removeAll(QStringLiteral("Board.tand"));
         left.removeAll(QDir(spare.path()).dirName());
+        // A FIFO put at the name in the moment the new file stood there comes out when the first
+        // one is put back: the writer leaves it where that left it, beside the name. Nothing the
+        // writer made may stay.
+        left.removeIf([&](const QString& name) {
+            struct stat status {};
+            return ::lstat(QFile::encodeName(QDir(folder.path()).filePath(name)).constData(), &status) == 0
+                   && S_ISFIFO(status.st_mode);
+        });
         EXPECT_EQ(left, QStringList());
     }
 }
