@@ -95,7 +95,9 @@ TEST(KeptBoardClaims, ANodePutInPlaceBeforeTheWriteSendsTheChangesToANewName)
         const QString tieBesideIt = document->replacedPath + QStringLiteral(".board");
         EXPECT_EQ(tdrtest::nodeAt(tieBesideIt), tdrtest::FileNode{}) << tieBesideIt.toStdString();
         const QString keptAnew = document->autosavedContentsPath();
-        EXPECT_NE(keptAnew, document->replacedPath);
+        // Not read where the FIFO is: that would wait for a writer.
+        ASSERT_NE(keptAnew, document->replacedPath);
+        ASSERT_EQ(tdrtest::nodeAt(keptAnew).kind, unsigned(S_IFREG));
         EXPECT_EQ(QFileInfo(keptAnew).absolutePath(), *AutosavedContents::folder());
         EXPECT_EQ(tdrtest::readFile(keptAnew), QByteArray("the user's"));
         EXPECT_EQ(AutosavedContents::readBoardFileTie(keptAnew),
@@ -138,6 +140,7 @@ TEST(KeptBoardClaims, ChangesMovedAwayFromAReplacedFileLeaveNoTieBesideIt)
     EXPECT_EQ(tdrtest::nodeAt(first + QStringLiteral(".lock")), tdrtest::FileNode{});
     const QString second = document->autosavedContentsPath();
     ASSERT_NE(second, first);
+    ASSERT_EQ(tdrtest::nodeAt(second).kind, unsigned(S_IFREG));
     EXPECT_EQ(tdrtest::readFile(second), QByteArray("second"));
     EXPECT_EQ(AutosavedContents::readBoardFileTie(second), std::optional<QString>(board));
     document->close();
