@@ -129,6 +129,15 @@ void AutosaveClaim::removeFile()
     m_descriptor = -1;
 }
 
+void AutosaveClaim::abandonReplacedFile()
+{
+    QFile::remove(tiePath(m_path));
+    QFile::remove(lockPath(m_path));
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+}
+
 namespace AutosavedContents {
 
 std::optional<QString> folder()

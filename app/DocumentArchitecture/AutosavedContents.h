@@ -39,6 +39,10 @@ public:
     // Removes the file (only a regular file: anything else there is left), its tie to a board file
     // and its lock; the claim ends.
     void removeFile();
+    // Gives up a file another program has put something else in place of: that stays as it is;
+    // the tie beside it and the lock go, so nothing there passes for a board's kept changes at
+    // the next launch. The claim ends.
+    void abandonReplacedFile();
 
 private:
     AutosaveClaim(QString path, int descriptor);

@@ -655,6 +655,7 @@ bool Document::ensureAutosaveClaim(QString* failure)
     QString replaced;
     if (m_autosaveClaim && m_autosaveClaim->occupant() == AutosaveClaim::Occupant::other) {
         replaced = m_autosaveClaim->path();
+        m_autosaveClaim->abandonReplacedFile();
         m_autosaveClaim.reset();
     }
     if (!m_autosaveClaim)

@@ -372,6 +372,8 @@ private:
     // Scrolls the canvas so the restored board point is the visible area's top left, as far as
     // the board goes.
     void restoreScrollPoint();
+    // The saved frame, and a maximised window maximised again on its screen (RestoredWindowScreen.h).
+    void restoreWindowFrame(DocumentWindow& window, const QVariantMap& settings);
     // What waits for exact note heights: the stacks laid out again, the undo stack emptied.
     void finishLoadingWithExactLayout();
     // Lays out the window's views and tells each its size now, as showing the window would.

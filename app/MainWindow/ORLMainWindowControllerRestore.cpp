@@ -15,11 +15,13 @@
 #include "Extensions/VariantUtilities.h"
 #include "Inspector/ORLInspectorViewController.h"
 #include "MainWindow/ORLFooterView.h"
+#include "MainWindow/RestoredWindowScreen.h"
 #include "MainWindow/TZContentView.h"
 #include "Platform/IndexSet.h"
 #include "Platform/TextAttributes.h"
 
 #include <QPalette>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -102,9 +104,8 @@ void ORLMainWindowController::restoreUISettings(const std::optional<QVariantMap>
                 inspector->setDocumentSettingsCollapsed(*collapse);
         }
         DocumentWindow* window = windowIfLoaded();
-        if (const std::optional<QString> text = valueOfType<QString>(dictionary, QStringLiteral("WindowFrame")))
-            if (const std::optional<QRectF> frame = savedFrame(*text); frame && window)
-                window->setGeometry(frame->toAlignedRect());
+        if (window)
+            restoreWindowFrame(*window, dictionary);
         if (flag(dictionary, QStringLiteral("FullScreen")) && window)
             window->setWindowState(window->windowState() | Qt::WindowFullScreen);
         if (const std::optional<QString> text = valueOfType<QString>(dictionary, QStringLiteral("ScrollPoint"))) {
@@ -150,6 +151,26 @@ void ORLMainWindowController::restoreUISettings(const std::optional<QVariantMap>
     reloadBoard();
     NotificationCenter::defaultCenter().post(TDRCoordinatorConstants::mainWindowDidChangeDefaultFontNotificationName,
                                              static_cast<const void*>(this));
+}
+
+void ORLMainWindowController::restoreWindowFrame(DocumentWindow& window, const QVariantMap& settings)
+{
+    std::optional<QRect> frame;
+    if (const std::optional<QString> text = valueOfType<QString>(settings, QStringLiteral("WindowFrame")))
+        if (const std::optional<QRectF> saved = savedFrame(*text))
+            frame = saved->toAlignedRect();
+    if (!flag(settings, QStringLiteral("Maximized"))) {
+        if (frame)
+            window.setGeometry(*frame);
+        return;
+    }
+    // Maximised on the screen it was on, the frame from before on that screen too, so that
+    // un-maximising gives the frame the user had there.
+    if (const QScreen* screen = screenForRestoredWindow(valueOfType<QString>(settings, QStringLiteral("WindowScreen"))))
+        frame = frameKeptOnArea(frame.value_or(window.geometry()), screen->availableGeometry());
+    if (frame)
+        window.setGeometry(*frame);
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
 void ORLMainWindowController::applyBackgroundColor(const Color& color)

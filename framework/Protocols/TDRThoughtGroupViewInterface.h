@@ -113,6 +113,10 @@ public:
     virtual std::optional<QString> windowSavedFrame() const = 0;
     // Whether the canvas's window is in full-screen mode; false in no window.
     virtual bool windowIsFullScreen() const = 0;
+    // Whether the canvas's window is maximised, and the name of the screen it is on; false and
+    // none in no window.
+    virtual bool windowIsMaximized() const { return false; }
+    virtual std::optional<QString> windowScreenName() const { return std::nullopt; }
 
 protected:
     TDRThoughtGroupViewInterface() = default;

@@ -131,6 +131,11 @@ XMLDocument document(const InterfaceUISettings& settings, const LiveInterfaceSta
         XMLElement frame = root.addChildElement(Names::windowFrame, *live.windowFrame);
         if (live.isFullScreen)
             frame.setAttribute(Names::fullScreen, xmlString(true));
+        if (live.isMaximized) {
+            frame.setAttribute(Names::maximized, xmlString(true));
+            if (live.screenName && !live.screenName->isEmpty())
+                frame.setAttribute(Names::screen, *live.screenName);
+        }
     }
     root.addChild(inspectorElement(settings));
     if (live.scrollPoint)

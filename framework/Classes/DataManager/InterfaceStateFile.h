@@ -9,7 +9,7 @@
 //
 // What: root "TandrelUISettings" without attributes; its children, in the order written, are
 // "WindowFrame" (only when the canvas is in a window; attribute "FullScreen" "Yes" in full-screen
-// mode), "Inspector" (always: attribute "Show" and the three collapse children, every value
+// mode, "Maximized" "Yes" when maximised, with "Screen", the name of its screen, when known), "Inspector" (always: attribute "Show" and the three collapse children, every value
 // "Yes" or "No"), "ScrollPoint" (only when written on the main thread), "ScaleFactor" (always),
 // "Selection" (drawing-order positions; only with a selection), then "MoveMode", "Guides",
 // "SpellCheckEnabled", "GrammarCheckEnabled", "CorrectionEnabled", "SmartCopyPaste",
@@ -47,6 +47,10 @@ struct LiveInterfaceState {
     // The window's saved-frame text (SavedWindowFrame.h); none while the canvas is in no window.
     std::optional<QString> windowFrame;
     bool isFullScreen = false;
+    // Maximised (windowFrame is then the frame from before), on the screen of that name when one
+    // is known.
+    bool isMaximized = false;
+    std::optional<QString> screenName;
     // The origin of the canvas's visible rectangle; none when it cannot be read (off the main
     // thread), which leaves "ScrollPoint" out.
     std::optional<QPointF> scrollPoint;

@@ -270,9 +270,10 @@ public:
     // "ORLBackgroundColor" (Color), "ORLDefaultFont" (QFont), "NoteXPadding" and "ScaleFactor"
     // (double), "ShowInspector", "CollapseNoteFormatOptions", "CollapseNoteStyles",
     // "CollapseDocumentSettings" (bool) and "ScrollPoint" (QString, "{x, y}", PointStrings.h).
-    // Only when set: "ORLDefaultTextColor" (Color), "WindowFrame" (QString), "Selection"
-    // (IndexSet, not empty). Only when true, then holding true: "ORLRightToLeft",
-    // "UseLegacyDrawing", "FullScreen", "MoveMode", "HideFooter". The text-checking switches and
+    // Only when set: "ORLDefaultTextColor" (Color), "WindowFrame" (QString), "WindowScreen"
+    // (QString, the name of the screen a maximised window was on), "Selection" (IndexSet, not
+    // empty). Only when true, then holding true: "ORLRightToLeft", "UseLegacyDrawing",
+    // "FullScreen", "Maximized", "MoveMode", "HideFooter". The text-checking switches and
     // the page guides are not in it. "NoteXPadding" is the padding reading gives the canvas: within
     // 0…maximumBoardCoordinate, however far outside the file's number lies.
     QVariantMap uiSettingsAsBridgedDict() const;

@@ -66,6 +66,9 @@ QVariantMap TDRDataManager::uiSettingsAsBridgedDict() const
     if (state.windowFrame())
         dictionary.insert(QStringLiteral("WindowFrame"), *state.windowFrame());
     setIfTrue(QStringLiteral("FullScreen"), state.isFullScreen());
+    setIfTrue(QStringLiteral("Maximized"), state.isMaximized());
+    if (state.screenName())
+        dictionary.insert(QStringLiteral("WindowScreen"), *state.screenName());
     dictionary.insert(QStringLiteral("ScrollPoint"), stringFromPoint(state.scrollPoint()));
     if (!state.selection().isEmpty())
         dictionary.insert(QStringLiteral("Selection"), QVariant::fromValue(state.selection()));

@@ -27,6 +27,9 @@ LiveInterfaceState liveState(const TDRThoughtGroupViewInterface& canvas)
     LiveInterfaceState live;
     live.windowFrame = canvas.windowSavedFrame();
     live.isFullScreen = live.windowFrame && canvas.windowIsFullScreen();
+    live.isMaximized = live.windowFrame && canvas.windowIsMaximized();
+    if (live.isMaximized)
+        live.screenName = canvas.windowScreenName();
     if (isMainThread())
         live.scrollPoint = canvas.visibleRect().topLeft();
     live.scaleFactor = canvas.scaleFactor();

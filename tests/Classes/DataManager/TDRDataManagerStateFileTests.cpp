@@ -107,6 +107,45 @@ TEST_F(TDRDataManagerStateFile, TheFileTakesTheViewFromTheCanvasNotFromTheRestor
         EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
 }
 
+// A maximised window: the file keeps that, the name of its screen and the frame from before
+// maximising, and they reach the window's settings again; a window that is not maximised, or
+// whose screen has no name, leaves them out, and reopens as before.
+TEST_F(TDRDataManagerStateFile, AMaximisedWindowReopensMaximisedOnItsScreen)
+{
+    const struct {
+        const char* name;
+        bool maximized;
+        std::optional<QString> screenName;
+        const char* frameElement;
+    } cases[] = {
+        {"maximised on a named screen", true, QStringLiteral("HDMI-2"),
+         R"(<WindowFrame Maximized="Yes" Screen="HDMI-2">120 80 1024 768</WindowFrame>)"},
+        {"maximised on an unnamed screen", true, std::nullopt, R"(<WindowFrame Maximized="Yes">120 80 1024 768</WindowFrame>)"},
+        {"not maximised", false, QStringLiteral("HDMI-2"), "<WindowFrame>120 80 1024 768</WindowFrame>"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        canvas->windowFrame = QStringLiteral("120 80 1024 768");
+        canvas->maximized = entry.maximized;
+        canvas->screenName = entry.screenName;
+        const QByteArray bytes = save();
+        const QString text = stateFileText();
+        EXPECT_TRUE(text.contains(QLatin1String(entry.frameElement))) << text.toStdString();
+
+        const auto reopened = TDRDataManager::create();
+        EXPECT_EQ(captureLogLines([&] { reopened->update(bytes); }), QStringList());
+        const InterfaceUISettings& restored = *reopened->interfaceUISettings();
+        EXPECT_EQ(restored.windowFrame(), QStringLiteral("120 80 1024 768"));
+        EXPECT_EQ(restored.isMaximized(), entry.maximized);
+        EXPECT_EQ(restored.screenName(), entry.maximized ? entry.screenName : std::nullopt);
+        const QVariantMap dictionary = reopened->uiSettingsAsBridgedDict();
+        EXPECT_EQ(dictionary.value(QStringLiteral("Maximized")), entry.maximized ? QVariant(true) : QVariant());
+        EXPECT_EQ(dictionary.value(QStringLiteral("WindowScreen")),
+                  entry.maximized && entry.screenName ? QVariant(*entry.screenName) : QVariant());
+        EXPECT_FALSE(restored.isFullScreen());
+    }
+}
+
 TEST_F(TDRDataManagerStateFile, AStateFileWithAnotherRootIsIgnoredAndTheDocumentStillOpens)
 {
     manager->dataStore()->setNotes({tdrtest::noteWithID(1)});

@@ -76,6 +76,8 @@ public:
     bool arrowKeysMoveNotes() const override { return moveMode; }
     std::optional<QString> windowSavedFrame() const override { return windowFrame; }
     bool windowIsFullScreen() const override { return fullScreen; }
+    bool windowIsMaximized() const override { return maximized; }
+    std::optional<QString> windowScreenName() const override { return screenName; }
 
     // What the test sets.
     QHash<qint64, QRectF> frames;
@@ -88,6 +90,8 @@ public:
     bool moveMode = false;
     std::optional<QString> windowFrame; // none: in no window
     bool fullScreen = false;
+    bool maximized = false;
+    std::optional<QString> screenName;
 
     // What the model asked.
     std::vector<AutoFitRequest> autoFitRequests;

@@ -32,6 +32,8 @@ namespace InterfaceUISettingsXML {
 inline constexpr char rootElement[] = "TandrelUISettings";
 inline constexpr char windowFrame[] = "WindowFrame";
 inline constexpr char fullScreen[] = "FullScreen"; // attribute of "WindowFrame"
+inline constexpr char maximized[] = "Maximized";   // attribute of "WindowFrame"
+inline constexpr char screen[] = "Screen";         // attribute of "WindowFrame", with "Maximized"
 inline constexpr char inspector[] = "Inspector";
 inline constexpr char show[] = "Show"; // attribute of "Inspector"
 inline constexpr char collapseNoteFormatOptions[] = "CollapseNoteFormatOptions"; // children of "Inspector"
@@ -67,6 +69,14 @@ public:
     // read; none until a state file or the application gives one.
     const std::optional<QString>& windowFrame() const { return m_windowFrame; }
     void setWindowFrame(std::optional<QString> frame) { m_windowFrame = std::move(frame); }
+
+    // Whether the window filled its screen, maximised (its frame is the one it had before), and
+    // the name of that screen; none when not known. Kept as read, for the window to restore; no
+    // archive or bridge but the state file's carries them.
+    bool isMaximized() const { return m_isMaximized; }
+    void setIsMaximized(bool maximized) { m_isMaximized = maximized; }
+    const std::optional<QString>& screenName() const { return m_screenName; }
+    void setScreenName(std::optional<QString> name) { m_screenName = std::move(name); }
 
     bool hideFooter() const { return m_hideFooter; }
     void setHideFooter(bool hide) { m_hideFooter = hide; }
@@ -171,6 +181,8 @@ private:
     static constexpr ChangeStream<bool> moveModeStream{3};
 
     std::optional<QString> m_windowFrame;
+    bool m_isMaximized = false;
+    std::optional<QString> m_screenName;
     bool m_hideFooter = false;
     bool m_isFullScreen = false;
     bool m_showInspector = false;

@@ -49,6 +49,9 @@ void InterfaceUISettings::update(const XMLElement& root, std::optional<double> /
     if (const std::optional<XMLElement> frame = root.firstChildElement(Names::windowFrame)) {
         setWindowFrame(frame->stringValue());
         readAttribute<bool>(*this, *frame, Names::fullScreen, &Self::setIsFullScreen);
+        readAttribute<bool>(*this, *frame, Names::maximized, &Self::setIsMaximized);
+        if (const std::optional<QString> screen = frame->attribute(Names::screen); screen && !screen->isEmpty())
+            setScreenName(*screen);
     }
     readChild<bool>(*this, root, Names::hideFooter, &Self::setHideFooter);
     if (const std::optional<XMLElement> inspector = root.firstChildElement(Names::inspector)) {

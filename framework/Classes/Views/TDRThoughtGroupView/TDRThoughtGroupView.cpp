@@ -16,6 +16,7 @@
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <QRegion>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,21 @@ bool TDRThoughtGroupView::windowIsFullScreen() const
 {
     const QWidget* window = m_frameFollowing->hostWindow();
     return window && window->isFullScreen();
+}
+
+bool TDRThoughtGroupView::windowIsMaximized() const
+{
+    const QWidget* window = m_frameFollowing->hostWindow();
+    return window && window->isMaximized();
+}
+
+std::optional<QString> TDRThoughtGroupView::windowScreenName() const
+{
+    const QWidget* window = m_frameFollowing->hostWindow();
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen || screen->name().isEmpty())
+        return std::nullopt;
+    return screen->name();
 }
 
 // ---- Drag scrolling ------------------------------------------------------------------------------------

@@ -683,6 +683,8 @@ public:
     QRectF visibleRect() const override;
     std::optional<QString> windowSavedFrame() const override;
     bool windowIsFullScreen() const override;
+    bool windowIsMaximized() const override;
+    std::optional<QString> windowScreenName() const override;
 
     // ---- TDRThoughtGroupViewCoordinatorInterface (...Coordination.cpp, ...NoteEditorFormatting.cpp)
     void makeFirstResponderInWindow(QWidget* responder) override;
