@@ -20,11 +20,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -280,6 +283,33 @@ TEST(PrintToFilePlaces, ThePrintersFileIsWrittenByTheCheckedWriter)
     EXPECT_FALSE(printed);
     EXPECT_TRUE(operation.writeFailure().contains(QStringLiteral("a FIFO"))) << operation.writeFailure().toStdString();
     EXPECT_EQ(nodeAt(raced), *fifoNode);
+}
+
+// A file name that is a loop of links: the job prints nothing and its reason names the place in the
+// system's words, as for a FIFO there.
+TEST(PrintToFilePlaces, PrintingIntoALoopOfLinksIsRefusedWithTheReason)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Board.pdf"));
+    const QString other = folder.filePath(QStringLiteral("Other.pdf"));
+    ASSERT_TRUE(QFile::link(other, path));
+    ASSERT_TRUE(QFile::link(path, other));
+    PrintOperation operation(std::make_shared<OnePageView>(), std::make_shared<PrintInfo>());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    bool printed = true;
+    tdrtest::captureLogLines([&] { printed = operation.runOperation(printer); });
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(operation.writeFailure(), QStringLiteral("“%1” cannot be followed to its end: %2")
+                                            .arg(path, QString::fromLocal8Bit(std::strerror(ELOOP))));
+    EXPECT_EQ(QFile::symLinkTarget(path), other);
+    EXPECT_EQ(QFile::symLinkTarget(other), path);
+
+    // The print dialog's own look at the name gives the same reason.
+    QString reason;
+    tdrtest::captureLogLines([&] { EXPECT_FALSE(mayPrintToFileNamed(path, &reason)); });
+    EXPECT_EQ(reason, operation.writeFailure());
 }
 
 // A relative name is opened by Qt's check from the working folder and written by the printer from
