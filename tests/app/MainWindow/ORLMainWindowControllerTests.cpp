@@ -79,6 +79,20 @@ bool hasInk(const QImage& image, const QRect& rect, int level = 100)
     return false;
 }
 
+// A board of 600 notes, too many to measure before its first frame, in a window of its own.
+std::shared_ptr<ORLMainDocument> largeBoardInAWindow()
+{
+    auto document = std::make_shared<ORLMainDocument>();
+    DataStore::Notes notes;
+    for (int i = 0; i < 600; ++i) {
+        notes.push_back(tdrtest::textNote(QStringLiteral("A note of a few words, number %1, in a long row").arg(i),
+                                          QPointF(20 + 220 * (i % 20), 20 + 80 * (i / 20)), 200, i + 1));
+    }
+    document->dataManager()->dataStore()->setNotes(std::move(notes));
+    document->makeWindowControllers();
+    return document;
+}
+
 } // namespace
 
 TEST_F(ORLMainWindowControllerTest, AFixtureShowsItsNotesAndComesBackAsItWasLeft)
@@ -331,14 +345,7 @@ TEST_F(ORLMainWindowControllerTest, TheWiringGoesWithTheWindowAndTheBoardStays)
 // the repair of its stacks, which empties the undo stack: the user's edit stays undoable.
 TEST_F(ORLMainWindowControllerTest, AnEditMadeWhileALargeBoardSettlesStaysUndoable)
 {
-    auto document = std::make_shared<ORLMainDocument>();
-    DataStore::Notes notes;
-    for (int i = 0; i < 600; ++i) {
-        notes.push_back(tdrtest::textNote(QStringLiteral("A note of a few words, number %1, in a long row").arg(i),
-                                          QPointF(20 + 220 * (i % 20), 20 + 80 * (i / 20)), 200, i + 1));
-    }
-    document->dataManager()->dataStore()->setNotes(std::move(notes));
-    document->makeWindowControllers();
+    const std::shared_ptr<ORLMainDocument> document = largeBoardInAWindow();
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     ASSERT_TRUE(canvas.hasProvisionalLayout());
     canvas.selectNoteIndexes(IndexSet(0), false);
@@ -355,14 +362,7 @@ TEST_F(ORLMainWindowControllerTest, AnEditMadeWhileALargeBoardSettlesStaysUndoab
 // are: the same bytes, before and after.
 TEST_F(ORLMainWindowControllerTest, ALargeBoardSavedWhileItSettlesGivesTheBytesOfTheSettledBoard)
 {
-    auto document = std::make_shared<ORLMainDocument>();
-    DataStore::Notes notes;
-    for (int i = 0; i < 600; ++i) {
-        notes.push_back(tdrtest::textNote(QStringLiteral("A note of a few words, number %1, in a long row").arg(i),
-                                          QPointF(20 + 220 * (i % 20), 20 + 80 * (i / 20)), 200, i + 1));
-    }
-    document->dataManager()->dataStore()->setNotes(std::move(notes));
-    document->makeWindowControllers();
+    const std::shared_ptr<ORLMainDocument> document = largeBoardInAWindow();
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     ASSERT_TRUE(canvas.hasProvisionalLayout());
     std::optional<QByteArray> early;
@@ -381,14 +381,7 @@ TEST_F(ORLMainWindowControllerTest, ALargeBoardSavedWhileItSettlesGivesTheBytesO
 // rest while control is back in the event loop, and only then are the stacks laid out again.
 TEST_F(ORLMainWindowControllerTest, ALargeBoardIsMeasuredInFullAfterItsFirstFrame)
 {
-    auto document = std::make_shared<ORLMainDocument>();
-    DataStore::Notes notes;
-    for (int i = 0; i < 600; ++i) {
-        notes.push_back(tdrtest::textNote(QStringLiteral("A note of a few words, number %1, in a long row").arg(i),
-                                          QPointF(20 + 220 * (i % 20), 20 + 80 * (i / 20)), 200, i + 1));
-    }
-    document->dataManager()->dataStore()->setNotes(std::move(notes));
-    document->makeWindowControllers();
+    const std::shared_ptr<ORLMainDocument> document = largeBoardInAWindow();
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     ASSERT_TRUE(canvas.hasProvisionalLayout());
     // As the window's frames draw it (reading the geometry to act on it would settle it).
