@@ -1,12 +1,16 @@
 // Notes laid out again at origins and widths the caller computed (a column of stacked notes): each
 // as reloadNote lays it out, the frame grown and the view redrawn once for all of them rather
-// than once per note.
+// than once per note; and many notes laid out again from their own places, filed at once.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Extensions/SpatialRectIndex.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +75,44 @@ void TDRCanvasBoardLayout::reloadNotesAt(const std::vector<qint64>& indexes, con
     m_view.updateTrackingAreas();
     // Where the notes were and are, with their lines, may lie anywhere: the whole view.
     m_view.update();
+}
+
+void TDRCanvasBoardLayout::reloadManyNotes(const IndexSet& indexes)
+{
+    measureNotes(indexes);
+    m_view.m_accessibility->dropElements();
+    TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
+    // Filed once below; a shape's own filing follows each shape meanwhile.
+    noteIndexes.markNoteRectIndexStale();
+    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
+    bool reachedFarEdge = false;
+    std::vector<QRectF> newRects;
+    newRects.reserve(size_t(indexes.count()));
+    for (const qint64 index : indexes) {
+        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
+        const QRectF partial(position, QSizeF(width, width));
+        reachedFarEdge =
+            reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, m_rects[size_t(index)], margin);
+        const QRectF newRect = rectForNote(index, partial, true).value_or(partial);
+        m_rects[size_t(index)] = newRect;
+        newRects.push_back(newRect);
+        noteIndexes.noteRectChanged(index, newRect);
+    }
+    noteIndexes.fileLaidOutNotes();
+    if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
+        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), m_view.numberOfNotes() > 0);
+    if (reachedFarEdge) {
+        fitBoardFrameToNotes();
+    } else if (!m_view.m_isStaticPreview) {
+        const QSizeF size = canvasframe::grownAround(m_view.m_boardFrame.size(), newRects, margin);
+        if (size != m_view.m_boardFrame.size())
+            m_view.setBoardFrame(QRectF(m_view.m_boardFrame.topLeft(), size));
+    }
+    m_view.updateTrackingAreas();
+    // Where the notes were and are, with their lines, may lie anywhere: the whole view.
+    m_view.update();
+    m_view.post(TDRThoughtGroupView::didReloadNotification);
 }
 
 } // namespace tdr
