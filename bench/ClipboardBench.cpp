@@ -16,6 +16,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Image.h"
@@ -23,6 +24,7 @@
 #include "Platform/UndoManager.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -30,6 +32,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <utility>
 
 using namespace tdr;
 using tdrbench::CoordinatedBoard;
@@ -152,10 +156,12 @@ BENCHMARK(BM_PasteThousandNotesStackedUnderSelectedNote)->ArgsProduct({{0, 1, 2}
 
 // The same 1,000 text notes pasted a second time, under a selected note of a board that holds
 // them already (pasted once, untimed), timed to the first frame: the paste, the stacking under
-// the note, and the visible area painted as the window's next paint event would. Every pasted
+// the note, and the visible area painted as the window's next paint event would; and, separately,
+// to settled (events handled until no layout waits and no height is provisional). Every pasted
 // text equals one measured on the board, so none is measured again (measured_texts counts what
-// the memo measured in the timed step). The boards of 1,000 and 10,000 notes do the same work:
-// only the inserted and moved notes are laid out.
+// the memo measured in the timed step, whole_layouts the layouts of every note). The boards of
+// 1,000 and 10,000 notes do the same work: only the inserted and moved notes are laid out, and
+// the larger board is failed when its counts differ from the smaller's.
 void pasteAgainToFirstFrame(ClipboardBoard& board, qint64 target, QImage& frame)
 {
     board.canvas->selectNoteIndexes(IndexSet(target), false);
@@ -166,12 +172,27 @@ void pasteAgainToFirstFrame(ClipboardBoard& board, qint64 target, QImage& frame)
     board.canvas->drawBoard(painter, visible);
 }
 
-void BM_PasteSameThousandNotesAgainToFirstFrame(benchmark::State& state)
+void settle(TDRThoughtGroupView& canvas)
+{
+    QCoreApplication::processEvents();
+    for (int round = 0; round < 10000 && (canvas.needsLayout() || canvas.hasProvisionalLayout()); ++round)
+        QCoreApplication::processEvents();
+}
+
+// Per paste, by whether it was timed to settled and by board size: texts measured, whole layouts.
+std::map<std::pair<bool, int>, std::pair<double, double>>& pasteAgainWork()
+{
+    static std::map<std::pair<bool, int>, std::pair<double, double>> work;
+    return work;
+}
+
+void pasteSameThousandNotesAgain(benchmark::State& state, bool toSettled)
 {
     ClipboardBoard source(1006);
     const IndexSet textNotes = IndexSet::fromRange(source.shapes, source.noteCount() - 1);
     source.coordinator->copyNotes(textNotes, QSizeF());
-    ClipboardBoard board(int(state.range(0)), QSize(1920, 1080));
+    const int count = int(state.range(0));
+    ClipboardBoard board(count, QSize(1920, 1080));
     board.canvas->setMeasuresOffscreenNotesLater(true);
     const qint64 target = board.shapes;
     board.canvas->selectNoteIndexes(IndexSet(target), false);
@@ -181,11 +202,18 @@ void BM_PasteSameThousandNotesAgainToFirstFrame(benchmark::State& state)
     const qint64 before = board.noteCount();
     QImage frame(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
     std::uint64_t measured = 0;
+    std::uint64_t wholeLayouts = 0;
     for (auto _ : state) {
         const std::uint64_t measuredBefore = board.canvas->heightMemo()->measuredCount();
+        const std::uint64_t layoutsBefore = board.canvas->layout().wholeLayoutCount();
         pasteAgainToFirstFrame(board, target, frame);
+        if (toSettled)
+            settle(*board.canvas);
         state.PauseTiming();
+        if (!toSettled)
+            settle(*board.canvas);
         measured += board.canvas->heightMemo()->measuredCount() - measuredBefore;
+        wholeLayouts += board.canvas->layout().wholeLayoutCount() - layoutsBefore;
         if (board.noteCount() != before + textNotes.count()) {
             state.SkipWithError("the paste did not add every note");
             break;
@@ -195,9 +223,27 @@ void BM_PasteSameThousandNotesAgainToFirstFrame(benchmark::State& state)
         board.canvas->completeLayout();
         state.ResumeTiming();
     }
-    state.counters["measured_texts"] = double(measured) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const std::pair<double, double> work(double(measured) / iterations, double(wholeLayouts) / iterations);
+    state.counters["measured_texts"] = work.first;
+    state.counters["whole_layouts"] = work.second;
+    pasteAgainWork()[{toSettled, count}] = work;
+    const auto smaller = pasteAgainWork().find({toSettled, 1000});
+    if (count > 1000 && smaller != pasteAgainWork().end() && smaller->second != work)
+        state.SkipWithError("the larger board did other work per paste than the board of 1,000");
+}
+
+void BM_PasteSameThousandNotesAgainToFirstFrame(benchmark::State& state)
+{
+    pasteSameThousandNotesAgain(state, false);
 }
 BENCHMARK(BM_PasteSameThousandNotesAgainToFirstFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PasteSameThousandNotesAgainToSettled(benchmark::State& state)
+{
+    pasteSameThousandNotesAgain(state, true);
+}
+BENCHMARK(BM_PasteSameThousandNotesAgainToSettled)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // n copies of one background shape pasted onto a board holding nothing else, copied from a board
 // where they stand at one point or spread (ShapeCopiesBoard.h). Copies at one point cost about

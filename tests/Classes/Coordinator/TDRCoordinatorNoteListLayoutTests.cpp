@@ -5,6 +5,7 @@
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
 #include "Platform/UndoManager.h"
 
@@ -255,5 +256,52 @@ TEST(CoordinatorNoteListLayout, ConnectedNotesTakenOutAndPutBackManyTimesKeepEve
         snapshotOf(*board.canvas);
         if (round == 40 || round == 150)
             expectSameAsWholeLayout(*board.canvas, "round " + std::to_string(round));
+    }
+}
+
+// A paste of many notes, stacked under a selected note or not, and pasted again on top of the
+// first copies: only the notes put in and the ones the stack moved are laid out, never the whole
+// board, and the canvas then holds what a whole layout gives. Undo and redo give it back exactly.
+TEST(CoordinatorNoteListLayout, PastingManyNotesLaysOutOnlyThoseAndTheStackTheyJoin)
+{
+    struct Case {
+        const char* name;
+        bool stacked;
+    };
+    for (const Case& pasting : {Case{"loose", false}, Case{"stacked", true}}) {
+        SCOPED_TRACE(pasting.name);
+        ChangingBoard changing;
+        RealCanvasBoard& board = changing.board;
+        // Shown, as in a window: the frame it gives itself as the notes grow is its size at once,
+        // not a resize event held back for a later paint.
+        board.canvas->show();
+        // Half the text notes: far more than the eighth of the board a few moved notes make.
+        const IndexSet copied = IndexSet::fromRange(2, 31);
+        ASSERT_TRUE(board.coordinator->copyNotes(copied, QSizeF()));
+        const qint64 target = 40;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            board.canvas->selectNoteIndexes(pasting.stacked ? IndexSet(target) : IndexSet(), false);
+            const qint64 before = changing.count();
+            const std::uint64_t wholeLayouts = board.canvas->layout().wholeLayoutCount();
+            board.coordinator->paste();
+            ASSERT_EQ(changing.count(), before + copied.count());
+            const std::vector<QRectF> rects = board.canvas->allNoteRects().toVector();
+            snapshotOf(*board.canvas);
+            EXPECT_EQ(board.canvas->layout().wholeLayoutCount(), wholeLayouts);
+            if (pasting.stacked) {
+                // The pasted notes hang under the target.
+                const QRectF targetRect = rects[size_t(target)];
+                for (qint64 index = before; index < changing.count(); ++index)
+                    EXPECT_EQ(rects[size_t(index)].left(), targetRect.left()) << "note " << index;
+            }
+            expectSameAsWholeLayout(*board.canvas, "after the paste");
+        }
+        const std::vector<QRectF> pastedTwice = board.canvas->allNoteRects().toVector();
+        board.undo->undo();
+        expectSameAsWholeLayout(*board.canvas, "after undoing the second paste");
+        board.undo->redo();
+        EXPECT_EQ(board.canvas->allNoteRects().toVector(), pastedTwice);
+        expectSameAsWholeLayout(*board.canvas, "after redoing it");
     }
 }

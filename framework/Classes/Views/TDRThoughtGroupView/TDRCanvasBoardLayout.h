@@ -13,6 +13,7 @@
 #include <QRectF>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,8 +120,8 @@ public:
     // The rectangle reloadNote gives the note at the origin and width.
     QRectF relaidRectOfNote(qint64 index, QPointF origin, double width) const;
     // Lays out the notes at the indexes again (from their positions, widths and texts) and redraws
-    // where they were and are; the whole board when the count changed, a layout is provisional or
-    // more than an eighth of the board is asked for.
+    // where they were and are; the whole board when the count changed or a layout is provisional.
+    // More than an eighth of the board is laid out as reloadManyNotes does.
     void reloadNotes(const IndexSet& indexes);
     // Measures the texts of the notes at the indexes (at their widths) that are not measured yet,
     // as one batch, so laying those notes out one by one afterwards measures nothing.
@@ -195,6 +196,9 @@ public:
     // Lays the board out exactly (measuring every text still missing) and reloads; nothing when
     // no rectangle is provisional.
     void completeLayout();
+    // Layouts of every note (tile) since the canvas was made: what a command that should lay out
+    // only the notes it changed can be checked against.
+    std::uint64_t wholeLayoutCount() const { return m_wholeLayoutCount; }
     // completeLayout, unless the layout is being made or a frame of the canvas is being drawn.
     void settleBeforeReading();
     // Before a frame of the visible area is drawn: when a provisional note may reach into it (the
@@ -236,6 +240,10 @@ private:
 
     qint64 noteCount() const;
     bool canFollowNoteListChange() const;
+    // reloadNotes for many notes (TDRCanvasBoardLayoutRelaidNotes.cpp): their texts measured as one
+    // batch, the notes filed over the board at once as a whole layout files them rather than one
+    // by one, the whole view redrawn; the other notes are not laid out.
+    void reloadManyNotes(const IndexSet& indexes);
     // Lays out the notes that entered or changed their connections, then what a layout of the
     // whole board would do after them.
     void layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections);
@@ -268,6 +276,7 @@ private:
     bool m_hasDrawnAFrame = false;
     bool m_isTiling = false;
     int m_framesBeingDrawn = 0;
+    std::uint64_t m_wholeLayoutCount = 0;
     // Open reload batches, and whether one of them was asked to reload.
     int m_reloadBatchDepth = 0;
     bool m_reloadBatchWantsReload = false;

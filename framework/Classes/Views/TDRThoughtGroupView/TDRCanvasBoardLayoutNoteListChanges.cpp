@@ -16,6 +16,7 @@
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Extensions/ViewHelpers.h"
+#include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <utility>
@@ -89,9 +90,7 @@ bool TDRCanvasBoardLayout::notesWereInserted(const IndexSet& inserted)
     if (m_deferredLayout.whole || inserted.isEmpty())
         return true;
     const qint64 count = m_view.numberOfNotes();
-    // Many new notes are measured best by a whole layout, as one batch over the board.
-    if (*inserted.first() < 0 || *inserted.last() >= count || qint64(m_rects.size()) + inserted.count() != count
-        || inserted.count() > count / 8)
+    if (*inserted.first() < 0 || *inserted.last() >= count || qint64(m_rects.size()) + inserted.count() != count)
         return false;
 
     const std::vector<size_t> places = positions(inserted);
@@ -132,7 +131,7 @@ void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const In
 {
     const qint64 count = m_view.numberOfNotes();
     if (!m_view.m_dataSource || m_hasProvisionalLayout || m_reloadBatchDepth > 0 || qint64(m_rects.size()) != count
-        || notes.last().value_or(-1) >= count || notes.count() > count / 8) {
+        || notes.last().value_or(-1) >= count) {
         reloadData();
         return;
     }
@@ -158,6 +157,13 @@ void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const In
             waiting.emplace_back(index, partial);
     }
     m_deferredMeasurements = nullptr;
+    // Many texts never measured, while the notes out of view may wait for the first frame: a
+    // whole layout measures only those that can show.
+    const bool inEditRun = m_view.m_undoManager && m_view.m_undoManager->isInEditRun();
+    if (m_measuresOffscreenNotesLater && !inEditRun && deferred.texts.size() > deferredMeasuringThreshold) {
+        reloadData();
+        return;
+    }
     if (!deferred.texts.empty()) {
         if (!m_heightMemo)
             m_heightMemo = std::make_shared<MeasuredHeightMemo>();

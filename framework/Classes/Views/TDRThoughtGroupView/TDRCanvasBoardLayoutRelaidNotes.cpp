@@ -1,15 +1,23 @@
 // Notes laid out again at origins and widths the caller computed (a column of stacked notes): each
 // as reloadNote lays it out, the frame grown and the view redrawn once for all of them rather
-// than once per note.
+// than once per note; and many notes laid out again from their own places, filed at once.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/SpatialRectIndex.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tdr {
 
@@ -71,6 +79,57 @@ void TDRCanvasBoardLayout::reloadNotesAt(const std::vector<qint64>& indexes, con
     m_view.updateTrackingAreas();
     // Where the notes were and are, with their lines, may lie anywhere: the whole view.
     m_view.update();
+}
+
+void TDRCanvasBoardLayout::reloadManyNotes(const IndexSet& indexes)
+{
+    m_view.m_accessibility->dropElements();
+    TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
+    // Filed once below; a shape's own filing follows each shape meanwhile.
+    noteIndexes.markNoteRectIndexStale();
+    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
+    bool reachedFarEdge = false;
+    // Texts not measured yet are measured as one batch, then their notes laid out again.
+    DeferredMeasurements deferred;
+    std::vector<std::pair<qint64, QRectF>> waiting;
+    m_deferredMeasurements = &deferred;
+    for (const qint64 index : indexes) {
+        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
+        const QRectF partial(position, QSizeF(width, width));
+        reachedFarEdge =
+            reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, m_rects[size_t(index)], margin);
+        const size_t asked = deferred.texts.size();
+        m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+        if (deferred.texts.size() > asked)
+            waiting.emplace_back(index, partial);
+    }
+    m_deferredMeasurements = nullptr;
+    if (!deferred.texts.empty()) {
+        memo().measure(deferred.texts);
+        for (const auto& [index, partial] : waiting)
+            m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+    }
+    std::vector<QRectF> newRects;
+    newRects.reserve(size_t(indexes.count()));
+    for (const qint64 index : indexes) {
+        newRects.push_back(m_rects[size_t(index)]);
+        noteIndexes.noteRectChanged(index, m_rects[size_t(index)]);
+    }
+    noteIndexes.fileLaidOutNotes();
+    if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
+        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), m_view.numberOfNotes() > 0);
+    if (reachedFarEdge) {
+        fitBoardFrameToNotes();
+    } else if (!m_view.m_isStaticPreview) {
+        const QSizeF size = canvasframe::grownAround(m_view.m_boardFrame.size(), newRects, margin);
+        if (size != m_view.m_boardFrame.size())
+            m_view.setBoardFrame(QRectF(m_view.m_boardFrame.topLeft(), size));
+    }
+    m_view.updateTrackingAreas();
+    // Where the notes were and are, with their lines, may lie anywhere: the whole view.
+    m_view.update();
+    m_view.post(TDRThoughtGroupView::didReloadNotification);
 }
 
 } // namespace tdr

@@ -119,8 +119,12 @@ void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
     if (indexes.isEmpty())
         return;
     if (m_reloadBatchDepth > 0 || !m_view.m_dataSource || m_hasProvisionalLayout || qint64(m_rects.size()) != count
-        || indexes.last().value_or(count) >= count || indexes.count() > count / 8) {
+        || indexes.last().value_or(count) >= count) {
         reloadData();
+        return;
+    }
+    if (indexes.count() > count / 8) {
+        reloadManyNotes(indexes);
         return;
     }
     // The shapes stay the shapes: a note's kind changes with a layout of the whole board.

@@ -60,6 +60,7 @@ void TDRCanvasBoardLayout::tile()
     // What this layout reads of itself (the tracking areas, the frame) reads it as it is made.
     const bool wasTiling = std::exchange(m_isTiling, true);
     const auto tiled = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
+    ++m_wholeLayoutCount;
     forgetProvisionalNotes();
     m_view.m_accessibility->dropElements();
     m_view.m_noteIndexes->dropConnectionIndex();
