@@ -72,6 +72,9 @@ private:
     }
 };
 
+// The id of the test board "app/spread-board.tand", which names its state file.
+inline const QString spreadBoardID = QStringLiteral("A1B2C3D4-0000-4000-8000-00000000BEEF");
+
 // Puts a fixture state file (tests/fixtures/app) in place as the state file of the document with
 // that id (its upper-case UUID text).
 inline void installStateFile(const QString& fixture, const QString& documentID)

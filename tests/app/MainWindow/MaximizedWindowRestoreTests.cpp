@@ -20,13 +20,11 @@ using namespace tdr;
 
 namespace {
 
-const QString spreadBoardID = QStringLiteral("A1B2C3D4-0000-4000-8000-00000000BEEF");
-
 class MaximizedWindowRestoreTest : public ::testing::Test {
 protected:
     QString stateFilePath() const
     {
-        return *PerUserFolders::statesDirectory() + QLatin1Char('/') + spreadBoardID
+        return *PerUserFolders::statesDirectory() + QLatin1Char('/') + tdrtest::spreadBoardID
             + QStringLiteral(".state");
     }
 

@@ -34,8 +34,6 @@ using namespace tdr;
 
 namespace {
 
-const QString spreadBoardID = QStringLiteral("A1B2C3D4-0000-4000-8000-00000000BEEF");
-
 class ORLMainWindowControllerTest : public ::testing::Test {
 protected:
     tdrtest::AppTestEnvironment app;
@@ -97,7 +95,7 @@ std::shared_ptr<ORLMainDocument> largeBoardInAWindow()
 
 TEST_F(ORLMainWindowControllerTest, AFixtureShowsItsNotesAndComesBackAsItWasLeft)
 {
-    tdrtest::installStateFile(QStringLiteral("app/spread-board.state"), spreadBoardID);
+    tdrtest::installStateFile(QStringLiteral("app/spread-board.state"), tdrtest::spreadBoardID);
     ORLMainDocument* document = open(QStringLiteral("app/spread-board.tand"));
     ASSERT_NE(document, nullptr);
     ORLMainWindowController& controller = *document->mainWindowController();

@@ -24,8 +24,6 @@ using namespace tdr;
 
 namespace {
 
-const QString spreadBoardID = QStringLiteral("A1B2C3D4-0000-4000-8000-00000000BEEF");
-
 class ORLMainWindowLayoutTest : public ::testing::Test {
 protected:
     tdrtest::AppTestEnvironment app;
@@ -245,7 +243,7 @@ TEST_F(ORLMainWindowLayoutTest, TheCommandsToggleAndNewBoardsFollowTheFooter)
 
 TEST_F(ORLMainWindowLayoutTest, ABoardComesBackWithItsInspectorAndWithoutItsFooter)
 {
-    tdrtest::installStateFile(QStringLiteral("app/spread-board-inspector.state"), spreadBoardID);
+    tdrtest::installStateFile(QStringLiteral("app/spread-board-inspector.state"), tdrtest::spreadBoardID);
     const std::shared_ptr<Document> opened =
         app.controller.openDocumentWithContentsOfFile(tdrtest::fixturePath(QStringLiteral("app/spread-board.tand")), false);
     auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
@@ -271,7 +269,7 @@ TEST_F(ORLMainWindowLayoutTest, ABoardComesBackWithItsInspectorAndWithoutItsFoot
 
 TEST_F(ORLMainWindowLayoutTest, ABoardSavedWithoutTheInspectorOpensWithTheFooterAndNoPane)
 {
-    tdrtest::installStateFile(QStringLiteral("app/spread-board.state"), spreadBoardID);
+    tdrtest::installStateFile(QStringLiteral("app/spread-board.state"), tdrtest::spreadBoardID);
     setValueForTDRKey(TDRPref::defaults(), QVariant(true), TDRPref::DefaultKey::hideFooterInNewDocs);
     const std::shared_ptr<Document> opened =
         app.controller.openDocumentWithContentsOfFile(tdrtest::fixturePath(QStringLiteral("app/spread-board.tand")), false);
