@@ -6,6 +6,10 @@
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/FontUtilities.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace tdr {
 
 namespace {
@@ -42,6 +46,36 @@ TextAttributes runAttributes(const TDRNote::AttributeRun& run, const QFont& disp
     return attributes;
 }
 
+bool sameStoredAttributes(const TextAttributes& a, const TextAttributes& b)
+{
+    // Fonts that compare equal may still differ in what they resolve from another font.
+    const auto resolveMask = [](const std::optional<QFont>& font) { return font ? font->resolveMask() : 0u; };
+    return a == b && resolveMask(a.font) == resolveMask(b.font);
+}
+
+// Most notes of a board share their note-wide style, so their display strings share one stored
+// attribute set instead of each keeping a font, paragraph style and colours of its own. The sets
+// are held weakly: one lives as long as a text uses it, and none outlives the application's fonts.
+SharedTextAttributes sharedBaseAttributes(TextAttributes attributes)
+{
+    constexpr size_t kept = 32;
+    thread_local std::vector<std::weak_ptr<const TextAttributes>> recent;
+    for (size_t i = 0; i < recent.size(); ++i) {
+        SharedTextAttributes candidate = recent[i].lock();
+        if (candidate && sameStoredAttributes(*candidate, attributes)) {
+            // The most recently asked first: a board's notes mostly repeat one or two styles.
+            std::rotate(recent.begin(), recent.begin() + qsizetype(i), recent.begin() + qsizetype(i) + 1);
+            return candidate;
+        }
+    }
+    std::erase_if(recent, [](const std::weak_ptr<const TextAttributes>& entry) { return entry.expired(); });
+    if (recent.size() >= kept)
+        recent.pop_back();
+    SharedTextAttributes made = std::make_shared<const TextAttributes>(std::move(attributes));
+    recent.insert(recent.begin(), made);
+    return made;
+}
+
 } // namespace
 
 AttributedString TDRNote::displayString(const QString& text, const std::optional<std::vector<AttributeRun>>& runs,
@@ -67,7 +101,7 @@ AttributedString TDRNote::displayString(const QString& text, const std::optional
     else if (defaultTextColor && !isBlack(*defaultTextColor))
         base.foregroundColor = defaultTextColor;
 
-    AttributedString display(text, base);
+    AttributedString display(text, sharedBaseAttributes(std::move(base)));
     if (runs) {
         const std::optional<Color> lineColor = style.textColor ? style.textColor : defaultTextColor;
         for (const AttributeRun& run : *runs) {
