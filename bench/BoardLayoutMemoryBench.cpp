@@ -1,13 +1,13 @@
-// The generated board (BoardGenerator.h) of 10,000 or 100,000 notes laid out on
+// The generated board (BoardGenerator.h) of 10,000, 100,000 or 1,000,000 notes laid out on
 // a canvas shown in a 1920 × 1080 scroll view, as a window shows it, to idle:
 // the first layout (the notes out of view estimated), then the exact one that
 // measures every note (completeLayout, which the window runs at its next return
 // to the event loop). The board's notes are made first, untimed; timed and
 // measured is what the canvas, its layout and the height memo add:
 //   peak_MB     how far the process's peak resident memory rose (the memo's
-//   entries and the
-//               texts waiting to be measured are most of what grows with the
-//               board);
+//               entries, the notes' display strings, which share their
+//               attribute sets, and the texts waiting to be measured are most
+//               of what grows with the board);
 //   resident_MB what the whole process has resident once idle;
 //   memo_entries  heights and widths the memo holds once idle.
 #include "BenchMain.h"
@@ -79,7 +79,7 @@ void BM_LayOutBoardToIdle(benchmark::State& state)
     state.counters["resident_MB"] = residentMB;
     state.counters["memo_entries"] = entries;
 }
-BENCHMARK(BM_LayOutBoardToIdle)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayOutBoardToIdle)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

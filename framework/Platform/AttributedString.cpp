@@ -15,7 +15,7 @@ namespace {
 // hundreds of thousands of runs but only a handful of distinct attribute sets, and a copy per run
 // would cost hundreds of bytes each. A shared set is never changed; changing a run's attributes
 // gives it a new set.
-using SharedAttributes = std::shared_ptr<const TextAttributes>;
+using SharedAttributes = SharedTextAttributes;
 
 struct Run {
     qsizetype start = 0;
@@ -182,6 +182,13 @@ AttributedString::AttributedString(const QString& string, const TextAttributes& 
         d->runs.push_back(Run{0, shared(attributes)});
 }
 
+AttributedString::AttributedString(const QString& string, SharedTextAttributes attributes) : d(new Data)
+{
+    d->string = string;
+    if (!string.isEmpty())
+        d->runs.push_back(Run{0, attributes ? std::move(attributes) : shared({})});
+}
+
 AttributedString::AttributedString(QString string, const std::vector<TextAttributes>& palette,
                                    const std::vector<PaletteRun>& runs)
     : d(new Data)
@@ -215,6 +222,13 @@ AttributedString& AttributedString::operator=(AttributedString&&) noexcept = def
 AttributedString::~AttributedString() = default;
 
 const QString& AttributedString::string() const { return d->string; }
+
+const TextAttributes* AttributedString::storedAttributes(qsizetype index) const
+{
+    if (index < 0 || index >= length())
+        return nullptr;
+    return d->runs[d->runAt(index)].attributes.get();
+}
 
 qsizetype AttributedString::length() const { return d->string.size(); }
 

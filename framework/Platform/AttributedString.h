@@ -20,15 +20,22 @@
 #include <QSharedDataPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tdr {
+
+// One stored attribute set, which texts and runs may share; never changed once made.
+using SharedTextAttributes = std::shared_ptr<const TextAttributes>;
 
 class AttributedString {
 public:
     AttributedString();
     // The text with the same attributes on every character (none by default).
     explicit AttributedString(const QString& string, const TextAttributes& attributes = {});
+    // The same with the stored set given: every text made from one set shares it, so many texts
+    // with the same attributes keep one copy of them. Null means no attributes.
+    AttributedString(const QString& string, SharedTextAttributes attributes);
 
     // Where a run of the text starts and which of a palette's attribute sets it has.
     struct PaletteRun {
@@ -96,6 +103,9 @@ public:
     void deleteCharacters(NSRange range);
 
     AttributedString attributedSubstring(NSRange range) const;
+
+    // The stored attribute set at `index`, to tell texts that share it; null outside the text.
+    const TextAttributes* storedAttributes(qsizetype index) const;
 
     // Whether both share one unchanged copy of the same data (the same text object).
     bool isSharedWith(const AttributedString& other) const;

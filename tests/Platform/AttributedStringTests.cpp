@@ -392,3 +392,25 @@ TEST(AttributedString, BuiltFromAPaletteRunByRun)
     EXPECT_TRUE(AttributedString(QString(), palette, {{0, 0}}).isEmpty());
     EXPECT_EQ(AttributedString(text, palette, {{0, 0}}), AttributedString(text, colored(1)));
 }
+
+TEST(AttributedString, TextsMadeFromOneStoredSetShareIt)
+{
+    const SharedTextAttributes set = std::make_shared<const TextAttributes>(colored(1));
+    AttributedString first(QStringLiteral("one"), set);
+    const AttributedString second(QStringLiteral("two"), set);
+    EXPECT_EQ(first.storedAttributes(0), set.get());
+    EXPECT_EQ(second.storedAttributes(2), set.get());
+    EXPECT_EQ(first.attributes(1), colored(1));
+
+    // Changing one text's attributes gives it a set of its own; the shared one stays as it was.
+    first.addAttributes(underlined(), NSMakeRange(0, 1));
+    EXPECT_NE(first.storedAttributes(0), set.get());
+    EXPECT_EQ(first.storedAttributes(1), set.get());
+    EXPECT_EQ(*set, colored(1));
+    EXPECT_EQ(second.attributes(0), colored(1));
+
+    EXPECT_EQ(first.storedAttributes(3), nullptr);
+    EXPECT_EQ(first.storedAttributes(-1), nullptr);
+    EXPECT_TRUE(AttributedString(QStringLiteral("x"), SharedTextAttributes()).attributes(0).isEmpty());
+    EXPECT_TRUE(AttributedString(QString(), set).isEmpty());
+}

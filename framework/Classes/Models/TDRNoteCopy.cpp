@@ -115,7 +115,7 @@ QString cacheText(const std::shared_ptr<const TDRNote::CachedAttributedStringInf
     if (!cache)
         return QStringLiteral("nil");
     return QStringLiteral("Optional(CachedAttributedString(string: %1, rightToLeft: %2))")
-        .arg(debugText(cache->attributedString.string()), debugText(cache->rightToLeft));
+        .arg(debugText(cache->attributedString.string()), debugText(cache->arguments->rightToLeft));
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/FontUtilities.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace tdr {
 
 namespace {
@@ -42,6 +46,43 @@ TextAttributes runAttributes(const TDRNote::AttributeRun& run, const QFont& disp
     return attributes;
 }
 
+bool sameStoredAttributes(const TextAttributes& a, const TextAttributes& b)
+{
+    // Fonts that compare equal may still differ in what they resolve from another font.
+    const auto resolveMask = [](const std::optional<QFont>& font) { return font ? font->resolveMask() : 0u; };
+    return a == b && resolveMask(a.font) == resolveMask(b.font);
+}
+
+// One shared copy of a value that many notes hold alike, from a short per-thread list of those in
+// use, the most recently asked first (a board mostly repeats one or two). They are held weakly: one
+// lives as long as a note uses it, and none outlives the application's fonts.
+template <typename Value, typename Same>
+std::shared_ptr<const Value> sharedRecent(Value value, Same same)
+{
+    constexpr size_t kept = 32;
+    thread_local std::vector<std::weak_ptr<const Value>> recent;
+    for (size_t i = 0; i < recent.size(); ++i) {
+        std::shared_ptr<const Value> candidate = recent[i].lock();
+        if (candidate && same(*candidate, value)) {
+            std::rotate(recent.begin(), recent.begin() + qsizetype(i), recent.begin() + qsizetype(i) + 1);
+            return candidate;
+        }
+    }
+    std::erase_if(recent, [](const std::weak_ptr<const Value>& entry) { return entry.expired(); });
+    if (recent.size() >= kept)
+        recent.pop_back();
+    std::shared_ptr<const Value> made = std::make_shared<const Value>(std::move(value));
+    recent.insert(recent.begin(), made);
+    return made;
+}
+
+// Notes of one note-wide style share one stored attribute set in their display strings instead
+// of each keeping a font, paragraph style and colours of its own.
+SharedTextAttributes sharedBaseAttributes(TextAttributes attributes)
+{
+    return sharedRecent(std::move(attributes), sameStoredAttributes);
+}
+
 } // namespace
 
 AttributedString TDRNote::displayString(const QString& text, const std::optional<std::vector<AttributeRun>>& runs,
@@ -67,7 +108,7 @@ AttributedString TDRNote::displayString(const QString& text, const std::optional
     else if (defaultTextColor && !isBlack(*defaultTextColor))
         base.foregroundColor = defaultTextColor;
 
-    AttributedString display(text, base);
+    AttributedString display(text, sharedBaseAttributes(std::move(base)));
     if (runs) {
         const std::optional<Color> lineColor = style.textColor ? style.textColor : defaultTextColor;
         for (const AttributeRun& run : *runs) {
@@ -89,8 +130,9 @@ AttributedString TDRNote::attributedString(const std::optional<QFont>& font, con
     // Looked at in place: asked for every note on every layout and save, and a copy of the
     // pointer would write to its count each time.
     if (const CachedAttributedStringInfo* cache = m_cachedAttributedStringInfo.get()) {
-        if (cache->font == font && cache->textColor == defaultTextColor && cache->backgroundColor == backgroundColor
-            && cache->rightToLeft == rightToLeft)
+        const CachedAttributedStringInfo::Arguments& asked = *cache->arguments;
+        if (asked.font == font && asked.textColor == defaultTextColor && asked.backgroundColor == backgroundColor
+            && asked.rightToLeft == rightToLeft)
             return cache->attributedString;
         clearTextCache();
     }
@@ -100,15 +142,20 @@ AttributedString TDRNote::attributedString(const std::optional<QFont>& font, con
                       DisplayStyle{d().fontSize, d().alignment, d().indentLevel, d().textColor}, font, defaultTextColor,
                       rightToLeft);
 
-    m_cachedAttributedStringInfo = std::make_shared<const CachedAttributedStringInfo>(
-        CachedAttributedStringInfo{display, font, defaultTextColor, backgroundColor, rightToLeft});
+    // Every note of a board is asked with the same arguments: they keep one copy of them.
+    using Arguments = CachedAttributedStringInfo::Arguments;
+    m_cachedAttributedStringInfo = std::make_shared<const CachedAttributedStringInfo>(CachedAttributedStringInfo{
+        display, sharedRecent(Arguments{font, defaultTextColor, backgroundColor, rightToLeft},
+                              [](const Arguments& a, const Arguments& b) { return a == b; })});
     return display;
 }
 
 AttributedString TDRNote::currentAttributedString()
 {
-    if (const auto cache = m_cachedAttributedStringInfo)
-        return attributedString(cache->font, cache->textColor, cache->backgroundColor, cache->rightToLeft);
+    if (const auto cache = m_cachedAttributedStringInfo) {
+        const CachedAttributedStringInfo::Arguments& asked = *cache->arguments;
+        return attributedString(asked.font, asked.textColor, asked.backgroundColor, asked.rightToLeft);
+    }
     return attributedString(std::nullopt, std::nullopt, std::nullopt, false);
 }
 

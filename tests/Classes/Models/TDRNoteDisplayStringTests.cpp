@@ -245,3 +245,28 @@ TEST(TDRNoteDisplayString, WithoutACacheTheCurrentStringUsesTheNoteAlone)
     EXPECT_TRUE(current.attributes(0).font->bold());
     EXPECT_TRUE(note.currentAttributedString().isSharedWith(current));
 }
+
+TEST(TDRNoteDisplayString, NotesOfOneStyleShareOneStoredAttributeSet)
+{
+    TDRNote first(QStringLiteral("First"));
+    TDRNote second(QStringLiteral("Second, longer"));
+    second.setAttributesInfo(Runs{AttributeRun{{Style::bold}, {}, NSRange{0, 6}}});
+    TDRNote larger(QStringLiteral("Larger"));
+    larger.setFontSize(20);
+
+    const AttributedString firstText = displayOf(first, grey);
+    const AttributedString secondText = displayOf(second, grey);
+    ASSERT_NE(firstText.storedAttributes(0), nullptr);
+    // The unstyled part of a text with runs shares the set too; the styled part has its own.
+    EXPECT_EQ(secondText.storedAttributes(8), firstText.storedAttributes(0));
+    EXPECT_NE(secondText.storedAttributes(0), firstText.storedAttributes(0));
+    EXPECT_TRUE(secondText.attributes(0).font->bold());
+    EXPECT_NE(displayOf(larger, grey).storedAttributes(0), firstText.storedAttributes(0));
+    EXPECT_NE(displayOf(larger, red).storedAttributes(0), displayOf(larger, grey).storedAttributes(0));
+
+    // A string built apart from any note shares it as well, and shows the same.
+    const AttributedString apart = TDRNote::displayString(QStringLiteral("Apart"), std::nullopt, TDRNote::DisplayStyle{},
+                                                          pinnedFont(), grey, false);
+    EXPECT_EQ(apart.storedAttributes(0), firstText.storedAttributes(0));
+    EXPECT_EQ(apart.attributes(0), firstText.attributes(0));
+}
