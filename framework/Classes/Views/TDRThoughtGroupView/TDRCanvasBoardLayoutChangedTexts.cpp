@@ -14,6 +14,10 @@ namespace tdr {
 
 bool TDRCanvasBoardLayout::reloadChangedTexts(const IndexSet &changed,
                                               const IndexSet &exact) {
+  // A layout still waiting (an edit that ended) is done first: what it lays
+  // out is not provisional.
+  if (m_measuresOffscreenNotesLater && needsLayout())
+    layoutIfNeeded();
   const qint64 count = noteCount();
   if (!m_measuresOffscreenNotesLater || m_hasProvisionalLayout ||
       needsLayout() || m_reloadBatchDepth > 0 || !m_view.m_dataSource ||
