@@ -109,6 +109,10 @@ public:
     void tile();
     // Sizes the board frame around the laid-out rectangles (tile's rule).
     void fitBoardFrameToNotes();
+    // After some notes were laid out again: the frame fitted anew when one of them stood at its far
+    // edge, else grown around their new rectangles, with the scroll view told to expect it.
+    void followBoardFrameAfterNotes(const std::vector<QRectF>& newRects, double margin, bool reachedFarEdge,
+                                    bool hasNotes);
     // Lays one note out again at the origin and width, grows the frame to hold it and redraws the
     // area it left and took (20 points around), its connected notes and, for a shape, the items
     // over it. An index outside the laid-out notes reloads the whole board.

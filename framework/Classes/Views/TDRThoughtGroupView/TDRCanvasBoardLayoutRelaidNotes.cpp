@@ -117,15 +117,7 @@ void TDRCanvasBoardLayout::reloadManyNotes(const IndexSet& indexes)
         noteIndexes.noteRectChanged(index, m_rects[size_t(index)]);
     }
     noteIndexes.fileLaidOutNotes();
-    if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
-        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), m_view.numberOfNotes() > 0);
-    if (reachedFarEdge) {
-        fitBoardFrameToNotes();
-    } else if (!m_view.m_isStaticPreview) {
-        const QSizeF size = canvasframe::grownAround(m_view.m_boardFrame.size(), newRects, margin);
-        if (size != m_view.m_boardFrame.size())
-            m_view.setBoardFrame(QRectF(m_view.m_boardFrame.topLeft(), size));
-    }
+    followBoardFrameAfterNotes(newRects, margin, reachedFarEdge, m_view.numberOfNotes() > 0);
     m_view.updateTrackingAreas();
     // Where the notes were and are, with their lines, may lie anywhere: the whole view.
     m_view.update();

@@ -156,8 +156,18 @@ void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
         any = true;
     }
     noteIndexes.updateConnectionIndex(indexes);
+    followBoardFrameAfterNotes(newRects, margin, reachedFarEdge, count > 0);
+    m_view.updateTrackingAreas();
+    if (any)
+        m_view.setNeedsDisplayInBoardRect(area);
+    m_view.post(TDRThoughtGroupView::didReloadNotification);
+}
+
+void TDRCanvasBoardLayout::followBoardFrameAfterNotes(const std::vector<QRectF>& newRects, double margin,
+                                                      bool reachedFarEdge, bool hasNotes)
+{
     if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
-        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);
+        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), hasNotes);
     if (reachedFarEdge) {
         fitBoardFrameToNotes();
     } else if (!m_view.m_isStaticPreview) {
@@ -165,10 +175,6 @@ void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
         if (size != m_view.m_boardFrame.size())
             m_view.setBoardFrame(QRectF(m_view.m_boardFrame.topLeft(), size));
     }
-    m_view.updateTrackingAreas();
-    if (any)
-        m_view.setNeedsDisplayInBoardRect(area);
-    m_view.post(TDRThoughtGroupView::didReloadNotification);
 }
 
 } // namespace tdr
