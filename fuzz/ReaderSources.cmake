@@ -87,6 +87,7 @@ set(TANDREL_READER_SOURCES
     Platform/RegularFileWriting.cpp
     Platform/RegularFileWritingPlacing.cpp
     Platform/SimpleLogger.cpp
+    Platform/StagedSettings.cpp
     Extensions/StringSearch.cpp
     Extensions/StringUtilities.cpp
     Classes/DataManager/TDRDataManager.cpp
