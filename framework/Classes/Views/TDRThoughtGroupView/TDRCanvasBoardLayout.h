@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QString;
@@ -256,6 +257,14 @@ private:
     // batch, the notes filed over the board at once as a whole layout files them rather than one
     // by one, the whole view redrawn; the other notes are not laid out.
     void reloadManyNotes(const IndexSet& indexes);
+    // Whether one of the notes, as laid out now, stands at the board frame's far edge (the frame is
+    // then fitted anew rather than grown).
+    bool reachesFarEdge(const IndexSet& notes, double margin) const;
+    // Lays the notes out at their positions and widths; the texts the height memo does not know are
+    // gathered into `deferred` and their notes given back, to be laid out again once measured.
+    std::vector<std::pair<qint64, QRectF>> layOutNotesGathering(const IndexSet& notes, DeferredMeasurements& deferred);
+    // Measures the gathered texts as one batch and lays their notes out again.
+    void layOutMeasured(const DeferredMeasurements& deferred, const std::vector<std::pair<qint64, QRectF>>& waiting);
     // Lays out the notes that entered or changed their connections, then what a layout of the
     // whole board would do after them.
     void layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections);

@@ -139,24 +139,10 @@ void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const In
     // The frame grows with these notes, as reloadNotes grows it, unless one of them counted in
     // its size (a note put in has no rectangle yet).
     const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
-    bool reachedFarEdge = false;
-    for (const qint64 index : notes)
-        reachedFarEdge =
-            reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, m_rects[size_t(index)], margin);
+    const bool reachedFarEdge = reachesFarEdge(notes, margin);
     // Texts not measured yet are measured as one batch, then their notes laid out again.
     DeferredMeasurements deferred;
-    std::vector<std::pair<qint64, QRectF>> waiting;
-    m_deferredMeasurements = &deferred;
-    for (const qint64 index : notes) {
-        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
-        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
-        const QRectF partial(position, QSizeF(width, width));
-        const size_t asked = deferred.texts.size();
-        m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
-        if (deferred.texts.size() > asked)
-            waiting.emplace_back(index, partial);
-    }
-    m_deferredMeasurements = nullptr;
+    const std::vector<std::pair<qint64, QRectF>> waiting = layOutNotesGathering(notes, deferred);
     // Many texts never measured, while the notes out of view may wait for the first frame: a
     // whole layout measures only those that can show.
     const bool inEditRun = m_view.m_undoManager && m_view.m_undoManager->isInEditRun();
@@ -164,13 +150,7 @@ void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const In
         reloadData();
         return;
     }
-    if (!deferred.texts.empty()) {
-        if (!m_heightMemo)
-            m_heightMemo = std::make_shared<MeasuredHeightMemo>();
-        m_heightMemo->measure(deferred.texts);
-        for (const auto& [index, partial] : waiting)
-            m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
-    }
+    layOutMeasured(deferred, waiting);
     TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
     for (const qint64 note : notes)
         noteIndexes.noteRectChanged(note, m_rects[size_t(note)]);
@@ -178,19 +158,11 @@ void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const In
 
     // What a whole layout does after laying the notes out.
     dropSelectionPastTheNotes();
-    if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
-        setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);
-    if (reachedFarEdge) {
-        fitBoardFrameToNotes();
-    } else if (!m_view.m_isStaticPreview) {
-        std::vector<QRectF> laidOut;
-        laidOut.reserve(size_t(notes.count()));
-        for (const qint64 index : notes)
-            laidOut.push_back(m_rects[size_t(index)]);
-        const QSizeF size = canvasframe::grownAround(m_view.m_boardFrame.size(), laidOut, margin);
-        if (size != m_view.m_boardFrame.size())
-            m_view.setBoardFrame(QRectF(m_view.m_boardFrame.topLeft(), size));
-    }
+    std::vector<QRectF> laidOut;
+    laidOut.reserve(size_t(notes.count()));
+    for (const qint64 index : notes)
+        laidOut.push_back(m_rects[size_t(index)]);
+    followBoardFrameAfterNotes(laidOut, margin, reachedFarEdge, count > 0);
     m_view.updateTrackingAreas();
     agnosticNeedsDisplay(&m_view);
     m_view.post(TDRThoughtGroupView::didReloadNotification);

@@ -88,28 +88,10 @@ void TDRCanvasBoardLayout::reloadManyNotes(const IndexSet& indexes)
     // Filed once below; a shape's own filing follows each shape meanwhile.
     noteIndexes.markNoteRectIndexStale();
     const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
-    bool reachedFarEdge = false;
+    const bool reachedFarEdge = reachesFarEdge(indexes, margin);
     // Texts not measured yet are measured as one batch, then their notes laid out again.
     DeferredMeasurements deferred;
-    std::vector<std::pair<qint64, QRectF>> waiting;
-    m_deferredMeasurements = &deferred;
-    for (const qint64 index : indexes) {
-        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
-        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
-        const QRectF partial(position, QSizeF(width, width));
-        reachedFarEdge =
-            reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, m_rects[size_t(index)], margin);
-        const size_t asked = deferred.texts.size();
-        m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
-        if (deferred.texts.size() > asked)
-            waiting.emplace_back(index, partial);
-    }
-    m_deferredMeasurements = nullptr;
-    if (!deferred.texts.empty()) {
-        memo().measure(deferred.texts);
-        for (const auto& [index, partial] : waiting)
-            m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
-    }
+    layOutMeasured(deferred, layOutNotesGathering(indexes, deferred));
     std::vector<QRectF> newRects;
     newRects.reserve(size_t(indexes.count()));
     for (const qint64 index : indexes) {
@@ -122,6 +104,42 @@ void TDRCanvasBoardLayout::reloadManyNotes(const IndexSet& indexes)
     // Where the notes were and are, with their lines, may lie anywhere: the whole view.
     m_view.update();
     m_view.post(TDRThoughtGroupView::didReloadNotification);
+}
+
+bool TDRCanvasBoardLayout::reachesFarEdge(const IndexSet& notes, double margin) const
+{
+    for (const qint64 index : notes)
+        if (canvasframe::reachesFarEdge(m_view.m_boardFrame, m_rects[size_t(index)], margin))
+            return true;
+    return false;
+}
+
+std::vector<std::pair<qint64, QRectF>> TDRCanvasBoardLayout::layOutNotesGathering(const IndexSet& notes,
+                                                                                  DeferredMeasurements& deferred)
+{
+    std::vector<std::pair<qint64, QRectF>> waiting;
+    m_deferredMeasurements = &deferred;
+    for (const qint64 index : notes) {
+        const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+        const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
+        const QRectF partial(position, QSizeF(width, width));
+        const size_t asked = deferred.texts.size();
+        m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
+        if (deferred.texts.size() > asked)
+            waiting.emplace_back(index, partial);
+    }
+    m_deferredMeasurements = nullptr;
+    return waiting;
+}
+
+void TDRCanvasBoardLayout::layOutMeasured(const DeferredMeasurements& deferred,
+                                          const std::vector<std::pair<qint64, QRectF>>& waiting)
+{
+    if (deferred.texts.empty())
+        return;
+    memo().measure(deferred.texts);
+    for (const auto& [index, partial] : waiting)
+        m_rects[size_t(index)] = rectForNote(index, partial, true).value_or(partial);
 }
 
 } // namespace tdr
