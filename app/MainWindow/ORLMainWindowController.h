@@ -374,8 +374,12 @@ private:
     void restoreScrollPoint();
     // The saved frame, and a maximised window maximised again on its screen (RestoredWindowScreen.h).
     void restoreWindowFrame(DocumentWindow& window, const QVariantMap& settings);
-    // What waits for exact note heights: the stacks laid out again, the undo stack emptied.
-    void finishLoadingWithExactLayout();
+    // Once the layout is exact: the view follows the board it settled into, and the stacks'
+    // repair is made when it waited for every note.
+    void finishLoadingWithExactLayout(bool repairsStacks);
+    // The stacks and the recorded auto-fitted notes laid out again, the undo stack emptied: before
+    // anything the user does, which would be lost from its undo stack otherwise.
+    void repairStacksAndEmptyUndoStack();
     // Lays out the window's views and tells each its size now, as showing the window would.
     void settleViewSizes();
     // The background colour on the canvas, its scroll view, the footer and the content view,
@@ -415,7 +419,8 @@ private:
     std::optional<QPointF> m_scrollPointToRestore;
     QPoint m_restoredScrollPosition;
     NotificationCenter::Token m_layoutCompletion;
-    // Meanwhile, the user's input settles the layout before it acts (ORLMainWindowControllerWindow.cpp).
+    // Meanwhile, where the stacks' repair waits for every note, the user's input settles the
+    // layout before it acts (ORLMainWindowControllerWindow.cpp).
     std::unique_ptr<QObject> m_inputSettlesLayout;
 
     std::vector<NotificationCenter::Token> m_observations;

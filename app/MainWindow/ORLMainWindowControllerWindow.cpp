@@ -89,8 +89,8 @@ void ORLMainWindowController::loadWindowContents(DocumentWindow& window)
 namespace {
 
 // Completes the canvas's layout before any input that may act on the board is handled: a key,
-// a click or a drop anywhere in the program. Scrolling (the wheel, the scroll bars) goes on at
-// once: the canvas measures what comes into view.
+// a click or a drop anywhere in the program, while the stacks' repair waits for every note.
+// Scrolling (the wheel, the scroll bars) goes on at once: the canvas measures what comes into view.
 class InputSettlesLayout : public QObject {
 public:
     explicit InputSettlesLayout(TDRThoughtGroupView& canvas) : m_canvas(&canvas) {}
@@ -182,23 +182,33 @@ void ORLMainWindowController::windowDidLoad()
     settleViewSizes();
     restoreScrollPoint();
     if (!canvas.hasProvisionalLayout()) {
-        finishLoadingWithExactLayout();
+        finishLoadingWithExactLayout(true);
         return;
     }
-    // Stacks are laid out from exact heights: after the notes out of view are measured.
+    // The repair reads the exact heights of the notes it lays out, measured now as one batch; the
+    // rest of the board goes on being measured after the first frame. A recorded background shape
+    // is checked against every note: then the repair waits for the whole board.
+    const std::shared_ptr<DataStore> store = dataStore();
+    const std::optional<IndexSet> measuredNotes = store ? store->notesMeasuredByStackRepair() : std::nullopt;
+    const bool repairWaits = store && !measuredNotes;
+    if (measuredNotes) {
+        canvas.measureNotes(*measuredNotes);
+        repairStacksAndEmptyUndoStack();
+    }
     m_layoutCompletion = NotificationCenter::defaultCenter().observe(
         TDRThoughtGroupViewConstants::didReloadNotification, static_cast<const void*>(m_thoughtGroupView.get()),
-        [this](const Notification&) {
+        [this, repairWaits](const Notification&) {
             if (m_thoughtGroupView && !m_thoughtGroupView->hasProvisionalLayout())
-                finishLoadingWithExactLayout();
+                finishLoadingWithExactLayout(repairWaits);
         });
-    // The stacks' repair and the emptied undo stack come before anything the user does: an edit
-    // made first would be lost from its undo stack.
+    if (!repairWaits)
+        return;
+    // The stacks' repair and the emptied undo stack come before anything the user does.
     m_inputSettlesLayout = std::make_unique<InputSettlesLayout>(*m_thoughtGroupView);
     qApp->installEventFilter(m_inputSettlesLayout.get());
 }
 
-void ORLMainWindowController::finishLoadingWithExactLayout()
+void ORLMainWindowController::finishLoadingWithExactLayout(bool repairsStacks)
 {
     m_layoutCompletion.reset();
     // Maybe called from its own filter: it goes once that returns.
@@ -211,6 +221,12 @@ void ORLMainWindowController::finishLoadingWithExactLayout()
     if (m_scrollView && m_scrollView->scrollPosition() == m_restoredScrollPosition)
         restoreScrollPoint();
     m_scrollPointToRestore.reset();
+    if (repairsStacks)
+        repairStacksAndEmptyUndoStack();
+}
+
+void ORLMainWindowController::repairStacksAndEmptyUndoStack()
+{
     if (const std::shared_ptr<DataStore> store = dataStore())
         store->fixUpStackedAndSingleLineNotes();
     if (const std::shared_ptr<UndoManager> manager = undoManager())
