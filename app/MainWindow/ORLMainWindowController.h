@@ -21,6 +21,7 @@
 #include "DocumentArchitecture/WindowController.h"
 #include "MainWindow/ORLExportAccessoryViews.h"
 #include "Platform/Color.h"
+#include "Platform/IndexSet.h"
 #include "Platform/NSTextAlignment.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
@@ -375,10 +376,11 @@ private:
     // The saved frame, and a maximised window maximised again on its screen (RestoredWindowScreen.h).
     void restoreWindowFrame(DocumentWindow& window, const QVariantMap& settings);
     // Once the layout is exact: the view follows the board it settled into, and the stacks'
-    // repair is made when it waited for every note.
-    void finishLoadingWithExactLayout(bool repairsStacks);
+    // repair is made if it has not been.
+    void finishLoadingWithExactLayout();
     // The stacks and the recorded auto-fitted notes laid out again, the undo stack emptied: before
-    // anything the user does, which would be lost from its undo stack otherwise.
+    // anything the user does, which would be lost from its undo stack otherwise. Once; the notes
+    // it reads measured first, when the board is still being measured.
     void repairStacksAndEmptyUndoStack();
     // Lays out the window's views and tells each its size now, as showing the window would.
     void settleViewSizes();
@@ -419,9 +421,13 @@ private:
     std::optional<QPointF> m_scrollPointToRestore;
     QPoint m_restoredScrollPosition;
     NotificationCenter::Token m_layoutCompletion;
-    // Meanwhile, where the stacks' repair waits for every note, the user's input settles the
-    // layout before it acts (ORLMainWindowControllerWindow.cpp).
-    std::unique_ptr<QObject> m_inputSettlesLayout;
+    // The stacks' repair still to come, and the notes it reads when the board is still being
+    // measured: it comes after the canvas's first frame, or before the user's first input
+    // (m_beforeUserInput), or with the exact layout; or, where it reads every note, the user's
+    // input settles the layout first (ORLMainWindowControllerWindow.cpp).
+    bool m_stackRepairIsDue = false;
+    std::optional<IndexSet> m_notesReadByStackRepair;
+    std::unique_ptr<QObject> m_beforeUserInput;
 
     std::vector<NotificationCenter::Token> m_observations;
     std::vector<UserDefaults::Subscription> m_preferenceBindings;

@@ -160,11 +160,11 @@ TEST_F(LargeBoardInputWhileSettlingTest, TypingIntoAnEditedNoteLeavesTheRestOfTh
     tdrtest::captureStdout([&] { document->close(); });
 }
 
-// The recorded stack is laid out again from its notes' exact heights as the window opens, though
-// they lie out of view, and the undo stack is emptied then: the first edit stays undoable once
-// the board is measured, and the settled board is saved as a board repaired after measuring
-// every note is.
-TEST_F(LargeBoardInputWhileSettlingTest, AStackIsRepairedAsTheWindowOpensAndTheFirstEditStaysUndoable)
+// The recorded stack is laid out again from its notes' exact heights (though they lie out of view)
+// before the user's first input, and the undo stack is emptied then, without waiting for the rest
+// of the board: the first edit stays undoable once the board is measured, and the settled board
+// is saved as a board repaired after measuring every note is.
+TEST_F(LargeBoardInputWhileSettlingTest, AStackIsRepairedBeforeTheFirstInputAndTheFirstEditStaysUndoable)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("stacked.tand"));
@@ -177,6 +177,9 @@ TEST_F(LargeBoardInputWhileSettlingTest, AStackIsRepairedAsTheWindowOpensAndTheF
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     ASSERT_TRUE(canvas.hasProvisionalLayout());
 
+    send(canvas, QEvent::MouseButtonPress, centreInWidget(canvas, 0), Qt::LeftButton);
+    send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, 0), Qt::NoButton);
+    ASSERT_EQ(canvas.selectedNoteIndexes(), IndexSet(0));
     const DataStore& store = *document->dataManager()->dataStore();
     const QRectF top = canvas.storedRectOfNoteAtIndex(560);
     const QRectF middle = canvas.storedRectOfNoteAtIndex(580);
@@ -185,7 +188,6 @@ TEST_F(LargeBoardInputWhileSettlingTest, AStackIsRepairedAsTheWindowOpensAndTheF
     EXPECT_FALSE(document->undoManager()->canUndo());
     EXPECT_TRUE(canvas.hasProvisionalLayout());
 
-    canvas.selectNoteIndexes(IndexSet(0), false);
     QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(&canvas, &deleteKey);
     ASSERT_EQ(canvas.numberOfNotes(), noteCount - 1);
