@@ -125,8 +125,9 @@ public:
     // The rectangle reloadNote gives the note at the origin and width.
     QRectF relaidRectOfNote(qint64 index, QPointF origin, double width) const;
     // Lays out the notes at the indexes again (from their positions, widths and texts) and redraws
-    // where they were and are; the whole board when the count changed or a layout is provisional.
-    // More than an eighth of the board is laid out as reloadManyNotes does.
+    // where they were and are; the whole board when the count changed, or when a layout is
+    // provisional and a command, an undo or a redo is under way. More than an eighth of the board
+    // is laid out as reloadManyNotes does (a provisional board: the whole board).
     void reloadNotes(const IndexSet& indexes);
     // Measures the texts of the notes at the indexes (at their widths) that are not measured yet,
     // as one batch, so laying those notes out one by one afterwards measures nothing.
