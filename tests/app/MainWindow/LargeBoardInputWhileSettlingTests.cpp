@@ -61,8 +61,8 @@ std::shared_ptr<ORLMainDocument> largeBoardInAWindow()
 // filters see it, with no turn of the event loop (which would measure more of the board).
 void send(QWidget& target, QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, position, target.mapToGlobal(position), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, position, target.mapToGlobal(position), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &event);
 }
 
@@ -72,8 +72,9 @@ QPointF centreInWidget(const TDRThoughtGroupView& canvas, qint64 index)
 }
 
 // A board file: the notes of largeBoardInAWindow, three of them out of view recorded as a stack
-// whose lower notes stand too far down, as a board saved elsewhere (another font) comes back.
-QByteArray largeBoardWithAStackFile()
+// whose lower notes stand too far down, as a board saved elsewhere (another font) comes back;
+// with a background shape recorded as auto-fitted, when asked.
+QByteArray largeBoardWithAStackFile(bool withAFittedShape = false)
 {
     QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<TandrelDocument Version=\"1.2\" ID=\"6A1C4B0E-2B7F-4C55-9E42-3D1F0B6E7A11\">\n  <Notes>\n");
@@ -85,7 +86,8 @@ QByteArray largeBoardWithAStackFile()
         else if (i == 581)
             position = notePosition(560) + QPointF(0, 500);
         xml += QStringLiteral("    <Note ID=\"%1\" FontSize=\"12.0\" Position=\"%2,%3\" Width=\"200.0\">\n"
-                              "      <Appearance/>\n      <String>A note of a few words, number %4, in a long row</String>\n"
+                              "      <Appearance/>\n"
+                              "      <String>A note of a few words, number %4, in a long row</String>\n"
                               "    </Note>\n")
                    .arg(i + 1)
                    .arg(position.x(), 0, 'f', 1)
@@ -93,8 +95,14 @@ QByteArray largeBoardWithAStackFile()
                    .arg(i)
                    .toUtf8();
     }
-    xml += "  </Notes>\n  <Stacks>\n    <Stack>561,581,582</Stack>\n  </Stacks>\n"
-           "  <UISettings>\n    <DefaultFont>DejaVu Sans</DefaultFont>\n  </UISettings>\n</TandrelDocument>\n";
+    xml += "  </Notes>\n";
+    if (withAFittedShape)
+        xml += "  <BackgroundShapes>\n    <Shape ID=\"1000\" Position=\"3000.0,2000.0\" Width=\"300.0\" Sticky=\"No\""
+               " Height=\"200.0\">\n      <Appearance/>\n    </Shape>\n  </BackgroundShapes>\n";
+    xml += "  <Stacks>\n    <Stack>561,581,582</Stack>\n  </Stacks>\n";
+    if (withAFittedShape)
+        xml += "  <AutoFit>1000</AutoFit>\n";
+    xml += "  <UISettings>\n    <DefaultFont>DejaVu Sans</DefaultFont>\n  </UISettings>\n</TandrelDocument>\n";
     return xml;
 }
 
@@ -202,5 +210,33 @@ TEST_F(LargeBoardInputWhileSettlingTest, AStackIsRepairedBeforeTheFirstInputAndT
     const tdrtest::FixtureBoardSession measuredFirst(bytes);
     EXPECT_EQ(notesAndStacks(tdrtest::boardFileBytes(*document->dataManager()).value_or(QByteArray())),
               notesAndStacks(measuredFirst.written()));
+    tdrtest::captureStdout([&] { document->close(); });
+}
+
+// A recorded auto-fitted background shape is checked against every note: then the first input
+// waits for the whole board, and the repair comes before it all the same.
+TEST_F(LargeBoardInputWhileSettlingTest, WhereTheRepairReadsEveryNoteTheFirstInputWaitsForTheWholeBoard)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stacked-with-a-shape.tand"));
+    tdrtest::writeFile(path, largeBoardWithAStackFile(true));
+    std::shared_ptr<Document> opened;
+    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
+    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ASSERT_NE(document, nullptr);
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+
+    // The shape comes first: the notes are found by their ids.
+    const DataStore& store = *document->dataManager()->dataStore();
+    const auto indexOf = [&store](qint64 id) { return store.indexesOfNotes(IndexSet(id)).first().value_or(-1); };
+    const qint64 first = indexOf(1);
+    send(canvas, QEvent::MouseButtonPress, centreInWidget(canvas, first), Qt::LeftButton);
+    send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, first), Qt::NoButton);
+    EXPECT_EQ(canvas.selectedNoteIndexes(), IndexSet(first));
+    EXPECT_FALSE(canvas.hasProvisionalLayout());
+    const QRectF top = canvas.storedRectOfNoteAtIndex(indexOf(561));
+    EXPECT_EQ(store.noteAt(indexOf(581))->position(), QPointF(top.left(), top.bottom() + 6));
+    EXPECT_FALSE(document->undoManager()->canUndo());
     tdrtest::captureStdout([&] { document->close(); });
 }

@@ -55,9 +55,10 @@ bool TDRCanvasBoardLayout::isExactIn(const QRectF& area) const
         return false;
     if (!m_hasProvisionalLayout)
         return true;
-    return std::none_of(m_provisionalPartialRects.begin(), m_provisionalPartialRects.end(), [&area](const QRectF& partial) {
+    const auto mayReach = [&area](const QRectF& partial) {
         return partial.left() <= area.right() && partial.right() >= area.left() && partial.top() <= area.bottom();
-    });
+    };
+    return std::none_of(m_provisionalPartialRects.begin(), m_provisionalPartialRects.end(), mayReach);
 }
 
 QRectF TDRCanvasBoardLayout::areaAroundPoint(QPointF point) const
