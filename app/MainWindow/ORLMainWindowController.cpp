@@ -49,7 +49,7 @@ ORLMainWindowController::~ORLMainWindowController()
 {
     m_observations.clear();
     m_layoutCompletion.reset();
-    m_inputSettlesLayout.reset();
+    m_beforeUserInput.reset();
     if (m_inspectorViewController)
         m_inspectorViewController->setMainWindowController(nullptr);
     if (m_thoughtGroupView) {

@@ -21,6 +21,7 @@
 #include "DocumentArchitecture/WindowController.h"
 #include "MainWindow/ORLExportAccessoryViews.h"
 #include "Platform/Color.h"
+#include "Platform/IndexSet.h"
 #include "Platform/NSTextAlignment.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
@@ -374,8 +375,13 @@ private:
     void restoreScrollPoint();
     // The saved frame, and a maximised window maximised again on its screen (RestoredWindowScreen.h).
     void restoreWindowFrame(DocumentWindow& window, const QVariantMap& settings);
-    // What waits for exact note heights: the stacks laid out again, the undo stack emptied.
+    // Once the layout is exact: the view follows the board it settled into, and the stacks'
+    // repair is made if it has not been.
     void finishLoadingWithExactLayout();
+    // The stacks and the recorded auto-fitted notes laid out again, the undo stack emptied: before
+    // anything the user does, which would be lost from its undo stack otherwise. Once; the notes
+    // it reads measured first, when the board is still being measured.
+    void repairStacksAndEmptyUndoStack();
     // Lays out the window's views and tells each its size now, as showing the window would.
     void settleViewSizes();
     // The background colour on the canvas, its scroll view, the footer and the content view,
@@ -415,8 +421,13 @@ private:
     std::optional<QPointF> m_scrollPointToRestore;
     QPoint m_restoredScrollPosition;
     NotificationCenter::Token m_layoutCompletion;
-    // Meanwhile, the user's input settles the layout before it acts (ORLMainWindowControllerWindow.cpp).
-    std::unique_ptr<QObject> m_inputSettlesLayout;
+    // The stacks' repair still to come, and the notes it reads when the board is still being
+    // measured: it comes after the canvas's first frame, or before the user's first input
+    // (m_beforeUserInput), or with the exact layout; or, where it reads every note, the user's
+    // input settles the layout first (ORLMainWindowControllerWindow.cpp).
+    bool m_stackRepairIsDue = false;
+    std::optional<IndexSet> m_notesReadByStackRepair;
+    std::unique_ptr<QObject> m_beforeUserInput;
 
     std::vector<NotificationCenter::Token> m_observations;
     std::vector<UserDefaults::Subscription> m_preferenceBindings;

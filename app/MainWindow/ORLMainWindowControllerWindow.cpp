@@ -29,7 +29,11 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace tdr {
 
@@ -88,17 +92,27 @@ void ORLMainWindowController::loadWindowContents(DocumentWindow& window)
 
 namespace {
 
-// Completes the canvas's layout before any input that may act on the board is handled: a key,
-// a click or a drop anywhere in the program. Scrolling (the wheel, the scroll bars) goes on at
-// once: the canvas measures what comes into view.
-class InputSettlesLayout : public QObject {
+// Runs what must come before the user's input (once or more) at each key, click or drop anywhere
+// in the program; scrolling (the wheel, the scroll bars) goes on at once: the canvas measures
+// what comes into view. When asked, it runs it once the canvas has painted its first frame too.
+class BeforeUserInput : public QObject {
 public:
-    explicit InputSettlesLayout(TDRThoughtGroupView& canvas) : m_canvas(&canvas) {}
+    BeforeUserInput(TDRThoughtGroupView& canvas, std::function<void()> action, bool afterFirstFrame)
+        : m_canvas(&canvas), m_action(std::move(action)), m_afterFirstFrame(afterFirstFrame)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::Paint:
+            // Posted: the frame is shown before it.
+            if (m_afterFirstFrame && watched == m_canvas) {
+                m_afterFirstFrame = false;
+                QTimer::singleShot(0, this, [this] { m_action(); });
+            }
+            break;
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
         case QEvent::MouseButtonPress:
@@ -109,7 +123,7 @@ protected:
         case QEvent::TabletPress:
         case QEvent::TouchBegin:
             if (m_canvas && !qobject_cast<QScrollBar*>(watched))
-                m_canvas->completeLayout();
+                m_action();
             break;
         default:
             break;
@@ -119,6 +133,8 @@ protected:
 
 private:
     QPointer<TDRThoughtGroupView> m_canvas;
+    std::function<void()> m_action;
+    bool m_afterFirstFrame;
 };
 
 } // namespace
@@ -181,36 +197,57 @@ void ORLMainWindowController::windowDidLoad()
     // And the scroll view that of the board just laid out.
     settleViewSizes();
     restoreScrollPoint();
+    m_stackRepairIsDue = true;
     if (!canvas.hasProvisionalLayout()) {
         finishLoadingWithExactLayout();
         return;
     }
-    // Stacks are laid out from exact heights: after the notes out of view are measured.
     m_layoutCompletion = NotificationCenter::defaultCenter().observe(
         TDRThoughtGroupViewConstants::didReloadNotification, static_cast<const void*>(m_thoughtGroupView.get()),
         [this](const Notification&) {
             if (m_thoughtGroupView && !m_thoughtGroupView->hasProvisionalLayout())
                 finishLoadingWithExactLayout();
         });
-    // The stacks' repair and the emptied undo stack come before anything the user does: an edit
-    // made first would be lost from its undo stack.
-    m_inputSettlesLayout = std::make_unique<InputSettlesLayout>(*m_thoughtGroupView);
-    qApp->installEventFilter(m_inputSettlesLayout.get());
+    // The repair reads the exact heights of the notes it lays out (measured then as one batch),
+    // after the first frame, which it would hold back, or before the user's first input. A
+    // recorded background shape is checked against every note: the input settles the board then.
+    const std::shared_ptr<DataStore> store = dataStore();
+    m_notesReadByStackRepair = store ? store->notesMeasuredByStackRepair() : std::nullopt;
+    const bool waitsForEveryNote = !m_notesReadByStackRepair;
+    const QPointer<TDRThoughtGroupView> settling(m_thoughtGroupView.get());
+    std::function<void()> action = [this, settling, waitsForEveryNote] {
+        if (!waitsForEveryNote)
+            repairStacksAndEmptyUndoStack();
+        else if (settling)
+            settling->completeLayout();
+    };
+    m_beforeUserInput = std::make_unique<BeforeUserInput>(canvas, std::move(action), !waitsForEveryNote);
+    qApp->installEventFilter(m_beforeUserInput.get());
 }
 
 void ORLMainWindowController::finishLoadingWithExactLayout()
 {
     m_layoutCompletion.reset();
-    // Maybe called from its own filter: it goes once that returns.
-    if (m_inputSettlesLayout) {
-        qApp->removeEventFilter(m_inputSettlesLayout.get());
-        m_inputSettlesLayout.release()->deleteLater();
-    }
     // The board may have grown past a scroll point it held back.
     settleViewSizes();
     if (m_scrollView && m_scrollView->scrollPosition() == m_restoredScrollPosition)
         restoreScrollPoint();
     m_scrollPointToRestore.reset();
+    repairStacksAndEmptyUndoStack();
+}
+
+void ORLMainWindowController::repairStacksAndEmptyUndoStack()
+{
+    // Maybe called from its own filter: it goes once that returns.
+    if (m_beforeUserInput) {
+        qApp->removeEventFilter(m_beforeUserInput.get());
+        m_beforeUserInput.release()->deleteLater();
+    }
+    if (!std::exchange(m_stackRepairIsDue, false))
+        return;
+    const std::optional<IndexSet> notes = std::exchange(m_notesReadByStackRepair, std::nullopt);
+    if (notes && m_thoughtGroupView && m_thoughtGroupView->hasProvisionalLayout())
+        m_thoughtGroupView->measureNotes(*notes);
     if (const std::shared_ptr<DataStore> store = dataStore())
         store->fixUpStackedAndSingleLineNotes();
     if (const std::shared_ptr<UndoManager> manager = undoManager())

@@ -361,6 +361,10 @@ public:
     // ("Could not find stacked note in index") and is laid out from the notes still there, if
     // two or more are. Never writes the record.
     void fixUpStackedAndSingleLineNotes();
+    // The notes whose exact heights that repair reads: the recorded stacks' members and the
+    // recorded auto-fitted notes. None when a background shape is recorded: its fit is checked
+    // against every note.
+    std::optional<IndexSet> notesMeasuredByStackRepair() const;
 
     // ---- Dictionary forms for the application (DataStore.cpp) -------------------------------------
 

@@ -62,6 +62,23 @@ bool layOutStack(const std::vector<StackMember>& members)
 
 } // namespace
 
+std::optional<IndexSet> DataStore::notesMeasuredByStackRepair() const
+{
+    const NoteFittingAdjustments& record = m_noteFittingAdjustments;
+    std::vector<IndexSet::Range> notes;
+    for (IndexSet::Index index : indexesOfNotes(record.autoFittedIDs())) {
+        const std::shared_ptr<TDRNote> note = noteAt(index);
+        if (note && note->itemType() == TDRNote::NoteType::shape)
+            return std::nullopt;
+        notes.push_back({index, index});
+    }
+    for (const IndexSet& stack : record.stacks()) {
+        if (stack.count() >= 2)
+            forEachIndexedID(stack, [&notes](qint64, qint64 index) { notes.push_back({index, index}); });
+    }
+    return IndexSet::fromRanges(std::move(notes));
+}
+
 void DataStore::fixUpStackedAndSingleLineNotes()
 {
     TDRThoughtGroupViewInterface* canvas = thoughtGroupView();

@@ -125,8 +125,9 @@ public:
     // The rectangle reloadNote gives the note at the origin and width.
     QRectF relaidRectOfNote(qint64 index, QPointF origin, double width) const;
     // Lays out the notes at the indexes again (from their positions, widths and texts) and redraws
-    // where they were and are; the whole board when the count changed or a layout is provisional.
-    // More than an eighth of the board is laid out as reloadManyNotes does.
+    // where they were and are; the whole board when the count changed, or when a layout is
+    // provisional and a command, an undo or a redo is under way. More than an eighth of the board
+    // is laid out as reloadManyNotes does (a provisional board: the whole board).
     void reloadNotes(const IndexSet& indexes);
     // Measures the texts of the notes at the indexes (at their widths) that are not measured yet,
     // as one batch, so laying those notes out one by one afterwards measures nothing.
@@ -211,6 +212,51 @@ public:
     void settleWhereVisible();
     // The canvas has drawn a frame: the provisional notes may be measured from now on.
     void frameWasDrawn();
+    // Whether every note that can reach into the area (board points) is laid out exactly: no
+    // layout waits and no provisional note can reach it (settleWhereVisible's rule).
+    bool isExactIn(const QRectF& area) const;
+    // The visible area united with a square reaching 32 points around the point.
+    QRectF areaAroundPoint(QPointF point) const;
+    // The note's rectangle as it stands; the whole plane for an index without one.
+    QRectF areaOfNote(qint64 index) const;
+    // While one lives, reading the geometry (laidOutRects, the spatial index) leaves a provisional
+    // layout as it stands when it is exact in the area: what reads only there (hit-testing a
+    // point in view, hovering, a marquee in view) need not wait for the whole board.
+    class ReadingExactArea {
+    public:
+        ReadingExactArea(TDRCanvasBoardLayout& layout, const QRectF& area)
+            : m_layout(layout.isExactIn(area) ? &layout : nullptr)
+        {
+            if (m_layout)
+                ++m_layout->m_exactAreaReaders;
+        }
+        // Around a point (board points): the visible area and a little around the point.
+        ReadingExactArea(TDRCanvasBoardLayout& layout, QPointF point)
+            : ReadingExactArea(layout, layout.areaAroundPoint(point))
+        {
+        }
+        // Where a note is laid out now.
+        ReadingExactArea(TDRCanvasBoardLayout& layout, qint64 note)
+            : ReadingExactArea(layout, layout.areaOfNote(note))
+        {
+        }
+        ~ReadingExactArea()
+        {
+            if (m_layout)
+                --m_layout->m_exactAreaReaders;
+        }
+        ReadingExactArea(const ReadingExactArea&) = delete;
+        ReadingExactArea& operator=(const ReadingExactArea&) = delete;
+
+    private:
+        TDRCanvasBoardLayout* m_layout;
+    };
+    // settleBeforeReading, unless a ReadingExactArea lives.
+    void settleBeforeReadingOutsideExactArea()
+    {
+        if (m_exactAreaReaders == 0)
+            settleBeforeReading();
+    }
     // While one lives, the canvas draws a frame from the layout as it stands.
     class DrawingFrame {
     public:
@@ -289,6 +335,7 @@ private:
     bool m_hasDrawnAFrame = false;
     bool m_isTiling = false;
     int m_framesBeingDrawn = 0;
+    int m_exactAreaReaders = 0;
     std::uint64_t m_wholeLayoutCount = 0;
     // Open reload batches, and whether one of them was asked to reload.
     int m_reloadBatchDepth = 0;

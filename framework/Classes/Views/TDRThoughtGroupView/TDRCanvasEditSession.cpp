@@ -2,6 +2,7 @@
 // rectangle (a one-line note widened first) and given the keyboard focus.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -20,6 +21,7 @@
 #include <QTextDocument>
 
 #include <limits>
+#include <optional>
 
 namespace tdr {
 
@@ -39,6 +41,12 @@ TDRCanvasEditSession::TDRCanvasEditSession(TDRThoughtGroupView& view) : m_view(v
 
 void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool select, bool resize)
 {
+    // The note's own rectangle is read: on a large board still being measured, a note in view is
+    // exact and need not wait for the rest. Ending another edit first is a command, which reads
+    // the board as a whole.
+    std::optional<TDRCanvasBoardLayout::ReadingExactArea> reading;
+    if (m_view.editedNoteIndex() == -1)
+        reading.emplace(m_view.layout(), index);
     // A note without a laid-out rectangle has nothing to put the editor on.
     auto canEdit = [this](qint64 note) {
         return !m_view.isStaticPreview() && !m_view.isQuickZooming() && note >= 0 && note < m_view.numberOfNotes()
@@ -53,6 +61,7 @@ void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool
         m_view.endEditingByTakingFocus();
         if (m_view.numberOfNotes() != notes || !canEdit(index))
             return;
+        reading.emplace(m_view.layout(), index);
     }
     if (select)
         m_view.selectNoteIndexes(IndexSet(index), false);

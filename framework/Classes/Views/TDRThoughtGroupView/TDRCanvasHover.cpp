@@ -6,6 +6,7 @@
 // through mouse tracking). The tool-tip pieces are kept ready, though nothing switches them on.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasHover.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/RectRelations.h"
@@ -48,6 +49,8 @@ void TDRCanvasHover::mouseMoved(QMouseEvent* event)
 {
     if (!event)
         return;
+    // Hovering reads only around the pointer: a large board still being measured need not wait.
+    const TDRCanvasBoardLayout::ReadingExactArea reading(m_view.layout(), boardPoint(*event, m_view.scaleFactor()));
     updateMouseCursor(boardPoint(*event, m_view.scaleFactor()));
     updateMouseOverNote(event);
 }

@@ -6,6 +6,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <optional>
 
 namespace tdr {
 
@@ -32,6 +34,10 @@ bool beyondThreshold(QPointF a, QPointF b)
 {
     return std::abs(a.x() - b.x()) > dragThreshold || std::abs(a.y() - b.y()) > dragThreshold;
 }
+
+// Reading the board only around the pointer: on a large board still being measured, the notes
+// that can reach the view are exact already, so what is found there need not wait for the rest.
+using ReadingAroundPoint = std::optional<TDRCanvasBoardLayout::ReadingExactArea>;
 
 using ResizeType = TDRThoughtGroupViewConstants::ResizeType;
 using SelectionType = TDRThoughtGroupViewConstants::SelectionType;
@@ -109,6 +115,10 @@ void TDRCanvasMousePress::beginMousePress(const QMouseEvent& event, int clickCou
     auto press = std::make_shared<MousePress>();
     press->pressEvent.reset(static_cast<QMouseEvent*>(event.clone()));
     press->location = event.position() / scale;
+    // Ending an edit is a command, which reads the board as a whole: only without one.
+    ReadingAroundPoint reading;
+    if (m_view.editedNoteIndex() < 0)
+        reading.emplace(m_view.layout(), press->location);
     press->clickedIndex = m_view.indexOfNoteAtPoint(press->location);
     press->clickCount = clickCount;
 
@@ -167,6 +177,8 @@ void TDRCanvasMousePress::beginMousePress(const QMouseEvent& event, int clickCou
 
     press->selectionAtPress = m_view.selectedNoteIndexes();
     m_press = press;
+    // Resizing moves the stack below the note: it reads the board as it is measured.
+    reading.reset();
     if (press->dragType == TDRThoughtGroupDragType::resizeNote)
         m_view.resizing().beginResizingNote(press->clickedIndex, press->resizeType);
     else if (press->dragType == TDRThoughtGroupDragType::marqueeSelect)
@@ -186,8 +198,11 @@ void TDRCanvasMousePress::trackMousePress(const QMouseEvent& event)
 
     // The empty board just beside a connection line: the first move drags the line's two notes.
     if (!press->didDrag && press->clickedIndex == -1 && press->dragType == TDRThoughtGroupDragType::marqueeSelect) {
+        ReadingAroundPoint reading;
+        reading.emplace(m_view.layout(), press->location);
         const TDRThoughtGroupView::ConnectionHit line =
             m_view.indexesOfNotesForConnectingLineClicked(press->location);
+        reading.reset();
         if (line.connectedNoteIndexes && !line.connectedNoteIndexes->isEmpty()) {
             press->lineNotes = line.connectedNoteIndexes;
             press->dragType = TDRThoughtGroupDragType::dragNotes;
@@ -198,9 +213,14 @@ void TDRCanvasMousePress::trackMousePress(const QMouseEvent& event)
 
     const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
     switch (press->dragType) {
-    case TDRThoughtGroupDragType::marqueeSelect:
+    case TDRThoughtGroupDragType::marqueeSelect: {
+        // The marquee reaches from the press to the pointer, which may have scrolled the view.
+        const QPointF pointer = event.position() / scale;
+        const TDRCanvasBoardLayout::ReadingExactArea reading(
+            m_view.layout(), QRectF(press->location, pointer).normalized().united(m_view.visibleRect()));
         m_view.marqueeSelection(event, press->location, press->selectionAtPress, press->selectionType);
         break;
+    }
     case TDRThoughtGroupDragType::resizeNote:
         m_view.resizing().continueResizingNote(event);
         break;
@@ -265,6 +285,11 @@ void TDRCanvasMousePress::finishMousePress(const QMouseEvent& currentEvent)
         m_view.resizing().doubleClickNote(press->clickedIndex, press->clickedShape, *press->pressEvent, press->location, &currentEvent);
     } else if (press->clickCount == 1
                && (press->clickedIndex >= 0 || !(keys.didPressOption() || keys.didPressCommand()))) {
+        // A plain click selects the note under it, or opens it; the keys' ways to select read
+        // further (a range, the items on a shape).
+        ReadingAroundPoint reading;
+        if (!keys.didPressShift() && !keys.didPressCommand() && !keys.didPressOption())
+            reading.emplace(m_view.layout(), press->location);
         m_view.handleMouseSelectionWithEvent(currentEvent, press->clickedIndex);
     }
 }

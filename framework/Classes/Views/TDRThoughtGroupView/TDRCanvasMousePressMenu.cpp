@@ -2,6 +2,7 @@
 // an unselected note makes that note alone first.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasMousePress.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
@@ -14,7 +15,9 @@ std::unique_ptr<QMenu> TDRCanvasMousePress::menuForEvent(const QContextMenuEvent
 {
     if (!m_view.isStaticPreview()) {
         const double scale = m_view.scaleFactor() > 0.0 ? m_view.scaleFactor() : 1.0;
-        const qint64 index = m_view.indexOfNoteAtPoint(QPointF(event.pos()) / scale);
+        const QPointF point = QPointF(event.pos()) / scale;
+        const TDRCanvasBoardLayout::ReadingExactArea reading(m_view.layout(), point);
+        const qint64 index = m_view.indexOfNoteAtPoint(point);
         // The empty board keeps the selection, so the menu can act on it.
         if (index >= 0 && !m_view.selectedNoteIndexes().contains(index))
             m_view.selectNoteIndexes(IndexSet(index), false);

@@ -11,9 +11,14 @@
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
+#include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -24,7 +29,7 @@ const BlockList<QRectF>& TDRThoughtGroupView::laidOutRects() const
     TDRCanvasBoardLayout& layout = *m_layout;
     if (layout.needsLayout())
         layout.layoutIfNeeded();
-    layout.settleBeforeReading();
+    layout.settleBeforeReadingOutsideExactArea();
     return layout.rects();
 }
 
@@ -33,7 +38,7 @@ BlockList<QRectF>& TDRThoughtGroupView::laidOutRects()
     TDRCanvasBoardLayout& layout = *m_layout;
     if (layout.needsLayout())
         layout.layoutIfNeeded();
-    layout.settleBeforeReading();
+    layout.settleBeforeReadingOutsideExactArea();
     return layout.rects();
 }
 
@@ -42,6 +47,33 @@ QRectF TDRThoughtGroupView::boardFrame() const
     if (m_layout->needsLayout())
         m_layout->layoutIfNeeded();
     return m_boardFrame;
+}
+
+bool TDRCanvasBoardLayout::isExactIn(const QRectF& area) const
+{
+    if (needsLayout())
+        return false;
+    if (!m_hasProvisionalLayout)
+        return true;
+    const auto mayReach = [&area](const QRectF& partial) {
+        return partial.left() <= area.right() && partial.right() >= area.left() && partial.top() <= area.bottom();
+    };
+    return std::none_of(m_provisionalPartialRects.begin(), m_provisionalPartialRects.end(), mayReach);
+}
+
+QRectF TDRCanvasBoardLayout::areaAroundPoint(QPointF point) const
+{
+    constexpr double reach = 32.0;
+    return m_view.visibleRect().united(QRectF(point.x() - reach, point.y() - reach, 2.0 * reach, 2.0 * reach));
+}
+
+QRectF TDRCanvasBoardLayout::areaOfNote(qint64 index) const
+{
+    if (index < 0 || size_t(index) >= m_rects.size()) {
+        constexpr double far = std::numeric_limits<double>::max() / 4.0;
+        return QRectF(-far, -far, 2.0 * far, 2.0 * far);
+    }
+    return m_rects[size_t(index)];
 }
 
 void TDRCanvasBoardLayout::setNeedsLayout()
@@ -118,15 +150,30 @@ void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
     }
     if (indexes.isEmpty())
         return;
-    if (m_reloadBatchDepth > 0 || !m_view.m_dataSource || m_hasProvisionalLayout || qint64(m_rects.size()) != count
-        || indexes.last().value_or(count) >= count) {
+    // Over a provisional layout a few notes are laid out exactly and the rest stays as it is (the
+    // note being edited grows as it is typed into), but not for a command, an undo or a redo: the
+    // stacks they move read exact heights.
+    const bool inEditRun = m_view.m_undoManager && m_view.m_undoManager->isInEditRun();
+    const bool amongProvisional = m_hasProvisionalLayout;
+    if (m_reloadBatchDepth > 0 || !m_view.m_dataSource || (amongProvisional && inEditRun)
+        || qint64(m_rects.size()) != count || indexes.last().value_or(count) >= count) {
         reloadData();
         return;
     }
     if (indexes.count() > count / 8) {
-        reloadManyNotes(indexes);
+        if (amongProvisional)
+            reloadData();
+        else
+            reloadManyNotes(indexes);
         return;
     }
+    // The areas to redraw read the other notes as they are laid out now.
+    if (amongProvisional)
+        ++m_exactAreaReaders;
+    const auto readsAsLaidOut = qScopeGuard([this, amongProvisional] {
+        if (amongProvisional)
+            --m_exactAreaReaders;
+    });
     // The shapes stay the shapes: a note's kind changes with a layout of the whole board.
     m_view.m_accessibility->dropElements();
     TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;

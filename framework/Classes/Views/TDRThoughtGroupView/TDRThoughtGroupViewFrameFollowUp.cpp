@@ -106,6 +106,9 @@ void TDRCanvasBoardLayout::followScale()
 
 std::optional<QRectF> TDRCanvasEditSession::editedNoteRect() const
 {
+    // Its own rectangle only: on a large board still being measured, typing into a note in view
+    // need not wait for the rest.
+    const TDRCanvasBoardLayout::ReadingExactArea reading(m_view.layout(), m_view.editedNoteIndex());
     if (!holdsIndex(m_view.laidOutRects(), m_view.editedNoteIndex()))
         return std::nullopt;
     return m_view.laidOutRects()[size_t(m_view.editedNoteIndex())];

@@ -273,7 +273,7 @@ const SpatialRectIndex& TDRCanvasNoteIndexes::noteRectIndex() const
     TDRCanvasBoardLayout& layout = *m_view.m_layout;
     if (layout.needsLayout())
         layout.layoutIfNeeded();
-    layout.settleBeforeReading();
+    layout.settleBeforeReadingOutsideExactArea();
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
     if (m_noteRectIndexIsStale) {

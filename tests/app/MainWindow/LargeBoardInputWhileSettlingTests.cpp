@@ -1,0 +1,242 @@
+// A large board still being measured after its first frame answers a click, a marquee, hovering
+// and typing in view at once, and its stacks are repaired (the undo stack emptied) before the
+// user can edit it.
+#include "MainWindow/ORLMainWindowController.h"
+
+#include "app/AppTestSupport.h"
+#include "Classes/Coordinator/FixtureBoardSession.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/DataManager/TDRDataManager.h"
+#include "Classes/Models/TDRNote.h"
+#include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Document/ORLMainDocument.h"
+#include "Platform/UndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using namespace tdr;
+
+namespace {
+
+class LargeBoardInputWhileSettlingTest : public ::testing::Test {
+protected:
+    tdrtest::AppTestEnvironment app;
+};
+
+constexpr int noteCount = 600;
+constexpr int notesPerRow = 20;
+
+QPointF notePosition(int index)
+{
+    return QPointF(20 + 220 * (index % notesPerRow), 20 + 80 * (index / notesPerRow));
+}
+
+// A board of 600 notes, too many to measure before its first frame, in a window of its own.
+std::shared_ptr<ORLMainDocument> largeBoardInAWindow()
+{
+    auto document = std::make_shared<ORLMainDocument>();
+    DataStore::Notes notes;
+    for (int i = 0; i < noteCount; ++i)
+        notes.push_back(tdrtest::textNote(QStringLiteral("A note of a few words, number %1, in a long row").arg(i),
+                                          notePosition(i), 200, i + 1));
+    document->dataManager()->dataStore()->setNotes(std::move(notes));
+    document->makeWindowControllers();
+    return document;
+}
+
+// The input reaches the canvas as the window system gives it: through the application, whose
+// filters see it, with no turn of the event loop (which would measure more of the board).
+void send(QWidget& target, QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, position, target.mapToGlobal(position), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+QPointF centreInWidget(const TDRThoughtGroupView& canvas, qint64 index)
+{
+    return canvas.layout().rects()[size_t(index)].center() * canvas.scaleFactor();
+}
+
+// A board file: the notes of largeBoardInAWindow, three of them out of view recorded as a stack
+// whose lower notes stand too far down, as a board saved elsewhere (another font) comes back;
+// with a background shape recorded as auto-fitted, when asked.
+QByteArray largeBoardWithAStackFile(bool withAFittedShape = false)
+{
+    QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<TandrelDocument Version=\"1.2\" ID=\"6A1C4B0E-2B7F-4C55-9E42-3D1F0B6E7A11\">\n  <Notes>\n");
+    for (int i = 0; i < noteCount; ++i) {
+        QPointF position = notePosition(i);
+        // Notes 560, 580 and 581 become one column at the foot of the board.
+        if (i == 580)
+            position = notePosition(560) + QPointF(0, 300);
+        else if (i == 581)
+            position = notePosition(560) + QPointF(0, 500);
+        xml += QStringLiteral("    <Note ID=\"%1\" FontSize=\"12.0\" Position=\"%2,%3\" Width=\"200.0\">\n"
+                              "      <Appearance/>\n"
+                              "      <String>A note of a few words, number %4, in a long row</String>\n"
+                              "    </Note>\n")
+                   .arg(i + 1)
+                   .arg(position.x(), 0, 'f', 1)
+                   .arg(position.y(), 0, 'f', 1)
+                   .arg(i)
+                   .toUtf8();
+    }
+    xml += "  </Notes>\n";
+    if (withAFittedShape)
+        xml += "  <BackgroundShapes>\n    <Shape ID=\"1000\" Position=\"3000.0,2000.0\" Width=\"300.0\" Sticky=\"No\""
+               " Height=\"200.0\">\n      <Appearance/>\n    </Shape>\n  </BackgroundShapes>\n";
+    xml += "  <Stacks>\n    <Stack>561,581,582</Stack>\n  </Stacks>\n";
+    if (withAFittedShape)
+        xml += "  <AutoFit>1000</AutoFit>\n";
+    xml += "  <UISettings>\n    <DefaultFont>DejaVu Sans</DefaultFont>\n  </UISettings>\n</TandrelDocument>\n";
+    return xml;
+}
+
+} // namespace
+
+// Clicking, hovering and drawing a marquee in view read only the notes in view, which are exact:
+// the rest of the board goes on being measured later.
+TEST_F(LargeBoardInputWhileSettlingTest, InputInViewIsHandledWithoutMeasuringTheWholeBoard)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDRThoughtGroupView&)> input;
+        IndexSet selection;
+    };
+    const std::vector<Case> cases = {
+        {"a click on a note", [](TDRThoughtGroupView& canvas) {
+             send(canvas, QEvent::MouseButtonPress, centreInWidget(canvas, 1), Qt::LeftButton);
+             send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, 1), Qt::NoButton);
+         }, IndexSet(1)},
+        {"hovering over a note", [](TDRThoughtGroupView& canvas) {
+             send(canvas, QEvent::MouseMove, centreInWidget(canvas, 2), Qt::NoButton);
+         }, IndexSet()},
+        {"a marquee around two notes", [](TDRThoughtGroupView& canvas) {
+             // From the empty board above the first row to the middle of the second note.
+             const double scale = canvas.scaleFactor();
+             send(canvas, QEvent::MouseButtonPress, QPointF(10, 5) * scale, Qt::LeftButton);
+             send(canvas, QEvent::MouseMove, centreInWidget(canvas, 1), Qt::LeftButton);
+             send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, 1), Qt::NoButton);
+         }, IndexSet::fromRange(0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<ORLMainDocument> document = largeBoardInAWindow();
+        TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+        ASSERT_TRUE(canvas.hasProvisionalLayout());
+        c.input(canvas);
+        EXPECT_EQ(canvas.selectedNoteIndexes(), c.selection);
+        EXPECT_TRUE(canvas.hasProvisionalLayout());
+        tdrtest::captureStdout([&] { document->close(); });
+    }
+}
+
+// Typing into the note being edited changes only that note.
+TEST_F(LargeBoardInputWhileSettlingTest, TypingIntoAnEditedNoteLeavesTheRestOfTheBoardToBeMeasuredLater)
+{
+    const std::shared_ptr<ORLMainDocument> document = largeBoardInAWindow();
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+    canvas.editNote(1, nullptr, true, false);
+    TDRNoteEditor* editor = canvas.noteEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(canvas.editedNoteIndex(), 1);
+    // After the text, on its last line, which has room for them.
+    const std::vector<std::pair<Qt::Key, QString>> keys = {{Qt::Key_End, QString()},
+                                                           {Qt::Key_X, QStringLiteral("x")},
+                                                           {Qt::Key_Y, QStringLiteral("y")}};
+    for (const auto& [key, text] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier, text);
+        QCoreApplication::sendEvent(editor, &press);
+    }
+    EXPECT_TRUE(editor->toPlainText().endsWith(QStringLiteral("rowxy"))) << editor->toPlainText().toStdString();
+    EXPECT_TRUE(canvas.hasProvisionalLayout());
+    tdrtest::captureStdout([&] { document->close(); });
+}
+
+// The recorded stack is laid out again from its notes' exact heights (though they lie out of view)
+// before the user's first input, and the undo stack is emptied then, without waiting for the rest
+// of the board: the first edit stays undoable once the board is measured, and the settled board
+// is saved as a board repaired after measuring every note is.
+TEST_F(LargeBoardInputWhileSettlingTest, AStackIsRepairedBeforeTheFirstInputAndTheFirstEditStaysUndoable)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stacked.tand"));
+    const QByteArray bytes = largeBoardWithAStackFile();
+    tdrtest::writeFile(path, bytes);
+    std::shared_ptr<Document> opened;
+    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
+    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ASSERT_NE(document, nullptr);
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+
+    send(canvas, QEvent::MouseButtonPress, centreInWidget(canvas, 0), Qt::LeftButton);
+    send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, 0), Qt::NoButton);
+    ASSERT_EQ(canvas.selectedNoteIndexes(), IndexSet(0));
+    const DataStore& store = *document->dataManager()->dataStore();
+    const QRectF top = canvas.storedRectOfNoteAtIndex(560);
+    const QRectF middle = canvas.storedRectOfNoteAtIndex(580);
+    EXPECT_EQ(store.noteAt(580)->position(), QPointF(top.left(), top.bottom() + 6));
+    EXPECT_EQ(store.noteAt(581)->position(), QPointF(top.left(), top.bottom() + 6 + middle.height() + 6));
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_TRUE(canvas.hasProvisionalLayout());
+
+    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &deleteKey);
+    ASSERT_EQ(canvas.numberOfNotes(), noteCount - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(document->undoManager()->canUndo());
+    document->undoManager()->undo();
+    EXPECT_EQ(canvas.numberOfNotes(), noteCount);
+
+    // The notes and the stacks found among them (the styles' ids are new with every board).
+    const auto notesAndStacks = [](const QByteArray& file) { return file.left(file.indexOf("<NoteStyles>")); };
+    const tdrtest::FixtureBoardSession measuredFirst(bytes);
+    EXPECT_EQ(notesAndStacks(tdrtest::boardFileBytes(*document->dataManager()).value_or(QByteArray())),
+              notesAndStacks(measuredFirst.written()));
+    tdrtest::captureStdout([&] { document->close(); });
+}
+
+// A recorded auto-fitted background shape is checked against every note: then the first input
+// waits for the whole board, and the repair comes before it all the same.
+TEST_F(LargeBoardInputWhileSettlingTest, WhereTheRepairReadsEveryNoteTheFirstInputWaitsForTheWholeBoard)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stacked-with-a-shape.tand"));
+    tdrtest::writeFile(path, largeBoardWithAStackFile(true));
+    std::shared_ptr<Document> opened;
+    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
+    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ASSERT_NE(document, nullptr);
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+
+    // The shape comes first: the notes are found by their ids.
+    const DataStore& store = *document->dataManager()->dataStore();
+    const auto indexOf = [&store](qint64 id) { return store.indexesOfNotes(IndexSet(id)).first().value_or(-1); };
+    const qint64 first = indexOf(1);
+    send(canvas, QEvent::MouseButtonPress, centreInWidget(canvas, first), Qt::LeftButton);
+    send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, first), Qt::NoButton);
+    EXPECT_EQ(canvas.selectedNoteIndexes(), IndexSet(first));
+    EXPECT_FALSE(canvas.hasProvisionalLayout());
+    const QRectF top = canvas.storedRectOfNoteAtIndex(indexOf(561));
+    EXPECT_EQ(store.noteAt(indexOf(581))->position(), QPointF(top.left(), top.bottom() + 6));
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    tdrtest::captureStdout([&] { document->close(); });
+}
