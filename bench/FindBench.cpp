@@ -12,9 +12,13 @@
 // - BM_FindNoMatch: a text no note holds: every note visited, then the beep (silenced) and the
 //   status.
 // - BM_ReplaceAllEveryNote: every text note holds the find string ("."); the write-back, the stacks
-//   following the new heights and the one undo group included. Undone outside the timing; exactly
-//   one undo step must be there. Iterations replace by "!" and "?" in turn, so none finds its new
-//   texts measured by the one before (the canvas remembers the texts an undo may put back).
+//   following the new heights and the one undo group included, timed from the call to the end of
+//   the first frame that shows the result (the canvas repainted at once). `settled_ms` runs on from
+//   the same call, the event loop turning, until no note holds a provisional height. Undone
+//   outside the timing; exactly one undo step must be there. Iterations replace by "!" and "?" in
+//   turn, so none finds its new texts measured by the one before (the canvas remembers the texts
+//   an undo may put back).
+// The canvas measures the notes out of view after its frames, as a document window's does.
 // - BM_UndoReplaceAllEveryNote: the undo of that step, timed from the call to its return (the
 //   board's layout included); its redo is the counter beside it, the command's too. The board must
 //   come back to its texts.
@@ -51,6 +55,7 @@ struct FindBoard {
     {
         // The window gives its undo manager to the canvas too (ending an edit groups there).
         board.canvas->setUndoManager(board.undo);
+        board.canvas->setMeasuresOffscreenNotesLater(true);
         QImage screen(1200, 800, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&screen);
         board.canvas->drawBoard(painter, board.canvas->visibleRect());
@@ -179,6 +184,13 @@ TDRThoughtGroupFindPanel& replacingFullStops(benchmark::IterationCount iteration
     return panel;
 }
 
+// Turns the event loop until no note of the canvas holds a provisional height.
+void settle(TDRThoughtGroupView& canvas)
+{
+    while (canvas.hasProvisionalLayout())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 bool oneReplaceAllStep(const FindBoard& board)
 {
     return board.board.undo->canUndo() && board.board.undo->undoActionName() == QStringLiteral("Replace All");
@@ -193,17 +205,27 @@ void BM_ReplaceAllEveryNote(benchmark::State& state)
     UndoManager& undo = *board->board.undo;
     undo.removeAllActions();
     static benchmark::IterationCount iteration = 0; // on through the repetitions
+    TDRThoughtGroupView& canvas = *board->board.canvas;
+    double settledMs = 0;
     for (auto _ : state) {
         replacingFullStops(iteration++);
-        state.SetIterationTime(millisecondsOf([&] { panel.replaceAll(); }) / 1000.0);
+        const auto start = std::chrono::steady_clock::now();
+        panel.replaceAll();
+        canvas.repaint();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        settle(canvas);
+        settledMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const bool oneStep = oneReplaceAllStep(*board);
         undo.undo();
+        settle(canvas);
         if (!oneStep || undo.canUndo()) {
             state.SkipWithError("replace all did not leave exactly one undo step");
             break;
         }
         undo.removeAllActions();
     }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["settled_ms"] = settledMs / iterations;
     state.counters["notes"] = double(board->board.noteCount());
 }
 BENCHMARK(BM_ReplaceAllEveryNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -219,15 +241,20 @@ void BM_UndoReplaceAllEveryNote(benchmark::State& state)
     const QString before = board->text(board->last);
     double commandMs = 0;
     double redoMs = 0;
+    TDRThoughtGroupView& canvas = *board->board.canvas;
     for (auto _ : state) {
         commandMs += millisecondsOf([&] { panel.replaceAll(); });
+        settle(canvas); // undone from the settled board
         if (!oneReplaceAllStep(*board)) {
             state.SkipWithError("replace all did not leave one undo step");
             break;
         }
         state.SetIterationTime(millisecondsOf([&] { undo.undo(); }) / 1000.0);
+        settle(canvas);
         redoMs += millisecondsOf([&] { undo.redo(); });
+        settle(canvas);
         undo.undo();
+        settle(canvas);
         if (undo.canUndo() || board->text(board->last) != before) {
             state.SkipWithError("undo did not put the texts back in one step");
             break;

@@ -6,6 +6,8 @@
 //                             until the note editor has painted the highlighted match;
 //   BM_WindowReplaceAll       "Replace All" of "." by "!" (in every text note), until the board has
 //                             painted with every note measured (no provisional layout left);
+//                             `first_frame_ms` is the time to the first frame the canvas painted
+//                             after the click, `settled_ms` the same as the figure;
 //   BM_WindowUndoReplaceAll   the window's undo of that step, until the same.
 // Run it under `xvfb-run -a` with QT_QPA_PLATFORM=xcb for a real window; off screen it works too.
 #include "BenchMain.h"
@@ -145,6 +147,11 @@ struct WindowBoard {
         return ready && panel.thoughtGroupView() == canvas;
     }
 
+    // The board painted once.
+    bool boardPainted()
+    {
+        return processEventsUntil([&] { return watch->take(canvas); });
+    }
     // The board painted with every note measured.
     bool boardShown()
     {
@@ -221,11 +228,16 @@ void BM_WindowReplaceAll(benchmark::State& state)
     if (!board)
         return;
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
+    double firstFrameMs = 0;
+    double settledMs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         panel.replaceAllButton()->click();
-        const bool shown = board->boardShown();
+        const bool painted = board->boardPainted();
+        firstFrameMs += millisecondsSince(timer);
+        const bool shown = painted && (!board->canvas->hasProvisionalLayout() || board->boardShown());
+        settledMs += millisecondsSince(timer);
         state.SetIterationTime(millisecondsSince(timer) / 1000.0);
         if (!shown || board->undo().undoActionName() != QStringLiteral("Replace All")) {
             state.SkipWithError("replace all was not shown as one step");
@@ -236,6 +248,9 @@ void BM_WindowReplaceAll(benchmark::State& state)
         board->undo().removeAllActions();
         board->prepare();
     }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["first_frame_ms"] = firstFrameMs / iterations;
+    state.counters["settled_ms"] = settledMs / iterations;
 }
 BENCHMARK(BM_WindowReplaceAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -117,6 +117,10 @@ public:
     // Lays out again only the notes at the indexes (their positions, widths or texts changed; the
     // note count did not), or the whole board when that is cheaper.
     virtual void reloadNotes(const IndexSet&) { reloadData(); }
+    // The texts of the notes at `changed` changed, nothing else did: lays out exactly those that
+    // can show and those of `exact`, the others after the next frame. False when the canvas does
+    // not: the board is then to be reloaded.
+    virtual bool reloadChangedTexts(const IndexSet&, const IndexSet&) { return false; }
     // Measures the texts of the notes at the indexes ahead of laying them out one by one.
     virtual void measureNotes(const IndexSet&) {}
     // The layout a change needs, left for later: done by layoutIfNeeded() (the end of the edit

@@ -129,6 +129,19 @@ public:
         if (m_before)
             m_before->join(NoteGeometries::around(store, indexes));
     }
+    // Registered after the edit's own inverse, in its group: undoing or redoing first adds the
+    // notes stacked below `indexes` on the board it starts from, which is the board the edit left
+    // (the exact one once it settled), so the edit need not search the stacks it made itself.
+    void joinStacksBelowWhenReversed(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
+                                     const IndexSet& indexes) const
+    {
+        if (!undo || !m_before)
+            return;
+        coordinator.registerUndo(undo, [before = m_before, indexes](TDRCoordinator& target) {
+            if (const std::shared_ptr<DataStore> store = target.dataStore())
+                before->join(NoteGeometries::around(*store, indexes));
+        });
+    }
     // Registered after the edit's own inverse, in its group, while one of `indexes` is in edit:
     // the stacks found as the edit ran went by the editor's height, and undoing finds them by the
     // note's own. So undoing first adds the notes stacked below `indexes` on the board it starts
@@ -171,13 +184,17 @@ inline GeometryRestore registerGeometryRestore(TDRCoordinator& coordinator, cons
 // the stacks below a note in edit, as one group (also for an undo manager without event groups).
 inline GeometryRestore registerUndoRestoringGeometry(TDRCoordinator& coordinator, const std::shared_ptr<UndoManager>& undo,
                                                      const DataStore& store, const IndexSet& indexes,
-                                                     std::function<void(TDRCoordinator&)> inverse)
+                                                     std::function<void(TDRCoordinator&)> inverse,
+                                                     bool joinsStacksWhenReversed = false)
 {
     if (undo)
         undo->beginUndoGrouping();
     const GeometryRestore restore = registerGeometryRestore(coordinator, undo, store, indexes);
     coordinator.registerUndo(undo, std::move(inverse));
-    restore.joinStacksBelowWhenUndone(coordinator, undo, indexes);
+    if (joinsStacksWhenReversed)
+        restore.joinStacksBelowWhenReversed(coordinator, undo, indexes);
+    else
+        restore.joinStacksBelowWhenUndone(coordinator, undo, indexes);
     if (undo)
         undo->endUndoGrouping();
     return restore;

@@ -127,7 +127,6 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
         return;
     const TDRThoughtGroupViewInterface& canvas = manager->thoughtGroupView();
     const std::shared_ptr<UndoManager> undo = undoManager();
-    const std::vector<DataStore::HeightInfoElement> heights = store->heightInfoOfNotes(indexes);
 
     // One old text per index, notes that keep their text and missing ones included, so the
     // inverse pairs every text with its index again.
@@ -143,27 +142,47 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
                                 : AttributedString());
     }
     std::vector<IndexSet> stacks;
-    GeometryRestore restore;
     {
         // The stacks below the notes are searched twice (for the heights to follow and for the
-        // restore) over one reading of the board: nothing moves before the texts change.
+        // restore) over one reading of the board: nothing moves before the texts change. Those
+        // the new heights reach are searched when the step is undone or redone, on the board
+        // this leaves.
         const StackFinderScope oneReading(*store);
         stacks = store->indexArrayOfNotesStackedBelowNotes(indexes);
-        restore = registerUndoRestoringGeometry(*this, undo, *store, indexes,
-                                                [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
-                                                    coordinator.setAttributedStrings(oldTexts, indexes, true);
-                                                });
+        registerUndoRestoringGeometry(
+            *this, undo, *store, indexes,
+            [oldTexts = std::move(oldTexts), indexes](TDRCoordinator& coordinator) {
+                coordinator.setAttributedStrings(oldTexts, indexes, true);
+            },
+            true);
     }
     setActionName(undo, ActionNameTest::full, QStringLiteral("Change Text")); // not localised
+    // Only a note with notes stacked below it places others by its height: only those heights
+    // are read, before and after.
+    IndexSet placing;
+    std::vector<IndexSet> placedStacks;
+    {
+        size_t at = 0;
+        for (qint64 index : indexes) {
+            if (at < stacks.size() && !stacks[at].isEmpty()) {
+                placing.insert(index);
+                placedStacks.push_back(stacks[at]);
+            }
+            ++at;
+        }
+    }
+    const std::vector<DataStore::HeightInfoElement> heights = store->heightInfoOfNotes(placing);
 
     std::vector<TDRNote*> changed;
     changed.reserve(texts.size());
+    IndexSet changedIndexes;
     size_t k = 0;
     for (qint64 index : indexes) {
         const std::shared_ptr<TDRNote> note = store->noteAt(index);
         if (note && !note->image() && note->itemType() != TDRNote::NoteType::shape) {
             note->setStringAndAttributesInfo(texts[k]);
             changed.push_back(note.get());
+            changedIndexes.insert(index);
         }
         ++k;
     }
@@ -173,12 +192,16 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
         for (size_t n = first; n < end; ++n)
             changed[n]->attributedString(font, textColor, background, rightToLeft);
     });
-    if (reload)
-        reloadBoard();
+    if (reload) {
+        // The canvas lays out now what shows and what places others; the rest after the frame.
+        TDRThoughtGroupViewCoordinatorInterface* ownCanvas = thoughtGroupView();
+        if (!ownCanvas || !ownCanvas->reloadChangedTexts(changedIndexes, placing))
+            reloadBoard();
+    }
     // The board was laid out with the new texts to read their heights: only stacks that move
     // need laying out again.
-    adjustVerticalPositionsOfStackedNotes(stacks, heights, reload ? std::optional<IndexSet>(IndexSet()) : std::nullopt);
-    restore.joinStacksBelow(*store, indexes);
+    adjustVerticalPositionsOfStackedNotes(placedStacks, heights,
+                                          reload ? std::optional<IndexSet>(IndexSet()) : std::nullopt);
 
     post(noteInMainWindowDidUpdateAttributedStringNotification,
          {{QString(noteIndexesKey), QVariant::fromValue(indexes)}});

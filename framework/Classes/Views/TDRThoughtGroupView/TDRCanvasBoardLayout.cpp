@@ -106,6 +106,11 @@ void TDRThoughtGroupView::reloadNotes(const IndexSet& indexes)
     m_layout->reloadNotes(indexes);
 }
 
+bool TDRThoughtGroupView::reloadChangedTexts(const IndexSet& changed, const IndexSet& exact)
+{
+    return m_layout->reloadChangedTexts(changed, exact);
+}
+
 void TDRThoughtGroupView::measureNotes(const IndexSet& indexes)
 {
     m_layout->measureNotes(indexes);

@@ -129,6 +129,14 @@ public:
     // provisional and a command, an undo or a redo is under way. More than an eighth of the board
     // is laid out as reloadManyNotes does (a provisional board: the whole board).
     void reloadNotes(const IndexSet& indexes);
+    // The texts of the notes at `changed` changed (TDRCanvasBoardLayoutChangedTexts.cpp): those
+    // that can reach into the visible area and those of `exact` are laid out exactly now, the
+    // others keep their rectangles as provisional ones, measured after the next frame as at open.
+    // False (nothing done) when the canvas measures every note at once, a layout is provisional
+    // or waits, an edit is under way, or few notes would wait: the caller lays the board out.
+    bool reloadChangedTexts(const IndexSet& changed, const IndexSet& exact);
+    // Whether the note's laid-out rectangle holds a provisional height.
+    bool isProvisional(qint64 index) const;
     // Measures the texts of the notes at the indexes (at their widths) that are not measured yet,
     // as one batch, so laying those notes out one by one afterwards measures nothing.
     void measureNotes(const IndexSet& indexes);

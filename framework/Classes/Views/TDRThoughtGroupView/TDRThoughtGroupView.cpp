@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/DataManager/UISettings/SavedWindowFrame.h"
@@ -106,6 +107,10 @@ void TDRThoughtGroupView::sizeToBoardFrame()
 
 QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
 {
+    // A note measured exactly needs no other note settled first.
+    if (m_layout->hasProvisionalLayout() && !m_layout->needsLayout() && holdsIndex(m_layout->rects(), index)
+        && !m_layout->isProvisional(index))
+        return m_layout->rects()[size_t(index)];
     if (!holdsIndex(laidOutRects(), index))
         return QRectF();
     return laidOutRects()[size_t(index)];

@@ -461,6 +461,7 @@ public:
                        const std::vector<double>& widths) override;
     double relaidHeightOfNote(qint64 index, double width) const override;
     void reloadNotes(const IndexSet& indexes) override;
+    bool reloadChangedTexts(const IndexSet& changed, const IndexSet& exact) override;
     void measureNotes(const IndexSet& indexes) override;
     bool notesWereInserted(const IndexSet& indexes) override;
     bool notesWereRemoved(const IndexSet& indexes) override;

@@ -4,6 +4,7 @@
 #include "FindPanelTestSupport.h"
 
 #include "Classes/DataManager/DataStore/Label.h"
+#include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/AttributedStringPrinting.h"
 #include "Platform/UndoManager.h"
 #include "support/BeepCounter.h"
@@ -330,4 +331,53 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, StacksOutOfViewFollowTheMeasuredHeights
     const QRectF grown = canvas.rectOfNoteAtIndex(top);
     ASSERT_GT(grown.height(), topFrame.height() + 20) << "the text wraps";
     EXPECT_EQ(board.board.store().noteAt(stacked)->position(), QPointF(grown.left(), grown.bottom() + 6));
+}
+
+// On a large board a replace measures the notes that can show and those whose heights place
+// others before it returns; the others follow after the frame, and the settled board is the exact
+// one, which undo gives back exactly.
+TEST(TDRThoughtGroupFindPanelReplaceAll, MeasuresWhatShowsAndWhatPlacesOthersBeforeTheFrame)
+{
+    std::vector<QString> texts;
+    for (int k = 0; k < 1500; ++k)
+        texts.push_back(QStringLiteral("cat %1").arg(k));
+    FindBoard board(texts);
+    ASSERT_TRUE(board.ready);
+    TDRThoughtGroupView& canvas = board.canvas();
+    canvas.setMeasuresOffscreenNotesLater(true);
+    // Note 1001 stacked 6 points under note 1000, far below the visible area.
+    const qint64 top = 1000;
+    const qint64 stacked = 1001;
+    const QRectF topFrame = canvas.rectOfNoteAtIndex(top);
+    ASSERT_GT(topFrame.top(), canvas.visibleRect().bottom() + 1000);
+    board.board.store().noteAt(stacked)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
+    canvas.reloadData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    const std::vector<QRectF> rectsBefore(canvas.laidOutRects().begin(), canvas.laidOutRects().end());
+    board.board.undo->removeAllActions();
+
+    const std::uint64_t measuredBefore = canvas.heightMemo()->measuredCount();
+    replacing(QStringLiteral("cat"), QStringLiteral("a much longer text that wraps over several lines of its note"))
+        .replaceAll();
+    const std::uint64_t measuredByCommand = canvas.heightMemo()->measuredCount() - measuredBefore;
+    EXPECT_TRUE(canvas.hasProvisionalLayout()) << "the notes out of view wait for the frame";
+    EXPECT_LT(measuredByCommand, 100u) << "what shows and the stack's top note, not the board";
+    // The stack followed its top note's exact height at once.
+    const QRectF grown = canvas.rectOfNoteAtIndex(top);
+    ASSERT_GT(grown.height(), topFrame.height() + 20) << "the text wraps";
+    EXPECT_EQ(board.board.store().noteAt(stacked)->position(), QPointF(grown.left(), grown.bottom() + 6));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    const std::vector<QRectF> settled(canvas.laidOutRects().begin(), canvas.laidOutRects().end());
+    canvas.setMeasuresOffscreenNotesLater(false);
+    canvas.reloadData();
+    const std::vector<QRectF> exact(canvas.laidOutRects().begin(), canvas.laidOutRects().end());
+    EXPECT_EQ(settled, exact) << "settled heights are the exact measurement";
+    canvas.setMeasuresOffscreenNotesLater(true);
+
+    board.board.undo->undo();
+    EXPECT_EQ(board.text(top), QStringLiteral("cat 1000"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    const std::vector<QRectF> rectsAfterUndo(canvas.laidOutRects().begin(), canvas.laidOutRects().end());
+    EXPECT_EQ(rectsAfterUndo, rectsBefore) << "undo gives the board back exactly";
 }
