@@ -326,6 +326,27 @@ struct MeasuredHeightMemo::Gathering::State {
 MeasuredHeightMemo::Gathering::Gathering() : m_state(std::make_unique<State>()) {}
 MeasuredHeightMemo::Gathering::~Gathering() = default;
 
+void MeasuredHeightMemo::Gathering::close()
+{
+    m_state->stream.close();
+}
+
+void MeasuredHeightMemo::Gathering::measureFor(std::chrono::steady_clock::duration time)
+{
+    m_state->stream.measureFor(time);
+}
+
+bool MeasuredHeightMemo::Gathering::isMeasured() const
+{
+    return m_state->stream.isMeasured();
+}
+
+void MeasuredHeightMemo::Gathering::abandon()
+{
+    m_state->stream.abandon();
+    m_state->texts.clear();
+}
+
 void MeasuredHeightMemo::gather(Gathering& gathering, const Text& text)
 {
     if (!find(text, Measure::height))

@@ -31,6 +31,7 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -94,6 +95,15 @@ public:
         ~Gathering(); // waits for the threads measuring its texts, if they were not taken
         Gathering(const Gathering&) = delete;
         Gathering& operator=(const Gathering&) = delete;
+
+        // For texts gathered over several turns of the event loop, the threads measuring them
+        // meanwhile (TextMeasurementStream's forms): nothing more will be gathered; this thread
+        // measures a share for at most `time`; whether measureGathered() waits for nothing now;
+        // nothing more is measured, and the gathered texts are never remembered.
+        void close();
+        void measureFor(std::chrono::steady_clock::duration time);
+        bool isMeasured() const;
+        void abandon();
 
     private:
         friend class MeasuredHeightMemo;

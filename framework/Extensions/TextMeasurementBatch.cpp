@@ -144,27 +144,41 @@ struct TextMeasurementStream::Shared {
     bool closed = false;    // nothing more will be added
     QSemaphore finished;    // one release per helper that is done
 
+    // The items of the next slice, claimed under the lock: a whole slice while more may come
+    // (waiting for one when `waits`), the last ones in smaller slices once the stream is closed.
+    size_t claim(std::array<Item*, claimSize>& slice, bool waits)
+    {
+        std::unique_lock lock(mutex);
+        if (waits)
+            more.wait(lock, [this] { return closed || items.size() - next >= claimSize; });
+        else if (!closed && items.size() - next < claimSize)
+            return 0;
+        const size_t end = std::min(next + (closed ? lastClaimSize : claimSize), items.size());
+        size_t count = 0;
+        for (; next < end; ++next)
+            slice[count++] = &items[next];
+        return count;
+    }
+
+    static void measureSlice(TextManager& manager, const std::array<Item*, claimSize>& slice, size_t count)
+    {
+        for (size_t index = 0; index < count; ++index) {
+            const TextMeasurementRequest& request = slice[index]->request;
+            slice[index]->result =
+                manager.measureForDrawing(request.string, request.width, request.linePadding, request.compatibility);
+        }
+    }
+
     // Measures claimed slices until the stream is closed and every item claimed. Helpers claim
     // whole slices while more may come.
     void measure(TextManager& manager)
     {
         for (;;) {
             std::array<Item*, claimSize> slice{};
-            size_t count = 0;
-            {
-                std::unique_lock lock(mutex);
-                more.wait(lock, [this] { return closed || items.size() - next >= claimSize; });
-                const size_t end = std::min(next + (closed ? lastClaimSize : claimSize), items.size());
-                for (; next < end; ++next)
-                    slice[count++] = &items[next];
-            }
+            const size_t count = claim(slice, true);
             if (count == 0)
                 return;
-            for (size_t index = 0; index < count; ++index) {
-                const TextMeasurementRequest& request = slice[index]->request;
-                slice[index]->result =
-                    manager.measureForDrawing(request.string, request.width, request.linePadding, request.compatibility);
-            }
+            measureSlice(manager, slice, count);
         }
     }
 };
@@ -192,6 +206,55 @@ void TextMeasurementStream::add(TextMeasurementRequest request)
         return;
     if (helpOnFreeThread([shared = m_shared](TextManager& manager) { shared->measure(manager); }, m_shared->finished))
         ++m_helpers;
+}
+
+void TextMeasurementStream::close()
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->closed = true;
+    }
+    m_shared->more.notify_all();
+}
+
+void TextMeasurementStream::measureFor(std::chrono::steady_clock::duration time)
+{
+    if (m_finished)
+        return;
+    const auto until = std::chrono::steady_clock::now() + time;
+    measureHere([this, until](TextManager& manager) {
+        do {
+            std::array<Shared::Item*, claimSize> slice{};
+            const size_t count = m_shared->claim(slice, false);
+            if (count == 0)
+                return;
+            Shared::measureSlice(manager, slice, count);
+        } while (std::chrono::steady_clock::now() < until);
+    });
+}
+
+bool TextMeasurementStream::isMeasured() const
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->closed || m_shared->next < m_shared->items.size())
+            return false;
+    }
+    // A helper releases once it has measured its last slice and left.
+    return m_shared->finished.available() >= m_helpers;
+}
+
+void TextMeasurementStream::abandon()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->closed = true;
+        m_shared->next = m_shared->items.size();
+    }
+    m_shared->more.notify_all();
 }
 
 std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurementBatchStatistics* statistics,

@@ -11,6 +11,7 @@
 #include "Extensions/TextManager.h"
 #include "Platform/AttributedString.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +50,10 @@ std::vector<double> widthsForDrawing(const std::vector<TextMeasurementRequest>& 
 // more (a layout pass walking the board): a free thread of the pool starts on them for every
 // smallest shared batch waiting, so measuring overlaps the walk, and the caller measures what is
 // left when it finishes. Added to and finished on one thread.
+//
+// A stream may also run on while the caller's event loop turns (a board measured after its first
+// frame): close() it once everything is added, let the caller measure a share in short turns
+// (measureFor), and finish() once isMeasured(), which then waits for nothing.
 class TextMeasurementStream {
 public:
     TextMeasurementStream();
@@ -58,6 +63,15 @@ public:
     TextMeasurementStream& operator=(const TextMeasurementStream&) = delete;
 
     void add(TextMeasurementRequest request);
+    // Nothing more will be added: the helping threads take what is left, and leave.
+    void close();
+    // The calling thread measures unclaimed texts too, until none is left or the time is up.
+    void measureFor(std::chrono::steady_clock::duration time);
+    // Closed, every text measured and every helping thread gone: finish() waits for nothing.
+    bool isMeasured() const;
+    // Nothing more is measured: the helping threads leave after the texts they hold, without
+    // being waited for, and finish() gives nothing.
+    void abandon();
     // The measurements in the order the requests were added; the stream takes no more after it.
     // `meanwhile`, when given, runs on the calling thread once the stream is closed, while the
     // helping threads go on measuring, before the caller measures what is left with them.

@@ -6,8 +6,10 @@
 
 #include <QStringList>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 
 using namespace tdr;
@@ -134,4 +136,52 @@ TEST(TextMeasurementBatch, WorksFromAThreadOtherThanTheMain)
     delete thread;
     EXPECT_EQ(heights, oneByOne(requests));
     EXPECT_EQ(streamedHeights, heights);
+}
+
+// A stream closed and left to its threads while the caller does other things: the caller measures
+// a share in short turns, finish() waits for nothing once isMeasured(), and the heights are those
+// of measuring one by one.
+TEST(TextMeasurementBatch, AClosedStreamIsMeasuredWhileTheCallerTurnsAndFinishesWithoutWaiting)
+{
+    const std::vector<TextMeasurementRequest> requests = variedRequests(3000);
+    TextMeasurementStream stream;
+    for (const TextMeasurementRequest& request : requests)
+        stream.add(request);
+    EXPECT_FALSE(stream.isMeasured()) << "open: more may come";
+    stream.close();
+    int turns = 0;
+    while (!stream.isMeasured()) {
+        stream.measureFor(std::chrono::milliseconds(1));
+        ++turns;
+        ASSERT_LT(turns, 1000000);
+    }
+    TextMeasurementBatchStatistics statistics;
+    std::vector<double> heights;
+    for (const TextManager::Measurement& measurement : stream.finish(&statistics))
+        heights.push_back(measurement.height);
+    EXPECT_EQ(heights, oneByOne(requests));
+    if (QThread::idealThreadCount() > 1) {
+        EXPECT_GT(statistics.helpingThreads, 0);
+    }
+}
+
+// An abandoned stream measures nothing more, gives nothing, and is dropped without waiting for
+// the texts left; the pool's threads are free again afterwards.
+TEST(TextMeasurementBatch, AnAbandonedStreamStopsItsThreads)
+{
+    const std::vector<TextMeasurementRequest> requests = variedRequests(3000);
+    {
+        TextMeasurementStream stream;
+        for (const TextMeasurementRequest& request : requests)
+            stream.add(request);
+        stream.abandon();
+        stream.measureFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(stream.finish().empty());
+    }
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000)) << "the threads left";
+    TextMeasurementBatchStatistics statistics;
+    EXPECT_EQ(streamed(requests, &statistics), oneByOne(requests));
+    if (QThread::idealThreadCount() > 1) {
+        EXPECT_GT(statistics.helpingThreads, 0);
+    }
 }
