@@ -3,7 +3,10 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Extensions/MeasuredHeightMemo.h"
+
+#include <QTimer>
 
 namespace tdr {
 

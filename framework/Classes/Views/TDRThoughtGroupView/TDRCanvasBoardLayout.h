@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QString;
+class QTimer;
 
 namespace tdr {
 
@@ -190,8 +192,10 @@ public:
     // a height measures only those of the notes that can reach into the visible area (their
     // horizontal extent meets it and their top lies above its bottom); the others are laid out
     // with a provisional height from their text's length. Once the canvas has drawn a frame (or
-    // at once when it is not shown), their texts are measured a slice at a time, control going
-    // back to the event loop between slices, and the board is then laid out exactly once. A
+    // at once when it is not shown), their texts are gathered a slice at a time and measured by
+    // free threads of the pool meanwhile (the canvas's thread measuring a share in its slices),
+    // control going back to the event loop between slices, and the board is then laid out
+    // exactly once. A
     // layout inside an edit run of the canvas's undo manager (a command, an undo, a redo) is
     // exact: the stacks it moves follow the heights it reads. Off by default: every layout is then
     // exact when it returns.
@@ -203,8 +207,9 @@ public:
     bool measuresOffscreenNotesLater() const { return m_measuresOffscreenNotesLater; }
     void setMeasuresOffscreenNotesLater(bool later) { m_measuresOffscreenNotesLater = later; }
     static constexpr size_t deferredMeasuringThreshold = 200;
-    // Provisional notes measured per slice.
-    static constexpr size_t notesMeasuredPerSlice = 256;
+    // What one slice of that work takes at most (about half a frame): the longest that input
+    // waits for it.
+    static constexpr std::chrono::milliseconds sliceDuration{8};
     // Some laid-out rectangles hold provisional heights.
     bool hasProvisionalLayout() const { return m_hasProvisionalLayout; }
     // Lays the board out exactly (measuring every text still missing) and reloads; nothing when
@@ -296,6 +301,8 @@ private:
     };
     // While tiling gathers the texts to measure as one batch (TDRThoughtGroupViewDeferredMeasurements.h).
     struct DeferredMeasurements;
+    // The provisional notes' texts being measured off the canvas's thread (same header).
+    struct SettlingTexts;
 
     qint64 noteCount() const;
     bool canFollowNoteListChange() const;
@@ -319,8 +326,15 @@ private:
     static double estimatedHeight(const MeasuredText& text);
     // Measuring the provisional notes (TDRCanvasBoardLayoutSettling.cpp).
     void forgetProvisionalNotes();
-    void scheduleSlice();
+    void scheduleSlice(std::chrono::milliseconds after = std::chrono::milliseconds(0));
     void measureNextSlice();
+    // Hands the texts of the provisional notes not gathered yet to the threads, until the time
+    // is up, keeping each note's rectangle but for their heights; true once every one is.
+    bool gatherProvisionalTexts(std::chrono::steady_clock::time_point until);
+    // Once the threads measured every gathered text: the provisional notes' rectangles completed
+    // with their heights, and what a layout of the whole board does after its rectangles. False
+    // (nothing done) when the board may have changed since the texts were gathered.
+    bool completeFromGatheredTexts();
 
     TDRThoughtGroupView& m_view;
     BlockList<QRectF> m_rects;
@@ -329,14 +343,19 @@ private:
     mutable std::shared_ptr<MeasuredHeightMemo> m_heightMemo;
     DeferredMeasurements* m_deferredMeasurements = nullptr;
     // Measuring notes off screen later: whether the last layout holds provisional heights, the
-    // notes that hold them (with their partial rectangles, ascending), how many of them are
-    // measured, and whether the next slice is on its way.
+    // notes that hold them (with their partial rectangles, ascending), how many of their texts
+    // went to the threads measuring them, and whether the next slice is on its way.
     bool m_measuresOffscreenNotesLater = false;
     bool m_hasProvisionalLayout = false;
     bool m_sliceScheduled = false;
+    std::unique_ptr<QTimer> m_sliceTimer;
     std::vector<qint64> m_provisionalNotes;
     std::vector<QRectF> m_provisionalPartialRects;
-    size_t m_measuredProvisionalNotes = 0;
+    size_t m_gatheredProvisionalNotes = 0;
+    std::unique_ptr<SettlingTexts> m_settlingTexts;
+    // Notes laid out again without the rest of the board (reloadNote, reloadNotes, reloadNotesAt):
+    // a settling that saw this change since it began lays the whole board out at its end.
+    std::uint64_t m_notesRelaidOnTheirOwn = 0;
     // The slices measure inside one pass of the memo, so what they measured stays until the exact
     // layout that uses it.
     bool m_slicePassIsOpen = false;

@@ -59,7 +59,7 @@ bool TDRCanvasBoardLayout::reloadChangedTexts(const IndexSet &changed,
   m_hasProvisionalLayout = true;
   m_provisionalNotes = std::move(later);
   m_provisionalPartialRects = std::move(laterPartials);
-  m_measuredProvisionalNotes = 0;
+  m_gatheredProvisionalNotes = 0;
   if (m_view.isVisible()) {
     // Measured once the frame that shows the change is drawn.
     m_hasDrawnAFrame = false;

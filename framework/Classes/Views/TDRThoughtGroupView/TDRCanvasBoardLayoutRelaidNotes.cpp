@@ -69,6 +69,7 @@ void TDRCanvasBoardLayout::reloadNotesAt(const std::vector<qint64>& indexes, con
         const qint64 index = indexes[k];
         const QRectF rect = relaidRectOfNote(index, positions[k], widths[k]);
         m_rects[size_t(index)] = rect;
+        ++m_notesRelaidOnTheirOwn;
         noteIndexes.noteRectChanged(index, rect);
         relaid.insert(index);
         right = k == 0 ? rect.right() : std::max(right, rect.right());

@@ -1,14 +1,25 @@
-// A provisional layout made exact: its notes measured a slice at a time after
-// the canvas's first frame, or at once for whatever must read exact geometry
-// before it acts.
+// A provisional layout made exact: after the canvas's first frame its notes'
+// texts are handed a slice at a time to free threads that measure them while
+// the event loop turns, or the board is laid out exactly at once for whatever
+// must read exact geometry before it acts.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Extensions/MeasuredHeightMemo.h"
+#include "Extensions/ViewHelpers.h"
+#include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tdr {
@@ -16,7 +27,8 @@ namespace tdr {
 void TDRCanvasBoardLayout::forgetProvisionalNotes() {
   m_provisionalNotes.clear();
   m_provisionalPartialRects.clear();
-  m_measuredProvisionalNotes = 0;
+  m_gatheredProvisionalNotes = 0;
+  m_settlingTexts.reset();
   if (m_slicePassIsOpen && m_heightMemo)
     m_heightMemo->endPass();
   m_slicePassIsOpen = false;
@@ -64,15 +76,118 @@ void TDRCanvasBoardLayout::frameWasDrawn() {
     scheduleSlice();
 }
 
-void TDRCanvasBoardLayout::scheduleSlice() {
+void TDRCanvasBoardLayout::scheduleSlice(std::chrono::milliseconds after) {
   if (m_sliceScheduled)
     return;
   m_sliceScheduled = true;
-  // A posted call: input that came meanwhile is handled before it.
-  QTimer::singleShot(0, &m_view, [this] {
-    m_sliceScheduled = false;
-    measureNextSlice();
-  });
+  // A timer rather than a posted call: each slice comes in a pass of the event
+  // loop of its own, after the input and the timers that came meanwhile.
+  if (!m_sliceTimer) {
+    m_sliceTimer = std::make_unique<QTimer>();
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_sliceTimer.get(), &QTimer::timeout, &m_view, [this] {
+      m_sliceScheduled = false;
+      measureNextSlice();
+    });
+  }
+  m_sliceTimer->start(after);
+}
+
+bool TDRCanvasBoardLayout::gatherProvisionalTexts(
+    std::chrono::steady_clock::time_point until) {
+  // Laid out with each text the memo does not know handed to the threads, its
+  // height left out (as a whole layout completes the notes in view).
+  SettlingTexts &settling = *m_settlingTexts;
+  DeferredMeasurements deferred{
+      .texts = {}, .estimates = false, .gathering = &settling.gathering};
+  m_deferredMeasurements = &deferred;
+  // The clock is read every few notes: a note costs far less than reading it.
+  constexpr size_t notesBetweenClockReadings = 16;
+  const size_t total = m_provisionalNotes.size();
+  size_t place = m_gatheredProvisionalNotes;
+  while (place < total) {
+    const size_t end = std::min(total, place + notesBetweenClockReadings);
+    for (; place < end; ++place) {
+      const qint64 index = m_provisionalNotes[place];
+      const QPointF position =
+          m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+      const double width =
+          m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
+      const QRectF partial(position, QSizeF(width, width));
+      const size_t asked = deferred.count();
+      settling.rects.push_back(
+          rectForNote(index, partial, true).value_or(partial));
+      settling.places.push_back(deferred.count() == asked
+                                    ? SettlingTexts::knewAll
+                                : deferred.count() == asked + 1
+                                    ? deferred.lastPlace
+                                    : SettlingTexts::asksAgain);
+    }
+    if (std::chrono::steady_clock::now() >= until)
+      break;
+  }
+  m_deferredMeasurements = nullptr;
+  m_gatheredProvisionalNotes = place;
+  if (place < total)
+    return false;
+  settling.gathering.close();
+  return true;
+}
+
+bool TDRCanvasBoardLayout::completeFromGatheredTexts() {
+  const SettlingTexts &settling = *m_settlingTexts;
+  const qint64 count = noteCount();
+  // A note laid out again meanwhile, a note in edit (it follows its editor) or
+  // another detail scale: the rectangles gathered may be stale.
+  if (settling.notesRelaidOnTheirOwn != m_notesRelaidOnTheirOwn ||
+      settling.textDetailScale != m_view.renderer().textDetailScale() ||
+      m_view.m_editedNoteIndex != -1 || qint64(m_rects.size()) != count ||
+      settling.rects.size() != m_provisionalNotes.size())
+    return false;
+  const bool wasTiling = std::exchange(m_isTiling, true);
+  ++m_wholeLayoutCount;
+  const MeasuredHeightMemo::Gathering &gathering = settling.gathering;
+  for (size_t place = 0; place < m_provisionalNotes.size(); ++place) {
+    const qint64 index = m_provisionalNotes[place];
+    QRectF rect = settling.rects[place];
+    const size_t textPlace = settling.places[place];
+    if (textPlace == SettlingTexts::asksAgain) {
+      const QPointF position =
+          m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
+      const double width =
+          m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
+      const QRectF partial(position, QSizeF(width, width));
+      rect = rectForNote(index, partial, true).value_or(partial);
+    } else if (textPlace != SettlingTexts::knewAll) {
+      rect.setHeight(MeasuredHeightMemo::gatheredHeight(gathering, textPlace) +
+                     rect.height());
+    }
+    m_rects[size_t(index)] = rect;
+  }
+  // What a layout of the whole board does once its rectangles are made
+  // (reloadData, tile).
+  m_hasProvisionalLayout = false;
+  forgetProvisionalNotes();
+  m_view.m_accessibility->dropElements();
+  m_view.m_noteIndexes->dropConnectionIndex();
+  m_view.backgroundShapes().dropShapeCache();
+  std::vector<qint64> shapes;
+  for (qint64 index = 0; index < count; ++index) {
+    if (m_view.m_dataSource->isBackgroundShapeAtIndex(m_view, index))
+      shapes.push_back(index);
+  }
+  m_view.backgroundShapes().setShapeCache(canvasindexes::fromSorted(shapes));
+  m_view.m_noteIndexes->fileLaidOutNotes();
+  if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting &&
+      m_view.isScaled())
+    setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);
+  fitBoardFrameToNotes();
+  m_view.updateTrackingAreas();
+  m_isTiling = wasTiling;
+  agnosticNeedsDisplay(&m_view);
+  m_view.post(TDRThoughtGroupView::didReloadNotification);
+  return true;
 }
 
 void TDRCanvasBoardLayout::measureNextSlice() {
@@ -88,6 +203,11 @@ void TDRCanvasBoardLayout::measureNextSlice() {
   // here.
   if (m_view.isVisible() && !m_hasDrawnAFrame)
     return;
+  if (!m_view.m_dataSource || qint64(m_rects.size()) != noteCount()) {
+    completeLayout();
+    return;
+  }
+  const auto until = std::chrono::steady_clock::now() + sliceDuration;
   const qint64 count = noteCount();
   MeasuredHeightMemo &memo = this->memo();
   if (!m_slicePassIsOpen) {
@@ -106,23 +226,37 @@ void TDRCanvasBoardLayout::measureNextSlice() {
     if (next < count)
       exact.push_back({next, count - 1});
     measureNotes(IndexSet::fromRanges(std::move(exact)));
+    m_settlingTexts = std::make_unique<SettlingTexts>();
+    m_settlingTexts->rects.reserve(m_provisionalNotes.size());
+    m_settlingTexts->places.reserve(m_provisionalNotes.size());
+    m_settlingTexts->notesRelaidOnTheirOwn = m_notesRelaidOnTheirOwn;
+    m_settlingTexts->textDetailScale = m_view.renderer().textDetailScale();
+    m_gatheredProvisionalNotes = 0;
   }
-  const size_t end =
-      std::min(m_provisionalNotes.size(),
-               m_measuredProvisionalNotes + notesMeasuredPerSlice);
-  std::vector<IndexSet::Range> slice;
-  for (size_t place = m_measuredProvisionalNotes; place < end; ++place)
-    slice.push_back({m_provisionalNotes[place], m_provisionalNotes[place]});
-  measureNotes(IndexSet::fromRanges(std::move(slice)));
-  m_measuredProvisionalNotes = end;
-  if (end < m_provisionalNotes.size()) {
+  MeasuredHeightMemo::Gathering &gathering = m_settlingTexts->gathering;
+  // Gathering, measuring and completing the layout take a slice each at least.
+  if (m_gatheredProvisionalNotes < m_provisionalNotes.size()) {
+    gatherProvisionalTexts(until);
     scheduleSlice();
     return;
   }
+  if (!gathering.isMeasured()) {
+    // This thread measures a share too.
+    gathering.measureFor(until - std::chrono::steady_clock::now());
+    // Once it is left with nothing to measure, the threads are measuring their
+    // last texts: it looks again shortly rather than turning the event loop at
+    // full speed.
+    scheduleSlice(gathering.isMeasured() ? std::chrono::milliseconds(0)
+                                         : std::chrono::milliseconds(1));
+    return;
+  }
+  memo.measureGathered(gathering);
   memo.endPass();
   m_slicePassIsOpen = false;
-  // Every text is in the memo now: the exact layout measures nothing.
-  completeLayout();
+  // Every text is in the memo now: a layout of the whole board would measure
+  // nothing.
+  if (!completeFromGatheredTexts())
+    completeLayout();
 }
 
 } // namespace tdr

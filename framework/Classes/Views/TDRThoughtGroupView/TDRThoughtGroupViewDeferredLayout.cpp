@@ -192,6 +192,7 @@ void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
         const QRectF oldRect = m_rects[size_t(index)];
         const QRectF newRect = rectForNote(index, partial, true).value_or(partial);
         m_rects[size_t(index)] = newRect;
+        ++m_notesRelaidOnTheirOwn;
         reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, oldRect, margin);
         newRects.push_back(newRect);
         noteIndexes.noteRectChanged(index, newRect);

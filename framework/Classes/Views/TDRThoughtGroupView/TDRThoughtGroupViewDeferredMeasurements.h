@@ -8,7 +8,11 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Extensions/MeasuredHeightMemo.h"
 
+#include <QRectF>
+
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <limits>
 #include <vector>
 
@@ -25,6 +29,23 @@ struct TDRCanvasBoardLayout::DeferredMeasurements {
     size_t onlyCounted = 0;
 
     size_t count() const { return texts.size() + gathered + onlyCounted; }
+};
+
+// Dropped before they are all measured (the board changed, or the canvas went), the threads
+// leave after the texts they hold, unwaited.
+struct TDRCanvasBoardLayout::SettlingTexts {
+    MeasuredHeightMemo::Gathering gathering;
+    // For each gathered provisional note, in their order: its rectangle laid out with its text's
+    // height left out, and where that text was gathered (none when the memo knew every text it
+    // asked, `asksAgain` when it asked more than one).
+    std::vector<QRectF> rects;
+    std::vector<size_t> places;
+    static constexpr size_t knewAll = std::numeric_limits<size_t>::max();
+    static constexpr size_t asksAgain = knewAll - 1;
+    // What the rectangles were laid out against.
+    std::uint64_t notesRelaidOnTheirOwn = 0;
+    std::optional<double> textDetailScale;
+    ~SettlingTexts() { gathering.abandon(); }
 };
 
 } // namespace tdr

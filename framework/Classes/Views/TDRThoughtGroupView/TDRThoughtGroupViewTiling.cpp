@@ -229,6 +229,7 @@ void TDRCanvasBoardLayout::reloadNote(qint64 index, QPointF newPosition, double 
     const QRectF newRect = relaidRectOfNote(index, newPosition, width);
     const QRectF oldRect = m_rects[size_t(index)];
     m_rects[size_t(index)] = newRect;
+    ++m_notesRelaidOnTheirOwn;
     TDRCanvasNoteIndexes& indexes = *m_view.m_noteIndexes;
     indexes.noteRectChanged(index, newRect);
     indexes.updateConnectionIndex(IndexSet(index));
