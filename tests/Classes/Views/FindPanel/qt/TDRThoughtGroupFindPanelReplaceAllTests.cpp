@@ -3,6 +3,9 @@
 // deletion, the edited note's latest text, refusals and empty scopes, and one undo step for all.
 #include "FindPanelTestSupport.h"
 
+#include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
+#include "Classes/Coordinator/BoardFileBytes.h"
+
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/AttributedStringPrinting.h"
@@ -380,4 +383,79 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, MeasuresWhatShowsAndWhatPlacesOthersBef
     ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
     const std::vector<QRectF> rectsAfterUndo(canvas.laidOutRects().begin(), canvas.laidOutRects().end());
     EXPECT_EQ(rectsAfterUndo, rectsBefore) << "undo gives the board back exactly";
+}
+
+// The board a replace settles after its frame is the board laid out exactly inside the command:
+// the same rectangles and frame once settled (by reading them at once, or by the threads after the
+// frame), the same file written at once (the model holds no provisional height: the stacks followed
+// exact ones), and undo puts back the file of before.
+TEST(TDRThoughtGroupFindPanelReplaceAll, TheSettledBoardAndItsFileAreThoseOfTheExactLayout)
+{
+    std::vector<QString> texts;
+    for (int k = 0; k < 1500; ++k)
+        texts.push_back(k % 3 == 0 ? QStringLiteral("cat %1").arg(k) : QStringLiteral("a cat and a dog %1").arg(k));
+    const QString longer = QStringLiteral("a much longer text that wraps over several lines of its note");
+    // The notes and the stacks as the writer gives them (the document's and the styles' ids are new
+    // with every board).
+    const auto notesAndStacks = [](TDRDataManager& manager) {
+        const QByteArray file = boardFileBytes(manager).value_or(QByteArray());
+        const qsizetype notes = file.indexOf("<Notes>");
+        return file.mid(notes, file.indexOf("<NoteStyles>") - notes);
+    };
+    struct Result {
+        std::vector<QRectF> rects;
+        QRectF frame;
+        QByteArray written;
+        QByteArray before;
+        QByteArray undone;
+    };
+    const auto replaced = [&](bool measuresLater) {
+        Result result;
+        FindBoard board(texts);
+        EXPECT_TRUE(board.ready);
+        TDRThoughtGroupView& canvas = board.canvas();
+        canvas.setMeasuresOffscreenNotesLater(measuresLater);
+        // Note 1001 stacked under note 1000, far below the visible area.
+        const QRectF topFrame = canvas.rectOfNoteAtIndex(1000);
+        board.board.store().noteAt(1001)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
+        canvas.reloadData();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+        board.board.undo->removeAllActions();
+        result.before = notesAndStacks(*board.board.manager);
+
+        replacing(QStringLiteral("cat"), longer).replaceAll();
+        EXPECT_EQ(canvas.hasProvisionalLayout(), measuresLater);
+        result.written = notesAndStacks(*board.board.manager);
+        // Read from the settled board.
+        result.rects.assign(canvas.laidOutRects().begin(), canvas.laidOutRects().end());
+        EXPECT_FALSE(canvas.hasProvisionalLayout());
+        result.frame = canvas.boardFrame();
+        board.board.undo->undo();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+        result.undone = notesAndStacks(*board.board.manager);
+        return result;
+    };
+    const Result exact = replaced(false);
+    const Result settledByReading = replaced(true);
+    EXPECT_EQ(settledByReading.rects, exact.rects);
+    EXPECT_EQ(settledByReading.frame, exact.frame);
+    EXPECT_EQ(settledByReading.written, exact.written);
+    EXPECT_EQ(settledByReading.undone, settledByReading.before);
+    EXPECT_EQ(exact.undone, exact.before);
+
+    // Settled by the threads after the frame rather than by a save.
+    FindBoard board(texts);
+    ASSERT_TRUE(board.ready);
+    TDRThoughtGroupView& canvas = board.canvas();
+    canvas.setMeasuresOffscreenNotesLater(true);
+    const QRectF topFrame = canvas.rectOfNoteAtIndex(1000);
+    board.board.store().noteAt(1001)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
+    canvas.reloadData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    replacing(QStringLiteral("cat"), longer).replaceAll();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    EXPECT_EQ(std::vector<QRectF>(canvas.laidOutRects().begin(), canvas.laidOutRects().end()), exact.rects);
+    EXPECT_EQ(canvas.boardFrame(), exact.frame);
+    EXPECT_EQ(notesAndStacks(*board.board.manager), exact.written);
 }
