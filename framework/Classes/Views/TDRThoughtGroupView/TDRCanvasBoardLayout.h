@@ -328,6 +328,9 @@ private:
     void forgetProvisionalNotes();
     void scheduleSlice(std::chrono::milliseconds after = std::chrono::milliseconds(0));
     void measureNextSlice();
+    // Opens the memo's pass the slices measure in (the exact notes' texts asked in it) and the
+    // stream the threads measure the provisional notes' texts from.
+    void beginSettling();
     // Hands the texts of the provisional notes not gathered yet to the threads, until the time
     // is up, keeping each note's rectangle but for their heights; true once every one is.
     bool gatherProvisionalTexts(std::chrono::steady_clock::time_point until);

@@ -94,6 +94,30 @@ void TDRCanvasBoardLayout::scheduleSlice(std::chrono::milliseconds after) {
   m_sliceTimer->start(after);
 }
 
+void TDRCanvasBoardLayout::beginSettling() {
+  // Inside one pass the memo keeps everything the slices measure; the texts of
+  // the notes laid out exactly are asked again in it, so it keeps those too.
+  memo().beginPass();
+  m_slicePassIsOpen = true;
+  const qint64 count = noteCount();
+  std::vector<IndexSet::Range> exact;
+  qint64 next = 0;
+  for (const qint64 index : m_provisionalNotes) {
+    if (index > next)
+      exact.push_back({next, index - 1});
+    next = index + 1;
+  }
+  if (next < count)
+    exact.push_back({next, count - 1});
+  measureNotes(IndexSet::fromRanges(std::move(exact)));
+  m_settlingTexts = std::make_unique<SettlingTexts>();
+  m_settlingTexts->rects.reserve(m_provisionalNotes.size());
+  m_settlingTexts->places.reserve(m_provisionalNotes.size());
+  m_settlingTexts->notesRelaidOnTheirOwn = m_notesRelaidOnTheirOwn;
+  m_settlingTexts->textDetailScale = m_view.renderer().textDetailScale();
+  m_gatheredProvisionalNotes = 0;
+}
+
 bool TDRCanvasBoardLayout::gatherProvisionalTexts(
     std::chrono::steady_clock::time_point until) {
   // Laid out with each text the memo does not know handed to the threads, its
@@ -208,31 +232,9 @@ void TDRCanvasBoardLayout::measureNextSlice() {
     return;
   }
   const auto until = std::chrono::steady_clock::now() + sliceDuration;
-  const qint64 count = noteCount();
   MeasuredHeightMemo &memo = this->memo();
-  if (!m_slicePassIsOpen) {
-    // Inside one pass the memo keeps everything the slices measure; the texts
-    // of the notes laid out exactly are asked again in it, so it keeps those
-    // too.
-    memo.beginPass();
-    m_slicePassIsOpen = true;
-    std::vector<IndexSet::Range> exact;
-    qint64 next = 0;
-    for (const qint64 index : m_provisionalNotes) {
-      if (index > next)
-        exact.push_back({next, index - 1});
-      next = index + 1;
-    }
-    if (next < count)
-      exact.push_back({next, count - 1});
-    measureNotes(IndexSet::fromRanges(std::move(exact)));
-    m_settlingTexts = std::make_unique<SettlingTexts>();
-    m_settlingTexts->rects.reserve(m_provisionalNotes.size());
-    m_settlingTexts->places.reserve(m_provisionalNotes.size());
-    m_settlingTexts->notesRelaidOnTheirOwn = m_notesRelaidOnTheirOwn;
-    m_settlingTexts->textDetailScale = m_view.renderer().textDetailScale();
-    m_gatheredProvisionalNotes = 0;
-  }
+  if (!m_slicePassIsOpen)
+    beginSettling();
   MeasuredHeightMemo::Gathering &gathering = m_settlingTexts->gathering;
   // Gathering, measuring and completing the layout take a slice each at least.
   if (m_gatheredProvisionalNotes < m_provisionalNotes.size()) {
