@@ -321,6 +321,10 @@ struct MeasuredHeightMemo::Gathering::State {
     Asked asked;
     TextMeasurementStream stream;
     std::vector<double> heights; // by place in `texts`, once measured
+    // Taken from the stream, not remembered yet (takeGatheredHeights), and the pass they were
+    // taken in.
+    std::vector<TextManager::Measurement> unremembered;
+    std::uint64_t takenInPass = 0;
 };
 
 MeasuredHeightMemo::Gathering::Gathering() : m_state(std::make_unique<State>()) {}
@@ -390,6 +394,39 @@ void MeasuredHeightMemo::measureGathered(Gathering& gathering)
         remember(std::move(state.texts[index]), Measure::height, m.height,
                  LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
     }
+    state.texts.clear();
+    state.asked = Asked();
+}
+
+void MeasuredHeightMemo::takeGatheredHeights(Gathering& gathering)
+{
+    Gathering::State& state = *gathering.m_state;
+    state.unremembered = state.stream.finish();
+    m_measuredCount += state.unremembered.size();
+    state.takenInPass = m_pass;
+    state.heights.clear();
+    state.heights.reserve(state.unremembered.size());
+    for (const TextManager::Measurement& m : state.unremembered)
+        state.heights.push_back(m.height);
+}
+
+void MeasuredHeightMemo::rememberGathered(Gathering& gathering)
+{
+    Gathering::State& state = *gathering.m_state;
+    // A pass that ended since forgot what it did not use: these texts among them.
+    if (state.takenInPass == m_pass) {
+        if (m_pass % 2 == 1 && !m_forgottenInPass) {
+            forgetWhatThePassLeft(&state.texts);
+            m_forgottenInPass = true;
+        }
+        m_entries.reserve(m_entries.size() + state.unremembered.size());
+        for (size_t index = 0; index < state.unremembered.size() && index < state.texts.size(); ++index) {
+            const TextManager::Measurement& m = state.unremembered[index];
+            remember(std::move(state.texts[index]), Measure::height, m.height,
+                     LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+        }
+    }
+    state.unremembered.clear();
     state.texts.clear();
     state.asked = Asked();
 }

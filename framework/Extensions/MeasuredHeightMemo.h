@@ -115,7 +115,14 @@ public:
     // text's, when one was gathered before), for gatheredHeight().
     size_t gatherMissing(Gathering& gathering, const Text& text);
     void measureGathered(Gathering& gathering);
-    // After measureGathered(): the height measured for the text gathered at `place`.
+    // measureGathered() in two steps, for a caller that wants the heights before the memo files
+    // them: the heights measured (waiting for the threads, if they are not done), then the texts
+    // remembered with them, later, in the same pass or outside any (a pass that ended in between
+    // forgot them: they are then not remembered).
+    void takeGatheredHeights(Gathering& gathering);
+    void rememberGathered(Gathering& gathering);
+    // After measureGathered() or takeGatheredHeights(): the height measured for the text gathered
+    // at `place`.
     static double gatheredHeight(const Gathering& gathering, size_t place);
 
     // The remembered width of the widest line without a width limit (the text's width is not

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -435,4 +436,40 @@ TEST(MeasuredHeightMemo, APassThatGathersKeepsWhatItUsedAndWhatItGathered)
         EXPECT_EQ(memo.widthFromLayout(gathered[i], 90).wraps, fresh.someLineWrapped) << i;
     }
     EXPECT_EQ(memo.count(), 1 + (gathered.size() - 1) + 1) << "kept, the gathered heights, one width";
+}
+
+// Gathered texts measured while the caller's event loop turns, their heights taken before the memo
+// files them: taken, they are the heights of measuring one by one and not remembered yet; filed
+// later in the same pass they are, and kept when it ends; filed after their pass ended they are
+// not (that pass forgot what it did not use).
+TEST(MeasuredHeightMemo, GatheredHeightsAreTakenBeforeTheTextsAreRememberedInTheirPass)
+{
+    std::vector<Text> gathered;
+    for (int i = 0; i < 700; ++i)
+        gathered.push_back(Text::attributed(note(QStringLiteral("note %1 ").arg(i) + sentence), 60 + i % 7, false));
+    for (const bool passEndsFirst : {false, true}) {
+        SCOPED_TRACE(passEndsFirst ? "filed after the pass ended" : "filed in the pass");
+        MeasuredHeightMemo memo;
+        memo.beginPass();
+        MeasuredHeightMemo::Gathering gathering;
+        std::vector<size_t> places;
+        for (const Text& text : gathered)
+            places.push_back(memo.gatherMissing(gathering, text));
+        gathering.close();
+        while (!gathering.isMeasured())
+            gathering.measureFor(std::chrono::milliseconds(1));
+        memo.takeGatheredHeights(gathering);
+        for (size_t i = 0; i < gathered.size(); i += 41) {
+            EXPECT_EQ(MeasuredHeightMemo::gatheredHeight(gathering, places[i]),
+                      heightForDrawing(gathered[i].measuredString(), gathered[i].width, false, false))
+                << i;
+            EXPECT_FALSE(memo.find(gathered[i])) << "not remembered yet: " << i;
+        }
+        if (passEndsFirst)
+            memo.endPass();
+        memo.rememberGathered(gathering);
+        memo.endPass();
+        for (size_t i = 0; i < gathered.size(); i += 41)
+            EXPECT_EQ(memo.find(gathered[i]).has_value(), !passEndsFirst) << i;
+    }
 }

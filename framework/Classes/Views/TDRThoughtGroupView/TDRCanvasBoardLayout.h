@@ -331,6 +331,8 @@ private:
     // Opens the memo's pass the slices measure in (the exact notes' texts asked in it) and the
     // stream the threads measure the provisional notes' texts from.
     void beginSettling();
+    // The memo remembers the texts the last settling measured, if it has not yet.
+    void rememberSettledTexts();
     // Hands the texts of the provisional notes not gathered yet to the threads, until the time
     // is up, keeping each note's rectangle but for their heights; true once every one is.
     bool gatherProvisionalTexts(std::chrono::steady_clock::time_point until);
@@ -356,6 +358,10 @@ private:
     std::vector<QRectF> m_provisionalPartialRects;
     size_t m_gatheredProvisionalNotes = 0;
     std::unique_ptr<SettlingTexts> m_settlingTexts;
+    // Measured, and not in the memo yet: remembered after the frame that shows the settled
+    // board, before anything else lays out or settles.
+    std::unique_ptr<SettlingTexts> m_unrememberedTexts;
+    bool m_settledBoardDrawn = false;
     // Notes laid out again without the rest of the board (reloadNote, reloadNotes, reloadNotesAt):
     // a settling that saw this change since it began lays the whole board out at its end.
     std::uint64_t m_notesRelaidOnTheirOwn = 0;

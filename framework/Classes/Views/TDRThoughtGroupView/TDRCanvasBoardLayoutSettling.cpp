@@ -29,9 +29,18 @@ void TDRCanvasBoardLayout::forgetProvisionalNotes() {
   m_provisionalPartialRects.clear();
   m_gatheredProvisionalNotes = 0;
   m_settlingTexts.reset();
+  // Measured already: what comes next need not measure them again.
+  rememberSettledTexts();
   if (m_slicePassIsOpen && m_heightMemo)
     m_heightMemo->endPass();
   m_slicePassIsOpen = false;
+}
+
+void TDRCanvasBoardLayout::rememberSettledTexts() {
+  if (!m_unrememberedTexts)
+    return;
+  const std::unique_ptr<SettlingTexts> texts = std::move(m_unrememberedTexts);
+  memo().rememberGathered(texts->gathering);
 }
 
 void TDRCanvasBoardLayout::completeLayout() {
@@ -72,7 +81,8 @@ void TDRCanvasBoardLayout::settleWhereVisible() {
 
 void TDRCanvasBoardLayout::frameWasDrawn() {
   m_hasDrawnAFrame = true;
-  if (m_hasProvisionalLayout)
+  m_settledBoardDrawn = true;
+  if (m_hasProvisionalLayout || m_unrememberedTexts)
     scheduleSlice();
 }
 
@@ -95,6 +105,10 @@ void TDRCanvasBoardLayout::scheduleSlice(std::chrono::milliseconds after) {
 }
 
 void TDRCanvasBoardLayout::beginSettling() {
+  // What the last settling measured is remembered in its pass, which ends here.
+  rememberSettledTexts();
+  if (m_slicePassIsOpen)
+    memo().endPass();
   // Inside one pass the memo keeps everything the slices measure; the texts of
   // the notes laid out exactly are asked again in it, so it keeps those too.
   memo().beginPass();
@@ -190,9 +204,13 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts() {
     m_rects[size_t(index)] = rect;
   }
   // What a layout of the whole board does once its rectangles are made
-  // (reloadData, tile).
+  // (reloadData, tile). The memo remembers the texts after the frame that
+  // shows the settled board, in the pass still open.
   m_hasProvisionalLayout = false;
-  forgetProvisionalNotes();
+  m_provisionalNotes.clear();
+  m_provisionalPartialRects.clear();
+  m_gatheredProvisionalNotes = 0;
+  m_unrememberedTexts = std::move(m_settlingTexts);
   m_view.m_accessibility->dropElements();
   m_view.m_noteIndexes->dropConnectionIndex();
   m_view.backgroundShapes().dropShapeCache();
@@ -210,11 +228,23 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts() {
   m_view.updateTrackingAreas();
   m_isTiling = wasTiling;
   agnosticNeedsDisplay(&m_view);
+  m_settledBoardDrawn = false;
+  scheduleSlice();
   m_view.post(TDRThoughtGroupView::didReloadNotification);
   return true;
 }
 
 void TDRCanvasBoardLayout::measureNextSlice() {
+  if (m_unrememberedTexts && !m_hasProvisionalLayout) {
+    // After the frame that shows the settled board.
+    if (m_view.isVisible() && !m_settledBoardDrawn)
+      return;
+    rememberSettledTexts();
+    if (m_slicePassIsOpen)
+      memo().endPass();
+    m_slicePassIsOpen = false;
+    return;
+  }
   if (!m_hasProvisionalLayout || m_reloadBatchDepth > 0)
     return;
   if (needsLayout()) {
@@ -233,7 +263,7 @@ void TDRCanvasBoardLayout::measureNextSlice() {
   }
   const auto until = std::chrono::steady_clock::now() + sliceDuration;
   MeasuredHeightMemo &memo = this->memo();
-  if (!m_slicePassIsOpen)
+  if (!m_settlingTexts)
     beginSettling();
   MeasuredHeightMemo::Gathering &gathering = m_settlingTexts->gathering;
   // Gathering, measuring and completing the layout take a slice each at least.
@@ -252,13 +282,15 @@ void TDRCanvasBoardLayout::measureNextSlice() {
                                          : std::chrono::milliseconds(1));
     return;
   }
-  memo.measureGathered(gathering);
+  memo.takeGatheredHeights(gathering);
+  if (completeFromGatheredTexts())
+    return;
+  // Every text in the memo, a layout of the whole board measures nothing.
+  rememberSettledTexts();
+  memo.rememberGathered(gathering);
   memo.endPass();
   m_slicePassIsOpen = false;
-  // Every text is in the memo now: a layout of the whole board would measure
-  // nothing.
-  if (!completeFromGatheredTexts())
-    completeLayout();
+  completeLayout();
 }
 
 } // namespace tdr

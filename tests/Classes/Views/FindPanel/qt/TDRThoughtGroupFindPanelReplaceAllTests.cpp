@@ -452,10 +452,25 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheSettledBoardAndItsFileAreThoseOfTheE
     board.board.store().noteAt(1001)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
     canvas.reloadData();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    board.board.undo->removeAllActions();
+    const auto settle = [&canvas] {
+        // Events only, no waiting: the next step may come before the settled board is drawn.
+        for (int turn = 0; turn < 1000000 && canvas.hasProvisionalLayout(); ++turn)
+            QCoreApplication::processEvents();
+        return !canvas.hasProvisionalLayout();
+    };
     replacing(QStringLiteral("cat"), longer).replaceAll();
     ASSERT_TRUE(canvas.hasProvisionalLayout());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(std::vector<QRectF>(canvas.laidOutRects().begin(), canvas.laidOutRects().end()), exact.rects);
     EXPECT_EQ(canvas.boardFrame(), exact.frame);
+    EXPECT_EQ(notesAndStacks(*board.board.manager), exact.written);
+    // Undone and redone at once, each settling in turn.
+    board.board.undo->undo();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(notesAndStacks(*board.board.manager), exact.before);
+    board.board.undo->redo();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(std::vector<QRectF>(canvas.laidOutRects().begin(), canvas.laidOutRects().end()), exact.rects);
     EXPECT_EQ(notesAndStacks(*board.board.manager), exact.written);
 }
