@@ -286,7 +286,6 @@ void TDRCanvasBoardLayout::measureNextSlice() {
   if (completeFromGatheredTexts())
     return;
   // Every text in the memo, a layout of the whole board measures nothing.
-  rememberSettledTexts();
   memo.rememberGathered(gathering);
   memo.endPass();
   m_slicePassIsOpen = false;
