@@ -7,7 +7,7 @@
 #   open-save-{1000,10000}  opened and saved, nothing else (what the two write for the same board);
 #   replace-all-10000       Find panel, "." replaced with "!" everywhere, Replace All;
 #   paste-again-1000        Select All, Copy, Paste, Paste again;
-#   replace-all-100000      as above on 100,000 notes, with LARGE=1.
+#   {open-save,replace-all}-100000  as above on 100,000 notes, with LARGE=1.
 # Each program runs with a home, settings, data and runtime folder of its own, so neither sees the
 # other's preferences or kept boards. REPEAT=1 also runs the new program a second time on every
 # case and compares it with itself, to tell a difference between the programs from one between
@@ -180,13 +180,13 @@ pasteAgain() { # board window
 }
 
 runCase() { # program, label, case, board, action, saved file
-    local program=$1 label=$2 name=$3 board=$4 action=$5 saved=$6
+    local program=$1 label=$2 name=$3 board=$4 action=$5 savedFile=$6
     local folder="$work/runs/$name/$label"
     rm -rf "$folder"
     mkdir -p "$folder/home" "$folder/config" "$folder/data" "$folder/cache" "$folder/runtime"
     chmod 700 "$folder/runtime"
     cp "$board" "$folder/board.tand"
-    local before pid window
+    local before pid window started=$SECONDS shown saved
     before=$(fileStamp "$folder/board.tand")
     (cd "$folder" && exec env HOME="$folder/home" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" \
         XDG_CACHE_HOME="$folder/cache" XDG_RUNTIME_DIR="$folder/runtime" "$program" "$folder/board.tand") \
@@ -197,6 +197,7 @@ runCase() { # program, label, case, board, action, saved file
         return 1
     fi
     window=$(xdotool search --onlyvisible --pid "$pid" --name '^board' | head -1)
+    shown=$((SECONDS - started))
     xdotool mousemove --window "$window" 400 400
     sleep 1
     case "$action" in
@@ -206,12 +207,14 @@ runCase() { # program, label, case, board, action, saved file
     esac
     key "$window" ctrl+s
     waitFor 600 "the save" fileChangedFrom "$folder/board.tand" "$before" || true
+    saved=$((SECONDS - started))
     key "$window" ctrl+q
     if ! waitFor 600 "the program to quit" processEnded "$pid"; then
         kill "$pid" 2>/dev/null || true
         return 1
     fi
-    cp "$folder/board.tand" "$saved"
+    say "  $name, $label: window after ${shown} s, file written after ${saved} s, quit after $((SECONDS - started)) s"
+    cp "$folder/board.tand" "$savedFile"
 }
 
 # ---- The cases ---------------------------------------------------------------------------------------
@@ -220,7 +223,9 @@ cases=("open-save-1000 board-1000 open-save -"
        "open-save-10000 board-10000 open-save -"
        "replace-all-10000 board-10000 replace-all open-save-10000"
        "paste-again-1000 board-1000 paste-again open-save-1000")
-[[ "${LARGE:-0}" == 1 ]] && cases+=("replace-all-100000 board-100000 replace-all -")
+# At 100,000 notes the save and the Replace All come while the new program is still measuring.
+[[ "${LARGE:-0}" == 1 ]] && cases+=("open-save-100000 board-100000 open-save -"
+                                    "replace-all-100000 board-100000 replace-all open-save-100000")
 
 describe() { # saved file
     echo "$(stat -c %s "$1") bytes, $(grep -c '<Note ' "$1") notes, $(grep -o '!' "$1" | wc -l) \"!\""
