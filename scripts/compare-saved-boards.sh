@@ -11,7 +11,7 @@
 # Each program runs with a home, settings, data and runtime folder of its own, so neither sees the
 # other's preferences or kept boards. REPEAT=1 also runs the new program a second time on every
 # case and compares it with itself, to tell a difference between the programs from one between
-# runs.
+# runs (none so far: no date or random id is written, so nothing is masked).
 # The boards: BOARD_FOLDER (default $WORK_FOLDER/boards) holds board-10000.tand and, for LARGE=1,
 # board-100000.tand, as `TANDREL_OPEN_BENCH_FOLDER=<folder> build/bench/bench_OpenBoardBench`
 # writes them; missing ones are made with OPEN_BENCH (default build/bench/bench_OpenBoardBench).
@@ -69,7 +69,7 @@ makeBenchBoard() { # note count
 # The first notes of a board, with the shapes, stacks, links and labels among them alone.
 cutBoard() { # from, to, note count
     python3 - "$@" <<'EOF'
-import re, sys
+import sys
 import xml.etree.ElementTree as ET
 source, target, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
 tree = ET.parse(source)
@@ -206,7 +206,10 @@ runCase() { # program, label, case, board, action, saved file
         paste-again) pasteAgain "$window" ;;
     esac
     key "$window" ctrl+s
-    waitFor 600 "the save" fileChangedFrom "$folder/board.tand" "$before" || true
+    if ! waitFor 600 "the save" fileChangedFrom "$folder/board.tand" "$before"; then
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
     saved=$((SECONDS - started))
     key "$window" ctrl+q
     if ! waitFor 600 "the program to quit" processEnded "$pid"; then
@@ -255,7 +258,7 @@ for entry in "${cases[@]}"; do
     else
         say "$name: DIFFER: $(cmp "$oldFile" "$newFile" 2>&1 | head -1)"
         say "  old: $(describe "$oldFile"); new: $(describe "$newFile")"
-        diff <(sed 's/></>\n</g' "$oldFile") <(sed 's/></>\n</g' "$newFile") | head -20 | tee -a "$log"
+        diff "$oldFile" "$newFile" | head -20 | tee -a "$log"
         failures=$((failures + 1))
     fi
     # The per-user state files (window frame, scroll point, zoom, selection) are not the board, and
