@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <utility>
@@ -65,14 +66,24 @@ TDRNotesTransportItem withFreshNotes(const TDRNotesTransportItem& decoded)
     return item;
 }
 
-std::optional<TDRNotesTransportItem> itemFromJSON(const QByteArray& data)
+// The item our JSON form holds. Bytes equal to those decoded last give fresh notes of that item
+// without a look at the JSON: their count was checked then, and pasting checks it again. Other
+// bytes have their note count looked at first: `refused` is set, and nothing parsed, when
+// `refusesCount` refuses them.
+std::optional<TDRNotesTransportItem> itemFromJSON(const QByteArray& data, const std::function<bool()>& refusesCount,
+                                                  bool& refused)
 {
-    // Bytes without a note list are not parsed at all: they would not decode.
-    if (!TDRNotesTransportItem::noteCountOfJSONData(data))
-        return std::nullopt;
+    refused = false;
     std::unique_ptr<DecodedClipboard>& last = lastDecodedClipboard();
     if (last && last->data == data)
         return withFreshNotes(last->item);
+    if (refusesCount()) {
+        refused = true;
+        return std::nullopt;
+    }
+    // Bytes without a note list are not parsed at all: they would not decode.
+    if (!TDRNotesTransportItem::noteCountOfJSONData(data))
+        return std::nullopt;
     try {
         TDRNotesTransportItem item = TDRNotesTransportItem::fromJSONData(data);
         last = std::make_unique<DecodedClipboard>(DecodedClipboard{data, withFreshNotes(item)});
@@ -155,15 +166,16 @@ void TDRCoordinator::paste(const void*)
         refuseInternalData(refusedBytes);
         return;
     }
-    if (refusesTooManyPastedNotes(*data))
-        return;
     // Decoded once: the point is moved only for the JSON form, and the same item is pasted.
-    if (const std::optional<TDRNotesTransportItem> item = itemFromJSON(*data)) {
+    bool refused = false;
+    if (const std::optional<TDRNotesTransportItem> item =
+            itemFromJSON(*data, [&] { return refusesTooManyPastedNotes(*data); }, refused)) {
         adjustOffset(centre, *item);
         pasteNotes(*item, centre, false, true);
         return;
     }
-    pasteNotes(*data, centre, false, true);
+    if (!refused)
+        pasteNotes(*data, centre, false, true);
 }
 
 void TDRCoordinator::pasteFromContextualMenu(const void*)
@@ -224,9 +236,11 @@ void TDRCoordinator::adjustOffset(QPointF& point, const TDRNotesTransportItem& n
 
 void TDRCoordinator::pasteNotes(const QByteArray& data, QPointF at, bool useMouseOffset, bool canStack)
 {
-    if (refusesTooManyPastedNotes(data))
+    bool refused = false;
+    std::optional<TDRNotesTransportItem> item =
+        itemFromJSON(data, [&] { return refusesTooManyPastedNotes(data); }, refused);
+    if (refused)
         return;
-    std::optional<TDRNotesTransportItem> item = itemFromJSON(data);
     if (!item)
         item = itemFromLegacyArchive(data);
     if (!item) {

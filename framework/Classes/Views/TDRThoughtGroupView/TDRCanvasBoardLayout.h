@@ -322,6 +322,10 @@ private:
     // whole board would do after them.
     void layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections);
     void dropSelectionPastTheNotes();
+    // Where each of the notes (ascending) can change what is drawn whatever its height: its
+    // partial rectangle spanned with those of the notes it is connected with either way, which
+    // its lines and their labels lie between.
+    std::vector<QRectF> reachesOfNotes(const std::vector<qint64>& notes, const std::vector<QRectF>& partialRects) const;
     // A provisional height for a text not measured yet: its length in lines of its first font.
     static double estimatedHeight(const MeasuredText& text);
     // Measuring the provisional notes (TDRCanvasBoardLayoutSettling.cpp).
@@ -348,7 +352,7 @@ private:
     mutable std::shared_ptr<MeasuredHeightMemo> m_heightMemo;
     DeferredMeasurements* m_deferredMeasurements = nullptr;
     // Measuring notes off screen later: whether the last layout holds provisional heights, the
-    // notes that hold them (with their partial rectangles, ascending), how many of their texts
+    // notes that hold them (ascending, with their reaches: reachesOfNotes), how many of their texts
     // went to the threads measuring them, and whether the next slice is on its way.
     bool m_measuresOffscreenNotesLater = false;
     bool m_hasProvisionalLayout = false;

@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace tdr {
@@ -125,6 +127,35 @@ void TDRCanvasBoardLayout::tile()
             waiting.push_back(index);
     }
     m_deferredMeasurements = nullptr;
+    // A line ends at its notes' edges and its label sits halfway along it, so a note out of view
+    // whose lines may cross the visible area is laid out exactly now, as the notes in view are.
+    std::vector<QRectF> reaches = reachesOfNotes(provisioned, partialRects);
+    if (!provisioned.empty()) {
+        std::vector<qint64> outOfReach;
+        std::vector<QRectF> outOfReachReaches;
+        m_deferredMeasurements = &deferred;
+        for (size_t k = 0; k < provisioned.size(); ++k) {
+            const qint64 index = provisioned[k];
+            if (!mayReachVisibleArea(reaches[k])) {
+                outOfReach.push_back(index);
+                outOfReachReaches.push_back(reaches[k]);
+                continue;
+            }
+            const size_t asked = deferred.count();
+            m_rects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true).value_or(partialRects[size_t(index)]);
+            if (deferred.count() == asked + 1)
+                completed.emplace_back(index, deferred.lastPlace);
+            else if (deferred.count() > asked)
+                waiting.push_back(index);
+        }
+        m_deferredMeasurements = nullptr;
+        provisioned = std::move(outOfReach);
+        reaches = std::move(outOfReachReaches);
+        if (provisioned.empty()) {
+            provisional.texts.clear();
+            provisional.onlyCounted = 0;
+        }
+    }
     if (deferred.count() + provisional.count() <= deferredMeasuringThreshold) {
         // Too few to wait for: every note exactly now.
         for (const MeasuredText& text : provisional.texts)
@@ -150,15 +181,48 @@ void TDRCanvasBoardLayout::tile()
     if (provisional.count() > 0) {
         m_hasProvisionalLayout = true;
         m_provisionalNotes = std::move(provisioned);
-        m_provisionalPartialRects.reserve(m_provisionalNotes.size());
-        for (const qint64 index : m_provisionalNotes)
-            m_provisionalPartialRects.push_back(partialRects[size_t(index)]);
+        m_provisionalPartialRects = std::move(reaches);
         scheduleSlice();
     }
     m_view.backgroundShapes().setShapeCache(canvasindexes::fromSorted(shapes));
     m_view.m_noteIndexes->fileLaidOutNotes();
     fitBoardFrameToNotes();
     m_view.updateTrackingAreas();
+}
+
+std::vector<QRectF> TDRCanvasBoardLayout::reachesOfNotes(const std::vector<qint64>& notes,
+                                                         const std::vector<QRectF>& partialRects) const
+{
+    std::vector<QRectF> reaches;
+    if (notes.empty())
+        return reaches;
+    reaches.reserve(notes.size());
+    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> place(partialRects.size(), none);
+    for (size_t k = 0; k < notes.size(); ++k) {
+        place[size_t(notes[k])] = std::uint32_t(k);
+        reaches.push_back(partialRects[size_t(notes[k])]);
+    }
+    // Spanned by hand: a note of no width still ends its lines where it stands.
+    const auto span = [](QRectF& reach, const QRectF& other) {
+        reach = QRectF(QPointF(std::min(reach.left(), other.left()), std::min(reach.top(), other.top())),
+                       QPointF(std::max(reach.right(), other.right()), std::max(reach.bottom(), other.bottom())));
+    };
+    const qint64 count = qint64(partialRects.size());
+    for (qint64 a = 0; a < count; ++a) {
+        const std::optional<IndexSet> connections = m_view.m_dataSource->connectionsForNoteAtIndex(m_view, a);
+        if (!connections)
+            continue;
+        for (const qint64 b : *connections) {
+            if (b < 0 || b >= count || b == a)
+                continue;
+            if (place[size_t(a)] != none)
+                span(reaches[place[size_t(a)]], partialRects[size_t(b)]);
+            if (place[size_t(b)] != none)
+                span(reaches[place[size_t(b)]], partialRects[size_t(a)]);
+        }
+    }
+    return reaches;
 }
 
 void TDRCanvasBoardLayout::fitBoardFrameToNotes()

@@ -102,6 +102,32 @@ TEST(ThoughtGroupViewDeferredLayout, NotesInViewAreExactAtOnceAndTheRestOnceCont
     EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
 }
 
+// A line ends at its notes' edges and its label sits halfway: a note out of view whose lines may
+// cross the view is measured with the notes in view, so no line of the first frame moves later.
+TEST(ThoughtGroupViewDeferredLayout, NotesOutOfViewWhoseLinesMayCrossTheViewAreExactAtOnce)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(800);
+    ScrolledBoard exact(store, false);
+    ScrolledBoard later(store, true);
+    // From a note in view to one far below; to a note in view, asked of the far note only; and
+    // between a note right of the view and one below it, across the view.
+    const std::vector<std::pair<qint64, qint64>> lines{{0, 700}, {790, 2}, {19, 140}};
+    for (ScrolledBoard* board : {&exact, &later}) {
+        for (const auto& [a, b] : lines)
+            board->source->answers[a].connections = IndexSet(b);
+        board->canvas->reloadData();
+    }
+    ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+    const QRectF visible = later.canvas->visibleRect();
+    for (const qint64 far : {qint64(700), qint64(790), qint64(19), qint64(140)})
+        ASSERT_FALSE(exact.canvas->rectOfNoteAtIndex(far).intersects(visible)) << far;
+    for (const auto& [a, b] : lines)
+        for (const qint64 index : {a, b})
+            EXPECT_EQ(later.canvas->layout().rects()[size_t(index)], exact.canvas->rectOfNoteAtIndex(index)) << index;
+    // Clicks in view still need nothing more measured.
+    EXPECT_TRUE(later.canvas->layout().isExactIn(visible));
+}
+
 // Few missing heights, or the switch off, give an exact layout at once; completing one that is
 // exact already changes nothing.
 TEST(ThoughtGroupViewDeferredLayout, SmallBoardsAreMeasuredAtOnce)
