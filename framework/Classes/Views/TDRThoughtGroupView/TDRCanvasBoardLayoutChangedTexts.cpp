@@ -26,24 +26,36 @@ bool TDRCanvasBoardLayout::reloadChangedTexts(const IndexSet &changed,
       m_view.m_editedNoteIndex != -1)
     return false;
   // The rule the open path keeps notes out of view by: any height may reach
-  // down into the area.
-  const QRectF visible = m_view.visibleRect();
-  IndexSet now;
-  std::vector<qint64> later;
-  std::vector<QRectF> laterPartials;
-  for (const qint64 index : changed) {
+  // down into the area, and a note's lines reach the notes it is connected
+  // with.
+  std::vector<QRectF> partialRects;
+  partialRects.reserve(size_t(count));
+  for (qint64 index = 0; index < count; ++index) {
     const QPointF position =
         m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
     const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
-    const QRectF partial(position, QSizeF(width, width));
-    const bool mayShow = partial.left() <= visible.right() &&
-                         partial.right() >= visible.left() &&
-                         partial.top() <= visible.bottom();
+    partialRects.emplace_back(position, QSizeF(width, width));
+  }
+  std::vector<qint64> changedNotes;
+  changedNotes.reserve(size_t(changed.count()));
+  for (const qint64 index : changed)
+    changedNotes.push_back(index);
+  const std::vector<QRectF> reaches = reachesOfNotes(changedNotes, partialRects);
+  const QRectF visible = m_view.visibleRect();
+  IndexSet now;
+  std::vector<qint64> later;
+  std::vector<QRectF> laterReaches;
+  for (size_t k = 0; k < changedNotes.size(); ++k) {
+    const qint64 index = changedNotes[k];
+    const QRectF &reach = reaches[k];
+    const bool mayShow = reach.left() <= visible.right() &&
+                         reach.right() >= visible.left() &&
+                         reach.top() <= visible.bottom();
     if (mayShow || exact.contains(index)) {
       now.insert(index);
     } else {
       later.push_back(index);
-      laterPartials.push_back(partial);
+      laterReaches.push_back(reach);
     }
   }
   // Too few to wait for, or so many to lay out now that the whole board costs
@@ -58,7 +70,7 @@ bool TDRCanvasBoardLayout::reloadChangedTexts(const IndexSet &changed,
   // them.
   m_hasProvisionalLayout = true;
   m_provisionalNotes = std::move(later);
-  m_provisionalPartialRects = std::move(laterPartials);
+  m_provisionalPartialRects = std::move(laterReaches);
   m_gatheredProvisionalNotes = 0;
   if (m_view.isVisible()) {
     // Measured once the frame that shows the change is drawn.

@@ -7,6 +7,7 @@
 #include "Classes/Coordinator/BoardFileBytes.h"
 
 #include "Classes/DataManager/DataStore/Label.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/AttributedStringPrinting.h"
 #include "Platform/UndoManager.h"
@@ -473,4 +474,35 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheSettledBoardAndItsFileAreThoseOfTheE
     ASSERT_TRUE(settle());
     EXPECT_EQ(std::vector<QRectF>(canvas.laidOutRects().begin(), canvas.laidOutRects().end()), exact.rects);
     EXPECT_EQ(notesAndStacks(*board.board.manager), exact.written);
+}
+
+// A note out of view whose line reaches a note in view is laid out exactly by the replace itself,
+// as the open path lays it out for the first frame: no line of the frame moves when the rest
+// settles.
+TEST(TDRThoughtGroupFindPanelReplaceAll, ANoteOutOfViewWhoseLineReachesTheViewIsExactAtOnce)
+{
+    std::vector<QString> texts;
+    for (int k = 0; k < 1500; ++k)
+        texts.push_back(QStringLiteral("cat %1").arg(k));
+    FindBoard board(texts);
+    ASSERT_TRUE(board.ready);
+    TDRThoughtGroupView& canvas = board.canvas();
+    canvas.setMeasuresOffscreenNotesLater(true);
+    const qint64 inView = 0;
+    const qint64 joined = 1200;
+    const qint64 alone = 1100;
+    board.board.store().noteAt(inView)->setConnectedNoteIDs(IndexSet(joined));
+    board.board.store().noteAt(joined)->setConnectedNoteIDs(IndexSet(inView));
+    canvas.reloadData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    ASSERT_FALSE(canvas.rectOfNoteAtIndex(joined).intersects(canvas.visibleRect()));
+
+    replacing(QStringLiteral("cat"), QStringLiteral("a much longer text that wraps over several lines of its note"))
+        .replaceAll();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+    EXPECT_FALSE(canvas.layout().isProvisional(joined));
+    EXPECT_TRUE(canvas.layout().isProvisional(alone));
+    const QRectF joinedAtOnce = canvas.layout().rects()[size_t(joined)];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    EXPECT_EQ(joinedAtOnce, canvas.rectOfNoteAtIndex(joined));
 }
