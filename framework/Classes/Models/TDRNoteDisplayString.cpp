@@ -139,7 +139,7 @@ AttributedString TDRNote::attributedString(const std::optional<QFont>& font, con
 
     AttributedString display =
         displayString(*d().string, d().attributesInfo,
-                      DisplayStyle{d().fontSize, d().alignment, d().indentLevel, d().textColor}, font, defaultTextColor,
+                      DisplayStyle{d().fontSize, d().alignment, d().indentLevel, textColor()}, font, defaultTextColor,
                       rightToLeft);
 
     // Every note of a board is asked with the same arguments: they keep one copy of them.
