@@ -64,7 +64,7 @@ std::shared_ptr<const Value> sharedRecent(const Value& value, Same same, Make ma
     thread_local std::vector<std::weak_ptr<const Value>> recent;
     for (size_t i = 0; i < recent.size(); ++i) {
         std::shared_ptr<const Value> candidate = recent[i].lock();
-        if (candidate && same(*candidate, value)) {
+        if (candidate && (candidate.get() == &value || same(*candidate, value))) {
             std::rotate(recent.begin(), recent.begin() + qsizetype(i), recent.begin() + qsizetype(i) + 1);
             return candidate;
         }
