@@ -12,9 +12,8 @@
 //                  measured and the board is laid out exactly;
 //   longest_turn_ms  the longest time the event loop was kept from a waiting timer while the
 //                  board settled: how long a key or a click could wait then;
-//   peak_MB        how far the process's peak resident memory rose while one opening ran, from
-//                  the file to the settled board (the most of any iteration; freed memory is
-//                  handed back to the system before each).
+//   peak_MB        how far the process's peak resident memory rose while its first opening of
+//                  the board ran (untimed), from the file to the settled board.
 // The targets for 10,000 notes: first_frame_ms at most 1,000 and ratio at most 1.8; for 100,000,
 // first_frame_ms at most 1,500; for 1,000,000 (run only when asked, below), 10,000. The program
 // prints the figures and whether they are met. Each iteration starts from the same file and a new
@@ -167,21 +166,22 @@ void BM_OpenBoardIntoWindow(benchmark::State& state)
     const QString& path = boardFile(noteCount);
     const QByteArray bytes = bytesOf(path);
     // Fonts, the text system and the first window are made once, outside the figures.
+    // Its memory is measured: the timed openings reuse what it freed, as a program opening its
+    // second board would. What generating the board freed goes back to the system first, or the
+    // opening would reuse it unseen.
+    malloc_trim(0);
+    tdrbench::PeakGrowth peak;
+    peak.begin();
     openOnce(path);
+    peak.end();
     double readTotal = 0;
     double firstFrameTotal = 0;
     double settledTotal = 0;
     double longestTurn = 0;
     bool opened = true;
-    tdrbench::PeakGrowth peak;
     for (auto _ : state) {
         const double read = readOnce(bytes);
-        // What earlier steps freed goes back to the system first, or the opening would reuse it
-        // unseen.
-        malloc_trim(0);
-        peak.begin();
         const OpenTimes open = openOnce(path);
-        peak.end();
         readTotal += read;
         firstFrameTotal += open.firstFrame;
         settledTotal += open.settled;
