@@ -11,14 +11,18 @@
 //   settled_ms     after that frame, the event loop runs on until every note out of view is
 //                  measured and the board is laid out exactly;
 //   longest_turn_ms  the longest time the event loop was kept from a waiting timer while the
-//                  board settled: how long a key or a click could wait then.
+//                  board settled: how long a key or a click could wait then;
+//   peak_MB        how far the process's peak resident memory rose while its first opening of
+//                  the board ran (untimed), from the file to the settled board.
 // The targets for 10,000 notes: first_frame_ms at most 1,000 and ratio at most 1.8; for 100,000,
-// first_frame_ms at most 1,500. The program prints the figures and whether they are met. Each
-// iteration starts from the same file and a new document; closing it and freeing the window are
-// not timed. With TANDREL_OPEN_BENCH_FOLDER set, the generated files are written to that folder
-// and kept, so the program itself can be profiled opening the very same boards.
+// first_frame_ms at most 1,500; for 1,000,000 (run only when asked, below), 10,000. The program
+// prints the figures and whether they are met. Each iteration starts from the same file and a new
+// document; closing it and freeing the window are not timed. With TANDREL_OPEN_BENCH_FOLDER set,
+// the generated files are written to that folder and kept, so the program itself can be profiled
+// opening the very same boards.
 #include "BenchMain.h"
 #include "BoardGenerator.h"
+#include "PeakResidentMemory.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
@@ -37,6 +41,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+
+#include <malloc.h>
 
 using namespace tdr;
 
@@ -160,7 +166,14 @@ void BM_OpenBoardIntoWindow(benchmark::State& state)
     const QString& path = boardFile(noteCount);
     const QByteArray bytes = bytesOf(path);
     // Fonts, the text system and the first window are made once, outside the figures.
+    // Its memory is measured: the timed openings reuse what it freed, as a program opening its
+    // second board would. What generating the board freed goes back to the system first, or the
+    // opening would reuse it unseen.
+    malloc_trim(0);
+    tdrbench::PeakGrowth peak;
+    peak.begin();
     openOnce(path);
+    peak.end();
     double readTotal = 0;
     double firstFrameTotal = 0;
     double settledTotal = 0;
@@ -187,16 +200,28 @@ void BM_OpenBoardIntoWindow(benchmark::State& state)
     state.counters["settled_ms"] = settledTotal / n;
     state.counters["longest_turn_ms"] = longestTurn;
     state.counters["bytes_MB"] = double(bytes.size()) / 1e6;
-    const bool met = noteCount <= 10000 ? firstFrameMs <= 1000.0 && firstFrameMs / readMs <= 1.8 : firstFrameMs <= 1500.0;
+    state.counters["peak_MB"] = peak.mostMB();
+    const double firstFrameTargetMs = noteCount <= 10000 ? 1000.0 : noteCount <= 100000 ? 1500.0 : 10000.0;
+    const bool met = firstFrameMs <= firstFrameTargetMs && (noteCount > 10000 || firstFrameMs / readMs <= 1.8);
     std::printf("OpenBoardBench: %d notes, %.1f MB: reading %.0f ms, opening to the first frame %.0f ms (%.2f x "
                 "reading); targets %s: %s. The board settled %.0f ms after it, the event loop waiting at most "
                 "%.0f ms at a time.\n",
                 noteCount, double(bytes.size()) / 1e6, readMs, firstFrameMs, firstFrameMs / readMs,
-                noteCount <= 10000 ? "1000 ms and 1.8 x" : "1500 ms", met ? "met" : "NOT met", settledTotal / n,
-                longestTurn);
+                noteCount <= 10000 ? "1000 ms and 1.8 x" : noteCount <= 100000 ? "1500 ms" : "10000 ms",
+                met ? "met" : "NOT met", settledTotal / n, longestTurn);
 }
 BENCHMARK(BM_OpenBoardIntoWindow)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBoardIntoWindow)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+// TANDREL_BENCH_MILLION=1 adds the board of 1,000,000 notes (448 MB of file), once.
+const bool millionRegistered = [] {
+    if (qEnvironmentVariableIsSet("TANDREL_BENCH_MILLION"))
+        benchmark::RegisterBenchmark("BM_OpenBoardIntoWindow", BM_OpenBoardIntoWindow)
+            ->Arg(1000000)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
 

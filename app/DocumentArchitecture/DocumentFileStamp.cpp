@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 #include <sys/stat.h>
 
 namespace tdr {
@@ -48,8 +49,13 @@ std::optional<DocumentFileStamp> DocumentFileStamp::of(const QString& path, cons
     const std::optional<Status> status = statusOf(path);
     if (!status)
         return std::nullopt;
-    // The bytes are shared, not copied, with the thread that hashes them.
-    return DocumentFileStamp(*status, std::async(std::launch::async, [bytes] { return hashOf(bytes); }).share());
+    // The bytes are shared, not copied, with the thread that hashes them, which lets go of them
+    // as soon as it is done: the future keeps its task for as long as the stamp lives, and a large
+    // board's bytes would stay with it.
+    return DocumentFileStamp(*status, std::async(std::launch::async, [bytes = QByteArray(bytes)]() mutable {
+                                          const QByteArray hashed = std::exchange(bytes, QByteArray());
+                                          return hashOf(hashed);
+                                      }).share());
 }
 
 DocumentFileStamp::Check DocumentFileStamp::check(const QString& path) const

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -310,6 +311,31 @@ int readThroughFunction(void* context, char* buffer, int capacity)
     return (*static_cast<const XMLReadFunction*>(context))(buffer, capacity);
 }
 
+// Bytes in memory handed to the parser a piece at a time. libxml2 (2.9) copies a document given
+// to it in memory whole into a buffer of its own, which grows to half as large again as the
+// document: a large board's file would be held twice while its notes are made. Reading in pieces,
+// it keeps only what it has not parsed yet.
+struct MemoryPieces {
+    const char* data;
+    qsizetype left;
+};
+
+int readMemoryPiece(void* context, char* buffer, int capacity)
+{
+    auto& pieces = *static_cast<MemoryPieces*>(context);
+    const int piece = int(std::min<qsizetype>(capacity, pieces.left));
+    std::memcpy(buffer, pieces.data, size_t(piece));
+    pieces.data += piece;
+    pieces.left -= piece;
+    return piece;
+}
+
+xmlParserCtxtPtr memoryParserContext(MemoryPieces& pieces)
+{
+    // No close callback: the caller owns the bytes.
+    return xmlCreateIOParserCtxt(nullptr, nullptr, readMemoryPiece, nullptr, &pieces, XML_CHAR_ENCODING_NONE);
+}
+
 // The document the context's parser reads, with the layer's safe options and handlers; the
 // context is freed either way.
 xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text, const XMLStreamedChildren* streamed)
@@ -393,7 +419,8 @@ xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bo
         setXMLError(error, QStringLiteral("Document is too large"));
         return nullptr;
     }
-    return parseWithContext(xmlCreateMemoryParserCtxt(data, int(size)), error, utf8Text, streamed);
+    MemoryPieces pieces{data, size};
+    return parseWithContext(memoryParserContext(pieces), error, utf8Text, streamed);
 }
 
 xmlDocPtr parseXMLDocument(const XMLReadFunction& read, XMLError* error, const XMLStreamedChildren* streamed)
@@ -410,7 +437,8 @@ std::optional<qsizetype> mostChildElementsAtDepth(const char* data, qsizetype si
     prepareXMLLibrary();
     if (size <= 0 || size > INT_MAX || depth < 0)
         return std::nullopt;
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data, int(size));
+    MemoryPieces pieces{data, size};
+    xmlParserCtxtPtr ctxt = memoryParserContext(pieces);
     if (!ctxt)
         return std::nullopt;
     ParseState state;

@@ -331,6 +331,15 @@ void AttributedString::removeAttribute(AttributeName name, NSRange range)
     d->editAttributes(range, [name](TextAttributes& run) { run.remove(name); });
 }
 
+void AttributedString::shareStoredAttributes(
+    const std::function<SharedTextAttributes(const SharedTextAttributes&)>& sharedCopy)
+{
+    for (Run& run : d->runs) {
+        if (SharedAttributes copy = sharedCopy(run.attributes))
+            run.attributes = std::move(copy);
+    }
+}
+
 void AttributedString::replaceCharacters(NSRange range, const QString& string)
 {
     if (!startsInText(range, length()))

@@ -90,6 +90,10 @@ public:
     // characters' other attributes stay.
     void addAttributes(const TextAttributes& attributes, NSRange range);
     void removeAttribute(AttributeName name, NSRange range);
+    // Gives every run the stored set `sharedCopy` answers for the run's own, which must be equal
+    // to it (nothing else changes), so that texts made alike keep one copy of each set between
+    // them. An answer of null keeps the run's own.
+    void shareStoredAttributes(const std::function<SharedTextAttributes(const SharedTextAttributes&)>& sharedCopy);
 
     // ---- Changing characters ----
 

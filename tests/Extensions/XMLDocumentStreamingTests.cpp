@@ -321,3 +321,87 @@ TEST(XMLDocumentStreaming, AFileThatReadsShorterThanItsSizeIsRefused)
     EXPECT_FALSE(XMLDocument::fromFile(path, recorder.handlers(), 1 << 20, &error));
     EXPECT_EQ(error.message, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
 }
+
+namespace {
+
+// The process's resident kilobytes at their highest since the last reset of the high-water mark.
+long highestResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void resetHighestResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Many children of the root's "a", each with an attribute and a text of characters of one, two,
+// three and four UTF-8 bytes, so that characters and markup straddle every place the parser's
+// pieces of the bytes can end.
+QByteArray manyChildren(int count, const QByteArray& declaration)
+{
+    QByteArray xml = declaration + "<r><a>";
+    for (int n = 0; n < count; ++n)
+        xml += "<i n=\"" + QByteArray::number(n) + "\">x\xc3\xa9\xe6\xbc\xa2\xf0\x9f\x98\x80" + QByteArray::number(n)
+            + "</i>";
+    return xml + "</a></r>";
+}
+
+} // namespace
+
+// The bytes in memory reach the parser a piece at a time: what every child reads is the same
+// wherever a piece ends, and an encoding the declaration names applies past the first piece.
+TEST(XMLDocumentStreaming, ALargeDocumentInMemoryReadsTheSameWhereverItsPiecesEnd)
+{
+    const int count = 20000;
+    const QString expectedText = QStringLiteral("x\u00e9\u6f22") + QString::fromUtf8("\xf0\x9f\x98\x80");
+    for (const QByteArray& declaration : {QByteArray(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")}) {
+        int seen = 0;
+        XMLStreamedChildren streamed;
+        streamed.streamsChildrenOf = [](const XMLElement&, const XMLElement& element) { return element.name() == "a"; };
+        streamed.child = [&](const XMLElement&, const XMLElement& child) {
+            EXPECT_EQ(child.attribute("n"), QString::number(seen));
+            EXPECT_EQ(child.stringValue(), expectedText + QString::number(seen));
+            ++seen;
+        };
+        XMLError error;
+        ASSERT_TRUE(XMLDocument::fromData(manyChildren(count, declaration), streamed, &error)) << error.message.toStdString();
+        EXPECT_EQ(seen, count);
+    }
+    // Latin-1 bytes named by the declaration, far past the first piece.
+    QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>";
+    latin1 += QByteArray(100000, ' ');
+    latin1 += "<t>caf\xe9</t></r>";
+    const std::optional<XMLDocument> document = XMLDocument::fromData(latin1);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->rootElement()->stringValueOfFirstChildElement("t"), QStringLiteral("caf\u00e9"));
+    // An error in a later piece is told at its line.
+    XMLError error;
+    EXPECT_FALSE(XMLDocument::fromData(manyChildren(count, QByteArray()) + "\n<extra/>", &error));
+    EXPECT_EQ(error.line, 2);
+}
+
+// Parsing a document handed over in memory takes no copy of its bytes: children handed out and
+// dropped, the parse of a large document grows the process by a small part of its size.
+TEST(XMLDocumentStreaming, ALargeDocumentInMemoryIsNotCopiedWhole)
+{
+    const QByteArray xml = manyChildren(1'000'000, QByteArray()); // about 40 MB
+    XMLStreamedChildren streamed;
+    streamed.streamsChildrenOf = [](const XMLElement&, const XMLElement& element) { return element.name() == "a"; };
+    int seen = 0;
+    streamed.child = [&](const XMLElement&, const XMLElement&) { ++seen; };
+    resetHighestResident();
+    const long before = highestResidentKilobytes();
+    ASSERT_TRUE(XMLDocument::fromData(xml, streamed));
+    const long grownKilobytes = highestResidentKilobytes() - before;
+    EXPECT_EQ(seen, 1'000'000);
+    EXPECT_LT(grownKilobytes, xml.size() / 1024 / 4) << xml.size();
+}

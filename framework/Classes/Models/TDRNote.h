@@ -148,17 +148,17 @@ public:
     Publisher<qint64> indentLevelPublisher() { return publisher(indentLevelStream); }
 
     // Rule: a present image assigns none to string.
-    const std::optional<Image>& image() const { return m_d->image; }
+    const std::optional<Image>& image() const { return d().rare().image; }
     void setImage(std::optional<Image> image);
     Publisher<std::optional<Image>> imagePublisher() { return publisher(imageStream); }
 
     // Silent. A picture kept as the document held it (an SVG picture, or a payload reading could
     // not decode), written back in place of image(), which then shows its placeholder.
-    const std::optional<XMLIncompatibleImageElement>& xmlIncompatibleSVGElement() const { return m_d->xmlIncompatibleSVGElement; }
+    const std::optional<XMLIncompatibleImageElement>& xmlIncompatibleSVGElement() const { return d().rare().xmlIncompatibleSVGElement; }
     void setXmlIncompatibleSVGElement(std::optional<XMLIncompatibleImageElement> element)
     {
         m_saved = {};
-        m_d->xmlIncompatibleSVGElement = std::move(element);
+        storeRare(&RareFields::xmlIncompatibleSVGElement, std::move(element));
     }
 
     // Silent; stored unchecked.
@@ -170,11 +170,11 @@ public:
     }
 
     // Silent.
-    const std::optional<QString>& imageFileName() const { return m_d->imageFileName; }
+    const std::optional<QString>& imageFileName() const { return d().rare().imageFileName; }
     void setImageFileName(std::optional<QString> name)
     {
         m_saved = {};
-        m_d->imageFileName = std::move(name);
+        storeRare(&RareFields::imageFileName, std::move(name));
     }
 
     // Points. Rule: zero, negative (or not a number) assigns 12, a size past the board's largest
@@ -184,7 +184,7 @@ public:
     Publisher<double> fontSizePublisher() { return publisher(fontSizeStream); }
 
     // None: not set on this note. Rule: clears the text cache.
-    const std::optional<Color>& textColor() const { return m_d->textColor; }
+    const std::optional<Color>& textColor() const { return d().rare().textColor; }
     void setTextColor(std::optional<Color> color);
     Publisher<std::optional<Color>> textColorPublisher() { return publisher(textColorStream); }
 
@@ -229,11 +229,11 @@ public:
     void setBorderType(NoteBorderStyle type);
     Publisher<NoteBorderStyle> borderTypePublisher() { return publisher(borderTypeStream); }
 
-    const std::optional<Color>& borderColor() const { return m_d->borderColor; }
+    const std::optional<Color>& borderColor() const { return d().rare().borderColor; }
     void setBorderColor(std::optional<Color> color);
     Publisher<std::optional<Color>> borderColorPublisher() { return publisher(borderColorStream); }
 
-    const std::optional<Color>& fillColor() const { return m_d->fillColor; }
+    const std::optional<Color>& fillColor() const { return d().rare().fillColor; }
     void setFillColor(std::optional<Color> color);
     Publisher<std::optional<Color>> fillColorPublisher() { return publisher(fillColorStream); }
 
@@ -653,6 +653,7 @@ public:
 
 private:
     struct Fields;
+    struct RareFields;
 
     // What decodeAll read of a note's picture before the note: its bytes, and their bitmap.
     struct PictureAhead;
@@ -666,6 +667,21 @@ private:
         m_saved = {};
         announce(stream, newValue);
         m_d.data()->*field = std::move(newValue);
+    }
+    template <typename T>
+    void announceAndStore(ChangeStream<std::optional<T>> stream, std::optional<T> RareFields::*field,
+                          std::optional<T> newValue)
+    {
+        m_saved = {};
+        announce(stream, newValue);
+        storeRare(field, std::move(newValue));
+    }
+    // A none stored where no rare value was ever set leaves them without room of their own.
+    template <typename T>
+    void storeRare(std::optional<T> RareFields::*field, std::optional<T> newValue)
+    {
+        if (newValue || d().rareFields)
+            m_d->rareForWriting().*field = std::move(newValue);
     }
 
     // Drops the display-string cache, so the next request renders anew.
@@ -695,18 +711,27 @@ private:
     static constexpr ChangeStream<std::optional<std::vector<AttributeRun>>> attributesInfoStream{17};
     static constexpr ChangeStream<std::optional<QString>> stringStream{18};
 
-    // The stored values, in declaration order, with their defaults. Shared copy-on-write with
-    // the contents a save took (contents()): a setter that finds them shared changes a copy.
+    // The values most notes leave at none: a picture and its file, colours of the note's own.
+    // Together they would take more room than all the others, so they live in a block of their
+    // own that a note gets when it first sets one of them.
+    struct RareFields : QSharedData {
+        std::optional<Image> image;
+        std::optional<XMLIncompatibleImageElement> xmlIncompatibleSVGElement;
+        std::optional<QString> imageFileName;
+        std::optional<Color> textColor;
+        std::optional<Color> borderColor;
+        std::optional<Color> fillColor;
+    };
+
+    // The stored values, in declaration order, with their defaults (the rare ones apart).
+    // Shared copy-on-write with the contents a save took (contents()): a setter that finds them
+    // shared changes a copy, and the rare block is shared and copied the same way.
     struct Fields : QSharedData {
         qint64 uniqueID = -1;
         NoteType itemType = NoteType::item;
         qint64 indentLevel = 0;
-        std::optional<Image> image;
-        std::optional<XMLIncompatibleImageElement> xmlIncompatibleSVGElement;
         BridgedImageFileType imageFileType = BridgedImageFileType::jpeg;
-        std::optional<QString> imageFileName;
         double fontSize = 12.0;
-        std::optional<Color> textColor;
         QPointF position{20.0, 20.0};
         double width = 200.0;
         double shapeHeight = 150.0;
@@ -715,13 +740,25 @@ private:
         bool isStickyShape = false;
         qint64 borderThickness = 0;
         NoteBorderStyle borderType = NoteBorderStyle::rounded;
-        std::optional<Color> borderColor;
-        std::optional<Color> fillColor;
         NSTextAlignment alignment = NSTextAlignment::natural;
         bool isFaded = false;
         bool hasShadow = false;
         std::optional<std::vector<AttributeRun>> attributesInfo;
         std::optional<QString> string = QStringLiteral("");
+        // Null while every rare value is none.
+        QSharedDataPointer<RareFields> rareFields;
+
+        const RareFields& rare() const
+        {
+            static const RareFields none;
+            return rareFields ? *rareFields : none;
+        }
+        RareFields& rareForWriting()
+        {
+            if (!rareFields)
+                rareFields = new RareFields;
+            return *rareFields;
+        }
     };
     // Reading never copies shared values; writing goes through m_d, which does.
     const Fields& d() const { return *m_d; }

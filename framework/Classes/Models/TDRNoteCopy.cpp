@@ -133,12 +133,12 @@ QString TDRNote::tdrDebugDescription() const
     line("itemType:", caseName(d().itemType));
     line("indentLevel:", QString::number(d().indentLevel));
     gap();
-    line("image != nil:", debugText(d().image.has_value()));
-    line("xmlIncompatibleSVGElement != nil:", debugText(d().xmlIncompatibleSVGElement.has_value()));
-    line("imageFileName:", debugText(d().imageFileName));
+    line("image != nil:", debugText(image().has_value()));
+    line("xmlIncompatibleSVGElement != nil:", debugText(xmlIncompatibleSVGElement().has_value()));
+    line("imageFileName:", debugText(imageFileName()));
     gap();
     line("fontSize:", numberText(d().fontSize));
-    line("textColor:", debugText(d().textColor));
+    line("textColor:", debugText(textColor()));
     line("position:", pointText(d().position));
     line("width:", numberText(d().width));
     line("shapeHeight:", numberText(d().shapeHeight));
@@ -149,8 +149,8 @@ QString TDRNote::tdrDebugDescription() const
     line("isStickyShape:", debugText(d().isStickyShape));
     line("borderThickness:", QString::number(d().borderThickness));
     line("borderType:", caseName(d().borderType));
-    line("borderColor:", debugText(d().borderColor));
-    line("fillColor:", debugText(d().fillColor));
+    line("borderColor:", debugText(borderColor()));
+    line("fillColor:", debugText(fillColor()));
     line("alignment:", caseName(d().alignment));
     line("isFaded:", debugText(d().isFaded));
     line("hasShadow:", debugText(d().hasShadow));

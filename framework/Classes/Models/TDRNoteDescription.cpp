@@ -7,9 +7,9 @@ bool operator==(const TDRNote& a, const TDRNote& b)
 {
     if (a.d().uniqueID != b.d().uniqueID)
         return false;
-    if (a.d().image.has_value() != b.d().image.has_value())
+    if (a.image().has_value() != b.image().has_value())
         return false;
-    return !a.d().image || *a.d().image == *b.d().image;
+    return !a.image() || *a.image() == *b.image();
 }
 
 QString TDRNote::description() const
@@ -19,7 +19,7 @@ QString TDRNote::description() const
                        .arg(d().uniqueID);
     if (d().itemType == NoteType::shape)
         text += QStringLiteral("[Background Shape]");
-    else if (d().image)
+    else if (image())
         text += QStringLiteral("[Image]");
     else
         text += QStringLiteral("Text: ") + d().string.value_or(QString());

@@ -54,16 +54,17 @@ bool sameStoredAttributes(const TextAttributes& a, const TextAttributes& b)
 }
 
 // One shared copy of a value that many notes hold alike, from a short per-thread list of those in
-// use, the most recently asked first (a board mostly repeats one or two). They are held weakly: one
-// lives as long as a note uses it, and none outlives the application's fonts.
-template <typename Value, typename Same>
-std::shared_ptr<const Value> sharedRecent(Value value, Same same)
+// use, the most recently asked first (a board mostly repeats a few). They are held weakly: one
+// lives as long as a note uses it, and none outlives the application's fonts. `make` gives the
+// shared copy of the value when the list has none equal to it.
+template <typename Value, typename Same, typename Make>
+std::shared_ptr<const Value> sharedRecent(const Value& value, Same same, Make make)
 {
     constexpr size_t kept = 32;
     thread_local std::vector<std::weak_ptr<const Value>> recent;
     for (size_t i = 0; i < recent.size(); ++i) {
         std::shared_ptr<const Value> candidate = recent[i].lock();
-        if (candidate && same(*candidate, value)) {
+        if (candidate && (candidate.get() == &value || same(*candidate, value))) {
             std::rotate(recent.begin(), recent.begin() + qsizetype(i), recent.begin() + qsizetype(i) + 1);
             return candidate;
         }
@@ -71,16 +72,30 @@ std::shared_ptr<const Value> sharedRecent(Value value, Same same)
     std::erase_if(recent, [](const std::weak_ptr<const Value>& entry) { return entry.expired(); });
     if (recent.size() >= kept)
         recent.pop_back();
-    std::shared_ptr<const Value> made = std::make_shared<const Value>(std::move(value));
+    std::shared_ptr<const Value> made = make();
     recent.insert(recent.begin(), made);
     return made;
 }
 
+template <typename Value, typename Same>
+std::shared_ptr<const Value> sharedRecent(Value value, Same same)
+{
+    return sharedRecent(value, same, [&value] { return std::make_shared<const Value>(std::move(value)); });
+}
+
 // Notes of one note-wide style share one stored attribute set in their display strings instead
-// of each keeping a font, paragraph style and colours of its own.
+// of each keeping a font, paragraph style and colours of its own; so do the stretches their runs
+// style alike (bold, italic, underlined in the note's style).
 SharedTextAttributes sharedBaseAttributes(TextAttributes attributes)
 {
     return sharedRecent(std::move(attributes), sameStoredAttributes);
+}
+
+void shareRunAttributes(AttributedString& display)
+{
+    display.shareStoredAttributes([](const SharedTextAttributes& attributes) {
+        return sharedRecent(*attributes, sameStoredAttributes, [&attributes] { return attributes; });
+    });
 }
 
 } // namespace
@@ -117,6 +132,7 @@ AttributedString TDRNote::displayString(const QString& text, const std::optional
                 continue;
             display.addAttributes(runAttributes(run, displayFont, lineColor), *run.range);
         }
+        shareRunAttributes(display);
     }
     return display;
 }
@@ -139,7 +155,7 @@ AttributedString TDRNote::attributedString(const std::optional<QFont>& font, con
 
     AttributedString display =
         displayString(*d().string, d().attributesInfo,
-                      DisplayStyle{d().fontSize, d().alignment, d().indentLevel, d().textColor}, font, defaultTextColor,
+                      DisplayStyle{d().fontSize, d().alignment, d().indentLevel, textColor()}, font, defaultTextColor,
                       rightToLeft);
 
     // Every note of a board is asked with the same arguments: they keep one copy of them.

@@ -52,8 +52,8 @@ void TDRNote::setIndentLevel(qint64 indentLevel)
 
 void TDRNote::setImage(std::optional<Image> image)
 {
-    announceAndStore(imageStream, &Fields::image, std::move(image));
-    if (d().image)
+    announceAndStore(imageStream, &RareFields::image, std::move(image));
+    if (this->image())
         setString(std::nullopt);
 }
 
@@ -71,7 +71,7 @@ void TDRNote::setFontSize(double fontSize)
 
 void TDRNote::setTextColor(std::optional<Color> color)
 {
-    announceAndStore(textColorStream, &Fields::textColor, std::move(color));
+    announceAndStore(textColorStream, &RareFields::textColor, std::move(color));
     clearTextCache();
 }
 
@@ -131,12 +131,12 @@ void TDRNote::setBorderType(NoteBorderStyle type)
 
 void TDRNote::setBorderColor(std::optional<Color> color)
 {
-    announceAndStore(borderColorStream, &Fields::borderColor, std::move(color));
+    announceAndStore(borderColorStream, &RareFields::borderColor, std::move(color));
 }
 
 void TDRNote::setFillColor(std::optional<Color> color)
 {
-    announceAndStore(fillColorStream, &Fields::fillColor, std::move(color));
+    announceAndStore(fillColorStream, &RareFields::fillColor, std::move(color));
 }
 
 void TDRNote::setAlignment(NSTextAlignment alignment)

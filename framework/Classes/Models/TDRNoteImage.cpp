@@ -41,7 +41,7 @@ TDRNote::TDRNote(const std::optional<Image>& image, const std::optional<QString>
 
     const QString path = absolutePath(*filename);
     if (pathExtension(path).toLower() == QLatin1String("pdf")) {
-        m_d->imageFileName = *filename;
+        storeRare(&RareFields::imageFileName, std::optional(*filename));
         return;
     }
     const ImageFileTypeForFile type = imageFileTypeForFile(filename);
@@ -49,7 +49,7 @@ TDRNote::TDRNote(const std::optional<Image>& image, const std::optional<QString>
     if (type.updatedExtension)
         storedName += QLatin1Char('.') + *type.updatedExtension;
     m_d->imageFileType = type.fileType.value_or(BridgedImageFileType::png);
-    m_d->imageFileName = removingPrefix(storedName, slash);
+    storeRare(&RareFields::imageFileName, std::optional(removingPrefix(storedName, slash)));
 }
 
 TDRNote::ImageFileTypeForFile TDRNote::imageFileTypeForFile(const std::optional<QString>& file)
@@ -78,9 +78,9 @@ TDRNote::ImageFileTypeForFile TDRNote::imageFileTypeForFile(const std::optional<
 
 std::optional<QString> TDRNote::safeImageFileName() const
 {
-    if (!d().imageFileName)
+    if (!imageFileName())
         return std::nullopt;
-    QStringView name = *d().imageFileName;
+    QStringView name = *imageFileName();
     while (name.endsWith(QLatin1Char('/')))
         name.chop(1);
     name = name.sliced(name.lastIndexOf(QLatin1Char('/')) + 1);

@@ -246,14 +246,14 @@ std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value, PictureAhead* 
     take(Key::string, stringFrom, read.m_d->string);
     take(Key::indentLevel, integerFrom, read.m_d->indentLevel);
     if (!picture)
-        take(Key::imageAsData, pictureFrom, read.m_d->image);
+        take(Key::imageAsData, pictureFrom, read.m_d->rareForWriting().image);
     else if (picture->bytes && !picture->bytes->isEmpty())
-        read.m_d->image = Image::fromData(*picture->bytes, QString(), std::move(picture->bitmap));
-    take(Key::xmlIncompatibleSVGElement, svgElementFrom, read.m_d->xmlIncompatibleSVGElement);
+        read.m_d->rareForWriting().image = Image::fromData(*picture->bytes, QString(), std::move(picture->bitmap));
+    take(Key::xmlIncompatibleSVGElement, svgElementFrom, read.m_d->rareForWriting().xmlIncompatibleSVGElement);
     take(Key::imageFileType, imageFileTypeFrom, read.m_d->imageFileType);
-    take(Key::imageFileName, stringFrom, read.m_d->imageFileName);
+    take(Key::imageFileName, stringFrom, read.m_d->rareForWriting().imageFileName);
     take(Key::fontSize, doubleFrom, read.m_d->fontSize);
-    take(Key::textColorAsData, colorFrom, read.m_d->textColor);
+    take(Key::textColorAsData, colorFrom, read.m_d->rareForWriting().textColor);
     take(Key::position, pointFrom, read.m_d->position);
     take(Key::width, doubleFrom, read.m_d->width);
     take(Key::shapeHeight, doubleFrom, read.m_d->shapeHeight);
@@ -262,8 +262,8 @@ std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value, PictureAhead* 
     take(Key::isStickyShape, boolFrom, read.m_d->isStickyShape);
     take(Key::borderThickness, integerFrom, read.m_d->borderThickness);
     take(Key::borderType, borderStyleFrom, read.m_d->borderType);
-    take(Key::borderColorAsData, colorFrom, read.m_d->borderColor);
-    take(Key::fillColorAsData, colorFrom, read.m_d->fillColor);
+    take(Key::borderColorAsData, colorFrom, read.m_d->rareForWriting().borderColor);
+    take(Key::fillColorAsData, colorFrom, read.m_d->rareForWriting().fillColor);
     take(Key::alignment, alignmentFrom, read.m_d->alignment);
     take(Key::isFaded, boolFrom, read.m_d->isFaded);
     take(Key::hasShadow, boolFrom, read.m_d->hasShadow);
@@ -279,7 +279,7 @@ std::shared_ptr<TDRNote> TDRNote::decode(const QJsonValue& value, PictureAhead* 
 
     // ...then assigned through the setters, so every field rule holds on the note handed out.
     std::shared_ptr<TDRNote> note = read.copy();
-    note->setXmlIncompatibleSVGElement(std::move(read.m_d->xmlIncompatibleSVGElement));
+    note->setXmlIncompatibleSVGElement(std::move(read.m_d->rareForWriting().xmlIncompatibleSVGElement));
     return note;
 }
 

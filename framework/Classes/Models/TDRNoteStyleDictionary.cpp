@@ -111,11 +111,11 @@ QVariantMap TDRNote::styleAttributesAsBridgedDictWithIncludeAll(bool includeAll)
     dictionary.insert(styleAlignmentKey, qint64(d().alignment));
     // The form has no negative levels.
     dictionary.insert(styleIndentLevelKey, std::max<qint64>(d().indentLevel, 0));
-    insertColor(dictionary, styleTextColorKey, d().textColor);
+    insertColor(dictionary, styleTextColorKey, textColor());
     dictionary.insert(styleBorderThicknessKey, d().borderThickness);
     dictionary.insert(styleBorderTypeKey, qint64(rawValue(d().borderType)));
-    insertColor(dictionary, styleBorderColorKey, d().borderColor);
-    insertColor(dictionary, styleFillColorKey, d().fillColor);
+    insertColor(dictionary, styleBorderColorKey, borderColor());
+    insertColor(dictionary, styleFillColorKey, fillColor());
     dictionary.insert(styleSizeKey, xmlString(QSizeF(d().width, d().shapeHeight)));
     dictionary.insert(styleFadedKey, d().isFaded);
     dictionary.insert(styleShadowKey, d().hasShadow);

@@ -146,7 +146,7 @@ void TDRNote::setStyle(const NoteStyle& style, bool updateTextStyleAttributes)
     const NoteStyle::Attributes values = style.attributes();
     const NoteStyle::IncludedAttributes parts = style.includedAttributes();
     const bool shape = isShape(*this);
-    const bool hasImage = d().image.has_value();
+    const bool hasImage = image().has_value();
     const bool textNote = isTextNote(*this);
 
     // A style may come from a file or the clipboard: its numbers are kept on the board as a note's
@@ -224,11 +224,11 @@ NoteStyle TDRNote::styleAttributes(bool includeAll)
     values.fontSize = d().fontSize;
     values.alignment = d().alignment;
     values.indentLevel = d().indentLevel;
-    values.textColor = d().textColor;
+    values.textColor = textColor();
     values.borderThickness = d().borderThickness;
     values.borderType = d().borderType;
-    values.borderColor = d().borderColor;
-    values.fillColor = d().fillColor;
+    values.borderColor = borderColor();
+    values.fillColor = fillColor();
     values.size = QSizeF(d().width, d().shapeHeight);
     values.faded = d().isFaded;
     values.shadow = d().hasShadow;
@@ -258,9 +258,9 @@ void TDRNote::applySettings(const TDRNote* from)
     if (!from)
         return;
     const TDRNote& other = *from;
-    setTextColor(other.d().textColor);
-    setBorderColor(other.d().borderColor);
-    setFillColor(other.d().fillColor);
+    setTextColor(other.textColor());
+    setBorderColor(other.borderColor());
+    setFillColor(other.fillColor());
     setBorderThickness(other.d().borderThickness);
     setBorderType(other.d().borderType);
     setAlignment(other.d().alignment);

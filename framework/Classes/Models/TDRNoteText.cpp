@@ -95,7 +95,7 @@ bool isStyled(const TDRNote& note, TDRNote::Style style)
 
 void TDRNote::setStringAndAttributesInfo(const AttributedString& text)
 {
-    if (d().image)
+    if (image())
         return;
     QString string = text.string();
     // One character for another: no matcher set up for every note of a replace all.

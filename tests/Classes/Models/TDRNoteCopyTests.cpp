@@ -247,3 +247,46 @@ TEST(TDRNoteContents, StayAsTakenWhateverChangesTheNoteAfterwards)
         EXPECT_EQ(TDRNote(note.contents()).encode(), note.encode()) << name;
     }
 }
+
+// The picture, its file and the note's own colours are kept apart from the other values while
+// the note has none of them: setting one after the contents were taken, on a note that had none
+// or had others, leaves the contents as taken, and contents taken again have them all.
+TEST(TDRNoteContents, PictureAndColoursSetLaterLeaveTheContentsAsTaken)
+{
+    const std::vector<std::pair<const char*, std::function<void(TDRNote&)>>> edits = {
+        {"picture", [](TDRNote& n) { n.setImage(pictureOf(Qt::blue)); }},
+        {"svg", [](TDRNote& n) { n.setXmlIncompatibleSVGElement(TDRNote::XMLIncompatibleImageElement{.base64str = QStringLiteral("AA==")}); }},
+        {"file name", [](TDRNote& n) { n.setImageFileName(QStringLiteral("b.gif")); }},
+        {"text colour", [](TDRNote& n) { n.setTextColor(Color::gray(0.9)); }},
+        {"border colour", [](TDRNote& n) { n.setBorderColor(Color::rgb(0, 1, 0)); }},
+        {"fill colour", [](TDRNote& n) { n.setFillColor(Color::rgb(1, 0, 0)); }},
+    };
+    for (const bool hadOthers : {false, true}) {
+        for (const auto& [name, edit] : edits) {
+            TDRNote note;
+            note.setUniqueID(7);
+            note.setString(QStringLiteral("Plan it"));
+            if (hadOthers) {
+                note.setFillColor(Color::gray(0.3));
+                note.setImageFileName(QStringLiteral("a.png"));
+            }
+            const QJsonObject before = note.encode();
+            const TDRNote::Contents taken = note.contents();
+            const TDRNote sharing(taken);
+
+            edit(note);
+            EXPECT_NE(note.encode(), before) << name << hadOthers;
+            EXPECT_EQ(TDRNote(taken).encode(), before) << name << hadOthers;
+            EXPECT_EQ(sharing.encode(), before) << name << hadOthers;
+            EXPECT_EQ(TDRNote(note.contents()).encode(), note.encode()) << name << hadOthers;
+        }
+    }
+    // Setting none where nothing was set is no change either.
+    TDRNote plain;
+    const QJsonObject before = plain.encode();
+    plain.setFillColor(std::nullopt);
+    plain.setImageFileName(std::nullopt);
+    EXPECT_EQ(plain.encode(), before);
+    EXPECT_FALSE(plain.fillColor());
+    EXPECT_FALSE(plain.imageFileName());
+}

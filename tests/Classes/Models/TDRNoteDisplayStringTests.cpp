@@ -270,3 +270,45 @@ TEST(TDRNoteDisplayString, NotesOfOneStyleShareOneStoredAttributeSet)
     EXPECT_EQ(apart.storedAttributes(0), firstText.storedAttributes(0));
     EXPECT_EQ(apart.attributes(0), firstText.attributes(0));
 }
+
+// The stretches runs style alike share one stored set across notes too, whatever their texts and
+// ranges, and show what the runs ask for.
+TEST(TDRNoteDisplayString, StretchesStyledAlikeShareOneStoredSetAcrossNotes)
+{
+    struct Case {
+        const char* name;
+        Runs runs;
+        qsizetype styled; // a position the runs style in both notes
+        std::function<bool(const TextAttributes&)> shows;
+    };
+    const std::vector<Case> cases = {
+        {"bold", Runs{AttributeRun{{Style::bold}, {}, NSRange{0, 4}}}, 1,
+         [](const TextAttributes& a) { return a.font->bold() && !a.font->italic(); }},
+        {"italic", Runs{AttributeRun{{Style::italic}, {}, NSRange{2, 3}}}, 3,
+         [](const TextAttributes& a) { return a.font->italic() && !a.font->bold(); }},
+        {"underlined", Runs{AttributeRun{{Style::underline}, {}, NSRange{1, 2}}}, 2,
+         [](const TextAttributes& a) { return a.underlineStyle == NSUnderlineStyle::single && !a.font->bold(); }},
+        {"bold over italic", Runs{AttributeRun{{Style::italic}, {}, NSRange{0, 5}}, AttributeRun{{Style::bold}, {}, NSRange{2, 2}}},
+         2, [](const TextAttributes& a) { return a.font->bold() && !a.font->italic(); }}, // a run states both traits
+    };
+    for (const Case& c : cases) {
+        TDRNote first(QStringLiteral("First note"));
+        first.setAttributesInfo(c.runs);
+        TDRNote second(QStringLiteral("Another, longer note"));
+        Runs shifted = c.runs;
+        for (AttributeRun& run : shifted)
+            run.range->location += 3;
+        second.setAttributesInfo(shifted);
+        const AttributedString firstText = displayOf(first, grey);
+        const AttributedString secondText = displayOf(second, grey);
+        ASSERT_NE(firstText.storedAttributes(c.styled), nullptr) << c.name;
+        EXPECT_EQ(secondText.storedAttributes(c.styled + 3), firstText.storedAttributes(c.styled)) << c.name;
+        EXPECT_TRUE(c.shows(firstText.attributes(c.styled))) << c.name;
+        EXPECT_TRUE(c.shows(secondText.attributes(c.styled + 3))) << c.name;
+        EXPECT_EQ(firstText.attributes(c.styled).foregroundColor, grey) << c.name;
+        // The unstyled end keeps the note-wide set.
+        EXPECT_EQ(secondText.storedAttributes(secondText.length() - 1), firstText.storedAttributes(firstText.length() - 1))
+            << c.name;
+        EXPECT_NE(firstText.storedAttributes(c.styled), firstText.storedAttributes(firstText.length() - 1)) << c.name;
+    }
+}

@@ -113,6 +113,21 @@ TEST(DocumentFileStamp, OneByteChangedInALargeFileIsFoundWhereverItLies)
     }
 }
 
+// A stamp keeps the hash of the bytes, not the bytes: a large board's file would otherwise stay
+// in memory for as long as its document is open.
+TEST(DocumentFileStamp, LetsGoOfTheBytesOnceTheyAreHashed)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    QByteArray read(1'000'000, 'n');
+    tdrtest::writeFile(path, read);
+    const std::optional<DocumentFileStamp> stamp = DocumentFileStamp::of(path, read);
+    ASSERT_TRUE(stamp);
+    touchLater(path); // the check then compares the hashes, so it waits for the stamp's
+    EXPECT_EQ(stamp->check(path), DocumentFileStamp::Check::unchanged);
+    EXPECT_TRUE(read.isDetached());
+}
+
 // What stands at the path is read only as a regular file: a FIFO put in place of an empty board
 // (the same size on record) is a changed file, never waited on. A child process checks, ended by
 // an alarm if it waits.
