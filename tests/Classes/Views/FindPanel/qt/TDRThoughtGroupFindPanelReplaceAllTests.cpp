@@ -56,6 +56,19 @@ TextAttributes boldUnderlined(double size)
     return attributes;
 }
 
+// A large board of notes "cat k" that measures its notes out of view later, with note `top` + 1
+// stacked 6 points under note `top`, far below the visible area; gives `top`'s frame before.
+QRectF stackUnderFarNote(FindBoard& board, qint64 top)
+{
+    TDRThoughtGroupView& canvas = board.canvas();
+    canvas.setMeasuresOffscreenNotesLater(true);
+    const QRectF topFrame = canvas.rectOfNoteAtIndex(top);
+    EXPECT_GT(topFrame.top(), canvas.visibleRect().bottom() + 1000);
+    board.board.store().noteAt(top + 1)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
+    canvas.reloadData();
+    return topFrame;
+}
+
 } // namespace
 
 TEST(TDRThoughtGroupFindPanelReplaceAll, CountsNotesAndLabelsAndUndoesAndRedoesThemTogether)
@@ -317,14 +330,9 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, StacksOutOfViewFollowTheMeasuredHeights
     FindBoard board(texts);
     ASSERT_TRUE(board.ready);
     TDRThoughtGroupView& canvas = board.canvas();
-    canvas.setMeasuresOffscreenNotesLater(true);
-    // Note 251 stacked 6 points under note 250, far below the visible area.
     const qint64 top = 250;
     const qint64 stacked = 251;
-    const QRectF topFrame = canvas.rectOfNoteAtIndex(top);
-    ASSERT_GT(topFrame.top(), canvas.visibleRect().bottom() + 1000);
-    board.board.store().noteAt(stacked)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
-    canvas.reloadData();
+    const QRectF topFrame = stackUnderFarNote(board, top);
     ASSERT_EQ(board.board.store().indexesOfNotesStackedBelowNote(top), IndexSet(stacked));
 
     TDRThoughtGroupFindPanel& panel =
@@ -348,14 +356,9 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, MeasuresWhatShowsAndWhatPlacesOthersBef
     FindBoard board(texts);
     ASSERT_TRUE(board.ready);
     TDRThoughtGroupView& canvas = board.canvas();
-    canvas.setMeasuresOffscreenNotesLater(true);
-    // Note 1001 stacked 6 points under note 1000, far below the visible area.
     const qint64 top = 1000;
     const qint64 stacked = 1001;
-    const QRectF topFrame = canvas.rectOfNoteAtIndex(top);
-    ASSERT_GT(topFrame.top(), canvas.visibleRect().bottom() + 1000);
-    board.board.store().noteAt(stacked)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
-    canvas.reloadData();
+    const QRectF topFrame = stackUnderFarNote(board, top);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
     const std::vector<QRectF> rectsBefore(canvas.laidOutRects().begin(), canvas.laidOutRects().end());
     board.board.undo->removeAllActions();
