@@ -33,7 +33,19 @@ namespace {
 
 class LargeBoardInputWhileSettlingTest : public ::testing::Test {
 protected:
+    // The bytes written to a file of the name and opened as the program opens a file; none when
+    // it opened no board.
+    ORLMainDocument* openBoardFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        tdrtest::writeFile(path, bytes);
+        tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
+        return dynamic_cast<ORLMainDocument*>(opened.get());
+    }
+
     tdrtest::AppTestEnvironment app;
+    QTemporaryDir folder;
+    std::shared_ptr<Document> opened;
 };
 
 constexpr int noteCount = 600;
@@ -174,13 +186,8 @@ TEST_F(LargeBoardInputWhileSettlingTest, TypingIntoAnEditedNoteLeavesTheRestOfTh
 // is saved as a board repaired after measuring every note is.
 TEST_F(LargeBoardInputWhileSettlingTest, AStackIsRepairedBeforeTheFirstInputAndTheFirstEditStaysUndoable)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("stacked.tand"));
     const QByteArray bytes = largeBoardWithAStackFile();
-    tdrtest::writeFile(path, bytes);
-    std::shared_ptr<Document> opened;
-    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
-    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ORLMainDocument* document = openBoardFile(QStringLiteral("stacked.tand"), bytes);
     ASSERT_NE(document, nullptr);
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     ASSERT_TRUE(canvas.hasProvisionalLayout());
@@ -217,12 +224,8 @@ TEST_F(LargeBoardInputWhileSettlingTest, AStackIsRepairedBeforeTheFirstInputAndT
 // waits for the whole board, and the repair comes before it all the same.
 TEST_F(LargeBoardInputWhileSettlingTest, WhereTheRepairReadsEveryNoteTheFirstInputWaitsForTheWholeBoard)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("stacked-with-a-shape.tand"));
-    tdrtest::writeFile(path, largeBoardWithAStackFile(true));
-    std::shared_ptr<Document> opened;
-    tdrtest::captureStdout([&] { opened = app.controller.openDocumentWithContentsOfFile(path, true); });
-    auto* document = dynamic_cast<ORLMainDocument*>(opened.get());
+    ORLMainDocument* document =
+        openBoardFile(QStringLiteral("stacked-with-a-shape.tand"), largeBoardWithAStackFile(true));
     ASSERT_NE(document, nullptr);
     TDRThoughtGroupView& canvas = *document->thoughtGroupView();
     ASSERT_TRUE(canvas.hasProvisionalLayout());

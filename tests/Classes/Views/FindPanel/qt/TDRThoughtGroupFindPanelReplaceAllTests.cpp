@@ -56,12 +56,12 @@ TextAttributes boldUnderlined(double size)
     return attributes;
 }
 
-// A large board of notes "cat k" that measures its notes out of view later, with note `top` + 1
+// A large board of notes that measures its notes out of view later (or not), with note `top` + 1
 // stacked 6 points under note `top`, far below the visible area; gives `top`'s frame before.
-QRectF stackUnderFarNote(FindBoard& board, qint64 top)
+QRectF stackUnderFarNote(FindBoard& board, qint64 top, bool measuresLater = true)
 {
     TDRThoughtGroupView& canvas = board.canvas();
-    canvas.setMeasuresOffscreenNotesLater(true);
+    canvas.setMeasuresOffscreenNotesLater(measuresLater);
     const QRectF topFrame = canvas.rectOfNoteAtIndex(top);
     EXPECT_GT(topFrame.top(), canvas.visibleRect().bottom() + 1000);
     board.board.store().noteAt(top + 1)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
@@ -418,11 +418,7 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheSettledBoardAndItsFileAreThoseOfTheE
         FindBoard board(texts);
         EXPECT_TRUE(board.ready);
         TDRThoughtGroupView& canvas = board.canvas();
-        canvas.setMeasuresOffscreenNotesLater(measuresLater);
-        // Note 1001 stacked under note 1000, far below the visible area.
-        const QRectF topFrame = canvas.rectOfNoteAtIndex(1000);
-        board.board.store().noteAt(1001)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
-        canvas.reloadData();
+        stackUnderFarNote(board, 1000, measuresLater);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
         board.board.undo->removeAllActions();
         result.before = notesAndStacks(*board.board.manager);
@@ -451,10 +447,7 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, TheSettledBoardAndItsFileAreThoseOfTheE
     FindBoard board(texts);
     ASSERT_TRUE(board.ready);
     TDRThoughtGroupView& canvas = board.canvas();
-    canvas.setMeasuresOffscreenNotesLater(true);
-    const QRectF topFrame = canvas.rectOfNoteAtIndex(1000);
-    board.board.store().noteAt(1001)->setPosition(QPointF(topFrame.left(), topFrame.bottom() + 6));
-    canvas.reloadData();
+    stackUnderFarNote(board, 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
     board.board.undo->removeAllActions();
     const auto settle = [&canvas] {
