@@ -151,9 +151,11 @@ public:
     bool notesWereInserted(const IndexSet& indexes);
     bool notesWereRemoved(const IndexSet& indexes);
     bool connectionsDidChange(const IndexSet& indexes);
-    // After a scale change (TDRThoughtGroupViewFrameFollowUp.cpp): the frame and the pointer's
-    // note, without laying the notes out again.
+    // After a scale change or a resize of the scroll view's viewport
+    // (TDRThoughtGroupViewFrameFollowUp.cpp): the frame and the pointer's note, without laying the
+    // notes out again.
     void followScale();
+    void followViewportSize();
 
     // ---- Redraw areas (TDRThoughtGroupViewRedrawAreas.cpp) ------------------------------------------
 
@@ -328,6 +330,10 @@ private:
     std::vector<QRectF> reachesOfNotes(const std::vector<qint64>& notes, const std::vector<QRectF>& partialRects) const;
     // A provisional height for a text not measured yet: its length in lines of its first font.
     static double estimatedHeight(const MeasuredText& text);
+    static double estimatedHeight(const QString& string, double fontSize, double width);
+    // A text note's provisional rectangle from its plain text and font size; none for a note of
+    // another kind, an empty one, or the note in edit.
+    std::optional<QRectF> estimatedRectOfTextNote(qint64 index, const QRectF& partialRect) const;
     // Measuring the provisional notes (TDRCanvasBoardLayoutSettling.cpp).
     void forgetProvisionalNotes();
     void scheduleSlice(std::chrono::milliseconds after = std::chrono::milliseconds(0));

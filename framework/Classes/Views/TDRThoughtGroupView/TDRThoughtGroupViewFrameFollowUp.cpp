@@ -16,6 +16,10 @@
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
+#include <QScopeGuard>
+
+#include <utility>
+
 namespace tdr {
 
 using canvasindexes::holdsIndex;
@@ -53,6 +57,8 @@ void TDRCanvasFrameFollowing::frameDidChange(QObject* sender)
     // The editor's growth changes its own note's layout only (its stack follows through the delegate).
     if (reload && fromEditor && m_view.editedNoteIndex() >= 0)
         m_view.reloadNotes(IndexSet(m_view.editedNoteIndex()));
+    else if (reload && fromClipView)
+        m_view.layout().followViewportSize();
     else if (reload)
         m_view.reloadData();
 
@@ -89,13 +95,28 @@ void TDRCanvasFrameFollowing::clipViewBoundsDidChange(const Notification& notifi
 
 void TDRCanvasBoardLayout::followScale()
 {
-    // The layout is in board points and does not depend on the scale: only the frame (at least
-    // the visible area, which the scale changes) and the mapping to pixels follow it.
-    if (needsLayout() || m_hasProvisionalLayout || !m_view.m_dataSource
-        || qint64(m_rects.size()) != m_view.numberOfNotes()) {
+    // Zooming out shows more of the board at once: what a provisional layout kept out of view is
+    // measured for it now.
+    if (m_hasProvisionalLayout) {
         reloadData();
         return;
     }
+    followViewportSize();
+}
+
+void TDRCanvasBoardLayout::followViewportSize()
+{
+    // The layout is in board points and depends neither on the scale nor on the viewport's size:
+    // only the frame (at least the visible area) and the mapping to pixels follow them. A
+    // provisional note the grown area may show is measured before the next frame is drawn
+    // (settleWhereVisible).
+    if (needsLayout() || !m_view.m_dataSource || qint64(m_rects.size()) != m_view.numberOfNotes()) {
+        reloadData();
+        return;
+    }
+    // What it reads of the layout (the tracking areas) reads it as it stands, provisional or not.
+    const bool wasTiling = std::exchange(m_isTiling, true);
+    const auto followed = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
     m_view.m_accessibility->dropElements();
     if (m_view.isScaled())
         setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), m_view.numberOfNotes() > 0);

@@ -101,6 +101,9 @@ void TDRCanvasBoardLayout::tile()
     DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &gathering};
     // Measured by the slices from the notes, or gathered here when there are too few to wait for.
     DeferredMeasurements provisional{.texts = {}, .estimates = true, .keptAtMost = deferredMeasuringThreshold + 1};
+    // A text note out of view takes its provisional height from its plain text and size alone:
+    // neither its display string nor the memo's look-up is made for it before the first frame.
+    const bool estimatesOutOfView = visible && m_view.m_isRichText && !m_view.renderer().textDetailScale();
     std::vector<qint64> waiting;     // notes laid out without heights, in view
     // Waiting notes that asked for one text: its place in the batch. Their heights are completed
     // from it; any other waiting note is laid out again.
@@ -112,11 +115,18 @@ void TDRCanvasBoardLayout::tile()
         const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
         const QRectF partial(position, QSizeF(width, width));
         const bool inView = mayReachVisibleArea(partial);
+        partialRects.push_back(partial);
+        if (!inView && estimatesOutOfView) {
+            if (const std::optional<QRectF> estimate = estimatedRectOfTextNote(index, partial)) {
+                m_rects.push_back(*estimate);
+                provisioned.push_back(index);
+                continue;
+            }
+        }
         DeferredMeasurements& missing = inView ? deferred : provisional;
         const size_t asked = missing.count();
         m_deferredMeasurements = &missing;
         m_rects.push_back(rectForNote(index, partial, true).value_or(partial));
-        partialRects.push_back(partial);
         if (m_view.m_dataSource->isBackgroundShapeAtIndex(m_view, index))
             shapes.push_back(index);
         if (!inView && missing.count() > asked)
@@ -126,6 +136,15 @@ void TDRCanvasBoardLayout::tile()
         else if (missing.count() > asked)
             waiting.push_back(index);
     }
+    // Laid out exactly, its text measured with the batch.
+    const auto layOutGathering = [&](qint64 index) {
+        const size_t asked = deferred.count();
+        m_rects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true).value_or(partialRects[size_t(index)]);
+        if (deferred.count() == asked + 1)
+            completed.emplace_back(index, deferred.lastPlace);
+        else if (deferred.count() > asked)
+            waiting.push_back(index);
+    };
     m_deferredMeasurements = nullptr;
     // A line ends at its notes' edges and its label sits halfway along it, so a note out of view
     // whose lines may cross the visible area is laid out exactly now, as the notes in view are.
@@ -141,12 +160,7 @@ void TDRCanvasBoardLayout::tile()
                 outOfReachReaches.push_back(reaches[k]);
                 continue;
             }
-            const size_t asked = deferred.count();
-            m_rects[size_t(index)] = rectForNote(index, partialRects[size_t(index)], true).value_or(partialRects[size_t(index)]);
-            if (deferred.count() == asked + 1)
-                completed.emplace_back(index, deferred.lastPlace);
-            else if (deferred.count() > asked)
-                waiting.push_back(index);
+            layOutGathering(index);
         }
         m_deferredMeasurements = nullptr;
         provisioned = std::move(outOfReach);
@@ -156,12 +170,24 @@ void TDRCanvasBoardLayout::tile()
             provisional.onlyCounted = 0;
         }
     }
-    if (deferred.count() + provisional.count() <= deferredMeasuringThreshold) {
+    // Every note estimated out of view waits for its text.
+    const size_t estimated = estimatesOutOfView ? provisioned.size() : 0;
+    const bool settlesLater = !provisioned.empty()
+        && deferred.count() + provisional.count() + estimated > deferredMeasuringThreshold;
+    if (!settlesLater && !provisioned.empty()) {
         // Too few to wait for: every note exactly now.
         for (const MeasuredText& text : provisional.texts)
             m_heightMemo->gather(gathering, text);
         provisional.texts.clear();
-        waiting.insert(waiting.end(), provisioned.begin(), provisioned.end());
+        provisional.onlyCounted = 0;
+        if (estimatesOutOfView) {
+            m_deferredMeasurements = &deferred;
+            for (const qint64 index : provisioned)
+                layOutGathering(index);
+            m_deferredMeasurements = nullptr;
+        } else {
+            waiting.insert(waiting.end(), provisioned.begin(), provisioned.end());
+        }
         std::sort(waiting.begin(), waiting.end());
     }
     if (!waiting.empty() || !completed.empty()) {
@@ -178,7 +204,7 @@ void TDRCanvasBoardLayout::tile()
         m_deferredMeasurements = nullptr;
     }
     m_heightMemo->endPass();
-    if (provisional.count() > 0) {
+    if (settlesLater) {
         m_hasProvisionalLayout = true;
         m_provisionalNotes = std::move(provisioned);
         m_provisionalPartialRects = std::move(reaches);
@@ -273,13 +299,33 @@ double TDRCanvasBoardLayout::estimatedHeight(const MeasuredText& text)
     std::optional<QFont> font = text.isPlain ? text.attributes().font : std::nullopt;
     if (!text.isPlain && !string.isEmpty())
         font = text.attributedString.attribute(AttributeName::font, 0).font;
-    const double size = std::clamp(font ? fontSize(*font) : 12.0, 1.0, 8192.0);
+    return estimatedHeight(string, font ? fontSize(*font) : 12.0, text.width);
+}
+
+double TDRCanvasBoardLayout::estimatedHeight(const QString& string, double fontSize, double width)
+{
+    const double size = std::clamp(std::isfinite(fontSize) ? fontSize : 12.0, 1.0, 8192.0);
     // About an average character's advance and a line's height for the size.
-    const double perLine = std::max(1.0, std::floor(text.width / (size * 0.55)));
+    const double perLine = std::max(1.0, std::floor(width / (size * 0.55)));
     // Counted over the characters themselves: QString::count goes one character at a time.
     const double paragraphs = 1.0 + double(std::count(string.cbegin(), string.cend(), QChar(u'\n')));
     const double lines = std::min(paragraphs + std::floor(double(string.size()) / perLine), 100000.0);
     return lines * size * 1.2;
+}
+
+std::optional<QRectF> TDRCanvasBoardLayout::estimatedRectOfTextNote(qint64 index, const QRectF& partialRect) const
+{
+    if (index == m_view.m_editedNoteIndex || m_view.noteType(index) != NoteType::text)
+        return std::nullopt;
+    const QString string = m_view.m_dataSource->stringValueForNoteAtIndex(m_view, index);
+    // An empty note's height needs no measuring.
+    if (string.isEmpty())
+        return std::nullopt;
+    const double fontSize = m_view.m_dataSource->fontSizeOfNoteAtIndex(m_view, index);
+    const double textWidth = partialRect.width() - 2 * m_view.m_textNotePadding.width();
+    const double height = estimatedHeight(string, fontSize > 0.0 ? fontSize : 12.0, textWidth)
+        + 2 * m_view.m_textNotePadding.height();
+    return adjustRectForVisibleArea(QRectF(partialRect.topLeft(), QSizeF(partialRect.width(), height)));
 }
 
 void TDRCanvasBoardLayout::reloadNote(qint64 index, QPointF newPosition, double width)

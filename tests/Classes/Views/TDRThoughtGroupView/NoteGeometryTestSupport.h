@@ -82,6 +82,7 @@ public:
     // The drawing order the source answers for any set; none without one.
     std::function<std::optional<std::vector<qint64>>(const tdr::IndexSet&)> drawingOrder;
     int connectionsRequests = 0;
+    int attributedStringRequests = 0;
 
     // The first `count` notes as items of a test board (storeWithShapes): pictures 10 × 10 at
     // `pictures`, text notes (neither shape nor picture) at indexes in neither set, and shapes, as
@@ -161,6 +162,7 @@ public:
     }
     tdr::AttributedString attributedStringValueForNoteAtIndex(View& view, qint64 index) override
     {
+        ++attributedStringRequests;
         return pick(index, &Answers::attributedString,
                     [&] { return ReadOnlyBoardSource::attributedStringValueForNoteAtIndex(view, index); });
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -298,6 +299,42 @@ TEST(ThoughtGroupViewDeferredLayout, NotesScrolledIntoViewAreExactWhenPainted)
     const QRectF target = exact.canvas->rectOfNoteAtIndex(750);
     later.scrollView.scrollRectToVisible(target);
     ASSERT_GT(later.canvas->visibleRect().top(), 1000);
+    later.canvas->repaint();
+    ASSERT_FALSE(watch.provisionalAtPaint.empty());
+    EXPECT_TRUE(watch.inexactInView.empty()) << watch.inexactInView.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
+    EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+}
+
+// Before the first frame, a note out of view is estimated from its plain text: only the notes
+// that may show have their display strings made.
+TEST(ThoughtGroupViewDeferredLayout, OnlyTheNotesThatMayShowHaveTheirDisplayStringsMadeForTheFirstFrame)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    ScrolledBoard later(store, true);
+    ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+    // Four columns of seven notes reach the 800 × 600 view.
+    EXPECT_GT(later.source->attributedStringRequests, 0);
+    EXPECT_LT(later.source->attributedStringRequests, 100);
+    EXPECT_GE(exact.source->attributedStringRequests, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
+    EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+}
+
+// A viewport that grows over notes kept out of view lays nothing out as it resizes; the notes it
+// shows are exact when painted.
+TEST(ThoughtGroupViewDeferredLayout, NotesAGrownViewportShowsAreExactWhenPainted)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    ScrolledBoard later(store, true);
+    ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+    const std::uint64_t layouts = later.canvas->layout().wholeLayoutCount();
+    later.scrollView.resize(800, 2400);
+    EXPECT_EQ(later.canvas->layout().wholeLayoutCount(), layouts);
+    EXPECT_GE(later.canvas->height(), later.scrollView.viewport()->height());
+    PaintWatch watch(*later.canvas, *exact.canvas);
     later.canvas->repaint();
     ASSERT_FALSE(watch.provisionalAtPaint.empty());
     EXPECT_TRUE(watch.inexactInView.empty()) << watch.inexactInView.front();

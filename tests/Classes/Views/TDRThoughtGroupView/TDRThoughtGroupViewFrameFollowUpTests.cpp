@@ -2,12 +2,14 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasWindowTestSupport.h"
 
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 using namespace tdr;
 using namespace tdrtest;
@@ -66,14 +68,27 @@ struct EditingWindow {
     std::shared_ptr<EditorHeightRecorder> source;
 };
 
-TEST(ThoughtGroupViewFrameFollowUp, OnlyTheViewportsAndOutsideResizesOfTheCanvasReload)
+TEST(ThoughtGroupViewFrameFollowUp, OnlyOutsideResizesOfTheCanvasReloadAndTheViewportsMoveItsFrame)
 {
     ScrolledCanvasWindow scrolled;
     ASSERT_TRUE(scrolled.ready());
     View* canvas = scrolled.canvas;
     NotificationRecorder reloads(View::didReloadNotification, *canvas);
+    const std::uint64_t layouts = canvas->layout().wholeLayoutCount();
 
+    // The notes do not depend on the viewport's size: the frame covers it, as a whole layout's
+    // frame would, and nothing is laid out again.
+    scrolled.scrollView->resize(100, 80);
+    const QSize notesExtent = canvas->size();
+    scrolled.scrollView->resize(2500, 2000);
+    EXPECT_EQ(canvas->size(), QSize(2500, 2000));
     scrolled.scrollView->resize(340, 260);
+    const QSize followed = canvas->size();
+    EXPECT_EQ(followed, notesExtent.expandedTo(QSize(340, 260)));
+    EXPECT_EQ(reloads.count(), 0);
+    EXPECT_EQ(canvas->layout().wholeLayoutCount(), layouts);
+    canvas->reloadData();
+    EXPECT_EQ(canvas->size(), followed);
     EXPECT_EQ(reloads.count(), 1);
 
     // The canvas's own layout resizes it with isTiling raised.
@@ -214,17 +229,17 @@ TEST(ThoughtGroupViewFrameFollowUp, OnlyTheViewportOfTheScrollViewTheCanvasIsInI
     second->show();
     second->setDocumentView(canvas);
     ASSERT_EQ(canvas->enclosingScrollView(), second);
-    NotificationRecorder reloads(View::didReloadNotification, *canvas);
 
-    first.scrollView->resize(120, 90);
-    EXPECT_EQ(reloads.count(), 0);
-    second->resize(150, 140);
-    EXPECT_EQ(reloads.count(), 1);
+    first.scrollView->resize(2500, 2000);
+    EXPECT_LT(canvas->width(), 2500);
+    second->resize(2400, 2100);
+    const QSize followed = second->viewport()->size();
+    EXPECT_EQ(canvas->size(), followed);
 
     // Taken out of every scroll view, it watches no viewport.
     canvas->setParent(nullptr);
-    second->resize(100, 100);
-    EXPECT_EQ(reloads.count(), 1);
+    second->resize(2600, 2300);
+    EXPECT_EQ(canvas->size(), followed);
     delete canvas;
 }
 
