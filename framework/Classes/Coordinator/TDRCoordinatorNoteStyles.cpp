@@ -230,8 +230,10 @@ void TDRCoordinator::setStyleAttributes(const std::vector<NoteStyle>& styles,
         }
     }
 
-    reloadBoard();
-    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    // A style changes its own notes' rectangles only: the rest of the board stays as laid out,
+    // and of the stacks below them only those that move are laid out again.
+    reloadNotes(styledIndexes);
+    adjustVerticalPositionsOfStackedNotes(stacks, heights, IndexSet());
     restore.joinStacksBelow(*store, styledIndexes);
     post(notesInMainWindowDidUpdateStyleAttributesNotification,
          {{QString(noteIndexesKey), QVariant::fromValue(forNotesAt)}});

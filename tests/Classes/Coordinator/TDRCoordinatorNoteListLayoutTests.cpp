@@ -305,3 +305,30 @@ TEST(CoordinatorNoteListLayout, PastingManyNotesLaysOutOnlyThoseAndTheStackTheyJ
         expectSameAsWholeLayout(*board.canvas, "after redoing it");
     }
 }
+
+// A note's style pasted over a few notes lays out those notes and the stacks they move, never the
+// whole board; the canvas then holds what a whole layout gives, and undo and redo give it back.
+TEST(CoordinatorNoteListLayout, AStyleOverAFewNotesLaysOutOnlyThose)
+{
+    ChangingBoard changing;
+    RealCanvasBoard& board = changing.board;
+    board.canvas->show();
+    const std::shared_ptr<TDRNote> model = board.store().noteAt(12);
+    model->setFontSize(28.0);
+    board.canvas->reloadData();
+    const std::vector<QRectF> before = board.canvas->allNoteRects().toVector();
+    const IndexSet styled = IndexSet(3).united(IndexSet(25)).united(IndexSet(40));
+    const std::uint64_t wholeLayouts = board.canvas->layout().wholeLayoutCount();
+    board.coordinator->setStyleAttributes({model->styleAttributes(true)}, std::nullopt, styled);
+    const std::vector<QRectF> after = board.canvas->allNoteRects().toVector();
+    EXPECT_EQ(board.canvas->layout().wholeLayoutCount(), wholeLayouts);
+    for (const qint64 index : styled)
+        EXPECT_GT(after[size_t(index)].height(), before[size_t(index)].height()) << "note " << index;
+    expectSameAsWholeLayout(*board.canvas, "after the style");
+    board.undo->undo();
+    EXPECT_EQ(board.canvas->allNoteRects().toVector(), before);
+    expectSameAsWholeLayout(*board.canvas, "after undoing it");
+    board.undo->redo();
+    EXPECT_EQ(board.canvas->allNoteRects().toVector(), after);
+    expectSameAsWholeLayout(*board.canvas, "after redoing it");
+}
