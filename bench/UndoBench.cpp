@@ -1,7 +1,7 @@
 // Undoing and redoing commands over many notes through the coordinator, on a real canvas over the
 // generated boards of 10,000 and 100,000 notes (CoordinatedBoard.h): stacking, aligning and
 // distributing 1,000 selected notes, moving every note, and the commands that put the notes' exact
-// geometry back (bold or a note's style over ten notes, merging three), whose steps should cost what they change, and
+// geometry back (bold, a bigger font or a note's style over ten notes, merging three), whose steps should cost what they change, and
 // deleting and adding notes. Each iteration runs the command, its
 // undo and its redo, each timed from call to return (reloads included), then undoes untimed, so
 // every iteration starts from the same board. The reported time is the undo's; the command's and
@@ -176,6 +176,15 @@ void BM_UndoStyleTenNotes(benchmark::State& state)
     });
 }
 BENCHMARK(BM_UndoStyleTenNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_UndoBiggerFontTenNotes(benchmark::State& state)
+{
+    timeUndo(state, "UndoBiggerFontTenNotes", [](CoordinatedBoard& board) {
+        selectFirst(board, 10);
+        board.coordinator->increaseFontSizeOfNotes(board.canvas->selectedNoteIndexes(), true);
+    });
+}
+BENCHMARK(BM_UndoBiggerFontTenNotes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_UndoMergeThreeNotes(benchmark::State& state)
 {

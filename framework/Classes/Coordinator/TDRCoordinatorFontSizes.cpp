@@ -113,9 +113,11 @@ void TDRCoordinator::setFontSizesOfStep(const std::vector<double>& sizes, const 
         if (at < sizes.size() && note && isTextNote(*note))
             note->setFontSize(sizes[at]);
     }
+    // Only the notes whose size changed are laid out again, and of the stacks below them those
+    // that move.
     if (reload)
-        reloadBoard();
-    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+        reloadNotes(onBoard);
+    adjustVerticalPositionsOfStackedNotes(stacks, heights, reload ? std::optional<IndexSet>(IndexSet()) : std::nullopt);
     restore.joinStacksBelow(*store, onBoard);
     if (TDRThoughtGroupViewCoordinatorInterface* canvas = thoughtGroupView())
         canvas->updateSelectedFont();
@@ -182,9 +184,9 @@ void TDRCoordinator::setFontSizes(const std::vector<double>& sizes, const IndexS
     if (reload) {
         if (canvas && canvas->editedNoteIndex() >= 0)
             canvas->refreshNoteEditorFrameFromDataSourceValues();
-        reloadBoard();
+        reloadNotes(onBoard);
     }
-    adjustVerticalPositionsOfStackedNotes(stacks, heights);
+    adjustVerticalPositionsOfStackedNotes(stacks, heights, reload ? std::optional<IndexSet>(IndexSet()) : std::nullopt);
     restore.joinStacksBelow(*store, onBoard);
     if (canvas)
         canvas->updateSelectedFont();

@@ -1,6 +1,7 @@
 // Notes entering and leaving the board lay out only what changed: after any run of adds, inserts,
 // removals, merges, undos and redos, the canvas holds what a layout of the whole board gives (every
-// rectangle, the notes found by area, the drawn board), and costs no whole layout on the way.
+// rectangle, the notes found by area, the drawn board), and costs no whole layout on the way. So
+// do a style or a font size over a few notes.
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace tdr;
@@ -306,29 +308,51 @@ TEST(CoordinatorNoteListLayout, PastingManyNotesLaysOutOnlyThoseAndTheStackTheyJ
     }
 }
 
-// A note's style pasted over a few notes lays out those notes and the stacks they move, never the
-// whole board; the canvas then holds what a whole layout gives, and undo and redo give it back.
-TEST(CoordinatorNoteListLayout, AStyleOverAFewNotesLaysOutOnlyThose)
+// A note's style pasted over a few notes, or a bigger font, lays out those notes and the stacks
+// they move, never the whole board; the canvas then holds what a whole layout gives, and undo and
+// redo give it back.
+TEST(CoordinatorNoteListLayout, AStyleOrAFontSizeOverAFewNotesLaysOutOnlyThose)
 {
-    ChangingBoard changing;
-    RealCanvasBoard& board = changing.board;
-    board.canvas->show();
-    const std::shared_ptr<TDRNote> model = board.store().noteAt(12);
-    model->setFontSize(28.0);
-    board.canvas->reloadData();
-    const std::vector<QRectF> before = board.canvas->allNoteRects().toVector();
-    const IndexSet styled = IndexSet(3).united(IndexSet(25)).united(IndexSet(40));
-    const std::uint64_t wholeLayouts = board.canvas->layout().wholeLayoutCount();
-    board.coordinator->setStyleAttributes({model->styleAttributes(true)}, std::nullopt, styled);
-    const std::vector<QRectF> after = board.canvas->allNoteRects().toVector();
-    EXPECT_EQ(board.canvas->layout().wholeLayoutCount(), wholeLayouts);
-    for (const qint64 index : styled)
-        EXPECT_GT(after[size_t(index)].height(), before[size_t(index)].height()) << "note " << index;
-    expectSameAsWholeLayout(*board.canvas, "after the style");
-    board.undo->undo();
-    EXPECT_EQ(board.canvas->allNoteRects().toVector(), before);
-    expectSameAsWholeLayout(*board.canvas, "after undoing it");
-    board.undo->redo();
-    EXPECT_EQ(board.canvas->allNoteRects().toVector(), after);
-    expectSameAsWholeLayout(*board.canvas, "after redoing it");
+    struct Case {
+        const char* name;
+        std::function<void(TDRCoordinator&, const DataStore::NoteStyle&, const IndexSet&)> command;
+    };
+    const Case cases[] = {
+        {"note style",
+         [](TDRCoordinator& coordinator, const DataStore::NoteStyle& style, const IndexSet& notes) {
+             coordinator.setStyleAttributes({style}, std::nullopt, notes);
+         }},
+        {"bigger font",
+         [](TDRCoordinator& coordinator, const DataStore::NoteStyle&, const IndexSet& notes) {
+             for (int step = 0; step < 8; ++step)
+                 coordinator.increaseFontSizeOfNotes(notes, true);
+         }},
+    };
+    for (const Case& styling : cases) {
+        SCOPED_TRACE(styling.name);
+        ChangingBoard changing;
+        RealCanvasBoard& board = changing.board;
+        board.canvas->show();
+        board.undo->setGroupsByEvent(false);
+        const std::shared_ptr<TDRNote> model = board.store().noteAt(12);
+        model->setFontSize(28.0);
+        board.canvas->reloadData();
+        const std::vector<QRectF> before = board.canvas->allNoteRects().toVector();
+        const IndexSet styled = IndexSet(3).united(IndexSet(25)).united(IndexSet(40));
+        const std::uint64_t wholeLayouts = board.canvas->layout().wholeLayoutCount();
+        styling.command(*board.coordinator, model->styleAttributes(true), styled);
+        const std::vector<QRectF> after = board.canvas->allNoteRects().toVector();
+        EXPECT_EQ(board.canvas->layout().wholeLayoutCount(), wholeLayouts);
+        for (const qint64 index : styled)
+            EXPECT_GT(after[size_t(index)].height(), before[size_t(index)].height()) << "note " << index;
+        expectSameAsWholeLayout(*board.canvas, "after the change");
+        while (board.undo->canUndo())
+            board.undo->undo();
+        EXPECT_EQ(board.canvas->allNoteRects().toVector(), before);
+        expectSameAsWholeLayout(*board.canvas, "after undoing it");
+        while (board.undo->canRedo())
+            board.undo->redo();
+        EXPECT_EQ(board.canvas->allNoteRects().toVector(), after);
+        expectSameAsWholeLayout(*board.canvas, "after redoing it");
+    }
 }
