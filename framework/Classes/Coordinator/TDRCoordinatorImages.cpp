@@ -31,7 +31,7 @@ void TDRCoordinator::setImage(const Image& image, QPointF position, double width
     note->setPosition(position);
     note->setWidth(width);
     if (reload)
-        reloadBoard();
+        reloadNotes(IndexSet(index));
 }
 
 std::optional<IndexSet> TDRCoordinator::indexesOfImages(const std::optional<IndexSet>& inNote) const

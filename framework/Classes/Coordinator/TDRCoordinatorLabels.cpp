@@ -290,7 +290,8 @@ void TDRCoordinator::setLabel(const std::optional<QString>& text, qint64 index, 
                         .arg(otherNote->uniqueID())
                         .arg(text->size()));
     }
-    reloadBoard();
+    // The line between the two notes shows the label: they are laid out again with their lines.
+    reloadNotes(IndexSet(index).united(IndexSet(otherIndex)));
 }
 
 void TDRCoordinator::removeLabel(qint64 uniqueID, qint64 otherUniqueID)

@@ -153,7 +153,7 @@ void TDRCoordinator::setSize(QSizeF size, QPointF position, qint64 index, bool r
     shape->setShapeHeight(size.height());
     shape->setPosition(position);
     if (reload)
-        reloadBoard();
+        reloadNotes(IndexSet(index));
 }
 
 // ---- Vertical shifts ---------------------------------------------------------------------------------------

@@ -356,3 +356,35 @@ TEST(CoordinatorNoteListLayout, AStyleOrAFontSizeOverAFewNotesLaysOutOnlyThose)
         expectSameAsWholeLayout(*board.canvas, "after redoing it");
     }
 }
+
+// A label on a line and a shape's new size lay out the notes they touch, never the whole board.
+TEST(CoordinatorNoteListLayout, ALabelOrAShapeSizeLaysOutOnlyTheNotesItTouches)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDRCoordinator&)> command;
+    };
+    const Case cases[] = {
+        {"label", [](TDRCoordinator& coordinator) { coordinator.setLabel(QStringLiteral("ok"), 2, 4); }},
+        {"shape size",
+         [](TDRCoordinator& coordinator) { coordinator.setSize(QSizeF(420, 300), QPointF(30, 40), 0, true); }},
+    };
+    for (const Case& touching : cases) {
+        SCOPED_TRACE(touching.name);
+        ChangingBoard changing;
+        RealCanvasBoard& board = changing.board;
+        board.canvas->show();
+        const std::vector<QRectF> before = board.canvas->allNoteRects().toVector();
+        const Snapshot drawnBefore = snapshotOf(*board.canvas);
+        const std::uint64_t wholeLayouts = board.canvas->layout().wholeLayoutCount();
+        touching.command(*board.coordinator);
+        EXPECT_EQ(board.canvas->layout().wholeLayoutCount(), wholeLayouts);
+        const bool changed = board.canvas->allNoteRects().toVector() != before
+            || !(snapshotOf(*board.canvas).picture == drawnBefore.picture);
+        EXPECT_TRUE(changed) << "neither laid out nor drawn anew";
+        expectSameAsWholeLayout(*board.canvas, "after the change");
+        board.undo->undo();
+        EXPECT_EQ(board.canvas->allNoteRects().toVector(), before);
+        expectSameAsWholeLayout(*board.canvas, "after undoing it");
+    }
+}
