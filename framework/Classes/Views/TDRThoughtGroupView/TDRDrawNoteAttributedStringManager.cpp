@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasCoveredText.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
 
 #include "Extensions/TextLayoutWithoutLigatures.h"
@@ -7,6 +8,7 @@
 #include "Platform/GraphicsContext.h"
 
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -36,6 +38,22 @@ QPen textPen(const std::vector<std::unique_ptr<QTextLayout>>& layouts)
             return QPen(Qt::black);
     }
     return common ? QPen(*common, 0) : QPen(Qt::black);
+}
+
+// Whether a note drawn later paints over everything the line would draw: its box (trailing
+// spaces, underlines and backgrounds included) and the ink of its glyphs, which may reach beyond
+// the box. The glyphs are looked at only when the box is covered.
+bool isCovered(const TDRCanvasCoveredText& covered, const QPainter& painter, const QTextLayout& layout,
+               const QTextLine& line)
+{
+    const QPointF at = layout.position() + QPointF(line.x(), line.y());
+    const QRectF box(at, QSizeF(std::max(line.naturalTextWidth(), line.horizontalAdvance()), line.height()));
+    if (!covered.covers(painter, box))
+        return false;
+    QRectF ink = box;
+    for (const QGlyphRun& glyphs : line.glyphRuns())
+        ink |= glyphs.boundingRect();
+    return covered.covers(painter, ink);
 }
 
 } // namespace
@@ -169,6 +187,7 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
     const QPen pen = painter->pen();
     const QTransform transform = painter->worldTransform();
     painter->setPen(textPen(m_current->layouts));
+    const TDRCanvasCoveredText* covered = TDRCanvasCoveredText::current();
     for (size_t paragraph = 0; paragraph < m_current->linesThatFit.size(); ++paragraph) {
         // Lines sit below their paragraph's top (the layout's position), in layout units.
         const QTextLayout& layout = *m_current->layouts[paragraph];
@@ -185,6 +204,10 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
                     continue;
                 if (top - line.height() > shown->bottom())
                     break;
+            }
+            if (covered && isCovered(*covered, *painter, layout, line)) {
+                TDRCanvasCoveredText::countLineLeftOut();
+                continue;
             }
             line.draw(painter, layout.position());
         }

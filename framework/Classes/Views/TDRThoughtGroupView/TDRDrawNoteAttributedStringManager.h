@@ -11,7 +11,8 @@
 // same notes again (a scroll, a zoom, a redraw around an edit) neither lays out nor shapes their
 // text again.
 // A text another thread laid out ahead for this one (PreparedNoteTexts::current()) is drawn from
-// its glyph runs instead.
+// its glyph runs instead. Lines a note drawn later in the same pass paints over are left out
+// (TDRCanvasCoveredText.h).
 //
 // One per thread (the note-style previews and the thumbnailer draw off the main thread), made on
 // first use there. The line-height policy is changed only when a client asks for the other one,
