@@ -164,7 +164,7 @@ std::vector<QRectF> TDRCanvasNoteDrawing::opaqueBodyAreas(const NoteLook& look) 
     // The first fill: the border colour in the outline, or the body's colour where there is no
     // border (drawNoteInPass). Whatever it covers in full takes its colour when it is opaque.
     const std::optional<Color> first = look.thickness > 0 ? look.borderColor : std::optional(look.workingColor);
-    if (!first || first->isPattern() || first->toQColor().alpha() != 255 || look.spiky || outlinesAreBelowAPixel()
+    if (!first || first->isPattern() || !first->toQColor().rgba64().isOpaque() || look.spiky || outlinesAreBelowAPixel()
         || !look.rect.isValid())
         return {};
     if (look.kind == NoteType::image || look.style == NoteBorderStyle::square)

@@ -40,19 +40,44 @@ QPen textPen(const std::vector<std::unique_ptr<QTextLayout>>& layouts)
     return common ? QPen(*common, 0) : QPen(Qt::black);
 }
 
+// Whether the line draws anything besides its glyphs: a decoration or a background.
+bool isDecorated(const QTextLayout& layout, const QTextLine& line)
+{
+    const auto decorates = [](const QFont& font) { return font.underline() || font.overline() || font.strikeOut(); };
+    if (decorates(layout.font()))
+        return true;
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    for (const QTextLayout::FormatRange& range : layout.formats()) {
+        if (range.start >= end || range.start + range.length <= start)
+            continue;
+        const QTextCharFormat& format = range.format;
+        if (format.underlineStyle() != QTextCharFormat::NoUnderline || format.fontUnderline() || format.fontOverline()
+            || format.fontStrikeOut() || format.background().style() != Qt::NoBrush || decorates(format.font()))
+            return true;
+    }
+    return false;
+}
+
 // Whether a note drawn later paints over everything the line would draw: its box (trailing
 // spaces, underlines and backgrounds included) and the ink of its glyphs, which may reach beyond
-// the box. The glyphs are looked at only when the box is covered.
+// the box. The glyphs are looked at only when the box is covered, and once per laid-out line.
 bool isCovered(const TDRCanvasCoveredText& covered, const QPainter& painter, const QTextLayout& layout,
-               const QTextLine& line)
+               const QTextLine& line, QRectF& ink)
 {
     const QPointF at = layout.position() + QPointF(line.x(), line.y());
     const QRectF box(at, QSizeF(std::max(line.naturalTextWidth(), line.horizontalAdvance()), line.height()));
     if (!covered.covers(painter, box))
         return false;
-    QRectF ink = box;
-    for (const QGlyphRun& glyphs : line.glyphRuns())
-        ink |= glyphs.boundingRect();
+    if (ink.isEmpty()) {
+        ink = box;
+        for (const QGlyphRun& glyphs : line.glyphRuns())
+            ink |= glyphs.boundingRect();
+        // Lines, over- and underlines and backgrounds are drawn from the fonts' metrics, not the
+        // glyphs': a line's height above and below its box holds them.
+        if (isDecorated(layout, line))
+            ink |= box.adjusted(0, -line.height(), 0, line.height());
+    }
     return covered.covers(painter, ink);
 }
 
@@ -188,6 +213,14 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
     const QTransform transform = painter->worldTransform();
     painter->setPen(textPen(m_current->layouts));
     const TDRCanvasCoveredText* covered = TDRCanvasCoveredText::current();
+    const auto inkOf = [text = m_current](size_t paragraph, int line) -> QRectF& {
+        if (text->inks.size() <= paragraph)
+            text->inks.resize(text->linesThatFit.size());
+        std::vector<QRectF>& lines = text->inks[paragraph];
+        if (lines.size() <= size_t(line))
+            lines.resize(size_t(text->linesThatFit[paragraph]));
+        return lines[size_t(line)];
+    };
     for (size_t paragraph = 0; paragraph < m_current->linesThatFit.size(); ++paragraph) {
         // Lines sit below their paragraph's top (the layout's position), in layout units.
         const QTextLayout& layout = *m_current->layouts[paragraph];
@@ -205,7 +238,7 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
                 if (top - line.height() > shown->bottom())
                     break;
             }
-            if (covered && isCovered(*covered, *painter, layout, line)) {
+            if (covered && isCovered(*covered, *painter, layout, line, inkOf(paragraph, index))) {
                 TDRCanvasCoveredText::countLineLeftOut();
                 continue;
             }

@@ -21,6 +21,7 @@
 #include "Platform/AttributedString.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <list>
@@ -82,6 +83,9 @@ private:
         std::vector<std::unique_ptr<QTextLayout>> layouts;
         std::vector<int> linesThatFit;
         std::vector<double> scales;
+        // Per paragraph and line, where its glyphs' ink reaches, once a drawing asked (an empty
+        // rectangle until then).
+        mutable std::vector<std::vector<QRectF>> inks{};
         QSizeF size;
     };
     static constexpr size_t keptTexts = 512;

@@ -17,7 +17,8 @@ namespace {
 using View = TDRThoughtGroupView;
 using Output = View::DrawingOptions::Output;
 
-// Several lines of italic text with an underlined run, whose glyphs reach past their boxes.
+// Several lines of italic text, whose glyphs reach past their boxes, with an underlined, a
+// highlighted and a struck-through run.
 AttributedString longText(int note)
 {
     QFont font(QString::fromLatin1(pinnedFontFamily));
@@ -28,6 +29,8 @@ AttributedString longText(int note)
                               .arg(note),
                           TextAttributes{.font = font});
     text.addAttributes(TextAttributes{.underlineStyle = 1}, NSRange{8, 12});
+    text.addAttributes(TextAttributes{.backgroundColor = Color::rgb(0.6, 1.0, 0.6)}, NSRange{40, 10});
+    text.addAttributes(TextAttributes{.strikethroughStyle = 1}, NSRange{70, 8});
     return text;
 }
 
