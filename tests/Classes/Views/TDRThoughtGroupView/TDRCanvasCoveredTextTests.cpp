@@ -1,10 +1,12 @@
 #include "Classes/Views/TDRThoughtGroupView/DrawingTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/ScrollViewTestSupport.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasCoveredText.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Platform/TextAttributes.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -19,15 +21,18 @@ using Output = View::DrawingOptions::Output;
 
 // Several lines of italic text, whose glyphs reach past their boxes, with an underlined, a
 // highlighted and a struck-through run.
-AttributedString longText(int note)
+// `above`, when given, is a first line of its own.
+AttributedString longText(int note, const QString& above = QString())
 {
     QFont font(QString::fromLatin1(pinnedFontFamily));
     font.setPixelSize(15);
     font.setItalic(true);
-    AttributedString text(QStringLiteral("Note %1 fjord waltz quickly jinxed by vexing ghosts; fifty "
-                                         "jugglers keep their balance at the edge of the board.")
-                              .arg(note),
+    AttributedString text((above.isEmpty() ? QString() : above + u'\n')
+                              + QStringLiteral("Note %1 fjord waltz quickly jinxed by vexing ghosts; fifty "
+                                               "jugglers keep their balance at the edge of the board.")
+                                    .arg(note),
                           TextAttributes{.font = font});
+
     text.addAttributes(TextAttributes{.underlineStyle = 1}, NSRange{8, 12});
     text.addAttributes(TextAttributes{.backgroundColor = Color::rgb(0.6, 1.0, 0.6)}, NSRange{40, 10});
     text.addAttributes(TextAttributes{.strikethroughStyle = 1}, NSRange{70, 8});
@@ -35,11 +40,11 @@ AttributedString longText(int note)
 }
 
 // A board of notes with that text, laid out in `rects` (drawn in index order).
-std::shared_ptr<StubBoard> boardOf(View& canvas, const std::vector<QRectF>& rects)
+std::shared_ptr<StubBoard> boardOf(View& canvas, const std::vector<QRectF>& rects, const QString& above = QString())
 {
     auto board = std::make_shared<StubBoard>(int(rects.size()));
     for (size_t index = 0; index < rects.size(); ++index)
-        board->store()->notes()[index]->setStringAndAttributesInfo(longText(int(index)));
+        board->store()->notes()[index]->setStringAndAttributesInfo(longText(int(index), above));
     canvas.setIsRichText(true);
     showBoard(canvas, board, rects, QSizeF(600, 400));
     return board;
@@ -69,6 +74,7 @@ struct Cover {
     std::optional<Color> fill = Color::rgb(1.0, 0.95, 0.6);
     bool leavesLinesOut = true; // at zoom 1
 };
+
 
 TEST(CanvasCoveredText, ANoteOverAnotherLeavesThePictureAsItWasToThePixel)
 {
@@ -107,6 +113,33 @@ TEST(CanvasCoveredText, ANoteOverAnotherLeavesThePictureAsItWasToThePixel)
     }
 }
 
+TEST(CanvasCoveredText, ASlantedLineIsCoveredOnlyWhereTheFillReachesPastItsTails)
+{
+    // A first line of large slanted f's, whose tails reach right of the letters' advance; a note
+    // over it whose fill ends just right of that advance, short of the tails, or beyond them.
+    const QString line = QStringLiteral("fff");
+    QFont big(QString::fromLatin1(pinnedFontFamily));
+    big.setPixelSize(40);
+    big.setItalic(true);
+    const QFontMetricsF metrics(big);
+    const double advance = metrics.horizontalAdvance(line);
+    ASSERT_GT(metrics.boundingRect(line).right(), advance + 6.0);
+    for (const double reach : {7.0, 30.0}) {
+        View canvas;
+        const QRectF lower(40, 60, 220, 150);
+        const double textLeft = canvas.textRect(lower).left();
+        const QRectF upper(lower.left() - 20, lower.top() - 20, textLeft + advance + reach - (lower.left() - 20), 100);
+        const auto board = boardOf(canvas, {lower, upper}, line);
+        board->store()->notes()[0]->setFontSize(40);
+        board->fills[1] = Color::rgb(1.0, 0.95, 0.6);
+        const QImage expected = pictureWithEveryLine(canvas, 1.0);
+        const quint64 before = TDRCanvasCoveredText::linesLeftOut();
+        EXPECT_TRUE(picture(canvas, 1.0) == expected) << "reach " << reach;
+        // Far enough right, the fill covers the tails too.
+        EXPECT_EQ(TDRCanvasCoveredText::linesLeftOut() > before, reach > 20.0) << "reach " << reach;
+    }
+}
+
 TEST(CanvasCoveredText, SelectedFadedAndExportedNotesKeepTheirPicture)
 {
     // The upper note selected (its halo drawn first), the lower one faded (its text clipped), and
@@ -124,6 +157,38 @@ TEST(CanvasCoveredText, SelectedFadedAndExportedNotesKeepTheirPicture)
         EXPECT_TRUE(picture(canvas, 1.0, output) == expected);
         EXPECT_GT(TDRCanvasCoveredText::linesLeftOut(), before);
     }
+}
+
+TEST(CanvasCoveredText, TheCanvasPaintsTheSamePictureAtItsZoom)
+{
+    // Through the paint event, zoomed and laid out by the canvas, with copies stacked a few points
+    // apart.
+    View canvas;
+    const QRectF lower(40, 30, 220, 150);
+    const auto board = boardOf(canvas, {lower, lower, lower, lower});
+    for (size_t note = 0; note < 4; ++note) {
+        board->store()->notes()[note]->setPosition(QPointF(40, 30 + 3.0 * double(note)));
+        board->store()->notes()[note]->setWidth(220);
+        board->fills[qint64(note)] = Color::rgb(1.0, 0.95 - 0.1 * double(note), 0.6);
+    }
+    const InScrollView zoomable(canvas, QSize(500, 400));
+    canvas.setScaleFactor(1.5); // lays the board out again
+    ASSERT_EQ(canvas.size(), (canvas.boardFrame().size() * 1.5).toSize());
+    const auto rendered = [&] {
+        QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        canvas.render(&image);
+        return image;
+    };
+    rendered(); // settles what the first paint settles
+    QImage expected;
+    {
+        const TDRCanvasCoveredText::KeepingEveryLine keeping;
+        expected = rendered();
+    }
+    const quint64 before = TDRCanvasCoveredText::linesLeftOut();
+    EXPECT_TRUE(rendered() == expected);
+    EXPECT_GT(TDRCanvasCoveredText::linesLeftOut(), before);
 }
 
 TEST(CanvasCoveredText, PrintsAndRecordingsKeepEveryLine)
