@@ -362,7 +362,8 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
                 looks.emplace_back();
                 continue;
             }
-            const TDRCanvasNoteDrawing::NoteLook& look = looks.emplace_back(noteDrawing.noteLook(index, rect, shapesID)).value();
+            const TDRCanvasNoteDrawing::NoteLook& look =
+                looks.emplace_back(noteDrawing.noteLook(index, rect, shapesID)).value();
             for (const QRectF& area : noteDrawing.opaqueBodyAreas(look))
                 covered.addFill(int(looks.size()) - 1, area);
         }
