@@ -17,6 +17,7 @@
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasCoveredText.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/Image.h"
@@ -161,7 +162,8 @@ BENCHMARK(BM_PasteThousandNotesStackedUnderSelectedNote)->ArgsProduct({{0, 1, 2}
 // text equals one measured on the board, so none is measured again (measured_texts counts what
 // the memo measured in the timed step, whole_layouts the layouts of every note). The boards of
 // 1,000 and 10,000 notes do the same work: only the inserted and moved notes are laid out, and
-// the larger board is failed when its counts differ from the smaller's.
+// the larger board is failed when its counts differ from the smaller's. lines_left_out counts the
+// lines of text the frame did not draw because a pasted copy paints over them.
 void pasteAgainToFirstFrame(ClipboardBoard& board, qint64 target, QImage& frame)
 {
     board.canvas->selectNoteIndexes(IndexSet(target), false);
@@ -203,10 +205,13 @@ void pasteSameThousandNotesAgain(benchmark::State& state, bool toSettled)
     QImage frame(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
     std::uint64_t measured = 0;
     std::uint64_t wholeLayouts = 0;
+    quint64 leftOut = 0;
     for (auto _ : state) {
         const std::uint64_t measuredBefore = board.canvas->heightMemo()->measuredCount();
         const std::uint64_t layoutsBefore = board.canvas->layout().wholeLayoutCount();
+        const quint64 leftOutBefore = TDRCanvasCoveredText::linesLeftOut();
         pasteAgainToFirstFrame(board, target, frame);
+        leftOut += TDRCanvasCoveredText::linesLeftOut() - leftOutBefore;
         if (toSettled)
             settle(*board.canvas);
         state.PauseTiming();
@@ -227,6 +232,7 @@ void pasteSameThousandNotesAgain(benchmark::State& state, bool toSettled)
     const std::pair<double, double> work(double(measured) / iterations, double(wholeLayouts) / iterations);
     state.counters["measured_texts"] = work.first;
     state.counters["whole_layouts"] = work.second;
+    state.counters["lines_left_out"] = double(leftOut) / iterations;
     pasteAgainWork()[{toSettled, count}] = work;
     const auto smaller = pasteAgainWork().find({toSettled, 1000});
     if (count > 1000 && smaller != pasteAgainWork().end() && smaller->second != work)

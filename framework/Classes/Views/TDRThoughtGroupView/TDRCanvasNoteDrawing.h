@@ -116,6 +116,34 @@ public:
 
     // ---- Drawing one note (TDRCanvasNoteDrawingNote.cpp) ---------------------------------------
 
+    // How a note is drawn, worked out before anything of it is drawn: a pass looks at the notes
+    // it will draw before it draws the first (opaqueBodyAreas).
+    struct NoteLook {
+        NoteType kind{};
+        NoteBackgroundColourInfo colourInfo;
+        bool hasShapes = false;
+        Color workingColor; // the body's fill
+        bool needsBackgroundBlend = false;
+        qint64 thickness = 0; // of the border, 0 for none
+        NoteBorderStyle style{};
+        bool spiky = false; // jagged or cloud, not a picture
+        double radius = 0;
+        QRectF rect; // of the outline
+        bool printing = false;
+        bool patternVisible = false;
+        bool onScreen = false;
+        bool selected = false;
+        bool faded = false;
+        double fadeAmount = 1.0;
+        std::optional<Color> borderColor; // with a border
+    };
+    NoteLook noteLook(qint64 index, const QRectF& noteRect, int shapesID);
+
+    // The parts of the board where the first fill of a note of this look sets every pixel to one
+    // opaque colour, whatever lay there: rectangles inside its outline, none when that fill is
+    // not opaque or the outline is not a rectangle or a rounded one.
+    std::vector<QRectF> opaqueBodyAreas(const NoteLook& look) const;
+
     // Paints note `index`, laid out in `noteRect`, into the current graphics context: its border
     // and fill in its outline, its picture, text or (an empty shape on the screen) help text, its
     // fading, and with `checkMouseOver` the dashed boundary of the note under the pointer and the
@@ -128,6 +156,8 @@ public:
     // (DrawingPassMemo::shapeOrderID; -1, or an order the pass does not hold, for none), so a pass
     // over many notes looks its order up once.
     void drawNoteInPass(qint64 index, const QRectF& noteRect, bool checkMouseOver, int shapesID);
+    // The same with its look worked out already (noteLook, in this pass).
+    void drawNoteInPass(qint64 index, const QRectF& noteRect, bool checkMouseOver, int shapesID, const NoteLook& look);
     void drawNote(qint64 index, const QRectF& noteRect) { drawNote(index, noteRect, false, std::nullopt); }
     void drawNote(qint64 index, const QRectF& noteRect, const std::vector<qint64>& backgroundShapeIndexesArray)
     {

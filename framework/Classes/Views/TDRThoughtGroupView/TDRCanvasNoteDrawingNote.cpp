@@ -58,15 +58,10 @@ void TDRCanvasNoteDrawing::drawNote(qint64 index, const QRectF& noteRect, bool c
     drawNoteInPass(index, noteRect, checkMouseOver, shapesID);
 }
 
-void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, bool checkMouseOver, int shapesID)
+TDRCanvasNoteDrawing::NoteLook TDRCanvasNoteDrawing::noteLook(qint64 index, const QRectF& noteRect, int shapesID)
 {
-    QPainter* painter = GraphicsContext::current();
-    if (!painter)
-        return;
-    // Called for every note of a pass: the canvas and the renderer through local references.
     TDRThoughtGroupView& view = m_view;
     TDRCanvasRenderer& renderer = *view.m_renderer;
-    TDRCanvasRenderer::PassScope pass(renderer);
 
     // Gather.
     const NoteType kind = view.noteType(index);
@@ -144,6 +139,81 @@ void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, 
         view.m_delegate ? view.m_delegate->fillColorForNoteAtIndex(view, index) : std::nullopt;
     if (!ownTextColor && !ownFill)
         workingColor = adjustedBackgroundColorForNote(index, hasShapes, colourInfo);
+
+    return NoteLook{.kind = kind,
+                    .colourInfo = colourInfo,
+                    .hasShapes = hasShapes,
+                    .workingColor = workingColor,
+                    .needsBackgroundBlend = needsBackgroundBlend,
+                    .thickness = thickness,
+                    .style = style,
+                    .spiky = spiky,
+                    .radius = radius,
+                    .rect = rect,
+                    .printing = printing,
+                    .patternVisible = patternVisible,
+                    .onScreen = onScreen,
+                    .selected = selected,
+                    .faded = faded,
+                    .fadeAmount = fadeAmount,
+                    .borderColor = borderColor};
+}
+
+std::vector<QRectF> TDRCanvasNoteDrawing::opaqueBodyAreas(const NoteLook& look) const
+{
+    // The first fill: the border colour in the outline, or the body's colour where there is no
+    // border (drawNoteInPass). Whatever it covers in full takes its colour when it is opaque.
+    const std::optional<Color> first = look.thickness > 0 ? look.borderColor : std::optional(look.workingColor);
+    if (!first || first->isPattern() || !first->toQColor().rgba64().isOpaque() || look.spiky || outlinesAreBelowAPixel()
+        || !look.rect.isValid())
+        return {};
+    if (look.kind == NoteType::image || look.style == NoteBorderStyle::square)
+        return {look.rect};
+    // A rounded rectangle holds the rectangle less its radius across and less it down.
+    const double r = std::max(look.radius, 0.0);
+    std::vector<QRectF> areas;
+    for (const QRectF& area : {look.rect.adjusted(0, r, 0, -r), look.rect.adjusted(r, 0, -r, 0)}) {
+        if (area.isValid())
+            areas.push_back(area);
+    }
+    return areas;
+}
+
+void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, bool checkMouseOver, int shapesID)
+{
+    if (!GraphicsContext::current())
+        return;
+    TDRCanvasRenderer::PassScope pass(*m_view.m_renderer);
+    drawNoteInPass(index, noteRect, checkMouseOver, shapesID, noteLook(index, noteRect, shapesID));
+}
+
+void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, bool checkMouseOver, int shapesID,
+                                          const NoteLook& look)
+{
+    QPainter* painter = GraphicsContext::current();
+    if (!painter)
+        return;
+    // Called for every note of a pass: the canvas and the renderer through local references.
+    TDRThoughtGroupView& view = m_view;
+    TDRCanvasRenderer& renderer = *view.m_renderer;
+    TDRCanvasRenderer::PassScope pass(renderer);
+    const NoteType kind = look.kind;
+    const NoteBackgroundColourInfo& colourInfo = look.colourInfo;
+    const bool hasShapes = look.hasShapes;
+    const Color workingColor = look.workingColor;
+    const bool needsBackgroundBlend = look.needsBackgroundBlend;
+    const qint64 thickness = look.thickness;
+    const NoteBorderStyle style = look.style;
+    const bool spiky = look.spiky;
+    const double radius = look.radius;
+    QRectF rect = look.rect;
+    const bool printing = look.printing;
+    const bool patternVisible = look.patternVisible;
+    const bool onScreen = look.onScreen;
+    const bool selected = look.selected;
+    const bool faded = look.faded;
+    const double fadeAmount = look.fadeAmount;
+    const std::optional<Color>& borderColor = look.borderColor;
 
     // Body: the border colour in the outline, then the inner fill.
     if (thickness > 0) {

@@ -3,6 +3,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasCoveredText.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingPassMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
@@ -347,7 +348,31 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
             layer->flush(*painter);
     });
 
-    for (qint64 index : indexes) {
+    // On a raster device, each note's look is worked out first: the text of a note that a later
+    // note's opaque fill paints over is then left out (TDRCanvasCoveredText.h).
+    TDRCanvasCoveredText covered(*painter);
+    std::vector<std::optional<TDRCanvasNoteDrawing::NoteLook>> looks;
+    if (covered.isUsable() && !layer) {
+        looks.reserve(indexes.size());
+        for (qint64 index : indexes) {
+            if (!holdsIndex(view.laidOutRects(), index))
+                break;
+            const QRectF rect = view.laidOutRects()[size_t(index)];
+            if (!grown(view.boundsForNote(index, rect), padding).intersects(clipRect)) {
+                looks.emplace_back();
+                continue;
+            }
+            const TDRCanvasNoteDrawing::NoteLook& look =
+                looks.emplace_back(noteDrawing.noteLook(index, rect, shapesID)).value();
+            for (const QRectF& area : noteDrawing.opaqueBodyAreas(look))
+                covered.addFill(int(looks.size()) - 1, area);
+        }
+        covered.fileFills();
+    }
+    const TDRCanvasCoveredText::CurrentScope coveredScope(looks.empty() ? nullptr : &covered);
+
+    for (size_t place = 0; place < indexes.size(); ++place) {
+        const qint64 index = indexes[place];
         if (!holdsIndex(view.laidOutRects(), index)) {
             logger.error(QStringLiteral("Asked for note %1, but it does not exist.").arg(index));
             return;
@@ -423,7 +448,13 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
                 break;
             }
         }
-        noteDrawing.drawNoteInPass(index, rect, true, shapesID);
+        if (place < looks.size() && looks[place]) {
+            covered.startNote(int(place), bounds);
+            noteDrawing.drawNoteInPass(index, rect, true, shapesID, *looks[place]);
+            covered.endNote();
+        } else {
+            noteDrawing.drawNoteInPass(index, rect, true, shapesID);
+        }
         if (m_subPixelLayerOfNote)
             m_subPixelLayerOfNote->endNote(*painter);
     }

@@ -1,5 +1,6 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasCoveredText.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRPreparedNoteTexts.h"
 
 #include "Extensions/TextLayoutWithoutLigatures.h"
@@ -7,6 +8,7 @@
 #include "Platform/GraphicsContext.h"
 
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -36,6 +38,47 @@ QPen textPen(const std::vector<std::unique_ptr<QTextLayout>>& layouts)
             return QPen(Qt::black);
     }
     return common ? QPen(*common, 0) : QPen(Qt::black);
+}
+
+// Whether the line draws anything besides its glyphs: a decoration or a background.
+bool isDecorated(const QTextLayout& layout, const QTextLine& line)
+{
+    const auto decorates = [](const QFont& font) { return font.underline() || font.overline() || font.strikeOut(); };
+    if (decorates(layout.font()))
+        return true;
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    for (const QTextLayout::FormatRange& range : layout.formats()) {
+        if (range.start >= end || range.start + range.length <= start)
+            continue;
+        const QTextCharFormat& format = range.format;
+        if (format.underlineStyle() != QTextCharFormat::NoUnderline || format.fontUnderline() || format.fontOverline()
+            || format.fontStrikeOut() || format.background().style() != Qt::NoBrush || decorates(format.font()))
+            return true;
+    }
+    return false;
+}
+
+// Whether a note drawn later paints over everything the line would draw: its box (trailing
+// spaces, underlines and backgrounds included) and the ink of its glyphs, which may reach beyond
+// the box. The glyphs are looked at only when the box is covered, and once per laid-out line.
+bool isCovered(const TDRCanvasCoveredText& covered, const QPainter& painter, const QTextLayout& layout,
+               const QTextLine& line, QRectF& ink)
+{
+    const QPointF at = layout.position() + QPointF(line.x(), line.y());
+    const QRectF box(at, QSizeF(std::max(line.naturalTextWidth(), line.horizontalAdvance()), line.height()));
+    if (!covered.covers(painter, box))
+        return false;
+    if (ink.isEmpty()) {
+        ink = box;
+        for (const QGlyphRun& glyphs : line.glyphRuns())
+            ink |= glyphs.boundingRect();
+        // Lines, over- and underlines and backgrounds are drawn from the fonts' metrics, not the
+        // glyphs': a line's height above and below its box holds them.
+        if (isDecorated(layout, line))
+            ink |= box.adjusted(0, -line.height(), 0, line.height());
+    }
+    return covered.covers(painter, ink);
 }
 
 } // namespace
@@ -169,6 +212,15 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
     const QPen pen = painter->pen();
     const QTransform transform = painter->worldTransform();
     painter->setPen(textPen(m_current->layouts));
+    const TDRCanvasCoveredText* covered = TDRCanvasCoveredText::current();
+    const auto inkOf = [text = m_current](size_t paragraph, int line) -> QRectF& {
+        if (text->inks.size() <= paragraph)
+            text->inks.resize(text->linesThatFit.size());
+        std::vector<QRectF>& lines = text->inks[paragraph];
+        if (lines.size() <= size_t(line))
+            lines.resize(size_t(text->linesThatFit[paragraph]));
+        return lines[size_t(line)];
+    };
     for (size_t paragraph = 0; paragraph < m_current->linesThatFit.size(); ++paragraph) {
         // Lines sit below their paragraph's top (the layout's position), in layout units.
         const QTextLayout& layout = *m_current->layouts[paragraph];
@@ -185,6 +237,10 @@ void TDRDrawNoteAttributedStringManager::drawGlyphs(QPointF origin)
                     continue;
                 if (top - line.height() > shown->bottom())
                     break;
+            }
+            if (covered && isCovered(*covered, *painter, layout, line, inkOf(paragraph, index))) {
+                TDRCanvasCoveredText::countLineLeftOut();
+                continue;
             }
             line.draw(painter, layout.position());
         }

@@ -11,7 +11,8 @@
 // same notes again (a scroll, a zoom, a redraw around an edit) neither lays out nor shapes their
 // text again.
 // A text another thread laid out ahead for this one (PreparedNoteTexts::current()) is drawn from
-// its glyph runs instead.
+// its glyph runs instead. Lines a note drawn later in the same pass paints over are left out
+// (TDRCanvasCoveredText.h).
 //
 // One per thread (the note-style previews and the thumbnailer draw off the main thread), made on
 // first use there. The line-height policy is changed only when a client asks for the other one,
@@ -20,6 +21,7 @@
 #include "Platform/AttributedString.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <list>
@@ -81,6 +83,9 @@ private:
         std::vector<std::unique_ptr<QTextLayout>> layouts;
         std::vector<int> linesThatFit;
         std::vector<double> scales;
+        // Per paragraph and line, where its glyphs' ink reaches, once a drawing asked (an empty
+        // rectangle until then).
+        mutable std::vector<std::vector<QRectF>> inks{};
         QSizeF size;
     };
     static constexpr size_t keptTexts = 512;
