@@ -175,20 +175,21 @@ struct TextMeasurementStream::Shared {
         return count;
     }
 
-    void measureItem(TextManager& manager, Item& item)
+    // Whether it was measured here (not written already by the thread that took it over).
+    bool measureItem(TextManager& manager, Item& item)
     {
-        // Already written by the thread that took it over.
         if (item.state.load(std::memory_order_acquire) != unmeasured)
-            return;
+            return false;
         const TextMeasurementRequest& request = item.request;
         const TextManager::Measurement result =
             manager.measureForDrawing(request.string, request.width, request.linePadding, request.compatibility);
         std::uint8_t expected = unmeasured;
         if (!item.state.compare_exchange_strong(expected, beingWritten, std::memory_order_acquire))
-            return;
+            return true;
         item.result = result;
         item.state.store(written, std::memory_order_release);
         writtenCount.fetch_add(1, std::memory_order_release);
+        return true;
     }
 
     void measureSlice(TextManager& manager, const std::array<Item*, claimSize>& slice, size_t count)
@@ -225,8 +226,7 @@ struct TextMeasurementStream::Shared {
                && items[allWrittenBelow].state.load(std::memory_order_acquire) == written)
             ++allWrittenBelow;
         for (size_t index = items.size(); index > allWrittenBelow; --index) {
-            measureItem(manager, items[index - 1]);
-            if (std::chrono::steady_clock::now() >= until)
+            if (measureItem(manager, items[index - 1]) && std::chrono::steady_clock::now() >= until)
                 return;
         }
     }
