@@ -15,7 +15,9 @@
 //   following the new heights and the one undo group included, timed from the call to the end of
 //   the first frame that shows the result (the canvas repainted at once). `settled_ms` runs on from
 //   the same call, the event loop turning, until no note holds a provisional height. Undone
-//   outside the timing; exactly one undo step must be there. Iterations replace by "!" and "?" in
+//   outside the timing; exactly one undo step must be there. What a settled board does after it
+//   (the height memo filing what the threads measured) is done outside the timing too, as an
+//   event loop left idle between two commands does it. Iterations replace by "!" and "?" in
 //   turn, so none finds its new texts measured by the one before (the canvas remembers the texts
 //   an undo may put back).
 // The canvas measures the notes out of view after its frames, as a document window's does.
@@ -191,6 +193,14 @@ void settle(TDRThoughtGroupView& canvas)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Lets the work that follows a settled board run (a repaint, then what waits for it), as an idle
+// event loop does before the next command.
+void finishAfterSettling()
+{
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 bool oneReplaceAllStep(const FindBoard& board)
 {
     return board.board.undo->canUndo() && board.board.undo->undoActionName() == QStringLiteral("Replace All");
@@ -215,9 +225,11 @@ void BM_ReplaceAllEveryNote(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         settle(canvas);
         settledMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        finishAfterSettling();
         const bool oneStep = oneReplaceAllStep(*board);
         undo.undo();
         settle(canvas);
+        finishAfterSettling();
         if (!oneStep || undo.canUndo()) {
             state.SkipWithError("replace all did not leave exactly one undo step");
             break;

@@ -4,8 +4,10 @@
 // button to the first frame that shows the result, the events in between included:
 //   BM_WindowFindToHighlight  "Next" with the only match in the last text note of the cluster order,
 //                             until the note editor has painted the highlighted match;
-//   BM_WindowReplaceAll       "Replace All" of "." by "!" (in every text note), until the board has
-//                             painted with every note measured (no provisional layout left);
+//   BM_WindowReplaceAll       "Replace All" of "." by "!" (in every text note), until the board is
+//                             shown with every note measured: no provisional layout left, and the
+//                             repaint that settling asked for drawn (settling that changed nothing
+//                             in view asks for none: the frame shown is already the settled board);
 //                             `first_frame_ms` is the time to the first frame the canvas painted
 //                             after the click, `settled_ms` the same as the figure;
 //   BM_WindowUndoReplaceAll   the window's undo of that step, until the same.
@@ -152,10 +154,16 @@ struct WindowBoard {
     {
         return processEventsUntil([&] { return watch->take(canvas); });
     }
-    // The board painted with every note measured.
+    // The board shown with every note measured: no provisional height left, and the repaint
+    // settling asked for drawn (a posted request, delivered at once here).
     bool boardShown()
     {
-        return processEventsUntil([&] { return watch->take(canvas) && !canvas->hasProvisionalLayout(); });
+        return processEventsUntil([&] {
+            if (canvas->hasProvisionalLayout())
+                return false;
+            QCoreApplication::sendPostedEvents();
+            return true;
+        });
     }
 
     std::shared_ptr<ORLMainDocument> document;
@@ -236,7 +244,7 @@ void BM_WindowReplaceAll(benchmark::State& state)
         panel.replaceAllButton()->click();
         const bool painted = board->boardPainted();
         firstFrameMs += millisecondsSince(timer);
-        const bool shown = painted && (!board->canvas->hasProvisionalLayout() || board->boardShown());
+        const bool shown = painted && board->boardShown();
         settledMs += millisecondsSince(timer);
         state.SetIterationTime(millisecondsSince(timer) / 1000.0);
         if (!shown || board->undo().undoActionName() != QStringLiteral("Replace All")) {

@@ -431,6 +431,16 @@ void MeasuredHeightMemo::rememberGathered(Gathering& gathering)
     state.asked = Asked();
 }
 
+void MeasuredHeightMemo::forgetWhatThePassLeftBeforeFiling(const Gathering& gathering)
+{
+    if (m_pass % 2 == 0 || m_forgottenInPass)
+        return;
+    const Gathering::State& state = *gathering.m_state;
+    forgetWhatThePassLeft(&state.texts);
+    m_forgottenInPass = true;
+    m_entries.reserve(m_entries.size() + state.texts.size());
+}
+
 void MeasuredHeightMemo::beginPass()
 {
     if (m_pass % 2 == 1) // a pass that never ended

@@ -121,6 +121,10 @@ public:
     // forgot them: they are then not remembered).
     void takeGatheredHeights(Gathering& gathering);
     void rememberGathered(Gathering& gathering);
+    // Inside a pass, once it has asked every text it lays out, the gathered ones included: forgets
+    // now what endPass() would, while the threads still measure, so rememberGathered() only files
+    // (what the pass asks afterwards stays).
+    void forgetWhatThePassLeftBeforeFiling(const Gathering& gathering);
     // After measureGathered() or takeGatheredHeights(): the height measured for the text gathered
     // at `place`.
     static double gatheredHeight(const Gathering& gathering, size_t place);

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@ namespace {
 
 // Below this many texts, starting threads costs more than it saves.
 constexpr size_t smallestSharedBatch = 256;
+// Texts a batch asks one more helper for: a helper takes a text system of its own and a moment to
+// wake, small beside measuring this many.
+constexpr size_t textsPerHelper = 128;
 // Texts a thread claims at a time: enough to keep the counter cold, few enough to share evenly.
 constexpr size_t claimSize = 32;
 // Texts a thread claims once a stream takes no more: the threads then finish closer together.
@@ -105,7 +109,7 @@ std::vector<Result> measuredInBatch(const std::vector<TextMeasurementRequest>& r
     int helpers = 0;
     QSemaphore finished;
     if (requests.size() >= smallestSharedBatch) {
-        const int wanted = int(std::min<size_t>(size_t(std::max(textHelpersWanted(), 0)), requests.size() / smallestSharedBatch));
+        const int wanted = int(std::min<size_t>(size_t(std::max(textHelpersWanted(), 0)), requests.size() / textsPerHelper));
         for (int started = 0; started < wanted; ++started) {
             if (!helpOnFreeThread([&work](TextManager& manager) { work.measure(manager); }, finished))
                 break;
@@ -132,9 +136,17 @@ int textHelpersWanted()
 
 struct TextMeasurementStream::Shared {
     struct Item {
+        explicit Item(TextMeasurementRequest request) : request(std::move(request)) {}
         TextMeasurementRequest request;
         TextManager::Measurement result;
+        // Not measured, being written, written: a text may be measured twice (the caller taking
+        // over what a thread holds), and the first result written is the one kept.
+        std::atomic<std::uint8_t> state{unmeasured};
     };
+    static constexpr std::uint8_t unmeasured = 0;
+    static constexpr std::uint8_t beingWritten = 1;
+    static constexpr std::uint8_t written = 2;
+
     std::mutex mutex;
     std::condition_variable more;
     // A deque keeps every item where it is while more are added: a slice is measured in place,
@@ -142,7 +154,10 @@ struct TextMeasurementStream::Shared {
     std::deque<Item> items;
     size_t next = 0;        // the first item nobody claimed
     bool closed = false;    // nothing more will be added
-    QSemaphore finished;    // one release per helper that is done
+    std::atomic<size_t> writtenCount{0};
+    QSemaphore finished;    // one release per helper that is done; nobody waits for them
+    // The caller's own: below it every item is written.
+    size_t allWrittenBelow = 0;
 
     // The items of the next slice, claimed under the lock: a whole slice while more may come
     // (waiting for one when `waits`), the last ones in smaller slices once the stream is closed.
@@ -160,13 +175,27 @@ struct TextMeasurementStream::Shared {
         return count;
     }
 
-    static void measureSlice(TextManager& manager, const std::array<Item*, claimSize>& slice, size_t count)
+    // Whether it was measured here (not written already by the thread that took it over).
+    bool measureItem(TextManager& manager, Item& item)
     {
-        for (size_t index = 0; index < count; ++index) {
-            const TextMeasurementRequest& request = slice[index]->request;
-            slice[index]->result =
-                manager.measureForDrawing(request.string, request.width, request.linePadding, request.compatibility);
-        }
+        if (item.state.load(std::memory_order_acquire) != unmeasured)
+            return false;
+        const TextMeasurementRequest& request = item.request;
+        const TextManager::Measurement result =
+            manager.measureForDrawing(request.string, request.width, request.linePadding, request.compatibility);
+        std::uint8_t expected = unmeasured;
+        if (!item.state.compare_exchange_strong(expected, beingWritten, std::memory_order_acquire))
+            return true;
+        item.result = result;
+        item.state.store(written, std::memory_order_release);
+        writtenCount.fetch_add(1, std::memory_order_release);
+        return true;
+    }
+
+    void measureSlice(TextManager& manager, const std::array<Item*, claimSize>& slice, size_t count)
+    {
+        for (size_t index = 0; index < count; ++index)
+            measureItem(manager, *slice[index]);
     }
 
     // Measures claimed slices until the stream is closed and every item claimed. Helpers claim
@@ -181,6 +210,28 @@ struct TextMeasurementStream::Shared {
             measureSlice(manager, slice, count);
         }
     }
+
+    // For the thread that adds the items, once the stream is closed and every item claimed:
+    // measures the items the helpers hold and have not written yet, the last claimed first (a
+    // helper measures its slice from the front), until the time is up. A helper the machine keeps
+    // waiting so keeps nobody waiting.
+    void measureUnwritten(TextManager& manager, std::chrono::steady_clock::time_point until)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (!closed || next < items.size())
+                return;
+        }
+        while (allWrittenBelow < items.size()
+               && items[allWrittenBelow].state.load(std::memory_order_acquire) == written)
+            ++allWrittenBelow;
+        for (size_t index = items.size(); index > allWrittenBelow; --index) {
+            if (measureItem(manager, items[index - 1]) && std::chrono::steady_clock::now() >= until)
+                return;
+        }
+    }
+
+    bool isWritten() const { return writtenCount.load(std::memory_order_acquire) == items.size(); }
 };
 
 TextMeasurementStream::TextMeasurementStream() : m_shared(std::make_shared<Shared>()) {}
@@ -196,7 +247,7 @@ void TextMeasurementStream::add(TextMeasurementRequest request)
     size_t size = 0;
     {
         const std::lock_guard lock(m_shared->mutex);
-        m_shared->items.push_back(Shared::Item{std::move(request), {}});
+        m_shared->items.emplace_back(std::move(request));
         size = m_shared->items.size();
     }
     if (size % claimSize == 0)
@@ -208,6 +259,22 @@ void TextMeasurementStream::add(TextMeasurementRequest request)
         ++m_helpers;
 }
 
+void TextMeasurementStream::askForHelp()
+{
+    if (m_finished)
+        return;
+    size_t unclaimed = 0;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        unclaimed = m_shared->items.size() - m_shared->next;
+    }
+    const int wanted = int(std::min<size_t>(size_t(std::max(textHelpersWanted(), 0)), unclaimed / smallestSharedBatch));
+    while (m_helpers < wanted
+           && helpOnFreeThread([shared = m_shared](TextManager& manager) { shared->measure(manager); },
+                               m_shared->finished))
+        ++m_helpers;
+}
+
 void TextMeasurementStream::close()
 {
     {
@@ -215,21 +282,26 @@ void TextMeasurementStream::close()
         m_shared->closed = true;
     }
     m_shared->more.notify_all();
+    askForHelp();
 }
 
 void TextMeasurementStream::measureFor(std::chrono::steady_clock::duration time)
 {
     if (m_finished)
         return;
+    askForHelp();
     const auto until = std::chrono::steady_clock::now() + time;
     measureHere([this, until](TextManager& manager) {
-        do {
+        for (;;) {
             std::array<Shared::Item*, claimSize> slice{};
             const size_t count = m_shared->claim(slice, false);
             if (count == 0)
+                break;
+            m_shared->measureSlice(manager, slice, count);
+            if (std::chrono::steady_clock::now() >= until)
                 return;
-            Shared::measureSlice(manager, slice, count);
-        } while (std::chrono::steady_clock::now() < until);
+        }
+        m_shared->measureUnwritten(manager, until);
     });
 }
 
@@ -240,8 +312,7 @@ bool TextMeasurementStream::isMeasured() const
         if (!m_shared->closed || m_shared->next < m_shared->items.size())
             return false;
     }
-    // A helper releases once it has measured its last slice and left.
-    return m_shared->finished.available() >= m_helpers;
+    return m_shared->isWritten();
 }
 
 void TextMeasurementStream::abandon()
@@ -271,9 +342,13 @@ std::vector<TextManager::Measurement> TextMeasurementStream::finish(TextMeasurem
     m_shared->more.notify_all();
     if (meanwhile)
         meanwhile();
-    measureHere([this](TextManager& manager) { m_shared->measure(manager); });
-    // Every helper that started is running now; wait for the slices it holds.
-    m_shared->finished.acquire(m_helpers);
+    measureHere([this](TextManager& manager) {
+        m_shared->measure(manager);
+        m_shared->measureUnwritten(manager, std::chrono::steady_clock::time_point::max());
+    });
+    // Every item was measured here or by a helper; one may still be writing its result.
+    while (!m_shared->isWritten())
+        QThread::yieldCurrentThread();
     if (statistics)
         statistics->helpingThreads = m_helpers;
     results.reserve(m_shared->items.size());

@@ -54,10 +54,15 @@ std::vector<double> widthsForDrawing(const std::vector<TextMeasurementRequest>& 
 // A stream may also run on while the caller's event loop turns (a board measured after its first
 // frame): close() it once everything is added, let the caller measure a share in short turns
 // (measureFor), and finish() once isMeasured(), which then waits for nothing.
+//
+// Once nothing is left unclaimed, the caller measures what the helping threads hold and have not
+// measured yet too (the last held first), so a thread the machine keeps waiting never keeps the
+// caller waiting: each text's first measurement is kept (all are equal), and finish() returns once
+// every text is measured, whether or not the helping threads have left yet.
 class TextMeasurementStream {
 public:
     TextMeasurementStream();
-    // Waits for the helping threads, if it was not finished.
+    // Finishes it, if it was not finished.
     ~TextMeasurementStream();
     TextMeasurementStream(const TextMeasurementStream&) = delete;
     TextMeasurementStream& operator=(const TextMeasurementStream&) = delete;
@@ -65,9 +70,10 @@ public:
     void add(TextMeasurementRequest request);
     // Nothing more will be added: the helping threads take what is left, and leave.
     void close();
-    // The calling thread measures unclaimed texts too, until none is left or the time is up.
+    // The calling thread measures unclaimed texts too, then (closed) those the threads hold and
+    // have not measured yet, until none is left or the time is up.
     void measureFor(std::chrono::steady_clock::duration time);
-    // Closed, every text measured and every helping thread gone: finish() waits for nothing.
+    // Closed and every text measured: finish() waits for nothing.
     bool isMeasured() const;
     // Nothing more is measured: the helping threads leave after the texts they hold, without
     // being waited for, and finish() gives nothing.
@@ -79,6 +85,10 @@ public:
                                                  const std::function<void()>& meanwhile = {});
 
 private:
+    // Asks free threads of the pool to help, as many as the texts nobody took call for: a pool
+    // busy when they were added may have room now (close and measureFor ask).
+    void askForHelp();
+
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     int m_helpers = 0;

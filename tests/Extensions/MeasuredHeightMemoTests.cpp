@@ -473,3 +473,53 @@ TEST(MeasuredHeightMemo, GatheredHeightsAreTakenBeforeTheTextsAreRememberedInThe
             EXPECT_EQ(memo.find(gathered[i]).has_value(), !passEndsFirst) << i;
     }
 }
+
+// Forgetting what a pass left once it has asked all it lays out, while the threads measure what it
+// gathered: what it used stays, the widths of texts it lays out stay, what it left is gone at once,
+// what it asks afterwards stays too, and filing the measured texts keeps them past the pass's end.
+TEST(MeasuredHeightMemo, ForgettingBeforeFilingKeepsWhatThePassUsesGathersAndAsksAfterwards)
+{
+    MeasuredHeightMemo memo;
+    const AttributedString kept = note(QStringLiteral("kept as it was"));
+    const AttributedString dropped = note(QStringLiteral("dropped from the board"));
+    const AttributedString widened = note(QStringLiteral("laid out at another width now"));
+    const Text late = Text::attributed(note(QStringLiteral("asked once the threads have the rest")), 100, false);
+    memo.beginPass();
+    for (const AttributedString& text : {kept, dropped, widened})
+        memo.height(Text::attributed(text, 100, false));
+    memo.endPass();
+    memo.drawingWidth(Text::attributed(widened, 0, false));
+    memo.drawingWidth(Text::attributed(dropped, 0, false));
+
+    std::vector<Text> gathered{Text::attributed(widened, 140, false)};
+    for (int i = 0; i < 600; ++i)
+        gathered.push_back(Text::attributed(note(QStringLiteral("gathered %1 ").arg(i) + sentence.left(i % 50)), 90, false));
+    memo.beginPass();
+    MeasuredHeightMemo::Gathering gathering;
+    ASSERT_TRUE(memo.find(Text::attributed(kept, 100, false)));
+    std::vector<size_t> places;
+    for (const Text& text : gathered)
+        places.push_back(memo.gatherMissing(gathering, text));
+    gathering.close();
+    memo.forgetWhatThePassLeftBeforeFiling(gathering);
+    EXPECT_EQ(memo.count(), 2u) << "the text used and the width of a text laid out, at once";
+    EXPECT_FALSE(memo.findDrawingWidth(Text::attributed(dropped, 0, false)));
+    EXPECT_TRUE(memo.findDrawingWidth(Text::attributed(widened, 0, false)));
+    const double lateHeight = memo.height(late);
+
+    while (!gathering.isMeasured())
+        gathering.measureFor(std::chrono::milliseconds(1));
+    memo.takeGatheredHeights(gathering);
+    memo.rememberGathered(gathering);
+    memo.endPass();
+    EXPECT_TRUE(memo.find(Text::attributed(kept, 100, false)));
+    EXPECT_FALSE(memo.find(Text::attributed(dropped, 100, false)));
+    EXPECT_FALSE(memo.find(Text::attributed(widened, 100, false)));
+    EXPECT_EQ(memo.find(late), lateHeight) << "asked after the forgetting, in the pass";
+    for (size_t i = 0; i < gathered.size(); i += 29) {
+        const double height = heightForDrawing(gathered[i].measuredString(), gathered[i].width, false, false);
+        EXPECT_EQ(MeasuredHeightMemo::gatheredHeight(gathering, places[i]), height) << i;
+        EXPECT_EQ(memo.find(gathered[i]), height) << i;
+    }
+    EXPECT_EQ(memo.count(), 2 + 1 + gathered.size()) << "kept, one width, the late text, the gathered heights";
+}

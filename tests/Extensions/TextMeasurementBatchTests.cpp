@@ -185,3 +185,29 @@ TEST(TextMeasurementBatch, AnAbandonedStreamStopsItsThreads)
         EXPECT_GT(statistics.helpingThreads, 0);
     }
 }
+
+// Once nothing is left to take, the caller measures what the helping threads took and have not
+// measured yet, the last taken first: however the texts fall between them (here the caller's turns
+// are as short as can be, so it runs out of untaken texts while the threads hold theirs), each
+// text's height is its own, written once, and the stream ends measured.
+TEST(TextMeasurementBatch, TheCallerTakesOverWhatTheThreadsHoldAndEachHeightIsWrittenOnce)
+{
+    const std::vector<TextMeasurementRequest> requests = variedRequests(800);
+    const std::vector<double> expected = oneByOne(requests);
+    for (int round = 0; round < 8; ++round) {
+        TextMeasurementStream stream;
+        for (const TextMeasurementRequest& request : requests)
+            stream.add(request);
+        stream.close();
+        int turns = 0;
+        while (!stream.isMeasured()) {
+            stream.measureFor(std::chrono::nanoseconds(0));
+            ASSERT_LT(++turns, 1000000) << round;
+        }
+        std::vector<double> heights;
+        for (const TextManager::Measurement& measurement : stream.finish())
+            heights.push_back(measurement.height);
+        EXPECT_EQ(heights, expected) << round;
+    }
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000)) << "the threads left";
+}

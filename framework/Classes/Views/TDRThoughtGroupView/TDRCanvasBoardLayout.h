@@ -338,9 +338,12 @@ private:
     void forgetProvisionalNotes();
     void scheduleSlice(std::chrono::milliseconds after = std::chrono::milliseconds(0));
     void measureNextSlice();
-    // Opens the memo's pass the slices measure in (the exact notes' texts asked in it) and the
-    // stream the threads measure the provisional notes' texts from.
+    // Opens the memo's pass the slices measure in and the stream the threads measure the
+    // provisional notes' texts from.
     void beginSettling();
+    // Once every provisional text is gathered: the texts of the notes laid out exactly asked in
+    // the pass (so it keeps them), and what the pass left forgotten.
+    void askExactTextsAgain();
     // The memo remembers the texts the last settling measured, if it has not yet.
     void rememberSettledTexts();
     // Hands the texts of the provisional notes not gathered yet to the threads, until the time
@@ -350,6 +353,16 @@ private:
     // with their heights, and what a layout of the whole board does after its rectangles. False
     // (nothing done) when the board may have changed since the texts were gathered.
     bool completeFromGatheredTexts();
+    // The provisional notes whose completed rectangles differ from those they held, with those.
+    struct CompletedNotes {
+        std::vector<qint64> notes;
+        std::vector<QRectF> oldRects;
+    };
+    // After completing: the indexes, the shape cache and the frame made anew as a whole layout
+    // makes them, and the whole view redrawn; or only the notes that changed filed and redrawn
+    // where they show, as a few notes laid out again are. Whether a redraw was asked for.
+    bool fileWholeBoardAfterCompleting();
+    bool fileCompletedNotes(const CompletedNotes& completed);
 
     TDRThoughtGroupView& m_view;
     BlockList<QRectF> m_rects;

@@ -9,10 +9,12 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Extensions/MeasuredHeightMemo.h"
+#include "Extensions/RectRelations.h"
 #include "Extensions/ViewHelpers.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
@@ -23,6 +25,17 @@
 #include <vector>
 
 namespace tdr {
+
+namespace {
+
+// Exactly, not fuzzily as QRectF compares: the spatial index must hold the
+// very rectangle.
+bool sameRect(const QRectF &a, const QRectF &b) {
+  return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() &&
+         a.height() == b.height();
+}
+
+} // namespace
 
 void TDRCanvasBoardLayout::forgetProvisionalNotes() {
   m_provisionalNotes.clear();
@@ -109,10 +122,20 @@ void TDRCanvasBoardLayout::beginSettling() {
   rememberSettledTexts();
   if (m_slicePassIsOpen)
     memo().endPass();
-  // Inside one pass the memo keeps everything the slices measure; the texts of
-  // the notes laid out exactly are asked again in it, so it keeps those too.
+  // Inside one pass the memo keeps everything the slices measure, and the
+  // texts of the notes laid out exactly, asked again once the threads have
+  // every gathered text (askExactTextsAgain).
   memo().beginPass();
   m_slicePassIsOpen = true;
+  m_settlingTexts = std::make_unique<SettlingTexts>();
+  m_settlingTexts->rects.reserve(m_provisionalNotes.size());
+  m_settlingTexts->places.reserve(m_provisionalNotes.size());
+  m_settlingTexts->notesRelaidOnTheirOwn = m_notesRelaidOnTheirOwn;
+  m_settlingTexts->textDetailScale = m_view.renderer().textDetailScale();
+  m_gatheredProvisionalNotes = 0;
+}
+
+void TDRCanvasBoardLayout::askExactTextsAgain() {
   const qint64 count = noteCount();
   std::vector<IndexSet::Range> exact;
   qint64 next = 0;
@@ -124,12 +147,10 @@ void TDRCanvasBoardLayout::beginSettling() {
   if (next < count)
     exact.push_back({next, count - 1});
   measureNotes(IndexSet::fromRanges(std::move(exact)));
-  m_settlingTexts = std::make_unique<SettlingTexts>();
-  m_settlingTexts->rects.reserve(m_provisionalNotes.size());
-  m_settlingTexts->places.reserve(m_provisionalNotes.size());
-  m_settlingTexts->notesRelaidOnTheirOwn = m_notesRelaidOnTheirOwn;
-  m_settlingTexts->textDetailScale = m_view.renderer().textDetailScale();
-  m_gatheredProvisionalNotes = 0;
+  // Every text of the pass asked: the memo forgets the rest now, while the
+  // threads measure, so filing the measured texts later only files them.
+  memo().forgetWhatThePassLeftBeforeFiling(m_settlingTexts->gathering);
+  m_settlingTexts->exactTextsAsked = true;
 }
 
 bool TDRCanvasBoardLayout::gatherProvisionalTexts(
@@ -186,6 +207,9 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts() {
   const bool wasTiling = std::exchange(m_isTiling, true);
   ++m_wholeLayoutCount;
   const MeasuredHeightMemo::Gathering &gathering = settling.gathering;
+  // The notes whose rectangles the measured heights changed, with the
+  // rectangles they had: only those are filed and redrawn again.
+  CompletedNotes completed;
   for (size_t place = 0; place < m_provisionalNotes.size(); ++place) {
     const qint64 index = m_provisionalNotes[place];
     QRectF rect = settling.rects[place];
@@ -201,7 +225,12 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts() {
       rect.setHeight(MeasuredHeightMemo::gatheredHeight(gathering, textPlace) +
                      rect.height());
     }
-    m_rects[size_t(index)] = rect;
+    QRectF &laidOut = m_rects[size_t(index)];
+    if (!sameRect(rect, laidOut)) {
+      completed.notes.push_back(index);
+      completed.oldRects.push_back(laidOut);
+    }
+    laidOut = rect;
   }
   // What a layout of the whole board does once its rectangles are made
   // (reloadData, tile). The memo remembers the texts after the frame that
@@ -212,6 +241,23 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts() {
   m_gatheredProvisionalNotes = 0;
   m_unrememberedTexts = std::move(m_settlingTexts);
   m_view.m_accessibility->dropElements();
+  // Most provisional heights were guesses (a board opened): filed anew as a
+  // whole layout files them. Else few changed (texts replaced), and those are
+  // filed as a few notes laid out again are.
+  const bool redrawn = completed.notes.size() > size_t(count) / 8
+                           ? fileWholeBoardAfterCompleting()
+                           : fileCompletedNotes(completed);
+  m_view.updateTrackingAreas();
+  m_isTiling = wasTiling;
+  // Nothing in view changed: the frame shown is the settled board.
+  m_settledBoardDrawn = !redrawn;
+  scheduleSlice();
+  m_view.post(TDRThoughtGroupView::didReloadNotification);
+  return true;
+}
+
+bool TDRCanvasBoardLayout::fileWholeBoardAfterCompleting() {
+  const qint64 count = noteCount();
   m_view.m_noteIndexes->dropConnectionIndex();
   m_view.backgroundShapes().dropShapeCache();
   std::vector<qint64> shapes;
@@ -225,13 +271,45 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts() {
       m_view.isScaled())
     setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);
   fitBoardFrameToNotes();
-  m_view.updateTrackingAreas();
-  m_isTiling = wasTiling;
   agnosticNeedsDisplay(&m_view);
-  m_settledBoardDrawn = false;
-  scheduleSlice();
-  m_view.post(TDRThoughtGroupView::didReloadNotification);
   return true;
+}
+
+bool TDRCanvasBoardLayout::fileCompletedNotes(const CompletedNotes &completed) {
+  if (completed.notes.empty())
+    return false;
+  TDRCanvasNoteIndexes &indexes = *m_view.m_noteIndexes;
+  const double margin = m_view.m_isForPrinting
+                            ? 0.0
+                            : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
+  bool reachedFarEdge = false;
+  for (const QRectF &oldRect : completed.oldRects)
+    reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(
+                                           m_view.m_boardFrame, oldRect, margin);
+  IndexSet notes;
+  std::vector<QRectF> newRects;
+  newRects.reserve(completed.notes.size());
+  for (const qint64 index : completed.notes) {
+    newRects.push_back(m_rects[size_t(index)]);
+    indexes.noteRectChanged(index, newRects.back());
+    notes.insert(index);
+  }
+  indexes.updateConnectionIndex(notes);
+  followBoardFrameAfterNotes(newRects, margin, reachedFarEdge,
+                             noteCount() > 0);
+  // Where each note was and is, with its lines; only what shows is drawn.
+  const QRectF visible = m_view.visibleRect();
+  bool redrawn = false;
+  for (size_t k = 0; k < completed.notes.size(); ++k) {
+    QRectF area = unitedRect(newRects[k], completed.oldRects[k])
+                      .adjusted(-20.0, -20.0, 20.0, 20.0);
+    rectIncludingConnectedNotes(completed.notes[k], area);
+    if (!area.intersects(visible))
+      continue;
+    m_view.setNeedsDisplayInBoardRect(area.intersected(visible));
+    redrawn = true;
+  }
+  return redrawn;
 }
 
 void TDRCanvasBoardLayout::measureNextSlice() {
@@ -272,14 +350,14 @@ void TDRCanvasBoardLayout::measureNextSlice() {
     scheduleSlice();
     return;
   }
+  if (!m_settlingTexts->exactTextsAsked)
+    askExactTextsAgain();
   if (!gathering.isMeasured()) {
-    // This thread measures a share too.
+    // This thread measures a share too, and once nothing is left unclaimed,
+    // what the threads hold and have not measured yet: a thread the machine
+    // keeps waiting does not keep the board waiting.
     gathering.measureFor(until - std::chrono::steady_clock::now());
-    // Once it is left with nothing to measure, the threads are measuring their
-    // last texts: it looks again shortly rather than turning the event loop at
-    // full speed.
-    scheduleSlice(gathering.isMeasured() ? std::chrono::milliseconds(0)
-                                         : std::chrono::milliseconds(1));
+    scheduleSlice();
     return;
   }
   memo.takeGatheredHeights(gathering);

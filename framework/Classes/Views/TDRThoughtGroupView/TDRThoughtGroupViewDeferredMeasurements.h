@@ -45,6 +45,8 @@ struct TDRCanvasBoardLayout::SettlingTexts {
     // What the rectangles were laid out against.
     std::uint64_t notesRelaidOnTheirOwn = 0;
     std::optional<double> textDetailScale;
+    // The texts of the notes laid out exactly were asked in the memo's pass.
+    bool exactTextsAsked = false;
     ~SettlingTexts() { gathering.abandon(); }
 };
 

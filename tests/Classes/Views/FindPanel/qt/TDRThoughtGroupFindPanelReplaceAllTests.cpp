@@ -9,6 +9,7 @@
 #include "Classes/DataManager/DataStore/Label.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Extensions/MeasuredHeightMemo.h"
+#include "Extensions/SpatialRectIndex.h"
 #include "Platform/AttributedStringPrinting.h"
 #include "Platform/UndoManager.h"
 #include "support/BeepCounter.h"
@@ -501,4 +502,96 @@ TEST(TDRThoughtGroupFindPanelReplaceAll, ANoteOutOfViewWhoseLineReachesTheViewIs
     const QRectF joinedAtOnce = canvas.layout().rects()[size_t(joined)];
     ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
     EXPECT_EQ(joinedAtOnce, canvas.rectOfNoteAtIndex(joined));
+}
+
+// Settling a replace whose measured heights change few notes, or none, files and redraws only
+// those: the rectangles, the frame and what hit-testing finds at each note are those of the board
+// laid out exactly inside the command, the same file is written, and when nothing in view changed
+// no frame is drawn again once the board settles.
+TEST(TDRThoughtGroupFindPanelReplaceAll, SettlingFilesAndRedrawsOnlyTheNotesTheMeasuringChanged)
+{
+    struct Case {
+        const char* name;
+        int growsEvery; // every such note wraps over more lines with the replacement; 0: none does
+        QString replacement;
+    };
+    const QString wordy = QStringLiteral("cat ").repeated(20);
+    for (const Case& c : {Case{"a few notes grow", 15, QStringLiteral("tiger")},
+                          Case{"no height changes", 0, QStringLiteral("dog")}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<QString> texts;
+        for (int k = 0; k < 1500; ++k)
+            texts.push_back(c.growsEvery > 0 && k % c.growsEvery == 0 ? wordy + QString::number(k)
+                                                                      : QStringLiteral("cat %1").arg(k));
+        struct Result {
+            std::vector<QRectF> rects;
+            QRectF frame;
+            std::vector<std::vector<qint64>> hits; // what the spatial index finds at each note's foot
+            QByteArray written;
+            int framesDrawnOnceSettled = 0;
+            double heightBefore = 0; // of a note far out of view that may grow
+        };
+        const size_t farNote = size_t(c.growsEvery > 0 ? 60 * c.growsEvery : 900);
+        const auto replaced = [&](bool measuresLater) {
+            Result result;
+            FindBoard board(texts);
+            EXPECT_TRUE(board.ready);
+            TDRThoughtGroupView& canvas = board.canvas();
+            canvas.setMeasuresOffscreenNotesLater(measuresLater);
+            canvas.reloadData();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+            QCoreApplication::processEvents();
+            board.board.undo->removeAllActions();
+            result.heightBefore = canvas.laidOutRects()[farNote].height();
+            // Frames drawn from the moment no note holds a provisional height.
+            struct FrameCounter : QObject {
+                const TDRThoughtGroupView* canvas = nullptr;
+                int* count = nullptr;
+                bool eventFilter(QObject* watched, QEvent* event) override
+                {
+                    if (watched == canvas && event->type() == QEvent::Paint && !canvas->hasProvisionalLayout())
+                        ++*count;
+                    return false;
+                }
+            } counter;
+            counter.canvas = &canvas;
+            int drawn = 0;
+            counter.count = &drawn;
+            replacing(QStringLiteral("cat"), c.replacement).replaceAll();
+            EXPECT_EQ(canvas.hasProvisionalLayout(), measuresLater);
+            // The frame that shows the replace, then the settling.
+            QCoreApplication::processEvents();
+            canvas.installEventFilter(&counter);
+            drawn = 0;
+            for (int turn = 0; turn < 1000000 && canvas.hasProvisionalLayout(); ++turn)
+                QCoreApplication::processEvents();
+            EXPECT_FALSE(canvas.hasProvisionalLayout());
+            QCoreApplication::sendPostedEvents();
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            canvas.removeEventFilter(&counter);
+            result.framesDrawnOnceSettled = drawn;
+            result.rects.assign(canvas.laidOutRects().begin(), canvas.laidOutRects().end());
+            result.frame = canvas.boardFrame();
+            for (const QRectF& rect : result.rects)
+                result.hits.push_back(canvas.noteRectIndex().intersecting(
+                    QRectF(rect.left() + 1, rect.bottom() - 2, 1, 1)));
+            result.written = boardFileBytes(*board.board.manager).value_or(QByteArray());
+            const qsizetype notes = result.written.indexOf("<Notes>");
+            result.written = result.written.mid(notes, result.written.indexOf("<NoteStyles>") - notes);
+            return result;
+        };
+        const Result exact = replaced(false);
+        const Result settled = replaced(true);
+        EXPECT_EQ(settled.rects, exact.rects);
+        EXPECT_EQ(settled.frame, exact.frame);
+        EXPECT_EQ(settled.hits, exact.hits);
+        EXPECT_EQ(settled.written, exact.written);
+        EXPECT_EQ(settled.framesDrawnOnceSettled, 0) << "nothing in view changed";
+        ASSERT_EQ(exact.rects.size(), texts.size());
+        if (c.growsEvery > 0)
+            EXPECT_GT(exact.rects[farNote].height(), exact.heightBefore) << "a wordy note out of view grew";
+        else
+            EXPECT_EQ(exact.rects[farNote].height(), exact.heightBefore);
+    }
 }
