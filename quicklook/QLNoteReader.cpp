@@ -6,10 +6,14 @@
 
 namespace tdr {
 
-QLNoteReader::QLNoteReader() : m_filling(std::make_unique<Batch>()) {}
+QLNoteReader::QLNoteReader(std::optional<QLDisplaySettings> displayGuess)
+    : m_displayGuess(std::move(displayGuess)), m_filling(std::make_unique<Batch>())
+{
+}
 
 QLNoteReader::~QLNoteReader()
 {
+    stopMakingDisplayStrings();
     if (!m_thread.joinable())
         return;
     {
@@ -50,10 +54,19 @@ void QLNoteReader::hand(std::unique_ptr<Batch> batch)
 {
     // Started with the first full batch: a small board's notes are read where they are finished.
     if (!m_thread.joinable() && !m_readsHere) {
+        // The strings' thread first: the reading thread asks whether there is one.
+        if (m_displayGuess) {
+            try {
+                m_stringsThread = std::thread([this] { makeDisplayStrings(); });
+            } catch (const std::system_error&) {
+                // The strings are made once the settings are known.
+            }
+        }
         try {
             m_thread = std::thread([this] { run(); });
         } catch (const std::system_error&) {
             m_readsHere = true; // no thread to be had: read as they come
+            stopMakingDisplayStrings();
         }
     }
     if (m_readsHere) {
@@ -81,15 +94,20 @@ void QLNoteReader::run()
         m_waiting.pop_front();
         m_reading = true;
         lock.unlock();
+        std::vector<QLNoteRecord*> made;
         if (!m_failure) {
             try {
-                read(*batch);
+                read(*batch, m_stringsThread.joinable() ? &made : nullptr);
             } catch (...) {
                 m_failure = std::current_exception();
             }
         }
         batch->count = 0;
         lock.lock();
+        if (!made.empty()) {
+            m_stringsWaiting.push_back(std::move(made));
+            m_stringsChanged.notify_one();
+        }
         m_reading = false;
         m_spare.push_back(std::move(batch));
         m_changed.notify_all();
@@ -111,12 +129,51 @@ void QLNoteReader::read(const Batch& batch, const Keep& keep)
     }
 }
 
-void QLNoteReader::read(const Batch& batch)
+void QLNoteReader::read(const Batch& batch, std::vector<QLNoteRecord*>* made)
 {
-    read(batch, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
+    read(batch, [this, made](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
         (isShape ? m_read.shapes : m_read.notes).push_back(facts);
-        m_read.records->append(isShape, std::move(record));
+        QLNoteRecord& kept = m_read.records->append(isShape, std::move(record));
+        if (made && kept.string && !kept.string->isEmpty())
+            made->push_back(&kept);
     });
+}
+
+void QLNoteReader::makeDisplayStrings()
+{
+    // The thread's own copy of the font (QLDisplaySettings.h, unsharedCopy).
+    const QFont font = unsharedCopy(m_displayGuess->defaultFont);
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_stringsChanged.wait(lock, [this] { return !m_stringsWaiting.empty() || m_stopsMakingStrings; });
+        if (m_stopsMakingStrings)
+            return;
+        const std::vector<QLNoteRecord*> records = std::move(m_stringsWaiting.front());
+        m_stringsWaiting.pop_front();
+        lock.unlock();
+        // A record is never handed over while its string is being made: finish() waits for this
+        // thread to stop.
+        for (QLNoteRecord* record : records) {
+            if (m_stopsMakingStrings)
+                break;
+            record->displayStringAsGuessed =
+                TDRNote::displayString(*record->string, record->runs, record->style, font, m_displayGuess->defaultTextColor,
+                                       m_displayGuess->usesRightToLeftTextDirection);
+        }
+        lock.lock();
+    }
+}
+
+void QLNoteReader::stopMakingDisplayStrings()
+{
+    if (!m_stringsThread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopsMakingStrings = true;
+    }
+    m_stringsChanged.notify_all();
+    m_stringsThread.join();
 }
 
 QLNoteReader::Notes QLNoteReader::finish()
@@ -149,6 +206,8 @@ QLNoteReader::Notes QLNoteReader::finish()
         m_changed.notify_all();
         m_thread.join();
     }
+    // What the strings' thread has not made yet is made later, with the others, on free threads.
+    stopMakingDisplayStrings();
     if (m_failure)
         std::rethrow_exception(m_failure);
     for (auto batch = taken.rbegin(); batch != taken.rend(); ++batch) {

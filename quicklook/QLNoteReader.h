@@ -3,6 +3,11 @@
 // their own while the parser reads on. Each note's element is copied as it is handed out, since
 // the parser refills it, and the notes are read in the order they came. A board of a few notes
 // is read on the calling thread, when it is finished.
+//
+// Given the display settings guessed for the board (QLDisplaySettings.h), a second thread makes
+// the display strings of the notes the first one read, under the guess, while the parse goes on;
+// it stops where it is once the notes are finished, leaving the rest to whoever makes them later.
+#include "QLDisplaySettings.h"
 #include "QLNoteRecord.h"
 
 #include "Extensions/XMLPlainElement.h"
@@ -20,7 +25,7 @@ namespace tdr {
 
 class QLNoteReader {
 public:
-    QLNoteReader();
+    explicit QLNoteReader(std::optional<QLDisplaySettings> displayGuess = std::nullopt);
     ~QLNoteReader();
     QLNoteReader(const QLNoteReader&) = delete;
     QLNoteReader& operator=(const QLNoteReader&) = delete;
@@ -35,7 +40,8 @@ public:
         std::vector<QLNoteFacts> notes;
         std::unique_ptr<QLNoteRecords> records = std::make_unique<QLNoteRecords>();
     };
-    // Waits for every note added and hands them over; passes on what reading one threw.
+    // Waits for every note added and hands them over; passes on what reading one threw. Records
+    // whose display string was made under the guess hold it (QLNoteRecord::displayStringAsGuessed).
     Notes finish();
 
 private:
@@ -51,11 +57,15 @@ private:
     // Reads the batch's notes, handing each one's kind, facts and record to `keep`.
     template <typename Keep>
     void read(const Batch& batch, const Keep& keep);
-    // The same, kept with the notes read before.
-    void read(const Batch& batch);
+    // The same, kept with the notes read before; `made` (when given) receives the records kept.
+    void read(const Batch& batch, std::vector<QLNoteRecord*>* made = nullptr);
     void hand(std::unique_ptr<Batch> batch);
     void run();
+    // The display strings' thread: the records handed to it, in turn, until it is stopped.
+    void makeDisplayStrings();
+    void stopMakingDisplayStrings();
 
+    std::optional<QLDisplaySettings> m_displayGuess;
     std::unique_ptr<Batch> m_filling;
     Notes m_read;
     std::atomic<bool> m_metNoteNotPlain = false;
@@ -69,6 +79,12 @@ private:
     bool m_reading = false; // the thread holds a batch
     bool m_readsHere = false; // no thread could be started
     std::thread m_thread;
+
+    // Records read on the thread whose display strings are to be made, a batch's at a time.
+    std::deque<std::vector<QLNoteRecord*>> m_stringsWaiting;
+    std::condition_variable m_stringsChanged;
+    std::atomic<bool> m_stopsMakingStrings = false;
+    std::thread m_stringsThread;
 };
 
 } // namespace tdr

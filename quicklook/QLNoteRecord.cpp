@@ -2,13 +2,15 @@
 
 namespace tdr {
 
-void QLNoteRecords::append(bool isShape, QLNoteRecord record)
+QLNoteRecord& QLNoteRecords::append(bool isShape, QLNoteRecord record)
 {
     Blocks& list = isShape ? m_shapes : m_notes;
     if (list.size % Blocks::blockSize == 0)
         list.blocks.push_back(std::make_unique<QLNoteRecord[]>(Blocks::blockSize));
-    list.blocks.back()[list.size % Blocks::blockSize] = std::move(record);
+    QLNoteRecord& appended = list.blocks.back()[list.size % Blocks::blockSize];
+    appended = std::move(record);
     ++list.size;
+    return appended;
 }
 
 QLNoteFacts factsOfNote(const TDRNote& note)

@@ -3,6 +3,7 @@
 // is read into one of these and dropped at once, so a large board never holds a note object per
 // note, and the records go in a few plain arrays.
 #include "Classes/Models/TDRNote.h"
+#include "Platform/AttributedString.h"
 
 #include <memory>
 #include <vector>
@@ -34,6 +35,9 @@ struct QLNoteRecord {
     std::optional<QString> string;
     std::optional<std::vector<TDRNote::AttributeRun>> runs;
     TDRNote::DisplayStyle style;
+    // The display string made while the file was read, under the settings guessed then
+    // (QLDisplaySettings.h); taken once the settings are known.
+    std::optional<AttributedString> displayStringAsGuessed;
     // Only a picture note has one: the records of the others stay small.
     struct Picture {
         std::optional<Image> image;
@@ -47,10 +51,15 @@ struct QLNoteRecord {
 // mapped afresh from the system on every request.
 class QLNoteRecords {
 public:
-    void append(bool isShape, QLNoteRecord record);
+    // The record in its place, which it keeps however many are appended after it.
+    QLNoteRecord& append(bool isShape, QLNoteRecord record);
     size_t size() const { return m_shapes.size + m_notes.size; }
     // Within size().
     const QLNoteRecord& operator[](size_t index) const
+    {
+        return index < m_shapes.size ? m_shapes[index] : m_notes[index - m_shapes.size];
+    }
+    QLNoteRecord& operator[](size_t index)
     {
         return index < m_shapes.size ? m_shapes[index] : m_notes[index - m_shapes.size];
     }
@@ -61,6 +70,7 @@ private:
         std::vector<std::unique_ptr<QLNoteRecord[]>> blocks;
         size_t size = 0;
         const QLNoteRecord& operator[](size_t index) const { return blocks[index / blockSize][index % blockSize]; }
+        QLNoteRecord& operator[](size_t index) { return blocks[index / blockSize][index % blockSize]; }
     };
     Blocks m_shapes;
     Blocks m_notes;
