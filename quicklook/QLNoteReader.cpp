@@ -2,9 +2,20 @@
 
 #include "Classes/Models/TDRNote.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <system_error>
 
 namespace tdr {
+
+namespace {
+
+// Threads reading at most: with the parse, each takes about as long a note, so two keep up and
+// a third makes up for a busy machine; never more than the cores beside the parse's.
+int readingThreadsWanted() { return std::clamp(QThread::idealThreadCount() - 1, 1, 3); }
+
+} // namespace
 
 QLNoteReader::QLNoteReader(std::optional<QLDisplaySettings> displayGuess)
     : m_displayGuess(std::move(displayGuess)), m_filling(std::make_unique<Batch>())
@@ -13,8 +24,7 @@ QLNoteReader::QLNoteReader(std::optional<QLDisplaySettings> displayGuess)
 
 QLNoteReader::~QLNoteReader()
 {
-    stopMakingDisplayStrings();
-    if (!m_thread.joinable())
+    if (m_threads.empty())
         return;
     {
         const std::lock_guard lock(m_mutex);
@@ -22,7 +32,8 @@ QLNoteReader::~QLNoteReader()
         m_waiting.clear();
     }
     m_changed.notify_all();
-    m_thread.join();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 void QLNoteReader::add(const XMLPlainElement& element, bool isShape)
@@ -53,29 +64,27 @@ void QLNoteReader::add(const XMLPlainElement& element, bool isShape)
 void QLNoteReader::hand(std::unique_ptr<Batch> batch)
 {
     // Started with the first full batch: a small board's notes are read where they are finished.
-    if (!m_thread.joinable() && !m_readsHere) {
-        // The strings' thread first: the reading thread asks whether there is one.
-        if (m_displayGuess) {
+    if (m_threads.empty() && !m_readsHere) {
+        for (int started = 0; started < readingThreadsWanted(); ++started) {
             try {
-                m_stringsThread = std::thread([this] { makeDisplayStrings(); });
+                m_threads.emplace_back([this] { run(); });
             } catch (const std::system_error&) {
-                // The strings are made once the settings are known.
+                break; // the threads there are read
             }
         }
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            m_readsHere = true; // no thread to be had: read as they come
-            stopMakingDisplayStrings();
-        }
+        m_readsHere = m_threads.empty(); // no thread to be had: read as they come
     }
     if (m_readsHere) {
-        read(*batch);
+        read(*batch, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
+            (isShape ? m_read.shapes : m_read.notes).push_back(facts);
+            m_read.records->append(isShape, std::move(record));
+        });
         batch->count = 0;
         const std::lock_guard lock(m_mutex);
         m_spare.push_back(std::move(batch));
         return;
     }
+    batch->sequence = m_handed++;
     {
         const std::lock_guard lock(m_mutex);
         m_waiting.push_back(std::move(batch));
@@ -85,6 +94,9 @@ void QLNoteReader::hand(std::unique_ptr<Batch> batch)
 
 void QLNoteReader::run()
 {
+    // The thread's own copy of the guessed font (QLDisplaySettings.h, unsharedCopy).
+    const std::optional<QFont> guessedFont =
+        m_displayGuess ? std::optional(unsharedCopy(m_displayGuess->defaultFont)) : std::nullopt;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return !m_waiting.empty() || m_finishing; });
@@ -92,23 +104,24 @@ void QLNoteReader::run()
             return;
         std::unique_ptr<Batch> batch = std::move(m_waiting.front());
         m_waiting.pop_front();
-        m_reading = true;
+        ++m_reading;
+        const bool failed = bool(m_failure);
         lock.unlock();
-        std::vector<QLNoteRecord*> made;
-        if (!m_failure) {
+        Read read;
+        std::exception_ptr failure;
+        if (!failed) {
             try {
-                read(*batch, m_stringsThread.joinable() ? &made : nullptr);
+                read = readApart(*batch, guessedFont ? &*guessedFont : nullptr);
             } catch (...) {
-                m_failure = std::current_exception();
+                failure = std::current_exception();
             }
         }
         batch->count = 0;
         lock.lock();
-        if (!made.empty()) {
-            m_stringsWaiting.push_back(std::move(made));
-            m_stringsChanged.notify_one();
-        }
-        m_reading = false;
+        if (failure && !m_failure)
+            m_failure = failure;
+        m_readApart.emplace(batch->sequence, std::move(read));
+        --m_reading;
         m_spare.push_back(std::move(batch));
         m_changed.notify_all();
     }
@@ -129,94 +142,62 @@ void QLNoteReader::read(const Batch& batch, const Keep& keep)
     }
 }
 
-void QLNoteReader::read(const Batch& batch, std::vector<QLNoteRecord*>* made)
+QLNoteReader::Read QLNoteReader::readApart(const Batch& batch, const QFont* guessedFont)
 {
-    read(batch, [this, made](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
-        (isShape ? m_read.shapes : m_read.notes).push_back(facts);
-        QLNoteRecord& kept = m_read.records->append(isShape, std::move(record));
-        if (made && kept.string && !kept.string->isEmpty())
-            made->push_back(&kept);
+    Read read;
+    read.isShape.reserve(batch.count);
+    read.facts.reserve(batch.count);
+    read.records.reserve(batch.count);
+    this->read(batch, [&](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
+        if (guessedFont && record.string && !record.string->isEmpty())
+            record.displayStringAsGuessed =
+                TDRNote::displayString(*record.string, record.runs, record.style, *guessedFont,
+                                       m_displayGuess->defaultTextColor, m_displayGuess->usesRightToLeftTextDirection);
+        read.isShape.push_back(isShape);
+        read.facts.push_back(facts);
+        read.records.push_back(std::move(record));
     });
+    return read;
 }
 
-void QLNoteReader::makeDisplayStrings()
+void QLNoteReader::keep(Read read)
 {
-    // The thread's own copy of the font (QLDisplaySettings.h, unsharedCopy).
-    const QFont font = unsharedCopy(m_displayGuess->defaultFont);
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_stringsChanged.wait(lock, [this] { return !m_stringsWaiting.empty() || m_stopsMakingStrings; });
-        if (m_stopsMakingStrings)
-            return;
-        const std::vector<QLNoteRecord*> records = std::move(m_stringsWaiting.front());
-        m_stringsWaiting.pop_front();
-        lock.unlock();
-        // A record is never handed over while its string is being made: finish() waits for this
-        // thread to stop.
-        for (QLNoteRecord* record : records) {
-            if (m_stopsMakingStrings)
-                break;
-            record->displayStringAsGuessed =
-                TDRNote::displayString(*record->string, record->runs, record->style, font, m_displayGuess->defaultTextColor,
-                                       m_displayGuess->usesRightToLeftTextDirection);
-        }
-        lock.lock();
+    for (size_t k = 0; k < read.facts.size(); ++k) {
+        (read.isShape[k] ? m_read.shapes : m_read.notes).push_back(read.facts[k]);
+        m_read.records->append(read.isShape[k], std::move(read.records[k]));
     }
-}
-
-void QLNoteReader::stopMakingDisplayStrings()
-{
-    if (!m_stringsThread.joinable())
-        return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopsMakingStrings = true;
-    }
-    m_stringsChanged.notify_all();
-    m_stringsThread.join();
 }
 
 QLNoteReader::Notes QLNoteReader::finish()
 {
-    // Batches the thread has not taken are read here meanwhile, from the last one back, and put
-    // after the thread's own.
-    struct Taken {
-        std::vector<bool> isShape;
-        std::vector<QLNoteFacts> facts;
-        std::vector<QLNoteRecord> records;
-    };
-    std::vector<Taken> taken;
-    if (m_thread.joinable()) {
+    if (!m_threads.empty()) {
+        // Batches no thread has taken are read here meanwhile, from the last one back.
         std::unique_lock lock(m_mutex);
         while (!m_waiting.empty()) {
             const std::unique_ptr<Batch> batch = std::move(m_waiting.back());
             m_waiting.pop_back();
             lock.unlock();
-            Taken& into = taken.emplace_back();
-            read(*batch, [&into](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
-                into.isShape.push_back(isShape);
-                into.facts.push_back(facts);
-                into.records.push_back(std::move(record));
-            });
+            Read read = readApart(*batch, nullptr);
             lock.lock();
+            m_readApart.emplace(batch->sequence, std::move(read));
         }
-        m_changed.wait(lock, [this] { return !m_reading; });
+        m_changed.wait(lock, [this] { return m_reading == 0; });
         m_finishing = true;
         lock.unlock();
         m_changed.notify_all();
-        m_thread.join();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
     }
-    // What the strings' thread has not made yet is made later, with the others, on free threads.
-    stopMakingDisplayStrings();
     if (m_failure)
         std::rethrow_exception(m_failure);
-    for (auto batch = taken.rbegin(); batch != taken.rend(); ++batch) {
-        for (size_t k = 0; k < batch->facts.size(); ++k) {
-            (batch->isShape[k] ? m_read.shapes : m_read.notes).push_back(batch->facts[k]);
-            m_read.records->append(batch->isShape[k], std::move(batch->records[k]));
-        }
-    }
-    read(*m_filling);
+    for (auto& [sequence, read] : m_readApart)
+        keep(std::move(read));
+    m_readApart.clear();
+    read(*m_filling, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
+        (isShape ? m_read.shapes : m_read.notes).push_back(facts);
+        m_read.records->append(isShape, std::move(record));
+    });
     m_filling->count = 0;
     return std::exchange(m_read, Notes());
 }

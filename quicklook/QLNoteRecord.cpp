@@ -2,15 +2,13 @@
 
 namespace tdr {
 
-QLNoteRecord& QLNoteRecords::append(bool isShape, QLNoteRecord record)
+void QLNoteRecords::append(bool isShape, QLNoteRecord record)
 {
     Blocks& list = isShape ? m_shapes : m_notes;
     if (list.size % Blocks::blockSize == 0)
         list.blocks.push_back(std::make_unique<QLNoteRecord[]>(Blocks::blockSize));
-    QLNoteRecord& appended = list.blocks.back()[list.size % Blocks::blockSize];
-    appended = std::move(record);
+    list.blocks.back()[list.size % Blocks::blockSize] = std::move(record);
     ++list.size;
-    return appended;
 }
 
 QLNoteFacts factsOfNote(const TDRNote& note)

@@ -51,8 +51,7 @@ struct QLNoteRecord {
 // mapped afresh from the system on every request.
 class QLNoteRecords {
 public:
-    // The record in its place, which it keeps however many are appended after it.
-    QLNoteRecord& append(bool isShape, QLNoteRecord record);
+    void append(bool isShape, QLNoteRecord record);
     size_t size() const { return m_shapes.size + m_notes.size; }
     // Within size().
     const QLNoteRecord& operator[](size_t index) const
