@@ -150,7 +150,7 @@ QLNoteReader::Read QLNoteReader::readApart(const Batch& batch, const QFont* gues
     read.records.reserve(batch.count);
     this->read(batch, [&](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
         if (guessedFont && record.string && !record.string->isEmpty())
-            record.displayStringAsGuessed =
+            record.displayString =
                 TDRNote::displayString(*record.string, record.runs, record.style, *guessedFont,
                                        m_displayGuess->defaultTextColor, m_displayGuess->usesRightToLeftTextDirection);
         read.isShape.push_back(isShape);
@@ -171,13 +171,17 @@ void QLNoteReader::keep(Read read)
 QLNoteReader::Notes QLNoteReader::finish()
 {
     if (!m_threads.empty()) {
-        // Batches no thread has taken are read here meanwhile, from the last one back.
+        // Batches no thread has taken are read here meanwhile, from the last one back, with
+        // their strings too: the threads' share is then all that is left to wait for.
+        std::optional<QFont> guessedFont;
         std::unique_lock lock(m_mutex);
         while (!m_waiting.empty()) {
             const std::unique_ptr<Batch> batch = std::move(m_waiting.back());
             m_waiting.pop_back();
             lock.unlock();
-            Read read = readApart(*batch, nullptr);
+            if (m_displayGuess && !guessedFont)
+                guessedFont = unsharedCopy(m_displayGuess->defaultFont);
+            Read read = readApart(*batch, guessedFont ? &*guessedFont : nullptr);
             lock.lock();
             m_readApart.emplace(batch->sequence, std::move(read));
         }

@@ -42,8 +42,8 @@ public:
         std::unique_ptr<QLNoteRecords> records = std::make_unique<QLNoteRecords>();
     };
     // Waits for every note added and hands them over; passes on what reading one threw. Records
-    // read on the threads hold their display strings under the guess
-    // (QLNoteRecord::displayStringAsGuessed); the others none.
+    // read while the parse went on hold their display strings under the guess
+    // (QLNoteRecord::displayString); the last notes, read here, none.
     Notes finish();
 
 private:

@@ -35,9 +35,10 @@ struct QLNoteRecord {
     std::optional<QString> string;
     std::optional<std::vector<TDRNote::AttributeRun>> runs;
     TDRNote::DisplayStyle style;
-    // The display string made while the file was read, under the settings guessed then
-    // (QLDisplaySettings.h); taken once the settings are known.
-    std::optional<AttributedString> displayStringAsGuessed;
+    // The text as shown (TDRNote::displayString): made while the file was read, under the display
+    // settings guessed then (QLDisplaySettings.h), and once they are known where the guess was
+    // wrong or the note was read without it; none for no text or an empty one.
+    std::optional<AttributedString> displayString;
     // Only a picture note has one: the records of the others stay small.
     struct Picture {
         std::optional<Image> image;

@@ -187,8 +187,6 @@ private:
     // of every note on each pass lies side by side in the facts, so a pass does not visit the rest.
     std::vector<QLNoteFacts> m_facts;
     std::unique_ptr<QLNoteRecords> m_records;
-    // Each note's text for display with the document's defaults, made once they are read.
-    std::vector<AttributedString> m_displayStrings;
     std::optional<QLDisplaySettings> m_displayGuess;
     std::vector<std::optional<IndexSet>> m_connectedIndexes;
     const QLNoteFacts* factsAtIndex(qint64 index) const;

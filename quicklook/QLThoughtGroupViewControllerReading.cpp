@@ -268,30 +268,24 @@ void QLThoughtGroupViewController::prepareCanvas()
     if (!m_hasDefaultFont)
         m_defaultFont = NSFont::defaultFont();
     QLNoteRecords& records = *m_records;
-    m_displayStrings.resize(records.size());
     // The strings the reader made under the guessed settings are the ones these settings make.
     const bool guessHeld = m_displayGuess
         && *m_displayGuess == QLDisplaySettings{m_defaultFont, m_defaultTextColor, m_usesRightToLeftTextDirection};
-    // Each slice fills only its own notes' strings and reads the colour; the id lookup, which
-    // they do not need, is made meanwhile.
+    // Each slice makes only its own notes' strings, those the reader did not make or made under
+    // another guess, and reads the colour; the id lookup, which they do not need, is made meanwhile.
     runOnFreeThreads(
         records.size(), notesPreparedTogether,
         [&](size_t first, size_t end) {
             std::optional<QFont> font;
             for (size_t index = first; index < end; ++index) {
                 QLNoteRecord& note = records[index];
-                std::optional<AttributedString> made = std::exchange(note.displayStringAsGuessed, std::nullopt);
                 // As a note gives it: nothing for no text or an empty one.
-                if (!note.string || note.string->isEmpty())
+                if (!note.string || note.string->isEmpty() || (guessHeld && note.displayString))
                     continue;
-                if (guessHeld && made) {
-                    m_displayStrings[index] = std::move(*made);
-                    continue;
-                }
                 if (!font)
                     font = unsharedCopy(m_defaultFont);
-                m_displayStrings[index] = TDRNote::displayString(*note.string, note.runs, note.style, *font,
-                                                                 m_defaultTextColor, m_usesRightToLeftTextDirection);
+                note.displayString = TDRNote::displayString(*note.string, note.runs, note.style, *font, m_defaultTextColor,
+                                                            m_usesRightToLeftTextDirection);
             }
         },
         [&] {
