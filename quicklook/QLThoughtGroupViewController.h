@@ -19,6 +19,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -181,6 +182,8 @@ private:
     bool m_hasDefaultFont = false;
     std::optional<Color> m_defaultTextColor;
     bool m_usesRightToLeftTextDirection = false;
+    // The notes' rectangle the sizes were worked out from, where the board is drawn from.
+    QRectF m_notesRect;
     QSizeF m_previewSize;
     QSizeF m_thumbnailSize;
     // The notes read (QLNoteRecord.h), in the canvas's order: shapes first. What the canvas asks
