@@ -195,9 +195,9 @@ QLNoteReader::Notes QLNoteReader::finish()
     }
     if (m_failure)
         std::rethrow_exception(m_failure);
-    for (auto& [sequence, read] : m_readApart)
-        keep(std::move(read));
-    m_readApart.clear();
+    // Each batch's read goes as soon as it is kept, so a large board is not held twice.
+    for (auto batch = m_readApart.begin(); batch != m_readApart.end(); batch = m_readApart.erase(batch))
+        keep(std::move(batch->second));
     read(*m_filling, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
         (isShape ? m_read.shapes : m_read.notes).push_back(facts);
         m_read.records->append(isShape, std::move(record));
