@@ -75,10 +75,7 @@ void QLNoteReader::hand(std::unique_ptr<Batch> batch)
         m_readsHere = m_threads.empty(); // no thread to be had: read as they come
     }
     if (m_readsHere) {
-        read(*batch, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
-            (isShape ? m_read.shapes : m_read.notes).push_back(facts);
-            m_read.records->append(isShape, std::move(record));
-        });
+        readHere(*batch);
         batch->count = 0;
         const std::lock_guard lock(m_mutex);
         m_spare.push_back(std::move(batch));
@@ -160,6 +157,14 @@ QLNoteReader::Read QLNoteReader::readApart(const Batch& batch, const QFont* gues
     return read;
 }
 
+void QLNoteReader::readHere(const Batch& batch)
+{
+    read(batch, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
+        (isShape ? m_read.shapes : m_read.notes).push_back(facts);
+        m_read.records->append(isShape, std::move(record));
+    });
+}
+
 void QLNoteReader::keep(Read read)
 {
     for (size_t k = 0; k < read.facts.size(); ++k) {
@@ -198,10 +203,7 @@ QLNoteReader::Notes QLNoteReader::finish()
     // Each batch's read goes as soon as it is kept, so a large board is not held twice.
     for (auto batch = m_readApart.begin(); batch != m_readApart.end(); batch = m_readApart.erase(batch))
         keep(std::move(batch->second));
-    read(*m_filling, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
-        (isShape ? m_read.shapes : m_read.notes).push_back(facts);
-        m_read.records->append(isShape, std::move(record));
-    });
+    readHere(*m_filling);
     m_filling->count = 0;
     return std::exchange(m_read, Notes());
 }

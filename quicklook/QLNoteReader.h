@@ -69,8 +69,9 @@ private:
     // The same into a read of its own; with `guessedFont` (the guessed default font, the calling
     // thread's own copy), the records take their display strings under the guess.
     Read readApart(const Batch& batch, const QFont* guessedFont);
-    // Kept with the notes read before.
+    // Kept with the notes read before; the same for a batch read here, in turn.
     void keep(Read read);
+    void readHere(const Batch& batch);
     void hand(std::unique_ptr<Batch> batch);
     void run();
 
