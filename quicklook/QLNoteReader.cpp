@@ -117,7 +117,7 @@ void QLNoteReader::run()
         lock.lock();
         if (failure && !m_failure)
             m_failure = failure;
-        m_readApart.emplace(batch->sequence, std::move(read));
+        readInTurn(batch->sequence, std::move(read));
         --m_reading;
         m_spare.push_back(std::move(batch));
         m_changed.notify_all();
@@ -165,6 +165,17 @@ void QLNoteReader::readHere(const Batch& batch)
     });
 }
 
+void QLNoteReader::readInTurn(size_t sequence, Read read)
+{
+    // Kept at once when every batch before it is: the thread that read a batch lets its records
+    // go as it keeps them, so the board is never held twice, as records read and records kept.
+    m_readApart.emplace(sequence, std::move(read));
+    for (auto next = m_readApart.begin(); next != m_readApart.end() && next->first == m_kept; ++m_kept) {
+        keep(std::move(next->second));
+        next = m_readApart.erase(next);
+    }
+}
+
 void QLNoteReader::keep(Read read)
 {
     for (size_t k = 0; k < read.facts.size(); ++k) {
@@ -188,7 +199,7 @@ QLNoteReader::Notes QLNoteReader::finish()
                 guessedFont = unsharedCopy(m_displayGuess->defaultFont);
             Read read = readApart(*batch, guessedFont ? &*guessedFont : nullptr);
             lock.lock();
-            m_readApart.emplace(batch->sequence, std::move(read));
+            readInTurn(batch->sequence, std::move(read));
         }
         m_changed.wait(lock, [this] { return m_reading == 0; });
         m_finishing = true;
@@ -200,9 +211,6 @@ QLNoteReader::Notes QLNoteReader::finish()
     }
     if (m_failure)
         std::rethrow_exception(m_failure);
-    // Each batch's read goes as soon as it is kept, so a large board is not held twice.
-    for (auto batch = m_readApart.begin(); batch != m_readApart.end(); batch = m_readApart.erase(batch))
-        keep(std::move(batch->second));
     readHere(*m_filling);
     m_filling->count = 0;
     return std::exchange(m_read, Notes());
