@@ -117,7 +117,7 @@ void QLNoteReader::run()
         lock.lock();
         if (failure && !m_failure)
             m_failure = failure;
-        readInTurn(batch->sequence, std::move(read));
+        m_readApart.emplace(batch->sequence, std::move(read));
         --m_reading;
         m_spare.push_back(std::move(batch));
         m_changed.notify_all();
@@ -142,17 +142,17 @@ void QLNoteReader::read(const Batch& batch, const Keep& keep)
 QLNoteReader::Read QLNoteReader::readApart(const Batch& batch, const QFont* guessedFont)
 {
     Read read;
-    read.isShape.reserve(batch.count);
-    read.facts.reserve(batch.count);
-    read.records.reserve(batch.count);
+    // A batch is all notes or all shapes but where the file goes from one to the other.
+    const bool shapes = batch.count > 0 && batch.isShape[0];
+    (shapes ? read.shapes : read.notes).reserve(batch.count);
+    (shapes ? read.shapeRecords : read.noteRecords).reserve(batch.count);
     this->read(batch, [&](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
         if (guessedFont && record.string && !record.string->isEmpty())
             record.displayString =
                 TDRNote::displayString(*record.string, record.runs, record.style, *guessedFont,
                                        m_displayGuess->defaultTextColor, m_displayGuess->usesRightToLeftTextDirection);
-        read.isShape.push_back(isShape);
-        read.facts.push_back(facts);
-        read.records.push_back(std::move(record));
+        (isShape ? read.shapes : read.notes).push_back(facts);
+        (isShape ? read.shapeRecords : read.noteRecords).push_back(std::move(record));
     });
     return read;
 }
@@ -165,23 +165,12 @@ void QLNoteReader::readHere(const Batch& batch)
     });
 }
 
-void QLNoteReader::readInTurn(size_t sequence, Read read)
-{
-    // Kept at once when every batch before it is: the thread that read a batch lets its records
-    // go as it keeps them, so the board is never held twice, as records read and records kept.
-    m_readApart.emplace(sequence, std::move(read));
-    for (auto next = m_readApart.begin(); next != m_readApart.end() && next->first == m_kept; ++m_kept) {
-        keep(std::move(next->second));
-        next = m_readApart.erase(next);
-    }
-}
-
 void QLNoteReader::keep(Read read)
 {
-    for (size_t k = 0; k < read.facts.size(); ++k) {
-        (read.isShape[k] ? m_read.shapes : m_read.notes).push_back(read.facts[k]);
-        m_read.records->append(read.isShape[k], std::move(read.records[k]));
-    }
+    m_read.shapes.insert(m_read.shapes.end(), read.shapes.begin(), read.shapes.end());
+    m_read.notes.insert(m_read.notes.end(), read.notes.begin(), read.notes.end());
+    m_read.records->append(true, std::move(read.shapeRecords));
+    m_read.records->append(false, std::move(read.noteRecords));
 }
 
 QLNoteReader::Notes QLNoteReader::finish()
@@ -199,7 +188,7 @@ QLNoteReader::Notes QLNoteReader::finish()
                 guessedFont = unsharedCopy(m_displayGuess->defaultFont);
             Read read = readApart(*batch, guessedFont ? &*guessedFont : nullptr);
             lock.lock();
-            readInTurn(batch->sequence, std::move(read));
+            m_readApart.emplace(batch->sequence, std::move(read));
         }
         m_changed.wait(lock, [this] { return m_reading == 0; });
         m_finishing = true;
@@ -211,6 +200,9 @@ QLNoteReader::Notes QLNoteReader::finish()
     }
     if (m_failure)
         std::rethrow_exception(m_failure);
+    // Each batch's records are taken over as they are kept, in turn.
+    for (auto batch = m_readApart.begin(); batch != m_readApart.end(); batch = m_readApart.erase(batch))
+        keep(std::move(batch->second));
     readHere(*m_filling);
     m_filling->count = 0;
     return std::exchange(m_read, Notes());

@@ -58,9 +58,10 @@ private:
     static constexpr size_t batchSize = 64;
     // What was read of one batch, kept until the batches before it are.
     struct Read {
-        std::vector<bool> isShape;
-        std::vector<QLNoteFacts> facts;
-        std::vector<QLNoteRecord> records;
+        std::vector<QLNoteFacts> shapes;
+        std::vector<QLNoteFacts> notes;
+        std::vector<QLNoteRecord> shapeRecords;
+        std::vector<QLNoteRecord> noteRecords;
     };
 
     // Reads the batch's notes, handing each one's kind, facts and record to `keep`.
@@ -71,8 +72,6 @@ private:
     Read readApart(const Batch& batch, const QFont* guessedFont);
     // Kept with the notes read before; the same for a batch read here, in turn.
     void keep(Read read);
-    // A batch read out of turn, kept with those before it once they are, under the lock.
-    void readInTurn(size_t sequence, Read read);
     void readHere(const Batch& batch);
     void hand(std::unique_ptr<Batch> batch);
     void run();
@@ -88,9 +87,8 @@ private:
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<Batch>> m_waiting;
     std::vector<std::unique_ptr<Batch>> m_spare;
-    // By the batch's place: what the threads (and finish()) read before the batches before it.
+    // By the batch's place: what the threads (and finish()) read, out of turn.
     std::map<size_t, Read> m_readApart;
-    size_t m_kept = 0; // batches kept
     bool m_finishing = false;
     int m_reading = 0; // batches the threads hold
     bool m_readsHere = false; // no thread could be started

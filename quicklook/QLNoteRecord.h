@@ -53,24 +53,27 @@ struct QLNoteRecord {
 class QLNoteRecords {
 public:
     void append(bool isShape, QLNoteRecord record);
-    size_t size() const { return m_shapes.size + m_notes.size; }
+    // The records in turn, their room taken over as it is: none is moved, and a board read apart
+    // in batches is never held twice, as the batches read and as the records kept.
+    void append(bool isShape, std::vector<QLNoteRecord> records);
+    size_t size() const { return m_shapes.at.size() + m_notes.at.size(); }
     // Within size().
     const QLNoteRecord& operator[](size_t index) const
     {
-        return index < m_shapes.size ? m_shapes[index] : m_notes[index - m_shapes.size];
+        return index < m_shapes.at.size() ? *m_shapes.at[index] : *m_notes.at[index - m_shapes.at.size()];
     }
     QLNoteRecord& operator[](size_t index)
     {
-        return index < m_shapes.size ? m_shapes[index] : m_notes[index - m_shapes.size];
+        return index < m_shapes.at.size() ? *m_shapes.at[index] : *m_notes.at[index - m_shapes.at.size()];
     }
 
 private:
     struct Blocks {
         static constexpr size_t blockSize = 64;
-        std::vector<std::unique_ptr<QLNoteRecord[]>> blocks;
-        size_t size = 0;
-        const QLNoteRecord& operator[](size_t index) const { return blocks[index / blockSize][index % blockSize]; }
-        QLNoteRecord& operator[](size_t index) { return blocks[index / blockSize][index % blockSize]; }
+        // Each block keeps its room, so a record never moves once it is in one.
+        std::vector<std::vector<QLNoteRecord>> blocks;
+        std::vector<QLNoteRecord*> at; // every record, in turn
+        bool lastTakesMore = false; // the last block was made for records appended one by one
     };
     Blocks m_shapes;
     Blocks m_notes;
