@@ -2,15 +2,29 @@
 
 #include "Classes/Models/TDRNote.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <system_error>
 
 namespace tdr {
 
-QLNoteReader::QLNoteReader() : m_filling(std::make_unique<Batch>()) {}
+namespace {
+
+// Threads reading at most: with the parse, each takes about as long a note, so two keep up and
+// a third makes up for a busy machine; never more than the cores beside the parse's.
+int readingThreadsWanted() { return std::clamp(QThread::idealThreadCount() - 1, 1, 3); }
+
+} // namespace
+
+QLNoteReader::QLNoteReader(std::optional<QLDisplaySettings> displayGuess)
+    : m_displayGuess(std::move(displayGuess)), m_filling(std::make_unique<Batch>())
+{
+}
 
 QLNoteReader::~QLNoteReader()
 {
-    if (!m_thread.joinable())
+    if (m_threads.empty())
         return;
     {
         const std::lock_guard lock(m_mutex);
@@ -18,7 +32,8 @@ QLNoteReader::~QLNoteReader()
         m_waiting.clear();
     }
     m_changed.notify_all();
-    m_thread.join();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 void QLNoteReader::add(const XMLPlainElement& element, bool isShape)
@@ -49,20 +64,24 @@ void QLNoteReader::add(const XMLPlainElement& element, bool isShape)
 void QLNoteReader::hand(std::unique_ptr<Batch> batch)
 {
     // Started with the first full batch: a small board's notes are read where they are finished.
-    if (!m_thread.joinable() && !m_readsHere) {
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            m_readsHere = true; // no thread to be had: read as they come
+    if (m_threads.empty() && !m_readsHere) {
+        for (int started = 0; started < readingThreadsWanted(); ++started) {
+            try {
+                m_threads.emplace_back([this] { run(); });
+            } catch (const std::system_error&) {
+                break; // the threads there are read
+            }
         }
+        m_readsHere = m_threads.empty(); // no thread to be had: read as they come
     }
     if (m_readsHere) {
-        read(*batch);
+        readHere(*batch);
         batch->count = 0;
         const std::lock_guard lock(m_mutex);
         m_spare.push_back(std::move(batch));
         return;
     }
+    batch->sequence = m_handed++;
     {
         const std::lock_guard lock(m_mutex);
         m_waiting.push_back(std::move(batch));
@@ -72,6 +91,9 @@ void QLNoteReader::hand(std::unique_ptr<Batch> batch)
 
 void QLNoteReader::run()
 {
+    // The thread's own copy of the guessed font (QLDisplaySettings.h, unsharedCopy).
+    const std::optional<QFont> guessedFont =
+        m_displayGuess ? std::optional(unsharedCopy(m_displayGuess->defaultFont)) : std::nullopt;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return !m_waiting.empty() || m_finishing; });
@@ -79,18 +101,24 @@ void QLNoteReader::run()
             return;
         std::unique_ptr<Batch> batch = std::move(m_waiting.front());
         m_waiting.pop_front();
-        m_reading = true;
+        ++m_reading;
+        const bool failed = bool(m_failure);
         lock.unlock();
-        if (!m_failure) {
+        Read read;
+        std::exception_ptr failure;
+        if (!failed) {
             try {
-                read(*batch);
+                read = readApart(*batch, guessedFont ? &*guessedFont : nullptr);
             } catch (...) {
-                m_failure = std::current_exception();
+                failure = std::current_exception();
             }
         }
         batch->count = 0;
         lock.lock();
-        m_reading = false;
+        if (failure && !m_failure)
+            m_failure = failure;
+        m_readApart.emplace(batch->sequence, std::move(read));
+        --m_reading;
         m_spare.push_back(std::move(batch));
         m_changed.notify_all();
     }
@@ -111,7 +139,25 @@ void QLNoteReader::read(const Batch& batch, const Keep& keep)
     }
 }
 
-void QLNoteReader::read(const Batch& batch)
+QLNoteReader::Read QLNoteReader::readApart(const Batch& batch, const QFont* guessedFont)
+{
+    Read read;
+    // A batch is all notes or all shapes but where the file goes from one to the other.
+    const bool shapes = batch.count > 0 && batch.isShape[0];
+    (shapes ? read.shapes : read.notes).reserve(batch.count);
+    (shapes ? read.shapeRecords : read.noteRecords).reserve(batch.count);
+    this->read(batch, [&](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
+        if (guessedFont && record.string && !record.string->isEmpty())
+            record.displayString =
+                TDRNote::displayString(*record.string, record.runs, record.style, *guessedFont,
+                                       m_displayGuess->defaultTextColor, m_displayGuess->usesRightToLeftTextDirection);
+        (isShape ? read.shapes : read.notes).push_back(facts);
+        (isShape ? read.shapeRecords : read.noteRecords).push_back(std::move(record));
+    });
+    return read;
+}
+
+void QLNoteReader::readHere(const Batch& batch)
 {
     read(batch, [this](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
         (isShape ? m_read.shapes : m_read.notes).push_back(facts);
@@ -119,45 +165,45 @@ void QLNoteReader::read(const Batch& batch)
     });
 }
 
+void QLNoteReader::keep(Read read)
+{
+    m_read.shapes.insert(m_read.shapes.end(), read.shapes.begin(), read.shapes.end());
+    m_read.notes.insert(m_read.notes.end(), read.notes.begin(), read.notes.end());
+    m_read.records->append(true, std::move(read.shapeRecords));
+    m_read.records->append(false, std::move(read.noteRecords));
+}
+
 QLNoteReader::Notes QLNoteReader::finish()
 {
-    // Batches the thread has not taken are read here meanwhile, from the last one back, and put
-    // after the thread's own.
-    struct Taken {
-        std::vector<bool> isShape;
-        std::vector<QLNoteFacts> facts;
-        std::vector<QLNoteRecord> records;
-    };
-    std::vector<Taken> taken;
-    if (m_thread.joinable()) {
+    if (!m_threads.empty()) {
+        // Batches no thread has taken are read here meanwhile, from the last one back, with
+        // their strings too: the threads' share is then all that is left to wait for.
+        std::optional<QFont> guessedFont;
         std::unique_lock lock(m_mutex);
         while (!m_waiting.empty()) {
             const std::unique_ptr<Batch> batch = std::move(m_waiting.back());
             m_waiting.pop_back();
             lock.unlock();
-            Taken& into = taken.emplace_back();
-            read(*batch, [&into](bool isShape, const QLNoteFacts& facts, QLNoteRecord record) {
-                into.isShape.push_back(isShape);
-                into.facts.push_back(facts);
-                into.records.push_back(std::move(record));
-            });
+            if (m_displayGuess && !guessedFont)
+                guessedFont = unsharedCopy(m_displayGuess->defaultFont);
+            Read read = readApart(*batch, guessedFont ? &*guessedFont : nullptr);
             lock.lock();
+            m_readApart.emplace(batch->sequence, std::move(read));
         }
-        m_changed.wait(lock, [this] { return !m_reading; });
+        m_changed.wait(lock, [this] { return m_reading == 0; });
         m_finishing = true;
         lock.unlock();
         m_changed.notify_all();
-        m_thread.join();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
     }
     if (m_failure)
         std::rethrow_exception(m_failure);
-    for (auto batch = taken.rbegin(); batch != taken.rend(); ++batch) {
-        for (size_t k = 0; k < batch->facts.size(); ++k) {
-            (batch->isShape[k] ? m_read.shapes : m_read.notes).push_back(batch->facts[k]);
-            m_read.records->append(batch->isShape[k], std::move(batch->records[k]));
-        }
-    }
-    read(*m_filling);
+    // Each batch's records are taken over as they are kept, in turn.
+    for (auto batch = m_readApart.begin(); batch != m_readApart.end(); batch = m_readApart.erase(batch))
+        keep(std::move(batch->second));
+    readHere(*m_filling);
     m_filling->count = 0;
     return std::exchange(m_read, Notes());
 }

@@ -5,10 +5,23 @@ namespace tdr {
 void QLNoteRecords::append(bool isShape, QLNoteRecord record)
 {
     Blocks& list = isShape ? m_shapes : m_notes;
-    if (list.size % Blocks::blockSize == 0)
-        list.blocks.push_back(std::make_unique<QLNoteRecord[]>(Blocks::blockSize));
-    list.blocks.back()[list.size % Blocks::blockSize] = std::move(record);
-    ++list.size;
+    if (!list.lastTakesMore || list.blocks.back().size() == Blocks::blockSize) {
+        list.blocks.emplace_back().reserve(Blocks::blockSize);
+        list.lastTakesMore = true;
+    }
+    list.at.push_back(&list.blocks.back().emplace_back(std::move(record)));
+}
+
+void QLNoteRecords::append(bool isShape, std::vector<QLNoteRecord> records)
+{
+    if (records.empty())
+        return;
+    Blocks& list = isShape ? m_shapes : m_notes;
+    // Moving the block moves none of its records.
+    std::vector<QLNoteRecord>& block = list.blocks.emplace_back(std::move(records));
+    list.lastTakesMore = false;
+    for (QLNoteRecord& record : block)
+        list.at.push_back(&record);
 }
 
 QLNoteFacts factsOfNote(const TDRNote& note)

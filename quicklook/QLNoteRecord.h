@@ -3,6 +3,7 @@
 // is read into one of these and dropped at once, so a large board never holds a note object per
 // note, and the records go in a few plain arrays.
 #include "Classes/Models/TDRNote.h"
+#include "Platform/AttributedString.h"
 
 #include <memory>
 #include <vector>
@@ -34,6 +35,10 @@ struct QLNoteRecord {
     std::optional<QString> string;
     std::optional<std::vector<TDRNote::AttributeRun>> runs;
     TDRNote::DisplayStyle style;
+    // The text as shown (TDRNote::displayString): made while the file was read, under the display
+    // settings guessed then (QLDisplaySettings.h), and once they are known where the guess was
+    // wrong or the note was read without it; none for no text or an empty one.
+    std::optional<AttributedString> displayString;
     // Only a picture note has one: the records of the others stay small.
     struct Picture {
         std::optional<Image> image;
@@ -48,19 +53,27 @@ struct QLNoteRecord {
 class QLNoteRecords {
 public:
     void append(bool isShape, QLNoteRecord record);
-    size_t size() const { return m_shapes.size + m_notes.size; }
+    // The records in turn, their room taken over as it is: none is moved, and a board read apart
+    // in batches is never held twice, as the batches read and as the records kept.
+    void append(bool isShape, std::vector<QLNoteRecord> records);
+    size_t size() const { return m_shapes.at.size() + m_notes.at.size(); }
     // Within size().
     const QLNoteRecord& operator[](size_t index) const
     {
-        return index < m_shapes.size ? m_shapes[index] : m_notes[index - m_shapes.size];
+        return index < m_shapes.at.size() ? *m_shapes.at[index] : *m_notes.at[index - m_shapes.at.size()];
+    }
+    QLNoteRecord& operator[](size_t index)
+    {
+        return index < m_shapes.at.size() ? *m_shapes.at[index] : *m_notes.at[index - m_shapes.at.size()];
     }
 
 private:
     struct Blocks {
         static constexpr size_t blockSize = 64;
-        std::vector<std::unique_ptr<QLNoteRecord[]>> blocks;
-        size_t size = 0;
-        const QLNoteRecord& operator[](size_t index) const { return blocks[index / blockSize][index % blockSize]; }
+        // Each block keeps its room, so a record never moves once it is in one.
+        std::vector<std::vector<QLNoteRecord>> blocks;
+        std::vector<QLNoteRecord*> at; // every record, in turn
+        bool lastTakesMore = false; // the last block was made for records appended one by one
     };
     Blocks m_shapes;
     Blocks m_notes;

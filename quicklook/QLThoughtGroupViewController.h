@@ -11,12 +11,15 @@
 //
 // Made, used and dropped on the one thread that serves a request, which must be the thread of
 // the QApplication (the canvas is a widget); it needs no preferences and no writable home.
+#include "QLDisplaySettings.h"
+
 #include "Platform/Color.h"
 #include "Protocols/TDRThoughtGroupViewDataSourceDefaults.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <QFont>
 #include <QHash>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -157,7 +160,10 @@ private:
     // The steps of reading (QLThoughtGroupViewControllerReading.cpp): the parse of the file or of
     // its bytes, handing out the children it is given.
     using Parse = std::function<std::optional<XMLDocument>(const XMLStreamedChildren&, XMLError*)>;
-    static std::unique_ptr<QLThoughtGroupViewController> make(const Parse& parse, std::optional<QSizeF> thumbnailBound);
+    // `guess`: the display settings guessed before the parse (QLDisplaySettings.h), under which the
+    // notes' display strings are made as they are read.
+    static std::unique_ptr<QLThoughtGroupViewController> make(const Parse& parse, std::optional<QSizeF> thumbnailBound,
+                                                              std::optional<QLDisplaySettings> guess);
     void read(const Parse& parse);
     void readSettings(const XMLElement& root);
     void prepareCanvas();
@@ -176,14 +182,15 @@ private:
     bool m_hasDefaultFont = false;
     std::optional<Color> m_defaultTextColor;
     bool m_usesRightToLeftTextDirection = false;
+    // The notes' rectangle the sizes were worked out from, where the board is drawn from.
+    QRectF m_notesRect;
     QSizeF m_previewSize;
     QSizeF m_thumbnailSize;
     // The notes read (QLNoteRecord.h), in the canvas's order: shapes first. What the canvas asks
     // of every note on each pass lies side by side in the facts, so a pass does not visit the rest.
     std::vector<QLNoteFacts> m_facts;
     std::unique_ptr<QLNoteRecords> m_records;
-    // Each note's text for display with the document's defaults, made once they are read.
-    std::vector<AttributedString> m_displayStrings;
+    std::optional<QLDisplaySettings> m_displayGuess;
     std::vector<std::optional<IndexSet>> m_connectedIndexes;
     const QLNoteFacts* factsAtIndex(qint64 index) const;
     const QLNoteRecord* recordAtIndex(qint64 index) const;

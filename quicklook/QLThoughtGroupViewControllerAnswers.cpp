@@ -92,7 +92,8 @@ void QLThoughtGroupViewController::setStringValues(View&, const QStringList&, co
 
 AttributedString QLThoughtGroupViewController::attributedStringValueForNoteAtIndex(View&, qint64 index)
 {
-    return factsAtIndex(index) ? m_displayStrings[size_t(index)] : AttributedString();
+    const QLNoteRecord* note = recordAtIndex(index);
+    return note && note->displayString ? *note->displayString : AttributedString();
 }
 
 void QLThoughtGroupViewController::setAttributedStringValue(View&, const AttributedString&, qint64) {}

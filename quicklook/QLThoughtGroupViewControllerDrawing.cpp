@@ -22,7 +22,7 @@ void QLThoughtGroupViewController::drawDocumentThumbnailInContext(QPainter& pain
 void QLThoughtGroupViewController::draw(QPainter& painter, QSizeF size, bool centred)
 {
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
-    const QRectF notes = notesCount() == 0 ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
+    const QRectF& notes = m_notesRect;
     painter.save();
     const Color background = canvas.backgroundColor();
     // A pattern lies over white, as on the board.

@@ -1,6 +1,7 @@
 // Reading a board file for its preview: its notes, labels and display settings, then the sizes of
 // the preview and the thumbnail.
 #include "QLThoughtGroupViewController.h"
+#include "QLDisplaySettings.h"
 #include "QLNoteReader.h"
 #include "QLNoteRecord.h"
 
@@ -29,21 +30,6 @@ const QLatin1StringView olderRoot("OstrelDocument");
 
 // Notes one thread prepares in a go: enough to outweigh handing out a slice.
 constexpr size_t notesPreparedTogether = 256;
-
-// A font equal to `font` that shares no data with it: the display strings of a note of the
-// font's size share its data, and threads that copy one font's data at once contend for its count.
-QFont unsharedCopy(const QFont& font)
-{
-    QFont copy = font;
-    if (font.pixelSize() > 0) {
-        copy.setPixelSize(font.pixelSize() + 1);
-        copy.setPixelSize(font.pixelSize());
-    } else {
-        copy.setPointSizeF(font.pointSizeF() + 1);
-        copy.setPointSizeF(font.pointSizeF());
-    }
-    return copy;
-}
 
 bool isBoardRoot(const QString& name) { return name == currentRoot || name == olderRoot; }
 
@@ -118,7 +104,7 @@ std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::init
     return make([&path](const XMLStreamedChildren& streamed, XMLError* error) {
         return XMLDocument::fromFile(path, streamed, INT_MAX, error);
     },
-                thumbnailBound);
+                thumbnailBound, displaySettingsGuessedFromFile(path));
 }
 
 std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::initWithData(const QByteArray& data,
@@ -127,13 +113,15 @@ std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::init
     return make([&data](const XMLStreamedChildren& streamed, XMLError* error) {
         return XMLDocument::fromData(data, streamed, error);
     },
-                thumbnailBound);
+                thumbnailBound, displaySettingsGuessedFromEnd(data));
 }
 
 std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::make(const Parse& parse,
-                                                                             std::optional<QSizeF> thumbnailBound)
+                                                                             std::optional<QSizeF> thumbnailBound,
+                                                                             std::optional<QLDisplaySettings> guess)
 {
     std::unique_ptr<QLThoughtGroupViewController> controller(new QLThoughtGroupViewController);
+    controller->m_displayGuess = std::move(guess);
     {
         // Every setting reloads the canvas: the board is laid out once, when all are made.
         const TDRThoughtGroupView::ReloadBatch batch(*controller->m_thoughtGroupView);
@@ -208,7 +196,7 @@ void QLThoughtGroupViewController::read(const Parse& parse)
     std::optional<XMLDocument> document;
     XMLError error;
     try {
-        reader.emplace();
+        reader.emplace(m_displayGuess);
         document = parse(streamed, &error);
         QLNoteReader::Notes read = reader->finish();
         if (reader->metNoteNotPlain())
@@ -252,15 +240,13 @@ void QLThoughtGroupViewController::readSettings(const XMLElement& root)
     if (const std::optional<QString> text = settings->stringValueOfFirstChildElement(u"BackgroundColor"))
         if (const std::optional<Color> color = backgroundColorFromText(*text))
             canvas.setBackgroundColor(*color);
-    if (const std::optional<QString> name = settings->stringValueOfFirstChildElement(u"DefaultFont")) {
-        const std::optional<QString> family = installedFontFamily(*name);
-        m_defaultFont = family ? fontWithSize(QFont(*family), 12) : NSFont::defaultFont();
-        m_hasDefaultFont = true;
-    }
-    if (const std::optional<QString> text = settings->stringValueOfFirstChildElement(u"DefaultTextColor"))
-        m_defaultTextColor = HXColorFromXMLStringValue(*text);
-    if (const std::optional<QString> text = settings->stringValueOfFirstChildElement(u"RightToLeft"))
-        m_usesRightToLeftTextDirection = HXBoolFromXMLStringValue(*text);
+    const QLDisplaySettings display = displaySettingsFromTexts(settings->stringValueOfFirstChildElement(u"DefaultFont"),
+                                                               settings->stringValueOfFirstChildElement(u"DefaultTextColor"),
+                                                               settings->stringValueOfFirstChildElement(u"RightToLeft"));
+    m_defaultFont = display.defaultFont;
+    m_hasDefaultFont = true;
+    m_defaultTextColor = display.defaultTextColor;
+    m_usesRightToLeftTextDirection = display.usesRightToLeftTextDirection;
 
     // Older versions laid text out with the legacy typesetter and a wider padding.
     const std::optional<QString> versionText = root.attribute(u"Version");
@@ -281,20 +267,25 @@ void QLThoughtGroupViewController::prepareCanvas()
 {
     if (!m_hasDefaultFont)
         m_defaultFont = NSFont::defaultFont();
-    const QLNoteRecords& records = *m_records;
-    m_displayStrings.resize(records.size());
-    // Each slice fills only its own notes' strings and reads the colour; the id lookup, which
-    // they do not need, is made meanwhile.
+    QLNoteRecords& records = *m_records;
+    // The strings the reader made under the guessed settings are the ones these settings make.
+    const bool guessHeld = m_displayGuess
+        && *m_displayGuess == QLDisplaySettings{m_defaultFont, m_defaultTextColor, m_usesRightToLeftTextDirection};
+    // Each slice makes only its own notes' strings, those the reader did not make or made under
+    // another guess, and reads the colour; the id lookup, which they do not need, is made meanwhile.
     runOnFreeThreads(
         records.size(), notesPreparedTogether,
         [&](size_t first, size_t end) {
-            const QFont font = unsharedCopy(m_defaultFont);
+            std::optional<QFont> font;
             for (size_t index = first; index < end; ++index) {
-                const QLNoteRecord& note = records[index];
+                QLNoteRecord& note = records[index];
                 // As a note gives it: nothing for no text or an empty one.
-                if (note.string && !note.string->isEmpty())
-                    m_displayStrings[index] = TDRNote::displayString(*note.string, note.runs, note.style, font,
-                                                                     m_defaultTextColor, m_usesRightToLeftTextDirection);
+                if (!note.string || note.string->isEmpty() || (guessHeld && note.displayString))
+                    continue;
+                if (!font)
+                    font = unsharedCopy(m_defaultFont);
+                note.displayString = TDRNote::displayString(*note.string, note.runs, note.style, *font, m_defaultTextColor,
+                                                            m_usesRightToLeftTextDirection);
             }
         },
         [&] {

@@ -34,9 +34,9 @@ QSizeF QLThoughtGroupViewController::thumbnailSizeFor(const QRectF& notes)
 void QLThoughtGroupViewController::computeSizes()
 {
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
-    const QRectF notes = notesCount() == 0 ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
-    m_previewSize = previewSizeFor(notes);
-    m_thumbnailSize = thumbnailSizeFor(notes);
+    m_notesRect = notesCount() == 0 ? QRectF() : canvas.rectForNotes(canvas.allNoteIndexes());
+    m_previewSize = previewSizeFor(m_notesRect);
+    m_thumbnailSize = thumbnailSizeFor(m_notesRect);
 }
 
 QRectF QLThoughtGroupViewController::extentBeforeLayout()

@@ -226,8 +226,10 @@ void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, 
     // rectangles (a stroked one showing its outer half, as the stroked outline does).
     const bool plainOutlines = outlinesAreBelowAPixel();
     BezierPath outline;
+    // There the outline is a rectangle, made a path only for the rare drawing that fills it.
+    QRectF plainOutline;
     if (plainOutlines) {
-        outline = BezierPath::withRect(rect);
+        plainOutline = rect;
         fillPlainRect(*painter, spiky && thickness > 0 ? inset(rect, -double(thickness)) : rect, painter->brush());
     } else if (kind == NoteType::image) {
         outline = BezierPath::withRect(rect);
@@ -252,24 +254,33 @@ void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, 
     }
     const bool roundedStyle = style != NoteBorderStyle::square && style != NoteBorderStyle::jagged
         && style != NoteBorderStyle::cloud;
-    BezierPath overlay = faded && patternVisible && roundedStyle && thickness == 0 && !plainOutlines
-        ? pathWithRoundedRect(QRectF(rect.x() - 0.1, rect.y() - 0.15, rect.width() + 0.2, rect.height() + 0.2), radius + 0.1)
-        : outline;
+    const bool overlayShows = needsBackgroundBlend && patternVisible && fadeAmount < 1.0;
+    BezierPath overlay;
+    if (overlayShows)
+        overlay = faded && patternVisible && roundedStyle && thickness == 0 && !plainOutlines
+            ? pathWithRoundedRect(QRectF(rect.x() - 0.1, rect.y() - 0.15, rect.width() + 0.2, rect.height() + 0.2), radius + 0.1)
+            : plainOutlines ? BezierPath::withRect(plainOutline)
+                            : outline;
     if (thickness > 0) {
         setColor(*painter, workingColor);
         QRectF inner = rect;
         if (spiky) {
             // Covers the inner half of the doubled stroke: the border shows its thickness outside.
-            outline = plainOutlines                     ? BezierPath::withRect(rect)
-                    : style == NoteBorderStyle::jagged ? pathWithZigZagRect(rect, noteOutlineZig, noteOutlineZag)
-                                                       : pathWithCloudRect(rect, noteOutlineBubbleWidth);
+            if (plainOutlines)
+                plainOutline = rect;
+            else
+                outline = style == NoteBorderStyle::jagged ? pathWithZigZagRect(rect, noteOutlineZig, noteOutlineZag)
+                                                           : pathWithCloudRect(rect, noteOutlineBubbleWidth);
         } else {
             if ((thickness >= 2 && !selected) || !onScreen)
                 rect = noteRect;
             inner = inset(rect, 1.0);
-            outline = kind == NoteType::image || style == NoteBorderStyle::square || plainOutlines
-                ? BezierPath::withRect(inner)
-                : pathWithRoundedRect(inner, noteCornerRadius - 1.0);
+            if (plainOutlines)
+                plainOutline = inner;
+            else
+                outline = kind == NoteType::image || style == NoteBorderStyle::square
+                    ? BezierPath::withRect(inner)
+                    : pathWithRoundedRect(inner, noteCornerRadius - 1.0);
         }
         if (plainOutlines)
             fillPlainRect(*painter, inner, painter->brush());
@@ -374,7 +385,7 @@ void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, 
     }
 
     // A faded note over a visible picture: the picture, faded, over the note.
-    if (needsBackgroundBlend && patternVisible && fadeAmount < 1.0) {
+    if (overlayShows) {
         const std::optional<Color>& patternColor =
             fadeAmount == std::min(0.4, view.m_fadeFactor) ? view.m_selectedFadedPatternColor
                                                            : renderer.fadedPatternColor();
@@ -399,7 +410,7 @@ void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, 
     // The target of a drop.
     if (checkMouseOver && view.dropOnIndex() == index && !printing && !renderer.isDrawingToImage()) {
         setColor(*painter, contrastingLabelColor(workingColor).withAlpha(0.15));
-        fill(*painter, outline);
+        fill(*painter, plainOutlines ? BezierPath::withRect(plainOutline) : outline);
     }
 }
 

@@ -60,13 +60,21 @@ void TDRCanvasNoteDrawing::drawTextBar(const AttributedString& string, const QRe
     // as dark as its characters' ink spread over it.
     const double share = std::min(ink / (rect.width() * rect.height()), 1.0);
     const Color shown = color ? *color : string.attributes(0).foregroundColor.value_or(Color::blackColor());
-    fillPlainRect(*painter, rect, GraphicsContext::brush(shown.withAlpha(shown.alpha() * inkCoverage * share)));
+    const Color bar = shown.withAlpha(shown.alpha() * inkCoverage * share);
+    // A plain colour the painter fills itself needs no brush made for it.
+    if (!bar.isPattern() && !m_view.m_renderer->subPixelLayerOfNote())
+        painter->fillRect(rect, bar.toQColor());
+    else
+        fillPlainRect(*painter, rect, GraphicsContext::brush(bar));
 }
 
 void TDRCanvasNoteDrawing::fillPlainRect(QPainter& painter, const QRectF& rect, const QBrush& brush)
 {
     if (TDRCanvasSubPixelLayer* layer = m_view.m_renderer->subPixelLayerOfNote())
         layer->fill(painter, rect, brush);
+    else if (brush.style() == Qt::SolidPattern)
+        // The same fill without making the brush the painter's: a plain colour is filled as it is.
+        painter.fillRect(rect, brush.color());
     else
         painter.fillRect(rect, brush);
 }

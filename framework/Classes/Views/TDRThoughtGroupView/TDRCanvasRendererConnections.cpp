@@ -17,6 +17,8 @@
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QSet>
 #include <QTransform>
 
@@ -125,6 +127,23 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
     // order: a pair can come up again only from its higher note, so only pairs met from the lower
     // one are kept, as (lower, higher).
     QSet<std::pair<qint64, qint64>> metFromLower;
+    // Lines of one colour and dash share one pen: the painter takes up a new pen only when the
+    // pen it is given is another one, not an equal copy.
+    struct LinePen {
+        Color color;
+        bool dashed = false;
+        QPen pen;
+    };
+    std::optional<LinePen> lastPen;
+    const auto penFor = [&lastPen](const Color& color, bool dashed) -> const QPen& {
+        if (!lastPen || lastPen->dashed != dashed || !(lastPen->color == color)) {
+            BezierPath style;
+            if (dashed)
+                standardLineDash(style);
+            lastPen = LinePen{color, dashed, style.pen(GraphicsContext::brush(color))};
+        }
+        return lastPen->pen;
+    };
 
     for (const auto& [first, last] : indexes.ranges()) {
         for (qint64 a = std::max<qint64>(first, 0); a <= last && a < count; ++a) {
@@ -195,11 +214,11 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
 
                     BezierPath line;
                     bool faded = false;
+                    bool dashed = false;
                     Color color;
                     if (lineShows) {
-                        if (styleA == ArrowStyle::none && styleB == ArrowStyle::none
-                            && view.m_usesDashesForLinesWithoutArrows)
-                            standardLineDash(line);
+                        dashed = styleA == ArrowStyle::none && styleB == ArrowStyle::none
+                            && view.m_usesDashesForLinesWithoutArrows;
                         faded = isConnectionFaded(a, b);
                         color = view.m_noteDrawing->adjustedForegroundColorForLine(a, b);
                         if (faded)
@@ -225,7 +244,7 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
                         }
                     }
                     if (lineShows)
-                        line.stroke(*painter, GraphicsContext::brush(color));
+                        painter->strokePath(line.toQPainterPath(), penFor(color, dashed));
                     if (label)
                         drawLabel(*label);
                     if (masking)
