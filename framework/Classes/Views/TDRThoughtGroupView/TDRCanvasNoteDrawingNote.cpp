@@ -197,23 +197,9 @@ void TDRCanvasNoteDrawing::drawNoteInPass(qint64 index, const QRectF& noteRect, 
     TDRThoughtGroupView& view = m_view;
     TDRCanvasRenderer& renderer = *view.m_renderer;
     TDRCanvasRenderer::PassScope pass(renderer);
-    const NoteType kind = look.kind;
-    const NoteBackgroundColourInfo& colourInfo = look.colourInfo;
-    const bool hasShapes = look.hasShapes;
-    const Color workingColor = look.workingColor;
-    const bool needsBackgroundBlend = look.needsBackgroundBlend;
-    const qint64 thickness = look.thickness;
-    const NoteBorderStyle style = look.style;
-    const bool spiky = look.spiky;
-    const double radius = look.radius;
-    QRectF rect = look.rect;
-    const bool printing = look.printing;
-    const bool patternVisible = look.patternVisible;
-    const bool onScreen = look.onScreen;
-    const bool selected = look.selected;
-    const bool faded = look.faded;
-    const double fadeAmount = look.fadeAmount;
-    const std::optional<Color>& borderColor = look.borderColor;
+    const auto& [kind, colourInfo, hasShapes, workingColor, needsBackgroundBlend, thickness, style, spiky, radius,
+                 lookRect, printing, patternVisible, onScreen, selected, faded, fadeAmount, borderColor] = look;
+    QRectF rect = lookRect;
 
     // Body: the border colour in the outline, then the inner fill.
     if (thickness > 0) {
