@@ -138,7 +138,10 @@ TEST(WindowPlacement, AfterAMomentTheWindowPlacedBesideNoLongerFollowsTheOther)
     QCoreApplication::processEvents();
     EXPECT_EQ(offset(), QPoint(windowCascadeOffset, windowCascadeOffset)) << "follows within the moment";
 
-    QTest::qWait(frameFollowingMilliseconds + frameFollowingMilliseconds / 4);
+    // The moment is a timer's: on a busy machine it may end late, so it is waited for.
+    QTest::qWait(frameFollowingMilliseconds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.findChild<QObject*>(QStringLiteral("FollowerOfFrame")); },
+                                4 * frameFollowingMilliseconds));
     const QRect placed = kept.frameGeometry();
     board.move(600, 400);
     board.resize(500, 350);
