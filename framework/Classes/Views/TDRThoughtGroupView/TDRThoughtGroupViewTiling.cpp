@@ -101,9 +101,12 @@ void TDRCanvasBoardLayout::tile()
     DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &gathering};
     // Measured by the slices from the notes, or gathered here when there are too few to wait for.
     DeferredMeasurements provisional{.texts = {}, .estimates = true, .keptAtMost = deferredMeasuringThreshold + 1};
-    // A text note out of view takes its provisional height from its plain text and size alone:
-    // neither its display string nor the memo's look-up is made for it before the first frame.
-    const bool estimatesOutOfView = visible && m_view.m_isRichText && !m_view.renderer().textDetailScale();
+    // Before the memo knows any text (a board just opened), a text note out of view takes its
+    // provisional height from its plain text and size alone: neither its display string nor the
+    // memo's look-up is made for it before the first frame. Once it knows texts, the look-up
+    // finds most heights exact, and a board laid out again stays settled.
+    const bool estimatesOutOfView =
+        visible && m_view.m_isRichText && !m_view.renderer().textDetailScale() && m_heightMemo->count() == 0;
     std::vector<qint64> waiting;     // notes laid out without heights, in view
     // Waiting notes that asked for one text: its place in the batch. Their heights are completed
     // from it; any other waiting note is laid out again.

@@ -320,6 +320,10 @@ TEST(ThoughtGroupViewDeferredLayout, OnlyTheNotesThatMayShowHaveTheirDisplayStri
     EXPECT_GE(exact.source->attributedStringRequests, 1500);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
     EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+    // Laid out again once its texts are known, the board stays settled: their heights are found.
+    later.canvas->reloadData();
+    EXPECT_FALSE(later.canvas->layout().hasProvisionalLayout());
+    EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
 }
 
 // A viewport that grows over notes kept out of view lays nothing out as it resizes; the notes it
