@@ -350,10 +350,14 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
 
     // On a raster device, each note's look is worked out first: the text of a note that a later
     // note's opaque fill paints over is then left out (TDRCanvasCoveredText.h).
+    // Each note drawn is tested against the later fills that meet it: beyond this many notes in a
+    // pass (a board seen from far, notes piled at one point) that costs more than it saves.
+    constexpr size_t mostNotesTestedForCoveredText = 1024;
     TDRCanvasCoveredText covered(*painter);
     std::vector<std::optional<TDRCanvasNoteDrawing::NoteLook>> looks;
     if (covered.isUsable() && !layer) {
         looks.reserve(indexes.size());
+        size_t tested = 0;
         for (qint64 index : indexes) {
             if (!holdsIndex(view.laidOutRects(), index))
                 break;
@@ -362,12 +366,17 @@ void TDRCanvasRenderer::drawNotes(const std::vector<qint64>& indexes, const QRec
                 looks.emplace_back();
                 continue;
             }
+            if (++tested > mostNotesTestedForCoveredText) {
+                looks.clear();
+                break;
+            }
             const TDRCanvasNoteDrawing::NoteLook& look =
                 looks.emplace_back(noteDrawing.noteLook(index, rect, shapesID)).value();
             for (const QRectF& area : noteDrawing.opaqueBodyAreas(look))
                 covered.addFill(int(looks.size()) - 1, area);
         }
-        covered.fileFills();
+        if (!looks.empty())
+            covered.fileFills();
     }
     const TDRCanvasCoveredText::CurrentScope coveredScope(looks.empty() ? nullptr : &covered);
 

@@ -113,6 +113,23 @@ TEST(CanvasCoveredText, ANoteOverAnotherLeavesThePictureAsItWasToThePixel)
     }
 }
 
+// Notes piled at one point: a few leave their covered lines out; a pile of more than a pass tests
+// (each note against every later one) is drawn whole, as it was, and the picture is the same.
+TEST(CanvasCoveredText, APileOfManyNotesAtOnePointIsDrawnWhole)
+{
+    for (const int count : {3, 1100}) {
+        View canvas;
+        const QRectF place(40, 30, 220, 150);
+        const auto board = boardOf(canvas, std::vector<QRectF>(size_t(count), place));
+        for (int index = 0; index < count; ++index)
+            board->fills[index] = Color::rgb(1.0, 0.95, 0.6);
+        const QImage expected = pictureWithEveryLine(canvas, 1.0);
+        const quint64 before = TDRCanvasCoveredText::linesLeftOut();
+        EXPECT_TRUE(picture(canvas, 1.0) == expected) << count << " notes";
+        EXPECT_EQ(TDRCanvasCoveredText::linesLeftOut() > before, count < 1000) << count << " notes";
+    }
+}
+
 TEST(CanvasCoveredText, ASlantedLineIsCoveredOnlyWhereTheFillReachesPastItsTails)
 {
     // A first line of large slanted f's, whose tails reach right of the letters' advance; a note
