@@ -5,10 +5,11 @@
 #include "Extensions/TextMeasurementBatch.h"
 #include "Platform/AttributedStringConversion.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <bit>
-#include <deque>
-#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -82,51 +83,113 @@ std::optional<ParagraphStyle> MeasuredText::firstParagraphStyle() const
     return isPlain ? attributes().paragraphStyle : attributedString.attribute(AttributeName::paragraphStyle, 0).paragraphStyle;
 }
 
-MeasuredHeightMemo::MeasuredHeightMemo() = default;
+// Each distinct attribute set a run of a remembered text had, by an exact comparison: a run's
+// place in a content hash is its set's number here. Seen sets are few on any board (a style's
+// fonts and colours), and stay for the memo's life, so a number always names one set.
+class MeasuredHeightMemo::AttributeSets {
+public:
+    // More sets than a board shows: past it the memo starts afresh under new seeds.
+    static constexpr size_t bound = 1 << 16;
+
+    std::uint64_t numberOf(const TextAttributes& attributes)
+    {
+        const size_t hash = hashOf(attributes);
+        const auto [first, last] = m_byHash.equal_range(hash);
+        for (auto found = first; found != last; ++found) {
+            if (m_sets[found->second] == attributes)
+                return found->second;
+        }
+        m_sets.push_back(attributes);
+        m_byHash.emplace(hash, std::uint32_t(m_sets.size() - 1));
+        return m_sets.size() - 1;
+    }
+    size_t size() const { return m_sets.size(); }
+
+private:
+    // Equal sets hash alike; the rest is told apart by the comparison.
+    static size_t hashOf(const TextAttributes& attributes)
+    {
+        size_t hash = attributes.font ? qHash(*attributes.font) : 1;
+        if (attributes.paragraphStyle)
+            hash = qHashMulti(hash, int(attributes.paragraphStyle->alignment), attributes.paragraphStyle->headIndent);
+        return qHashMulti(hash, attributes.underlineStyle.value_or(-1), attributes.strikethroughStyle.value_or(-1),
+                          attributes.count());
+    }
+
+    std::vector<TextAttributes> m_sets;
+    std::unordered_multimap<size_t, std::uint32_t> m_byHash;
+};
+
+namespace {
+
+// One lane's step: the value mixed in, then the bits spread (murmur's finaliser).
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t value)
+{
+    hash ^= value + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53u;
+    return hash ^ (hash >> 33);
+}
+
+} // namespace
+
+MeasuredHeightMemo::MeasuredHeightMemo() : m_attributeSets(std::make_unique<AttributeSets>())
+{
+    reseed();
+}
+
 MeasuredHeightMemo::~MeasuredHeightMemo() = default;
 
-size_t MeasuredHeightMemo::SlotHash::operator()(const Slot& slot) const
+// Seeds drawn for each memo: no text can be made to collide with another on purpose.
+void MeasuredHeightMemo::reseed()
 {
-    size_t hash = slot.characters;
-    hash ^= std::hash<std::uint64_t>()(slot.widthBits) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
-    return hash ^ (size_t(slot.compatibility) << 1) ^ size_t(slot.isPlain) ^ (size_t(slot.withoutFinalNewline) << 2)
-        ^ (size_t(slot.measure) << 3);
+    m_seed = QRandomGenerator::global()->generate64();
+    m_checkSeed = QRandomGenerator::global()->generate64();
 }
 
-MeasuredHeightMemo::Key MeasuredHeightMemo::keyOf(const Text& text, Measure measure)
+size_t MeasuredHeightMemo::hashOf(const Slot& slot)
 {
-    return Key{text, measure, text.width, dropsNewline(text)};
+    std::uint64_t hash = slot.content ^ (slot.widthBits * 0x9e3779b97f4a7c15u);
+    hash ^= (std::uint64_t(slot.compatibility) << 1) ^ std::uint64_t(slot.isPlain)
+        ^ (std::uint64_t(slot.withoutFinalNewline) << 2) ^ (std::uint64_t(slot.measure) << 3);
+    return size_t(hash);
 }
 
-MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Key& key)
+MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Text& text, Measure measure)
 {
-    const std::uint64_t widthBits = key.measure == Measure::height ? std::bit_cast<std::uint64_t>(key.width) : 0;
-    const QString& characters = charactersOf(key.text);
+    return slotOf(text, measure, text.width, dropsNewline(text));
+}
+
+MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Text& text, Measure measure, double width, bool dropsNewline)
+{
+    const std::uint64_t widthBits = measure == Measure::height ? std::bit_cast<std::uint64_t>(width) : 0;
+    const QString& characters = charactersOf(text);
     // Every empty text is the same text: no characters, so no attributes either.
-    if (characters.size() - (key.dropsNewline ? 1 : 0) == 0)
-        return Slot{0, widthBits, key.text.compatibility, false, false, key.measure};
+    if (characters.size() - (dropsNewline ? 1 : 0) == 0)
+        return Slot{0, 0, widthBits, text.compatibility, false, false, measure};
     // By content, not by which copy of the data it is: a pasted or duplicated note finds what its
-    // original measured. The attributes are left to sameText.
-    return Slot{qHash(QStringView(characters)), widthBits, key.text.compatibility, key.text.isPlain,
-                key.dropsNewline, key.measure};
-}
-
-bool MeasuredHeightMemo::sameText(const Text& a, const Key& key)
-{
-    const Text& b = key.text;
-    if (a.compatibility != b.compatibility)
-        return false;
-    const bool aIsEmpty = a.measuredLength() == 0;
-    const bool bIsEmpty = charactersOf(b).size() - (key.dropsNewline ? 1 : 0) == 0;
-    if (aIsEmpty || bIsEmpty)
-        return aIsEmpty && bIsEmpty;
-    if (a.isPlain != b.isPlain || dropsNewline(a) != key.dropsNewline)
-        return false;
-    // Equal content lays out alike; one shared copy is equal without a look at its characters.
-    if (!a.isPlain)
-        return a.attributedString == b.attributedString;
-    return a.plainString == b.plainString
-        && (a.plainAttributes == b.plainAttributes || a.attributes() == b.attributes());
+    // original measured. Runs are coalesced, so equal texts have the same runs.
+    std::uint64_t content = qHashBits(characters.constData(), size_t(characters.size()) * sizeof(QChar), m_seed);
+    std::uint64_t check = qHashBits(characters.constData(), size_t(characters.size()) * sizeof(QChar), m_checkSeed);
+    const auto addRun = [&](qsizetype start, const TextAttributes& attributes) {
+        const std::uint64_t run = (std::uint64_t(start) << 24) ^ m_attributeSets->numberOf(attributes);
+        content = mixed(content, run);
+        check = mixed(check ^ m_checkSeed, run);
+    };
+    if (text.isPlain) {
+        addRun(0, text.attributes());
+    } else {
+        text.attributedString.enumerateAttributes(text.attributedString.wholeRange(),
+                                                  [&](const TextAttributes& attributes, NSRange range, bool&) {
+                                                      addRun(range.location, attributes);
+                                                  });
+    }
+    // The empty text's slot stays its own.
+    if (content == 0 && check == 0)
+        check = 1;
+    return Slot{content, check, widthBits, text.compatibility, text.isPlain, dropsNewline, measure};
 }
 
 void MeasuredHeightMemo::checkDefaultFont()
@@ -150,51 +213,93 @@ std::optional<double> MeasuredHeightMemo::findDrawingWidth(const Text& text)
 
 std::optional<double> MeasuredHeightMemo::find(const Text& text, Measure measure)
 {
-    if (const Entry* entry = findEntry(keyOf(text, measure)))
+    if (m_pass % 2 == 0) // outside a pass: the default font may have changed since
+        checkDefaultFont();
+    // A width that is not a number never equals itself, so no height is remembered for it.
+    if (measure == Measure::height && text.width != text.width)
+        return std::nullopt;
+    if (const Entry* entry = findEntry(slotOf(text, measure)))
         return entry->value;
     return std::nullopt;
 }
 
-MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Key& key)
+MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Slot& slot)
 {
-    if (m_pass % 2 == 0) // outside a pass: the default font may have changed since
-        checkDefaultFont();
-    // A width that is not a number never equals itself, so no height is remembered for it.
-    if (key.measure == Measure::height && key.width != key.width)
+    if (m_cells.empty())
         return nullptr;
-    const auto [first, last] = m_entries.equal_range(slotOf(key));
-    for (auto found = first; found != last; ++found) {
-        Entry& entry = found->second;
-        if (sameText(entry.text, key)) {
-            entry.pass = m_pass;
+    for (size_t at = size_t((std::uint64_t(hashOf(slot)) * 0x9e3779b97f4a7c15u) >> m_cellShift);;
+         at = (at + 1) & (m_cells.size() - 1)) {
+        const std::uint32_t placeAfter = m_cells[at];
+        if (placeAfter == 0)
+            return nullptr;
+        Entry& entry = m_entries[placeAfter - 1];
+        if (entry.slot == slot) {
+            entry.pass = std::uint32_t(m_pass);
             return &entry;
         }
     }
-    return nullptr;
 }
 
 MeasuredHeightMemo::WidthFromLayout MeasuredHeightMemo::widthFromLayout(const Text& text, double width)
 {
-    const Entry* entry = findEntry(Key{text, Measure::height, width, false});
+    if (m_pass % 2 == 0)
+        checkDefaultFont();
+    if (width != width)
+        return {};
+    const Entry* entry = findEntry(slotOf(text, Measure::height, width, false));
     if (!entry)
         return {};
-    const LineFacts& facts = entry->facts;
-    const bool widthShown = facts.noLineWrapped && !charactersOf(text).endsWith(u'\n');
-    return WidthFromLayout{widthShown ? std::optional<double>(facts.widestLine) : std::nullopt, facts.someLineWrapped};
+    const bool widthShown = entry->noLineWrapped && !charactersOf(text).endsWith(u'\n');
+    return WidthFromLayout{widthShown ? std::optional<double>(entry->widestLine) : std::nullopt, entry->someLineWrapped};
 }
 
-auto MeasuredHeightMemo::remember(Text text, Measure measure, double value, const LineFacts& facts) -> Filed
+auto MeasuredHeightMemo::remember(const Slot& slot, double value, const LineFacts& facts) -> Filed
 {
-    if (measure == Measure::height && text.width != text.width)
-        return nullptr;
-    if (m_pass % 2 == 0 && m_count >= std::max(leastBound, 4 * m_lastPassCount))
+    if (slot.measure == Measure::height && std::bit_cast<double>(slot.widthBits) != std::bit_cast<double>(slot.widthBits))
+        return std::nullopt;
+    if (m_pass % 2 == 0 && m_entries.size() >= std::max(leastBound, 4 * m_lastPassCount))
         clear();
-    const Slot slot = slotOf(keyOf(text, measure));
-    const auto filed = m_entries.emplace(slot, Entry{std::move(text), value, m_pass, facts});
-    ++m_count;
-    if (measure == Measure::drawingWidth)
+    if (Entry* entry = findEntry(slot)) {
+        entry->value = value;
+        entry->widestLine = facts.widestLine;
+        entry->noLineWrapped = facts.noLineWrapped;
+        entry->someLineWrapped = facts.someLineWrapped;
+        return size_t(entry - m_entries.data());
+    }
+    m_entries.push_back(Entry{slot, value, facts.widestLine, std::uint32_t(m_pass), facts.noLineWrapped,
+                              facts.someLineWrapped});
+    if (slot.measure == Measure::drawingWidth)
         ++m_drawingWidthCount;
-    return &filed->second;
+    if (2 * (m_entries.size() + 1) > m_cells.size()) {
+        rebuildIndex();
+    } else {
+        size_t at = size_t((std::uint64_t(hashOf(slot)) * 0x9e3779b97f4a7c15u) >> m_cellShift);
+        while (m_cells[at] != 0)
+            at = (at + 1) & (m_cells.size() - 1);
+        m_cells[at] = std::uint32_t(m_entries.size());
+    }
+    return m_entries.size() - 1;
+}
+
+// The table anew for the entries as they are: at least twice their number of cells.
+void MeasuredHeightMemo::rebuildIndex()
+{
+    size_t size = 64;
+    while (size < 2 * (m_entries.size() + 1))
+        size *= 2;
+    if (m_cells.size() == size) {
+        std::fill(m_cells.begin(), m_cells.end(), 0);
+    } else {
+        m_cells.assign(size, 0);
+        m_cells.shrink_to_fit();
+    }
+    m_cellShift = 64 - std::countr_zero(size);
+    for (size_t place = 0; place < m_entries.size(); ++place) {
+        size_t at = size_t((std::uint64_t(hashOf(m_entries[place].slot)) * 0x9e3779b97f4a7c15u) >> m_cellShift);
+        while (m_cells[at] != 0)
+            at = (at + 1) & (size - 1);
+        m_cells[at] = std::uint32_t(place + 1);
+    }
 }
 
 double MeasuredHeightMemo::height(const Text& text)
@@ -204,7 +309,7 @@ double MeasuredHeightMemo::height(const Text& text)
     const TextManager::Measurement measured =
         TextManager::shared().measureForDrawing(text.measuredString(), text.width, false, text.compatibility);
     ++m_measuredCount;
-    remember(text, Measure::height, measured.height,
+    remember(slotOf(text, Measure::height), measured.height,
              LineFacts{measured.noLineWrapped, measured.someLineWrapped, measured.widestLine});
     return measured.height;
 }
@@ -215,7 +320,7 @@ double MeasuredHeightMemo::drawingWidth(const Text& text)
         return *remembered;
     const double measured = widthForDrawing(text.measuredString(), false, text.compatibility);
     ++m_measuredCount;
-    remember(text, Measure::drawingWidth, measured, LineFacts{});
+    remember(slotOf(text, Measure::drawingWidth), measured, LineFacts{});
     return measured;
 }
 
@@ -229,18 +334,16 @@ void MeasuredHeightMemo::measureDrawingWidths(const std::vector<Text>& texts)
     measureInBatch(texts, Measure::drawingWidth);
 }
 
-// Open addressing in one table kept at most half full, each text by its place in the batch: a
+// Open addressing in one table kept at most half full, each slot by its place in the batch: a
 // text asked takes no allocation of its own, and the table grows a few times per batch.
 class MeasuredHeightMemo::Asked {
 public:
-    // The place of a text like texts[place] asked before; none, texts[place] being asked from
-    // now, when there is none.
-    template <typename Texts>
-    std::optional<size_t> askedAlready(const Texts& texts, size_t place, Measure measure)
+    // The place of a slot equal to textSlots[place] asked before; none, textSlots[place] being
+    // asked from now, when there is none.
+    std::optional<size_t> askedAlready(const std::vector<Slot>& textSlots, size_t place)
     {
-        const Key key = keyOf(texts[place], measure);
-        const Slot slot = slotOf(key);
-        const size_t hash = SlotHash()(slot);
+        const Slot& slot = textSlots[place];
+        const size_t hash = hashOf(slot);
         if (2 * (m_count + 1) > m_cells.size())
             grow();
         for (size_t at = cellOf(hash);; at = (at + 1) % m_cells.size()) {
@@ -250,8 +353,7 @@ public:
                 ++m_count;
                 return std::nullopt;
             }
-            const auto& other = texts[cell.placeAfter - 1];
-            if (cell.hash == hash && slotOf(keyOf(other, measure)) == slot && sameText(other, key))
+            if (cell.hash == hash && textSlots[cell.placeAfter - 1] == slot)
                 return cell.placeAfter - 1;
         }
     }
@@ -262,8 +364,6 @@ private:
         size_t placeAfter = 0; // the place + 1; 0 for an empty cell
     };
 
-    // Spread over the table by the high bits of a multiplied hash: slots of texts differ mostly
-    // in their pointers' middle bits.
     size_t cellOf(size_t hash) const { return size_t((std::uint64_t(hash) * 0x9e3779b97f4a7c15u) >> m_shift); }
 
     void grow()
@@ -288,15 +388,20 @@ private:
 
 void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure measure)
 {
-    std::vector<const Text*> missing;
+    std::vector<Slot> missing;
     std::vector<TextMeasurementRequest> requests;
     // A text asked for twice in one batch (every empty note's "H") is measured once.
     Asked asked;
-    for (size_t place = 0; place < texts.size(); ++place) {
-        const Text& text = texts[place];
-        if (find(text, measure) || asked.askedAlready(texts, place, measure))
+    for (const Text& text : texts) {
+        if (find(text, measure))
             continue;
-        missing.push_back(&text);
+        if (measure == Measure::height && text.width != text.width)
+            continue; // never remembered: measured when asked for
+        missing.push_back(slotOf(text, measure));
+        if (asked.askedAlready(missing, missing.size() - 1)) {
+            missing.pop_back();
+            continue;
+        }
         requests.push_back(TextMeasurementRequest{text.measuredString(), text.width, false, text.compatibility});
     }
     if (measure == Measure::height) {
@@ -304,23 +409,22 @@ void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure 
         m_measuredCount += measured.size();
         for (size_t index = 0; index < missing.size(); ++index) {
             const TextManager::Measurement& m = measured[index];
-            remember(*missing[index], measure, m.height, LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+            remember(missing[index], m.height, LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
         }
         return;
     }
     const std::vector<double> values = widthsForDrawing(requests);
     m_measuredCount += values.size();
     for (size_t index = 0; index < missing.size(); ++index)
-        remember(*missing[index], measure, values[index], LineFacts{});
+        remember(missing[index], values[index], LineFacts{});
 }
 
 struct MeasuredHeightMemo::Gathering::State {
-    // The texts handed to the stream, in its order; a deque, so the look-up of texts already
-    // asked keeps pointing at them.
-    std::deque<Text> texts;
+    // The textSlots of the texts handed to the stream, in its order.
+    std::vector<Slot> textSlots;
     Asked asked;
     TextMeasurementStream stream;
-    std::vector<double> heights; // by place in `texts`, once measured
+    std::vector<double> heights; // by place in `textSlots`, once measured
     // Taken from the stream, not remembered yet (takeGatheredHeights), and the pass they were
     // taken in.
     std::vector<TextManager::Measurement> unremembered;
@@ -348,7 +452,7 @@ bool MeasuredHeightMemo::Gathering::isMeasured() const
 void MeasuredHeightMemo::Gathering::abandon()
 {
     m_state->stream.abandon();
-    m_state->texts.clear();
+    m_state->textSlots.clear();
 }
 
 void MeasuredHeightMemo::gather(Gathering& gathering, const Text& text)
@@ -360,15 +464,13 @@ void MeasuredHeightMemo::gather(Gathering& gathering, const Text& text)
 size_t MeasuredHeightMemo::gatherMissing(Gathering& gathering, const Text& text)
 {
     Gathering::State& state = *gathering.m_state;
-    state.texts.push_back(text);
-    if (const std::optional<size_t> earlier =
-            state.asked.askedAlready(state.texts, state.texts.size() - 1, Measure::height)) {
-        state.texts.pop_back();
+    state.textSlots.push_back(slotOf(text, Measure::height));
+    if (const std::optional<size_t> earlier = state.asked.askedAlready(state.textSlots, state.textSlots.size() - 1)) {
+        state.textSlots.pop_back();
         return *earlier;
     }
-    const Text& kept = state.texts.back();
-    state.stream.add(TextMeasurementRequest{kept.measuredString(), kept.width, false, kept.compatibility});
-    return state.texts.size() - 1;
+    state.stream.add(TextMeasurementRequest{text.measuredString(), text.width, false, text.compatibility});
+    return state.textSlots.size() - 1;
 }
 
 double MeasuredHeightMemo::gatheredHeight(const Gathering& gathering, size_t place)
@@ -388,13 +490,12 @@ void MeasuredHeightMemo::measureGathered(Gathering& gathering)
     m_entries.reserve(m_entries.size() + measured.size());
     state.heights.clear();
     state.heights.reserve(measured.size());
-    for (size_t index = 0; index < measured.size() && index < state.texts.size(); ++index) {
+    for (size_t index = 0; index < measured.size() && index < state.textSlots.size(); ++index) {
         const TextManager::Measurement& m = measured[index];
         state.heights.push_back(m.height);
-        remember(std::move(state.texts[index]), Measure::height, m.height,
-                 LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+        remember(state.textSlots[index], m.height, LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
     }
-    state.texts.clear();
+    state.textSlots.clear();
     state.asked = Asked();
 }
 
@@ -416,18 +517,17 @@ void MeasuredHeightMemo::rememberGathered(Gathering& gathering)
     // A pass that ended since forgot what it did not use: these texts among them.
     if (state.takenInPass == m_pass) {
         if (m_pass % 2 == 1 && !m_forgottenInPass) {
-            forgetWhatThePassLeft(&state.texts);
+            forgetWhatThePassLeft(&state.textSlots);
             m_forgottenInPass = true;
         }
         m_entries.reserve(m_entries.size() + state.unremembered.size());
-        for (size_t index = 0; index < state.unremembered.size() && index < state.texts.size(); ++index) {
+        for (size_t index = 0; index < state.unremembered.size() && index < state.textSlots.size(); ++index) {
             const TextManager::Measurement& m = state.unremembered[index];
-            remember(std::move(state.texts[index]), Measure::height, m.height,
-                     LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+            remember(state.textSlots[index], m.height, LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
         }
     }
     state.unremembered.clear();
-    state.texts.clear();
+    state.textSlots.clear();
     state.asked = Asked();
 }
 
@@ -436,9 +536,9 @@ void MeasuredHeightMemo::forgetWhatThePassLeftBeforeFiling(const Gathering& gath
     if (m_pass % 2 == 0 || m_forgottenInPass)
         return;
     const Gathering::State& state = *gathering.m_state;
-    forgetWhatThePassLeft(&state.texts);
+    forgetWhatThePassLeft(&state.textSlots);
     m_forgottenInPass = true;
-    m_entries.reserve(m_entries.size() + state.texts.size());
+    m_entries.reserve(m_entries.size() + state.textSlots.size());
 }
 
 void MeasuredHeightMemo::beginPass()
@@ -446,6 +546,13 @@ void MeasuredHeightMemo::beginPass()
     if (m_pass % 2 == 1) // a pass that never ended
         endPass();
     checkDefaultFont();
+    // Numbers of attribute sets are part of every slot: only a memo that starts afresh, under new
+    // seeds, lets the sets go.
+    if (m_attributeSets->size() > AttributeSets::bound) {
+        clear();
+        m_attributeSets = std::make_unique<AttributeSets>();
+        reseed();
+    }
     ++m_pass;
 }
 
@@ -456,51 +563,52 @@ void MeasuredHeightMemo::endPass()
     if (!m_forgottenInPass)
         forgetWhatThePassLeft();
     m_forgottenInPass = false;
-    m_lastPassCount = m_count;
+    m_lastPassCount = m_entries.size();
     ++m_pass;
 }
 
-void MeasuredHeightMemo::forgetWhatThePassLeft(const std::deque<Text>* gathered)
+void MeasuredHeightMemo::forgetWhatThePassLeft(const std::vector<Slot>* gathered)
 {
     // A width stays while its text is on the board: the layout asks every text's height, not its
-    // width. The texts laid out are known by their slots without the measure and the width. The
+    // width. The texts laid out are known by their textSlots without the measure and the width. The
     // empty text, one entry for every empty note, stays too (the layout measures "H" for them).
     const auto textOf = [](const Slot& slot) {
-        return Slot{slot.characters, 0, slot.compatibility, slot.isPlain, false, Measure::height};
+        return Slot{slot.content, slot.contentCheck, 0, slot.compatibility, slot.isPlain, false, Measure::height};
     };
-    const auto usedInThePass = [this](const Entry& entry) { return entry.pass == m_pass; };
-    std::unordered_set<Slot, SlotHash> laidOut;
+    const auto usedInThePass = [this](const Entry& entry) { return entry.pass == std::uint32_t(m_pass); };
+    struct TextHash {
+        size_t operator()(const Slot& slot) const { return hashOf(slot); }
+    };
+    std::unordered_set<Slot, TextHash> laidOut;
     if (m_drawingWidthCount > 0) {
-        for (const auto& [slot, entry] : m_entries) {
-            if (slot.measure == Measure::height && usedInThePass(entry))
-                laidOut.insert(textOf(slot));
+        for (const Entry& entry : m_entries) {
+            if (entry.slot.measure == Measure::height && usedInThePass(entry))
+                laidOut.insert(textOf(entry.slot));
         }
         if (gathered) {
-            for (const Text& text : *gathered)
-                laidOut.insert(textOf(slotOf(keyOf(text, Measure::height))));
+            for (const Slot& slot : *gathered)
+                laidOut.insert(textOf(slot));
         }
     }
-    m_count = 0;
     m_drawingWidthCount = 0;
-    for (auto slot = m_entries.begin(); slot != m_entries.end();) {
-        const bool kept = usedInThePass(slot->second)
-            || (slot->first.measure == Measure::drawingWidth
-                && (slot->first.characters == 0 || laidOut.contains(textOf(slot->first))));
-        if (!kept) {
-            slot = m_entries.erase(slot);
-            continue;
-        }
-        ++m_count;
-        if (slot->first.measure == Measure::drawingWidth)
+    const auto kept = std::remove_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+        return !(usedInThePass(entry)
+                 || (entry.slot.measure == Measure::drawingWidth
+                     && (entry.slot.content == 0 || laidOut.contains(textOf(entry.slot)))));
+    });
+    m_entries.erase(kept, m_entries.end());
+    for (const Entry& entry : m_entries) {
+        if (entry.slot.measure == Measure::drawingWidth)
             ++m_drawingWidthCount;
-        ++slot;
     }
+    rebuildIndex();
 }
 
 void MeasuredHeightMemo::clear()
 {
-    m_entries.clear();
-    m_count = 0;
+    m_entries = {};
+    m_cells = {};
+    m_cellShift = 64;
     m_drawingWidthCount = 0;
 }
 
@@ -512,12 +620,12 @@ void MeasuredHeightMemo::measureGatheredInPass(Gathering::State& state)
     // Each gathered text's entry, its height written once measured.
     std::vector<Filed> filed;
     const auto fileTexts = [&] {
-        forgetWhatThePassLeft(&state.texts);
+        forgetWhatThePassLeft(&state.textSlots);
         m_forgottenInPass = true;
-        m_entries.reserve(m_entries.size() + state.texts.size());
-        filed.reserve(state.texts.size());
-        for (Text& text : state.texts)
-            filed.push_back(remember(std::move(text), Measure::height, 0, LineFacts{}));
+        m_entries.reserve(m_entries.size() + state.textSlots.size());
+        filed.reserve(state.textSlots.size());
+        for (const Slot& slot : state.textSlots)
+            filed.push_back(remember(slot, 0, LineFacts{}));
     };
     const std::vector<TextManager::Measurement> measured = state.stream.finish(nullptr, fileTexts);
     m_measuredCount += measured.size();
@@ -526,12 +634,15 @@ void MeasuredHeightMemo::measureGatheredInPass(Gathering::State& state)
     for (size_t index = 0; index < measured.size() && index < filed.size(); ++index) {
         const TextManager::Measurement& m = measured[index];
         state.heights.push_back(m.height);
-        if (Entry* entry = filed[index]) {
-            entry->value = m.height;
-            entry->facts = LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine};
+        if (filed[index]) {
+            Entry& entry = m_entries[*filed[index]];
+            entry.value = m.height;
+            entry.widestLine = m.widestLine;
+            entry.noLineWrapped = m.noLineWrapped;
+            entry.someLineWrapped = m.someLineWrapped;
         }
     }
-    state.texts.clear();
+    state.textSlots.clear();
     state.asked = Asked();
 }
 

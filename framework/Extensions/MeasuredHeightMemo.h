@@ -4,20 +4,20 @@
 // text. A height is heightForDrawing's, a width widthForDrawing's (TextMeasurement.h), both with
 // line padding off, remembered under what decides them:
 // - the text by its content: its characters, and its attributes character by character (an
-//   attributed text) or the attributes every character takes (a plain text); a text is filed
-//   under a hash of its characters and compared exactly on a hit, so a copy of a note, or a note
-//   pasted again, finds what its original measured; every empty text is one and the same (it has
-//   no attributes);
+//   attributed text) or the attributes every character takes (a plain text), so a copy of a note,
+//   or a note pasted again, finds what its original measured; every empty text is one and the
+//   same (it has no attributes);
 // - whether the line feed that ends the text is left out;
 // - for a height, the width, exactly (a width is the widest line without a width limit);
 // - the line-height policy (the compatibility flag);
 // - the default font, in which characters without a font attribute show: the memo forgets
 //   everything when it changes.
-// An entry holds a shared copy of its text (a pointer or two, the characters and runs being
-// shared with the note's own), to compare it exactly. The answers are the very values
-// heightForDrawing and widthForDrawing give. A height also keeps what its layout showed of the
-// text's width (widthFromLayout), so a board laid out once answers most fitting questions without
-// measuring again.
+// An entry is compact: the text's content hash (two independently seeded 64-bit lanes over its
+// characters and its runs, each run's attributes known by an exact comparison with those already
+// seen), the choices above and the answer. It keeps no copy of the text, so a note's text is not
+// held alive by the memo. The answers are the very values heightForDrawing and widthForDrawing
+// give. A height also keeps what its layout showed of the text's width (widthFromLayout), so a
+// board laid out once answers most fitting questions without measuring again.
 //
 // Passes: a full layout runs between beginPass() and endPass(); endPass() forgets the heights the
 // pass did not use, and the widths of texts it neither used nor laid out, so the memo holds about
@@ -33,10 +33,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace tdr {
@@ -154,14 +152,16 @@ public:
     void clear();
 
     // Heights and widths remembered.
-    size_t count() const { return m_count; }
+    size_t count() const { return m_entries.size(); }
     // Heights and widths measured since the memo was made (tests and benchmarks watch it).
     std::uint64_t measuredCount() const { return m_measuredCount; }
 
 private:
     enum class Measure : std::uint8_t { height, drawingWidth };
+    // What decides an answer, all of it: two texts with equal slots measure alike.
     struct Slot {
-        size_t characters = 0; // a hash of the text's characters
+        std::uint64_t content = 0;      // the content hash's first lane; 0 for the empty text
+        std::uint64_t contentCheck = 0; // its second lane
         std::uint64_t widthBits = 0;
         bool compatibility = false;
         bool isPlain = false;
@@ -169,9 +169,7 @@ private:
         Measure measure = Measure::height;
         friend bool operator==(const Slot&, const Slot&) = default;
     };
-    struct SlotHash {
-        size_t operator()(const Slot& slot) const;
-    };
+    static size_t hashOf(const Slot& slot);
     // What a height's layout showed besides the height (TextManager::Measurement).
     struct LineFacts {
         bool noLineWrapped = false;
@@ -179,42 +177,42 @@ private:
         double widestLine = 0;
     };
     struct Entry {
-        Text text;
+        Slot slot;
         double value = 0;
-        std::uint64_t pass = 0;
-        LineFacts facts; // heights only
+        double widestLine = 0; // heights only, with the two below (TextManager::Measurement)
+        std::uint32_t pass = 0;
+        bool noLineWrapped = false;
+        bool someLineWrapped = false;
     };
+    // Where an entry was filed (its place, which only a pass's end changes); none when the text is
+    // never remembered.
+    using Filed = std::optional<size_t>;
 
-    // How an entry is looked up: the text, with the width and the line-feed choice its slot takes
-    // (a height's layout facts are asked at another width, the final line feed kept, without
-    // copying the text for it).
-    struct Key {
-        const Text& text;
-        Measure measure;
-        double width;
-        bool dropsNewline;
-    };
-    static Key keyOf(const Text& text, Measure measure);
-    static Slot slotOf(const Key& key);
+    Slot slotOf(const Text& text, Measure measure, double width, bool dropsNewline);
+    Slot slotOf(const Text& text, Measure measure);
     void measureInBatch(const std::vector<Text>& texts, Measure measure);
     void measureGatheredInPass(Gathering::State& state);
-    // The texts of a batch, to find a text asked before.
+    // The slots of a batch, to find a text asked before.
     class Asked;
-    static bool sameText(const Text& a, const Key& b);
+    // The runs' attribute sets, each known by its place among those seen.
+    class AttributeSets;
     std::optional<double> find(const Text& text, Measure measure);
-    Entry* findEntry(const Key& key);
+    Entry* findEntry(const Slot& slot);
     void checkDefaultFont();
-    // Where an entry was filed (the map keeps every entry where it is); none when the text is
-    // never remembered.
-    using Filed = Entry*;
-    Filed remember(Text text, Measure measure, double value, const LineFacts& facts);
-    // `gathered`: texts laid out in the pass that are not remembered yet.
-    void forgetWhatThePassLeft(const std::deque<Text>* gathered = nullptr);
+    Filed remember(const Slot& slot, double value, const LineFacts& facts);
+    // `gathered`: slots of texts laid out in the pass that are not remembered yet.
+    void forgetWhatThePassLeft(const std::vector<Slot>* gathered = nullptr);
+    void rebuildIndex();
+    void reseed();
 
-    // Texts with the same characters in other formatting share a slot (and, rarely, texts whose
-    // characters hash alike).
-    std::unordered_multimap<Slot, Entry, SlotHash> m_entries;
-    size_t m_count = 0;
+    // Entries in the order filed, and an open-addressing table of their places + 1 (0 for a free
+    // cell), kept at most half full.
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_cells;
+    int m_cellShift = 64;
+    std::unique_ptr<AttributeSets> m_attributeSets;
+    std::uint64_t m_seed = 0;
+    std::uint64_t m_checkSeed = 0;
     std::uint64_t m_pass = 0;
     size_t m_lastPassCount = 0;
     std::optional<QFont> m_defaultFont;

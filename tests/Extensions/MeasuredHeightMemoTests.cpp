@@ -78,6 +78,27 @@ TEST(MeasuredHeightMemo, TextsWithTheSameCharactersInOtherFormattingAreOtherText
     EXPECT_FALSE(memo.find(Text::plain(sentence, TextAttributes{.font = pinned(13)}, 120, false)));
 }
 
+// An entry is filed by the text's content alone: a note's text, once replaced, is not kept alive
+// by the memo, and an equal text made anew still finds it.
+TEST(MeasuredHeightMemo, KeepsNoCopyOfTheTextsItRemembers)
+{
+    MeasuredHeightMemo memo;
+    const auto attributes = std::make_shared<const TextAttributes>(TextAttributes{.font = pinned(13)});
+    const QString characters = QString(sentence).append(QStringLiteral(" (made once)"));
+    {
+        const AttributedString text(characters, attributes);
+        memo.measure({Text::attributed(text, 120, false)});
+        memo.height(Text::plain(characters, *attributes, 80, false));
+        memo.drawingWidth(Text::attributed(text, 0, false));
+    }
+    EXPECT_EQ(attributes.use_count(), 1) << "the runs' attributes are not held";
+    EXPECT_EQ(memo.count(), 3u);
+    const AttributedString madeAnew(QString(characters), TextAttributes{.font = pinned(13)});
+    EXPECT_EQ(memo.find(Text::attributed(madeAnew, 120, false)), heightForDrawing(madeAnew, 120, false, false));
+    EXPECT_TRUE(memo.findDrawingWidth(Text::attributed(madeAnew, 0, false)));
+    EXPECT_EQ(memo.measuredCount(), 3u);
+}
+
 TEST(MeasuredHeightMemo, PlainTextsCountTheirAttributes)
 {
     MeasuredHeightMemo memo;
