@@ -23,6 +23,25 @@
 
 namespace tdr {
 
+namespace {
+
+TDRNote* noteInStore(const DataStore* store, qint64 index)
+{
+    return store && index >= 0 && index < qint64(store->notes().size()) ? store->notes()[size_t(index)].get() : nullptr;
+}
+
+} // namespace
+
+TDRNote* TDRCoordinator::noteForQuery(qint64 index) const
+{
+    const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
+    if (!manager) {
+        reportUnusable("reading the data store");
+        return nullptr;
+    }
+    return noteInStore(manager->dataStore().get(), index);
+}
+
 qint64 TDRCoordinator::numberOfNotesInThoughtGroupView(TDRThoughtGroupView&)
 {
     const std::shared_ptr<DataStore> store = dataStore();
@@ -31,13 +50,13 @@ qint64 TDRCoordinator::numberOfNotesInThoughtGroupView(TDRThoughtGroupView&)
 
 QPointF TDRCoordinator::positionOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note ? note->position() : QPointF();
 }
 
 QString TDRCoordinator::stringValueForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note ? note->string().value_or(QString()) : QString();
 }
 
@@ -53,8 +72,7 @@ AttributedString TDRCoordinator::attributedStringValueForNoteAtIndex(TDRThoughtG
         reportUnusable("reading the data store");
         return AttributedString();
     }
-    const DataStore* store = manager->dataStore().get();
-    TDRNote* note = store && index >= 0 && index < qint64(store->notes().size()) ? store->notes()[size_t(index)].get() : nullptr;
+    TDRNote* note = noteInStore(manager->dataStore().get(), index);
     if (!note)
         return AttributedString();
     const DocumentUISettings& settings = *manager->documentUISettings();
@@ -92,33 +110,33 @@ void TDRCoordinator::setPositions(TDRThoughtGroupView&, const std::vector<QPoint
 bool TDRCoordinator::removeTextColorWhenExportingNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
     // Text without a colour of its own exports without the document's.
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return !note || !note->textColor();
 }
 
 bool TDRCoordinator::isBackgroundShapeAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note && note->itemType() == TDRNote::NoteType::shape;
 }
 
 bool TDRCoordinator::isStickyBackgroundShapeAtIndex(TDRThoughtGroupView&, qint64 index)
 {
     // The flag as stored, whatever the kind of note.
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note && note->isStickyShape();
 }
 
 bool TDRCoordinator::isImageNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note && note->image().has_value();
 }
 
 std::optional<Image> TDRCoordinator::imageForNoteAtIndex(TDRThoughtGroupView&, qint64 index,
                                                          std::optional<QString>* filename)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     if (!note)
         return std::nullopt; // the file-name slot is left as it is
     if (filename)
@@ -128,20 +146,20 @@ std::optional<Image> TDRCoordinator::imageForNoteAtIndex(TDRThoughtGroupView&, q
 
 BridgedImageFileType TDRCoordinator::imageTypeForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note ? note->imageFileType() : BridgedImageFileType::png;
 }
 
 double TDRCoordinator::widthOfNoteAtIndex(TDRThoughtGroupView& view, qint64 index)
 {
     // A note made without a width is laid out at the asking canvas's default.
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note && note->width() > 0.0 ? note->width() : view.defaultNoteWidth();
 }
 
 double TDRCoordinator::heightOfBackgroundShapeAtIndex(TDRThoughtGroupView& view, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note && note->shapeHeight() > 0.0 ? note->shapeHeight() : view.defaultBackgroundShapeSize().height();
 }
 
@@ -162,13 +180,13 @@ void TDRCoordinator::decreaseFontSizeOfNotesAtIndexes(TDRThoughtGroupView&, cons
 
 double TDRCoordinator::fontSizeOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     return note ? note->fontSize() : 0.0;
 }
 
 std::optional<IndexSet> TDRCoordinator::connectionsForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     if (!note)
         return std::nullopt;
     return indexesOfConnectedNotes(*note);
@@ -181,7 +199,7 @@ std::optional<std::vector<qint64>> TDRCoordinator::noteIndexesInDrawingOrderFor(
 
 QString TDRCoordinator::debugDescriptionFor(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     if (!note)
         return QStringLiteral("Could not get debug description for note at index ") + QString::number(index);
     return note->tdrDebugDescription();
@@ -201,7 +219,7 @@ QString TDRCoordinator::thoughtGroupViewDebugDescriptionForDataManager(TDRThough
 
 QString TDRCoordinator::accessibilityStringForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const std::shared_ptr<TDRNote> note = noteAt(index);
+    const TDRNote* note = noteForQuery(index);
     if (!note)
         return QString();
     // A picture first, whatever the kind of record holding it.
