@@ -258,7 +258,6 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts() {
 
 bool TDRCanvasBoardLayout::fileWholeBoardAfterCompleting() {
   const qint64 count = noteCount();
-  m_view.m_noteIndexes->dropConnectionIndex();
   m_view.backgroundShapes().dropShapeCache();
   std::vector<qint64> shapes;
   for (qint64 index = 0; index < count; ++index) {
@@ -266,7 +265,9 @@ bool TDRCanvasBoardLayout::fileWholeBoardAfterCompleting() {
       shapes.push_back(index);
   }
   m_view.backgroundShapes().setShapeCache(canvasindexes::fromSorted(shapes));
-  m_view.m_noteIndexes->fileLaidOutNotes();
+  // Only heights changed since the provisional board was filed: its
+  // connections stand.
+  m_view.m_noteIndexes->fileMovedNotes();
   if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting &&
       m_view.isScaled())
     setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);

@@ -50,6 +50,10 @@ public:
     // After a layout of the whole board: its rectangles into the spatial index and its connections
     // into the connection index, the two filed at once.
     void fileLaidOutNotes();
+    // The same after a layout that moved notes and nothing else (a provisional board made exact):
+    // the connections are filed anew from the pairs the index holds, the data source not asked.
+    // Without a connection index, fileLaidOutNotes().
+    void fileMovedNotes();
     // Both ends of every connection whose notes' rectangles, grown by `allowance`, meet the area;
     // none when the board cannot be filed.
     std::optional<IndexSet> notesOfConnectionsNear(const QRectF& area, double allowance);

@@ -209,6 +209,21 @@ struct TDRCanvasNoteIndexes::ConnectionIndex {
         return true;
     }
 
+    // Every pair filed again by its notes' rectangles as they are now: what filed() makes of the
+    // same connections, numbered as they are.
+    void refile(const BlockList<QRectF>& rects)
+    {
+        std::vector<QRectF> unions;
+        unions.reserve(pairs.size());
+        for (const auto& [slotA, slotB] : pairs) {
+            const std::optional<qint64> a = indexOfSlot(slotA);
+            const std::optional<qint64> b = indexOfSlot(slotB);
+            const bool laidOut = a && b && size_t(*a) < rects.size() && size_t(*b) < rects.size();
+            unions.push_back(laidOut ? unionOf(rects, {*a, *b}) : QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+        }
+        bounds.rebuild(unions);
+    }
+
     // The note index of the slot, none for a note that left.
     std::optional<qint64> indexOfSlot(std::uint32_t slot)
     {
@@ -247,6 +262,22 @@ void TDRCanvasNoteIndexes::fileLaidOutNotes()
     });
     m_noteRectIndexIsStale = false;
     m_connectionIndex = std::move(connections);
+}
+
+void TDRCanvasNoteIndexes::fileMovedNotes()
+{
+    if (!m_connectionIndex || !m_noteRectIndex) {
+        fileLaidOutNotes();
+        return;
+    }
+    const BlockList<QRectF>& rects = m_view.m_layout->rects();
+    runOnFreeThreads(2, 1, [&](size_t part, size_t) {
+        if (part == 0)
+            m_noteRectIndex->rebuild(rects);
+        else
+            m_connectionIndex->refile(rects);
+    });
+    m_noteRectIndexIsStale = false;
 }
 
 std::optional<IndexSet> TDRCanvasNoteIndexes::notesOfConnectionsNear(const QRectF& area, double allowance)

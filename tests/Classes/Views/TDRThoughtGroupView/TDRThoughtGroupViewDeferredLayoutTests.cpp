@@ -3,6 +3,7 @@
 #include "NoteGeometryTestSupport.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
 #include <QCoreApplication>
@@ -255,6 +256,38 @@ TEST(ThoughtGroupViewDeferredLayout, TheNotesOutOfViewAreMeasuredInSlicesBetween
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
     EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
+}
+
+// Settling changes notes' heights, not which notes a line joins: the lines are filed again at the
+// settled rectangles, and found where the exact board has them.
+TEST(ThoughtGroupViewDeferredLayout, LinesOutOfViewAreFoundWhereTheSettledBoardHasThem)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    ScrolledBoard later(store, true);
+    const std::vector<std::pair<qint64, qint64>> lines{{600, 1300}, {1001, 1479}, {400, 420}, {1212, 1232}};
+    for (ScrolledBoard* board : {&exact, &later}) {
+        for (const auto& [a, b] : lines)
+            board->source->answers[a].connections = IndexSet(b);
+        board->canvas->reloadData();
+    }
+    ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
+    int found = 0;
+    for (const auto& [a, b] : lines) {
+        const QRectF around = exact.canvas->rectOfNoteAtIndex(a)
+                                  .united(exact.canvas->rectOfNoteAtIndex(b))
+                                  .adjusted(-30, -30, 30, 30);
+        for (double y = around.top(); y < around.bottom(); y += 4) {
+            for (double x = around.left(); x < around.right(); x += 40) {
+                const QRectF area(x, y, 40, 4);
+                const std::optional<IndexSet> expected = exact.canvas->noteIndexes().notesOfConnectionsNear(area, 0);
+                ASSERT_EQ(later.canvas->noteIndexes().notesOfConnectionsNear(area, 0), expected) << a << " " << x << ", " << y;
+                found += expected && !expected->isEmpty();
+            }
+        }
+    }
+    EXPECT_GT(found, 0);
 }
 
 // What reads the geometry to act on it reads it exact, the notes out of view measured first.
