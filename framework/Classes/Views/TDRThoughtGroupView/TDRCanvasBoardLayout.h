@@ -222,8 +222,10 @@ public:
     std::uint64_t wholeLayoutCount() const { return m_wholeLayoutCount; }
     // completeLayout, unless the layout is being made or a frame of the canvas is being drawn.
     void settleBeforeReading();
-    // Before a frame of the visible area is drawn: when a provisional note may reach into it (the
-    // board scrolled or the view grew), lays the board out again for the area as it is now.
+    // Before a frame of the visible area is drawn: the provisional notes that may reach into it (the
+    // board scrolled or the view grew) are measured and laid out exactly, the settling under way
+    // going on with the others; when they are many, the board is laid out again for the area as
+    // it is now.
     void settleWhereVisible();
     // The canvas has drawn a frame: the provisional notes may be measured from now on.
     void frameWasDrawn();
@@ -312,6 +314,10 @@ private:
     // batch, the notes filed over the board at once as a whole layout files them rather than one
     // by one, the whole view redrawn; the other notes are not laid out.
     void reloadManyNotes(const IndexSet& indexes);
+    // reloadNotes's work once it chose to lay out only these notes: each laid out again and filed,
+    // and redrawn where it was and is. `changed`: their texts or widths changed (a settling under
+    // way gathered them as they were); else only their provisional heights are made exact.
+    void layOutNotesAgain(const IndexSet& indexes, bool changed);
     // Whether one of the notes, as laid out now, stands at the board frame's far edge (the frame is
     // then fitted anew rather than grown).
     bool reachesFarEdge(const IndexSet& notes, double margin) const;

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -75,21 +76,42 @@ void TDRCanvasBoardLayout::settleBeforeReading() {
 void TDRCanvasBoardLayout::settleWhereVisible() {
   if (!m_hasProvisionalLayout || m_isTiling || m_reloadBatchDepth > 0)
     return;
+  if (needsLayout()) {
+    layoutIfNeeded();
+    return;
+  }
   // The rule the layout kept them out of view by: any height may reach down
   // into the area.
   const QRectF visible = m_view.visibleRect();
-  const bool mayShow = std::any_of(m_provisionalPartialRects.begin(),
-                                   m_provisionalPartialRects.end(),
-                                   [&visible](const QRectF &partial) {
-                                     return partial.left() <= visible.right() &&
-                                            partial.right() >= visible.left() &&
-                                            partial.top() <= visible.bottom();
-                                   });
-  // Laid out again for the area as it is now: the notes that may show are
-  // measured, and the rest stays provisional (or the whole board is exact, when
-  // few texts are left).
-  if (mayShow)
+  std::vector<IndexSet::Range> mayShow;
+  std::vector<size_t> places;
+  for (size_t place = 0; place < m_provisionalPartialRects.size(); ++place) {
+    const QRectF &partial = m_provisionalPartialRects[place];
+    if (partial.left() <= visible.right() && partial.right() >= visible.left() &&
+        partial.top() <= visible.bottom()) {
+      mayShow.push_back({m_provisionalNotes[place], m_provisionalNotes[place]});
+      places.push_back(place);
+    }
+  }
+  if (places.empty())
+    return;
+  // So many that the whole board costs no more: laid out again for the area
+  // as it is now (the rest stays provisional, or the whole board is exact,
+  // when few texts are left).
+  if (places.size() > m_provisionalNotes.size() / 8 ||
+      qint64(m_rects.size()) != noteCount() || !m_view.m_dataSource) {
     reloadData();
+    return;
+  }
+  // Their texts and widths are those the settling gathers: laid out exactly
+  // now, they get the very rectangles it will give them, and no longer reach
+  // anywhere.
+  const IndexSet notes = IndexSet::fromRanges(std::move(mayShow));
+  measureNotes(notes);
+  layOutNotesAgain(notes, false);
+  for (const size_t place : places)
+    m_provisionalPartialRects[place] =
+        QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0);
 }
 
 void TDRCanvasBoardLayout::frameWasDrawn() {

@@ -167,6 +167,13 @@ void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
             reloadManyNotes(indexes);
         return;
     }
+    layOutNotesAgain(indexes, true);
+}
+
+void TDRCanvasBoardLayout::layOutNotesAgain(const IndexSet& indexes, bool changed)
+{
+    const qint64 count = m_view.numberOfNotes();
+    const bool amongProvisional = m_hasProvisionalLayout;
     // The areas to redraw read the other notes as they are laid out now.
     if (amongProvisional)
         ++m_exactAreaReaders;
@@ -192,7 +199,8 @@ void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
         const QRectF oldRect = m_rects[size_t(index)];
         const QRectF newRect = rectForNote(index, partial, true).value_or(partial);
         m_rects[size_t(index)] = newRect;
-        ++m_notesRelaidOnTheirOwn;
+        if (changed)
+            ++m_notesRelaidOnTheirOwn;
         reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(m_view.m_boardFrame, oldRect, margin);
         newRects.push_back(newRect);
         noteIndexes.noteRectChanged(index, newRect);

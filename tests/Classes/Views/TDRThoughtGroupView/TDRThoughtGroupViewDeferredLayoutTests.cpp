@@ -339,6 +339,35 @@ TEST(ThoughtGroupViewDeferredLayout, NotesScrolledIntoViewAreExactWhenPainted)
     EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
 }
 
+// Scrolled to a few notes not measured yet while the rest settle, the canvas lays out those notes
+// exactly and goes on settling the others: the board is not laid out again for each scroll.
+TEST(ThoughtGroupViewDeferredLayout, AFewNotesScrolledIntoViewAreLaidOutWithoutTheBoard)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    ScrolledBoard later(store, true);
+    ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+    PaintWatch watch(*later.canvas, *exact.canvas);
+    const std::uint64_t layouts = later.canvas->layout().wholeLayoutCount();
+    // The far right of the first rows, then a little way down the first columns, once the
+    // settling is under way.
+    for (const qint64 index : {qint64(16), qint64(400)}) {
+        SCOPED_TRACE(index);
+        later.scrollView.scrollRectToVisible(exact.canvas->rectOfNoteAtIndex(index));
+        watch.provisionalAtPaint.clear();
+        later.canvas->repaint();
+        ASSERT_FALSE(watch.provisionalAtPaint.empty());
+        EXPECT_TRUE(watch.inexactInView.empty()) << watch.inexactInView.front();
+        EXPECT_TRUE(later.canvas->layout().hasProvisionalLayout());
+        EXPECT_EQ(later.canvas->layout().wholeLayoutCount(), layouts) << "only the notes that came into view";
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
+    EXPECT_EQ(later.canvas->layout().wholeLayoutCount(), layouts + 1) << "the settling went on and completed once";
+    EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+    EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
+}
+
 // Before the first frame, a note out of view is estimated from its plain text: only the notes
 // that may show have their display strings made.
 TEST(ThoughtGroupViewDeferredLayout, OnlyTheNotesThatMayShowHaveTheirDisplayStringsMadeForTheFirstFrame)
