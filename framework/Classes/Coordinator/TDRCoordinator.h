@@ -1627,8 +1627,9 @@ private:
     // The note at the index in the store; null without a store or a note there.
     std::shared_ptr<TDRNote> noteAt(qint64 index) const;
     // The same for a query answered before anything else runs: no count of the manager, the store
-    // or the note changes, as a layout asks every note of the board several of them.
-    TDRNote* noteForQuery(qint64 index) const;
+    // or the note changes, as a layout asks every note of the board several of them. `store`, when
+    // given, receives the store it was found in (null without one).
+    TDRNote* noteForQuery(qint64 index, const DataStore** store = nullptr) const;
     // Whether `view` is the canvas of this coordinator's data manager.
     bool isOwnCanvas(const TDRThoughtGroupView& view) const;
     // Logs, once per coordinator, that an operation found no data manager or no canvas to drive.

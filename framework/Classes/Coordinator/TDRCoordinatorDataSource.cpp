@@ -32,13 +32,15 @@ TDRNote* noteInStore(const DataStore* store, qint64 index)
 
 } // namespace
 
-TDRNote* TDRCoordinator::noteForQuery(qint64 index) const
+TDRNote* TDRCoordinator::noteForQuery(qint64 index, const DataStore** store) const
 {
     const std::shared_ptr<TDRDataManager> manager = m_dataManager.lock();
     if (!manager) {
         reportUnusable("reading the data store");
         return nullptr;
     }
+    if (store)
+        *store = manager->dataStore().get();
     return noteInStore(manager->dataStore().get(), index);
 }
 
@@ -186,10 +188,14 @@ double TDRCoordinator::fontSizeOfNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 
 std::optional<IndexSet> TDRCoordinator::connectionsForNoteAtIndex(TDRThoughtGroupView&, qint64 index)
 {
-    const TDRNote* note = noteForQuery(index);
+    const DataStore* store = nullptr;
+    const TDRNote* note = noteForQuery(index, &store);
     if (!note)
         return std::nullopt;
-    return indexesOfConnectedNotes(*note);
+    // Asked of every note when a board is filed; most have no line.
+    if (note->connectedNoteIDs().isEmpty())
+        return IndexSet();
+    return store->indexesOfNotes(note->connectedNoteIDs());
 }
 
 std::optional<std::vector<qint64>> TDRCoordinator::noteIndexesInDrawingOrderFor(TDRThoughtGroupView&, const IndexSet&)
