@@ -174,9 +174,9 @@ MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Text& text, Measure me
     std::uint64_t content = qHashBits(characters.constData(), size_t(characters.size()) * sizeof(QChar), m_seed);
     std::uint64_t check = qHashBits(characters.constData(), size_t(characters.size()) * sizeof(QChar), m_checkSeed);
     const auto addRun = [&](qsizetype start, const TextAttributes& attributes) {
-        const std::uint64_t run = (std::uint64_t(start) << 24) ^ m_attributeSets->numberOf(attributes);
-        content = mixed(content, run);
-        check = mixed(check ^ m_checkSeed, run);
+        const std::uint64_t number = m_attributeSets->numberOf(attributes);
+        content = mixed(mixed(content, std::uint64_t(start)), number);
+        check = mixed(mixed(check ^ m_checkSeed, std::uint64_t(start)), number);
     };
     if (text.isPlain) {
         addRun(0, text.attributes());
@@ -227,8 +227,7 @@ MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Slot& slot)
 {
     if (m_cells.empty())
         return nullptr;
-    for (size_t at = size_t((std::uint64_t(hashOf(slot)) * 0x9e3779b97f4a7c15u) >> m_cellShift);;
-         at = (at + 1) & (m_cells.size() - 1)) {
+    for (size_t at = firstCellOf(slot);; at = (at + 1) & (m_cells.size() - 1)) {
         const std::uint32_t placeAfter = m_cells[at];
         if (placeAfter == 0)
             return nullptr;
@@ -270,14 +269,10 @@ auto MeasuredHeightMemo::remember(const Slot& slot, double value, const LineFact
                               facts.someLineWrapped});
     if (slot.measure == Measure::drawingWidth)
         ++m_drawingWidthCount;
-    if (2 * (m_entries.size() + 1) > m_cells.size()) {
+    if (2 * (m_entries.size() + 1) > m_cells.size())
         rebuildIndex();
-    } else {
-        size_t at = size_t((std::uint64_t(hashOf(slot)) * 0x9e3779b97f4a7c15u) >> m_cellShift);
-        while (m_cells[at] != 0)
-            at = (at + 1) & (m_cells.size() - 1);
-        m_cells[at] = std::uint32_t(m_entries.size());
-    }
+    else
+        index(m_entries.size() - 1);
     return m_entries.size() - 1;
 }
 
@@ -294,12 +289,23 @@ void MeasuredHeightMemo::rebuildIndex()
         m_cells.shrink_to_fit();
     }
     m_cellShift = 64 - std::countr_zero(size);
-    for (size_t place = 0; place < m_entries.size(); ++place) {
-        size_t at = size_t((std::uint64_t(hashOf(m_entries[place].slot)) * 0x9e3779b97f4a7c15u) >> m_cellShift);
-        while (m_cells[at] != 0)
-            at = (at + 1) & (size - 1);
-        m_cells[at] = std::uint32_t(place + 1);
-    }
+    for (size_t place = 0; place < m_entries.size(); ++place)
+        index(place);
+}
+
+// Spread over the table by the high bits of a multiplied hash.
+size_t MeasuredHeightMemo::firstCellOf(const Slot& slot) const
+{
+    return size_t((std::uint64_t(hashOf(slot)) * 0x9e3779b97f4a7c15u) >> m_cellShift);
+}
+
+// The entry at `place` into the first free cell from its own.
+void MeasuredHeightMemo::index(size_t place)
+{
+    size_t at = firstCellOf(m_entries[place].slot);
+    while (m_cells[at] != 0)
+        at = (at + 1) & (m_cells.size() - 1);
+    m_cells[at] = std::uint32_t(place + 1);
 }
 
 double MeasuredHeightMemo::height(const Text& text)
@@ -420,7 +426,7 @@ void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure 
 }
 
 struct MeasuredHeightMemo::Gathering::State {
-    // The textSlots of the texts handed to the stream, in its order.
+    // The slots of the texts handed to the stream, in its order.
     std::vector<Slot> textSlots;
     Asked asked;
     TextMeasurementStream stream;
@@ -570,7 +576,7 @@ void MeasuredHeightMemo::endPass()
 void MeasuredHeightMemo::forgetWhatThePassLeft(const std::vector<Slot>* gathered)
 {
     // A width stays while its text is on the board: the layout asks every text's height, not its
-    // width. The texts laid out are known by their textSlots without the measure and the width. The
+    // width. The texts laid out are known by their slots without the measure and the width. The
     // empty text, one entry for every empty note, stays too (the layout measures "H" for them).
     const auto textOf = [](const Slot& slot) {
         return Slot{slot.content, slot.contentCheck, 0, slot.compatibility, slot.isPlain, false, Measure::height};

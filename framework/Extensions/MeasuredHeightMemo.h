@@ -203,6 +203,8 @@ private:
     // `gathered`: slots of texts laid out in the pass that are not remembered yet.
     void forgetWhatThePassLeft(const std::vector<Slot>* gathered = nullptr);
     void rebuildIndex();
+    size_t firstCellOf(const Slot& slot) const;
+    void index(size_t place);
     void reseed();
 
     // Entries in the order filed, and an open-addressing table of their places + 1 (0 for a free

@@ -39,9 +39,10 @@ TDRNote* TDRCoordinator::noteForQuery(qint64 index, const DataStore** store) con
         reportUnusable("reading the data store");
         return nullptr;
     }
+    const DataStore* found = manager->dataStore().get();
     if (store)
-        *store = manager->dataStore().get();
-    return noteInStore(manager->dataStore().get(), index);
+        *store = found;
+    return noteInStore(found, index);
 }
 
 qint64 TDRCoordinator::numberOfNotesInThoughtGroupView(TDRThoughtGroupView&)
