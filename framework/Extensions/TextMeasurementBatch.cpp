@@ -255,8 +255,15 @@ void TextMeasurementStream::add(TextMeasurementRequest request)
     // One more helper for every smallest shared batch, as a batch of that size would have.
     if (size % smallestSharedBatch != 0 || m_helpers >= textHelpersWanted())
         return;
-    if (helpOnFreeThread([shared = m_shared](TextManager& manager) { shared->measure(manager); }, m_shared->finished))
-        ++m_helpers;
+    startHelper();
+}
+
+bool TextMeasurementStream::startHelper()
+{
+    if (!helpOnFreeThread([shared = m_shared](TextManager& manager) { shared->measure(manager); }, m_shared->finished))
+        return false;
+    ++m_helpers;
+    return true;
 }
 
 void TextMeasurementStream::askForHelp()
@@ -269,10 +276,10 @@ void TextMeasurementStream::askForHelp()
         unclaimed = m_shared->items.size() - m_shared->next;
     }
     const int wanted = int(std::min<size_t>(size_t(std::max(textHelpersWanted(), 0)), unclaimed / smallestSharedBatch));
-    while (m_helpers < wanted
-           && helpOnFreeThread([shared = m_shared](TextManager& manager) { shared->measure(manager); },
-                               m_shared->finished))
-        ++m_helpers;
+    while (m_helpers < wanted) {
+        if (!startHelper())
+            break;
+    }
 }
 
 void TextMeasurementStream::close()

@@ -88,6 +88,8 @@ private:
     // Asks free threads of the pool to help, as many as the texts nobody took call for: a pool
     // busy when they were added may have room now (close and measureFor ask).
     void askForHelp();
+    // One more free thread of the pool measuring the texts; false when none is free.
+    bool startHelper();
 
     struct Shared;
     std::shared_ptr<Shared> m_shared;

@@ -112,6 +112,8 @@ public:
     void tile();
     // Sizes the board frame around the laid-out rectangles (tile's rule).
     void fitBoardFrameToNotes();
+    // How far the board frame reaches past the farthest note: none on a page.
+    double boardFrameMargin() const;
     // After some notes were laid out again: the frame fitted anew when one of them stood at its far
     // edge, else grown around their new rectangles, with the scroll view told to expect it.
     void followBoardFrameAfterNotes(const std::vector<QRectF>& newRects, double margin, bool reachedFarEdge,

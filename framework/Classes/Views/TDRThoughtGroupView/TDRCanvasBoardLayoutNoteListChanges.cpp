@@ -58,7 +58,7 @@ bool TDRCanvasBoardLayout::notesWereRemoved(const IndexSet& removed)
 
     // A note that counted in the frame's size leaves: the frame is fitted to the rest (the
     // layout of the notes waiting grows it as they come).
-    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
+    const double margin = boardFrameMargin();
     bool reachedFarEdge = false;
     for (const qint64 index : removed)
         reachedFarEdge =
@@ -138,7 +138,7 @@ void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const In
     m_view.m_accessibility->dropElements();
     // The frame grows with these notes, as reloadNotes grows it, unless one of them counted in
     // its size (a note put in has no rectangle yet).
-    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
+    const double margin = boardFrameMargin();
     const bool reachedFarEdge = reachesFarEdge(notes, margin);
     // Texts not measured yet are measured as one batch, then their notes laid out again.
     DeferredMeasurements deferred;

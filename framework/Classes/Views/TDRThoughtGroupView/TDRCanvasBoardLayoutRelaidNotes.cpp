@@ -88,7 +88,7 @@ void TDRCanvasBoardLayout::reloadManyNotes(const IndexSet& indexes)
     TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
     // Filed once below; a shape's own filing follows each shape meanwhile.
     noteIndexes.markNoteRectIndexStale();
-    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
+    const double margin = boardFrameMargin();
     const bool reachedFarEdge = reachesFarEdge(indexes, margin);
     // Texts not measured yet are measured as one batch, then their notes laid out again.
     DeferredMeasurements deferred;

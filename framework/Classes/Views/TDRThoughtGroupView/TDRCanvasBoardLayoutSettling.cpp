@@ -302,9 +302,7 @@ bool TDRCanvasBoardLayout::fileCompletedNotes(const CompletedNotes &completed) {
   if (completed.notes.empty())
     return false;
   TDRCanvasNoteIndexes &indexes = *m_view.m_noteIndexes;
-  const double margin = m_view.m_isForPrinting
-                            ? 0.0
-                            : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
+  const double margin = boardFrameMargin();
   bool reachedFarEdge = false;
   for (const QRectF &oldRect : completed.oldRects)
     reachedFarEdge = reachedFarEdge || canvasframe::reachesFarEdge(

@@ -188,7 +188,7 @@ void TDRCanvasBoardLayout::layOutNotesAgain(const IndexSet& indexes, bool change
     bool any = false;
     // The board frame reaches a margin past the farthest note, rounded. It only grows with these
     // notes, unless one of them was (one of) the farthest, which a fit over every note answers.
-    const double margin = m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
+    const double margin = boardFrameMargin();
     bool reachedFarEdge = false;
     std::vector<QRectF> newRects;
     newRects.reserve(size_t(indexes.count()));
@@ -217,6 +217,11 @@ void TDRCanvasBoardLayout::layOutNotesAgain(const IndexSet& indexes, bool change
     if (any)
         m_view.setNeedsDisplayInBoardRect(area);
     m_view.post(TDRThoughtGroupView::didReloadNotification);
+}
+
+double TDRCanvasBoardLayout::boardFrameMargin() const
+{
+    return m_view.m_isForPrinting ? 0.0 : canvasframe::frameMargin(m_view.m_defaultNoteWidth);
 }
 
 void TDRCanvasBoardLayout::followBoardFrameAfterNotes(const std::vector<QRectF>& newRects, double margin,

@@ -269,7 +269,7 @@ void TDRCanvasBoardLayout::fitBoardFrameToNotes()
     }
     double width = base.width();
     double height = base.height();
-    const double margin = m_view.m_isForPrinting ? 0.0 : frameMargin(m_view.m_defaultNoteWidth);
+    const double margin = boardFrameMargin();
     for (const QRectF& rect : m_rects) {
         width = grownLength(width, rect.right() + margin);
         height = grownLength(height, rect.bottom() + margin);
