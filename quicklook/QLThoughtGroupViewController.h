@@ -73,8 +73,11 @@ public:
     // board is shown either way; the commands write no picture for what is not a board.
     bool didReadDocument() const { return m_didReadDocument; }
     // Why the file did not parse, as the parser says it (a refused nesting depth names the
-    // limit); empty when it parsed, board or not.
+    // limit), or why a board was not read whole: it passed the notes or the length of a text a
+    // picture is made of, which the reason names. Empty when it was read, board or not.
     const QString& readFailure() const { return m_readFailure; }
+    // A board that passed those bounds: nothing of it is drawn.
+    bool refusedBoard() const { return m_didReadDocument && !m_readFailure.isEmpty(); }
 
     TDRThoughtGroupView& thoughtGroupView() const { return *m_thoughtGroupView; }
     const QFont& defaultFont() const { return m_defaultFont; }
@@ -165,6 +168,11 @@ private:
     static std::unique_ptr<QLThoughtGroupViewController> make(const Parse& parse, std::optional<QSizeF> thumbnailBound,
                                                               std::optional<QLDisplaySettings> guess);
     void read(const Parse& parse);
+    // Keeps the reason and drops the notes: a board past a bound is not drawn.
+    void refuse(const QString& reason);
+    // The characters of the notes' texts that are not below a pixel at the scale, counted up to
+    // just past the most a thumbnail lays out.
+    qsizetype legibleCharactersAt(double pixelsPerPoint) const;
     void readSettings(const XMLElement& root);
     void prepareCanvas();
     // The sizes of the preview and the thumbnail (QLThoughtGroupViewControllerSizes.cpp).

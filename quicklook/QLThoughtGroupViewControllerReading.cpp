@@ -9,6 +9,8 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/FontUtilities.h"
+#include "Extensions/TextEstimate.h"
+#include "Extensions/TextLayoutRules.h"
 #include "Extensions/XMLDocument.h"
 #include "Extensions/XMLPlainElement.h"
 #include "Functions/HXValueTextForms.h"
@@ -30,6 +32,27 @@ const QLatin1StringView olderRoot("OstrelDocument");
 
 // Notes one thread prepares in a go: enough to outweigh handing out a slice.
 constexpr size_t notesPreparedTogether = 256;
+
+// A picture is made of a board within these: past them it would take longer than a file browser
+// waits, and they are far past what a board within the size limit holds (about 150,000 notes of
+// a few words each).
+constexpr qsizetype mostNotesPictured = 250000;
+constexpr qsizetype longestTextPictured = 1000000;
+// Text large enough to read in a thumbnail is laid out character by character; the rest is only
+// estimated. A board's thumbnail shows a few hundred lines at most.
+constexpr qsizetype mostLegibleCharactersPictured = 4000000;
+
+// Reading stops where a board passes one of the bounds above, saying which.
+struct PastABound {
+    QString reason;
+};
+
+PastABound tooManyNotes() { return {QStringLiteral("it holds more than %1 notes").arg(mostNotesPictured)}; }
+PastABound textTooLong() { return {QStringLiteral("a text in it is longer than %1 characters").arg(longestTextPictured)}; }
+PastABound legibleTextTooLong()
+{
+    return {QStringLiteral("its thumbnail would lay out more than %1 characters of text").arg(mostLegibleCharactersPictured)};
+}
 
 bool isBoardRoot(const QString& name) { return name == currentRoot || name == olderRoot; }
 
@@ -132,7 +155,10 @@ std::unique_ptr<QLThoughtGroupViewController> QLThoughtGroupViewController::make
             // below a pixel at the scale of the notes' extent before layout is below one in the
             // thumbnail too.
             const QSizeF size = thumbnailSizeFor(controller->extentBeforeLayout());
-            controller->m_thoughtGroupView->setTextDetailScale(scaleToFit(size, *thumbnailBound));
+            const double scale = scaleToFit(size, *thumbnailBound);
+            controller->m_thoughtGroupView->setTextDetailScale(scale);
+            if (controller->legibleCharactersAt(scale) > mostLegibleCharactersPictured)
+                controller->refuse(legibleTextTooLong().reason);
         }
     }
     controller->computeSizes();
@@ -169,6 +195,7 @@ void QLThoughtGroupViewController::read(const Parse& parse)
     };
     QHash<LabelIDs, QString> labels;
     std::optional<QLNoteReader> reader;
+    qsizetype notesMet = 0;
     const auto readChild = [&](const XMLElement& container, const auto& child) {
         if (container == labelsContainer) {
             if (child.name().compare(QLatin1String("label"), Qt::CaseInsensitive) != 0)
@@ -176,10 +203,14 @@ void QLThoughtGroupViewController::read(const Parse& parse)
             const std::optional<LabelIDs> ids = labelIDsOfKey(child.attribute(QLatin1StringView("IDs")).value_or(QString()));
             const QString text = child.stringValue();
             requirePlain(child);
+            if (text.size() > longestTextPictured)
+                throw textTooLong();
             if (ids && !text.isEmpty())
                 labels.insert(*ids, text);
             return;
         }
+        if (++notesMet > mostNotesPictured)
+            throw tooManyNotes();
         const bool isShape = container == shapesContainer;
         if constexpr (std::is_same_v<std::decay_t<decltype(child)>, XMLPlainElement>) {
             // Read on the reader's thread while the parse goes on.
@@ -196,27 +227,37 @@ void QLThoughtGroupViewController::read(const Parse& parse)
     std::optional<XMLDocument> document;
     XMLError error;
     try {
-        reader.emplace(m_displayGuess);
-        document = parse(streamed, &error);
-        QLNoteReader::Notes read = reader->finish();
-        if (reader->metNoteNotPlain())
-            throw ReadThroughTree();
-        shapes = std::move(read.shapes);
-        notes = std::move(read.notes);
-        records = std::move(read.records);
-    } catch (const ReadThroughTree&) {
-        reader.reset();
-        shapesContainer.reset();
-        notesContainer.reset();
-        labelsContainer.reset();
-        labels.clear();
-        shapes.clear();
-        notes.clear();
-        records = std::make_unique<QLNoteRecords>();
-        streamed.plainChild = nullptr;
-        streamed.child = readChild;
-        error = XMLError();
-        document = parse(streamed, &error);
+        try {
+            reader.emplace(m_displayGuess);
+            document = parse(streamed, &error);
+            QLNoteReader::Notes read = reader->finish();
+            if (reader->metNoteNotPlain())
+                throw ReadThroughTree();
+            shapes = std::move(read.shapes);
+            notes = std::move(read.notes);
+            records = std::move(read.records);
+        } catch (const ReadThroughTree&) {
+            reader.reset();
+            notesMet = 0;
+            shapesContainer.reset();
+            notesContainer.reset();
+            labelsContainer.reset();
+            labels.clear();
+            shapes.clear();
+            notes.clear();
+            records = std::make_unique<QLNoteRecords>();
+            streamed.plainChild = nullptr;
+            streamed.child = readChild;
+            error = XMLError();
+            document = parse(streamed, &error);
+        }
+        for (size_t index = 0; index < records->size(); ++index)
+            if (const std::optional<QString>& text = (*records)[index].string; text && text->size() > longestTextPictured)
+                throw textTooLong();
+    } catch (const PastABound& bound) {
+        m_didReadDocument = true;
+        refuse(bound.reason);
+        return;
     }
     if (!document)
         m_readFailure = error.message.trimmed();
@@ -229,6 +270,26 @@ void QLThoughtGroupViewController::read(const Parse& parse)
     m_records = std::move(records);
     m_labels = std::move(labels);
     readSettings(*root);
+}
+
+void QLThoughtGroupViewController::refuse(const QString& reason)
+{
+    // A board all the same: the commands say why no picture was made of it. With no notes left,
+    // nothing of it is laid out.
+    m_readFailure = reason;
+    m_facts.clear();
+}
+
+qsizetype QLThoughtGroupViewController::legibleCharactersAt(double pixelsPerPoint) const
+{
+    const LineHeightPolicy policy = lineHeightPolicy(m_thoughtGroupView->uses10_2CompatibilityTypesetterBehavior());
+    qsizetype characters = 0;
+    for (size_t index = 0; index < m_records->size() && characters <= mostLegibleCharactersPictured; ++index) {
+        const std::optional<AttributedString>& text = (*m_records)[index].displayString;
+        if (text && !isBelowAPixel(*text, pixelsPerPoint, policy))
+            characters += text->length();
+    }
+    return characters;
 }
 
 void QLThoughtGroupViewController::readSettings(const XMLElement& root)

@@ -48,6 +48,8 @@ void serve(QLRequest* request, const char* url, const RequestCalls& calls, bool 
                 QLThoughtGroupViewController::dropInBackground(std::move(controller));
         });
         requestDidReadDocument(request, controller->didReadDocument(), controller->readFailure().toUtf8().constData());
+        if (controller->refusedBoard())
+            return;
         const QSizeF size = thumbnail ? controller->thumbnailSize() : controller->previewSize();
         const double scale = thumbnail ? QLThoughtGroupViewController::scaleToFit(size, thumbnailBound) : 1.0;
         if (calls.isCancelled(request))

@@ -105,7 +105,7 @@ namespace tdr {
 QPainter* painterOfContext(CGContextRef context);
 // Marks what the generator did, for the host to read.
 void requestDidDraw(QLRequest* request);
-// `failure`: why the file did not parse (UTF-8), or none.
+// `failure`: why the file did not parse, or why the board it read is not drawn (UTF-8); or none.
 void requestDidReadDocument(QLRequest* request, bool didRead, const char* failure = nullptr);
 
 // The largest picture a context is made for, in pixels: a side of Qt's painter limit, and an

@@ -141,8 +141,14 @@ int producePicture(QLRequestKind kind, QLRequestOutput output, CGSize maximumSiz
     }
     size_t length = 0;
     const uint8_t* bytes = QLRequestData(request, &length);
-    if (!bytes || length == 0 || !QLRequestDidDraw(request))
-        return fail(noPicture, "No picture could be made of the board.");
+    if (!bytes || length == 0 || !QLRequestDidDraw(request)) {
+        // A board past the bounds a picture is made of names the one it passed.
+        const char* reason = QLRequestReadFailure(request);
+        if (*reason == '\0')
+            return fail(noPicture, "No picture could be made of the board.");
+        std::fprintf(stderr, "No picture is made of the board: %s.\n", reason);
+        return noPicture;
+    }
     if (!watchdog->claimOutput()) {
         removeProcessFolders();
         _exit(timedOut);

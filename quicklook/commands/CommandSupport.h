@@ -19,7 +19,8 @@ enum ExitCode : int {
     inputUnreadable = 3,  // no such file, not a file, unreadable, or over maximumInputBytes
     notABoard = 4,        // the file is no board (not XML, another root, refused by the XML layer)
     timedOut = 5,         // the request did not finish within the deadline
-    noPicture = 6,        // no picture could be made (too large for a bitmap, or cancelled)
+    noPicture = 6,        // no picture could be made (too large for a bitmap, a board of more notes or a longer
+                          // text than a picture is made of, or cancelled)
     outputUnwritable = 7, // the picture could not be written
 };
 

@@ -178,11 +178,13 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         const CommandRun result = run(tdrtest::thumbnailerPath(), row.arguments);
         EXPECT_EQ(result.exitCode, row.code) << row.arguments.join(u' ').toStdString() << "\n" << result.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(output)) << row.arguments.join(u' ').toStdString();
-        if (row.arguments.contains(oversized))
+        if (row.arguments.contains(oversized)) {
             EXPECT_TRUE(result.output.contains(QStringLiteral("limit of 67108864 bytes"))) << result.output.toStdString();
+        }
         // A refused depth names its limit.
-        if (row.arguments.contains(deep))
+        if (row.arguments.contains(deep)) {
             EXPECT_TRUE(result.output.contains(QStringLiteral("nested more than 256 deep"))) << result.output.toStdString();
+        }
     }
     EXPECT_EQ(run(tdrtest::previewCommandPath(), {tdrtest::fixturePath(QStringLiteral("documents/board.tand")),
                                                   folder.filePath(QStringLiteral("out.gif"))})
@@ -289,6 +291,58 @@ TEST(QuickLookCommands, HostileBoardsEndWithABoundedPictureOrNone)
     const CommandRun preview = run(tdrtest::previewCommandPath(), {far, folder.filePath(QStringLiteral("far.png"))});
     EXPECT_EQ(preview.exitCode, noPicture) << preview.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("far.png"))));
+}
+
+// Boards well within the size limit that would take longer to draw than a file browser waits:
+// past a bound, the command ends at once, names the bound and writes nothing; at it, or where the
+// long texts are too small to read in the thumbnail, it draws as before.
+TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
+{
+    const auto board = [](const QByteArray& notes, const QByteArray& labels = QByteArray()) {
+        return "<?xml version=\"1.0\"?><TandrelDocument Version=\"1.2\"><Notes>" + notes + "</Notes><Labels>" + labels
+            + "</Labels></TandrelDocument>";
+    };
+    // `count` notes with `characters` of text each, `apart` points from one another.
+    const auto notesOfText = [](int count, int characters, int apart) {
+        QByteArray notes;
+        for (int i = 0; i < count; ++i)
+            notes += "<Note ID=\"" + QByteArray::number(i + 1) + "\" Position=\"" + QByteArray::number(i * apart)
+                + ",0\" Width=\"200\"><String>" + QByteArray("xxxxxxx ").repeated(characters / 8)
+                + QByteArray(characters % 8, 'x') + "</String></Note>";
+        return notes;
+    };
+    QByteArray emptyNotes;
+    for (int i = 0; i < 250001; ++i)
+        emptyNotes += "<Note/>";
+    const struct {
+        const char* name;
+        QByteArray contents;
+        const char* bound; // none: drawn
+    } rows[] = {
+        {"many-notes", board(emptyNotes), "more than 250000 notes"},
+        {"long-note", board(notesOfText(1, 1000001, 0)), "longer than 1000000 characters"},
+        {"long-label", board(notesOfText(2, 10, 300), "<label IDs=\"1,2\">" + QByteArray(1000001, 'x') + "</label>"),
+         "longer than 1000000 characters"},
+        {"legible-texts", board(notesOfText(5, 900000, 0)), "more than 4000000 characters of text"},
+        {"note-at-the-bound", board(notesOfText(1, 1000000, 0)), nullptr},
+        {"texts-too-small-to-read", board(notesOfText(5, 900000, 5000)), nullptr},
+    };
+    QTemporaryDir folder;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString input = folder.filePath(QLatin1String(row.name) + QStringLiteral(".tand"));
+        writeFile(input, row.contents);
+        const QString output = input + QStringLiteral(".png");
+        const CommandRun result = thumbnail(input, output);
+        if (row.bound) {
+            EXPECT_EQ(result.exitCode, noPicture) << result.output.toStdString();
+            EXPECT_TRUE(result.output.contains(QLatin1String(row.bound))) << result.output.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(output));
+        } else {
+            EXPECT_EQ(result.exitCode, success) << result.output.toStdString();
+            EXPECT_FALSE(QImage(output).isNull());
+        }
+    }
 }
 
 // The system folders a sandboxed program needs: /usr read-only, and the links into it that
