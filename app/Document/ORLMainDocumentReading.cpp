@@ -20,9 +20,12 @@ bool ORLMainDocument::readFromData(const QByteArray& data, const QString&, std::
 {
     m_dataManager->update(data);
     if (m_dataManager->documentReadErrorString()) {
-        // The data manager's own message is for the log; the user gets ours.
+        // The data manager's own message is for the log; the user gets ours, with the parser's
+        // reason where it gave one (a refused nesting names its limit).
+        const std::optional<QString>& parseFailure = m_dataManager->documentParseFailure();
         if (error)
             *error = tandrelErrorWithDescription(appLocalized("There was a problem loading the file."),
+                                                 parseFailure ? std::optional(asSentence(*parseFailure)) : std::nullopt,
                                                  appLocalized("The XML data could not be read from disk."));
         return false;
     }

@@ -66,17 +66,6 @@ void setError(std::optional<Error>* slot, Error error)
         *slot = std::move(error);
 }
 
-// A sentence of an alert: a capital first, a period last.
-QString asSentence(QString text)
-{
-    if (text.isEmpty())
-        return text;
-    text[0] = text[0].toUpper();
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return text;
-}
-
 // Whether this process may write there now, by its effective rights (a read-only mount, a
 // permission the superuser's override was given up for).
 bool mayWrite(const QString& path)

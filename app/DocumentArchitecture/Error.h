@@ -23,4 +23,15 @@ struct Error {
     friend bool operator==(const Error&, const Error&) = default;
 };
 
+// A sentence of an alert: a capital first, a period last.
+inline QString asSentence(QString text)
+{
+    if (text.isEmpty())
+        return text;
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
 } // namespace tdr

@@ -81,7 +81,7 @@ void TDRDataManager::update(const std::optional<QByteArray>& data)
     // for both steps (notes are made while the parser reads, so the budget opens first).
     const PictureBudget::Scope pictures;
     const int heldBackBefore = pictures.budget().heldBackCount();
-    const std::unique_ptr<ParsedDocument> document = parsedDocument(*data, true);
+    const std::unique_ptr<ParsedDocument> document = parsedDocument(*data, true, &m_documentParseFailure);
     report(populateDataStore(document.get()));
     report(populateUISettings(document.get()));
     if (const int heldBack = pictures.budget().heldBackCount() - heldBackBefore; heldBack > 0)

@@ -226,6 +226,9 @@ public:
     // The description of the last failed read; none until one fails. Nothing clears it.
     const std::optional<QString>& documentReadErrorString() const { return m_documentReadErrorString; }
     void setDocumentReadErrorString(std::optional<QString> message) { m_documentReadErrorString = std::move(message); }
+    // Why the parser refused the bytes of a read, in its words (a refused nesting depth names the
+    // limit); none until it refuses some. Nothing clears it.
+    const std::optional<QString>& documentParseFailure() const { return m_documentParseFailure; }
 
     // Always present: a null store is refused (logged, the current one kept).
     const std::shared_ptr<DataStore>& dataStore() const { return m_dataStore; }
@@ -304,9 +307,11 @@ public:
 private:
     // A document parsed once for both reading steps (TDRDataManagerParsedDocument.h), its notes,
     // background shapes and labels read as the parse hands their elements out, so no tree of them
-    // is ever whole (TDRDataManagerParsing.cpp); null when the bytes hold no usable root.
+    // is ever whole (TDRDataManagerParsing.cpp); null when the bytes hold no usable root, and then
+    // `parseFailure` has the parser's reason if it refused them.
     struct ParsedDocument;
-    std::unique_ptr<ParsedDocument> parsedDocument(const QByteArray& data, bool readItems) const;
+    std::unique_ptr<ParsedDocument> parsedDocument(const QByteArray& data, bool readItems,
+                                                   std::optional<QString>* parseFailure = nullptr) const;
     // The note of one element of "Notes" or "BackgroundShapes" (TDRDataManagerReadingNotes.cpp),
     // and the label of one element of "Labels": none for an element that is no label item
     // (TDRDataManagerReading.cpp).
@@ -327,6 +332,7 @@ private:
     static constexpr ChangeStream<bool> isShowingImportAndSplitStream{0};
 
     std::optional<QString> m_documentReadErrorString;
+    std::optional<QString> m_documentParseFailure;
     std::shared_ptr<DataStore> m_dataStore;
     std::shared_ptr<DocumentUISettings> m_documentUISettings;
     std::shared_ptr<InterfaceUISettings> m_interfaceUISettings;

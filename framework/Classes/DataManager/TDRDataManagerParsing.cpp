@@ -8,7 +8,8 @@
 
 namespace tdr {
 
-std::unique_ptr<TDRDataManager::ParsedDocument> TDRDataManager::parsedDocument(const QByteArray& data, bool readItems) const
+std::unique_ptr<TDRDataManager::ParsedDocument> TDRDataManager::parsedDocument(const QByteArray& data, bool readItems,
+                                                                               std::optional<QString>* parseFailure) const
 {
     Notes shapes;
     Notes notes;
@@ -44,9 +45,13 @@ std::unique_ptr<TDRDataManager::ParsedDocument> TDRDataManager::parsedDocument(c
         }
         (container == shapesContainer ? shapes : notes).push_back(noteFromElement(child, thoughtGroupView()));
     };
-    std::optional<XMLDocument> document = XMLDocument::fromData(data, streamed);
-    if (!document)
+    XMLError error;
+    std::optional<XMLDocument> document = XMLDocument::fromData(data, streamed, &error);
+    if (!document) {
+        if (parseFailure && !error.message.trimmed().isEmpty())
+            *parseFailure = error.message.trimmed();
         return nullptr;
+    }
     std::optional<XMLElement> root = document->rootElement();
     if (!root || root->name() != QLatin1String(Document::rootNodeName))
         return nullptr;

@@ -64,7 +64,8 @@ TEST(LaunchRefusal, FilesNamedThatCannotBeOpenedAreNamedInOneAlert)
     const QString folder = boards.filePath(QStringLiteral("folder.tand"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString damaged = boards.filePath(QStringLiteral("damaged.tand"));
-    tdrtest::writeFile(damaged, "<TandrelDocument");
+    // Refused by the parser, which says why.
+    tdrtest::writeFile(damaged, "<TandrelDocument>" + QByteArray("<a>").repeated(300));
     const QString gone = boards.filePath(QStringLiteral("gone.tand"));
     const QString in = QDir::toNativeSeparators(boards.path());
 
@@ -79,8 +80,8 @@ TEST(LaunchRefusal, FilesNamedThatCannotBeOpenedAreNamedInOneAlert)
         {"among a board that opens", {pipe, good, folder, damaged}, 0, {"good.tand"}, {"3 files could not be opened."},
          {QStringLiteral("“pipe.tand” in %1: It is not a regular file.").arg(in),
           QStringLiteral("“folder.tand” in %1: It is a folder.").arg(in),
-          QStringLiteral("“damaged.tand” in %1: There was a problem loading the file. The XML data could not be read from "
-                         "disk.")
+          QStringLiteral("“damaged.tand” in %1: Elements are nested more than 256 deep. The XML data could not be read "
+                         "from disk.")
               .arg(in)}},
         {"none opens", {folder, pipe}, 1, {}, {"2 files could not be opened."},
          {QStringLiteral("“folder.tand” in %1: It is a folder.").arg(in),

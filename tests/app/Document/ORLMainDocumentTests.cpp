@@ -93,6 +93,38 @@ TEST_F(ORLMainDocumentTest, ADamagedFileGivesTheApplicationsErrorAndNoSettings)
     }
 }
 
+// Where the parser refused the bytes, the alert says why between the two texts: a refused nesting
+// names its limit. A document that parsed but is no board has no such reason.
+TEST_F(ORLMainDocumentTest, AFileTheParserRefusesGivesItsReason)
+{
+    const QByteArray deep = "<TandrelDocument><Notes><Note ID=\"1\"><String>" + QByteArray("<b>").repeated(300)
+        + "</String></Note></Notes></TandrelDocument>";
+    const struct {
+        QByteArray bytes;
+        std::optional<QString> reason;
+    } rows[] = {
+        {deep, QStringLiteral("Elements are nested more than 256 deep.")},
+        {QByteArray(), QStringLiteral("Document is empty.")},
+        {"<OtherRoot/>", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes.left(40).constData());
+        ORLMainDocument document;
+        std::optional<Error> error;
+        tdrtest::captureStdout([&] { EXPECT_FALSE(document.readFromData(row.bytes, Document::boardDocumentType, &error)); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->localizedDescription, QStringLiteral("There was a problem loading the file."));
+        EXPECT_EQ(error->localizedFailureReason, row.reason);
+        EXPECT_EQ(error->localizedRecoverySuggestion, QStringLiteral("The XML data could not be read from disk."));
+    }
+    // A malformed file: the parser's own words.
+    ORLMainDocument truncated;
+    std::optional<Error> error;
+    tdrtest::captureStdout([&] { truncated.readFromData("<TandrelDocument", Document::boardDocumentType, &error); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->localizedFailureReason.has_value() && error->localizedFailureReason->endsWith(QLatin1Char('.')));
+}
+
 TEST_F(ORLMainDocumentTest, ThePaperSizeIsThePageLessTheMarginsOverTheScale)
 {
     ORLMainDocument document;
