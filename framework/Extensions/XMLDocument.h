@@ -34,6 +34,9 @@ struct XMLStreamedChildren {
     // which is cheaper; what it holds is valid during the call only. The chosen element then keeps
     // none of its content, its text and comments included.
     std::function<void(const XMLElement& parent, const XMLPlainElement& child)> plainChild;
+    // When set, a document with more elements than this (handed out or not) is refused, its
+    // reason naming the bound: reading that many would take far longer than the caller waits.
+    std::optional<qsizetype> mostElements;
 };
 
 class XMLDocument {

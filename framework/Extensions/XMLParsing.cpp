@@ -33,6 +33,9 @@ constexpr int maximumDepth = 256;
 struct ParseState {
     startElementNsSAX2Func startElement = nullptr;
     bool tooDeep = false;
+    std::optional<qsizetype> mostElements; // XMLStreamedChildren::mostElements
+    qsizetype elements = 0;
+    bool tooManyElements = false;
     bool refusedSubset = false;
     xmlErrorLevel errorLevel = XML_ERR_NONE;
     XMLError error;
@@ -130,6 +133,11 @@ void startElementWithinDepth(void* context, const xmlChar* localName, const xmlC
     ParseState& state = stateOf(context);
     if (ctxt->nameNr >= maximumDepth) { // the open ancestors of this element
         state.tooDeep = true;
+        xmlStopParser(ctxt);
+        return;
+    }
+    if (state.mostElements && ++state.elements > *state.mostElements) {
+        state.tooManyElements = true;
         xmlStopParser(ctxt);
         return;
     }
@@ -352,6 +360,8 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
     ctxt->sax->serror = collectError;
     state.startElement = ctxt->sax->startElementNs;
     ctxt->sax->startElementNs = startElementWithinDepth;
+    if (streamed)
+        state.mostElements = streamed->mostElements;
     if (streamed && streamed->streamsChildrenOf && (streamed->child || streamed->plainChild)) {
         state.streamed = streamed;
         state.startDocument = ctxt->sax->startDocument;
@@ -373,8 +383,8 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
 
     xmlDocPtr doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
-    const bool wellFormed = ctxt->wellFormed && !state.refusedSubset && !state.tooDeep && !state.failure && doc
-        && xmlDocGetRootElement(doc);
+    const bool wellFormed = ctxt->wellFormed && !state.refusedSubset && !state.tooDeep && !state.tooManyElements
+        && !state.failure && doc && xmlDocGetRootElement(doc);
     xmlFreeParserCtxt(ctxt);
     state.streamedParent.reset();
     if (state.managedDoc) {
@@ -398,6 +408,8 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
         setXMLError(error, QStringLiteral("Documents with an internal DTD subset are not read"));
     else if (state.tooDeep)
         setXMLError(error, QStringLiteral("Elements are nested more than %1 deep").arg(maximumDepth));
+    else if (state.tooManyElements)
+        setXMLError(error, QStringLiteral("The document holds more than %1 elements").arg(*state.mostElements));
     else if (state.errorLevel != XML_ERR_NONE)
         setXMLError(error, state.error.message, state.error.line, state.error.column);
     else

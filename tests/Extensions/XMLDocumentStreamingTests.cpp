@@ -166,6 +166,28 @@ TEST(XMLDocumentStreaming, TheParsersSafeguardsHold)
     EXPECT_EQ(recorder.seen, QStringList{"a/i1#0"});
 }
 
+// A bound on elements counts every element, handed out, read plain or kept in the tree, and
+// refuses the document past it, naming the bound; at it, the document reads.
+TEST(XMLDocumentStreaming, ABoundOnElementsCountsThemAll)
+{
+    const QByteArray elevenElements = "<r><a><i><d/></i><i/></a><b><c/><c/></b><a><i/><i/></a></r>";
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "read plain" : "through the tree");
+        Recorder recorder{QStringLiteral("a")};
+        XMLStreamedChildren streamed = recorder.handlers();
+        if (plain) {
+            streamed.plainChild = [](const XMLElement&, const XMLPlainElement&) {};
+            streamed.child = nullptr;
+        }
+        XMLError error;
+        streamed.mostElements = 11;
+        EXPECT_TRUE(XMLDocument::fromData(elevenElements, streamed, &error)) << error.message.toStdString();
+        streamed.mostElements = 10;
+        EXPECT_FALSE(XMLDocument::fromData(elevenElements, streamed, &error));
+        EXPECT_EQ(error.message, QStringLiteral("The document holds more than 10 elements"));
+    }
+}
+
 // Read from a file a piece at a time, a document parses as its bytes do: the same children go out,
 // the same tree is left, the same safeguards refuse it.
 TEST(XMLDocumentStreaming, AFileParsesAsItsBytesDo)

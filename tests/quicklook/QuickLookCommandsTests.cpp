@@ -314,18 +314,22 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
     QByteArray emptyNotes;
     for (int i = 0; i < 250001; ++i)
         emptyNotes += "<Note/>";
+    // Refused by the parser, which counts every element: not read as a board.
+    const QByteArray emptyElements = board(notesOfText(1, 10, 0)).replace("<Labels>", "<Labels>" + QByteArray("<x/>").repeated(3000000));
     const struct {
         const char* name;
         QByteArray contents;
         const char* bound; // none: drawn
+        int code = noPicture;
     } rows[] = {
         {"many-notes", board(emptyNotes), "more than 250000 notes"},
         {"long-note", board(notesOfText(1, 1000001, 0)), "longer than 1000000 characters"},
         {"long-label", board(notesOfText(2, 10, 300), "<label IDs=\"1,2\">" + QByteArray(1000001, 'x') + "</label>"),
          "longer than 1000000 characters"},
         {"legible-texts", board(notesOfText(5, 900000, 0)), "more than 4000000 characters of text"},
-        {"note-at-the-bound", board(notesOfText(1, 1000000, 0)), nullptr},
-        {"texts-too-small-to-read", board(notesOfText(5, 900000, 5000)), nullptr},
+        {"many-elements", emptyElements, "more than 3000000 elements", notABoard},
+        {"note-at-the-bound", board(notesOfText(1, 1000000, 0)), nullptr, success},
+        {"texts-too-small-to-read", board(notesOfText(5, 900000, 5000)), nullptr, success},
     };
     QTemporaryDir folder;
     for (const auto& row : rows) {
@@ -334,12 +338,11 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
         writeFile(input, row.contents);
         const QString output = input + QStringLiteral(".png");
         const CommandRun result = thumbnail(input, output);
+        EXPECT_EQ(result.exitCode, row.code) << result.output.toStdString();
         if (row.bound) {
-            EXPECT_EQ(result.exitCode, noPicture) << result.output.toStdString();
             EXPECT_TRUE(result.output.contains(QLatin1String(row.bound))) << result.output.toStdString();
             EXPECT_FALSE(QFileInfo::exists(output));
         } else {
-            EXPECT_EQ(result.exitCode, success) << result.output.toStdString();
             EXPECT_FALSE(QImage(output).isNull());
         }
     }
