@@ -37,9 +37,9 @@ constexpr size_t notesPreparedTogether = 256;
 // waits, and they are far past what a board within the size limit holds (about 150,000 notes of
 // a few words each).
 constexpr qsizetype mostNotesPictured = 250000;
+constexpr qsizetype longestTextPictured = 1000000;
 // Elements of any kind: those notes take about ten each; empty elements fill 64 MB with 16 million.
 constexpr qsizetype mostElementsRead = 3000000;
-constexpr qsizetype longestTextPictured = 1000000;
 // Text large enough to read in a thumbnail is laid out character by character; the rest is only
 // estimated. A board's thumbnail shows a few hundred lines at most.
 constexpr qsizetype mostLegibleCharactersPictured = 4000000;

@@ -315,7 +315,7 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
     for (int i = 0; i < 250001; ++i)
         emptyNotes += "<Note/>";
     // Refused by the parser, which counts every element: not read as a board.
-    const QByteArray emptyElements = board(notesOfText(1, 10, 0)).replace("<Labels>", "<Labels>" + QByteArray("<x/>").repeated(3000000));
+    const QByteArray emptyElements = board(notesOfText(1, 10, 0), QByteArray("<x/>").repeated(3000000));
     const struct {
         const char* name;
         QByteArray contents;
