@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,6 +92,20 @@ public:
     // More sets than a board shows: past it the memo starts afresh under new seeds.
     static constexpr size_t bound = 1 << 16;
 
+    // The same for a text's stored set. The texts of a board share a few stored sets, so the
+    // number is found again by the set's address: while the set it was found for lives, no other
+    // set has that address, and a stored set never changes. The memo holds none of them alive.
+    std::uint64_t numberOf(const SharedTextAttributes& stored, const TextAttributes& attributes)
+    {
+        if (!stored)
+            return numberOf(attributes);
+        Known& known = m_known[std::hash<const void*>()(stored.get()) % m_known.size()];
+        if (known.address == stored.get() && !known.set.expired())
+            return known.number;
+        known = Known{stored.get(), stored, numberOf(attributes)};
+        return known.number;
+    }
+
     std::uint64_t numberOf(const TextAttributes& attributes)
     {
         const size_t hash = hashOf(attributes);
@@ -118,6 +133,12 @@ private:
 
     std::vector<TextAttributes> m_sets;
     std::unordered_multimap<size_t, std::uint32_t> m_byHash;
+    struct Known {
+        const void* address = nullptr;
+        std::weak_ptr<const TextAttributes> set;
+        std::uint64_t number = 0;
+    };
+    std::array<Known, 64> m_known;
 };
 
 namespace {
@@ -173,18 +194,17 @@ MeasuredHeightMemo::Slot MeasuredHeightMemo::slotOf(const Text& text, Measure me
     // original measured. Runs are coalesced, so equal texts have the same runs.
     std::uint64_t content = qHashBits(characters.constData(), size_t(characters.size()) * sizeof(QChar), m_seed);
     std::uint64_t check = qHashBits(characters.constData(), size_t(characters.size()) * sizeof(QChar), m_checkSeed);
-    const auto addRun = [&](qsizetype start, const TextAttributes& attributes) {
-        const std::uint64_t number = m_attributeSets->numberOf(attributes);
+    const auto addRun = [&](qsizetype start, std::uint64_t number) {
         content = mixed(mixed(content, std::uint64_t(start)), number);
         check = mixed(mixed(check ^ m_checkSeed, std::uint64_t(start)), number);
     };
     if (text.isPlain) {
-        addRun(0, text.attributes());
+        addRun(0, m_attributeSets->numberOf(text.attributes()));
     } else {
-        text.attributedString.enumerateAttributes(text.attributedString.wholeRange(),
-                                                  [&](const TextAttributes& attributes, NSRange range, bool&) {
-                                                      addRun(range.location, attributes);
-                                                  });
+        text.attributedString.enumerateStoredAttributes(
+            [&](qsizetype start, const SharedTextAttributes& stored, const TextAttributes& attributes) {
+                addRun(start, m_attributeSets->numberOf(stored, attributes));
+            });
     }
     // The empty text's slot stays its own.
     if (content == 0 && check == 0)

@@ -313,6 +313,14 @@ void AttributedString::enumerateAttributes(NSRange range, const AttributeBlock& 
     }
 }
 
+void AttributedString::enumerateStoredAttributes(const StoredAttributesBlock& block) const
+{
+    if (length() == 0)
+        return;
+    for (const Run& run : d->runs)
+        block(run.start, run.attributes, run.value());
+}
+
 void AttributedString::setAttributes(const TextAttributes& attributes, NSRange range)
 {
     const SharedAttributes value = shared(attributes);

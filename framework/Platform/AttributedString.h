@@ -81,6 +81,11 @@ public:
     void enumerateAttribute(AttributeName name, NSRange range, const AttributeBlock& block) const;
     // The same over every attribute: one call per run within `range`.
     void enumerateAttributes(NSRange range, const AttributeBlock& block) const;
+    // Each run of the whole text, in order: its start, its stored set (null for none) and that
+    // set's attributes. The stored set tells runs that share it apart without comparing them.
+    using StoredAttributesBlock =
+        std::function<void(qsizetype start, const SharedTextAttributes& stored, const TextAttributes& attributes)>;
+    void enumerateStoredAttributes(const StoredAttributesBlock& block) const;
 
     // ---- Changing attributes ----
 

@@ -99,6 +99,31 @@ TEST(MeasuredHeightMemo, KeepsNoCopyOfTheTextsItRemembers)
     EXPECT_EQ(memo.measuredCount(), 3u);
 }
 
+// The memo knows a text's stored set again by its address while the set lives. A set made later
+// at the same address, once the first is gone, is told apart by what it holds.
+TEST(MeasuredHeightMemo, ASetMadeWhereAGoneOneWasIsToldApart)
+{
+    alignas(TextAttributes) static unsigned char place[sizeof(TextAttributes)];
+    const auto setAtPlace = [](double size) {
+        return SharedTextAttributes(new (place) TextAttributes{.font = pinned(size)},
+                                    [](const TextAttributes* set) { set->~TextAttributes(); });
+    };
+    MeasuredHeightMemo memo;
+    double large = 0;
+    {
+        const AttributedString text(sentence, setAtPlace(30));
+        large = memo.height(Text::attributed(text, 120, false));
+        EXPECT_EQ(memo.find(Text::attributed(text, 120, false)), large);
+    }
+    const AttributedString smaller(sentence, setAtPlace(10));
+    ASSERT_EQ(smaller.storedAttributes(0), static_cast<const void*>(place));
+    EXPECT_FALSE(memo.find(Text::attributed(smaller, 120, false)));
+    EXPECT_EQ(memo.height(Text::attributed(smaller, 120, false)), heightForDrawing(smaller, 120, false, false));
+    EXPECT_LT(memo.find(Text::attributed(smaller, 120, false)).value_or(large), large);
+    EXPECT_EQ(memo.find(Text::attributed(AttributedString(sentence, TextAttributes{.font = pinned(30)}), 120, false)), large)
+        << "the first set's equal, stored elsewhere";
+}
+
 TEST(MeasuredHeightMemo, PlainTextsCountTheirAttributes)
 {
     MeasuredHeightMemo memo;
