@@ -6,8 +6,12 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <limits>
 
 namespace tdr {
+
+// A rectangle that meets nothing, for a place filed nowhere or a note no area reaches.
+inline QRectF rectMeetingNothing() { return QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0); }
 
 // They share at least one point: rectangles touching along an edge or at a corner meet, and a
 // rectangle of zero size (a point) meets every rectangle it lies on or at the edge of.

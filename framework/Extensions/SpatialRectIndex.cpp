@@ -163,7 +163,7 @@ std::uint32_t SpatialRectIndex::freshSlot()
         m_rectOfSlot.emplace_back();
         m_filingOfSlot.push_back(Filing::none);
     }
-    m_rectOfSlot[slot] = QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0);
+    m_rectOfSlot[slot] = rectMeetingNothing();
     m_filingOfSlot[slot] = Filing::none;
     return slot;
 }

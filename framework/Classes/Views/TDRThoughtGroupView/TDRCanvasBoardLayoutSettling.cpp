@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -110,8 +109,7 @@ void TDRCanvasBoardLayout::settleWhereVisible() {
   measureNotes(notes);
   layOutNotesAgain(notes, false);
   for (const size_t place : places)
-    m_provisionalPartialRects[place] =
-        QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0);
+    m_provisionalPartialRects[place] = rectMeetingNothing();
 }
 
 void TDRCanvasBoardLayout::frameWasDrawn() {

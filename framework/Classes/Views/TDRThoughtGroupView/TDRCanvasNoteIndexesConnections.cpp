@@ -8,6 +8,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/ListEdits.h"
+#include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Platform/FreeThreads.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
@@ -183,7 +184,7 @@ struct TDRCanvasNoteIndexes::ConnectionIndex {
                 ++later;
                 continue;
             }
-            bounds.update(later->second, QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+            bounds.update(later->second, rectMeetingNothing());
             later = laterNumbers.erase(later);
         }
         listedits::eraseFrom(slotOf, removed);
@@ -219,7 +220,7 @@ struct TDRCanvasNoteIndexes::ConnectionIndex {
             const std::optional<qint64> a = indexOfSlot(slotA);
             const std::optional<qint64> b = indexOfSlot(slotB);
             const bool laidOut = a && b && size_t(*a) < rects.size() && size_t(*b) < rects.size();
-            unions.push_back(laidOut ? unionOf(rects, {*a, *b}) : QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+            unions.push_back(laidOut ? unionOf(rects, {*a, *b}) : rectMeetingNothing());
         }
         bounds.rebuild(unions);
     }
@@ -307,7 +308,7 @@ std::optional<IndexSet> TDRCanvasNoteIndexes::notesOfConnectionsNear(const QRect
     }
     // A pair that lost a note is filed nowhere once met, so later paints do not meet it again.
     for (const qint64 number : dead)
-        index.bounds.update(size_t(number), QRectF(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0));
+        index.bounds.update(size_t(number), rectMeetingNothing());
     return notes;
 }
 
