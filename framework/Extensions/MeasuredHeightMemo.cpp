@@ -418,12 +418,17 @@ void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure 
     std::vector<TextMeasurementRequest> requests;
     // A text asked for twice in one batch (every empty note's "H") is measured once.
     Asked asked;
+    if (m_pass % 2 == 0) // as find() does
+        checkDefaultFont();
     for (const Text& text : texts) {
-        if (find(text, measure))
-            continue;
         if (measure == Measure::height && text.width != text.width)
             continue; // never remembered: measured when asked for
+        // Each text hashed once, whether it is found or measured.
         missing.push_back(slotOf(text, measure));
+        if (findEntry(missing.back())) {
+            missing.pop_back();
+            continue;
+        }
         if (asked.askedAlready(missing, missing.size() - 1)) {
             missing.pop_back();
             continue;
