@@ -1,5 +1,6 @@
 #include "Platform/QtDialogSettings.h"
 
+#include "Platform/SettingsStagingFolder.h"
 #include "Platform/StagedSettings.h"
 
 #include <QCoreApplication>

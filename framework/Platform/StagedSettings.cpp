@@ -1,6 +1,7 @@
 #include "Platform/StagedSettings.h"
 
 #include "Platform/RegularFileReading.h"
+#include "Platform/SettingsStagingFolder.h"
 #include "Platform/SimpleLogger.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,44 +22,6 @@
 namespace tdr {
 
 namespace {
-
-// Where the folder goes: the user's runtime folder when there is one (memory, not disk: QSettings
-// syncs each copy it writes, and only the real file needs that), else the temporary folder.
-QString stagingParent()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    struct stat status { };
-    if (!runtime.isEmpty() && ::stat(QFile::encodeName(runtime).constData(), &status) == 0 && S_ISDIR(status.st_mode)
-        && status.st_uid == ::geteuid())
-        return runtime;
-    return QDir::tempPath();
-}
-
-// Made with mkdtemp (0700) and removed by the process that made it, never by a forked child.
-struct StagingFolder {
-    StagingFolder()
-    {
-        const QString parent = stagingParent();
-        QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/tandrel-settings-XXXXXX"));
-        if (::mkdtemp(pattern.data())) {
-            path = QFile::decodeName(pattern);
-            maker = ::getpid();
-        } else {
-            logger.error(QStringLiteral("No folder for the settings could be made in %1: %2")
-                             .arg(parent, qt_error_string(errno)));
-        }
-    }
-    ~StagingFolder()
-    {
-        if (!path.isEmpty() && ::getpid() == maker)
-            QDir(path).removeRecursively();
-    }
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-
-    QString path;
-    pid_t maker = 0;
-};
 
 // Our own copy in our own folder (0600, which QSettings keeps when it replaces it), never through
 // a link. An empty copy reads as a missing file.
@@ -105,12 +67,6 @@ void sayOnce(bool isError, const QString& line, const QString& fileState)
 }
 
 } // namespace
-
-QString settingsStagingFolder()
-{
-    static const StagingFolder folder;
-    return folder.path;
-}
 
 QString userSettingsFolder()
 {

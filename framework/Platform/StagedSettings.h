@@ -2,9 +2,9 @@
 // The program's settings files (the preferences, the recent-documents list, the file dialogs'
 // history) read and written as every other file of the program. QSettings opens its file itself
 // (and a ".lock" file beside it), blocking on a FIFO and renaming its new file over a device, so it
-// never sees the user's own file: it works on a copy staged in a folder of the process's own (0700,
-// removed when the process ends), which is brought in through the checked reader and written back
-// through the checked writer. Qt's own file format, keys and escaping are kept byte for byte: the
+// never sees the user's own file: it works on a copy staged in a folder of the process's own
+// (Platform/SettingsStagingFolder.h), which is brought in through the checked reader and written
+// back through the checked writer. Qt's own file format, keys and escaping are kept byte for byte: the
 // copy is the file.
 //
 // A settings file that is no regular file (a FIFO, a device, a folder), or is past the size bound,
@@ -24,10 +24,6 @@ namespace tdr {
 
 // The largest settings file read: far past any the program writes.
 inline constexpr qint64 maximumSettingsFileBytes = 16 * 1024 * 1024;
-
-// The process's own folder of staged copies, made at the first call (0700); empty when none can be
-// made (the reason is logged once).
-QString settingsStagingFolder();
 
 // One settings file and its staged copy.
 class StagedSettingsFile {

@@ -3,6 +3,7 @@
 // writes reaches that file only when it is a regular file. (A case a process: staging is once a
 // process.)
 #include "Platform/QtDialogSettings.h"
+#include "Platform/SettingsStagingFolder.h"
 #include "Platform/StagedSettings.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,6 @@
 // The settings files as the program reads and writes them: QSettings works on a staged copy, and
 // the user's file is read and written only by the checked reader and writer.
+#include "Platform/SettingsStagingFolder.h"
 #include "Platform/StagedSettings.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 // them: the recent-documents list, the preferences and Qt's file-dialog history are read and
 // written as the program's other files, so a FIFO or device standing at one holds no launch and is
 // never replaced; a new recent-documents list is the user's alone; files an earlier version wrote
-// read as they did.
+// read as they did; no staging folder outlives the launch after its program's end.
 #include "app/AppTestSupport.h"
 #include "app/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -49,6 +49,26 @@ void launchExportAndQuit(const QTemporaryDir& home)
 
 const QStringList everySettingsFile
     = {QStringLiteral("Tandrel/Documents.conf"), QStringLiteral("Tandrel.conf"), QStringLiteral("QtProject.conf")};
+
+// The runtime folder the programs started while it lives get (their staging folders' place).
+class ScopedRuntimeFolder {
+public:
+    explicit ScopedRuntimeFolder(const QString& path) : m_saved(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    }
+    ~ScopedRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_saved); }
+    ScopedRuntimeFolder(const ScopedRuntimeFolder&) = delete;
+    ScopedRuntimeFolder& operator=(const ScopedRuntimeFolder&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+QStringList stagingFoldersIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("tandrel-settings-*")}, QDir::Dirs | QDir::Hidden);
+}
 
 } // namespace
 
@@ -146,4 +166,41 @@ TEST(SettingsFilesProcess, SettingsFilesAnEarlierVersionWroteReadAsBefore)
     EXPECT_EQ(QSet<QString>(recent.begin(), recent.end()), (QSet<QString>{a, b, elsewhere}));
     ASSERT_TRUE(preferencesFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(preferencesFile.readAll(), preferenceBytes);
+}
+
+// A program killed leaves its staging folder; the next launch removes it, and a launch after that
+// leaves the folder of that program, which still runs. Each program removes its own as it ends.
+TEST(SettingsFilesProcess, AStagingFolderLeftBehindGoesAtTheNextLaunch)
+{
+    QTemporaryDir home;
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const ScopedRuntimeFolder runtimeFolder(runtime);
+    const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                 QStringLiteral("board.tand"));
+
+    ProgramRun killed(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1"), board});
+    ASSERT_TRUE(killed.started());
+    ASSERT_TRUE(killed.waitForLine(QStringLiteral("launched")));
+    const QStringList leftBehind = stagingFoldersIn(runtime);
+    ASSERT_EQ(leftBehind.size(), 1);
+    killed.kill();
+    ASSERT_EQ(stagingFoldersIn(runtime), leftBehind);
+
+    ProgramRun running(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1")});
+    ASSERT_TRUE(running.started());
+    ASSERT_TRUE(running.waitForLine(QStringLiteral("launched")));
+    // The killed program's went as this one launched.
+    const QStringList live = stagingFoldersIn(runtime);
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_NE(live, leftBehind);
+
+    ProgramRun next(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board});
+    ASSERT_TRUE(next.started());
+    EXPECT_EQ(next.exitStatus(), std::optional<int>(0)) << next.log().toStdString();
+    EXPECT_EQ(stagingFoldersIn(runtime), live);
+
+    running.send("quit");
+    EXPECT_EQ(running.exitStatus(10000), std::optional<int>(0)) << running.log().toStdString();
+    EXPECT_TRUE(stagingFoldersIn(runtime).isEmpty()) << stagingFoldersIn(runtime).join(QLatin1Char(',')).toStdString();
 }
