@@ -86,7 +86,9 @@ set(TANDREL_READER_SOURCES
     Platform/RegularFileReading.cpp
     Platform/RegularFileWriting.cpp
     Platform/RegularFileWritingPlacing.cpp
+    Platform/SettingsHeldInMemory.cpp
     Platform/SettingsStagingFolder.cpp
+    Platform/SettingsValues.cpp
     Platform/SimpleLogger.cpp
     Platform/StagedSettings.cpp
     Extensions/StringSearch.cpp

@@ -115,7 +115,8 @@ struct StagingFolder {
         QByteArray pattern = QFile::encodeName(parent + QLatin1Char('/') + QLatin1String(folderNamePrefix)
                                                + QStringLiteral("XXXXXX"));
         if (!::mkdtemp(pattern.data())) {
-            logger.error(QStringLiteral("No folder for the settings could be made in %1: %2")
+            logger.error(QStringLiteral("No folder for the settings could be made in %1: %2. They are kept in memory "
+                                        "for this run, and their files are left as they are.")
                              .arg(parent, qt_error_string(errno)));
             return;
         }

@@ -101,6 +101,42 @@ TEST(QtDialogSettings, ADialogsHistoryIsWrittenBackBesideWhatTheFileHeld)
         << written.value(QStringLiteral("FileDialog/lastVisited")).toString().toStdString();
 }
 
+// No copy can be staged (a full staging folder): the dialogs read the user's values, held in
+// memory, and what they write stays there; the user's file is left as it is.
+TEST(QtDialogSettings, WithNoCopyTheDialogsHaveTheUsersValuesAndNothingIsWritten)
+{
+    if (QtDialogSettings::isStaged())
+        GTEST_SKIP() << "staged by an earlier case of this process: each case runs "
+                        "in a process of its own";
+    const QString path = userFile();
+    {
+        QSettings before(path, QSettings::IniFormat);
+        before.setValue(QStringLiteral("Custom/kept"), 1);
+        for (int index = 0; index < 20; ++index)
+            before.setValue(QStringLiteral("FileDialog/key%1").arg(index), index);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QTemporaryDir folder;
+    setStagingRoomForTesting(bytes.size() / 2);
+    tdrtest::captureLogLines([] { QtDialogSettings::stage(); });
+    setStagingRoomForTesting(std::nullopt);
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).value(QStringLiteral("Custom/kept")).toInt(),
+              1);
+
+    showAndCancelAFileDialog(folder.path());
+
+    EXPECT_FALSE(QtDialogSettings::writeBack());
+    const QSettings held(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_EQ(held.value(QStringLiteral("Custom/kept")).toInt(), 1);
+    EXPECT_TRUE(held.value(QStringLiteral("FileDialog/lastVisited")).toString().contains(folder.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_TRUE(QDir(settingsStagingFolder()).entryList({QStringLiteral("QtProject*")}, QDir::Files).isEmpty());
+}
+
 TEST(QtDialogSettings, AFIFOAtTheFileIsNeitherWaitedOnNorReplaced)
 {
     expectLeftAsItIs([](const QString& path) -> std::optional<QString> {

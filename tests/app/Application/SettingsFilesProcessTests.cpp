@@ -2,7 +2,8 @@
 // them: the recent-documents list, the preferences and Qt's file-dialog history are read and
 // written as the program's other files, so a FIFO or device standing at one holds no launch and is
 // never replaced; a new recent-documents list is the user's alone; files an earlier version wrote
-// read as they did; no staging folder outlives the launch after its program's end.
+// read as they did; no key is lost when no copy of them can be staged; no staging folder outlives
+// the launch after its program's end.
 #include "app/AppTestSupport.h"
 #include "app/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,12 @@ void launchExportAndQuit(const QTemporaryDir& home)
 const QStringList everySettingsFile
     = {QStringLiteral("Tandrel/Documents.conf"), QStringLiteral("Tandrel.conf"), QStringLiteral("QtProject.conf")};
 
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The runtime folder the programs started while it lives get (their staging folders' place).
 class ScopedRuntimeFolder {
 public:
@@ -68,6 +77,16 @@ private:
 QStringList stagingFoldersIn(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("tandrel-settings-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+// A folder of the user's whose path leaves no room for a name in it: nothing can be made there,
+// not even by the superuser.
+QString folderWithNoRoomForANameIn(const QTemporaryDir& home)
+{
+    QString path = home.filePath(QStringLiteral("runtime"));
+    while (path.size() < 4080)
+        path += QLatin1Char('/') + QString(std::min<qsizetype>(200, 4080 - path.size() - 1), QLatin1Char('r'));
+    return QDir().mkpath(path) ? path : QString();
 }
 
 } // namespace
@@ -166,6 +185,83 @@ TEST(SettingsFilesProcess, SettingsFilesAnEarlierVersionWroteReadAsBefore)
     EXPECT_EQ(QSet<QString>(recent.begin(), recent.end()), (QSet<QString>{a, b, elsewhere}));
     ASSERT_TRUE(preferencesFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(preferencesFile.readAll(), preferenceBytes);
+}
+
+// No copy of the settings files can be staged: the staging folder is full (each copy gets less
+// room than it needs), or none can be made. The launch still reads the user's values (the last
+// session's board comes back), and after a preference changed, a file dialog used and Quit, every
+// file holds what it held, byte for byte.
+TEST(SettingsFilesProcess, EveryKeyStaysWhenNoCopyCanBeStaged)
+{
+    struct Case {
+        const char* name;
+        QStringList options;
+        std::function<QString(const QTemporaryDir& home)> runtimeFolder;
+    };
+    const std::vector<Case> cases = {
+        {"a full staging folder",
+         {QStringLiteral("--staging-room=100")},
+         [](const QTemporaryDir& home) { return home.filePath(QStringLiteral("runtime")); }},
+        {"no staging folder", {}, folderWithNoRoomForANameIn},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir home;
+        const QString runtime = each.runtimeFolder(home);
+        ASSERT_TRUE(QDir().mkpath(runtime)) << runtime.size();
+        const ScopedRuntimeFolder runtimeFolder(runtime);
+        const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                     QStringLiteral("board.tand"));
+        {
+            QSettings lists(settingsFile(home, QStringLiteral("Tandrel/Documents.conf")), QSettings::IniFormat);
+            QStringList recent{board};
+            for (int index = 1; index < 10; ++index)
+                recent.append(home.filePath(QStringLiteral("elsewhere/board %1.tand").arg(index)));
+            lists.setValue(QStringLiteral("RecentDocuments"), recent);
+            lists.setValue(QStringLiteral("LastSessionDocuments"), QStringList{board});
+            QSettings preferences(settingsFile(home, QStringLiteral("Tandrel.conf")), QSettings::IniFormat);
+            for (int index = 0; index < 40; ++index)
+                preferences.setValue(QStringLiteral("UserKey%1").arg(index), QStringLiteral("value %1").arg(index));
+            QSettings dialogs(settingsFile(home, QStringLiteral("QtProject.conf")), QSettings::IniFormat);
+            dialogs.setValue(QStringLiteral("FileDialog/history"), QStringList{home.path(), runtime});
+            dialogs.setValue(QStringLiteral("Other/kept"), QStringLiteral("another program's"));
+        }
+        QMap<QString, QByteArray> before;
+        for (const QString& name : everySettingsFile)
+            before.insert(name, bytesOf(home.filePath(QStringLiteral("config/") + name)));
+
+        {
+            ProgramRun run(home.path(),
+                           QStringList{QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1")}
+                               + each.options);
+            ASSERT_TRUE(run.started());
+            EXPECT_EQ(run.exitStatus(), std::optional<int>(0)) << run.log().toStdString();
+            const QStringList opened = run.remainingLines().filter(QStringLiteral("document "));
+            ASSERT_EQ(opened.size(), 1) << run.lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(opened[0].startsWith(QStringLiteral("document board.tand|"))) << opened[0].toStdString();
+        }
+        {
+            ProgramRun run(home.path(),
+                           QStringList{QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1"), board}
+                               + each.options);
+            ASSERT_TRUE(run.started());
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("launched"))) << run.lines.join(QLatin1Char('\n')).toStdString();
+            run.send("export-pdf");
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("done export-pdf")));
+            run.send("tick-and-cancel");
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("done tick-and-cancel")));
+            run.send("quit");
+            EXPECT_EQ(run.exitStatus(10000), std::optional<int>(0));
+            // Said, and once.
+            const QStringList said = run.log().split(QLatin1Char('\n')).filter(QStringLiteral("kept in memory"));
+            EXPECT_FALSE(said.isEmpty());
+            EXPECT_EQ(QSet<QString>(said.begin(), said.end()).size(), said.size())
+                << said.join(QLatin1Char('\n')).toStdString();
+        }
+        for (const QString& name : everySettingsFile)
+            EXPECT_EQ(bytesOf(home.filePath(QStringLiteral("config/") + name)), before.value(name))
+                << name.toStdString();
+    }
 }
 
 // A program killed leaves its staging folder; the next launch removes it, and a launch after that
