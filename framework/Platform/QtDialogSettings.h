@@ -3,9 +3,10 @@
 // dialogs' history, sidebar and last folder in "QtProject.conf"), kept as the program's other
 // settings files are (Platform/StagedSettings.h): Qt is pointed at the staging folder for every
 // QSettings of the user's scope, so it never opens the user's real file, and the user's file is
-// brought in once and written back after each dialog closes and at the end. When no copy can be
-// staged, Qt is pointed where nothing can be made, at the user's values held in memory, and
-// nothing is written back.
+// brought in once and written back after each dialog closes and at the end. Every Qt program of
+// the user's writes that file: a write back changes in it only the keys our dialogs changed. When
+// no copy can be staged, Qt is pointed where nothing can be made, at the user's values held in
+// memory, and nothing is written back.
 #include <QString>
 
 namespace tdr::QtDialogSettings {

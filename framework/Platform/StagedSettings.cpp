@@ -1,6 +1,7 @@
 #include "Platform/StagedSettings.h"
 
 #include "Platform/RegularFileReading.h"
+#include "Platform/SettingsFileLock.h"
 #include "Platform/SettingsHeldInMemory.h"
 #include "Platform/SettingsStagingFolder.h"
 #include "Platform/SimpleLogger.h"
@@ -189,6 +190,7 @@ bool StagedSettingsFile::stageIn()
     }
     m_realBytes = bytes;
     m_stagedBase = bytes;
+    m_behindRealFile = false;
     // Without a staged path (no folder, or the file held already) the log has said why.
     QString reason;
     m_heldInMemory = m_stagedPath.isEmpty() || !writeStagedCopy(m_stagedPath, bytes, reason);
@@ -212,6 +214,39 @@ std::optional<QByteArray> StagedSettingsFile::stagedBytes(QString& reason) const
         return m_stagedBase;
     }
     return std::nullopt;
+}
+
+// What the real file holds now (`real`) with the keys the staged copy changed since it was staged
+// or last written back changed the same way, as QSettings writes it, made beside the copy.
+std::optional<QByteArray> StagedSettingsFile::mergedBytes(const QByteArray& staged, const QByteArray& real,
+                                                          QString& reason) const
+{
+    const std::optional<SettingsValues> before = settingsValues(m_stagedBase, reason);
+    const std::optional<SettingsValues> after = before ? settingsValues(staged, reason) : std::nullopt;
+    if (!after)
+        return std::nullopt;
+    const SettingsChanges changes = settingsChanges(*before, *after);
+    if (changes.isEmpty())
+        return real;
+    static std::atomic<quint64> merges{0};
+    const QString mergedPath
+        = QStringLiteral("%1/merged-%2.conf").arg(QFileInfo(m_stagedPath).absolutePath()).arg(++merges);
+    if (!writeStagedCopy(mergedPath, real, reason))
+        return std::nullopt;
+    std::optional<QByteArray> merged;
+    {
+        QSettings settings(mergedPath, QSettings::IniFormat);
+        applySettingsChanges(changes, settings);
+        settings.sync();
+        if (couldNotWrite(settings))
+            reason = QStringLiteral("the settings could not be merged in %1").arg(mergedPath);
+        else
+            merged = readRegularFile(mergedPath, reason, maximumSettingsFileBytes, SymbolicLinks::refuse);
+        if (merged && !holdsWhatItWrote(*merged, settings, reason))
+            merged.reset();
+    }
+    QFile::remove(mergedPath);
+    return merged;
 }
 
 bool StagedSettingsFile::writeBack(const QSettings& writer, QString* errorString)
@@ -253,21 +288,35 @@ bool StagedSettingsFile::writeBack(const QSettings& writer, QString* errorString
             m_lastSeen->key());
         return fail(true);
     }
-    const QFileInfo real(m_realPath);
-    if (const QString folder = real.absolutePath(); !QFileInfo::exists(folder)) {
-        QDir().mkpath(QFileInfo(folder).absolutePath());
-        const mode_t mode = m_access == WrittenFileAccess::ownerOnly ? 0700 : 0777;
-        if (::mkdir(QFile::encodeName(folder).constData(), mode) != 0 && errno != EEXIST) {
-            reason = qt_error_string(errno);
+    if (!makeSettingsFolder(m_realPath, m_access, &reason))
+        return fail(false);
+    const SettingsFileLock lock(m_realPath, m_access);
+    // As it is now: another program may have written it since it was staged.
+    QByteArray real;
+    if (Identity::of(m_realPath).exists) {
+        std::optional<QByteArray> read = readRegularFile(m_realPath, reason, maximumSettingsFileBytes);
+        if (!read) {
+            reason = QStringLiteral("it could not be read again before it was written: ") + reason;
             return fail(false);
         }
+        real = std::move(*read);
     }
-    // The writer names a refused place in the log itself.
-    if (!mayReplace(m_realPath, &reason))
-        return fail(true);
-    if (!writeDocumentFile(m_realPath, *staged, &reason, m_access))
-        return fail(false);
-    m_realBytes = *staged;
+    QByteArray written = *staged;
+    if (real != m_stagedBase) {
+        std::optional<QByteArray> merged = mergedBytes(*staged, real, reason);
+        if (!merged)
+            return fail(false);
+        written = std::move(*merged);
+    }
+    if (written != real) {
+        // The writer names a refused place in the log itself.
+        if (!mayReplace(m_realPath, &reason))
+            return fail(true);
+        if (!writeDocumentFile(m_realPath, written, &reason, m_access))
+            return fail(false);
+    }
+    m_behindRealFile = written != *staged;
+    m_realBytes = std::move(written);
     m_stagedBase = *staged;
     m_lastSeen = std::make_unique<Identity>(Identity::of(m_realPath));
     return true;
@@ -331,8 +380,11 @@ bool StagedSettings::writeBack(QString* errorString)
 {
     if (!m_file->isHeldInMemory())
         m_settings->sync();
-    if (m_file->writeBack(*m_settings, errorString))
+    if (m_file->writeBack(*m_settings, errorString)) {
+        if (m_file->isBehindRealFile())
+            stageAgain({});
         return true;
+    }
     // Qt keeps its error for good, and a copy cut short is none: the changes wait in a new copy
     // (or in memory, should none be had) for the next write.
     if (m_file->wasCopyNotWritten())

@@ -13,6 +13,11 @@
 // them, changes are seen, nothing is written over the file, and the log says why once. When
 // QSettings cannot write its copy, nothing is written back either.
 //
+// Other programs write the same files (every Qt program "QtProject.conf", every running Tandrel
+// the preferences and the lists): a write back reads the file again, under the file's lock
+// (Platform/SettingsFileLock.h), and when another program has written it since, changes in it only
+// the keys this program changed, keeping the rest as it now is.
+//
 // A settings file that is no regular file (a FIFO, a device, a folder), or is past the size bound,
 // is passed over with a log line (once for as long as it stands so) and reads as a missing one; a
 // write back to it is refused, and it stays as it is.
@@ -59,9 +64,10 @@ public:
     bool isHeldInMemory() const { return m_heldInMemory; }
     // What the real file held when last read or written.
     const QByteArray& realBytes() const { return m_realBytes; }
-    // Writes the staged copy to the real file when its bytes have changed since it was staged or
-    // last written back (the real file's folder is made when missing: the owner's alone for an
-    // ownerOnly file).
+    // When the staged copy's bytes have changed since it was staged or last written back: reads
+    // the real file again, under its lock, and writes it the copy, or, when another program has
+    // written it meanwhile, what it now holds with the keys the copy changed changed the same way
+    // (the real file's folder is made when missing: the owner's alone for an ownerOnly file).
     // `writer` is the QSettings that wrote the copy (or one sharing its file): a copy it could not
     // write, or that does not hold its every key as Qt ends a file (Qt says nothing when a full
     // folder cuts its file short), is not written back. True when nothing needed writing or it was
@@ -70,10 +76,14 @@ public:
     bool writeBack(const QSettings& writer, QString* errorString = nullptr);
     // Whether the last write back found the copy not written, or not whole.
     bool wasCopyNotWritten() const { return m_copyNotWritten; }
+    // Whether the last write back put into the real file what another program had written there:
+    // the staged copy lacks it.
+    bool isBehindRealFile() const { return m_behindRealFile; }
 
 private:
     struct Identity;
     std::optional<QByteArray> stagedBytes(QString& reason) const;
+    std::optional<QByteArray> mergedBytes(const QByteArray& staged, const QByteArray& real, QString& reason) const;
 
     const QString m_realPath;
     const QString m_stagedPath;
@@ -84,6 +94,7 @@ private:
     bool m_passedOver = false;
     bool m_heldInMemory = false;
     bool m_copyNotWritten = false;
+    bool m_behindRealFile = false;
 };
 
 // A QSettings on a staged copy of the settings file at `realPath` (Qt's INI form, as its native
@@ -103,7 +114,8 @@ public:
     // Brings in what another process wrote to the real file since it was last read or written,
     // keeping the changes made here that were not written yet.
     void refresh();
-    // Hands QSettings' pending changes to the copy, then writes it back (StagedSettingsFile). False when the values are held in
+    // Hands QSettings' pending changes to the copy, then writes it back (StagedSettingsFile), and
+    // takes in what another program had written to the file. False when the values are held in
     // memory, QSettings could not write its copy whole (the changes then wait in a new copy, or in
     // memory, for the next write) or the real file could not be written.
     bool writeBack(QString* errorString = nullptr);

@@ -101,6 +101,31 @@ TEST(QtDialogSettings, ADialogsHistoryIsWrittenBackBesideWhatTheFileHeld)
         << written.value(QStringLiteral("FileDialog/lastVisited")).toString().toStdString();
 }
 
+// Every Qt program of the user's writes the file: a key another one adds while this one runs stays
+// after this one's dialog writes its history back, and so does a key it changes.
+TEST(QtDialogSettings, KeysAnotherProgramWritesMeanwhileStay)
+{
+    if (QtDialogSettings::isStaged())
+        GTEST_SKIP() << "staged by an earlier case of this process: each case runs "
+                        "in a process of its own";
+    const QString path = userFile();
+    QSettings(path, QSettings::IniFormat).setValue(QStringLiteral("Other/changed"), 1);
+    QtDialogSettings::stage();
+    {
+        QSettings another(path, QSettings::IniFormat);
+        another.setValue(QStringLiteral("Other/added"), 2);
+        another.setValue(QStringLiteral("Other/changed"), 3);
+    }
+    QTemporaryDir folder;
+    showAndCancelAFileDialog(folder.path());
+
+    QSettings written(path, QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Other/added")).toInt(), 2);
+    EXPECT_EQ(written.value(QStringLiteral("Other/changed")).toInt(), 3);
+    EXPECT_TRUE(written.value(QStringLiteral("FileDialog/lastVisited")).toString().contains(folder.path()));
+    EXPECT_TRUE(QtDialogSettings::writeBack());
+}
+
 // No copy can be staged (a full staging folder): the dialogs read the user's values, held in
 // memory, and what they write stays there; the user's file is left as it is.
 TEST(QtDialogSettings, WithNoCopyTheDialogsHaveTheUsersValuesAndNothingIsWritten)

@@ -342,3 +342,59 @@ TEST(StagedSettings, NothingIsWrittenBackWhenTheCopyCannotBeWritten)
                                   {QStringLiteral("large"), large}};
     EXPECT_EQ(valuesIn(real), expected);
 }
+
+// Another program writes the file between this one's staging and its write back: the write back
+// changes only the keys changed here, keeps the rest as the file now has it, and this one's
+// settings see it afterwards.
+TEST(StagedSettings, AWriteBackKeepsWhatAnotherProgramWroteMeanwhile)
+{
+    using Edit = std::function<void(QSettings&)>;
+    struct Case {
+        const char* name;
+        Edit others;
+        Edit mine;
+        SettingsValues expected;
+    };
+    const auto value = [](const char* text) { return QVariant(QString::fromLatin1(text)); };
+    const std::vector<Case> cases = {
+        {"another adds a key, this one changes another",
+         [](QSettings& s) { s.setValue(QStringLiteral("Other/added"), 9); },
+         [](QSettings& s) { s.setValue(QStringLiteral("a"), 10); },
+         {{QStringLiteral("a"), value("10")},
+          {QStringLiteral("b"), value("2")},
+          {QStringLiteral("c"), value("3")},
+          {QStringLiteral("Other/added"), value("9")}}},
+        {"another removes a key, this one adds one",
+         [](QSettings& s) { s.remove(QStringLiteral("b")); },
+         [](QSettings& s) { s.setValue(QStringLiteral("d"), 4); },
+         {{QStringLiteral("a"), value("1")}, {QStringLiteral("c"), value("3")}, {QStringLiteral("d"), value("4")}}},
+        {"another changes a key, this one removes another",
+         [](QSettings& s) { s.setValue(QStringLiteral("b"), 20); },
+         [](QSettings& s) { s.remove(QStringLiteral("c")); },
+         {{QStringLiteral("a"), value("1")}, {QStringLiteral("b"), value("20")}}},
+        {"both change one key: the last write stands",
+         [](QSettings& s) { s.setValue(QStringLiteral("a"), 30); },
+         [](QSettings& s) { s.setValue(QStringLiteral("a"), 40); },
+         {{QStringLiteral("a"), value("40")}, {QStringLiteral("b"), value("2")}, {QStringLiteral("c"), value("3")}}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir home;
+        const QString real = home.filePath(QStringLiteral("QtProject.conf"));
+        {
+            QSettings first(real, QSettings::IniFormat);
+            first.setValue(QStringLiteral("a"), 1);
+            first.setValue(QStringLiteral("b"), 2);
+            first.setValue(QStringLiteral("c"), 3);
+        }
+        StagedSettings mine(real, WrittenFileAccess::asBefore);
+        {
+            QSettings other(real, QSettings::IniFormat);
+            each.others(other);
+        }
+        each.mine(mine.settings());
+        ASSERT_TRUE(mine.writeBack());
+        EXPECT_EQ(valuesIn(real), each.expected);
+        EXPECT_EQ(settingsValues(mine.settings()), each.expected);
+    }
+}

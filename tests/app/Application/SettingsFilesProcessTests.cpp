@@ -2,8 +2,9 @@
 // them: the recent-documents list, the preferences and Qt's file-dialog history are read and
 // written as the program's other files, so a FIFO or device standing at one holds no launch and is
 // never replaced; a new recent-documents list is the user's alone; files an earlier version wrote
-// read as they did; no key is lost when no copy of them can be staged; no staging folder outlives
-// the launch after its program's end.
+// read as they did; no key is lost when no copy of them can be staged, nor what another program
+// writes meanwhile, nor a board that launches at once note; no staging folder outlives the launch
+// after its program's end.
 #include "app/AppTestSupport.h"
 #include "app/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -262,6 +264,62 @@ TEST(SettingsFilesProcess, EveryKeyStaysWhenNoCopyCanBeStaged)
             EXPECT_EQ(bytesOf(home.filePath(QStringLiteral("config/") + name)), before.value(name))
                 << name.toStdString();
     }
+}
+
+// Another program writes the dialogs' history file, and another Tandrel the preferences, while
+// this one runs: after its file panel, a preference changed and Quit, their keys are still there
+// beside this one's.
+TEST(SettingsFilesProcess, KeysAnotherProgramWritesMeanwhileStay)
+{
+    QTemporaryDir home;
+    const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                 QStringLiteral("board.tand"));
+    const QString dialogs = settingsFile(home, QStringLiteral("QtProject.conf"));
+    const QString preferences = settingsFile(home, QStringLiteral("Tandrel.conf"));
+    QSettings(dialogs, QSettings::IniFormat).setValue(QStringLiteral("Other/before"), 1);
+    ProgramRun run(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1"), board});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("launched"))) << run.lines.join(QLatin1Char('\n')).toStdString();
+    QSettings(dialogs, QSettings::IniFormat).setValue(QStringLiteral("Other/meanwhile"), 2);
+    QSettings(preferences, QSettings::IniFormat).setValue(QStringLiteral("AnotherInstance"), 3);
+    run.send("export-pdf");
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("done export-pdf")));
+    run.send("tick-and-cancel");
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("done tick-and-cancel")));
+    run.send("quit");
+    EXPECT_EQ(run.exitStatus(10000), std::optional<int>(0)) << run.log().toStdString();
+
+    const QSettings dialogsAfter(dialogs, QSettings::IniFormat);
+    EXPECT_EQ(dialogsAfter.value(QStringLiteral("Other/before")).toInt(), 1);
+    EXPECT_EQ(dialogsAfter.value(QStringLiteral("Other/meanwhile")).toInt(), 2);
+    EXPECT_TRUE(dialogsAfter.contains(QStringLiteral("FileDialog/lastVisited"))) << bytesOf(dialogs).toStdString();
+    const QSettings preferencesAfter(preferences, QSettings::IniFormat);
+    EXPECT_EQ(preferencesAfter.value(QStringLiteral("AnotherInstance")).toInt(), 3);
+    EXPECT_GT(preferencesAfter.allKeys().size(), 1) << bytesOf(preferences).toStdString();
+}
+
+// Eight launches at once, each opening a board of its own: the recent list names all eight.
+TEST(SettingsFilesProcess, EightLaunchesAtOnceKeepEightBoardsInTheRecentList)
+{
+    QTemporaryDir home;
+    QSet<QString> boards;
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (int index = 0; index < 8; ++index) {
+        const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                     QStringLiteral("board %1.tand").arg(index));
+        boards.insert(board);
+        runs.push_back(std::make_unique<ProgramRun>(
+            home.path(), QStringList{QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board}));
+    }
+    for (const std::unique_ptr<ProgramRun>& run : runs) {
+        ASSERT_TRUE(run->started());
+        EXPECT_EQ(run->exitStatus(60000), std::optional<int>(0)) << run->log().toStdString();
+    }
+    const QStringList recent = QSettings(home.filePath(QStringLiteral("config/Tandrel/Documents.conf")),
+                                         QSettings::IniFormat)
+                                   .value(QStringLiteral("RecentDocuments"))
+                                   .toStringList();
+    EXPECT_EQ(QSet<QString>(recent.begin(), recent.end()), boards);
 }
 
 // A program killed leaves its staging folder; the next launch removes it, and a launch after that
