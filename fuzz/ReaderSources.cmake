@@ -86,6 +86,10 @@ set(TANDREL_READER_SOURCES
     Platform/RegularFileReading.cpp
     Platform/RegularFileWriting.cpp
     Platform/RegularFileWritingPlacing.cpp
+    Platform/SettingsFileLock.cpp
+    Platform/SettingsHeldInMemory.cpp
+    Platform/SettingsStagingFolder.cpp
+    Platform/SettingsValues.cpp
     Platform/SimpleLogger.cpp
     Platform/StagedSettings.cpp
     Extensions/StringSearch.cpp

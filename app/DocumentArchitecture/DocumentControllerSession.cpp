@@ -6,6 +6,7 @@
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/LaunchRefusals.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/SettingsFileLock.h"
 #include "Platform/StagedSettings.h"
 #include "Platform/TDRLocalize.h"
 #include "Support/AppLocalize.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <functional>
 
 namespace tdr {
 
@@ -25,22 +28,29 @@ const QString lastSessionKey = QStringLiteral("LastSessionDocuments");
 // A settings file of its own beside the preferences, so the lists never meet a preference key
 // ("<program>/Documents.conf" in the user's settings folder). It names the boards the user opens:
 // the user's alone. Read afresh at each use, as another launch may have written it.
+QString documentSettingsPath()
+{
+    return userSettingsFolder() + QLatin1Char('/') + QCoreApplication::applicationName()
+        + QStringLiteral("/Documents.conf");
+}
+
 class DocumentSettings : public StagedSettings {
 public:
-    DocumentSettings()
-        : StagedSettings(userSettingsFolder() + QLatin1Char('/') + QCoreApplication::applicationName()
-                             + QStringLiteral("/Documents.conf"),
-                         WrittenFileAccess::ownerOnly)
-    {
-    }
+    DocumentSettings() : StagedSettings(documentSettingsPath(), WrittenFileAccess::ownerOnly) {}
 };
 
 QStringList storedList(const QString& key) { return DocumentSettings().settings().value(key).toStringList(); }
 
-void storeList(const QString& key, const QStringList& paths)
+// Reads the list, changes it and writes it back with no other launch's change of the file in
+// between: each launch would otherwise write the list as it read it, without the other's boards.
+void changeList(const QString& key, const std::function<void(QStringList&)>& change)
 {
+    const SettingsFileLock lock(documentSettingsPath(), WrittenFileAccess::ownerOnly);
     DocumentSettings stored;
-    if (stored.settings().value(key).toStringList() == paths && stored.settings().contains(key))
+    const QStringList before = stored.settings().value(key).toStringList();
+    QStringList paths = before;
+    change(paths);
+    if (paths == before && stored.settings().contains(key))
         return;
     stored.settings().setValue(key, paths);
     stored.writeBack();
@@ -69,19 +79,21 @@ void DocumentController::noteNewRecentDocumentPath(const QString& path)
     if (path.isEmpty())
         return;
     const QString cleaned = cleanAbsolute(path);
-    QStringList paths = recentDocumentPaths();
-    paths.removeAll(cleaned);
-    paths.prepend(cleaned);
-    while (paths.size() > maximumRecentDocumentCount)
-        paths.removeLast();
-    storeList(recentDocumentsKey, paths);
+    changeList(recentDocumentsKey, [&cleaned](QStringList& paths) {
+        paths.removeAll(cleaned);
+        paths.prepend(cleaned);
+        while (paths.size() > maximumRecentDocumentCount)
+            paths.removeLast();
+    });
 }
 
 void DocumentController::clearRecentDocuments()
 {
-    DocumentSettings stored;
-    if (!stored.settings().contains(recentDocumentsKey))
+    // Nothing to clear makes no file.
+    if (!DocumentSettings().settings().contains(recentDocumentsKey))
         return;
+    const SettingsFileLock lock(documentSettingsPath(), WrittenFileAccess::ownerOnly);
+    DocumentSettings stored;
     stored.settings().remove(recentDocumentsKey);
     stored.writeBack();
 }
@@ -91,11 +103,8 @@ std::shared_ptr<Document> DocumentController::openRecentDocument(const QString& 
     if (path.isEmpty())
         return nullptr;
     std::shared_ptr<Document> document = openDocumentWithContentsOfFile(path);
-    if (!document && !QFileInfo::exists(path)) {
-        QStringList paths = recentDocumentPaths();
-        paths.removeAll(cleanAbsolute(path));
-        storeList(recentDocumentsKey, paths);
-    }
+    if (!document && !QFileInfo::exists(path))
+        changeList(recentDocumentsKey, [gone = cleanAbsolute(path)](QStringList& paths) { paths.removeAll(gone); });
     return document;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/QtDialogSettings.h"
 
+#include "Platform/SettingsHeldInMemory.h"
+#include "Platform/SettingsStagingFolder.h"
 #include "Platform/StagedSettings.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,10 @@ std::unique_ptr<StagedSettingsFile>& stagedFile()
     static std::unique_ptr<StagedSettingsFile> file;
     return file;
 }
+
+// Shares the file Qt's dialogs write (Qt shares one file's values between the QSettings open on
+// it): what they meant to write. Never destroyed: it would outlive Qt's own tables at exit.
+QSettings* dialogsSettings = nullptr;
 
 bool staged = false;
 
@@ -52,16 +58,20 @@ void stage()
 {
     if (std::exchange(staged, true))
         return;
-    QString folder = settingsStagingFolder();
-    if (!folder.isEmpty()) {
-        const QString real = userSettingsFolder() + QLatin1Char('/') + fileName;
-        stagedFile() = std::make_unique<StagedSettingsFile>(
-            real, folder + QLatin1Char('/') + fileName, WrittenFileAccess::asBefore);
-        stagedFile()->stageIn();
+    const QString stagingFolder = settingsStagingFolder();
+    stagedFile() = std::make_unique<StagedSettingsFile>(
+        userSettingsFolder() + QLatin1Char('/') + fileName,
+        stagingFolder.isEmpty() ? QString() : stagingFolder + QLatin1Char('/') + fileName, WrittenFileAccess::asBefore);
+    stagedFile()->stageIn();
+    QString folder = stagingFolder;
+    if (stagedFile()->isHeldInMemory()) {
+        // No copy: the dialogs share the user's values held in memory, and never open the user's
+        // file.
+        folder = QString::fromLatin1(nowhereSettingsFolder);
+        dialogsSettings = settingsHeldInMemory(folder + QLatin1Char('/') + fileName, stagedFile()->realBytes())
+                              .release();
     } else {
-        // Somewhere nothing can be opened or made: the dialogs remember nothing rather than open
-        // the user's file.
-        folder = QStringLiteral("/dev/null/tandrel-settings");
+        dialogsSettings = new QSettings(stagedFile()->stagedPath(), QSettings::IniFormat);
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
@@ -71,7 +81,7 @@ void stage()
 
 bool isStaged() { return staged; }
 
-bool writeBack() { return !stagedFile() || stagedFile()->writeBack(); }
+bool writeBack() { return !stagedFile() || stagedFile()->writeBack(*dialogsSettings); }
 
 QString realPath() { return stagedFile() ? stagedFile()->realPath() : QString(); }
 

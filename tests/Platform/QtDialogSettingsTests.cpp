@@ -3,6 +3,7 @@
 // writes reaches that file only when it is a regular file. (A case a process: staging is once a
 // process.)
 #include "Platform/QtDialogSettings.h"
+#include "Platform/SettingsStagingFolder.h"
 #include "Platform/StagedSettings.h"
 #include "support/TestSupport.h"
 
@@ -98,6 +99,67 @@ TEST(QtDialogSettings, ADialogsHistoryIsWrittenBackBesideWhatTheFileHeld)
     EXPECT_EQ(written.value(QStringLiteral("Custom/kept")).toInt(), 1);
     EXPECT_TRUE(written.value(QStringLiteral("FileDialog/lastVisited")).toString().contains(folder.path()))
         << written.value(QStringLiteral("FileDialog/lastVisited")).toString().toStdString();
+}
+
+// Every Qt program of the user's writes the file: a key another one adds while this one runs stays
+// after this one's dialog writes its history back, and so does a key it changes.
+TEST(QtDialogSettings, KeysAnotherProgramWritesMeanwhileStay)
+{
+    if (QtDialogSettings::isStaged())
+        GTEST_SKIP() << "staged by an earlier case of this process: each case runs "
+                        "in a process of its own";
+    const QString path = userFile();
+    QSettings(path, QSettings::IniFormat).setValue(QStringLiteral("Other/changed"), 1);
+    QtDialogSettings::stage();
+    {
+        QSettings another(path, QSettings::IniFormat);
+        another.setValue(QStringLiteral("Other/added"), 2);
+        another.setValue(QStringLiteral("Other/changed"), 3);
+    }
+    QTemporaryDir folder;
+    showAndCancelAFileDialog(folder.path());
+
+    QSettings written(path, QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Other/added")).toInt(), 2);
+    EXPECT_EQ(written.value(QStringLiteral("Other/changed")).toInt(), 3);
+    EXPECT_TRUE(written.value(QStringLiteral("FileDialog/lastVisited")).toString().contains(folder.path()));
+    EXPECT_TRUE(QtDialogSettings::writeBack());
+}
+
+// No copy can be staged (a full staging folder): the dialogs read the user's values, held in
+// memory, and what they write stays there; the user's file is left as it is.
+TEST(QtDialogSettings, WithNoCopyTheDialogsHaveTheUsersValuesAndNothingIsWritten)
+{
+    if (QtDialogSettings::isStaged())
+        GTEST_SKIP() << "staged by an earlier case of this process: each case runs "
+                        "in a process of its own";
+    const QString path = userFile();
+    {
+        QSettings before(path, QSettings::IniFormat);
+        before.setValue(QStringLiteral("Custom/kept"), 1);
+        for (int index = 0; index < 20; ++index)
+            before.setValue(QStringLiteral("FileDialog/key%1").arg(index), index);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QTemporaryDir folder;
+    setStagingRoomForTesting(bytes.size() / 2);
+    tdrtest::captureLogLines([] { QtDialogSettings::stage(); });
+    setStagingRoomForTesting(std::nullopt);
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).value(QStringLiteral("Custom/kept")).toInt(),
+              1);
+
+    showAndCancelAFileDialog(folder.path());
+
+    EXPECT_FALSE(QtDialogSettings::writeBack());
+    const QSettings held(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_EQ(held.value(QStringLiteral("Custom/kept")).toInt(), 1);
+    EXPECT_TRUE(held.value(QStringLiteral("FileDialog/lastVisited")).toString().contains(folder.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_TRUE(QDir(settingsStagingFolder()).entryList({QStringLiteral("QtProject*")}, QDir::Files).isEmpty());
 }
 
 TEST(QtDialogSettings, AFIFOAtTheFileIsNeitherWaitedOnNorReplaced)

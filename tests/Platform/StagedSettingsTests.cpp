@@ -1,5 +1,6 @@
 // The settings files as the program reads and writes them: QSettings works on a staged copy, and
 // the user's file is read and written only by the checked reader and writer.
+#include "Platform/SettingsStagingFolder.h"
 #include "Platform/StagedSettings.h"
 #include "support/TestSupport.h"
 
@@ -43,6 +44,22 @@ void storeSamples(QSettings& settings)
     settings.setValue(QStringLiteral("group/key with = and ;"), QByteArray("\x00\xff\n", 3));
     settings.setValue(QStringLiteral("@odd"), QStringLiteral("@Text(1) \"quoted\""));
 }
+
+// Read through the bytes: Qt would take what it read of the path before for a file of the same
+// size and time.
+SettingsValues valuesIn(const QString& path)
+{
+    QString reason;
+    return settingsValues(bytesOf(path), reason).value_or(SettingsValues());
+}
+
+// Staged copies get no more room than given while it lives.
+struct ScopedStagingRoom {
+    explicit ScopedStagingRoom(qint64 bytes) { setStagingRoomForTesting(bytes); }
+    ~ScopedStagingRoom() { setStagingRoomForTesting(std::nullopt); }
+    ScopedStagingRoom(const ScopedStagingRoom&) = delete;
+    ScopedStagingRoom& operator=(const ScopedStagingRoom&) = delete;
+};
 
 } // namespace
 
@@ -212,4 +229,172 @@ TEST(StagedSettings, RefreshTakesInWhatAnotherWriterWrote)
     const QStringList copies = QDir(staging).entryList({QStringLiteral("Tandrel-*.conf")}, QDir::Files);
     ASSERT_EQ(copies.size(), 1) << copies.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(tdrtest::permissionsOf(QDir(staging).filePath(copies.front())), 0600u);
+}
+
+// A copy that cannot be staged whole (a full staging folder: none of it, or part of it written)
+// leaves the user's file as it is, whatever is changed and written back; the values are held in
+// memory instead: reads give the file's, a change is seen, and by a later use too (the recent
+// list is read afresh at each), for the rest of the run. The log says why once, and no partial
+// copy is left.
+TEST(StagedSettings, AFileWhoseCopyCannotBeStagedIsHeldInMemoryAndLeftAsItIs)
+{
+    for (const double share : {0.0, 0.5}) {
+        SCOPED_TRACE(share);
+        QTemporaryDir home;
+        const QString real = home.filePath(QStringLiteral("Tandrel.conf"));
+        {
+            QSettings written(real, QSettings::IniFormat);
+            storeSamples(written);
+            for (int index = 0; index < 40; ++index)
+                written.setValue(QStringLiteral("key%1").arg(index), index);
+        }
+        const QByteArray bytes = bytesOf(real);
+        SettingsValues expected = valuesIn(real);
+        const ScopedStagingRoom room(qint64(double(bytes.size()) * share));
+
+        std::optional<StagedSettings> staged;
+        const QStringList lines = tdrtest::captureLogLines([&] { staged.emplace(real, WrittenFileAccess::asBefore); });
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("kept in memory"))) << lines[0].toStdString();
+        EXPECT_TRUE(staged->isHeldInMemory());
+        EXPECT_EQ(settingsValues(staged->settings()), expected);
+        EXPECT_TRUE(QDir(settingsStagingFolder()).entryList({QStringLiteral("Tandrel-*")}, QDir::Files).isEmpty());
+
+        staged->settings().setValue(QStringLiteral("ORLFadedOpacity"), 0.25);
+        staged->settings().remove(QStringLiteral("@odd"));
+        expected.insert(QStringLiteral("ORLFadedOpacity"), 0.25);
+        expected.remove(QStringLiteral("@odd"));
+        QString reason;
+        EXPECT_TRUE(tdrtest::captureLogLines([&] { EXPECT_FALSE(staged->writeBack(&reason)); }).isEmpty());
+        EXPECT_FALSE(reason.isEmpty());
+        staged->refresh();
+        EXPECT_EQ(settingsValues(staged->settings()), expected);
+        staged.reset();
+        EXPECT_EQ(bytesOf(real), bytes);
+
+        StagedSettings later(real, WrittenFileAccess::asBefore);
+        EXPECT_TRUE(later.isHeldInMemory());
+        EXPECT_EQ(settingsValues(later.settings()), expected);
+        EXPECT_FALSE(later.writeBack());
+        EXPECT_EQ(bytesOf(real), bytes);
+    }
+}
+
+// What another program writes to the file while it is staged here is taken in when held in memory
+// too, under what was changed here; nothing is written.
+TEST(StagedSettings, ValuesHeldInMemoryTakeInAnotherProgramsChanges)
+{
+    QTemporaryDir home;
+    const QString real = home.filePath(QStringLiteral("Tandrel.conf"));
+    QSettings(real, QSettings::IniFormat).setValue(QStringLiteral("mine"), 1);
+    std::optional<StagedSettings> staged;
+    {
+        const ScopedStagingRoom room(0);
+        tdrtest::captureLogLines([&] { staged.emplace(real, WrittenFileAccess::asBefore); });
+    }
+    ASSERT_TRUE(staged->isHeldInMemory());
+    staged->settings().setValue(QStringLiteral("mine"), 2);
+    {
+        QSettings other(real, QSettings::IniFormat);
+        other.setValue(QStringLiteral("other"), 3);
+        other.setValue(QStringLiteral("mine"), 4);
+    }
+    const QByteArray written = bytesOf(real);
+    staged->refresh();
+    EXPECT_EQ(staged->settings().value(QStringLiteral("mine")).toInt(), 2);
+    EXPECT_EQ(staged->settings().value(QStringLiteral("other")).toInt(), 3);
+    EXPECT_FALSE(staged->writeBack());
+    EXPECT_EQ(bytesOf(real), written);
+}
+
+// When QSettings cannot write its copy whole (here, past a size limit, where Qt says nothing and
+// leaves it cut short, as in a full folder), nothing is written back, not even the copy as an
+// earlier change left it over what another program wrote since; the changes stay, and go with the
+// next write back, beside that program's.
+TEST(StagedSettings, NothingIsWrittenBackWhenTheCopyCannotBeWritten)
+{
+    QTemporaryDir home;
+    const QString real = home.filePath(QStringLiteral("Tandrel.conf"));
+    QSettings(real, QSettings::IniFormat).setValue(QStringLiteral("kept"), 1);
+    StagedSettings staged(real, WrittenFileAccess::asBefore);
+    staged.settings().setValue(QStringLiteral("first"), 2);
+    // As Qt does when the event loop turns: in the copy, not in the user's file.
+    staged.settings().sync();
+    QSettings(real, QSettings::IniFormat).setValue(QStringLiteral("other"), 3);
+    const QByteArray othersBytes = bytesOf(real);
+
+    const QString large(4000, QLatin1Char('x'));
+    {
+        const tdrtest::ScopedFileSizeLimit limit(1000);
+        staged.settings().setValue(QStringLiteral("large"), large);
+        QString reason;
+        tdrtest::captureLogLines([&] { EXPECT_FALSE(staged.writeBack(&reason)); });
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    EXPECT_EQ(bytesOf(real), othersBytes);
+    EXPECT_EQ(staged.settings().value(QStringLiteral("first")).toInt(), 2);
+    EXPECT_EQ(staged.settings().value(QStringLiteral("large")).toString(), large);
+
+    ASSERT_TRUE(staged.writeBack());
+    const SettingsValues expected{{QStringLiteral("kept"), QStringLiteral("1")},
+                                  {QStringLiteral("first"), QStringLiteral("2")},
+                                  {QStringLiteral("other"), QStringLiteral("3")},
+                                  {QStringLiteral("large"), large}};
+    EXPECT_EQ(valuesIn(real), expected);
+}
+
+// Another program writes the file between this one's staging and its write back: the write back
+// changes only the keys changed here, keeps the rest as the file now has it, and this one's
+// settings see it afterwards.
+TEST(StagedSettings, AWriteBackKeepsWhatAnotherProgramWroteMeanwhile)
+{
+    using Edit = std::function<void(QSettings&)>;
+    struct Case {
+        const char* name;
+        Edit others;
+        Edit mine;
+        SettingsValues expected;
+    };
+    const auto value = [](const char* text) { return QVariant(QString::fromLatin1(text)); };
+    const std::vector<Case> cases = {
+        {"another adds a key, this one changes another",
+         [](QSettings& s) { s.setValue(QStringLiteral("Other/added"), 9); },
+         [](QSettings& s) { s.setValue(QStringLiteral("a"), 10); },
+         {{QStringLiteral("a"), value("10")},
+          {QStringLiteral("b"), value("2")},
+          {QStringLiteral("c"), value("3")},
+          {QStringLiteral("Other/added"), value("9")}}},
+        {"another removes a key, this one adds one",
+         [](QSettings& s) { s.remove(QStringLiteral("b")); },
+         [](QSettings& s) { s.setValue(QStringLiteral("d"), 4); },
+         {{QStringLiteral("a"), value("1")}, {QStringLiteral("c"), value("3")}, {QStringLiteral("d"), value("4")}}},
+        {"another changes a key, this one removes another",
+         [](QSettings& s) { s.setValue(QStringLiteral("b"), 20); },
+         [](QSettings& s) { s.remove(QStringLiteral("c")); },
+         {{QStringLiteral("a"), value("1")}, {QStringLiteral("b"), value("20")}}},
+        {"both change one key: the last write stands",
+         [](QSettings& s) { s.setValue(QStringLiteral("a"), 30); },
+         [](QSettings& s) { s.setValue(QStringLiteral("a"), 40); },
+         {{QStringLiteral("a"), value("40")}, {QStringLiteral("b"), value("2")}, {QStringLiteral("c"), value("3")}}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir home;
+        const QString real = home.filePath(QStringLiteral("QtProject.conf"));
+        {
+            QSettings first(real, QSettings::IniFormat);
+            first.setValue(QStringLiteral("a"), 1);
+            first.setValue(QStringLiteral("b"), 2);
+            first.setValue(QStringLiteral("c"), 3);
+        }
+        StagedSettings mine(real, WrittenFileAccess::asBefore);
+        {
+            QSettings other(real, QSettings::IniFormat);
+            each.others(other);
+        }
+        each.mine(mine.settings());
+        ASSERT_TRUE(mine.writeBack());
+        EXPECT_EQ(valuesIn(real), each.expected);
+        EXPECT_EQ(settingsValues(mine.settings()), each.expected);
+    }
 }

@@ -49,6 +49,8 @@
 //   --end-at-alert      with --answer-alerts, sends itself SIGTERM as it answers the first alert:
 //                       the signal is pending, no event loop nor event has taken it yet, when the
 //                       code that asked goes on (a launch, to the next board).
+//   --staging-room=<bytes>  gives each staged copy of a settings file no more room than that, as
+//                       a full staging folder would (Platform/StagedSettings.h);
 //   --quit-at-first-frame  ends the process (exit status 0, nothing cleaned up) once a board's
 //                       canvas has painted its first frame, printing "first frame <ms>" (the
 //                       monotonic clock, as above): a launch to its first frame, for profiling.
@@ -67,6 +69,7 @@
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "MainWindow/ORLMainWindowController.h"
+#include "Platform/StagedSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,6 +89,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -368,6 +372,8 @@ int main(int argc, char** argv)
             endsAtAlert = true;
         else if (std::strcmp(argv[index], "--quit-at-first-frame") == 0)
             quitsAtFirstFrame = true;
+        else if (std::strncmp(argv[index], "--staging-room=", 15) == 0)
+            tdr::setStagingRoomForTesting(std::atoll(argv[index] + 15));
         else
             arguments.push_back(argv[index]);
     }

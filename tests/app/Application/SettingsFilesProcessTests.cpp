@@ -2,7 +2,9 @@
 // them: the recent-documents list, the preferences and Qt's file-dialog history are read and
 // written as the program's other files, so a FIFO or device standing at one holds no launch and is
 // never replaced; a new recent-documents list is the user's alone; files an earlier version wrote
-// read as they did.
+// read as they did; no key is lost when no copy of them can be staged, nor what another program
+// writes meanwhile, nor a board that launches at once note; no staging folder outlives the launch
+// after its program's end.
 #include "app/AppTestSupport.h"
 #include "app/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -15,7 +17,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -49,6 +54,42 @@ void launchExportAndQuit(const QTemporaryDir& home)
 
 const QStringList everySettingsFile
     = {QStringLiteral("Tandrel/Documents.conf"), QStringLiteral("Tandrel.conf"), QStringLiteral("QtProject.conf")};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The runtime folder the programs started while it lives get (their staging folders' place).
+class ScopedRuntimeFolder {
+public:
+    explicit ScopedRuntimeFolder(const QString& path) : m_saved(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    }
+    ~ScopedRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_saved); }
+    ScopedRuntimeFolder(const ScopedRuntimeFolder&) = delete;
+    ScopedRuntimeFolder& operator=(const ScopedRuntimeFolder&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+QStringList stagingFoldersIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("tandrel-settings-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+// A folder of the user's whose path leaves no room for a name in it: nothing can be made there,
+// not even by the superuser.
+QString folderWithNoRoomForANameIn(const QTemporaryDir& home)
+{
+    QString path = home.filePath(QStringLiteral("runtime"));
+    while (path.size() < 4080)
+        path += QLatin1Char('/') + QString(std::min<qsizetype>(200, 4080 - path.size() - 1), QLatin1Char('r'));
+    return QDir().mkpath(path) ? path : QString();
+}
 
 } // namespace
 
@@ -146,4 +187,174 @@ TEST(SettingsFilesProcess, SettingsFilesAnEarlierVersionWroteReadAsBefore)
     EXPECT_EQ(QSet<QString>(recent.begin(), recent.end()), (QSet<QString>{a, b, elsewhere}));
     ASSERT_TRUE(preferencesFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(preferencesFile.readAll(), preferenceBytes);
+}
+
+// No copy of the settings files can be staged: the staging folder is full (each copy gets less
+// room than it needs), or none can be made. The launch still reads the user's values (the last
+// session's board comes back), and after a preference changed, a file dialog used and Quit, every
+// file holds what it held, byte for byte.
+TEST(SettingsFilesProcess, EveryKeyStaysWhenNoCopyCanBeStaged)
+{
+    struct Case {
+        const char* name;
+        QStringList options;
+        std::function<QString(const QTemporaryDir& home)> runtimeFolder;
+    };
+    const std::vector<Case> cases = {
+        {"a full staging folder",
+         {QStringLiteral("--staging-room=100")},
+         [](const QTemporaryDir& home) { return home.filePath(QStringLiteral("runtime")); }},
+        {"no staging folder", {}, folderWithNoRoomForANameIn},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir home;
+        const QString runtime = each.runtimeFolder(home);
+        ASSERT_TRUE(QDir().mkpath(runtime)) << runtime.size();
+        const ScopedRuntimeFolder runtimeFolder(runtime);
+        const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                     QStringLiteral("board.tand"));
+        {
+            QSettings lists(settingsFile(home, QStringLiteral("Tandrel/Documents.conf")), QSettings::IniFormat);
+            QStringList recent{board};
+            for (int index = 1; index < 10; ++index)
+                recent.append(home.filePath(QStringLiteral("elsewhere/board %1.tand").arg(index)));
+            lists.setValue(QStringLiteral("RecentDocuments"), recent);
+            lists.setValue(QStringLiteral("LastSessionDocuments"), QStringList{board});
+            QSettings preferences(settingsFile(home, QStringLiteral("Tandrel.conf")), QSettings::IniFormat);
+            for (int index = 0; index < 40; ++index)
+                preferences.setValue(QStringLiteral("UserKey%1").arg(index), QStringLiteral("value %1").arg(index));
+            QSettings dialogs(settingsFile(home, QStringLiteral("QtProject.conf")), QSettings::IniFormat);
+            dialogs.setValue(QStringLiteral("FileDialog/history"), QStringList{home.path(), runtime});
+            dialogs.setValue(QStringLiteral("Other/kept"), QStringLiteral("another program's"));
+        }
+        QMap<QString, QByteArray> before;
+        for (const QString& name : everySettingsFile)
+            before.insert(name, bytesOf(home.filePath(QStringLiteral("config/") + name)));
+
+        {
+            ProgramRun run(home.path(),
+                           QStringList{QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1")}
+                               + each.options);
+            ASSERT_TRUE(run.started());
+            EXPECT_EQ(run.exitStatus(), std::optional<int>(0)) << run.log().toStdString();
+            const QStringList opened = run.remainingLines().filter(QStringLiteral("document "));
+            ASSERT_EQ(opened.size(), 1) << run.lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(opened[0].startsWith(QStringLiteral("document board.tand|"))) << opened[0].toStdString();
+        }
+        {
+            ProgramRun run(home.path(),
+                           QStringList{QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1"), board}
+                               + each.options);
+            ASSERT_TRUE(run.started());
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("launched"))) << run.lines.join(QLatin1Char('\n')).toStdString();
+            run.send("export-pdf");
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("done export-pdf")));
+            run.send("tick-and-cancel");
+            ASSERT_TRUE(run.waitForLine(QStringLiteral("done tick-and-cancel")));
+            run.send("quit");
+            EXPECT_EQ(run.exitStatus(10000), std::optional<int>(0));
+            // Said, and once.
+            const QStringList said = run.log().split(QLatin1Char('\n')).filter(QStringLiteral("kept in memory"));
+            EXPECT_FALSE(said.isEmpty());
+            EXPECT_EQ(QSet<QString>(said.begin(), said.end()).size(), said.size())
+                << said.join(QLatin1Char('\n')).toStdString();
+        }
+        for (const QString& name : everySettingsFile)
+            EXPECT_EQ(bytesOf(home.filePath(QStringLiteral("config/") + name)), before.value(name))
+                << name.toStdString();
+    }
+}
+
+// Another program writes the dialogs' history file, and another Tandrel the preferences, while
+// this one runs: after its file panel, a preference changed and Quit, their keys are still there
+// beside this one's.
+TEST(SettingsFilesProcess, KeysAnotherProgramWritesMeanwhileStay)
+{
+    QTemporaryDir home;
+    const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                 QStringLiteral("board.tand"));
+    const QString dialogs = settingsFile(home, QStringLiteral("QtProject.conf"));
+    const QString preferences = settingsFile(home, QStringLiteral("Tandrel.conf"));
+    QSettings(dialogs, QSettings::IniFormat).setValue(QStringLiteral("Other/before"), 1);
+    ProgramRun run(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1"), board});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("launched"))) << run.lines.join(QLatin1Char('\n')).toStdString();
+    QSettings(dialogs, QSettings::IniFormat).setValue(QStringLiteral("Other/meanwhile"), 2);
+    QSettings(preferences, QSettings::IniFormat).setValue(QStringLiteral("AnotherInstance"), 3);
+    run.send("export-pdf");
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("done export-pdf")));
+    run.send("tick-and-cancel");
+    ASSERT_TRUE(run.waitForLine(QStringLiteral("done tick-and-cancel")));
+    run.send("quit");
+    EXPECT_EQ(run.exitStatus(10000), std::optional<int>(0)) << run.log().toStdString();
+
+    const QSettings dialogsAfter(dialogs, QSettings::IniFormat);
+    EXPECT_EQ(dialogsAfter.value(QStringLiteral("Other/before")).toInt(), 1);
+    EXPECT_EQ(dialogsAfter.value(QStringLiteral("Other/meanwhile")).toInt(), 2);
+    EXPECT_TRUE(dialogsAfter.contains(QStringLiteral("FileDialog/lastVisited"))) << bytesOf(dialogs).toStdString();
+    const QSettings preferencesAfter(preferences, QSettings::IniFormat);
+    EXPECT_EQ(preferencesAfter.value(QStringLiteral("AnotherInstance")).toInt(), 3);
+    EXPECT_GT(preferencesAfter.allKeys().size(), 1) << bytesOf(preferences).toStdString();
+}
+
+// Eight launches at once, each opening a board of its own: the recent list names all eight.
+TEST(SettingsFilesProcess, EightLaunchesAtOnceKeepEightBoardsInTheRecentList)
+{
+    QTemporaryDir home;
+    QSet<QString> boards;
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (int index = 0; index < 8; ++index) {
+        const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                     QStringLiteral("board %1.tand").arg(index));
+        boards.insert(board);
+        runs.push_back(std::make_unique<ProgramRun>(
+            home.path(), QStringList{QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board}));
+    }
+    for (const std::unique_ptr<ProgramRun>& run : runs) {
+        ASSERT_TRUE(run->started());
+        EXPECT_EQ(run->exitStatus(60000), std::optional<int>(0)) << run->log().toStdString();
+    }
+    const QStringList recent = QSettings(home.filePath(QStringLiteral("config/Tandrel/Documents.conf")),
+                                         QSettings::IniFormat)
+                                   .value(QStringLiteral("RecentDocuments"))
+                                   .toStringList();
+    EXPECT_EQ(QSet<QString>(recent.begin(), recent.end()), boards);
+}
+
+// A program killed leaves its staging folder; the next launch removes it, and a launch after that
+// leaves the folder of that program, which still runs. Each program removes its own as it ends.
+TEST(SettingsFilesProcess, AStagingFolderLeftBehindGoesAtTheNextLaunch)
+{
+    QTemporaryDir home;
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const ScopedRuntimeFolder runtimeFolder(runtime);
+    const QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                 QStringLiteral("board.tand"));
+
+    ProgramRun killed(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1"), board});
+    ASSERT_TRUE(killed.started());
+    ASSERT_TRUE(killed.waitForLine(QStringLiteral("launched")));
+    const QStringList leftBehind = stagingFoldersIn(runtime);
+    ASSERT_EQ(leftBehind.size(), 1);
+    killed.kill();
+    ASSERT_EQ(stagingFoldersIn(runtime), leftBehind);
+
+    ProgramRun running(home.path(), {QStringLiteral("--commands"), QStringLiteral("--answer-alerts=1")});
+    ASSERT_TRUE(running.started());
+    ASSERT_TRUE(running.waitForLine(QStringLiteral("launched")));
+    // The killed program's went as this one launched.
+    const QStringList live = stagingFoldersIn(runtime);
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_NE(live, leftBehind);
+
+    ProgramRun next(home.path(), {QStringLiteral("--list-documents"), QStringLiteral("--answer-alerts=1"), board});
+    ASSERT_TRUE(next.started());
+    EXPECT_EQ(next.exitStatus(), std::optional<int>(0)) << next.log().toStdString();
+    EXPECT_EQ(stagingFoldersIn(runtime), live);
+
+    running.send("quit");
+    EXPECT_EQ(running.exitStatus(10000), std::optional<int>(0)) << running.log().toStdString();
+    EXPECT_TRUE(stagingFoldersIn(runtime).isEmpty()) << stagingFoldersIn(runtime).join(QLatin1Char(',')).toStdString();
 }

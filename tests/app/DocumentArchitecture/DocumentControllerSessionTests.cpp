@@ -16,13 +16,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace tdr;
 
@@ -86,6 +90,35 @@ TEST_F(DocumentControllerSessionTest, OpeningAndSavingPutBoardsFirstInTheRecentL
     EXPECT_EQ(another.recentDocumentPaths(), app.controller.recentDocumentPaths());
     app.controller.clearRecentDocuments();
     EXPECT_TRUE(another.recentDocumentPaths().isEmpty());
+}
+
+// Eight boards noted at once, each by a thread of its own (as eight launches would each note the
+// board they open): the list keeps every one, round after round.
+TEST_F(DocumentControllerSessionTest, BoardsNotedAtOnceAreAllKept)
+{
+    constexpr int boards = 8;
+    static_assert(boards <= DocumentController::maximumRecentDocumentCount);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        app.controller.clearRecentDocuments();
+        QSet<QString> expected;
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int index = 0; index < boards; ++index) {
+            const QString path = folder.filePath(QStringLiteral("%1-%2.tand").arg(round).arg(index));
+            expected.insert(path);
+            threads.emplace_back([&, path] {
+                ++ready;
+                while (ready < boards)
+                    std::this_thread::yield();
+                app.controller.noteNewRecentDocumentPath(path);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        const QStringList recent = app.controller.recentDocumentPaths();
+        EXPECT_EQ(QSet<QString>(recent.begin(), recent.end()), expected);
+    }
 }
 
 // A FIFO where the lists are kept: they read as empty at once, what the controller would write is
