@@ -126,6 +126,38 @@ TEST(MeasuredHeightMemo, ASetMadeWhereAGoneOneWasIsToldApart)
         << "the first set's equal, stored elsewhere";
 }
 
+// What the attribute sets are filed under leaves some of what they hold out (the first line's
+// indent, the writing direction, the line breaks): sets that differ only there are told apart by
+// the exact comparison, as attributed and as plain texts.
+TEST(MeasuredHeightMemo, SetsThatDifferOnlyWhereTheyAreNotHashedAreOtherSets)
+{
+    const ParagraphStyle base;
+    const struct {
+        const char* what;
+        ParagraphStyle style;
+    } rows[] = {
+        {"first-line indent", ParagraphStyle{.firstLineHeadIndent = 60}},
+        {"writing direction", ParagraphStyle{.baseWritingDirection = NSWritingDirection::rightToLeft}},
+        {"line breaks", ParagraphStyle{.lineBreakMode = NSLineBreakMode::byCharWrapping}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.style == base);
+        const TextAttributes first{.font = pinned(13), .paragraphStyle = base};
+        const TextAttributes other{.font = pinned(13), .paragraphStyle = row.style};
+        MeasuredHeightMemo memo;
+        const AttributedString firstText(sentence, first);
+        const double firstHeight = memo.height(Text::attributed(firstText, 120, false));
+        memo.height(Text::plain(sentence, first, 120, false));
+        const AttributedString otherText(sentence, other);
+        EXPECT_FALSE(memo.find(Text::attributed(otherText, 120, false)));
+        EXPECT_FALSE(memo.find(Text::plain(sentence, other, 120, false)));
+        EXPECT_EQ(memo.height(Text::attributed(otherText, 120, false)), heightForDrawing(otherText, 120, false, false));
+        EXPECT_EQ(memo.find(Text::attributed(firstText, 120, false)), firstHeight);
+        EXPECT_EQ(memo.attributeSetCount(), 2u);
+    }
+}
+
 // A text's stored sets are known again by their addresses, which allocations align: texts of many
 // sets (a board of many styles) find theirs again without comparing what they hold.
 TEST(MeasuredHeightMemo, ManyStoredSetsAreKnownAgainByTheirAddresses)
