@@ -1,7 +1,9 @@
 // A board made in a session, saved, opened again (laid out and repaired as on opening) and saved
-// again is the same bytes: the stacks its new notes made stay where the session put them.
+// again is the same bytes: the stacks its new notes made stay where the session put them, and its
+// note styles keep the order they were saved in.
 #include "Classes/Coordinator/FixtureBoardSession.h"
 
+#include "Classes/DataManager/DataStore/Properties/NoteStyle.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 
 #include <gtest/gtest.h>
@@ -50,5 +52,19 @@ TEST(TDRCoordinatorReopenedBoardBytes, TheStackNewNotesMakeIsSavedAgainWhereTheS
     ASSERT_TRUE(fractional) << "heights of whole points would hide the difference";
     const QByteArray saved = session.written();
     ASSERT_TRUE(saved.contains("<Stack>")) << saved.toStdString();
+    expectSavedAgainUnchanged(saved);
+}
+
+// A session adds its styles at the end of the list; reading lists them by name.
+TEST(TDRCoordinatorReopenedBoardBytes, NoteStylesAddedInASessionAreSavedInTheOrderAReadingGives)
+{
+    FixtureBoardSession session(emptyBoard);
+    for (const char* name : {"zebra", "Apple", "apple", "\xc3\x89mile", "Bubble (Blue)"}) {
+        NoteStyle style;
+        style.setName(QString::fromUtf8(name));
+        session.coordinator->addNoteStyle(style);
+    }
+    const QByteArray saved = session.written();
+    ASSERT_TRUE(saved.contains("zebra"));
     expectSavedAgainUnchanged(saved);
 }
