@@ -99,7 +99,7 @@ public:
     {
         if (!stored)
             return numberOf(attributes);
-        Known& known = m_known[std::hash<const void*>()(stored.get()) % m_known.size()];
+        Known& known = m_known[placeOf(stored.get())];
         if (known.address == stored.get() && !known.set.expired())
             return known.number;
         known = Known{stored.get(), stored, numberOf(attributes)};
@@ -108,6 +108,7 @@ public:
 
     std::uint64_t numberOf(const TextAttributes& attributes)
     {
+        ++m_foundByContent;
         const size_t hash = hashOf(attributes);
         const auto [first, last] = m_byHash.equal_range(hash);
         for (auto found = first; found != last; ++found) {
@@ -119,8 +120,18 @@ public:
         return m_sets.size() - 1;
     }
     size_t size() const { return m_sets.size(); }
+    std::uint64_t foundByContent() const { return m_foundByContent; }
 
 private:
+    static constexpr int knownBits = 6;
+    // An address's place among the known ones. Allocations are aligned (16 bytes and more), so
+    // the low bits alone would name a few places; multiplying spreads every bit over the high ones.
+    static size_t placeOf(const void* address)
+    {
+        return size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(address)) * 0x9e3779b97f4a7c15u)
+                      >> (64 - knownBits));
+    }
+
     // Equal sets hash alike; the rest is told apart by the comparison.
     static size_t hashOf(const TextAttributes& attributes)
     {
@@ -138,7 +149,8 @@ private:
         std::weak_ptr<const TextAttributes> set;
         std::uint64_t number = 0;
     };
-    std::array<Known, 64> m_known;
+    std::array<Known, size_t(1) << knownBits> m_known;
+    std::uint64_t m_foundByContent = 0;
 };
 
 namespace {
@@ -221,6 +233,31 @@ void MeasuredHeightMemo::checkDefaultFont()
     m_defaultFont = font;
 }
 
+void MeasuredHeightMemo::startAfreshPastTheSetBound()
+{
+    // Numbers of attribute sets are part of every slot: only a memo that starts afresh, under new
+    // seeds, lets the sets go.
+    if (m_attributeSets->size() <= AttributeSets::bound)
+        return;
+    clear();
+    m_foundByContentBefore += m_attributeSets->foundByContent();
+    m_attributeSets = std::make_unique<AttributeSets>();
+    reseed();
+}
+
+void MeasuredHeightMemo::checkBetweenPasses()
+{
+    checkDefaultFont();
+    startAfreshPastTheSetBound();
+}
+
+size_t MeasuredHeightMemo::attributeSetCount() const { return m_attributeSets->size(); }
+
+std::uint64_t MeasuredHeightMemo::attributeSetsFoundByContent() const
+{
+    return m_foundByContentBefore + m_attributeSets->foundByContent();
+}
+
 std::optional<double> MeasuredHeightMemo::find(const Text& text)
 {
     return find(text, Measure::height);
@@ -234,7 +271,7 @@ std::optional<double> MeasuredHeightMemo::findDrawingWidth(const Text& text)
 std::optional<double> MeasuredHeightMemo::find(const Text& text, Measure measure)
 {
     if (m_pass % 2 == 0) // outside a pass: the default font may have changed since
-        checkDefaultFont();
+        checkBetweenPasses();
     // A width that is not a number never equals itself, so no height is remembered for it.
     if (measure == Measure::height && text.width != text.width)
         return std::nullopt;
@@ -262,7 +299,7 @@ MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Slot& slot)
 MeasuredHeightMemo::WidthFromLayout MeasuredHeightMemo::widthFromLayout(const Text& text, double width)
 {
     if (m_pass % 2 == 0)
-        checkDefaultFont();
+        checkBetweenPasses();
     if (width != width)
         return {};
     const Entry* entry = findEntry(slotOf(text, Measure::height, width, false));
@@ -419,7 +456,7 @@ void MeasuredHeightMemo::measureInBatch(const std::vector<Text>& texts, Measure 
     // A text asked for twice in one batch (every empty note's "H") is measured once.
     Asked asked;
     if (m_pass % 2 == 0) // as find() does
-        checkDefaultFont();
+        checkBetweenPasses();
     for (const Text& text : texts) {
         if (measure == Measure::height && text.width != text.width)
             continue; // never remembered: measured when asked for
@@ -576,14 +613,7 @@ void MeasuredHeightMemo::beginPass()
 {
     if (m_pass % 2 == 1) // a pass that never ended
         endPass();
-    checkDefaultFont();
-    // Numbers of attribute sets are part of every slot: only a memo that starts afresh, under new
-    // seeds, lets the sets go.
-    if (m_attributeSets->size() > AttributeSets::bound) {
-        clear();
-        m_attributeSets = std::make_unique<AttributeSets>();
-        reseed();
-    }
+    checkBetweenPasses();
     ++m_pass;
 }
 

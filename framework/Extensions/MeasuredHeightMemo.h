@@ -22,8 +22,9 @@
 // Passes: a full layout runs between beginPass() and endPass(); endPass() forgets the heights the
 // pass did not use, and the widths of texts it neither used nor laid out, so the memo holds about
 // one height and one width per note. Between passes (one note laid out again while it is resized)
-// entries only accumulate, up to a bound after which the memo starts afresh. Main thread only,
-// like the text system it measures in.
+// entries only accumulate, up to a bound after which the memo starts afresh; so do the attribute
+// sets the runs are known by, up to a bound of their own. Main thread only, like the text system
+// it measures in.
 #include "Platform/AttributedString.h"
 #include "Platform/TextAttributes.h"
 
@@ -155,6 +156,11 @@ public:
     size_t count() const { return m_entries.size(); }
     // Heights and widths measured since the memo was made (tests and benchmarks watch it).
     std::uint64_t measuredCount() const { return m_measuredCount; }
+    // The distinct attribute sets known now, and how many times since the memo was made a run's
+    // set was looked up by what it holds rather than found again by its stored set's address
+    // (tests and benchmarks watch them).
+    size_t attributeSetCount() const;
+    std::uint64_t attributeSetsFoundByContent() const;
 
 private:
     enum class Measure : std::uint8_t { height, drawingWidth };
@@ -199,6 +205,9 @@ private:
     std::optional<double> find(const Text& text, Measure measure);
     Entry* findEntry(const Slot& slot);
     void checkDefaultFont();
+    void startAfreshPastTheSetBound();
+    // Outside a pass, before a look-up: both of the above.
+    void checkBetweenPasses();
     Filed remember(const Slot& slot, double value, const LineFacts& facts);
     // `gathered`: slots of texts laid out in the pass that are not remembered yet.
     void forgetWhatThePassLeft(const std::vector<Slot>* gathered = nullptr);
@@ -219,6 +228,7 @@ private:
     size_t m_lastPassCount = 0;
     std::optional<QFont> m_defaultFont;
     std::uint64_t m_measuredCount = 0;
+    std::uint64_t m_foundByContentBefore = 0; // by the sets the memo started afresh without
     size_t m_drawingWidthCount = 0;
     // What the pass left was forgotten while its gathered texts were measured: nothing is left
     // to forget when it ends.

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace tdr;
 
@@ -122,6 +124,77 @@ TEST(MeasuredHeightMemo, ASetMadeWhereAGoneOneWasIsToldApart)
     EXPECT_LT(memo.find(Text::attributed(smaller, 120, false)).value_or(large), large);
     EXPECT_EQ(memo.find(Text::attributed(AttributedString(sentence, TextAttributes{.font = pinned(30)}), 120, false)), large)
         << "the first set's equal, stored elsewhere";
+}
+
+// What the attribute sets are filed under leaves some of what they hold out (the first line's
+// indent, the writing direction, the line breaks): sets that differ only there are told apart by
+// the exact comparison, as attributed and as plain texts.
+TEST(MeasuredHeightMemo, SetsThatDifferOnlyWhereTheyAreNotHashedAreOtherSets)
+{
+    const ParagraphStyle base;
+    const struct {
+        const char* what;
+        ParagraphStyle style;
+    } rows[] = {
+        {"first-line indent", ParagraphStyle{.firstLineHeadIndent = 60}},
+        {"writing direction", ParagraphStyle{.baseWritingDirection = NSWritingDirection::rightToLeft}},
+        {"line breaks", ParagraphStyle{.lineBreakMode = NSLineBreakMode::byCharWrapping}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.style == base);
+        const TextAttributes first{.font = pinned(13), .paragraphStyle = base};
+        const TextAttributes other{.font = pinned(13), .paragraphStyle = row.style};
+        MeasuredHeightMemo memo;
+        const AttributedString firstText(sentence, first);
+        const double firstHeight = memo.height(Text::attributed(firstText, 120, false));
+        memo.height(Text::plain(sentence, first, 120, false));
+        const AttributedString otherText(sentence, other);
+        EXPECT_FALSE(memo.find(Text::attributed(otherText, 120, false)));
+        EXPECT_FALSE(memo.find(Text::plain(sentence, other, 120, false)));
+        EXPECT_EQ(memo.height(Text::attributed(otherText, 120, false)), heightForDrawing(otherText, 120, false, false));
+        EXPECT_EQ(memo.find(Text::attributed(firstText, 120, false)), firstHeight);
+        EXPECT_EQ(memo.attributeSetCount(), 2u);
+    }
+}
+
+// A text's stored sets are known again by their addresses, which allocations align: texts of many
+// sets (a board of many styles) find theirs again without comparing what they hold.
+TEST(MeasuredHeightMemo, ManyStoredSetsAreKnownAgainByTheirAddresses)
+{
+    constexpr int setCount = 16;
+    // Side by side, as sets made one after another mostly are.
+    const auto block = std::make_shared<std::vector<TextAttributes>>();
+    for (int k = 0; k < setCount; ++k)
+        block->push_back(TextAttributes{.font = pinned(10 + k)});
+    std::vector<AttributedString> texts;
+    for (int k = 0; k < setCount; ++k)
+        texts.emplace_back(sentence, SharedTextAttributes(block, &(*block)[size_t(k)]));
+    MeasuredHeightMemo memo;
+    for (const AttributedString& text : texts)
+        memo.height(Text::attributed(text, 120, false));
+    ASSERT_EQ(memo.attributeSetsFoundByContent(), std::uint64_t(setCount));
+    for (const AttributedString& text : texts)
+        EXPECT_TRUE(memo.find(Text::attributed(text, 120, false)));
+    EXPECT_LE(memo.attributeSetsFoundByContent() - setCount, std::uint64_t(setCount / 2))
+        << "most of the sets are known by their address";
+}
+
+// Sets only accumulate between passes too (a note restyled over and over while nothing lays the
+// board out): past their bound the memo starts afresh, and answers as before.
+TEST(MeasuredHeightMemo, KeepsTheAttributeSetsBoundedBetweenPasses)
+{
+    MeasuredHeightMemo memo;
+    const QString string = QStringLiteral("restyled");
+    const QFont font = pinned(12);
+    for (int k = 0; k < 70000; ++k) {
+        const TextAttributes attributes{.font = font, .paragraphStyle = ParagraphStyle{.headIndent = double(k)}};
+        memo.find(Text::plain(string, attributes, 100, false));
+    }
+    EXPECT_LE(memo.attributeSetCount(), size_t(1) << 16);
+    const TextAttributes last{.font = font, .paragraphStyle = ParagraphStyle{.headIndent = 3}};
+    EXPECT_EQ(memo.height(Text::plain(string, last, 100, false)), heightForDrawing(string, 100, false, false, last));
+    EXPECT_EQ(memo.find(Text::plain(string, last, 100, false)), heightForDrawing(string, 100, false, false, last));
 }
 
 TEST(MeasuredHeightMemo, PlainTextsCountTheirAttributes)

@@ -311,9 +311,13 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
                 + QByteArray(characters % 8, 'x') + "</String></Note>";
         return notes;
     };
-    QByteArray emptyNotes;
-    for (int i = 0; i < 250001; ++i)
-        emptyNotes += "<Note/>";
+    // Empty notes 40 points apart, 500 to a row: a board of that many notes cheap to read and to
+    // draw (at one point they would be drawn large, each over the others).
+    QByteArray notesAtTheBound;
+    for (int i = 0; i < 250000; ++i)
+        notesAtTheBound += "<Note Position=\"" + QByteArray::number(i % 500 * 40) + ","
+            + QByteArray::number(i / 500 * 40) + "\"/>";
+    const QByteArray emptyNotes = notesAtTheBound + "<Note/>";
     // Refused by the parser, which counts every element: not read as a board.
     const QByteArray emptyElements = board(notesOfText(1, 10, 0), QByteArray("<x/>").repeated(3000000));
     const struct {
@@ -329,6 +333,7 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
         {"legible-texts", board(notesOfText(5, 900000, 0)), "more than 4000000 characters of text"},
         {"many-elements", emptyElements, "more than 3000000 elements", notABoard},
         {"note-at-the-bound", board(notesOfText(1, 1000000, 0)), nullptr, success},
+        {"notes-at-the-bound", board(notesAtTheBound), nullptr, success},
         {"texts-too-small-to-read", board(notesOfText(5, 900000, 5000)), nullptr, success},
     };
     QTemporaryDir folder;

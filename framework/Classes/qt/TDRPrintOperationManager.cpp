@@ -37,7 +37,6 @@ TDRPrintOperationManager::TDRPrintOperationManager(const std::optional<QString>&
     UserDefaults& defaults = TDRPref::defaults();
     m_printView = std::make_shared<TDRThoughtGroupView>(QRectF(0, 0, 100, 100));
     const double margin = DataStore::margins();
-    setValueForTDRKey(defaults, QVariant(false), Key::printsHeaderAndFooter);
 
     if (m_destination == PrintDestination::pdfFile)
         m_printInfo = std::make_shared<PrintInfo>();

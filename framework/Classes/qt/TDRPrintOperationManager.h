@@ -37,8 +37,8 @@ enum class PrintDestination { printer = 0, pdfFile = 1 };
 
 class TDRPrintOperationManager {
 public:
-    // A PDF job when `pdfPath` is given, else a printer job. Stores false under
-    // "ORLPrintsHeaderAndFooter" for every job.
+    // A PDF job when `pdfPath` is given, else a printer job. The print options' preferences are
+    // left as the user chose them: the application starts a printer job's switches from them.
     TDRPrintOperationManager(const std::optional<QString>& pdfPath, bool hideFileExtension,
                              const TDRPrintableDocument& document, TDRCoordinator& coordinator);
     ~TDRPrintOperationManager();

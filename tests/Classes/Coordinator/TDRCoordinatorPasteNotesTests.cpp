@@ -362,3 +362,28 @@ TEST(TDRCoordinatorPasteNotes, EachPasteOfOneCopyGivesTheCopiedNotesAndAnotherCo
     ASSERT_EQ(third.size(), 1u);
     EXPECT_EQ(third[0]->string(), QStringLiteral("another copy"));
 }
+
+// A copy of other notes whose bytes are as long as the copy pasted before is another copy: its
+// own notes are pasted, not those decoded last.
+TEST(TDRCoordinatorPasteNotes, AnotherCopyOfTheSameLengthPastesItsOwnNotes)
+{
+    auto original = placedNote(Kind::text, 0, QRectF(600, 600, 100, 40));
+    original->setString(QStringLiteral("cat"));
+    PasteBoard board({original});
+    ASSERT_TRUE(board.coordinator->copyNotes(IndexSet{0}, QSizeF()));
+    const QByteArray cat = Pasteboard::general().data(PasteboardType::TDRInternal()).value_or(QByteArray());
+    board.coordinator->paste();
+    ASSERT_EQ(board.pasted().size(), 1u);
+    EXPECT_EQ(board.pasted()[0]->string(), QStringLiteral("cat"));
+
+    original->setString(QStringLiteral("hat"));
+    board.canvas->selectNoteIndexes(IndexSet(), false);
+    ASSERT_TRUE(board.coordinator->copyNotes(IndexSet{0}, QSizeF()));
+    const QByteArray hat = Pasteboard::general().data(PasteboardType::TDRInternal()).value_or(QByteArray());
+    ASSERT_NE(hat, cat);
+    ASSERT_EQ(hat.size(), cat.size());
+    board.coordinator->paste();
+    ASSERT_EQ(board.pasted().size(), 1u);
+    EXPECT_EQ(board.pasted()[0]->string(), QStringLiteral("hat"));
+    EXPECT_EQ(board.store().notes().size(), 3u);
+}

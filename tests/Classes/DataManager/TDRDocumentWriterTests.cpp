@@ -119,7 +119,9 @@ TEST(TDRDocumentWriter, EachNoteGoesIntoTheContainerOfItsKindInDrawingOrder)
     EXPECT_EQ(ids("BackgroundShapes"), (QStringList{"Shape 6", "Shape 1"}));
 }
 
-TEST(TDRDocumentWriter, LabelsAndStylesKeepTheBoardsOrder)
+// Labels keep the board's order; styles take the order a reading gives them (by name), whatever
+// order a session added them in.
+TEST(TDRDocumentWriter, LabelsKeepTheBoardsOrderAndStylesTheOrderOfAReading)
 {
     BoardToSave board;
     board.store.setNotes({textNote(1, QStringLiteral("x")), textNote(2, QStringLiteral("y")), textNote(3, QStringLiteral("z"))});
@@ -136,8 +138,9 @@ TEST(TDRDocumentWriter, LabelsAndStylesKeepTheBoardsOrder)
     EXPECT_EQ(labels[1].attribute("IDs"), QStringLiteral("1,2"));
     const std::vector<XMLElement> styles = root.firstChildElement("NoteStyles")->childElements();
     ASSERT_EQ(styles.size(), 2u);
-    EXPECT_EQ(styles[0].attribute("Name"), QStringLiteral("Beta"));
-    EXPECT_EQ(styles[1].attribute("Name"), QStringLiteral("Alpha"));
+    EXPECT_EQ(styles[0].attribute("Name"), QStringLiteral("Alpha"));
+    EXPECT_EQ(styles[1].attribute("Name"), QStringLiteral("Beta"));
+    EXPECT_EQ(board.store.noteStyles()[0].name(), QStringLiteral("Beta")) << "the board's own list stays as it is";
 }
 
 TEST(TDRDocumentWriter, ABoardWhoseNotesShareAnIDIsNotSaved)

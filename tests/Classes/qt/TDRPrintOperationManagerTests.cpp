@@ -107,7 +107,8 @@ TEST(TDRPrintOperationManager, APDFJobIsOnePageAsLargeAsTheBoardPlusMargins)
     const TDRPrintOperationManager job(QStringLiteral("/tmp/x.pdf"), true, document, *board.coordinator);
 
     EXPECT_EQ(job.destination(), PrintDestination::pdfFile);
-    EXPECT_FALSE(boolForTDRKey(TDRPref::defaults(), Key::printsHeaderAndFooter));
+    EXPECT_TRUE(boolForTDRKey(TDRPref::defaults(), Key::printsHeaderAndFooter))
+        << "the print dialog's switch stays as the user left it";
     EXPECT_FALSE(job.printView()->printsHeaderAndFooter()) << "the user default NSPrintHeaderAndFooter";
     EXPECT_EQ(*document.info, before) << "a PDF job has a print info of its own";
     const QRectF rect = job.printView()->printingRect();
@@ -126,6 +127,7 @@ TEST(TDRPrintOperationManager, APDFJobIsOnePageAsLargeAsTheBoardPlusMargins)
     EXPECT_EQ(view.numberOfNotes(), board.canvas->numberOfNotes());
     EXPECT_EQ(job.printOp()->jobTitle(), QStringLiteral("Spring.plan")) << "only the last extension goes";
     EXPECT_EQ(job.printOp()->pdfPath(), QStringLiteral("/tmp/x.pdf"));
+    setValueForTDRKey(TDRPref::defaults(), std::nullopt, Key::printsHeaderAndFooter);
 }
 
 TEST(TDRPrintOperationManager, APrinterJobChangesTheDocumentsPrintInfoInPlace)

@@ -38,6 +38,28 @@ protected:
     }
 };
 
+// 600 notes in rows, too many to measure before the first frame; three of them, far out of view,
+// recorded as a stack whose lower notes stand 300 and 500 points below the top one.
+QByteArray largeBoardWithAStackOutOfPlace()
+{
+    QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TandrelDocument Version=\"1.2\">\n  <Notes>\n");
+    for (int i = 0; i < 600; ++i) {
+        const double x = 20 + 220 * (i % 20);
+        double y = 20 + 80 * (i / 20);
+        if (i == 580 || i == 581)
+            y = 20 + 80 * (560 / 20) + (i == 580 ? 300 : 500);
+        xml += QStringLiteral("    <Note ID=\"%1\" Position=\"%2,%3\" Width=\"200.0\"><String>A note of a few words, "
+                              "number %4</String></Note>\n")
+                   .arg(i + 1)
+                   .arg(i == 580 || i == 581 ? 20.0 : x, 0, 'f', 1)
+                   .arg(y, 0, 'f', 1)
+                   .arg(i)
+                   .toUtf8();
+    }
+    xml += "  </Notes>\n  <Stacks>\n    <Stack>561,581,582</Stack>\n  </Stacks>\n</TandrelDocument>\n";
+    return xml;
+}
+
 } // namespace
 
 TEST_F(ORLMainDocumentTest, ANewBoardHasItsDataManagerAndNoSettingsToRestore)
@@ -197,6 +219,30 @@ TEST_F(ORLMainDocumentTest, WritingGivesTheBoardsBytesAndTheyReadBack)
     ASSERT_TRUE(again.readFromData(*bytes, Document::boardDocumentType, nullptr));
     EXPECT_EQ(again.notes().size(), document->notes().size());
     EXPECT_EQ(again.uniqueIdentifier(), document->uniqueIdentifier());
+}
+
+// A save or an autosave of a board still being measured after it opened writes it settled: the
+// exact layout, the recorded stack laid out again, as a save once everything is measured does.
+TEST_F(ORLMainDocumentTest, ASaveOfABoardStillBeingMeasuredWritesItAsSettled)
+{
+    auto document = std::make_shared<ORLMainDocument>();
+    ASSERT_TRUE(document->readFromData(largeBoardWithAStackOutOfPlace(), Document::boardDocumentType, nullptr));
+    document->makeWindowControllers();
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+
+    std::optional<QByteArray> first;
+    tdrtest::captureStdout([&] { first = document->dataMakerOfType(Document::boardDocumentType)(nullptr); });
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(canvas.hasProvisionalLayout());
+    EXPECT_FALSE(first->contains("Position=\"20.0,2560.0\"")) << "the stack's second note where the file had it";
+
+    canvas.completeLayout();
+    std::optional<QByteArray> settled;
+    tdrtest::captureStdout([&] { settled = document->dataMakerOfType(Document::boardDocumentType)(nullptr); });
+    ASSERT_TRUE(settled.has_value());
+    EXPECT_EQ(first->toStdString(), settled->toStdString());
+    tdrtest::captureStdout([&] { document->close(); });
 }
 
 // Two notes sharing an id are refused by the writer: the save fails with the application's texts.

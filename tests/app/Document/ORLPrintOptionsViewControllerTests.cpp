@@ -104,21 +104,38 @@ TEST_F(PrintOptionsTest, SwitchesSetThePrintCanvasAndAreTheNextJobsStart)
     ASSERT_NE(canvas, nullptr);
     EXPECT_NE(canvas, document->thoughtGroupView()) << "the job's own canvas";
     EXPECT_FALSE(canvas->printsBackground());
+    EXPECT_FALSE(canvas->printsHeaderAndFooter());
+    first.headerAndFooterButton()->click();
     first.backgroundButton()->click();
     first.guidesButton()->click();
     first.fitToOnePageButton()->click();
+    EXPECT_TRUE(canvas->printsHeaderAndFooter());
     EXPECT_TRUE(canvas->printsBackground());
     EXPECT_TRUE(canvas->drawsPrintingGuides());
     EXPECT_TRUE(canvas->printAutoFitsToOnePage());
-    for (Key key : {Key::printsBackground, Key::printsGuides, Key::printAutoFitsToOnePage})
+    for (Key key : {Key::printsHeaderAndFooter, Key::printsBackground, Key::printsGuides, Key::printAutoFitsToOnePage})
         EXPECT_TRUE(boolForTDRKey(TDRPref::defaults(), key));
 
+    // Each of the four is the next job's start, header and footer as much as the others.
     ORLPrintOptionsViewController& next = newJob();
+    EXPECT_TRUE(next.printsHeaderAndFooter());
     EXPECT_TRUE(next.printsBackground());
     EXPECT_TRUE(next.printsGuides());
     EXPECT_TRUE(next.fitsToOnePage());
+    EXPECT_TRUE(next.headerAndFooterButton()->isChecked());
     EXPECT_TRUE(next.backgroundButton()->isChecked());
-    EXPECT_FALSE(next.printsHeaderAndFooter()) << "every job starts without the header and footer";
+
+    // And a switch turned off again stays off, a PDF export in between changing none of them.
+    next.headerAndFooterButton()->click();
+    next.guidesButton()->click();
+    QTemporaryDir folder;
+    ASSERT_NE(document->printOperationForExportingToPDF(folder.filePath(QStringLiteral("between.pdf")), false),
+              nullptr);
+    ORLPrintOptionsViewController& third = newJob();
+    EXPECT_FALSE(third.printsHeaderAndFooter());
+    EXPECT_TRUE(third.printsBackground());
+    EXPECT_FALSE(third.printsGuides());
+    EXPECT_TRUE(third.fitsToOnePage());
 }
 
 TEST_F(PrintOptionsTest, FitToOnePageScalesDownByOneFactorAndNeverUp)

@@ -21,6 +21,14 @@ namespace tdr {
 
 namespace {
 
+// A reading lists a document's styles by name; a session adds them at the end. The file keeps
+// the order reading gives, so the same board is the same bytes however it came to be.
+std::vector<NoteStyle> stylesInTheOrderReadingGives(std::vector<NoteStyle> styles)
+{
+    NoteStyle::sortByName(styles);
+    return styles;
+}
+
 // A settings object of the snapshot's own with the live one's values: the live object stays the
 // user's to change while the bytes are built, maybe on another thread.
 std::shared_ptr<const DocumentUISettings> frozenCopy(const DocumentUISettings& live)
@@ -214,7 +222,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         .isEditable = isEditable,
         .notes = hasNotes ? std::move(frozen) : nullptr,
         .labels = std::move(labels),
-        .noteStyles = m_noteStyles,
+        .noteStyles = stylesInTheOrderReadingGives(m_noteStyles),
         .printInfo = CodablePrintInfo(std::make_shared<PrintInfo>(*m_printInfo.value())),
         .stackIDs = {},
         .autoFittedIDs = {},

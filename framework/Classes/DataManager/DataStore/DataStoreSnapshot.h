@@ -60,7 +60,9 @@ public:
     // new ones, on this thread and free threads); none for a board without notes. Raises
     // ArchiveError when a note cannot be copied.
     std::optional<Notes> notes() const;
-    // The connection labels and the note styles, in the data store's order.
+    // The connection labels in the data store's order; the note styles by name, the order reading
+    // a document gives them (NoteStyle::sortByName), so a board opened again saves them as before
+    // whatever order a session added them in.
     const std::vector<Label>& labels() const { return m_fields.labels; }
     const std::vector<NoteStyle>& noteStyles() const { return m_fields.noteStyles; }
     // The print settings, holding a print info of their own.

@@ -43,19 +43,34 @@ std::vector<StackMember> membersTopDown(const DataStore& store, const TDRThought
     return members;
 }
 
+// How far a member may lie from the top of the member above plus its height and the gap, and
+// still be where a stack puts it. The layout shows a note at its position rounded to a whole
+// point, and a note placed under another as shown (a new note, a stack laid out in a session) is
+// placed from that: up to half a point from the exact sum. The file keeps each of the two
+// positions to a tenth. A stack laid out by any of those is left as it stands, so a board saved
+// again after it is opened keeps its bytes; one farther off (heights from another font or size)
+// is laid out again.
+constexpr double placementSlack = 0.5 + 2 * 0.05 + 1e-9;
+
 // Lays the members out under the top one, gap by gap; true when a note moved.
 bool layOutStack(const std::vector<StackMember>& members)
 {
     bool moved = false;
     double nextTop = members.front().frame.bottom() + StackFinder::stackLayoutGap;
+    // Where a member in place lies, by the stored top of the member above.
+    double placeBelow = members.front().note->position().y() + members.front().frame.height()
+        + StackFinder::stackLayoutGap;
     for (auto member = members.begin() + 1; member != members.end(); ++member) {
         QRectF frame = member->frame;
-        if (frame.top() != nextTop) {
+        double top = member->note->position().y();
+        if (!(std::abs(top - placeBelow) <= placementSlack)) {
             frame.moveTop(nextTop);
+            top = nextTop;
             member->note->setPosition(QPointF(frame.left(), nextTop)); // vertical moves only, either direction
             moved = true;
         }
         nextTop = frame.bottom() + StackFinder::stackLayoutGap;
+        placeBelow = top + frame.height() + StackFinder::stackLayoutGap;
     }
     return moved;
 }

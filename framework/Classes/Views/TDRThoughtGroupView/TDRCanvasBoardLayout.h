@@ -211,6 +211,14 @@ public:
     bool measuresOffscreenNotesLater() const { return m_measuresOffscreenNotesLater; }
     void setMeasuresOffscreenNotesLater(bool later) { m_measuresOffscreenNotesLater = later; }
     static constexpr size_t deferredMeasuringThreshold = 200;
+    // The one rule for what a provisional note may touch: whether a note reaching over `reach`
+    // (its partial rectangle, or that spanned with its connected notes') may reach into `area`. It
+    // does when it meets the area sideways and its top lies above the area's bottom: any estimated
+    // height may reach down into it. Edges that touch count.
+    static bool mayReachInto(const QRectF& reach, const QRectF& area)
+    {
+        return reach.left() <= area.right() && reach.right() >= area.left() && reach.top() <= area.bottom();
+    }
     // What one slice of that work takes at most (about half a frame): the longest that input
     // waits for it.
     static constexpr std::chrono::milliseconds sliceDuration{8};

@@ -21,8 +21,8 @@ bool TDRCanvasBoardLayout::reloadChangedTexts(const IndexSet& changed, const Ind
         || !m_view.m_dataSource || qint64(m_rects.size()) != count || changed.isEmpty() || *changed.first() < 0
         || *changed.last() >= count || m_view.m_editedNoteIndex != -1)
         return false;
-    // The rule the open path keeps notes out of view by: any height may reach down into the area, and a note's lines
-    // reach the notes it is connected with.
+    // The rule the open path keeps notes out of view by (mayReachInto), a note's lines reaching the notes it is
+    // connected with.
     std::vector<QRectF> partialRects;
     partialRects.reserve(size_t(count));
     for (qint64 index = 0; index < count; ++index) {
@@ -42,9 +42,7 @@ bool TDRCanvasBoardLayout::reloadChangedTexts(const IndexSet& changed, const Ind
     for (size_t k = 0; k < changedNotes.size(); ++k) {
         const qint64 index = changedNotes[k];
         const QRectF& reach = reaches[k];
-        const bool mayShow = reach.left() <= visible.right() && reach.right() >= visible.left()
-            && reach.top() <= visible.bottom();
-        if (mayShow || exact.contains(index)) {
+        if (mayReachInto(reach, visible) || exact.contains(index)) {
             now.insert(index);
         } else {
             later.push_back(index);

@@ -81,14 +81,12 @@ void TDRCanvasBoardLayout::settleWhereVisible()
         layoutIfNeeded();
         return;
     }
-    // The rule the layout kept them out of view by: any height may reach down into the area.
+    // The rule the layout kept them out of view by.
     const QRectF visible = m_view.visibleRect();
     std::vector<IndexSet::Range> mayShow;
     std::vector<size_t> places;
     for (size_t place = 0; place < m_provisionalPartialRects.size(); ++place) {
-        const QRectF& partial = m_provisionalPartialRects[place];
-        if (partial.left() <= visible.right() && partial.right() >= visible.left()
-            && partial.top() <= visible.bottom()) {
+        if (mayReachInto(m_provisionalPartialRects[place], visible)) {
             mayShow.push_back({m_provisionalNotes[place], m_provisionalNotes[place]});
             places.push_back(place);
         }

@@ -55,9 +55,7 @@ bool TDRCanvasBoardLayout::isExactIn(const QRectF& area) const
         return false;
     if (!m_hasProvisionalLayout)
         return true;
-    const auto mayReach = [&area](const QRectF& partial) {
-        return partial.left() <= area.right() && partial.right() >= area.left() && partial.top() <= area.bottom();
-    };
+    const auto mayReach = [&area](const QRectF& reach) { return mayReachInto(reach, area); };
     return std::none_of(m_provisionalPartialRects.begin(), m_provisionalPartialRects.end(), mayReach);
 }
 

@@ -84,18 +84,16 @@ void TDRCanvasBoardLayout::tile()
 
     // Texts the memo does not know are gathered rather than measured one by one, then measured
     // as one batch, and their notes laid out again from the memo. When the notes out of view may
-    // be measured after the first frame, those that cannot reach the visible area (their extent
-    // does not meet it sideways, or their top lies below its bottom: any height may reach in
-    // otherwise) are laid out with provisional heights at once, and again only if there turn out
-    // to be too few texts to wait for.
+    // be measured after the first frame, those that cannot reach the visible area (mayReachInto)
+    // are laid out with provisional heights at once, and again only if there turn out to be too
+    // few texts to wait for.
     m_heightMemo->beginPass();
     m_hasProvisionalLayout = false;
     // A command, an undo or a redo reads the heights it laid out (stacks follow them): exact ones.
     const bool later = m_measuresOffscreenNotesLater && !(m_view.m_undoManager && m_view.m_undoManager->isInEditRun());
     const std::optional<QRectF> visible = later ? std::optional<QRectF>(m_view.visibleRect()) : std::nullopt;
     const auto mayReachVisibleArea = [&visible](const QRectF& partial) {
-        return !visible
-            || (partial.left() <= visible->right() && partial.right() >= visible->left() && partial.top() <= visible->bottom());
+        return !visible || mayReachInto(partial, *visible);
     };
     MeasuredHeightMemo::Gathering gathering;
     DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &gathering};

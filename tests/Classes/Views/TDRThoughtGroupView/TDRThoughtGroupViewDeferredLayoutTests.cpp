@@ -70,6 +70,31 @@ struct ScrolledBoard {
 
 } // namespace
 
+// The one rule every part of the settling keeps provisional notes out of an area by: a note whose
+// reach meets the area sideways and whose top lies above its bottom may reach into it, whatever
+// its estimated height; edges that touch count.
+TEST(ThoughtGroupViewDeferredLayout, AProvisionalNoteMayReachAnAreaItMeetsSidewaysFromAbove)
+{
+    const QRectF area(100, 100, 400, 300);
+    const struct {
+        const char* what;
+        QRectF reach;
+        bool mayReach;
+    } rows[] = {
+        {"inside", QRectF(150, 150, 50, 50), true},
+        {"far above, in its columns", QRectF(150, -5000, 50, 10), true},
+        {"top on its bottom edge", QRectF(150, 400, 50, 10), true},
+        {"below it", QRectF(150, 400.5, 50, 10), false},
+        {"left edge on its right edge", QRectF(500, 150, 50, 10), true},
+        {"right edge on its left edge", QRectF(50, 150, 50, 10), true},
+        {"to its right", QRectF(500.5, 150, 50, 10), false},
+        {"to its left, above", QRectF(0, 0, 99.5, 10), false},
+        {"spanning it sideways", QRectF(0, 50, 1000, 10), true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TDRCanvasBoardLayout::mayReachInto(row.reach, area), row.mayReach) << row.what;
+}
+
 TEST(ThoughtGroupViewDeferredLayout, NotesInViewAreExactAtOnceAndTheRestOnceControlReturns)
 {
     const std::shared_ptr<DataStore> store = largeBoard(800);
