@@ -49,6 +49,9 @@
 //   --end-at-alert      with --answer-alerts, sends itself SIGTERM as it answers the first alert:
 //                       the signal is pending, no event loop nor event has taken it yet, when the
 //                       code that asked goes on (a launch, to the next board).
+//   --slow-saves=<ms>   makes each write of a board file take <ms> milliseconds more, the writing
+//                       thread working all along once the bytes are written (a large board, a
+//                       slow disk), and prints "saving" as that begins;
 //   --quit-at-first-frame  ends the process (exit status 0, nothing cleaned up) once a board's
 //                       canvas has painted its first frame, printing "first frame <ms>" (the
 //                       monotonic clock, as above): a launch to its first frame, for profiling.
@@ -67,6 +70,7 @@
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "MainWindow/ORLMainWindowController.h"
+#include "Platform/RegularFileWriting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -342,6 +346,7 @@ int main(int argc, char** argv)
     bool endsInLaunch = false;
     bool endsAtAlert = false;
     bool quitsAtFirstFrame = false;
+    int slowSaves = 0;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -366,6 +371,8 @@ int main(int argc, char** argv)
             endsInLaunch = true;
         else if (std::strcmp(argv[index], "--end-at-alert") == 0)
             endsAtAlert = true;
+        else if (std::strncmp(argv[index], "--slow-saves=", 13) == 0)
+            slowSaves = std::atoi(argv[index] + 13);
         else if (std::strcmp(argv[index], "--quit-at-first-frame") == 0)
             quitsAtFirstFrame = true;
         else
@@ -395,6 +402,14 @@ int main(int argc, char** argv)
             }
         });
     }
+    if (slowSaves > 0)
+        tdr::setBeforeReplacingForTesting([slowSaves](const QString& path) {
+            if (!path.endsWith(QLatin1String(".tand")))
+                return;
+            print(QStringLiteral("saving"));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(slowSaves);
+            while (std::chrono::steady_clock::now() < until) {}
+        });
     ShownAlertTeller alertTeller;
     if (tellsShownAlerts)
         application.installEventFilter(&alertTeller);
