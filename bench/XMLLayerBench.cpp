@@ -4,6 +4,7 @@
 #include "BenchMain.h"
 #include "LibXml2Baseline.h"
 #include "Extensions/ValueTextForms.h"
+#include "Extensions/XMLAttributeScan.h"
 #include "Extensions/XMLDocument.h"
 
 #include <QPointF>
@@ -168,5 +169,45 @@ static void BM_Read_Layer(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_Read_Layer)->Unit(benchmark::kMillisecond);
+
+// The look at every start tag's attributes that each parse makes before libxml2 sees the bytes
+// (XMLAttributeScan.h), alone: compare with BM_Parse_Layer, which includes it.
+static void BM_AttributeScan_Layer(benchmark::State& state)
+{
+    const QByteArray& bytes = sampleBytes();
+    for (auto _ : state) {
+        XMLAttributeScan scan;
+        benchmark::DoNotOptimize(scan.take(bytes.constData(), bytes.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_AttributeScan_Layer)->Unit(benchmark::kMillisecond);
+
+namespace {
+// About as many bytes as the sample, in elements with as many attributes as one may have, the
+// shortest names that tell them apart: the most work libxml2's check for a repeated attribute
+// name does on a file of that size. Per byte, compare with BM_Parse_Layer.
+const QByteArray& elementsAtTheAttributeBound()
+{
+    static const QByteArray bytes = [] {
+        QByteArray element = "<n";
+        for (qsizetype index = 0; index < mostAttributesPerElement; ++index)
+            element += " a" + QByteArray::number(index, 36) + "=\"\"";
+        element += "/>";
+        const qsizetype count = sampleBytes().size() / element.size();
+        return "<TandrelDocument><Notes>" + element.repeated(count) + "</Notes></TandrelDocument>";
+    }();
+    return bytes;
+}
+} // namespace
+
+static void BM_Parse_ElementsAtTheAttributeBound(benchmark::State& state)
+{
+    const QByteArray& bytes = elementsAtTheAttributeBound();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XMLDocument::fromData(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Parse_ElementsAtTheAttributeBound)->Unit(benchmark::kMillisecond);
 
 TANDREL_BENCHMARK_MAIN()

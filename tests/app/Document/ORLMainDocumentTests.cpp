@@ -94,16 +94,21 @@ TEST_F(ORLMainDocumentTest, ADamagedFileGivesTheApplicationsErrorAndNoSettings)
 }
 
 // Where the parser refused the bytes, the alert says why between the two texts: a refused nesting
-// names its limit. A document that parsed but is no board has no such reason.
+// or a refused number of attributes names its limit. A document that parsed but is no board has no such reason.
 TEST_F(ORLMainDocumentTest, AFileTheParserRefusesGivesItsReason)
 {
     const QByteArray deep = "<TandrelDocument><Notes><Note ID=\"1\"><String>" + QByteArray("<b>").repeated(300)
         + "</String></Note></Notes></TandrelDocument>";
+    QByteArray attributes;
+    for (int index = 0; index <= 256; ++index)
+        attributes += " a" + QByteArray::number(index) + "=\"\"";
+    const QByteArray wide = "<TandrelDocument><Notes><Note ID=\"1\"" + attributes + "/></Notes></TandrelDocument>";
     const struct {
         QByteArray bytes;
         std::optional<QString> reason;
     } rows[] = {
         {deep, QStringLiteral("Elements are nested more than 256 deep.")},
+        {wide, QStringLiteral("An element has more than 256 attributes.")},
         {QByteArray(), QStringLiteral("Document is empty.")},
         {"<OtherRoot/>", std::nullopt},
     };
