@@ -184,30 +184,31 @@ static void BM_AttributeScan_Layer(benchmark::State& state)
 BENCHMARK(BM_AttributeScan_Layer)->Unit(benchmark::kMillisecond);
 
 namespace {
-// About as many bytes as the sample, in elements with as many attributes as one may have, the
-// shortest names that tell them apart: the most work libxml2's check for a repeated attribute
-// name does on a file of that size. Per byte, compare with BM_Parse_Layer.
-const QByteArray& elementsAtTheAttributeBound()
+// About as many bytes as the sample, in elements of `count` attributes, the shortest names that
+// tell them apart: at the bound, the most work libxml2's check for a repeated attribute name does
+// on a file of that size. Per byte, compare with BM_Parse_Layer.
+QByteArray elementsWithAttributes(qsizetype count)
 {
-    static const QByteArray bytes = [] {
-        QByteArray element = "<n";
-        for (qsizetype index = 0; index < mostAttributesPerElement; ++index)
-            element += " a" + QByteArray::number(index, 36) + "=\"\"";
-        element += "/>";
-        const qsizetype count = sampleBytes().size() / element.size();
-        return "<TandrelDocument><Notes>" + element.repeated(count) + "</Notes></TandrelDocument>";
-    }();
-    return bytes;
+    QByteArray element = "<n";
+    for (qsizetype index = 0; index < count; ++index)
+        element += " a" + QByteArray::number(index, 36) + "=\"\"";
+    element += "/>";
+    return "<TandrelDocument><Notes>" + element.repeated(sampleBytes().size() / element.size())
+        + "</Notes></TandrelDocument>";
 }
 } // namespace
 
-static void BM_Parse_ElementsAtTheAttributeBound(benchmark::State& state)
+static void BM_Parse_ElementsWithAttributes(benchmark::State& state)
 {
-    const QByteArray& bytes = elementsAtTheAttributeBound();
+    const QByteArray bytes = elementsWithAttributes(qsizetype(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(XMLDocument::fromData(bytes));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_Parse_ElementsAtTheAttributeBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse_ElementsWithAttributes)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(mostAttributesPerElement)
+    ->Unit(benchmark::kMillisecond);
 
 TANDREL_BENCHMARK_MAIN()

@@ -217,7 +217,37 @@ char XMLAttributeScan::awaitedByte() const
     return m_state == State::instruction ? '?' : 0;
 }
 
-// Where a long run holds nothing that changes the state, memchr finds its end.
+// Inside a start tag: its '=' are its attributes, its quoted values are skipped with memchr.
+// Returns past the '>' that ends it, or `end` when the piece ends first (the state then says
+// where: in the tag, or in a value).
+const char* XMLAttributeScan::scanStartTag(const char* at, const char* end)
+{
+    while (at < end) {
+        const char character = *at++;
+        if (character == '=') {
+            if (++m_attributes > mostAttributesPerElement) {
+                refuse(QStringLiteral("An element has more than %1 attributes").arg(mostAttributesPerElement));
+                return end;
+            }
+        } else if (character == '"' || character == '\'') {
+            const void* closing = std::memchr(at, character, size_t(end - at));
+            if (!closing) {
+                m_state = State::quoted;
+                m_quote = character;
+                return end;
+            }
+            at = static_cast<const char*>(closing) + 1;
+        } else if (character == '>') {
+            m_state = State::text;
+            return at;
+        }
+    }
+    return end;
+}
+
+// The common states take runs at a time: text and values with memchr, start tags in a tight
+// loop. The rest (comments, CDATA, instructions, declarations) go a character at a time after a
+// memchr to where they may end.
 void XMLAttributeScan::scanBytes(const char* bytes, qsizetype size)
 {
     const char* at = bytes;
@@ -225,18 +255,48 @@ void XMLAttributeScan::scanBytes(const char* bytes, qsizetype size)
     while (at < end && m_refusal.isEmpty()) {
         if (!m_prologDone) {
             noteProlog(*at);
-            if (!m_refusal.isEmpty())
+            if (m_refusal.isEmpty())
+                step(*at++);
+            continue;
+        }
+        switch (m_state) {
+        case State::text: {
+            const void* less = std::memchr(at, '<', size_t(end - at));
+            if (!less)
                 return;
-        } else {
-            const char sought = awaitedByte();
-            if (sought) {
+            at = static_cast<const char*>(less) + 1;
+            m_state = State::afterLess;
+            break;
+        }
+        case State::afterLess:
+            if (*at == '!' || *at == '?' || *at == '/') {
+                step(*at++);
+            } else {
+                m_state = State::startTag;
+                m_attributes = 0;
+            }
+            break;
+        case State::startTag:
+            at = scanStartTag(at, end);
+            break;
+        case State::quoted: {
+            const void* closing = std::memchr(at, m_quote, size_t(end - at));
+            if (!closing)
+                return;
+            at = static_cast<const char*>(closing) + 1;
+            m_state = State::startTag;
+            break;
+        }
+        default:
+            if (const char sought = awaitedByte()) {
                 const void* found = std::memchr(at, sought, size_t(end - at));
                 if (!found)
                     return;
                 at = static_cast<const char*>(found);
             }
+            step(*at++);
+            break;
         }
-        step(*at++);
     }
 }
 

@@ -38,6 +38,7 @@ private:
     void detectEncoding();
     char awaitedByte() const;
     void scanBytes(const char* bytes, qsizetype size);
+    const char* scanStartTag(const char* at, const char* end);
     void scanUnits(const char* bytes, qsizetype size);
     void step(char character);
     void noteProlog(char character);
