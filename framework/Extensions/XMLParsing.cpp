@@ -344,11 +344,17 @@ struct ScannedSource {
 
     std::function<int(char* buffer, int capacity)> read;
     XMLAttributeScan scan;
+    std::function<bool()> stops; // XMLStreamedChildren::stops
+    bool stopped = false;
 };
 
 int readScanned(void* context, char* buffer, int capacity)
 {
     auto& source = *static_cast<ScannedSource*>(context);
+    if (source.stopped || (source.stops && source.stops())) {
+        source.stopped = true;
+        return -1;
+    }
     const int count = source.read(buffer, capacity);
     if (count > 0 && !source.scan.take(buffer, count))
         return -1;
@@ -367,6 +373,8 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
                            ScannedSource& source)
 {
     const XMLAttributeScan& scan = source.scan;
+    if (streamed)
+        source.stops = streamed->stops;
     if (!ctxt) {
         setXMLError(error, QStringLiteral("Could not create the XML parser"));
         return nullptr;
@@ -402,7 +410,7 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
 
     xmlDocPtr doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
-    const bool wellFormed = ctxt->wellFormed && scan.refusal().isEmpty() && !state.refusedSubset
+    const bool wellFormed = ctxt->wellFormed && !source.stopped && scan.refusal().isEmpty() && !state.refusedSubset
         && !state.tooDeep && !state.tooManyElements && !state.failure && doc && xmlDocGetRootElement(doc);
     xmlFreeParserCtxt(ctxt);
     state.streamedParent.reset();
@@ -423,7 +431,9 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
     }
     if (doc)
         xmlFreeDoc(doc);
-    if (!scan.refusal().isEmpty())
+    if (source.stopped)
+        setXMLError(error, QStringLiteral("The reading was stopped"));
+    else if (!scan.refusal().isEmpty())
         setXMLError(error, scan.refusal());
     else if (state.refusedSubset)
         setXMLError(error, QStringLiteral("Documents with an internal DTD subset are not read"));

@@ -9,12 +9,14 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/PrintOperation.h"
+#include "Platform/ReadingStop.h"
 #include "Platform/UndoManager.h"
 #include "Support/UITesting.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -128,6 +130,22 @@ TEST_F(ORLMainDocumentTest, AFileTheParserRefusesGivesItsReason)
     tdrtest::captureStdout([&] { truncated.readFromData("<TandrelDocument", Document::boardDocumentType, &error); });
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->localizedFailureReason.has_value() && error->localizedFailureReason->endsWith(QLatin1Char('.')));
+}
+
+// Once the program, ending, has asked that reading stop, a board is not opened and nobody is told:
+// it had no changes. Before that it reads as always.
+TEST_F(ORLMainDocumentTest, ABoardReadAsTheProgramEndsIsNotOpenedAndNobodyIsTold)
+{
+    const QByteArray bytes = tdrtest::fixtureData(QStringLiteral("documents/board.tand"));
+    ORLMainDocument before;
+    tdrtest::captureStdout([&] { EXPECT_TRUE(before.readFromData(bytes, Document::boardDocumentType, nullptr)); });
+    requestReadingStop();
+    const auto withdrawn = qScopeGuard([] { withdrawReadingStopForTesting(); });
+    ORLMainDocument document;
+    std::optional<Error> error;
+    tdrtest::captureStdout([&] { EXPECT_FALSE(document.readFromData(bytes, Document::boardDocumentType, &error)); });
+    EXPECT_FALSE(error.has_value());
+    EXPECT_TRUE(document.notes().empty());
 }
 
 TEST_F(ORLMainDocumentTest, ThePaperSizeIsThePageLessTheMarginsOverTheScale)
