@@ -1,9 +1,9 @@
 #pragma once
 // The bytes of a document on their way to the parser, looked at before it sees them: a start tag
 // with more than mostAttributesPerElement attributes is refused there. libxml2 compares every pair
-// of a start tag's attributes for a repeated name once the tag has been read, which for a million
-// attributes takes hours; a tag refused here never reaches it. Cheap: the text between tags, quoted
-// values, comments and CDATA are skipped with memchr.
+// of a start tag's attributes for a repeated name once the tag has been read, which for 100,000
+// attributes takes 13 s and for a million over 20 minutes; a tag refused here never reaches it.
+// Cheap: the text between tags, quoted values, comments and CDATA are skipped with memchr.
 //
 // The bytes are looked at as the parser will read them: byte by byte in UTF-8 and in the encodings
 // that write markup as ASCII bytes (ISO-8859-*, Windows code pages, Shift_JIS, EUC-*, GBK, Big5…),
