@@ -43,13 +43,21 @@ std::optional<IndexSet> QLThoughtGroupViewController::indexesOfConnectedNotes(co
     const IndexSet& ids = note.connectedNoteIDs;
     if (ids.isEmpty())
         return std::nullopt;
-    IndexSet indexes;
-    for (const qint64 id : ids) {
-        const auto found = m_firstIndexOfID.constFind(id);
-        if (found != m_firstIndexOfID.constEnd())
-            indexes.insert(*found);
+    std::vector<IndexSet::Range> indexes;
+    // The smaller walk: the ids of the set, or the notes' ids (count() saturates, so a huge range
+    // such as 1-9000000000000000000 always takes the second).
+    if (ids.count() <= qint64(m_firstIndexOfID.size())) {
+        for (const qint64 id : ids) {
+            const auto found = m_firstIndexOfID.constFind(id);
+            if (found != m_firstIndexOfID.constEnd())
+                indexes.push_back({*found, *found});
+        }
+    } else {
+        for (auto entry = m_firstIndexOfID.constBegin(); entry != m_firstIndexOfID.constEnd(); ++entry)
+            if (ids.contains(entry.key()))
+                indexes.push_back({entry.value(), entry.value()});
     }
-    return indexes;
+    return IndexSet::fromRanges(std::move(indexes));
 }
 
 auto QLThoughtGroupViewController::labelIDsBetweenNoteAtIndex(qint64 index, qint64 otherIndex) const

@@ -84,7 +84,8 @@ public:
     // disk.") and answers false. Otherwise, with undo registration off, the document takes the
     // board's print info and keeps the settings dictionary as initialUISettings when it has
     // entries; a document whose window exists reloads it and empties its undo stack. The type is
-    // not examined.
+    // not examined. Once the program, ending, has asked that reading stop (ReadingStop.h), it
+    // answers false with no error: the board is not opened, and nobody is told.
     bool readFromData(const QByteArray& data, const QString& typeName, std::optional<Error>* error) override;
     // The data manager's writer's bytes (which also rewrites the state file). None, with the error
     // "The file could not be saved." / "There was a problem creating the XML data.", when there

@@ -164,6 +164,8 @@ void SaveJob::run()
         if (written) {
             if (std::optional<DocumentFileStamp> made = DocumentFileStamp::of(path, *data))
                 stamp = std::make_shared<const DocumentFileStamp>(std::move(*made));
+            // What a save of this board killed midway left beside it.
+            removeLeftoverNewFiles(path);
         } else {
             // The tie sits beside the file it ties, in the same folder: that file names the trouble.
             failure = Error{.domain = QStringLiteral("QFileDevice"),

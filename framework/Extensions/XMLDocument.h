@@ -37,6 +37,9 @@ struct XMLStreamedChildren {
     // When set, a document with more elements than this (handed out or not) is refused, its
     // reason naming the bound: reading that many would take far longer than the caller waits.
     std::optional<qsizetype> mostElements;
+    // When set, asked before each piece of the bytes goes to the parser (every few kilobytes), from
+    // the thread that parses: true stops the parse, which fails saying it was stopped.
+    std::function<bool()> stops;
 };
 
 class XMLDocument {

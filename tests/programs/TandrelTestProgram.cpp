@@ -34,6 +34,7 @@
 //                       for reading on the main thread, which stays held there until something
 //                       opens it for writing; "busy <ms>" prints "busy", then keeps the main
 //                       thread working for that long without turning the event loop;
+//                       "open <path>" opens the board file at the path as File ▸ Open… does;
 //                       "export-pdf" chooses Export ▸ PDF… for the first document (its save
 //                       panel); "tick-and-cancel" ticks the first check box of the file panel up,
 //                       as a user changes an option, and cancels the panel. Each but "answer"
@@ -51,6 +52,12 @@
 //                       code that asked goes on (a launch, to the next board).
 //   --staging-room=<bytes>  gives each staged copy of a settings file no more room than that, as
 //                       a full staging folder would (Platform/StagedSettings.h);
+//   --slow-saves=<ms>   makes each write of a board file take <ms> milliseconds more, the writing
+//                       thread working all along once the bytes are written (a large board, a
+//                       slow disk), and prints "saving" as that begins;
+//   --end-in-reading=<n>  sends itself SIGTERM once the reading of a board has asked <n> times
+//                       whether to stop (once a piece of the file, a few kilobytes), printing
+//                       "signalled <ms>" (the monotonic clock, as above) as it does;
 //   --quit-at-first-frame  ends the process (exit status 0, nothing cleaned up) once a board's
 //                       canvas has painted its first frame, printing "first frame <ms>" (the
 //                       monotonic clock, as above): a launch to its first frame, for profiling.
@@ -69,6 +76,8 @@
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "MainWindow/ORLMainWindowController.h"
+#include "Platform/ReadingStop.h"
+#include "Platform/RegularFileWriting.h"
 #include "Platform/StagedSettings.h"
 
 #include <QAbstractButton>
@@ -86,6 +95,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -261,6 +271,8 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.mid(5).toInt());
         while (std::chrono::steady_clock::now() < until) {
         }
+    } else if (command.startsWith("open ")) {
+        controller.openDocumentWithContentsOfFile(QString::fromUtf8(command.mid(5)), true);
     } else if (command == "export-pdf") {
         if (board)
             board->exportToPDF();
@@ -312,6 +324,20 @@ public:
 
 } // namespace
 
+// --end-in-reading: the questions still to come before the signal.
+std::atomic<int> readingQuestionsLeft{0};
+
+void signalInReading()
+{
+    if (readingQuestionsLeft.fetch_sub(1) != 1)
+        return;
+    print(QStringLiteral("signalled %1")
+              .arg(qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count())));
+    ::raise(SIGTERM);
+}
+
 // Lets a board's canvas paint its first frame, then ends the process there.
 class FirstFrameQuitter : public QObject {
 protected:
@@ -346,6 +372,7 @@ int main(int argc, char** argv)
     bool endsInLaunch = false;
     bool endsAtAlert = false;
     bool quitsAtFirstFrame = false;
+    int slowSaves = 0;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -370,6 +397,10 @@ int main(int argc, char** argv)
             endsInLaunch = true;
         else if (std::strcmp(argv[index], "--end-at-alert") == 0)
             endsAtAlert = true;
+        else if (std::strncmp(argv[index], "--end-in-reading=", 17) == 0)
+            readingQuestionsLeft = std::atoi(argv[index] + 17);
+        else if (std::strncmp(argv[index], "--slow-saves=", 13) == 0)
+            slowSaves = std::atoi(argv[index] + 13);
         else if (std::strcmp(argv[index], "--quit-at-first-frame") == 0)
             quitsAtFirstFrame = true;
         else if (std::strncmp(argv[index], "--staging-room=", 15) == 0)
@@ -401,6 +432,16 @@ int main(int argc, char** argv)
             }
         });
     }
+    if (readingQuestionsLeft > 0)
+        tdr::setReadingStopQuestionForTesting(signalInReading);
+    if (slowSaves > 0)
+        tdr::setBeforeReplacingForTesting([slowSaves](const QString& path) {
+            if (!path.endsWith(QLatin1String(".tand")))
+                return;
+            print(QStringLiteral("saving"));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(slowSaves);
+            while (std::chrono::steady_clock::now() < until) {}
+        });
     ShownAlertTeller alertTeller;
     if (tellsShownAlerts)
         application.installEventFilter(&alertTeller);

@@ -152,6 +152,16 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
     const QString deep = folder.filePath(QStringLiteral("deep.tand"));
     writeFile(deep, "<?xml version=\"1.0\"?><TandrelDocument><Notes><Note ID=\"1\"><String>" + QByteArray(400 * 3, 'x').replace("xxx", "<b>")
                         + "</String></Note></Notes></TandrelDocument>");
+    // One attribute past the bound on one element: refused before the parser compares them.
+    const QString wide = folder.filePath(QStringLiteral("wide.tand"));
+    {
+        QByteArray attributes;
+        for (int index = 0; index <= 256; ++index)
+            attributes += " a" + QByteArray::number(index) + "=\"\"";
+        writeFile(wide,
+                  "<?xml version=\"1.0\"?><TandrelDocument><Notes><Note ID=\"1\"" + attributes
+                      + "/></Notes></TandrelDocument>");
+    }
     const QString oversized = folder.filePath(QStringLiteral("oversized.tand"));
     {
         QFile file(oversized);
@@ -170,6 +180,7 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         {{QStringLiteral("-s"), QStringLiteral("256"), truncated, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("256"), entities, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("256"), deep, output}, notABoard},
+        {{QStringLiteral("-s"), QStringLiteral("256"), wide, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("0"), notXML, output}, usageError},
         {{QStringLiteral("-x"), QStringLiteral("256"), notXML, output}, usageError},
         {{notXML, output}, usageError},
@@ -185,13 +196,17 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         if (row.arguments.contains(deep)) {
             EXPECT_TRUE(result.output.contains(QStringLiteral("nested more than 256 deep"))) << result.output.toStdString();
         }
+        if (row.arguments.contains(wide)) {
+            EXPECT_TRUE(result.output.contains(QStringLiteral("more than 256 attributes")))
+                << result.output.toStdString();
+        }
     }
     EXPECT_EQ(run(tdrtest::previewCommandPath(), {tdrtest::fixturePath(QStringLiteral("documents/board.tand")),
                                                   folder.filePath(QStringLiteral("out.gif"))})
                   .exitCode,
               usageError);
     // Only the files the test made are there.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 6);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 7);
 }
 
 // A picture named as a FIFO, a device or a link to either is not written there: what stands there

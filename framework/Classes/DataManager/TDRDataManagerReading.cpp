@@ -16,6 +16,7 @@
 #include "Extensions/XMLDocument.h"
 #include "Platform/PictureBudget.h"
 #include "Platform/PrintInfo.h"
+#include "Platform/ReadingStop.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
 
 namespace tdr {
@@ -108,6 +109,10 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateData
     const std::vector<qint64> fileIDs = DocumentNotesRepair::uniqueIDs(read);
     std::vector<DocumentNotesRepair::RenumberedNote> renumbered;
     if (std::optional<Notes> notes = repairedNotes(std::move(read))) {
+        // The program is ending and asked that reading stop: nobody waits for this board any
+        // more, and its document drops it (ReadingStop.h). Filling in a large one takes seconds.
+        if (readingStopRequested())
+            return std::nullopt;
         renumbered = DocumentNotesRepair::renumberedNotes(fileIDs, *notes);
         store.setNotes(std::move(*notes));
     }

@@ -124,6 +124,25 @@ TEST(TDRDataManagerReadingNotes, AStackNamingARepeatedIDKeepsTheHolderInItsColum
     EXPECT_EQ(store.noteFittingAdjustments().stacks(), (std::vector<IndexSet>{IndexSet{4, 5}, IndexSet{6, 9}}));
 }
 
+// A stack naming a huge range of ids costs what the notes do, not what the range holds.
+TEST(TDRDataManagerReadingNotes, AStackOfAHugeRangeIsRepairedByTheNotesItNames)
+{
+    const QString notes = QStringLiteral(
+        "<Notes><Note ID=\"4\" Position=\"10,10\" Width=\"100\"/><Note ID=\"5\" Position=\"10,40\" Width=\"100\"/>"
+        "<Note ID=\"4\" Position=\"300,40\" Width=\"100\"/></Notes>");
+    std::shared_ptr<TDRDataManager> manager;
+    captureLogLines([&] {
+        manager = readDocument(documentWith(
+            notes + QStringLiteral("<Stacks><Stack>4-9000000000000000000</Stack><Stack>0-3,5</Stack></Stacks>")));
+    });
+    const DataStore& store = *manager->dataStore();
+    ASSERT_EQ(uniqueIDs(store), (std::vector<qint64>{4, 5, 6}));
+    // The range names the renumbered 4 (now 6), level with 5: it holds the range's 4, now 6. The
+    // other stack names no holder of 4 and stays as written.
+    EXPECT_EQ(store.noteFittingAdjustments().stacks(),
+              (std::vector<IndexSet>{IndexSet::fromRange(5, 9000000000000000000), IndexSet{0, 1, 2, 3, 5}}));
+}
+
 TEST(TDRDataManagerReadingNotes, FreshIDs)
 {
     const qint64 largest = std::numeric_limits<qint64>::max();
