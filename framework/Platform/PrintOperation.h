@@ -195,6 +195,16 @@ private:
     // The page loop into a PDF in memory, written to `path` by the checked writer (its reason in
     // writeFailure()); at the printer's resolution, or the PDF writer's own.
     bool printPDFFile(const QString& path, std::optional<int> resolution, bool pageSizePerPage);
+    // The pages drawn into a few PDF writers in turn, each compressing its pages on a thread of its
+    // own, and joined into one document; none when that could not be done.
+    std::optional<QByteArray> printPDFPagesInTurn(const NSRange& range, std::optional<int> resolution,
+                                                  bool pageSizePerPage);
+    // The view's pages, inside its page loop; none when it refuses (kept in m_refusal) or has none.
+    std::optional<NSRange> pagesToPrint();
+    void startPages(const NSRange& range);
+    bool printPages(QPagedPaintDevice& device, const NSRange& range, bool pageSizePerPage);
+    // One page: the page border, then the view's rectangle where it goes on the paper.
+    void drawPage(QPainter& painter, qint64 page, double unitsPerPoint);
 
     std::shared_ptr<PrintableView> m_view;
     std::shared_ptr<PrintInfo> m_printInfo;
