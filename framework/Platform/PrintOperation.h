@@ -12,7 +12,10 @@
 //
 // A PDF job's file is made whole and then written by the checked writer (RegularFileWriting.h): it
 // takes the place of a regular file only, once complete. A printer printing into a file (Qt's
-// print to file) writes it in place, but is refused the same places.
+// print to file) writes it in place, but is refused the same places. The pages of a PDF of several
+// pages go to a few writers in turn, each compressing the page drawn last on a thread of its own
+// while the loop draws the next into another; their pages are joined into one document
+// (PDFPageJoining.h). Should that fail, the pages are printed again into one writer.
 // Qt sizes PDF pages in whole points: a fractional paper size is rounded to the nearest point.
 //
 // The print dialog shows the paper size and orientation, the print info's margins (in its
