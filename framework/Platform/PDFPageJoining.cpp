@@ -394,10 +394,16 @@ std::optional<Document> readDocument(const QByteArray& bytes)
     if (!catalog || catalog->kind != Value::Kind::dictionary)
         return std::nullopt;
     for (const auto& [key, value] : catalog->entries) {
-        if (key == "Pages" && value.kind == Value::Kind::reference)
+        if (key == "Pages" && value.kind == Value::Kind::reference) {
             document.pageTree = value.number;
-        else if (!(key == "Type" && value.isName("Catalog")))
+        } else if (key == "Names" && value.kind == Value::Kind::reference) {
+            // Newer writers name an empty dictionary of names in every catalog.
+            const std::optional<Value> names = objectValue(document, value.number);
+            if (!names || names->kind != Value::Kind::dictionary || !names->entries.empty())
+                return std::nullopt;
+        } else if (!(key == "Type" && value.isName("Catalog"))) {
             return std::nullopt;
+        }
     }
     const std::optional<Value> tree = objectValue(document, document.pageTree);
     if (!tree || tree->kind != Value::Kind::dictionary)

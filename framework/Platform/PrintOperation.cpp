@@ -337,6 +337,24 @@ std::future<bool> pageBreakOf(QPdfWriter& writer)
     }
 }
 
+// Whether the pages of this Qt's PDF writers can be joined: asked once, of two empty documents,
+// so that a writer whose documents the joiner does not understand never has a board drawn twice.
+bool writersCanBeJoined()
+{
+    static const bool joinable = [] {
+        std::vector<QByteArray> documents;
+        for (int index = 0; index < 2; ++index) {
+            PDFInMemory pdf(QString(), std::nullopt);
+            if (!pdf.painter.begin(pdf.writer.get()) || !pdf.painter.end())
+                return false;
+            pdf.writer.reset();
+            documents.push_back(pdf.bytes);
+        }
+        return joinPDFPages(documents, {{0, 0}, {1, 0}}).has_value();
+    }();
+    return joinable;
+}
+
 } // namespace
 
 bool PrintOperation::printPDFFile(const QString& path, std::optional<int> resolution, bool pageSizePerPage)
@@ -351,7 +369,7 @@ bool PrintOperation::printPDFFile(const QString& path, std::optional<int> resolu
     if (!range)
         return false;
     std::optional<QByteArray> pdf;
-    if (range->length > 1)
+    if (range->length > 1 && writersCanBeJoined())
         pdf = printPDFPagesInTurn(*range, resolution, pageSizePerPage);
     if (!pdf) {
         PDFInMemory one(m_jobTitle, resolution);

@@ -177,6 +177,11 @@ TEST(PDFPageJoining, WhatItDoesNotKnowIsRefused)
     ASSERT_TRUE(joinPDFPages({plain}, {{0, 0}})) << "the hand-made document itself is understood";
     ASSERT_EQ(tdrtest::readPDFPages(*joinPDFPages({plain}, {{0, 0}})).size(), 1u);
 
+    const QByteArray withEmptyNames = handMadePDF({"<< /Type /Catalog /Pages 2 0 R /Names 5 0 R >>",
+                                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page, content, "<<\n>>"},
+                                                  "/Root 1 0 R\n");
+    EXPECT_TRUE(joinPDFPages({withEmptyNames}, {{0, 0}})) << "an empty dictionary of names names nothing";
+
     struct Case {
         const char* name;
         std::vector<QByteArray> documents;
@@ -188,6 +193,11 @@ TEST(PDFPageJoining, WhatItDoesNotKnowIsRefused)
         {"a catalog with an outline",
          {handMadePDF({"<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                        page, content, "<< /Type /Outlines /Count 0 >>"},
+                      "/Root 1 0 R\n")},
+         {{0, 0}}},
+        {"named destinations",
+         {handMadePDF({"<< /Type /Catalog /Pages 2 0 R /Names 5 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                       page, content, "<< /Dests 6 0 R >>", "<< /Names [(here) [3 0 R /XYZ 0 0 0]] >>"},
                       "/Root 1 0 R\n")},
          {{0, 0}}},
         {"a page tree within the page tree",
