@@ -7,9 +7,9 @@
 //
 // Only what that writer makes is understood: one cross-reference table at the end, every object
 // written out in the file (no object streams), a catalog that holds the page tree alone (and
-// perhaps an empty dictionary of names) and a page tree of pages only. Anything else gives none, and the caller prints into one writer instead.
-// Objects are copied byte for byte, streams untouched, under new numbers; pages not named, and
-// what they alone use, are left out.
+// perhaps an empty dictionary of names) and a page tree of pages only. Anything else gives none,
+// and the caller prints into one writer instead. Objects are copied byte for byte, streams
+// untouched, under new numbers; pages not named, and what they alone use, are left out.
 #include <QByteArray>
 
 #include <cstddef>

@@ -178,7 +178,8 @@ TEST(PDFPageJoining, WhatItDoesNotKnowIsRefused)
     ASSERT_EQ(tdrtest::readPDFPages(*joinPDFPages({plain}, {{0, 0}})).size(), 1u);
 
     const QByteArray withEmptyNames = handMadePDF({"<< /Type /Catalog /Pages 2 0 R /Names 5 0 R >>",
-                                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page, content, "<<\n>>"},
+                                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page, content,
+                                                   "<<\n>>"},
                                                   "/Root 1 0 R\n");
     EXPECT_TRUE(joinPDFPages({withEmptyNames}, {{0, 0}})) << "an empty dictionary of names names nothing";
 

@@ -332,11 +332,13 @@ QByteArray printedPDF(std::shared_ptr<PrintableView> view)
 TEST(PrintOperation, APDFOfSeveralPagesShowsEachPageAsAJobOfThatPageAloneDoes)
 {
     constexpr qint64 count = 7;
-    const std::vector<tdrtest::PDFPage> pages = tdrtest::readPDFPages(printedPDF(std::make_shared<PagedStripView>(1, count)), 96);
+    const std::vector<tdrtest::PDFPage> pages = tdrtest::readPDFPages(
+        printedPDF(std::make_shared<PagedStripView>(1, count)), 96);
     ASSERT_EQ(pages.size(), size_t(count));
     for (qint64 page = 1; page <= count; ++page) {
         SCOPED_TRACE(page);
-        const std::vector<tdrtest::PDFPage> alone = tdrtest::readPDFPages(printedPDF(std::make_shared<PagedStripView>(page, 1)), 96);
+        const std::vector<tdrtest::PDFPage> alone = tdrtest::readPDFPages(
+            printedPDF(std::make_shared<PagedStripView>(page, 1)), 96);
         ASSERT_EQ(alone.size(), 1u);
         const tdrtest::PDFPage& printed = pages[size_t(page - 1)];
         EXPECT_EQ(printed.size, alone.front().size);
