@@ -8,7 +8,6 @@
 #include "app/AppTestSupport.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "DocumentArchitecture/AutosavedContents.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
