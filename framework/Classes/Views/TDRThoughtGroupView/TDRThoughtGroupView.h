@@ -675,6 +675,8 @@ public:
     // ---- TDRThoughtGroupViewInterface (the interface documents these) -------------------------------
     QRectF rectOfNoteAtIndex(qint64 index) const override;
     QRectF storedRectOfNoteAtIndex(qint64 index) const override;
+    // The typed text of an edit under way (TDRCanvasEditSession::textBeingEdited).
+    std::optional<TextBeingEdited> textBeingEdited() const override;
     // storedRectOfNoteAtIndex of every note, by index (TDRThoughtGroupViewStoredBoard.cpp).
     std::vector<QRectF> storedNoteRects() const;
     std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x, double top, double bottom) const override;
