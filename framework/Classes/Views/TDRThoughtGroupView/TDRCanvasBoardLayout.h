@@ -40,8 +40,7 @@ public:
     TDRCanvasBoardLayout(const TDRCanvasBoardLayout&) = delete;
     TDRCanvasBoardLayout& operator=(const TDRCanvasBoardLayout&) = delete;
 
-    // The laid-out rectangles by index as they stand, a layout still waiting not done (the canvas's
-    // laidOutRects does it first).
+    // The rectangles by index as laid out, a waiting layout not done (laidOutRects does it first).
     const BlockList<QRectF>& rects() const { return m_rects; }
     BlockList<QRectF>& rects() { return m_rects; }
 
@@ -70,12 +69,10 @@ public:
     std::optional<QRectF> adjustRectForVisibleArea(const std::optional<QRectF>& rect) const;
     // The height the note would have at the width, its position and stored width unchanged.
     double heightForNote(qint64 index, double newWidth) const;
-    // The widest line of the text laid out without a width limit, plus the first-line head indent
-    // of its first character's paragraph style, rounded up to a whole point. The widths are
-    // remembered with the heights (heightMemo()).
+    // The widest line of the text without a width limit, plus its first paragraph's first-line head
+    // indent, rounded up to a whole point; remembered with the heights (heightMemo()).
     double autoFittedWidth(const AttributedString& string) const;
-    // autoFittedWidth plus the horizontal padding, capped by `maxWidth` when that is above 0, and
-    // never below 20.
+    // autoFittedWidth plus the horizontal padding, capped by `maxWidth` above 0, never below 20.
     double widthForNote(const AttributedString& string, double maxWidth) const;
     // The text at the note width less the horizontal padding, plus the vertical padding.
     double heightForNote(const AttributedString& string, double width) const;
@@ -105,10 +102,9 @@ public:
     // passed the note count, arms the clip view, tiles, redraws and posts didReloadNotification.
     void reloadData();
 
-    // Lays every note out into the rectangles (texts measured through the height memo, the ones it
-    // does not know measured as one batch) and sizes the board frame: at least the visible area in
-    // board points, and on screen 30 + defaultNoteWidth beyond the right-most and the bottom-most
-    // note. A static preview keeps its frame.
+    // Lays every note out (texts the height memo does not know measured as one batch) and sizes the
+    // board frame: at least the visible area, and on screen 30 + defaultNoteWidth beyond the
+    // right-most and the bottom-most note. A static preview keeps its frame.
     void tile();
     // Sizes the board frame around the laid-out rectangles (tile's rule).
     void fitBoardFrameToNotes();
@@ -144,18 +140,16 @@ public:
     // Measures the texts of the notes at the indexes (at their widths) that are not measured yet,
     // as one batch, so laying those notes out one by one afterwards measures nothing.
     void measureNotes(const IndexSet& indexes);
-    // Notes that entered or left the board, or whose connections changed
-    // (TDRCanvasBoardLayoutNoteListChanges.cpp): the rectangles, the spatial and connection
-    // indexes and the shape cache follow the shift at once; only those notes are laid out when
-    // next asked, with the result of a whole layout. False (nothing changed) where the canvas
-    // cannot follow: an edit under way, a provisional layout, an open reload batch, or
-    // rectangles that do not match the board before the change.
+    // In TDRCanvasBoardLayoutNoteListChanges.cpp: notes that entered or left, or whose connections
+    // changed. The rectangles, the spatial and connection indexes and the shape cache follow the
+    // shift at once; only those notes are laid out when next asked, with a whole layout's result.
+    // False (nothing changed) where the canvas cannot follow: an edit under way, a provisional
+    // layout, an open reload batch, or rectangles that do not match the board before the change.
     bool notesWereInserted(const IndexSet& indexes);
     bool notesWereRemoved(const IndexSet& indexes);
     bool connectionsDidChange(const IndexSet& indexes);
-    // After a scale change or a resize of the scroll view's viewport
-    // (TDRThoughtGroupViewFrameFollowUp.cpp): the frame and the pointer's note, without laying the
-    // notes out again.
+    // After a scale change or a resize of the scroll view's viewport (...FrameFollowUp.cpp): the
+    // frame and the pointer's note, without laying the notes out again.
     void followScale();
     void followViewportSize();
 
@@ -179,8 +173,7 @@ public:
     {
         return m_deferredLayout.whole || !m_deferredLayout.notes.isEmpty() || m_deferredLayout.listChanged;
     }
-    // Notes left or entered, heard by the canvas, and laid out when next asked: the whole board
-    // need not be.
+    // Notes left or entered, heard by the canvas, laid out when next asked: not the whole board.
     bool waitsForNoteListOnly() const
     {
         return m_deferredLayout.listChanged && !m_deferredLayout.whole && m_rects.size() == size_t(noteCount());
@@ -189,20 +182,16 @@ public:
     // Grows the board frame (never shrinks it) to hold the rectangle with the margin beyond it.
     void increaseFrame(const QRectF& rect);
 
-    // ---- Measuring notes off screen later (TDRThoughtGroupViewTiling.cpp,
-    //      TDRCanvasBoardLayoutSettling.cpp) -------------------------------------------------------
+    // ---- Measuring notes off screen later (...Tiling.cpp, TDRCanvasBoardLayoutSettling.cpp) -----
     // A large board shows sooner when the notes that cannot show are measured after its first
     // frame. With this on, a layout that finds more than deferredMeasuringThreshold texts without
-    // a height measures only those of the notes that can reach into the visible area (their
-    // horizontal extent meets it and their top lies above its bottom); the others are laid out
-    // with a provisional height from their text's length. Once the canvas has drawn a frame (or
-    // at once when it is not shown), their texts are gathered a slice at a time and measured by
-    // free threads of the pool meanwhile (the canvas's thread measuring a share in its slices),
-    // control going back to the event loop between slices, and the board is then laid out
-    // exactly once. A
-    // layout inside an edit run of the canvas's undo manager (a command, an undo, a redo) is
-    // exact: the stacks it moves follow the heights it reads. Off by default: every layout is then
-    // exact when it returns.
+    // a height measures only the notes that may reach into the visible area (mayReachInto); the
+    // others get a provisional height from their text's length. Once the canvas has drawn a frame
+    // (at once when it is not shown), their texts are gathered a slice at a time and measured by
+    // free threads of the pool (the canvas's thread measuring a share in its slices), control going
+    // back to the event loop between slices, and the board is then laid out exactly once. A layout
+    // inside an edit run of the canvas's undo manager (a command, an undo, a redo) is exact: the
+    // stacks it moves follow the heights it reads. Off by default: every layout is then exact.
     //
     // Whatever reads the geometry to act on it (laidOutRects, the spatial index: hit-testing,
     // selection bounds, scrolling to a note, stacks, drawing into an image or a page) settles the
@@ -211,31 +200,26 @@ public:
     bool measuresOffscreenNotesLater() const { return m_measuresOffscreenNotesLater; }
     void setMeasuresOffscreenNotesLater(bool later) { m_measuresOffscreenNotesLater = later; }
     static constexpr size_t deferredMeasuringThreshold = 200;
-    // The one rule for what a provisional note may touch: whether a note reaching over `reach`
-    // (its partial rectangle, or that spanned with its connected notes') may reach into `area`. It
-    // does when it meets the area sideways and its top lies above the area's bottom: any estimated
-    // height may reach down into it. Edges that touch count.
+    // The one rule for what a provisional note may touch: a note reaching over `reach` (its partial
+    // rectangle, or that spanned with its connected notes') may reach into `area` when it meets it
+    // sideways and its top lies above its bottom (any height may reach down). Edges count.
     static bool mayReachInto(const QRectF& reach, const QRectF& area)
     {
         return reach.left() <= area.right() && reach.right() >= area.left() && reach.top() <= area.bottom();
     }
-    // What one slice of that work takes at most (about half a frame): the longest that input
-    // waits for it.
+    // What one slice of that work takes at most (half a frame): the longest input waits for it.
     static constexpr std::chrono::milliseconds sliceDuration{8};
     // Some laid-out rectangles hold provisional heights.
     bool hasProvisionalLayout() const { return m_hasProvisionalLayout; }
-    // Lays the board out exactly (measuring every text still missing) and reloads; nothing when
-    // no rectangle is provisional.
+    // Lays the board out exactly and reloads (nothing when no rectangle is provisional).
     void completeLayout();
-    // Layouts of every note (tile) since the canvas was made: what a command that should lay out
-    // only the notes it changed can be checked against.
+    // Layouts of every note (tile) since the canvas was made, for checking commands against.
     std::uint64_t wholeLayoutCount() const { return m_wholeLayoutCount; }
     // completeLayout, unless the layout is being made or a frame of the canvas is being drawn.
     void settleBeforeReading();
-    // Before a frame of the visible area is drawn: the provisional notes that may reach into it (the
-    // board scrolled or the view grew) are measured and laid out exactly, the settling under way
-    // going on with the others; when they are many, the board is laid out again for the area as
-    // it is now.
+    // Before a frame of the visible area is drawn: the provisional notes that may reach into it
+    // (scrolled to, or the view grew) are measured and laid out exactly, the settling going on with
+    // the others; when they are many, the board is laid out again for the area as it is now.
     void settleWhereVisible();
     // The canvas has drawn a frame: the provisional notes may be measured from now on.
     void frameWasDrawn();
@@ -297,9 +281,8 @@ public:
     };
 
     // Reloads asked for while a batch is open are made once, when the outermost batch closes
-    // (setting up a canvas sets many properties that each reload). Whatever needs the layout
-    // meanwhile sees the one before the batch. TDRThoughtGroupView::ReloadBatch opens and closes
-    // one; the canvas may go while a batch is open.
+    // (setting up a canvas sets many properties that each reload); meanwhile the layout before the
+    // batch stands. TDRThoughtGroupView::ReloadBatch opens one; the canvas may go while it is open.
     void openReloadBatch() { ++m_reloadBatchDepth; }
     void closeReloadBatch();
 
@@ -328,8 +311,7 @@ private:
     // and redrawn where it was and is. `changed`: their texts or widths changed (a settling under
     // way gathered them as they were); else only their provisional heights are made exact.
     void layOutNotesAgain(const IndexSet& indexes, bool changed);
-    // Whether one of the notes, as laid out now, stands at the board frame's far edge (the frame is
-    // then fitted anew rather than grown).
+    // Whether one of the notes stands at the board frame's far edge (then fitted anew, not grown).
     bool reachesFarEdge(const IndexSet& notes, double margin) const;
     // Lays the notes out at their positions and widths; the texts the height memo does not know are
     // gathered into `deferred` and their notes given back, to be laid out again once measured.
@@ -354,8 +336,7 @@ private:
     void forgetProvisionalNotes();
     void scheduleSlice(std::chrono::milliseconds after = std::chrono::milliseconds(0));
     void measureNextSlice();
-    // Opens the memo's pass the slices measure in and the stream the threads measure the
-    // provisional notes' texts from.
+    // Opens the memo's pass the slices measure in and the stream the threads measure from.
     void beginSettling();
     // Once every provisional text is gathered: the texts of the notes laid out exactly asked in
     // the pass (so it keeps them), and what the pass left forgotten.
@@ -397,15 +378,14 @@ private:
     std::vector<QRectF> m_provisionalPartialRects;
     size_t m_gatheredProvisionalNotes = 0;
     std::unique_ptr<SettlingTexts> m_settlingTexts;
-    // Measured, and not in the memo yet: remembered after the frame that shows the settled
-    // board, before anything else lays out or settles.
+    // Measured, not in the memo yet: remembered after the frame that shows the settled board,
+    // before anything else lays out or settles.
     std::unique_ptr<SettlingTexts> m_unrememberedTexts;
     bool m_settledBoardDrawn = false;
     // Notes laid out again without the rest of the board (reloadNote, reloadNotes, reloadNotesAt):
     // a settling that saw this change since it began lays the whole board out at its end.
     std::uint64_t m_notesRelaidOnTheirOwn = 0;
-    // The slices measure inside one pass of the memo, so what they measured stays until the exact
-    // layout that uses it.
+    // The slices measure in one memo pass: what they measure stays until the exact layout uses it.
     bool m_slicePassIsOpen = false;
     bool m_hasDrawnAFrame = false;
     bool m_isTiling = false;
