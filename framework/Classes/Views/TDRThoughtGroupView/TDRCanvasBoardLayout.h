@@ -222,8 +222,11 @@ public:
     // Layouts of every note (tile) since the canvas was made: what a command that should lay out
     // only the notes it changed can be checked against.
     std::uint64_t wholeLayoutCount() const { return m_wholeLayoutCount; }
-    // completeLayout, unless the layout is being made or a frame of the canvas is being drawn.
+    // settleNow, unless the layout is being made or a frame of the canvas is being drawn.
     void settleBeforeReading();
+    // The settling carried to its end at once, keeping what its threads measured; completeLayout when the board is to
+    // be laid out anew.
+    void settleNow();
     // Before a frame of the visible area is drawn: the provisional notes that may reach into it (the
     // board scrolled or the view grew) are measured and laid out exactly, the settling under way
     // going on with the others; when they are many, the board is laid out again for the area as
@@ -357,6 +360,9 @@ private:
     // Hands the texts of the provisional notes not gathered yet to the threads, until the time
     // is up, keeping each note's rectangle but for their heights; true once every one is.
     bool gatherProvisionalTexts(std::chrono::steady_clock::time_point until);
+    // Every text gathered: the heights taken from the threads (measuring what they have not) and the board completed
+    // from them, else laid out whole.
+    void completeSettling();
     // Once the threads measured every gathered text: the provisional notes' rectangles completed
     // with their heights, and what a layout of the whole board does after its rectangles. False
     // (nothing done) when the board may have changed since the texts were gathered.

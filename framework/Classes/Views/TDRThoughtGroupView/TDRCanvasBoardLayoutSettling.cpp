@@ -70,7 +70,37 @@ void TDRCanvasBoardLayout::completeLayout()
 void TDRCanvasBoardLayout::settleBeforeReading()
 {
     if (m_hasProvisionalLayout && !m_isTiling && m_framesBeingDrawn == 0 && m_reloadBatchDepth == 0)
+        settleNow();
+}
+
+void TDRCanvasBoardLayout::settleNow()
+{
+    if (needsLayout() || !m_view.m_dataSource || qint64(m_rects.size()) != noteCount()) {
         completeLayout();
+        return;
+    }
+    // The settling under way carried to its end at once, as its slices would: what the threads measured is kept (a
+    // whole layout would drop it and measure every text again) and only the notes whose heights changed are filed.
+    if (!m_settlingTexts)
+        beginSettling();
+    if (m_gatheredProvisionalNotes < m_provisionalNotes.size())
+        gatherProvisionalTexts(std::chrono::steady_clock::time_point::max());
+    if (!m_settlingTexts->exactTextsAsked)
+        askExactTextsAgain();
+    completeSettling();
+}
+
+void TDRCanvasBoardLayout::completeSettling()
+{
+    MeasuredHeightMemo::Gathering& gathering = m_settlingTexts->gathering;
+    memo().takeGatheredHeights(gathering);
+    if (completeFromGatheredTexts())
+        return;
+    // Every text in the memo, a layout of the whole board measures nothing.
+    memo().rememberGathered(gathering);
+    memo().endPass();
+    m_slicePassIsOpen = false;
+    completeLayout();
 }
 
 void TDRCanvasBoardLayout::settleWhereVisible()
@@ -345,7 +375,6 @@ void TDRCanvasBoardLayout::measureNextSlice()
         return;
     }
     const auto until = std::chrono::steady_clock::now() + sliceDuration;
-    MeasuredHeightMemo& memo = this->memo();
     if (!m_settlingTexts)
         beginSettling();
     MeasuredHeightMemo::Gathering& gathering = m_settlingTexts->gathering;
@@ -364,14 +393,7 @@ void TDRCanvasBoardLayout::measureNextSlice()
         scheduleSlice();
         return;
     }
-    memo.takeGatheredHeights(gathering);
-    if (completeFromGatheredTexts())
-        return;
-    // Every text in the memo, a layout of the whole board measures nothing.
-    memo.rememberGathered(gathering);
-    memo.endPass();
-    m_slicePassIsOpen = false;
-    completeLayout();
+    completeSettling();
 }
 
 } // namespace tdr

@@ -320,6 +320,42 @@ TEST(ThoughtGroupViewDeferredLayout, ReadingTheGeometrySettlesAProvisionalLayout
     }
 }
 
+// Read while it settles (its texts gathered in part, or measured in part by the threads), the board
+// is completed from what the settling has and laid out as the exact board is.
+TEST(ThoughtGroupViewDeferredLayout, ReadingTheGeometryWhileTheBoardSettlesCompletesIt)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    const std::vector<std::pair<qint64, qint64>> lines{{600, 1300}, {1001, 1479}};
+    for (const auto& [a, b] : lines)
+        exact.source->answers[a].connections = IndexSet(b);
+    exact.canvas->reloadData();
+    int readWhileSettling = 0;
+    for (const int turns : {1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(turns);
+        ScrolledBoard later(store, true);
+        for (const auto& [a, b] : lines)
+            later.source->answers[a].connections = IndexSet(b);
+        later.canvas->reloadData();
+        for (int turn = 0; turn < turns; ++turn)
+            QCoreApplication::processEvents();
+        if (!later.canvas->layout().hasProvisionalLayout())
+            break; // settled by itself: nothing later to read it in
+        ++readWhileSettling;
+        EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+        EXPECT_FALSE(later.canvas->layout().hasProvisionalLayout());
+        EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
+        const QRectF between = exact.canvas->rectOfNoteAtIndex(1001).united(exact.canvas->rectOfNoteAtIndex(1479));
+        EXPECT_EQ(later.canvas->noteIndexes().notesOfConnectionsNear(between, 0),
+                  exact.canvas->noteIndexes().notesOfConnectionsNear(between, 0));
+        // Settled: the event loop lays out nothing more.
+        NotificationRecorder reloads(View::didReloadNotification, *later.canvas);
+        QTest::qWait(50);
+        EXPECT_EQ(reloads.count(), 0);
+    }
+    EXPECT_GE(readWhileSettling, 2) << "gathering and measuring take a turn each at least";
+}
+
 // Scrolled to notes not measured yet, the canvas measures them before it paints them.
 TEST(ThoughtGroupViewDeferredLayout, NotesScrolledIntoViewAreExactWhenPainted)
 {
