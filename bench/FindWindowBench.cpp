@@ -21,12 +21,15 @@
 //                             `first_frame_ms` is the time to the first frame the canvas painted
 //                             after the click, `settled_ms` the same as the figure;
 //   BM_WindowUndoReplaceAll   the window's undo of that step, until the same.
+// The program's preferences hold (continuous spelling on), and the spelling dictionary is loaded
+// from the start, as the program's launch starts it.
 // Run it under `xvfb-run -a` with QT_QPA_PLATFORM=xcb for a real window; off screen it works too.
 // Under callgrind (--instr-atstart=no), each find and replace all is counted from the click, one
 // dump to its first frame and one from there to settled, every thread included.
 #include "BenchMain.h"
 #include "CoordinatedBoard.h"
 
+#include "Application/ORLAppDelegate.h"
 #include "Classes/Coordinator/TDRCoordinator.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
@@ -38,6 +41,7 @@
 #include "MainWindow/ORLMainWindowController.h"
 #include "Platform/Agnostic.h"
 #include "Platform/AttributedString.h"
+#include "Platform/SpellChecker.h"
 #include "Platform/UndoManager.h"
 
 #include <QAbstractScrollArea>
@@ -204,14 +208,23 @@ struct WindowBoard {
     qint64 last = -1;
 };
 
+// Once: the program's preferences (continuous spelling on) and its launch's start of the spelling
+// dictionary; the beep silenced.
+void startAsTheProgramStarts()
+{
+    static const bool started = [] {
+        Agnostic::setRefuseToComplyHook([] {});
+        ORLAppDelegate::initialize();
+        SpellChecker::shared().startLoading();
+        return true;
+    }();
+    (void)started;
+}
+
 WindowBoard* boardFor(benchmark::State& state)
 {
     static std::map<int, WindowBoard*> boards;
-    static const bool silenced = [] {
-        Agnostic::setRefuseToComplyHook([] {});
-        return true;
-    }();
-    (void)silenced;
+    startAsTheProgramStarts();
     WindowBoard*& board = boards[int(state.range(0))];
     if (!board)
         board = &tdrbench::keptUntilExit(std::make_unique<WindowBoard>(int(state.range(0))));
@@ -308,11 +321,7 @@ void clickAsTheUser(QAbstractButton& button)
 
 void BM_WindowFindWhileSettling(benchmark::State& state)
 {
-    static const bool silenced = [] {
-        Agnostic::setRefuseToComplyHook([] {});
-        return true;
-    }();
-    (void)silenced;
+    startAsTheProgramStarts();
     const MarkedBoardFile& file = markedBoardFile(int(state.range(0)));
     TDRThoughtGroupFindPanel& panel = TDRThoughtGroupFindPanel::shared();
     double firstFrameMs = 0;
