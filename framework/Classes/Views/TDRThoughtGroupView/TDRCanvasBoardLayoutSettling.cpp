@@ -17,6 +17,7 @@
 #include "Extensions/ViewHelpers.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -188,6 +189,10 @@ void TDRCanvasBoardLayout::beginSettling()
 
 void TDRCanvasBoardLayout::askExactTextsAgain()
 {
+    // What laying a note out reads of the layout (the edited note's stack) reads it as it stands, as in a whole layout:
+    // it does not settle the board under the settling.
+    const bool wasTiling = std::exchange(m_isTiling, true);
+    const auto restored = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
     const qint64 count = noteCount();
     std::vector<IndexSet::Range> exact;
     qint64 next = 0;
@@ -210,6 +215,8 @@ bool TDRCanvasBoardLayout::gatherProvisionalTexts(std::chrono::steady_clock::tim
     // Laid out with each text the memo does not know handed to the threads, its height left out (as a whole layout
     // completes the notes in view).
     SettlingTexts& settling = *m_settlingTexts;
+    const bool wasTiling = std::exchange(m_isTiling, true); // as askExactTextsAgain
+    const auto restored = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
     DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &settling.gathering};
     m_deferredMeasurements = &deferred;
     // The clock is read every few notes: a note costs far less than reading it.
