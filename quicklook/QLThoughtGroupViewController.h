@@ -205,8 +205,9 @@ private:
     // For each connected id in ascending order, the index of the first note with that id; none
     // when the note has no connections.
     std::optional<IndexSet> indexesOfConnectedNotes(const QLNoteRecord& note) const;
-    // The index of the first note of each unique id.
-    QHash<qint64, qint64> m_firstIndexOfID;
+    // Each unique id with the index of its first note, ascending by id: a set's ids are found run
+    // by run, however many a run names.
+    std::vector<std::pair<qint64, qint64>> m_firstIndexOfID;
     // The labels by the ids of their two notes, smaller first (compared unsigned).
     using LabelIDs = std::pair<quint64, quint64>;
     QHash<LabelIDs, QString> m_labels;

@@ -21,6 +21,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <climits>
 #include <type_traits>
 
@@ -371,9 +372,14 @@ void QLThoughtGroupViewController::prepareCanvas()
             }
         },
         [&] {
-            m_firstIndexOfID.reserve(qsizetype(records.size()));
-            for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
-                m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
+            m_firstIndexOfID.reserve(records.size());
+            for (size_t index = 0; index < records.size(); ++index)
+                m_firstIndexOfID.emplace_back(records[index].uniqueID, qint64(index));
+            // By id, then index: the first of each id leads its kind.
+            std::sort(m_firstIndexOfID.begin(), m_firstIndexOfID.end());
+            m_firstIndexOfID.erase(std::unique(m_firstIndexOfID.begin(), m_firstIndexOfID.end(),
+                                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                                   m_firstIndexOfID.end());
         });
     m_connectedIndexes.resize(records.size());
     runOnFreeThreads(records.size(), notesPreparedTogether, [&](size_t first, size_t end) {

@@ -366,6 +366,8 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
         {"note-at-the-bound", board(notesOfText(1, 1000000, 0)), nullptr, success},
         {"notes-at-the-bound", board(notesAtTheBound), nullptr, success},
         {"connections-at-the-bound", board(connectionsAtTheBound), nullptr, success},
+        // Sets naming huge ranges of ids no note holds cost the notes they name: none.
+        {"ranges-naming-no-note", board(notesNaming(120000, "200000-9000000000000000000")), nullptr, success},
         {"texts-too-small-to-read", board(notesOfText(5, 900000, 5000)), nullptr, success},
     };
     QTemporaryDir folder;
