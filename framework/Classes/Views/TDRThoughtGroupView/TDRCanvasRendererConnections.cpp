@@ -16,6 +16,7 @@
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -82,6 +83,42 @@ bool segmentMeets(QPointF p, QPointF q, const QRectF& rect)
         && keep(dy, rect.bottom() - p.y());
 }
 
+// Qt's raster engine draws a thin line straight into the pixels only under a clip rectangle of
+// the painter's own; with none it hands every step of an antialiased line to its span blender,
+// three to four times slower. The two agree pixel for pixel only where a line is one device
+// pixel wide (thinner, the direct way scales the colour, the blender the coverage, and they round
+// apart): a painter without a clip or opacity that draws a point as one device pixel is given a
+// clip that holds its whole device while the lines are drawn, which leaves out nothing it could
+// draw. Lines masked by shapes draw under clips of their own, as before.
+class LineClip {
+public:
+    LineClip(QPainter& painter, bool masked) : m_painter(painter)
+    {
+        QPaintDevice* device = painter.device();
+        m_clips = !masked && device && !painter.hasClipping() && painter.paintEngine()
+            && painter.paintEngine()->type() == QPaintEngine::Raster
+            && painter.deviceTransform().type() <= QTransform::TxTranslate && painter.opacity() == 1.0;
+        if (!m_clips)
+            return;
+        painter.save();
+        // A point more on every side: the engine keeps the clip within the device.
+        const QRectF whole = painter.deviceTransform().inverted().mapRect(
+            QRectF(0, 0, device->width(), device->height()));
+        painter.setClipRect(whole.toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
+    ~LineClip()
+    {
+        if (m_clips)
+            m_painter.restore();
+    }
+    LineClip(const LineClip&) = delete;
+    LineClip& operator=(const LineClip&) = delete;
+
+private:
+    QPainter& m_painter;
+    bool m_clips = false;
+};
+
 } // namespace
 
 void TDRThoughtGroupView::drawConnectionsBetweenNotes(const IndexSet& indexes, const QRectF& clipRect,
@@ -127,6 +164,7 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
     // order: a pair can come up again only from its higher note, so only pairs met from the lower
     // one are kept, as (lower, higher).
     QSet<std::pair<qint64, qint64>> metFromLower;
+    const LineClip lineClip(*painter, maskShapes);
     // Lines of one colour and dash share one pen: the painter takes up a new pen only when the
     // pen it is given is another one, not an equal copy.
     struct LinePen {
