@@ -13,6 +13,7 @@
 #include "Platform/AttributedString.h"
 #include "Platform/BezierPath.h"
 #include "Platform/GraphicsContext.h"
+#include "Platform/ReadingStop.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
@@ -38,6 +39,9 @@ constexpr double lineEndOutset = 3.0;   // a line ending in a head stops this fa
 constexpr double arrowLineWidth = 4.0;  // sizes the heads
 constexpr double maskCornerRadius = 11.0;
 constexpr double labelAlpha = 0.5;
+// Pairs looked at between two questions whether the program is ending: a few milliseconds of the
+// longest lines.
+constexpr int linesBetweenEndingQuestions = 256;
 
 // How far a line's ink may reach from the segment between its heads' tips (or between its own
 // ends): half its width, and heads drawn at tips rounded to whole points, at most 12 long and 4
@@ -165,6 +169,12 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
     // one are kept, as (lower, higher).
     QSet<std::pair<qint64, qint64>> metFromLower;
     const LineClip lineClip(*painter, maskShapes);
+    // A window's paint ends once the program is ending (ReadingStop.h): nobody will see it, and
+    // the lines of a dense board would hold the ending for as long as they take. Every other
+    // drawing (print, export, thumbnail, drag image) is drawn whole.
+    const bool endsWithTheProgram = GraphicsContext::isDrawingToScreen() && !m_isDrawingToImage && !m_isDrawingDragImage
+        && !m_isDrawingThumbnailImage;
+    int linesSinceAsked = 0;
     // Lines of one colour and dash share one pen: the painter takes up a new pen only when the
     // pen it is given is another one, not an equal copy.
     struct LinePen {
@@ -195,6 +205,11 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
                 for (qint64 b = std::max<qint64>(connectedFirst, 0); b <= connectedLast && b < count; ++b) {
                     if (!indexes.contains(b))
                         continue;
+                    if (endsWithTheProgram && ++linesSinceAsked == linesBetweenEndingQuestions) {
+                        linesSinceAsked = 0;
+                        if (readingStopRequested())
+                            return;
+                    }
                     if (b > a)
                         metFromLower.insert({a, b});
                     else if (metFromLower.contains({b, a}))

@@ -1,6 +1,10 @@
 // Boards dense with lines: where a point is one device pixel the lines go straight into the
-// pixels, which must be the pixels Qt's span blender gives them.
+// pixels, which must be the pixels Qt's span blender gives them; and a window's paint of them ends
+// once the program is ending, while every other drawing is drawn whole.
 #include "Classes/Views/TDRThoughtGroupView/DrawingTestSupport.h"
+
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Platform/ReadingStop.h"
 
 #include <QImage>
 #include <QPainter>
@@ -108,4 +112,34 @@ TEST(ThoughtGroupViewDenseConnections, LinesDrawnStraightIntoThePixelsAreTheSpan
             }
         }
     }
+}
+
+// Once the program is ending (SIGTERM), a paint for the window stops among the lines; a print, an
+// image or a thumbnail is drawn whole.
+TEST(ThoughtGroupViewDenseConnections, AWindowsPaintEndsAmongTheLinesOnceTheProgramIsEnding)
+{
+    View canvas;
+    denseBoard(canvas, 40); // 780 lines
+    const auto linesDrawn = [&](GraphicsContext::Destination destination, bool image) {
+        canvas.renderer().setIsDrawingToImage(image);
+        const size_t lines = strokedLines(recordDrawing(
+                                              [&] {
+                                                  canvas.drawConnectionsBetweenNotes(
+                                                      canvas.allNoteIndexes(), QRectF(QPointF(), QSizeF(picture)),
+                                                      QPointF(), Method::betweenAll, false);
+                                              },
+                                              destination))
+                                 .size();
+        canvas.renderer().setIsDrawingToImage(false);
+        return lines;
+    };
+    ASSERT_EQ(linesDrawn(GraphicsContext::Destination::screen, false), 780u);
+    requestReadingStop();
+    const size_t toTheWindow = linesDrawn(GraphicsContext::Destination::screen, false);
+    const size_t printed = linesDrawn(GraphicsContext::Destination::print, false);
+    const size_t toAnImage = linesDrawn(GraphicsContext::Destination::screen, true);
+    withdrawReadingStopForTesting();
+    EXPECT_LT(toTheWindow, 256u);
+    EXPECT_EQ(printed, 780u);
+    EXPECT_EQ(toAnImage, 780u);
 }
