@@ -83,6 +83,7 @@ set(TANDREL_READER_SOURCES
     Extensions/RTF/RTFParserControlWords.cpp
     Extensions/RTF/RTFReader.cpp
     Extensions/RTF/RTFTokenizer.cpp
+    Platform/ReadingStop.cpp
     Platform/RegularFileReading.cpp
     Platform/RegularFileWriting.cpp
     Platform/RegularFileWritingPlacing.cpp
@@ -136,6 +137,7 @@ set(TANDREL_READER_SOURCES
     Extensions/ValueTextFormsIndexSet.cpp
     Extensions/ValueTextFormsLinksAndDates.cpp
     Extensions/VariantUtilities.cpp
+    Extensions/XMLAttributeScan.cpp
     Extensions/XMLDocument.cpp
     Extensions/XMLElement.cpp
     Extensions/XMLElementTree.cpp
