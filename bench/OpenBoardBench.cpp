@@ -17,16 +17,12 @@
 // The targets for 10,000 notes: first_frame_ms at most 1,000 and ratio at most 1.8; for 100,000,
 // first_frame_ms at most 1,500; for 1,000,000 (run only when asked, below), 10,000. The program
 // prints the figures and whether they are met. Each iteration starts from the same file and a new
-// document; closing it and freeing the window are not timed. With TANDREL_OPEN_BENCH_FOLDER set,
-// the generated files are written to that folder and kept, so the program itself can be profiled
-// opening the very same boards.
+// document; closing it and freeing the window are not timed. TANDREL_OPEN_BENCH_FOLDER keeps the
+// generated files (GeneratedBoardFile.h).
 #include "BenchMain.h"
-#include "BoardGenerator.h"
+#include "GeneratedBoardFile.h"
 #include "PeakResidentMemory.h"
 
-#include "Classes/DataManager/DataStore/DataStore.h"
-#include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
-#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Document/ORLMainDocument.h"
 
@@ -34,12 +30,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 
 #include <malloc.h>
@@ -47,28 +41,6 @@
 using namespace tdr;
 
 namespace {
-
-// The file of a generated board of the size, written once per size.
-const QString& boardFile(int noteCount)
-{
-    static QTemporaryDir temporary;
-    static const QString folder = qEnvironmentVariableIsEmpty("TANDREL_OPEN_BENCH_FOLDER")
-        ? temporary.path()
-        : qEnvironmentVariable("TANDREL_OPEN_BENCH_FOLDER");
-    static std::map<int, QString> files;
-    QString& path = files[noteCount];
-    if (path.isEmpty()) {
-        tdrbench::BoardGeneratorOptions options;
-        options.noteCount = noteCount;
-        const tdrbench::GeneratedBoard board = tdrbench::generateBoard(options);
-        const std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-        path = folder + QStringLiteral("/board-%1.tand").arg(noteCount);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*DataStore::asXml(*board.store->snapshot(*manager))) < 0)
-            std::fprintf(stderr, "OpenBoardBench: the generated board could not be written\n");
-    }
-    return path;
-}
 
 QByteArray bytesOf(const QString& path)
 {
@@ -163,7 +135,7 @@ OpenTimes openOnce(const QString& path)
 void BM_OpenBoardIntoWindow(benchmark::State& state)
 {
     const int noteCount = int(state.range(0));
-    const QString& path = boardFile(noteCount);
+    const QString& path = tdrbench::generatedBoardFile(noteCount);
     const QByteArray bytes = bytesOf(path);
     // Fonts, the text system and the first window are made once, outside the figures.
     // Its memory is measured: the timed openings reuse what it freed, as a program opening its

@@ -334,10 +334,10 @@ auto MeasuredHeightMemo::remember(const Slot& slot, double value, const LineFact
 }
 
 // The table anew for the entries as they are: at least twice their number of cells.
-void MeasuredHeightMemo::rebuildIndex()
+void MeasuredHeightMemo::rebuildIndex(size_t more)
 {
     size_t size = 64;
-    while (size < 2 * (m_entries.size() + 1))
+    while (size < 2 * (m_entries.size() + more + 1))
         size *= 2;
     if (m_cells.size() == size) {
         std::fill(m_cells.begin(), m_cells.end(), 0);
@@ -497,6 +497,7 @@ struct MeasuredHeightMemo::Gathering::State {
     // taken in.
     std::vector<TextManager::Measurement> unremembered;
     std::uint64_t takenInPass = 0;
+    size_t remembered = 0; // of `unremembered`, filed so far
 };
 
 MeasuredHeightMemo::Gathering::Gathering() : m_state(std::make_unique<State>()) {}
@@ -581,22 +582,43 @@ void MeasuredHeightMemo::takeGatheredHeights(Gathering& gathering)
 
 void MeasuredHeightMemo::rememberGathered(Gathering& gathering)
 {
+    rememberGathered(gathering, std::chrono::steady_clock::time_point::max());
+}
+
+bool MeasuredHeightMemo::rememberGathered(Gathering& gathering, std::chrono::steady_clock::time_point until)
+{
     Gathering::State& state = *gathering.m_state;
+    const size_t total = std::min(state.unremembered.size(), state.textSlots.size());
     // A pass that ended since forgot what it did not use: these texts among them.
-    if (state.takenInPass == m_pass) {
-        if (m_pass % 2 == 1 && !m_forgottenInPass) {
-            forgetWhatThePassLeft(&state.textSlots);
-            m_forgottenInPass = true;
+    if (state.takenInPass == m_pass && state.remembered < total) {
+        if (state.remembered == 0) {
+            if (m_pass % 2 == 1 && !m_forgottenInPass) {
+                forgetWhatThePassLeft(&state.textSlots);
+                m_forgottenInPass = true;
+            }
+            // Room for all at once: the table is not made anew while they are filed.
+            m_entries.reserve(m_entries.size() + total);
+            if (2 * (m_entries.size() + total + 1) > m_cells.size())
+                rebuildIndex(total);
         }
-        m_entries.reserve(m_entries.size() + state.unremembered.size());
-        for (size_t index = 0; index < state.unremembered.size() && index < state.textSlots.size(); ++index) {
-            const TextManager::Measurement& m = state.unremembered[index];
-            remember(state.textSlots[index], m.height, LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+        // The clock is read every few texts: a text costs far less than reading it.
+        constexpr size_t textsBetweenClockReadings = 256;
+        while (state.remembered < total) {
+            const size_t end = std::min(total, state.remembered + textsBetweenClockReadings);
+            for (; state.remembered < end; ++state.remembered) {
+                const TextManager::Measurement& m = state.unremembered[state.remembered];
+                remember(state.textSlots[state.remembered], m.height,
+                         LineFacts{m.noLineWrapped, m.someLineWrapped, m.widestLine});
+            }
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
         }
     }
     state.unremembered.clear();
     state.textSlots.clear();
     state.asked = Asked();
+    state.remembered = 0;
+    return true;
 }
 
 void MeasuredHeightMemo::forgetWhatThePassLeftBeforeFiling(const Gathering& gathering)

@@ -120,6 +120,9 @@ public:
     // forgot them: they are then not remembered).
     void takeGatheredHeights(Gathering& gathering);
     void rememberGathered(Gathering& gathering);
+    // rememberGathered() a share at a time: files texts until `until`; true once every one is (or
+    // none will be).
+    bool rememberGathered(Gathering& gathering, std::chrono::steady_clock::time_point until);
     // Inside a pass, once it has asked every text it lays out, the gathered ones included: forgets
     // now what endPass() would, while the threads still measure, so rememberGathered() only files
     // (what the pass asks afterwards stays).
@@ -211,7 +214,8 @@ private:
     Filed remember(const Slot& slot, double value, const LineFacts& facts);
     // `gathered`: slots of texts laid out in the pass that are not remembered yet.
     void forgetWhatThePassLeft(const std::vector<Slot>* gathered = nullptr);
-    void rebuildIndex();
+    // The table anew, with room for `more` entries besides those there.
+    void rebuildIndex(size_t more = 0);
     size_t firstCellOf(const Slot& slot) const;
     void index(size_t place);
     void reseed();

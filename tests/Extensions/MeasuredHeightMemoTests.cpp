@@ -593,6 +593,46 @@ TEST(MeasuredHeightMemo, GatheredHeightsAreTakenBeforeTheTextsAreRememberedInThe
     }
 }
 
+// Measured texts filed a share at a time, each share ending once its time is up (here: at once): a
+// share files some and leaves the rest unknown, the shares together file every one with the height
+// filing them at once gives, and a filing of the rest at once after a share finishes it.
+TEST(MeasuredHeightMemo, GatheredTextsFiledAShareAtATimeAreAllRememberedWithTheirHeights)
+{
+    std::vector<Text> gathered;
+    for (int i = 0; i < 1500; ++i)
+        gathered.push_back(
+            Text::attributed(note(QStringLiteral("share %1 ").arg(i) + sentence.left(i % 40)), 80, false));
+    for (const bool restAtOnce : {false, true}) {
+        SCOPED_TRACE(restAtOnce ? "the rest filed at once" : "every share in turn");
+        MeasuredHeightMemo memo;
+        memo.beginPass();
+        MeasuredHeightMemo::Gathering gathering;
+        for (const Text& text : gathered)
+            memo.gatherMissing(gathering, text);
+        gathering.close();
+        while (!gathering.isMeasured())
+            gathering.measureFor(std::chrono::milliseconds(1));
+        memo.takeGatheredHeights(gathering);
+        const auto past = std::chrono::steady_clock::now();
+        ASSERT_FALSE(memo.rememberGathered(gathering, past));
+        EXPECT_TRUE(memo.find(gathered.front())) << "the first share is filed";
+        EXPECT_FALSE(memo.find(gathered.back())) << "the last is not yet";
+        int shares = 1;
+        if (restAtOnce) {
+            memo.rememberGathered(gathering);
+        } else {
+            while (!memo.rememberGathered(gathering, past))
+                ++shares;
+            EXPECT_GT(shares, 2);
+        }
+        memo.endPass();
+        EXPECT_EQ(memo.count(), gathered.size());
+        for (size_t i = 0; i < gathered.size(); i += 23)
+            EXPECT_EQ(memo.find(gathered[i]), heightForDrawing(gathered[i].measuredString(), 80, false, false)) << i;
+        EXPECT_TRUE(memo.rememberGathered(gathering, past)) << "nothing is left to file";
+    }
+}
+
 // Forgetting what a pass left once it has asked all it lays out, while the threads measure what it
 // gathered: what it used stays, the widths of texts it lays out stay, what it left is gone at once,
 // what it asks afterwards stays too, and filing the measured texts keeps them past the pass's end.

@@ -7,6 +7,7 @@
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/NSRange.h"
 
@@ -100,12 +101,16 @@ qint64 TDRCoordinator::nextNoteToSelectInDirection(TDRThoughtGroupView& view, Te
         if (!isNoteIndex(extreme))
             return -1;
         const QRectF frame = view.rectOfNote(extreme);
-        // Only notes with a laid-out frame: an index past the layout has no edge to compare.
-        const qint64 count = std::min(qint64(store->notes().size()), qint64(view.allNoteRects().size()));
+        // Sides only, which a note still being measured already has where they stay: the rectangles are read as they
+        // stand, and nothing waits for the rest of the board. Only notes with a laid-out frame: an index past the
+        // layout has no edge to compare.
+        view.layoutIfNeeded();
+        const BlockList<QRectF>& rects = view.layout().rects();
+        const qint64 count = std::min(qint64(store->notes().size()), qint64(rects.size()));
         for (qint64 index = 0; index < count; ++index) {
             if (index == extreme)
                 continue;
-            const QRectF other = view.rectOfNote(index);
+            const QRectF& other = rects[size_t(index)];
             // Exact: a note moved by hand by any amount is no longer in the row.
             if (left ? other.right() + connectedNoteGap == frame.left()
                      : other.left() - connectedNoteGap == frame.right())

@@ -57,8 +57,7 @@ public:
     std::optional<QRectF> rectForImageNote(qint64 index, const QRectF& partialNoteRect, bool returnsIntegralRect) const;
     // The stored height; 0.7 × the width when that is 0 or less.
     QRectF rectForBackgroundShape(qint64 index, const QRectF& partialNoteRect) const;
-    // The measured text plus the vertical padding; an empty text is one line of "H" in the note's attributes. None
-    // without a data source.
+    // The measured text plus the vertical padding (an empty text: one line of "H"); none without a data source.
     std::optional<QRectF> rectForAttributedStringNote(qint64 index, const QRectF& partialNoteRect) const;
     std::optional<QRectF> rectForPlainTextNote(qint64 index, const QRectF& partialNoteRect) const;
     // The editor's frame with the padding around it; it moves sideways only for right or centre aligned notes the
@@ -123,10 +122,9 @@ public:
     double relaidHeightOfNote(qint64 index, double width) const;
     // The rectangle reloadNote gives the note at the origin and width.
     QRectF relaidRectOfNote(qint64 index, QPointF origin, double width) const;
-    // Lays out the notes at the indexes again (from their positions, widths and texts) and redraws where they were and
-    // are; the whole board when the count changed, or when a layout is provisional and a command, an undo or a redo is
-    // under way. More than an eighth of the board is laid out as reloadManyNotes does (a provisional board: the whole
-    // board).
+    // Lays out the notes at the indexes again (positions, widths, texts) and redraws where they were and are; the whole
+    // board when the count changed, or when a layout is provisional and a command, an undo or a redo is under way. More
+    // than an eighth of the board: as reloadManyNotes does (a provisional board: the whole board).
     void reloadNotes(const IndexSet& indexes);
     // The texts of the notes at `changed` changed (TDRCanvasBoardLayoutChangedTexts.cpp): those that can reach into the
     // visible area and those of `exact` are laid out exactly now, the others keep their rectangles as provisional ones,
@@ -155,8 +153,7 @@ public:
 
     // Widens `rect` by the laid-out rectangles of the note's connected notes.
     void rectIncludingConnectedNotes(qint64 index, QRectF& rect) const;
-    // For a background shape, widens `rect` by the drawn bounds of every item meeting its old or its new (laid-out)
-    // rectangle.
+    // For a background shape, widens `rect` by the drawn bounds of each item meeting its old or new laid-out rectangle.
     void rectIncludingIntersectingNotes(qint64 index, const QRectF& oldRect, QRectF& rect) const;
 
     // ---- Layout that waits (TDRThoughtGroupViewDeferredLayout.cpp) ---------------------------------
@@ -220,6 +217,8 @@ public:
     // view grew) are measured and laid out exactly, the settling going on with the others; when they are many, the
     // board is laid out again for the area as it is now.
     void settleWhereVisible();
+    // The same for an area about to be read (ReadingExactArea), unless they are many.
+    void settleIn(const QRectF& area);
     // The canvas has drawn a frame: the provisional notes may be measured from now on.
     void frameWasDrawn();
     // Whether no layout waits and no provisional note can reach into the area (board points; as settleWhereVisible).
@@ -229,13 +228,14 @@ public:
     // The note's rectangle as it stands; the whole plane for an index without one.
     QRectF areaOfNote(qint64 index) const;
     // While one lives, reading the geometry (laidOutRects, the spatial index) leaves a provisional layout as it stands
-    // when it is exact in the area: what reads only there (hit-testing a point in view, hovering, a marquee in view)
-    // need not wait for the whole board.
+    // when it is exact in the area (the few notes that may reach it laid out exactly first): what reads only there
+    // (hit-testing a point, hovering, a marquee, a note) need not wait for the whole board.
     class ReadingExactArea {
     public:
         ReadingExactArea(TDRCanvasBoardLayout& layout, const QRectF& area)
-            : m_layout(layout.isExactIn(area) ? &layout : nullptr)
         {
+            layout.settleIn(area);
+            m_layout = layout.isExactIn(area) ? &layout : nullptr;
             if (m_layout)
                 ++m_layout->m_exactAreaReaders;
         }
@@ -309,6 +309,8 @@ private:
     // was and is. `changed`: their texts or widths changed (a settling under way gathered them as they were); else only
     // their provisional heights are made exact.
     void layOutNotesAgain(const IndexSet& indexes, bool changed);
+    // The provisional notes that may reach into the area laid out exactly; false (nothing done) past an eighth of them.
+    bool layOutExactlyWhereReaching(const QRectF& area);
     // Whether one of the notes stands at the board frame's far edge (then fitted anew, not grown).
     bool reachesFarEdge(const IndexSet& notes, double margin) const;
     // Lays the notes out at their positions and widths; the texts the height memo does not know are gathered into
@@ -316,8 +318,7 @@ private:
     std::vector<std::pair<qint64, QRectF>> layOutNotesGathering(const IndexSet& notes, DeferredMeasurements& deferred);
     // Measures the gathered texts as one batch and lays their notes out again.
     void layOutMeasured(const DeferredMeasurements& deferred, const std::vector<std::pair<qint64, QRectF>>& waiting);
-    // Lays out the notes that entered or changed their connections, then what a layout of the whole board would do
-    // after them.
+    // Lays out the notes that entered or changed their connections, then what a whole layout would do after them.
     void layOutChangedNoteList(const IndexSet& notes, const IndexSet& connections);
     void dropSelectionPastTheNotes();
     // Where each of the notes (ascending) can change what is drawn whatever its height: its partial rectangle spanned
@@ -326,8 +327,7 @@ private:
     // A provisional height for a text not measured yet: its length in lines of its first font.
     static double estimatedHeight(const MeasuredText& text);
     static double estimatedHeight(const QString& string, double fontSize, double width);
-    // A text note's provisional rectangle from its plain text and font size; none for a note of another kind, an empty
-    // one, or the note in edit.
+    // A text note's provisional rectangle (its plain text, its font size); none for another kind, empty, or in edit.
     std::optional<QRectF> estimatedRectOfTextNote(qint64 index, const QRectF& partialRect) const;
     // Measuring the provisional notes (TDRCanvasBoardLayoutSettling.cpp).
     void forgetProvisionalNotes();

@@ -4,9 +4,11 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/RectRelations.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tdr {
@@ -72,7 +74,16 @@ bool TDRCanvasBoardLayout::reloadChangedTexts(const IndexSet& changed, const Ind
 
 bool TDRCanvasBoardLayout::isProvisional(qint64 index) const
 {
-    return m_hasProvisionalLayout && std::binary_search(m_provisionalNotes.begin(), m_provisionalNotes.end(), index);
+    if (!m_hasProvisionalLayout)
+        return false;
+    const auto found = std::lower_bound(m_provisionalNotes.begin(), m_provisionalNotes.end(), index);
+    if (found == m_provisionalNotes.end() || *found != index)
+        return false;
+    // Laid out exactly since (it came into view, or an area it may reach was read): its reach meets nothing now.
+    const QRectF& reach = m_provisionalPartialRects[size_t(found - m_provisionalNotes.begin())];
+    const QRectF nothing = rectMeetingNothing();
+    return !(std::isnan(reach.x()) && reach.y() == nothing.y() && reach.width() == nothing.width()
+             && reach.height() == nothing.height());
 }
 
 } // namespace tdr

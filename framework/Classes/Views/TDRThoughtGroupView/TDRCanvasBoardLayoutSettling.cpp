@@ -112,32 +112,45 @@ void TDRCanvasBoardLayout::settleWhereVisible()
         layoutIfNeeded();
         return;
     }
+    // So many that the whole board costs no more: laid out again for the area as it is now (the rest stays provisional,
+    // or the whole board is exact, when few texts are left).
+    if (!layOutExactlyWhereReaching(m_view.visibleRect()))
+        reloadData();
+}
+
+void TDRCanvasBoardLayout::settleIn(const QRectF& area)
+{
+    // Under a reader already, the board is read as it stands; a frame, a layout or a batch under way reads it so too.
+    if (!m_hasProvisionalLayout || m_isTiling || m_reloadBatchDepth > 0 || m_framesBeingDrawn > 0
+        || m_exactAreaReaders > 0 || needsLayout())
+        return;
+    // Too many for that: the reader settles the whole board, as before.
+    layOutExactlyWhereReaching(area);
+}
+
+bool TDRCanvasBoardLayout::layOutExactlyWhereReaching(const QRectF& area)
+{
     // The rule the layout kept them out of view by.
-    const QRectF visible = m_view.visibleRect();
-    std::vector<IndexSet::Range> mayShow;
+    std::vector<IndexSet::Range> mayReach;
     std::vector<size_t> places;
     for (size_t place = 0; place < m_provisionalPartialRects.size(); ++place) {
-        if (mayReachInto(m_provisionalPartialRects[place], visible)) {
-            mayShow.push_back({m_provisionalNotes[place], m_provisionalNotes[place]});
+        if (mayReachInto(m_provisionalPartialRects[place], area)) {
+            mayReach.push_back({m_provisionalNotes[place], m_provisionalNotes[place]});
             places.push_back(place);
         }
     }
     if (places.empty())
-        return;
-    // So many that the whole board costs no more: laid out again for the area as it is now (the rest stays provisional,
-    // or the whole board is exact, when few texts are left).
-    if (places.size() > m_provisionalNotes.size() / 8 || qint64(m_rects.size()) != noteCount()
-        || !m_view.m_dataSource) {
-        reloadData();
-        return;
-    }
+        return true;
+    if (places.size() > m_provisionalNotes.size() / 8 || qint64(m_rects.size()) != noteCount() || !m_view.m_dataSource)
+        return false;
     // Their texts and widths are those the settling gathers: laid out exactly now, they get the very rectangles it will
     // give them, and no longer reach anywhere.
-    const IndexSet notes = IndexSet::fromRanges(std::move(mayShow));
+    const IndexSet notes = IndexSet::fromRanges(std::move(mayReach));
     measureNotes(notes);
     layOutNotesAgain(notes, false);
     for (const size_t place : places)
         m_provisionalPartialRects[place] = rectMeetingNothing();
+    return true;
 }
 
 void TDRCanvasBoardLayout::frameWasDrawn()
@@ -356,10 +369,15 @@ bool TDRCanvasBoardLayout::fileCompletedNotes(const CompletedNotes& completed)
 void TDRCanvasBoardLayout::measureNextSlice()
 {
     if (m_unrememberedTexts && !m_hasProvisionalLayout) {
-        // After the frame that shows the settled board.
+        // After the frame that shows the settled board, a slice at a time.
         if (m_view.isVisible() && !m_settledBoardDrawn)
             return;
-        rememberSettledTexts();
+        if (!memo().rememberGathered(m_unrememberedTexts->gathering,
+                                     std::chrono::steady_clock::now() + sliceDuration)) {
+            scheduleSlice();
+            return;
+        }
+        m_unrememberedTexts.reset();
         if (m_slicePassIsOpen)
             memo().endPass();
         m_slicePassIsOpen = false;

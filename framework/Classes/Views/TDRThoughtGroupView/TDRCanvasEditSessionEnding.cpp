@@ -4,6 +4,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasAutoFit.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -35,6 +36,14 @@ bool focusWentToPopup(const QWidget* canvas, const QWidget* newFocus)
         return false;
     const QWidget* window = newFocus->window();
     return window && window != canvas->window() && (window->windowFlags() & Qt::Popup) == Qt::Popup;
+}
+
+// Whether the edited note has a laid-out rectangle: its own, read exact, not the rest of a board
+// still being measured.
+bool holdsEditedNote(TDRThoughtGroupView& view, qint64 index)
+{
+    const TDRCanvasBoardLayout::ReadingExactArea reading(view.layout(), index);
+    return holdsIndex(view.laidOutRects(), index);
 }
 
 // The editor's text, without the empty paragraph QTextDocument always keeps.
@@ -84,7 +93,7 @@ void TDRCanvasEditSession::textDidEndEditing(TDRNoteEditor* editor, QWidget* new
     if (!m_view.noteEditor() || !editor || editor != m_view.noteEditor())
         return;
     const qint64 index = m_view.editedNoteIndex();
-    if (!holdsIndex(m_view.laidOutRects(), index))
+    if (!holdsEditedNote(m_view, index))
         return;
     const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_view.dataSource();
     if (!source)
@@ -118,11 +127,17 @@ void TDRCanvasEditSession::textDidEndEditing(TDRNoteEditor* editor, QWidget* new
     // measures. Asked while the editor still gives the note its frame, so the stack is the one it
     // pushed. A note whose width the edit changed (auto-fit) had its stack moved by the width's
     // own step.
-    if (m_view.isEditable() && !noteRemoved && m_view.delegate() && holdsIndex(m_view.laidOutRects(), index)
+    if (m_view.isEditable() && !noteRemoved && m_view.delegate() && holdsEditedNote(m_view, index)
         && source->widthOfNoteAtIndex(m_view, index) == storedWidth) {
-        const double shown = isNoteEditorPlaced() ? noteEditorFrame().height() + 2.0 * m_view.textNotePadding().height()
-                                                  : m_view.laidOutRects()[size_t(index)].height();
+        double shown = 0.0;
+        if (isNoteEditorPlaced()) {
+            shown = noteEditorFrame().height() + 2.0 * m_view.textNotePadding().height();
+        } else {
+            const TDRCanvasBoardLayout::ReadingExactArea reading(m_view.layout(), index);
+            shown = m_view.laidOutRects()[size_t(index)].height();
+        }
         const double own = m_view.storedRectOfNoteAtIndex(index).height();
+        // Outside the reading: the stack moves as a command, reading what it needs.
         if (own != shown)
             m_view.delegate()->noteEditorDidChangeHeightAtIndex(m_view, index, own - shown);
     }

@@ -2,6 +2,7 @@
 // selected font and the forwarding of changes to the delegate live beside it.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasSelection.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ViewHelpers.h"
@@ -65,8 +66,10 @@ void TDRCanvasSelection::selectNoteIndexes(const std::optional<IndexSet>& indexe
         if (first >= 0)
             changed.insert(first);
     constexpr double halo = TDRCanvasRenderer::noteDrawingPadding + 20.0;
-    const IndexSet shown =
-        m_view.indexesOfItems(visible.adjusted(-halo, -halo, halo, halo), NoteType::all).intersected(changed);
+    // Only what shows is read: a board still being measured elsewhere need not settle for it.
+    const QRectF around = visible.adjusted(-halo, -halo, halo, halo);
+    const TDRCanvasBoardLayout::ReadingExactArea reading(m_view.layout(), around);
+    const IndexSet shown = m_view.indexesOfItems(around, NoteType::all).intersected(changed);
     if (shown.count() > 32) {
         agnosticNeedsDisplay(&m_view, visible);
         return;

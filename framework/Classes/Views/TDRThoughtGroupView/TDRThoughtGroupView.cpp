@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tdr {
 
@@ -116,9 +117,19 @@ QRectF TDRThoughtGroupView::rectOfNoteAtIndex(qint64 index) const
     return laidOutRects()[size_t(index)];
 }
 
-// From the spatial index of the laid-out frames: the column of its cells between top and bottom.
+// From the spatial index of the laid-out frames: the column of its cells between top and bottom. On a
+// board still being measured, only the notes that may reach that stretch of the line are laid out
+// exactly first (a stack's search reads a few notes near its own), not the whole board.
 std::optional<std::vector<qint64>> TDRThoughtGroupView::indexesOfNotesReachingX(double x, double top, double bottom) const
 {
+    const auto within = [](double y) {
+        constexpr double far = std::numeric_limits<double>::max() / 4.0;
+        return std::isnan(y) ? 0.0 : std::clamp(y, -far, far);
+    };
+    const double from = within(top);
+    const double to = within(bottom);
+    const QRectF stretch(QPointF(within(x), std::min(from, to)), QPointF(within(x), std::max(from, to)));
+    const TDRCanvasBoardLayout::ReadingExactArea reading(*m_layout, stretch);
     return noteRectIndex().reachingX(x, top, bottom);
 }
 

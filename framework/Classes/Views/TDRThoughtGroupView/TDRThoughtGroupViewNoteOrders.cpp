@@ -2,6 +2,7 @@
 // last), by distance from one note, and cluster by cluster along the connections.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteOrders.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Platform/NSRange.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tdr {
 
@@ -79,12 +81,67 @@ std::optional<DirectionKeys> keysFor(TDRThoughtGroupView::TextDirection directio
 template <typename Visit>
 void forEachMember(const TDRThoughtGroupView& view, const IndexSet& indexes, Visit&& visit)
 {
-    const qint64 limit = std::max(view.numberOfNotes(), qint64(view.allNoteRects().size()));
+    // The count of frames, which a board still being measured already has: it need not settle for it.
+    TDRCanvasBoardLayout& layout = view.layout();
+    if (layout.needsLayout())
+        layout.layoutIfNeeded();
+    const qint64 limit = std::max(view.numberOfNotes(), qint64(layout.rects().size()));
     for (const IndexSet::Range& range : indexes.ranges()) {
         if (range.first >= limit)
             return;
         for (qint64 index = std::max<qint64>(range.first, 0); index <= range.last && index < limit; ++index)
             visit(index);
+    }
+}
+
+// The frames as they stand: on a board still being measured a note's origin and far side already lie
+// where they stay, only its bottom may not; the orders read those alone need not settle it.
+const BlockList<QRectF>& rectsAsTheyStand(const TDRThoughtGroupView& view)
+{
+    TDRCanvasBoardLayout& layout = view.layout();
+    if (layout.needsLayout())
+        layout.layoutIfNeeded();
+    return layout.rects();
+}
+
+// The note's frame there; the zero rectangle without one.
+Note noteAsItStands(const BlockList<QRectF>& rects, qint64 index)
+{
+    const QRectF frame = index >= 0 && quint64(index) < rects.size() ? rects[size_t(index)] : QRectF();
+    return Note{index, frame.left(), frame.top(), frame.right(), frame.bottom()};
+}
+
+// Whether the keys read a note's bottom.
+bool readsBottoms(const DirectionKeys& keys)
+{
+    return keys.primary.edge == &Note::maxY || keys.secondary.edge == &Note::maxY;
+}
+
+// The keys compare bottoms only between notes tied on the first key: those bottoms are read exact.
+void readTiedBottomsExactly(const TDRThoughtGroupView& view, std::vector<Note>& notes, const Key& first)
+{
+    std::vector<size_t> byFirst(notes.size());
+    for (size_t k = 0; k < notes.size(); ++k)
+        byFirst[k] = k;
+    // An edge that is not a number ties with nothing; those sort last.
+    std::sort(byFirst.begin(), byFirst.end(), [&](size_t a, size_t b) {
+        const double x = notes[a].*first.edge;
+        const double y = notes[b].*first.edge;
+        if (std::isnan(x) || std::isnan(y))
+            return !std::isnan(x) && std::isnan(y);
+        return x < y;
+    });
+    for (size_t start = 0; start < byFirst.size();) {
+        size_t end = start + 1;
+        while (end < byFirst.size() && notes[byFirst[end]].*first.edge == notes[byFirst[start]].*first.edge)
+            ++end;
+        if (end - start > 1) {
+            for (size_t k = start; k < end; ++k) {
+                Note& note = notes[byFirst[k]];
+                note.maxY = view.rectOfNoteAtIndex(note.index).bottom();
+            }
+        }
+        start = end;
     }
 }
 
@@ -138,11 +195,11 @@ TDRCanvasNoteOrders::TDRCanvasNoteOrders(TDRThoughtGroupView& view) : m_view(vie
 std::vector<qint64> TDRCanvasNoteOrders::indexArray(const IndexSet& indexes, TextDirection direction) const
 {
     std::vector<Note> notes;
-    forEachMember(m_view, indexes, [&](qint64 index) {
-        const QRectF frame = m_view.rectOfNoteAtIndex(index);
-        notes.push_back(Note{index, frame.left(), frame.top(), frame.right(), frame.bottom()});
-    });
+    const BlockList<QRectF>& rects = rectsAsTheyStand(m_view);
+    forEachMember(m_view, indexes, [&](qint64 index) { notes.push_back(noteAsItStands(rects, index)); });
     if (const std::optional<DirectionKeys> keys = keysFor(direction, m_view.usesRightToLeftTextDirection())) {
+        if (readsBottoms(*keys))
+            readTiedBottomsExactly(m_view, notes, keys->primary);
         // Stable, so even frames whose edges compare as nothing keep their places.
         std::stable_sort(notes.begin(), notes.end(),
                          [&keys](const Note& a, const Note& b) { return keys->comesBefore(a, b); });
@@ -159,13 +216,21 @@ qint64 TDRCanvasNoteOrders::furthestNoteIndex(TextDirection direction, const Ind
 {
     // The last of the direction order, found in one pass.
     const std::optional<DirectionKeys> keys = keysFor(direction, m_view.usesRightToLeftTextDirection());
+    const BlockList<QRectF>& rects = rectsAsTheyStand(m_view);
     std::optional<Note> furthest;
-    forEachMember(m_view, within, [&](qint64 index) {
-        const QRectF frame = m_view.rectOfNoteAtIndex(index);
-        const Note note{index, frame.left(), frame.top(), frame.right(), frame.bottom()};
+    const auto consider = [&](const Note& note) {
         if (!furthest || !keys || keys->comesBefore(*furthest, note))
             furthest = note;
-    });
+    };
+    if (keys && readsBottoms(*keys)) {
+        std::vector<Note> notes;
+        forEachMember(m_view, within, [&](qint64 index) { notes.push_back(noteAsItStands(rects, index)); });
+        readTiedBottomsExactly(m_view, notes, keys->primary);
+        for (const Note& note : notes)
+            consider(note);
+    } else {
+        forEachMember(m_view, within, [&](qint64 index) { consider(noteAsItStands(rects, index)); });
+    }
     return furthest ? furthest->index : qint64(NSNotFound);
 }
 
@@ -195,12 +260,16 @@ std::vector<qint64> TDRCanvasNoteOrders::noteIndexes(const IndexSet& indexes, qi
         qint64 index;
         double distanceFromProximalNote;
     };
-    const QPointF target = m_view.rectOfNoteAtIndex(orderedByProximityToNoteAt).topLeft();
+    // Top-left corners, which stand where they stay while a board is still being measured.
+    const BlockList<QRectF>& rects = rectsAsTheyStand(m_view);
+    const Note targetNote = noteAsItStands(rects, orderedByProximityToNoteAt);
+    const QPointF target(targetNote.originX, targetNote.originY);
     std::vector<NoteDistance> distances;
     forEachMember(m_view, indexes, [&](qint64 index) {
         if (index == orderedByProximityToNoteAt)
             return;
-        const QPointF corner = m_view.rectOfNoteAtIndex(index).topLeft();
+        const Note note = noteAsItStands(rects, index);
+        const QPointF corner(note.originX, note.originY);
         const double dx = corner.x() - target.x();
         const double dy = corner.y() - target.y();
         distances.push_back(NoteDistance{index, std::sqrt(dx * dx + dy * dy)});

@@ -1,5 +1,6 @@
 // Scrolling notes into view, through one viewport helper in board points (visibleRect,
 // scrollRectToVisible, scrollPoint).
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -17,6 +18,8 @@ using canvasindexes::holdsIndex;
 // Scrolls the note into view only when it lies wholly outside the visible area.
 void TDRThoughtGroupView::scrollNoteAtIndexToVisibleIfNeeded(qint64 index)
 {
+    // The note's own rectangle, exact: the rest of a board still being measured need not be.
+    const TDRCanvasBoardLayout::ReadingExactArea reading(*m_layout, index);
     if (!holdsIndex(laidOutRects(), index))
         return;
     // A note partly in view stays where it is.
@@ -28,6 +31,7 @@ void TDRThoughtGroupView::scrollNoteAtIndexToVisibleIfNeeded(qint64 index)
 // that names no note or outside a scroll view.
 void TDRThoughtGroupView::scrollNoteAtIndexToVisible(qint64 index)
 {
+    const TDRCanvasBoardLayout::ReadingExactArea reading(*m_layout, index);
     if (index < 0 || index >= numberOfNotes() || quint64(index) >= laidOutRects().size())
         return;
     scrollRectToVisible(laidOutRects()[size_t(index)]);

@@ -4,6 +4,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteOrders.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
 #include <QCoreApplication>
@@ -418,6 +419,77 @@ TEST(ThoughtGroupViewDeferredLayout, ANoteEditedWhileTheBoardSettlesLeavesItToSe
         later.canvas->endEditingByTakingFocus();
         EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
     }
+}
+
+// What reads only an area or a few notes while the board settles (the selection's redraw, a stack's
+// search along an edge, an order along a direction, scrolling to a note) answers as on the settled
+// board with only the notes that may reach what it reads laid out exactly, the rest left to the
+// settling, which ends with the settled board.
+TEST(ThoughtGroupViewDeferredLayout, ReadingAnAreaOrAFewNotesLeavesTheRestOfTheBoardToSettle)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    using Direction = View::TextDirection;
+    const qint64 far = 1210;
+    const QRectF farRect = exact.canvas->rectOfNoteAtIndex(far);
+    const std::vector<std::pair<const char*, std::function<void(View&)>>> readers = {
+        {"a note selected, then every note",
+         [](View& canvas) {
+             canvas.selectNoteIndexes(IndexSet(3), false);
+             canvas.selectNoteIndexes(canvas.allNoteIndexes(), false);
+             EXPECT_EQ(canvas.selectedNoteIndexes(), canvas.allNoteIndexes());
+         }},
+        {"the notes reaching a stretch of an edge far down",
+         [&](View& canvas) {
+             const double x = farRect.left();
+             EXPECT_EQ(canvas.indexesOfNotesReachingX(x, farRect.top() - 200, farRect.bottom() + 200),
+                       exact.canvas->indexesOfNotesReachingX(x, farRect.top() - 200, farRect.bottom() + 200));
+             // Exact now, a note found there is read on its own.
+             EXPECT_EQ(canvas.rectOfNoteAtIndex(far), farRect);
+         }},
+        {"the board's order to the right, up and down",
+         [&](View& canvas) {
+             for (const Direction direction : {Direction::right, Direction::top, Direction::bottom}) {
+                 EXPECT_EQ(canvas.indexArray(canvas.allNoteIndexes(), direction),
+                           exact.canvas->indexArray(exact.canvas->allNoteIndexes(), direction));
+                 EXPECT_EQ(canvas.noteOrders().furthestNoteIndex(direction, canvas.allNoteIndexes()),
+                           exact.canvas->noteOrders().furthestNoteIndex(direction, exact.canvas->allNoteIndexes()));
+             }
+         }},
+        {"a note far down scrolled to",
+         [&](View& canvas) {
+             canvas.scrollNoteAtIndexToVisibleIfNeeded(far);
+             exact.canvas->scrollNoteAtIndexToVisibleIfNeeded(far);
+             EXPECT_EQ(canvas.visibleRect(), exact.canvas->visibleRect());
+             exact.scrollView.scrollRectToVisible(QRectF(0, 0, 1, 1));
+         }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        ScrolledBoard later(store, true);
+        ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+        const std::uint64_t layouts = later.canvas->layout().wholeLayoutCount();
+        read(*later.canvas);
+        EXPECT_TRUE(later.canvas->layout().hasProvisionalLayout());
+        EXPECT_EQ(later.canvas->layout().wholeLayoutCount(), layouts);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
+        EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+        EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
+    }
+}
+
+// Ordered to the left, notes level with each other are told apart by their bottoms: those are read
+// exact, and the order is the settled board's.
+TEST(ThoughtGroupViewDeferredLayout, AnOrderThatComparesBottomsReadsThemExact)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    ScrolledBoard later(store, true);
+    ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+    EXPECT_EQ(later.canvas->indexArray(later.canvas->allNoteIndexes(), View::TextDirection::left),
+              exact.canvas->indexArray(exact.canvas->allNoteIndexes(), View::TextDirection::left));
+    EXPECT_EQ(later.canvas->noteOrders().furthestNoteIndex(View::TextDirection::left, later.canvas->allNoteIndexes()),
+              exact.canvas->noteOrders().furthestNoteIndex(View::TextDirection::left, exact.canvas->allNoteIndexes()));
 }
 
 // Scrolled to notes not measured yet, the canvas measures them before it paints them.
