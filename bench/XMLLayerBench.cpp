@@ -4,6 +4,7 @@
 #include "BenchMain.h"
 #include "LibXml2Baseline.h"
 #include "Extensions/ValueTextForms.h"
+#include "Extensions/XMLAttributeScan.h"
 #include "Extensions/XMLDocument.h"
 
 #include <QPointF>
@@ -168,5 +169,46 @@ static void BM_Read_Layer(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_Read_Layer)->Unit(benchmark::kMillisecond);
+
+// The look at every start tag's attributes that each parse makes before libxml2 sees the bytes
+// (XMLAttributeScan.h), alone: compare with BM_Parse_Layer, which includes it.
+static void BM_AttributeScan_Layer(benchmark::State& state)
+{
+    const QByteArray& bytes = sampleBytes();
+    for (auto _ : state) {
+        XMLAttributeScan scan;
+        benchmark::DoNotOptimize(scan.take(bytes.constData(), bytes.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_AttributeScan_Layer)->Unit(benchmark::kMillisecond);
+
+namespace {
+// About as many bytes as the sample, in elements of `count` attributes, the shortest names that
+// tell them apart: at the bound, the most work libxml2's check for a repeated attribute name does
+// on a file of that size. Per byte, compare with BM_Parse_Layer.
+QByteArray elementsWithAttributes(qsizetype count)
+{
+    QByteArray element = "<n";
+    for (qsizetype index = 0; index < count; ++index)
+        element += " a" + QByteArray::number(index, 36) + "=\"\"";
+    element += "/>";
+    return "<TandrelDocument><Notes>" + element.repeated(sampleBytes().size() / element.size())
+        + "</Notes></TandrelDocument>";
+}
+} // namespace
+
+static void BM_Parse_ElementsWithAttributes(benchmark::State& state)
+{
+    const QByteArray bytes = elementsWithAttributes(qsizetype(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XMLDocument::fromData(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Parse_ElementsWithAttributes)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(mostAttributesPerElement)
+    ->Unit(benchmark::kMillisecond);
 
 TANDREL_BENCHMARK_MAIN()

@@ -17,6 +17,7 @@ set(TANDREL_READER_SOURCES
     Extensions/ColorPalette.cpp
     Extensions/ColorTextForms.cpp
     Extensions/ColorUtilities.cpp
+    Extensions/ConnectionCount.cpp
     Platform/DataSizeText.cpp
     Classes/DataManager/DataStore/DataStore.cpp
     Classes/DataManager/DataStore/DataStoreConstruction.cpp
@@ -83,6 +84,7 @@ set(TANDREL_READER_SOURCES
     Extensions/RTF/RTFParserControlWords.cpp
     Extensions/RTF/RTFReader.cpp
     Extensions/RTF/RTFTokenizer.cpp
+    Platform/ReadingStop.cpp
     Platform/RegularFileReading.cpp
     Platform/RegularFileWriting.cpp
     Platform/RegularFileWritingPlacing.cpp
@@ -136,6 +138,7 @@ set(TANDREL_READER_SOURCES
     Extensions/ValueTextFormsIndexSet.cpp
     Extensions/ValueTextFormsLinksAndDates.cpp
     Extensions/VariantUtilities.cpp
+    Extensions/XMLAttributeScan.cpp
     Extensions/XMLDocument.cpp
     Extensions/XMLElement.cpp
     Extensions/XMLElementTree.cpp

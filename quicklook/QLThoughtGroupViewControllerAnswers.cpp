@@ -15,6 +15,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace tdr {
 
 qint64 QLThoughtGroupViewController::notesCount() const
@@ -43,13 +45,16 @@ std::optional<IndexSet> QLThoughtGroupViewController::indexesOfConnectedNotes(co
     const IndexSet& ids = note.connectedNoteIDs;
     if (ids.isEmpty())
         return std::nullopt;
-    IndexSet indexes;
-    for (const qint64 id : ids) {
-        const auto found = m_firstIndexOfID.constFind(id);
-        if (found != m_firstIndexOfID.constEnd())
-            indexes.insert(*found);
+    std::vector<IndexSet::Range> indexes;
+    // Run by run, the notes' ids within it: a huge range such as 1-9000000000000000000 costs a
+    // search and the notes it names (at most what the reading's connection bound lets through).
+    const auto byID = [](const std::pair<qint64, qint64>& entry, qint64 id) { return entry.first < id; };
+    for (const IndexSet::Range& run : ids.ranges()) {
+        auto entry = std::lower_bound(m_firstIndexOfID.begin(), m_firstIndexOfID.end(), run.first, byID);
+        for (; entry != m_firstIndexOfID.end() && entry->first <= run.last; ++entry)
+            indexes.push_back({entry->second, entry->second});
     }
-    return indexes;
+    return IndexSet::fromRanges(std::move(indexes));
 }
 
 auto QLThoughtGroupViewController::labelIDsBetweenNoteAtIndex(qint64 index, qint64 otherIndex) const

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace tdr {
 
@@ -57,22 +58,47 @@ QString signalName(int number)
     ::_exit(heldEndingStatus);
 }
 
-// Whether the main thread moved since the last look; what was seen is brought up to date.
-bool mainThreadMoved(unsigned& seenNotes, std::optional<ThreadActivity>& seenActivity)
+// What the watch saw of the program at its last look.
+struct Seen {
+    unsigned progressNotes = 0;
+    // Each thread's processor time, the watch's own thread left out.
+    std::unordered_map<pid_t, unsigned long long> ticks;
+};
+
+// Whether the thread moved since the last look (it runs, does disk work, or used processor time);
+// what was seen of it is brought up to date. A thread not seen before has just begun.
+bool threadMoved(pid_t thread, Seen& seen, std::unordered_map<pid_t, unsigned long long>& nowSeen)
+{
+    const std::optional<ThreadActivity> activity = threadActivity(thread);
+    if (!activity)
+        return false;
+    nowSeen[thread] = activity->processorTicks;
+    const auto before = seen.ticks.find(thread);
+    return activity->state == 'R' || activity->state == 'D' || before == seen.ticks.end()
+        || before->second != activity->processorTicks;
+}
+
+// Whether the program moved since the last look; what was seen is brought up to date. The main
+// thread moves as above, or by noting progress. The other threads count while the main thread may
+// be waiting for them (a save the ending waits for, on a thread of the pool): a wait on something
+// outside the program (a FIFO, a device) is not ended by anything they do.
+bool programMoved(Seen& seen)
 {
     bool moved = false;
-    if (const unsigned notes = progressNotes.load(std::memory_order_relaxed); notes != seenNotes) {
-        seenNotes = notes;
+    if (const unsigned notes = progressNotes.load(std::memory_order_relaxed); notes != seen.progressNotes) {
+        seen.progressNotes = notes;
         moved = true;
     }
-    const std::optional<ThreadActivity> activity = threadActivity(mainThread);
-    if (activity) {
-        if (activity->state == 'R' || activity->state == 'D')
-            moved = true;
-        if (seenActivity && activity->processorTicks != seenActivity->processorTicks)
-            moved = true;
+    std::unordered_map<pid_t, unsigned long long> nowSeen;
+    if (threadMoved(mainThread, seen, nowSeen))
+        moved = true;
+    if (mayWaitForOwnThreads(mainThread)) {
+        const pid_t watchThread = currentThreadId();
+        for (const pid_t thread : threadsOfProcess())
+            if (thread != mainThread && thread != watchThread && threadMoved(thread, seen, nowSeen))
+                moved = true;
     }
-    seenActivity = activity;
+    seen.ticks = std::move(nowSeen);
     return moved;
 }
 
@@ -83,12 +109,13 @@ void watch()
     using Clock = std::chrono::steady_clock;
     const Clock::time_point signalledAt = Clock::now();
     Clock::time_point lastSignOfLife = signalledAt;
-    unsigned seenNotes = progressNotes.load(std::memory_order_relaxed);
-    std::optional<ThreadActivity> seenActivity = threadActivity(mainThread);
+    Seen seen;
+    seen.progressNotes = progressNotes.load(std::memory_order_relaxed);
+    programMoved(seen);
     for (;;) {
         std::this_thread::sleep_for(lookInterval);
         const Clock::time_point now = Clock::now();
-        if (mainThreadMoved(seenNotes, seenActivity))
+        if (programMoved(seen))
             lastSignOfLife = now;
         else if (now - lastSignOfLife >= heldAllowance)
             endHeldProgram(firstSignal.load(), now - signalledAt);

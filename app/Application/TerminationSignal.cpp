@@ -3,6 +3,7 @@
 #include "Application/HeldEndingWatch.h"
 #include "Application/ORLApplication.h"
 #include "Extensions/SimpleLogger.h"
+#include "Platform/ReadingStop.h"
 
 #include <QEvent>
 #include <QSocketNotifier>
@@ -43,6 +44,9 @@ void onTerminationSignal(int number)
     pendingSignal = number;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    // A board being read (or laid out the first time) stops: it holds no change, and its reading
+    // would hold the ending up for as long as it takes.
+    requestReadingStop();
     // The pipe is heard only by a main thread free to hear it.
     wakeHeldEndingWatch(number);
     errno = saved;

@@ -54,7 +54,8 @@ public:
     // ---- Windows -----------------------------------------------------------------------------------
 
     // One ORLMainWindowController, its window loaded at once (which restores the interface from
-    // initialUISettings), then initialUISettings dropped.
+    // initialUISettings), then initialUISettings dropped. Text typed into a note of its canvas
+    // counts for autosave from then on, and the autosave takes it (dataMakerOfType).
     void makeWindowControllers() override;
     // For the main window controller: posts ORLMainDocumentWillCloseNotification and forgets it;
     // then, for any controller, the architecture's removal.
@@ -85,7 +86,8 @@ public:
     // disk.") and answers false. Otherwise, with undo registration off, the document takes the
     // board's print info and keeps the settings dictionary as initialUISettings when it has
     // entries; a document whose window exists reloads it and empties its undo stack. The type is
-    // not examined.
+    // not examined. Once the program, ending, has asked that reading stop (ReadingStop.h), it
+    // answers false with no error: the board is not opened, and nobody is told.
     bool readFromData(const QByteArray& data, const QString& typeName, std::optional<Error>* error) override;
     // The data manager's writer's bytes (which also rewrites the state file). None, with the error
     // "The file could not be saved." / "There was a problem creating the XML data.", when there
@@ -93,7 +95,8 @@ public:
     std::optional<QByteArray> dataOfType(const QString& typeName, std::optional<Error>* error) override;
 
     // The save's snapshot taken now, on the main thread (the writer rewrites the state file and
-    // freezes the board); the work answered turns it into bytes on any thread, with the error of
+    // freezes the board, with the text typed into a note still being edited in place, the edit
+    // left open); the work answered turns it into bytes on any thread, with the error of
     // dataOfType when there are none.
     DataMaker dataMakerOfType(const QString& typeName) override;
     // The same snapshot, its bytes handed on a piece at a time as they are written
@@ -239,6 +242,10 @@ private:
     std::shared_ptr<ORLMainWindowController> m_mainWindowController;
     std::optional<QVariantMap> m_initialUISettings;
     NotificationCenter::Token m_printInfoObservation;
+    // Text typed into a note of the window's canvas, and the end of its edit (Document's
+    // editInProgressDidChange and editInProgressDidEnd).
+    NotificationCenter::Token m_typingObservation;
+    NotificationCenter::Token m_editEndObservation;
 };
 
 } // namespace tdr

@@ -7,6 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/SimpleLogger.h"
 #include "MainWindow/ORLMainWindowController.h"
+#include "Platform/ReadingStop.h"
 #include "Platform/UndoManager.h"
 #include "Support/AppLocalize.h"
 #include "Support/TandrelError.h"
@@ -19,6 +20,11 @@ namespace tdr {
 bool ORLMainDocument::readFromData(const QByteArray& data, const QString&, std::optional<Error>* error)
 {
     m_dataManager->update(data);
+    // The program is ending and asked that reading stop (the parse stopped part way, or the
+    // request came as the board was filled in): the board is not opened, nor laid out, and nobody
+    // is told, as for a board the launch had not begun yet. It had no changes.
+    if (readingStopRequested())
+        return false;
     if (m_dataManager->documentReadErrorString()) {
         // The data manager's own message is for the log; the user gets ours, with the parser's
         // reason where it gave one (a refused nesting names its limit).
@@ -45,7 +51,10 @@ std::optional<QByteArray> ORLMainDocument::dataOfType(const QString&, std::optio
     settleBoardBeforeSaving();
     std::optional<QByteArray> data;
     try {
-        data = m_dataManager->writer()->xmlData();
+        const std::shared_ptr<TDRDocumentWriter> writer = m_dataManager->writer();
+        data = writer->xmlData();
+        if (writer->carriesTextBeingEdited())
+            contentsTakenWithEditInProgress();
     } catch (const std::exception& exception) {
         logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
     } catch (...) {
@@ -74,6 +83,8 @@ std::shared_ptr<TDRDocumentWriter> ORLMainDocument::writerWithSnapshot()
     bool taken = false;
     try {
         taken = writer->takeSnapshot();
+        if (taken && writer->carriesTextBeingEdited())
+            contentsTakenWithEditInProgress();
     } catch (const std::exception& exception) {
         logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
     } catch (...) {

@@ -26,6 +26,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -198,6 +200,8 @@ void SaveJob::run()
         if (written) {
             if (std::optional<DocumentFileStamp> made = DocumentFileStamp::withHash(path, hasher.result()))
                 stamp = std::make_shared<const DocumentFileStamp>(std::move(*made));
+            // What a save of this board killed midway left beside it.
+            removeLeftoverNewFiles(path);
         } else if (changedElsewhere) {
             // Told below.
         } else if (bytesAsked && !tieFailed && !madeWhole && !sinkRefused) {
@@ -649,7 +653,11 @@ void Document::fileWrittenByAnotherDocument()
 
 // ---- Autosave --------------------------------------------------------------------------------------------
 
-bool Document::hasUnautosavedChanges() const { return isDocumentEdited() && m_changeGeneration != m_autosavedGeneration; }
+bool Document::hasUnautosavedChanges() const
+{
+    return m_changeGeneration != m_autosavedGeneration
+        && (isDocumentEdited() || m_editInProgressGeneration > m_autosavedGeneration);
+}
 
 bool Document::isAutosaveScheduled() const { return m_autosaveTimer && m_autosaveTimer->isActive(); }
 
@@ -663,6 +671,23 @@ void Document::undoManagerDidChange()
         m_lastChangeCount = m_undoManager->changeCount();
         ++m_changeGeneration;
     }
+    updateWindowTitles();
+    scheduleAutosave();
+}
+
+void Document::editInProgressDidChange()
+{
+    m_editInProgressGeneration = ++m_changeGeneration;
+    scheduleAutosave();
+}
+
+void Document::editInProgressDidEnd()
+{
+    // Stored, the text is a change of the document's own; thrown away or undone, it must leave the
+    // file too.
+    if (!std::exchange(m_editInProgressTaken, false))
+        return;
+    m_editEndedGeneration = ++m_changeGeneration;
     updateWindowTitles();
     scheduleAutosave();
 }

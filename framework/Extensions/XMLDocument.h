@@ -4,8 +4,9 @@
 //
 // Reading is safe for any input: no network, no file, no DTD is ever loaded, entities are never
 // substituted, and a document that declares an internal DTD subset is refused before any of it
-// is read. Blank text between elements is dropped; whitespace that is an element's only content
-// and CDATA sections are kept. Text nodes have no size limit (pictures are large).
+// is read, as is one nested more than 256 elements deep (copying a subtree recurses per level).
+// Blank text between elements is dropped; whitespace that is an element's only content and CDATA
+// sections are kept. Text nodes have no size limit (pictures are large).
 #include "Extensions/XMLElement.h"
 
 #include <functional>
@@ -37,6 +38,9 @@ struct XMLStreamedChildren {
     // When set, a document with more elements than this (handed out or not) is refused, its
     // reason naming the bound: reading that many would take far longer than the caller waits.
     std::optional<qsizetype> mostElements;
+    // When set, asked before each piece of the bytes goes to the parser (every few kilobytes), from
+    // the thread that parses: true stops the parse, which fails saying it was stopped.
+    std::function<bool()> stops;
 };
 
 class XMLDocument {

@@ -1,6 +1,7 @@
 // Bytes to tree and back: the safe parser and the writer of the XML layer.
 #include "Extensions/XMLStorage.h"
 
+#include "Extensions/XMLAttributeScan.h"
 #include "Extensions/XMLDocument.h"
 #include "Extensions/XMLPlainElement.h"
 
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -314,11 +316,6 @@ void prepareXMLLibrary()
 
 namespace {
 
-int readThroughFunction(void* context, char* buffer, int capacity)
-{
-    return (*static_cast<const XMLReadFunction*>(context))(buffer, capacity);
-}
-
 // Bytes in memory handed to the parser a piece at a time. libxml2 (2.9) copies a document given
 // to it in memory whole into a buffer of its own, which grows to half as large again as the
 // document: a large board's file would be held twice while its notes are made. Reading in pieces,
@@ -326,28 +323,58 @@ int readThroughFunction(void* context, char* buffer, int capacity)
 struct MemoryPieces {
     const char* data;
     qsizetype left;
+
+    int read(char* buffer, int capacity)
+    {
+        const int piece = int(std::min<qsizetype>(capacity, left));
+        std::memcpy(buffer, data, size_t(piece));
+        data += piece;
+        left -= piece;
+        return piece;
+    }
 };
 
-int readMemoryPiece(void* context, char* buffer, int capacity)
+// What the parser reads, looked at before it sees it (XMLAttributeScan.h): a refused piece never
+// reaches it, and the parse fails for want of the rest.
+struct ScannedSource {
+    ScannedSource(std::function<int(char* buffer, int capacity)> reader, bool utf8Text)
+        : read(std::move(reader)), scan(utf8Text)
+    {
+    }
+
+    std::function<int(char* buffer, int capacity)> read;
+    XMLAttributeScan scan;
+    std::function<bool()> stops; // XMLStreamedChildren::stops
+    bool stopped = false;
+};
+
+int readScanned(void* context, char* buffer, int capacity)
 {
-    auto& pieces = *static_cast<MemoryPieces*>(context);
-    const int piece = int(std::min<qsizetype>(capacity, pieces.left));
-    std::memcpy(buffer, pieces.data, size_t(piece));
-    pieces.data += piece;
-    pieces.left -= piece;
-    return piece;
+    auto& source = *static_cast<ScannedSource*>(context);
+    if (source.stopped || (source.stops && source.stops())) {
+        source.stopped = true;
+        return -1;
+    }
+    const int count = source.read(buffer, capacity);
+    if (count > 0 && !source.scan.take(buffer, count))
+        return -1;
+    return count;
 }
 
-xmlParserCtxtPtr memoryParserContext(MemoryPieces& pieces)
+xmlParserCtxtPtr scannedParserContext(ScannedSource& source)
 {
-    // No close callback: the caller owns the bytes.
-    return xmlCreateIOParserCtxt(nullptr, nullptr, readMemoryPiece, nullptr, &pieces, XML_CHAR_ENCODING_NONE);
+    // No close callback: the caller owns what the source reads from.
+    return xmlCreateIOParserCtxt(nullptr, nullptr, readScanned, nullptr, &source, XML_CHAR_ENCODING_NONE);
 }
 
 // The document the context's parser reads, with the layer's safe options and handlers; the
 // context is freed either way.
-xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text, const XMLStreamedChildren* streamed)
+xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text, const XMLStreamedChildren* streamed,
+                           ScannedSource& source)
 {
+    const XMLAttributeScan& scan = source.scan;
+    if (streamed)
+        source.stops = streamed->stops;
     if (!ctxt) {
         setXMLError(error, QStringLiteral("Could not create the XML parser"));
         return nullptr;
@@ -383,8 +410,8 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
 
     xmlDocPtr doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
-    const bool wellFormed = ctxt->wellFormed && !state.refusedSubset && !state.tooDeep && !state.tooManyElements
-        && !state.failure && doc && xmlDocGetRootElement(doc);
+    const bool wellFormed = ctxt->wellFormed && !source.stopped && scan.refusal().isEmpty() && !state.refusedSubset
+        && !state.tooDeep && !state.tooManyElements && !state.failure && doc && xmlDocGetRootElement(doc);
     xmlFreeParserCtxt(ctxt);
     state.streamedParent.reset();
     if (state.managedDoc) {
@@ -404,7 +431,11 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
     }
     if (doc)
         xmlFreeDoc(doc);
-    if (state.refusedSubset)
+    if (source.stopped)
+        setXMLError(error, QStringLiteral("The reading was stopped"));
+    else if (!scan.refusal().isEmpty())
+        setXMLError(error, scan.refusal());
+    else if (state.refusedSubset)
         setXMLError(error, QStringLiteral("Documents with an internal DTD subset are not read"));
     else if (state.tooDeep)
         setXMLError(error, QStringLiteral("Elements are nested more than %1 deep").arg(maximumDepth));
@@ -432,16 +463,15 @@ xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bo
         return nullptr;
     }
     MemoryPieces pieces{data, size};
-    return parseWithContext(memoryParserContext(pieces), error, utf8Text, streamed);
+    ScannedSource source([&pieces](char* buffer, int capacity) { return pieces.read(buffer, capacity); }, utf8Text);
+    return parseWithContext(scannedParserContext(source), error, utf8Text, streamed, source);
 }
 
 xmlDocPtr parseXMLDocument(const XMLReadFunction& read, XMLError* error, const XMLStreamedChildren* streamed)
 {
     prepareXMLLibrary();
-    // No close callback: the caller owns what `read` reads from.
-    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(nullptr, nullptr, readThroughFunction, nullptr,
-                                                  const_cast<XMLReadFunction*>(&read), XML_CHAR_ENCODING_NONE);
-    return parseWithContext(ctxt, error, false, streamed);
+    ScannedSource source(read, false);
+    return parseWithContext(scannedParserContext(source), error, false, streamed, source);
 }
 
 std::optional<qsizetype> mostChildElementsAtDepth(const char* data, qsizetype size, int depth)
@@ -450,7 +480,8 @@ std::optional<qsizetype> mostChildElementsAtDepth(const char* data, qsizetype si
     if (size <= 0 || size > INT_MAX || depth < 0)
         return std::nullopt;
     MemoryPieces pieces{data, size};
-    xmlParserCtxtPtr ctxt = memoryParserContext(pieces);
+    ScannedSource source([&pieces](char* buffer, int capacity) { return pieces.read(buffer, capacity); }, false);
+    xmlParserCtxtPtr ctxt = scannedParserContext(source);
     if (!ctxt)
         return std::nullopt;
     ParseState state;

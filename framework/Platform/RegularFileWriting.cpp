@@ -5,12 +5,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tdr {
 
@@ -72,7 +76,22 @@ bool takeAccess(int descriptor, const QString& path, const std::optional<struct 
     return true;
 }
 
-// The new file beside the one it replaces, open for writing; removed again unless handed on.
+// Locks the new file against removeLeftoverNewFiles, which removes only what no writer locks; true
+// once it holds the lock on the file at that name. A file system without locks has none to take,
+// and its cleaner takes none either.
+bool lockAsOwnFile(int descriptor, const QString& name)
+{
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    // A cleaner may have taken it between its making and the lock: then it is gone.
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(descriptor, &held) == 0 && ::lstat(QFile::encodeName(name).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The new file beside the one it replaces, open for writing; removed again unless handed on. It is
+// locked while it lives (lockAsOwnFile), until its name is the target's or it is removed.
 class NewFile {
 public:
     // Made as any file the user makes (the umask's permissions), or for the owner alone.
@@ -83,8 +102,14 @@ public:
             const QString candidate = target + QStringLiteral(".%1").arg(tag, 6, 16, QLatin1Char('0'));
             const int descriptor =
                 ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (descriptor >= 0 && !lockAsOwnFile(descriptor, candidate)) {
+                ::close(descriptor); // the cleaner that took it removes it
+                continue;
+            }
             if (descriptor >= 0) {
                 m_descriptor = descriptor;
+                // Holds the lock once the file is closed, until the name is handed on.
+                m_lockHolder = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
                 m_name = candidate;
                 return;
             }
@@ -99,6 +124,8 @@ public:
             ::close(m_descriptor);
         if (!m_name.isEmpty() && !m_handedOn)
             ::unlink(QFile::encodeName(m_name).constData());
+        if (m_lockHolder >= 0)
+            ::close(m_lockHolder);
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -120,6 +147,7 @@ public:
 
 private:
     int m_descriptor = -1;
+    int m_lockHolder = -1;
     int m_error = 0;
     QString m_name;
     bool m_handedOn = false;
@@ -203,6 +231,67 @@ FileFiller allOf(const QByteArray& bytes)
 }
 
 } // namespace
+
+namespace {
+
+// "<name>.<six hexadecimal digits>", the names NewFile gives.
+bool isNewFileName(const QByteArray& entry, const QByteArray& name)
+{
+    constexpr qsizetype tagLength = 6;
+    if (entry.size() != name.size() + 1 + tagLength || !entry.startsWith(name) || entry[name.size()] != '.')
+        return false;
+    for (qsizetype at = name.size() + 1; at < entry.size(); ++at)
+        if (!std::isxdigit(static_cast<unsigned char>(entry[at]))
+            || std::isupper(static_cast<unsigned char>(entry[at])))
+            return false;
+    return true;
+}
+
+// Removes the regular file at `name` in the folder when no writer holds its lock; never through a
+// link, and only the node that was looked at.
+void removeIfUnlocked(int folder, const char* name)
+{
+    struct stat named {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+        return;
+    const int descriptor = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
+        && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        struct stat now {};
+        if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == opened.st_dev
+            && now.st_ino == opened.st_ino)
+            ::unlinkat(folder, name, 0);
+    }
+    ::close(descriptor);
+}
+
+} // namespace
+
+void removeLeftoverNewFiles(const QString& path)
+{
+    const QFileInfo target(endOfLinks(path));
+    const QByteArray name = QFile::encodeName(target.fileName());
+    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    // The listing has its own descriptor, so the folder's stays for the removals.
+    DIR* listing = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!listing) {
+        ::close(folder);
+        return;
+    }
+    std::vector<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(listing))
+        if (isNewFileName(QByteArray(entry->d_name), name))
+            leftovers.emplace_back(entry->d_name);
+    ::closedir(listing);
+    for (const QByteArray& leftover : leftovers)
+        removeIfUnlocked(folder, leftover.constData());
+    ::close(folder);
+}
 
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString, WrittenFileAccess access)
 {

@@ -20,10 +20,11 @@ enum class WrittenFileAccess {
 
 // Replaces the file at `path` with the bytes in one step: they are written to a temporary file
 // beside it, which takes the file's place only once every byte is on disk, so a failed or
-// interrupted save leaves the earlier file as it was (and no temporary file behind). A symbolic
-// link at the path, or a chain of them, stays as it is: the file at its end is replaced, and keeps
-// its permissions. A replaced file keeps its owner and group where the process may give them (a
-// file of another user's saved by the superuser stays that user's). True when the new file is in
+// interrupted save leaves the earlier file as it was (and no temporary file behind, unless the
+// process is killed: see removeLeftoverNewFiles). A symbolic link at the path, or a chain of them,
+// stays as it is: the file at its end is replaced, and keeps its permissions. A replaced file keeps
+// its owner and group where the process may give them (a file of another user's saved by the
+// superuser stays that user's). True when the new file is in
 // place; false otherwise, with the reason in `errorString` when one is given: the system's own
 // words for a full disk or a file-size limit ("No space left on device", "File too large").
 //
@@ -77,6 +78,13 @@ bool mayReplace(const QString& path, QString* errorString, ReplacedKinds kinds =
 // On false `made` is removed too, unless another node has taken its name meanwhile.
 bool replaceWithMadeNode(const QString& made, const QString& target, const QString& path, ReplacedKinds kinds,
                          QString* errorString);
+
+// Removes the temporary files that writes to `path` left beside the file they replace (the end of
+// its links) when they could not finish (the process killed midway): regular files named as the
+// writers name them, "<name>.<six hexadecimal digits>", that no writer holds locked, which every
+// writer does while it writes. Never one that another process writes right now, never anything
+// through a link, and nothing else. Failures are silent: what stays is removed next time.
+void removeLeftoverNewFiles(const QString& path);
 
 // For tests: called on the writing thread with the path (a package's too) once the new bytes are
 // written, right before the last look at what stands there; an empty function ends it.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/syscall.h>
@@ -210,6 +211,37 @@ std::optional<ThreadActivity> threadActivity(pid_t thread)
         return std::nullopt;
     activity.processorTicks = userTicks + systemTicks;
     return activity;
+}
+
+std::vector<pid_t> threadsOfProcess()
+{
+    std::vector<pid_t> threads;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return threads;
+    while (const dirent* entry = ::readdir(tasks)) {
+        char* end = nullptr;
+        const long id = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && id > 0)
+            threads.push_back(pid_t(id));
+    }
+    ::closedir(tasks);
+    return threads;
+}
+
+bool mayWaitForOwnThreads(pid_t thread)
+{
+    const std::optional<std::string> callLine = readSmallFile(taskFile(thread, "syscall"));
+    if (!callLine)
+        return true;
+    const std::optional<CallInProgress> call = callInProgress(*callLine);
+    if (!call)
+        return false; // runs, or is between calls
+    return call->number == SYS_futex
+#ifdef SYS_futex_waitv
+        || call->number == SYS_futex_waitv
+#endif
+        ;
 }
 
 QString describeThreadWait(pid_t thread)

@@ -188,6 +188,33 @@ TEST(XMLDocumentStreaming, ABoundOnElementsCountsThemAll)
     }
 }
 
+// A parse asked to stop stops at the next piece of its bytes (what the parser holds already is the
+// most it still reads) and fails saying it was stopped. Answered no, it reads to the end.
+TEST(XMLDocumentStreaming, AParseAskedToStopStopsAtTheNextPiece)
+{
+    QByteArray items;
+    for (int index = 0; index < 20000; ++index)
+        items += "<i>" + QByteArray::number(index) + "</i>";
+    const QByteArray document = "<r><a>" + items + "</a></r>";
+    for (const int stopAfter : {0, 3, -1}) {
+        SCOPED_TRACE(stopAfter);
+        Recorder recorder{QStringLiteral("a")};
+        XMLStreamedChildren streamed = recorder.handlers();
+        int asked = 0;
+        streamed.stops = [&] { return stopAfter >= 0 && asked++ >= stopAfter; };
+        XMLError error;
+        const bool read = XMLDocument::fromData(document, streamed, &error).has_value();
+        if (stopAfter < 0) {
+            EXPECT_TRUE(read) << error.message.toStdString();
+            EXPECT_EQ(recorder.seen.size(), 20000);
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error.message, QStringLiteral("The reading was stopped"));
+        EXPECT_LT(recorder.seen.size(), 5000);
+    }
+}
+
 // Read from a file a piece at a time, a document parses as its bytes do: the same children go out,
 // the same tree is left, the same safeguards refuse it.
 TEST(XMLDocumentStreaming, AFileParsesAsItsBytesDo)

@@ -12,8 +12,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -659,4 +661,54 @@ TEST(DocumentFileWriting, ALoopOfLinksIsRefusedWithTheReason)
     EXPECT_EQ(lines, QStringList{QStringLiteral("Error: Not written, left as it is: ") + said});
     EXPECT_EQ(QFile::symLinkTarget(first), second);
     EXPECT_EQ(QFile::symLinkTarget(second), first);
+}
+
+// What writes killed midway left beside a file goes: regular files of the writers' naming for that
+// file that no writer holds locked. A file another write holds (its own, while it writes; one an
+// open descriptor locks), anything reached through a link, and every other name stay.
+TEST(DocumentFileWriting, LeftoversOfKilledWritesGoAndNothingElse)
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString path = folder.filePath(QStringLiteral("Board.tand"));
+    put(path, QByteArray("<old/>"));
+    const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+    put(outside, QByteArray("kept"));
+    for (const char* name : {"Board.tand.0a1b2c", "Board.tand.ffffff", "Board.tand.3d4e5f", "Board.tand.ABCDEF",
+                             "Board.tand.12345", "Board.tand.1234567", "Board.tand.backup", "Other.tand.0a1b2c"})
+        put(folder.filePath(QString::fromLatin1(name)), QByteArray("<half"));
+    ASSERT_TRUE(QFile::link(outside, folder.filePath(QStringLiteral("Board.tand.777777"))));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Board.tand.abcdef")));
+    ASSERT_TRUE(tdrtest::makeFIFO(folder.filePath(QStringLiteral("Board.tand.fff000"))));
+    // Another process's write under way holds its file locked.
+    const int held = ::open(QFile::encodeName(folder.filePath(QStringLiteral("Board.tand.3d4e5f"))).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    // A cleaner running while this write is under way leaves the write's own file alone.
+    int looks = 0;
+    {
+        const BeforeReplacing meanwhile([&](const QString&) {
+            ++looks;
+            removeLeftoverNewFiles(path);
+        });
+        QString error;
+        EXPECT_TRUE(writeDocumentFile(path, QByteArray("<new/>"), &error)) << error.toStdString();
+    }
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(contentsOf(path), QByteArray("<new/>"));
+    removeLeftoverNewFiles(path);
+    ::close(held);
+    EXPECT_EQ(entriesOf(folder.path()),
+              (QStringList{"Board.tand", "Board.tand.12345", "Board.tand.1234567", "Board.tand.3d4e5f",
+                           "Board.tand.777777", "Board.tand.ABCDEF", "Board.tand.abcdef", "Board.tand.backup",
+                           "Board.tand.fff000", "Other.tand.0a1b2c"}));
+    EXPECT_EQ(contentsOf(outside), QByteArray("kept"));
+
+    // Through a link to the file: what lies beside the file it leads to.
+    const QString link = elsewhere.filePath(QStringLiteral("Link.tand"));
+    ASSERT_TRUE(QFile::link(path, link));
+    removeLeftoverNewFiles(link);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Board.tand.3d4e5f"))));
 }

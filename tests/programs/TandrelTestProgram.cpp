@@ -34,6 +34,7 @@
 //                       for reading on the main thread, which stays held there until something
 //                       opens it for writing; "busy <ms>" prints "busy", then keeps the main
 //                       thread working for that long without turning the event loop;
+//                       "open <path>" opens the board file at the path as File ▸ Open… does;
 //                       "export-pdf" chooses Export ▸ PDF… for the first document (its save
 //                       panel); "tick-and-cancel" ticks the first check box of the file panel up,
 //                       as a user changes an option, and cancels the panel. Each but "answer"
@@ -51,9 +52,19 @@
 //                       code that asked goes on (a launch, to the next board).
 //   --staging-room=<bytes>  gives each staged copy of a settings file no more room than that, as
 //                       a full staging folder would (Platform/StagedSettings.h);
+//   --slow-saves=<ms>   makes each write of a board file take <ms> milliseconds more, the writing
+//                       thread working all along once the bytes are written (a large board, a
+//                       slow disk), and prints "saving" as that begins;
+//   --end-in-reading=<n>  sends itself SIGTERM once the reading of a board has asked <n> times
+//                       whether to stop (once a piece of the file, a few kilobytes), printing
+//                       "signalled <ms>" (the monotonic clock, as above) as it does;
 //   --quit-at-first-frame  ends the process (exit status 0, nothing cleaned up) once a board's
 //                       canvas has painted its first frame, printing "first frame <ms>" (the
 //                       monotonic clock, as above): a launch to its first frame, for profiling.
+//   --end-in-first-paint=<ms>  sends itself SIGTERM, from a thread of its own, <ms> milliseconds
+//                       after a board's canvas has begun painting its first frame, printing
+//                       "painting <ms>" as the paint begins and "signalled <ms>" as it signals
+//                       (the monotonic clock, as above).
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -69,6 +80,8 @@
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "MainWindow/ORLMainWindowController.h"
+#include "Platform/ReadingStop.h"
+#include "Platform/RegularFileWriting.h"
 #include "Platform/StagedSettings.h"
 
 #include <QAbstractButton>
@@ -86,6 +99,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -94,6 +108,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -261,6 +276,8 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.mid(5).toInt());
         while (std::chrono::steady_clock::now() < until) {
         }
+    } else if (command.startsWith("open ")) {
+        controller.openDocumentWithContentsOfFile(QString::fromUtf8(command.mid(5)), true);
     } else if (command == "export-pdf") {
         if (board)
             board->exportToPDF();
@@ -312,6 +329,20 @@ public:
 
 } // namespace
 
+// --end-in-reading: the questions still to come before the signal.
+std::atomic<int> readingQuestionsLeft{0};
+
+void signalInReading()
+{
+    if (readingQuestionsLeft.fetch_sub(1) != 1)
+        return;
+    print(QStringLiteral("signalled %1")
+              .arg(qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count())));
+    ::raise(SIGTERM);
+}
+
 // Lets a board's canvas paint its first frame, then ends the process there.
 class FirstFrameQuitter : public QObject {
 protected:
@@ -332,6 +363,43 @@ private:
     bool m_inPaint = false;
 };
 
+// Sends SIGTERM a while into a board's first paint, which goes on meanwhile.
+class FirstPaintSignaller : public QObject {
+public:
+    explicit FirstPaintSignaller(int delayMs) : m_delayMs(delayMs) {}
+    ~FirstPaintSignaller() override
+    {
+        if (m_signaller.joinable())
+            m_signaller.join();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !qobject_cast<tdr::TDRThoughtGroupView*>(watched)
+            || m_signaller.joinable())
+            return false;
+        print(QStringLiteral("painting %1").arg(nowMs()));
+        m_signaller = std::thread([delay = m_delayMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            print(QStringLiteral("signalled %1").arg(nowMs()));
+            ::kill(::getpid(), SIGTERM);
+        });
+        return false;
+    }
+
+private:
+    static qint64 nowMs()
+    {
+        return qint64(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    }
+
+    int m_delayMs;
+    std::thread m_signaller;
+};
+
 int main(int argc, char** argv)
 {
     int editInterval = 0;
@@ -346,6 +414,8 @@ int main(int argc, char** argv)
     bool endsInLaunch = false;
     bool endsAtAlert = false;
     bool quitsAtFirstFrame = false;
+    int firstPaintSignalDelay = -1;
+    int slowSaves = 0;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
         if (std::strncmp(argv[index], "--edit-every=", 13) == 0)
@@ -370,8 +440,14 @@ int main(int argc, char** argv)
             endsInLaunch = true;
         else if (std::strcmp(argv[index], "--end-at-alert") == 0)
             endsAtAlert = true;
+        else if (std::strncmp(argv[index], "--end-in-reading=", 17) == 0)
+            readingQuestionsLeft = std::atoi(argv[index] + 17);
+        else if (std::strncmp(argv[index], "--slow-saves=", 13) == 0)
+            slowSaves = std::atoi(argv[index] + 13);
         else if (std::strcmp(argv[index], "--quit-at-first-frame") == 0)
             quitsAtFirstFrame = true;
+        else if (std::strncmp(argv[index], "--end-in-first-paint=", 21) == 0)
+            firstPaintSignalDelay = std::atoi(argv[index] + 21);
         else if (std::strncmp(argv[index], "--staging-room=", 15) == 0)
             tdr::setStagingRoomForTesting(std::atoll(argv[index] + 15));
         else
@@ -401,12 +477,25 @@ int main(int argc, char** argv)
             }
         });
     }
+    if (readingQuestionsLeft > 0)
+        tdr::setReadingStopQuestionForTesting(signalInReading);
+    if (slowSaves > 0)
+        tdr::setBeforeReplacingForTesting([slowSaves](const QString& path) {
+            if (!path.endsWith(QLatin1String(".tand")))
+                return;
+            print(QStringLiteral("saving"));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(slowSaves);
+            while (std::chrono::steady_clock::now() < until) {}
+        });
     ShownAlertTeller alertTeller;
     if (tellsShownAlerts)
         application.installEventFilter(&alertTeller);
     FirstFrameQuitter firstFrameQuitter;
     if (quitsAtFirstFrame)
         application.installEventFilter(&firstFrameQuitter);
+    FirstPaintSignaller firstPaintSignaller(firstPaintSignalDelay);
+    if (firstPaintSignalDelay >= 0)
+        application.installEventFilter(&firstPaintSignaller);
     QTimer editTimer;
     int edits = 0;
     QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);

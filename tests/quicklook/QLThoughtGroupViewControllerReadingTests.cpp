@@ -288,18 +288,31 @@ TEST(QLPreviewReading, GeometryStaysWithinTheBoard)
     EXPECT_LE(far->previewSize().width(), 2 * 16777215.0 + 1000);
 }
 
+// A huge range costs what the notes do, not what the range holds.
 TEST(QLPreviewReading, ConnectedNotesByTheirFirstIndex)
 {
-    const auto controller = read(board(QStringLiteral("<Notes>") + note(1, "0,0", "")
-                                       + QStringLiteral("<Note ID=\"2\" Position=\"0,50\"><ConnectedNoteIDs>1,9,3</ConnectedNoteIDs></Note>")
-                                       + note(3, "0,100") + note(3, "0,150") + QStringLiteral("</Notes>")));
-    TDRThoughtGroupView& canvas = controller->thoughtGroupView();
-    const std::optional<IndexSet> connected = controller->connectionsForNoteAtIndex(canvas, 1);
-    ASSERT_TRUE(connected);
-    IndexSet expected(0);
-    expected.insert(2);
-    EXPECT_EQ(*connected, expected);
-    EXPECT_EQ(controller->connectionsForNoteAtIndex(canvas, 3), std::nullopt);
+    const struct {
+        const char* ids;
+        IndexSet expected;
+    } rows[] = {
+        {"1,9,3", IndexSet{0, 2}},
+        {"1-9000000000000000000", IndexSet{0, 1, 2}},
+        {"0-9223372036854775806", IndexSet{0, 1, 2}},
+        {"4-9000000000000000000", IndexSet()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ids);
+        const auto controller = read(
+            board(QStringLiteral("<Notes>") + note(1, "0,0", "")
+                  + QStringLiteral("<Note ID=\"2\" Position=\"0,50\"><ConnectedNoteIDs>%1</ConnectedNoteIDs></Note>")
+                        .arg(QLatin1String(row.ids))
+                  + note(3, "0,100") + note(3, "0,150") + QStringLiteral("</Notes>")));
+        TDRThoughtGroupView& canvas = controller->thoughtGroupView();
+        const std::optional<IndexSet> connected = controller->connectionsForNoteAtIndex(canvas, 1);
+        ASSERT_TRUE(connected);
+        EXPECT_EQ(*connected, row.expected);
+        EXPECT_EQ(controller->connectionsForNoteAtIndex(canvas, 3), std::nullopt);
+    }
 }
 
 // A board file is parsed as it is read; it shows as its bytes do. Only a regular file is opened.

@@ -152,6 +152,16 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
     const QString deep = folder.filePath(QStringLiteral("deep.tand"));
     writeFile(deep, "<?xml version=\"1.0\"?><TandrelDocument><Notes><Note ID=\"1\"><String>" + QByteArray(400 * 3, 'x').replace("xxx", "<b>")
                         + "</String></Note></Notes></TandrelDocument>");
+    // One attribute past the bound on one element: refused before the parser compares them.
+    const QString wide = folder.filePath(QStringLiteral("wide.tand"));
+    {
+        QByteArray attributes;
+        for (int index = 0; index <= 256; ++index)
+            attributes += " a" + QByteArray::number(index) + "=\"\"";
+        writeFile(wide,
+                  "<?xml version=\"1.0\"?><TandrelDocument><Notes><Note ID=\"1\"" + attributes
+                      + "/></Notes></TandrelDocument>");
+    }
     const QString oversized = folder.filePath(QStringLiteral("oversized.tand"));
     {
         QFile file(oversized);
@@ -170,6 +180,7 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         {{QStringLiteral("-s"), QStringLiteral("256"), truncated, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("256"), entities, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("256"), deep, output}, notABoard},
+        {{QStringLiteral("-s"), QStringLiteral("256"), wide, output}, notABoard},
         {{QStringLiteral("-s"), QStringLiteral("0"), notXML, output}, usageError},
         {{QStringLiteral("-x"), QStringLiteral("256"), notXML, output}, usageError},
         {{notXML, output}, usageError},
@@ -185,13 +196,17 @@ TEST(QuickLookCommands, EachFailureHasItsCodeAndWritesNothing)
         if (row.arguments.contains(deep)) {
             EXPECT_TRUE(result.output.contains(QStringLiteral("nested more than 256 deep"))) << result.output.toStdString();
         }
+        if (row.arguments.contains(wide)) {
+            EXPECT_TRUE(result.output.contains(QStringLiteral("more than 256 attributes")))
+                << result.output.toStdString();
+        }
     }
     EXPECT_EQ(run(tdrtest::previewCommandPath(), {tdrtest::fixturePath(QStringLiteral("documents/board.tand")),
                                                   folder.filePath(QStringLiteral("out.gif"))})
                   .exitCode,
               usageError);
     // Only the files the test made are there.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 6);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 7);
 }
 
 // A picture named as a FIFO, a device or a link to either is not written there: what stands there
@@ -320,6 +335,18 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
     const QByteArray emptyNotes = notesAtTheBound + "<Note/>";
     // Refused by the parser, which counts every element: not read as a board.
     const QByteArray emptyElements = board(notesOfText(1, 10, 0), QByteArray("<x/>").repeated(3000000));
+    // Notes 1…count each naming `named` (itself included), all at one point, so their lines are
+    // cheap to draw.
+    const auto notesNaming = [](int count, const QByteArray& named) {
+        QByteArray notes;
+        for (int i = 1; i <= count; ++i)
+            notes += "<Note ID=\"" + QByteArray::number(i) + "\" Position=\"0,0\"><ConnectedNoteIDs>" + named
+                + "</ConnectedNoteIDs></Note>";
+        return notes;
+    };
+    // 707 notes all joined make 249,571 connections; one more naming 429 of them, 250,000.
+    const QByteArray connectionsAtTheBound = notesNaming(707, "1-707")
+        + "<Note ID=\"708\"><ConnectedNoteIDs>1-429</ConnectedNoteIDs></Note>";
     const struct {
         const char* name;
         QByteArray contents;
@@ -332,8 +359,15 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
          "longer than 1000000 characters"},
         {"legible-texts", board(notesOfText(5, 900000, 0)), "more than 4000000 characters of text"},
         {"many-elements", emptyElements, "more than 3000000 elements", notABoard},
+        {"many-connections",
+         board(notesNaming(707, "1-707") + "<Note ID=\"708\"><ConnectedNoteIDs>1-430</ConnectedNoteIDs></Note>"),
+         "more than 250000 connections"},
+        {"every-note-naming-every-note", board(notesNaming(20000, "1-20000")), "more than 250000 connections"},
         {"note-at-the-bound", board(notesOfText(1, 1000000, 0)), nullptr, success},
         {"notes-at-the-bound", board(notesAtTheBound), nullptr, success},
+        {"connections-at-the-bound", board(connectionsAtTheBound), nullptr, success},
+        // Sets naming huge ranges of ids no note holds cost the notes they name: none.
+        {"ranges-naming-no-note", board(notesNaming(120000, "200000-9000000000000000000")), nullptr, success},
         {"texts-too-small-to-read", board(notesOfText(5, 900000, 5000)), nullptr, success},
     };
     QTemporaryDir folder;

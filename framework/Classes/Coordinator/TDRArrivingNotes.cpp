@@ -25,13 +25,22 @@ void UpdatedIDs::remapConnections(TDRNote& note) const
     IndexSet connections;
     IndexSet arrows;
     const IndexSet& pointsTo = note.pointsToNoteIDs();
-    for (qint64 old : note.connectedNoteIDs()) {
-        const std::optional<qint64> fresh = newID(old);
-        if (!fresh)
-            continue;
-        connections.insert(*fresh);
+    const auto remap = [&](qint64 old, qint64 fresh) {
+        connections.insert(fresh);
         if (pointsTo.contains(old))
-            arrows.insert(*fresh);
+            arrows.insert(fresh);
+    };
+    // The smaller walk: the set's ids, or the arriving ones (count() saturates, so a huge range
+    // from the pasteboard always takes the second).
+    const IndexSet& connected = note.connectedNoteIDs();
+    if (connected.count() <= qint64(m_firstNewID.size())) {
+        for (qint64 old : connected)
+            if (const std::optional<qint64> fresh = newID(old))
+                remap(old, *fresh);
+    } else {
+        for (auto entry = m_firstNewID.cbegin(); entry != m_firstNewID.cend(); ++entry)
+            if (connected.contains(entry.key()))
+                remap(entry.key(), entry.value());
     }
     note.setConnectedNoteIDs(connections);
     note.setPointsToNoteIDs(arrows);

@@ -155,11 +155,26 @@ void reassignRepeatedIDsInStacks(NoteFittingAdjustments& adjustments,
         list.push_back(note.note.get());
     }
 
+    // Only the ids of notes matter: a stack naming a huge range walks the notes instead.
+    IndexSet idsOfNotes;
+    const auto idsWalked = [&](const IndexSet& stack) -> IndexSet {
+        if (stack.count() <= qint64(byID.size())) // count() saturates
+            return stack;
+        if (idsOfNotes.isEmpty()) {
+            std::vector<IndexSet::Range> ids;
+            ids.reserve(size_t(byID.size()));
+            for (auto entry = byID.cbegin(); entry != byID.cend(); ++entry)
+                ids.push_back({entry.key(), entry.key()});
+            idsOfNotes = IndexSet::fromRanges(std::move(ids));
+        }
+        return stack.intersected(idsOfNotes);
+    };
     std::vector<IndexSet> stacks = adjustments.stacks();
     bool changed = false;
     for (IndexSet& stack : stacks) {
+        const IndexSet walked = idsWalked(stack);
         std::vector<const TDRNote*> members;
-        for (qint64 id : stack) {
+        for (qint64 id : walked) {
             if (!holders.contains(id))
                 if (const TDRNote* member = byID.value(id))
                     members.push_back(member);
@@ -167,7 +182,7 @@ void reassignRepeatedIDsInStacks(NoteFittingAdjustments& adjustments,
         if (members.empty())
             continue;
         IndexSet reassigned = stack;
-        for (qint64 id : stack) {
+        for (qint64 id : walked) {
             const auto found = holders.constFind(id);
             if (found == holders.cend() || found->size() < 2)
                 continue;

@@ -12,6 +12,7 @@
 #include "Extensions/SimpleLogger.h"
 #include "Platform/Color.h"
 #include "Platform/PictureBudget.h"
+#include "Platform/ReadingStop.h"
 
 #include <QFont>
 
@@ -82,6 +83,13 @@ void TDRDataManager::update(const std::optional<QByteArray>& data)
     const PictureBudget::Scope pictures;
     const int heldBackBefore = pictures.budget().heldBackCount();
     const std::unique_ptr<ParsedDocument> document = parsedDocument(*data, true, &m_documentParseFailure);
+    if (readingStopRequested()) {
+        // Whether or not the parse got to its end: nobody waits for the board any more.
+        // (The reader asks the same: a read that failed while the stop stands was stopped.)
+        logger.info(QStringLiteral("The reading of a document was stopped: the program ends"));
+        m_documentReadErrorString = localizedDescription(TDRDocumentReadError::couldNotParseRootNote);
+        return;
+    }
     report(populateDataStore(document.get()));
     report(populateUISettings(document.get()));
     if (const int heldBack = pictures.budget().heldBackCount() - heldBackBefore; heldBack > 0)

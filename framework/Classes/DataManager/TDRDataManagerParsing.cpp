@@ -5,6 +5,7 @@
 #include "Classes/DataManager/TDRDataManagerParsedDocument.h"
 
 #include "Classes/Models/TDRNote.h"
+#include "Platform/ReadingStop.h"
 
 namespace tdr {
 
@@ -45,6 +46,8 @@ std::unique_ptr<TDRDataManager::ParsedDocument> TDRDataManager::parsedDocument(c
         }
         (container == shapesContainer ? shapes : notes).push_back(noteFromElement(child, thoughtGroupView()));
     };
+    // A board no one waits for any more is not read to its end.
+    streamed.stops = [] { return readingStopRequested(); };
     XMLError error;
     std::optional<XMLDocument> document = XMLDocument::fromData(data, streamed, &error);
     if (!document) {

@@ -4,7 +4,9 @@
 //
 // Everything below the root is outside input and never fails the reading: absent values keep the
 // store's own, unreadable ones take the text forms' fallbacks, malformed items are skipped. Index
-// sets stay runs, so a range such as "0-9223372036854775806" costs nothing here.
+// sets stay runs, so a range such as "0-9223372036854775806" costs nothing here. The one bound: a
+// board of more connections than a board holds (ConnectionCount.h) is refused, its reason kept as
+// the parser's would be.
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/TDRDataManagerParsedDocument.h"
 
@@ -12,11 +14,17 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DocumentNotesRepair.h"
 #include "Classes/DataManager/PrintSettingsReading.h"
+#include "Classes/Models/TDRNote.h"
+#include "Extensions/ConnectionCount.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLDocument.h"
 #include "Platform/PictureBudget.h"
 #include "Platform/PrintInfo.h"
+#include "Platform/ReadingStop.h"
+#include "Platform/TDRLocalize.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <QLocale>
 
 namespace tdr {
 
@@ -70,6 +78,18 @@ std::optional<QUuid> uuidFromText(const QString& text)
     return QUuid::fromString(text);
 }
 
+// Whether the notes make more connections than a board holds (ConnectionCount.h), counted as the
+// store will keep them, before it walks them.
+bool passesConnectionBound(const TDRDataManager::Notes& notes)
+{
+    std::vector<ConnectionEnds> ends;
+    ends.reserve(notes.size());
+    for (const std::shared_ptr<TDRNote>& note : notes)
+        if (note)
+            ends.push_back({note->uniqueID(), &note->connectedNoteIDs()});
+    return connectionsExceed(ends, maximumBoardConnections);
+}
+
 } // namespace
 
 std::optional<XMLElement> TDRDataManager::xmlRoot(const QByteArray& data)
@@ -108,6 +128,17 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateData
     const std::vector<qint64> fileIDs = DocumentNotesRepair::uniqueIDs(read);
     std::vector<DocumentNotesRepair::RenumberedNote> renumbered;
     if (std::optional<Notes> notes = repairedNotes(std::move(read))) {
+        // The program is ending and asked that reading stop: nobody waits for this board any
+        // more, and its document drops it (ReadingStop.h). Filling in a large one takes seconds.
+        if (readingStopRequested())
+            return std::nullopt;
+        // Making every connection of such a board symmetric and drawing it would hold the program
+        // for minutes or take all its memory: it is not opened, and the alert names the bound.
+        if (passesConnectionBound(*notes)) {
+            m_documentParseFailure = TDRLocalize::string(QStringLiteral("The board has more than %1 connections"))
+                                         .arg(QLocale().toString(maximumBoardConnections));
+            return TDRDocumentReadError::couldNotParseRootNote;
+        }
         renumbered = DocumentNotesRepair::renumberedNotes(fileIDs, *notes);
         store.setNotes(std::move(*notes));
     }

@@ -58,10 +58,17 @@ bool holdsAll(const QStringList& texts, const QStringList& wanted)
 
 // The program on a copy of a board, editing it every editInterval, reading commands.
 struct EditedBoard {
+    explicit EditedBoard(const QStringList& options = {})
+        : run(home.path(),
+              QStringList{QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--commands"), board}
+                  + options)
+    {
+    }
+
     QTemporaryDir home;
     QString board = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"), QStringLiteral("board.tand"));
     QString fifo = home.filePath(QStringLiteral("fifo"));
-    ProgramRun run{home.path(), {QStringLiteral("--edit-every=%1").arg(editInterval), QStringLiteral("--commands"), board}};
+    ProgramRun run;
     std::vector<Edit> edits;
 
     // Reads edits until `count` have been made.
@@ -98,6 +105,16 @@ struct EditedBoard {
         return texts;
     }
 };
+
+// Every edit the program printed, in order, and the board as it was opened before them.
+QStringList everyEditPrinted(const QStringList& lines)
+{
+    QStringList texts = tdrtest::noteTextsInFile(tdrtest::fixturePath(QStringLiteral("documents/board.tand")))
+                            .value_or(QStringList());
+    for (const Edit& edit : editsPrinted(lines))
+        texts << QStringLiteral("edit %1").arg(edit.number);
+    return texts;
+}
 
 // The main thread held on the FIFO; false when the program did not get there.
 bool holdOnFIFO(EditedBoard& program)
@@ -191,4 +208,28 @@ TEST(HeldProgramEnding, AMainThreadFreeInTimeOrWorkingEndsTheProgramItsOwnWayKee
         // (And any edit made after the signal, before the program heard it.)
         EXPECT_EQ(inFile->mid(0, wanted.size()), wanted);
     }
+}
+
+// SIGTERM while an autosave runs on a thread of the pool and takes longer than the watch's
+// allowance (a large board, a slow disk): the ending waits for it, then keeps the edits made since;
+// the program is not taken for held. Status 0, every edit in the file.
+TEST(HeldProgramEnding, AnEndingThatWaitsForItsOwnLongSaveKeepsEveryEdit)
+{
+    const auto saveTime = std::chrono::milliseconds(tdr::heldAllowance) + std::chrono::seconds(2);
+    EditedBoard program({QStringLiteral("--slow-saves=%1").arg(saveTime.count())});
+    ASSERT_TRUE(program.run.started());
+    ASSERT_TRUE(program.run.waitForLine(QStringLiteral("saving"))) << joined(program.run.lines).toStdString();
+    ASSERT_FALSE(editsPrinted(program.run.lines).empty());
+
+    program.run.terminate();
+    // The save under way, then one more for the edits made meanwhile.
+    const int allowance = signalAllowance + 2 * int(saveTime.count());
+    EXPECT_EQ(program.run.exitStatus(allowance), std::optional<int>(0));
+    const QString log = program.run.log();
+    EXPECT_FALSE(log.contains(QStringLiteral("Held for "))) << log.toStdString();
+
+    const QStringList wanted = everyEditPrinted(program.run.remainingLines());
+    const std::optional<QStringList> inFile = tdrtest::noteTextsInFile(program.board);
+    ASSERT_TRUE(inFile) << "the board no longer reads";
+    EXPECT_EQ(*inFile, wanted);
 }

@@ -9,12 +9,15 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/PrintOperation.h"
+#include "Platform/ReadingStop.h"
 #include "Platform/UndoManager.h"
 #include "Support/UITesting.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -116,16 +119,27 @@ TEST_F(ORLMainDocumentTest, ADamagedFileGivesTheApplicationsErrorAndNoSettings)
 }
 
 // Where the parser refused the bytes, the alert says why between the two texts: a refused nesting
-// names its limit. A document that parsed but is no board has no such reason.
+// or a refused number of attributes names its limit. A document that parsed but is no board has no such reason.
+// A board whose notes make more connections than a board holds is refused the same way, naming the bound.
 TEST_F(ORLMainDocumentTest, AFileTheParserRefusesGivesItsReason)
 {
     const QByteArray deep = "<TandrelDocument><Notes><Note ID=\"1\"><String>" + QByteArray("<b>").repeated(300)
         + "</String></Note></Notes></TandrelDocument>";
+    QByteArray attributes;
+    for (int index = 0; index <= 256; ++index)
+        attributes += " a" + QByteArray::number(index) + "=\"\"";
+    const QByteArray wide = "<TandrelDocument><Notes><Note ID=\"1\"" + attributes + "/></Notes></TandrelDocument>";
+    QByteArray dense = "<TandrelDocument><Notes>"; // 1,415 notes all joined: 1,000,405 connections
+    for (int id = 1; id <= 1415; ++id)
+        dense += "<Note ID=\"" + QByteArray::number(id) + "\"><ConnectedNoteIDs>1-1415</ConnectedNoteIDs></Note>";
+    dense += "</Notes></TandrelDocument>";
     const struct {
         QByteArray bytes;
         std::optional<QString> reason;
     } rows[] = {
         {deep, QStringLiteral("Elements are nested more than 256 deep.")},
+        {wide, QStringLiteral("An element has more than 256 attributes.")},
+        {dense, QStringLiteral("The board has more than %1 connections.").arg(QLocale().toString(1000000))},
         {QByteArray(), QStringLiteral("Document is empty.")},
         {"<OtherRoot/>", std::nullopt},
     };
@@ -145,6 +159,22 @@ TEST_F(ORLMainDocumentTest, AFileTheParserRefusesGivesItsReason)
     tdrtest::captureStdout([&] { truncated.readFromData("<TandrelDocument", Document::boardDocumentType, &error); });
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->localizedFailureReason.has_value() && error->localizedFailureReason->endsWith(QLatin1Char('.')));
+}
+
+// Once the program, ending, has asked that reading stop, a board is not opened and nobody is told:
+// it had no changes. Before that it reads as always.
+TEST_F(ORLMainDocumentTest, ABoardReadAsTheProgramEndsIsNotOpenedAndNobodyIsTold)
+{
+    const QByteArray bytes = tdrtest::fixtureData(QStringLiteral("documents/board.tand"));
+    ORLMainDocument before;
+    tdrtest::captureStdout([&] { EXPECT_TRUE(before.readFromData(bytes, Document::boardDocumentType, nullptr)); });
+    requestReadingStop();
+    const auto withdrawn = qScopeGuard([] { withdrawReadingStopForTesting(); });
+    ORLMainDocument document;
+    std::optional<Error> error;
+    tdrtest::captureStdout([&] { EXPECT_FALSE(document.readFromData(bytes, Document::boardDocumentType, &error)); });
+    EXPECT_FALSE(error.has_value());
+    EXPECT_TRUE(document.notes().empty());
 }
 
 TEST_F(ORLMainDocumentTest, ThePaperSizeIsThePageLessTheMarginsOverTheScale)

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +236,25 @@ TEST_F(DocumentSavingTest, AChangedBoardIsAutosavedToItsOwnFile)
     EXPECT_FALSE(document->mainWindowController()->windowIfLoaded()->isWindowModified());
     EXPECT_TRUE(app.errors.empty());
     EXPECT_TRUE(document->autosavedContentsPath().isEmpty());
+}
+
+// A save killed midway leaves its temporary file beside the board: the next save of the board
+// removes it, and nothing else beside it.
+TEST_F(DocumentSavingTest, ASaveRemovesWhatAKilledSaveOfTheBoardLeftBesideIt)
+{
+    const QString path = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"),
+                                                QStringLiteral("board.tand"));
+    const QString leftover = path + QStringLiteral(".0a1b2c");
+    const QString another = folder.filePath(QStringLiteral("other.tand.0a1b2c"));
+    tdrtest::writeFile(leftover, "<TandrelDocument>half written");
+    tdrtest::writeFile(another, "another board's");
+    ORLMainDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    tdrtest::addNoteAsTheUserWould(*document, QStringLiteral("saved"));
+    autosaveAndFinish(*document);
+    EXPECT_TRUE(tdrtest::noteTextsInFile(path).value_or(QStringList()).contains(QStringLiteral("saved")));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(another));
 }
 
 TEST_F(DocumentSavingTest, AFailedAutosaveIsShownOnceAndLeavesTheFileAndTheChangedState)
