@@ -1,6 +1,7 @@
 // Saving a large board while the user goes on, and the commands after a save, on the generated
-// boards of 1,000, 100,000 and 1,000,000 notes (CoordinatedBoard.h: a real canvas laid out in the
-// board's font, the coordinator, one undo manager). Each board is changed once (a note moved) and
+// boards of 1,000 and 100,000 notes, and 1,000,000 with TANDREL_BENCH_MILLION=1
+// (CoordinatedBoard.h: a real canvas laid out in the board's font, the coordinator, one undo
+// manager). Each board is changed once (a note moved) and
 // saved as a document saves it: the snapshot on this thread, then the bytes written to a file on
 // a pool thread a batch of notes at a time (TDRDocumentWriter::writeXmlData through
 // writeDocumentFile).
@@ -34,6 +35,7 @@
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -335,6 +337,29 @@ BENCHMARK(BM_SavePeakMemory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// TANDREL_BENCH_MILLION=1 adds the board of 1,000,000 notes to each (gigabytes of memory), after
+// the smaller boards the commands are held to.
+const bool millionRegistered = [] {
+    if (!qEnvironmentVariableIsSet("TANDREL_BENCH_MILLION"))
+        return false;
+    benchmark::RegisterBenchmark("BM_DragWhileSaving", BM_DragWhileSaving)
+        ->Arg(1000000)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CommandsAfterSave", BM_CommandsAfterSave)
+        ->Arg(1000000)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SavePeakMemory", BM_SavePeakMemory)
+        ->Arg(1000000)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    return true;
+}();
 
 } // namespace
 
