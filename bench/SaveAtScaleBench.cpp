@@ -326,6 +326,7 @@ void BM_SavePeakMemory(benchmark::State& state)
         state.SkipWithError("a save raised the peak memory by more than 64 MB");
     state.counters["peak_rise_MB"] = peak.mostMB();
     state.counters["save_ms"] = saveMs;
+    state.counters["snapshot_ms"] = snapshotMs; // a later save's, the notes' answers kept
     state.counters["notes"] = double(saved.board.noteCount());
 }
 BENCHMARK(BM_SavePeakMemory)
