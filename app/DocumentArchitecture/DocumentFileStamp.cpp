@@ -5,9 +5,11 @@
 #include <QHashFunctions>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
-#include <utility>
+#include <iterator>
 #include <sys/stat.h>
+#include <utility>
 
 namespace tdr {
 
@@ -30,18 +32,72 @@ std::optional<DocumentFileStamp::Status> DocumentFileStamp::statusOf(const QStri
                   .changedNanoseconds = qint64(info.st_ctim.tv_nsec)};
 }
 
-QByteArray DocumentFileStamp::hashOf(const QByteArray& bytes)
+namespace {
+
+// Two 64-bit hashes under seeds of their own: what is asked is whether another program wrote
+// other bytes of the same size, not a defence against one crafting a collision, and a
+// cryptographic hash of a large board took a tenth of its opening. Each is chained over blocks
+// of a fixed size (each block's hash seeds the next), so bytes written a piece at a time hash as
+// the same bytes read at once.
+constexpr size_t hashSeeds[] = {size_t(0x9E3779B97F4A7C15u), size_t(0xC2B2AE3D27D4EB4Fu)};
+constexpr qsizetype hashBlockSize = qsizetype(1) << 20;
+
+} // namespace
+
+DocumentFileStamp::Hasher::Hasher() : m_parts(std::begin(hashSeeds), std::end(hashSeeds)) {}
+
+void DocumentFileStamp::Hasher::hashBlock(QByteArrayView block)
 {
-    // Two 64-bit hashes under seeds of their own: what is asked is whether another program wrote
-    // other bytes of the same size, not a defence against one crafting a collision, and a
-    // cryptographic hash of a large board took a tenth of its opening.
-    constexpr size_t seeds[] = {size_t(0x9E3779B97F4A7C15u), size_t(0xC2B2AE3D27D4EB4Fu)};
+    for (size_t& part : m_parts)
+        part = qHashBits(block.constData(), size_t(block.size()), part);
+}
+
+void DocumentFileStamp::Hasher::add(QByteArrayView bytes)
+{
+    if (!m_waiting.isEmpty()) {
+        const qsizetype taken = std::min(bytes.size(), hashBlockSize - m_waiting.size());
+        m_waiting.append(bytes.first(taken));
+        bytes = bytes.sliced(taken);
+        if (m_waiting.size() < hashBlockSize)
+            return;
+        hashBlock(m_waiting);
+        m_waiting.clear();
+    }
+    while (bytes.size() >= hashBlockSize) {
+        hashBlock(bytes.first(hashBlockSize));
+        bytes = bytes.sliced(hashBlockSize);
+    }
+    m_waiting.append(bytes);
+}
+
+QByteArray DocumentFileStamp::Hasher::result() const
+{
+    Hasher last = *this;
+    if (!last.m_waiting.isEmpty())
+        last.hashBlock(last.m_waiting);
     QByteArray hash;
-    for (const size_t seed : seeds) {
-        const quint64 part = quint64(qHashBits(bytes.constData(), size_t(bytes.size()), seed));
-        hash.append(reinterpret_cast<const char*>(&part), sizeof part);
+    for (const size_t part : last.m_parts) {
+        const quint64 value = quint64(part);
+        hash.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
     return hash;
+}
+
+QByteArray DocumentFileStamp::hashOf(const QByteArray& bytes)
+{
+    Hasher hasher;
+    hasher.add(bytes);
+    return hasher.result();
+}
+
+std::optional<DocumentFileStamp> DocumentFileStamp::withHash(const QString& path, QByteArray hash)
+{
+    const std::optional<Status> status = statusOf(path);
+    if (!status)
+        return std::nullopt;
+    std::promise<QByteArray> made;
+    made.set_value(std::move(hash));
+    return DocumentFileStamp(*status, made.get_future().share());
 }
 
 std::optional<DocumentFileStamp> DocumentFileStamp::of(const QString& path, const QByteArray& bytes)

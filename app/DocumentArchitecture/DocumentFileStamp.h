@@ -11,10 +11,12 @@
 //
 // A stamp is a value: copies may be checked on any thread.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <future>
 #include <optional>
+#include <vector>
 
 namespace tdr {
 
@@ -29,11 +31,26 @@ public:
     // The file at the path as it is now, holding these bytes, just read from it or written to it.
     // None when the system cannot describe the file.
     static std::optional<DocumentFileStamp> of(const QString& path, const QByteArray& bytes);
+    // The same for bytes written a piece at a time, whose hash (Hasher) was made on the way.
+    static std::optional<DocumentFileStamp> withHash(const QString& path, QByteArray hash);
 
     Check check(const QString& path) const;
 
     // The hash stamps compare bytes by.
     static QByteArray hashOf(const QByteArray& bytes);
+
+    // The same hash of bytes handed in pieces, however they are cut.
+    class Hasher {
+    public:
+        Hasher();
+        void add(QByteArrayView bytes);
+        QByteArray result() const;
+
+    private:
+        void hashBlock(QByteArrayView block);
+        QByteArray m_waiting; // less than a block
+        std::vector<size_t> m_parts;
+    };
 
 private:
     struct Status {

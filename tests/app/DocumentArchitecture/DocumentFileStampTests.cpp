@@ -113,6 +113,36 @@ TEST(DocumentFileStamp, OneByteChangedInALargeFileIsFoundWhereverItLies)
     }
 }
 
+// A save hashes its bytes as it writes them, in whatever pieces they come: the same hash as the
+// bytes read back at once, so the file it wrote counts as unchanged.
+TEST(DocumentFileStamp, BytesHashedInPiecesHashAsTheWholeAndStampTheFileWritten)
+{
+    QByteArray bytes;
+    for (int line = 0; bytes.size() < 2'500'000; ++line)
+        bytes += QByteArray("<note id=\"") + QByteArray::number(line) + "\">a line of a board</note>\n";
+    for (const qsizetype piece : {qsizetype(1) << 20, qsizetype(4096), qsizetype(999'983), bytes.size()}) {
+        DocumentFileStamp::Hasher hasher;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            hasher.add(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        EXPECT_EQ(hasher.result(), DocumentFileStamp::hashOf(bytes)) << piece;
+    }
+    QByteArray other = bytes;
+    other[1'500'000] = 'X';
+    EXPECT_NE(DocumentFileStamp::hashOf(other), DocumentFileStamp::hashOf(bytes));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    tdrtest::writeFile(path, bytes);
+    DocumentFileStamp::Hasher hasher;
+    hasher.add(bytes);
+    const std::optional<DocumentFileStamp> stamp = DocumentFileStamp::withHash(path, hasher.result());
+    ASSERT_TRUE(stamp);
+    touchLater(path);
+    EXPECT_EQ(stamp->check(path), DocumentFileStamp::Check::unchanged);
+    replaceFile(path, other);
+    EXPECT_EQ(stamp->check(path), DocumentFileStamp::Check::changed);
+}
+
 // A stamp keeps the hash of the bytes, not the bytes: a large board's file would otherwise stay
 // in memory for as long as its document is open.
 TEST(DocumentFileStamp, LetsGoOfTheBytesOnceTheyAreHashed)
