@@ -24,6 +24,7 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/DataStoreQueries.cpp
     Platform/DebugDescription.cpp
     Classes/DataManager/DesktopColors.cpp
+    Classes/DataManager/DocumentNoteBuilder.cpp
     Classes/DataManager/DocumentNotesRepair.cpp
     Classes/DataManager/UISettings/DocumentUISettings.cpp
     Classes/DataManager/UISettings/DocumentUISettingsBackground.cpp
@@ -83,6 +84,7 @@ set(TANDREL_READER_SOURCES
     Extensions/RTF/RTFParserControlWords.cpp
     Extensions/RTF/RTFReader.cpp
     Extensions/RTF/RTFTokenizer.cpp
+    Platform/ReadingStop.cpp
     Platform/RegularFileReading.cpp
     Platform/RegularFileWriting.cpp
     Platform/RegularFileWritingPlacing.cpp
@@ -136,6 +138,7 @@ set(TANDREL_READER_SOURCES
     Extensions/ValueTextFormsIndexSet.cpp
     Extensions/ValueTextFormsLinksAndDates.cpp
     Extensions/VariantUtilities.cpp
+    Extensions/XMLAttributeScan.cpp
     Extensions/XMLDocument.cpp
     Extensions/XMLElement.cpp
     Extensions/XMLElementTree.cpp

@@ -6,8 +6,9 @@
 //
 // Checking first compares what the system reports; only when that differs are the file's bytes
 // read and hashed, so a file that was touched, or written back with the very same bytes, still
-// counts as unchanged. The hash of the bytes read or written is made on a thread of its own, so
-// opening and saving never wait for it; a check that needs it waits then.
+// counts as unchanged. The hash of the bytes written is made on a thread of its own, so saving
+// never waits for it; a check that needs it waits then. The bytes read are hashed as they are
+// read (Hashing), by whatever reads them: no copy of a file is ever kept for its stamp.
 //
 // A stamp is a value: copies may be checked on any thread.
 #include <QByteArray>
@@ -29,11 +30,30 @@ public:
     // The file at the path as it is now, holding these bytes, just read from it or written to it.
     // None when the system cannot describe the file.
     static std::optional<DocumentFileStamp> of(const QString& path, const QByteArray& bytes);
+    // The same for bytes hashed as they were read (Hashing::result()).
+    static std::optional<DocumentFileStamp> ofHashed(const QString& path, const QByteArray& hash);
 
     Check check(const QString& path) const;
 
     // The hash stamps compare bytes by.
     static QByteArray hashOf(const QByteArray& bytes);
+
+    // hashOf of bytes given a piece at a time: the same hash, whatever the pieces. One thread.
+    class Hashing {
+    public:
+        Hashing();
+        void add(const char* bytes, qsizetype size);
+        QByteArray result() const;
+
+    private:
+        void hashBlock(const char* bytes, size_t size);
+
+        // The bytes are hashed in blocks of this size, each hash seeding the next block's.
+        static constexpr size_t blockSize = 65536;
+        size_t m_hashes[2];
+        QByteArray m_block; // the block being filled
+        qsizetype m_filled = 0;
+    };
 
 private:
     struct Status {

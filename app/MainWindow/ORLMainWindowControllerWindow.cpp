@@ -17,6 +17,7 @@
 #include "MainWindow/ORLFooterView.h"
 #include "MainWindow/TZContentView.h"
 #include "MainWindow/ViewResponders.h"
+#include "Platform/ReadingStop.h"
 #include "Platform/UndoManager.h"
 
 #include <QApplication>
@@ -145,6 +146,18 @@ void ORLMainWindowController::windowDidLoad()
     if (!main)
         logger.warning(QStringLiteral("*** WARNING: -windowDidLoad is being called on ORLMainWindowController before "
                                       "it has been added to the document."));
+    // The board comes once it is read: the window shows the reading's progress meanwhile.
+    if (main && main->isBeingRead()) {
+        if (DocumentWindow* window = windowIfLoaded())
+            showReadingProgress(*window);
+        return;
+    }
+    wireBoard();
+}
+
+void ORLMainWindowController::wireBoard()
+{
+    ORLMainDocument* main = mainDocument();
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     // A large board shows its first frame before the notes out of view are measured, and the
     // many settings below lay it out once.
@@ -188,9 +201,19 @@ void ORLMainWindowController::windowDidLoad()
             canvas.setPaperSize(main->paperSize());
         // A restored frame resized the window: the views take their sizes before the layout.
         settleViewSizes();
+        // The first layout of a large board takes seconds: the program's end does not wait for it.
+        canvas.setLayoutStop([] { return readingStopRequested(); });
         reloadAllAndResetUndoManager();
     }
+    canvas.setLayoutStop(nullptr);
     m_isLoadingWindow = false;
+    if (canvas.layoutWasCut()) {
+        // Nobody will see the board: it is not shown, nor repaired (it keeps what it was read
+        // with), and its window's state stays as the state file has it.
+        m_droppedBoard = true;
+        logger.info(QStringLiteral("A board's first layout was cut short: the program ends"));
+        return;
+    }
     // The board is the window's first responder from the start: the find panel and the keys
     // reach it before any click, also where no window manager activates the window.
     canvas.setFocus(Qt::OtherFocusReason);

@@ -86,8 +86,9 @@ std::optional<XMLElement> TDRDataManager::xmlRoot(const QByteArray& data)
 
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateDataStore(const QByteArray& data)
 {
-    const PictureBudget::Scope pictures;
-    return populateDataStore(parsedDocument(data, true).get());
+    ReadDocument document = read(Source(data), true, {});
+    const PictureBudget::Scope pictures(*document.m_pictures);
+    return populateDataStore(document.m_parsed.get());
 }
 
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateDataStore(ParsedDocument* document)
@@ -101,21 +102,15 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateData
     readPrintSettings(root);
 
     DataStore& store = *m_dataStore;
-    // Shapes first, so every shape lies below every note.
-    Notes read = std::move(document->shapes);
-    read.insert(read.end(), std::make_move_iterator(document->notes.begin()), std::make_move_iterator(document->notes.end()));
-    document->notes.clear();
-    // Which notes the repair renumbers: the recorded stacks may mean one of them.
-    const std::vector<qint64> fileIDs = DocumentNotesRepair::uniqueIDs(read);
-    std::vector<DocumentNotesRepair::RenumberedNote> renumbered;
-    if (std::optional<Notes> notes = repairedNotes(std::move(read))) {
+    if (document->notes) {
         // The program is ending and asked that reading stop: nobody waits for this board any
         // more, and its document drops it (ReadingStop.h). Filling in a large one takes seconds.
         if (readingStopRequested())
             return std::nullopt;
-        renumbered = DocumentNotesRepair::renumberedNotes(fileIDs, *notes);
-        store.setNotes(std::move(*notes));
+        store.setNotes(std::move(*document->notes));
+        document->notes.reset();
     }
+    const std::vector<DocumentNotesRepair::RenumberedNote> renumbered = std::move(document->renumbered);
     // The labels went out of the tree as they were read; the nodes of other kinds stayed, and
     // any of them makes the container give no labels.
     if (const std::optional<XMLElement> element = root.firstChildElement(Document::labels))

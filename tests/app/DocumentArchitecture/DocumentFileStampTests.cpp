@@ -147,6 +147,28 @@ TEST(DocumentFileStamp, AFifoInPlaceOfTheFileIsChangedAndNotWaitedOn)
     EXPECT_EQ(outcome, QByteArray("changed"));
 }
 
+// The bytes a reading hashes as it reads them, a piece at a time, give the hash of the whole,
+// however the pieces fall; other bytes or another length give another.
+TEST(DocumentFileStamp, BytesHashedAsTheyAreReadGiveTheHashOfTheWhole)
+{
+    QByteArray bytes(200000, Qt::Uninitialized);
+    for (qsizetype index = 0; index < bytes.size(); ++index)
+        bytes[index] = char((index * 7919) % 251);
+    const QByteArray whole = DocumentFileStamp::hashOf(bytes);
+    for (const qsizetype piece : {qsizetype(1), qsizetype(4093), qsizetype(65536), qsizetype(70001), bytes.size()}) {
+        SCOPED_TRACE(piece);
+        DocumentFileStamp::Hashing hashing;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            hashing.add(bytes.constData() + at, std::min(piece, bytes.size() - at));
+        EXPECT_EQ(hashing.result(), whole);
+    }
+    QByteArray changed = bytes;
+    changed[150000] = char(changed[150000] + 1);
+    EXPECT_NE(DocumentFileStamp::hashOf(changed), whole);
+    EXPECT_NE(DocumentFileStamp::hashOf(bytes.left(65536)), DocumentFileStamp::hashOf(bytes.left(65536 * 2)));
+    EXPECT_NE(DocumentFileStamp::hashOf(bytes.left(100)), DocumentFileStamp::hashOf(bytes.left(101)));
+}
+
 TEST(OpenBoardLock, SeesACopyThatHoldsTheBoardAndIgnoresOneThatIsGone)
 {
     QTemporaryDir folder;

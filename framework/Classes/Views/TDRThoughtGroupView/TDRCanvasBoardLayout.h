@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -224,6 +225,12 @@ public:
     static constexpr std::chrono::milliseconds sliceDuration{8};
     // Some laid-out rectangles hold provisional heights.
     bool hasProvisionalLayout() const { return m_hasProvisionalLayout; }
+    // While set, a layout of the whole board asks it every few thousand notes, and cuts itself
+    // short when it answers true: no rectangle is laid out then (layoutWasCut), for a board nobody
+    // will see (the program ends while a large board is first laid out). Null asks nothing.
+    void setLayoutStop(std::function<bool()> stop) { m_layoutStop = std::move(stop); }
+    // The last layout of the whole board was cut short.
+    bool layoutWasCut() const { return m_layoutWasCut; }
     // Lays the board out exactly (measuring every text still missing) and reloads; nothing when
     // no rectangle is provisional.
     void completeLayout();
@@ -391,6 +398,8 @@ private:
     // went to the threads measuring them, and whether the next slice is on its way.
     bool m_measuresOffscreenNotesLater = false;
     bool m_hasProvisionalLayout = false;
+    std::function<bool()> m_layoutStop;
+    bool m_layoutWasCut = false;
     bool m_sliceScheduled = false;
     std::unique_ptr<QTimer> m_sliceTimer;
     std::vector<qint64> m_provisionalNotes;

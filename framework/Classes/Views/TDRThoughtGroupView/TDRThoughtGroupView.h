@@ -480,6 +480,9 @@ public:
     bool hasProvisionalLayout() const;
     // Lays the board out exactly and reloads; see TDRCanvasBoardLayout::completeLayout.
     void completeLayout();
+    // A question that cuts a layout of the whole board short; see TDRCanvasBoardLayout::setLayoutStop.
+    void setLayoutStop(std::function<bool()> stop);
+    bool layoutWasCut() const;
 
     // Reloads asked for while a batch is open are made once; see TDRCanvasBoardLayout::openReloadBatch.
     class ReloadBatch {

@@ -71,11 +71,24 @@ void TDRCanvasBoardLayout::tile()
     if (!m_heightMemo)
         m_heightMemo = std::make_shared<MeasuredHeightMemo>();
 
+    m_layoutWasCut = false;
     if (!m_view.m_dataSource) {
         m_view.m_noteIndexes->fileNoNotes();
         fitBoardFrameToNotes();
         return;
     }
+    // Asked every few thousand notes: a large board's layout takes seconds; a smaller one is never
+    // cut short.
+    const auto cutsShort = [this](qint64 index) {
+        return m_layoutStop && index > 0 && (index & 4095) == 0 && m_layoutStop();
+    };
+    const auto cut = [this] {
+        m_layoutWasCut = true;
+        m_rects.clear();
+        m_heightMemo->endPass();
+        m_view.m_noteIndexes->fileNoNotes();
+        fitBoardFrameToNotes();
+    };
 
     const qint64 count = m_view.numberOfNotes();
     m_rects.reserve(size_t(std::max<qint64>(count, 0)));
@@ -112,6 +125,10 @@ void TDRCanvasBoardLayout::tile()
     std::vector<qint64> provisioned; // notes laid out with provisional heights, out of view
     std::vector<qint64> shapes;      // asked while each note is at hand, so no paint asks every note
     for (qint64 index = 0; index < count; ++index) {
+        if (cutsShort(index)) {
+            cut();
+            return;
+        }
         const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
         const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
         const QRectF partial(position, QSizeF(width, width));
@@ -150,6 +167,10 @@ void TDRCanvasBoardLayout::tile()
     // A line ends at its notes' edges and its label sits halfway along it, so a note out of view
     // whose lines may cross the visible area is laid out exactly now, as the notes in view are.
     std::vector<QRectF> reaches = reachesOfNotes(provisioned, partialRects);
+    if (m_layoutStop && count > 4096 && m_layoutStop()) {
+        cut();
+        return;
+    }
     if (!provisioned.empty()) {
         std::vector<qint64> outOfReach;
         std::vector<QRectF> outOfReachReaches;
@@ -237,6 +258,9 @@ std::vector<QRectF> TDRCanvasBoardLayout::reachesOfNotes(const std::vector<qint6
     };
     const qint64 count = qint64(partialRects.size());
     for (qint64 a = 0; a < count; ++a) {
+        // A layout cut short (setLayoutStop) drops the reaches with the rest.
+        if (m_layoutStop && a > 0 && (a & 4095) == 0 && m_layoutStop())
+            break;
         const std::optional<IndexSet> connections = m_view.m_dataSource->connectionsForNoteAtIndex(m_view, a);
         if (!connections)
             continue;

@@ -466,3 +466,45 @@ TEST(ThoughtGroupViewReloadBatch, TheCanvasMayGoWhileABatchIsOpen)
     canvas->reloadData();
     canvas.reset();
 }
+
+// The program's end does not wait for a large board's first layout: asked every few thousand
+// notes, a stop cuts the layout short with nothing laid out; a stop never given changes nothing.
+TEST(ThoughtGroupViewDeferredLayout, ALayoutStopCutsALargeBoardsLayoutShort)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(12000);
+    ScrolledBoard plain(store, true);
+    ScrolledBoard asked(store, true);
+    int questions = 0;
+    asked.canvas->setLayoutStop([&questions] {
+        ++questions;
+        return false;
+    });
+    asked.canvas->reloadData();
+    EXPECT_GE(questions, 3);
+    EXPECT_FALSE(asked.canvas->layoutWasCut());
+    EXPECT_EQ(asked.canvas->layout().rects(), plain.canvas->layout().rects());
+
+    for (const int answersBeforeStop : {0, 1, 2}) {
+        SCOPED_TRACE(answersBeforeStop);
+        int answered = 0;
+        asked.canvas->setLayoutStop([&answered, answersBeforeStop] { return answered++ >= answersBeforeStop; });
+        asked.canvas->reloadData();
+        EXPECT_TRUE(asked.canvas->layoutWasCut());
+        EXPECT_TRUE(asked.canvas->layout().rects().empty());
+    }
+    // A board of a few thousand notes is never cut short.
+    {
+        ScrolledBoard small(largeBoard(4000), true);
+        int questions = 0;
+        small.canvas->setLayoutStop([&questions] { return ++questions > 0; });
+        small.canvas->reloadData();
+        EXPECT_EQ(questions, 0);
+        EXPECT_FALSE(small.canvas->layoutWasCut());
+        EXPECT_EQ(small.canvas->layout().rects().size(), size_t(4000));
+    }
+    // Without the stop the next layout is whole again.
+    asked.canvas->setLayoutStop(nullptr);
+    asked.canvas->reloadData();
+    EXPECT_FALSE(asked.canvas->layoutWasCut());
+    EXPECT_EQ(asked.canvas->layout().rects(), plain.canvas->layout().rects());
+}
