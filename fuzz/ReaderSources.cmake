@@ -17,6 +17,7 @@ set(TANDREL_READER_SOURCES
     Extensions/ColorPalette.cpp
     Extensions/ColorTextForms.cpp
     Extensions/ColorUtilities.cpp
+    Extensions/ConnectionCount.cpp
     Platform/DataSizeText.cpp
     Classes/DataManager/DataStore/DataStore.cpp
     Classes/DataManager/DataStore/DataStoreConstruction.cpp

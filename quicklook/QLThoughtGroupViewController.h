@@ -73,8 +73,8 @@ public:
     // board is shown either way; the commands write no picture for what is not a board.
     bool didReadDocument() const { return m_didReadDocument; }
     // Why the file did not parse, as the parser says it (a refused nesting depth names the
-    // limit), or why a board was not read whole: it passed the notes or the length of a text a
-    // picture is made of, which the reason names. Empty when it was read, board or not.
+    // limit), or why a board was not read whole: it passed the notes, the length of a text or the
+    // connections a picture is made of, which the reason names. Empty when it was read, board or not.
     const QString& readFailure() const { return m_readFailure; }
     // A board that passed those bounds: nothing of it is drawn.
     bool refusedBoard() const { return m_didReadDocument && !m_readFailure.isEmpty(); }
@@ -205,8 +205,9 @@ private:
     // For each connected id in ascending order, the index of the first note with that id; none
     // when the note has no connections.
     std::optional<IndexSet> indexesOfConnectedNotes(const QLNoteRecord& note) const;
-    // The index of the first note of each unique id.
-    QHash<qint64, qint64> m_firstIndexOfID;
+    // Each unique id with the index of its first note, ascending by id: a set's ids are found run
+    // by run, however many a run names.
+    std::vector<std::pair<qint64, qint64>> m_firstIndexOfID;
     // The labels by the ids of their two notes, smaller first (compared unsigned).
     using LabelIDs = std::pair<quint64, quint64>;
     QHash<LabelIDs, QString> m_labels;

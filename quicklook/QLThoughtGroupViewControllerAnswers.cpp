@@ -15,6 +15,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace tdr {
 
 qint64 QLThoughtGroupViewController::notesCount() const
@@ -44,18 +46,13 @@ std::optional<IndexSet> QLThoughtGroupViewController::indexesOfConnectedNotes(co
     if (ids.isEmpty())
         return std::nullopt;
     std::vector<IndexSet::Range> indexes;
-    // The smaller walk: the ids of the set, or the notes' ids (count() saturates, so a huge range
-    // such as 1-9000000000000000000 always takes the second).
-    if (ids.count() <= qint64(m_firstIndexOfID.size())) {
-        for (const qint64 id : ids) {
-            const auto found = m_firstIndexOfID.constFind(id);
-            if (found != m_firstIndexOfID.constEnd())
-                indexes.push_back({*found, *found});
-        }
-    } else {
-        for (auto entry = m_firstIndexOfID.constBegin(); entry != m_firstIndexOfID.constEnd(); ++entry)
-            if (ids.contains(entry.key()))
-                indexes.push_back({entry.value(), entry.value()});
+    // Run by run, the notes' ids within it: a huge range such as 1-9000000000000000000 costs a
+    // search and the notes it names (at most what the reading's connection bound lets through).
+    const auto byID = [](const std::pair<qint64, qint64>& entry, qint64 id) { return entry.first < id; };
+    for (const IndexSet::Range& run : ids.ranges()) {
+        auto entry = std::lower_bound(m_firstIndexOfID.begin(), m_firstIndexOfID.end(), run.first, byID);
+        for (; entry != m_firstIndexOfID.end() && entry->first <= run.last; ++entry)
+            indexes.push_back({entry->second, entry->second});
     }
     return IndexSet::fromRanges(std::move(indexes));
 }

@@ -8,6 +8,7 @@
 #include "Classes/DataManager/UISettings/DocumentUISettings.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Extensions/ConnectionCount.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/TextEstimate.h"
 #include "Extensions/TextLayoutRules.h"
@@ -20,6 +21,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <climits>
 #include <type_traits>
 
@@ -43,6 +45,11 @@ constexpr qsizetype mostElementsRead = 3000000;
 // Text large enough to read in a thumbnail is laid out character by character; the rest is only
 // estimated. A board's thumbnail shows a few hundred lines at most.
 constexpr qsizetype mostLegibleCharactersPictured = 4000000;
+// Connections, each a line across the picture (ConnectionCount.h): one for each note pictured.
+// That many lines all crossing a thumbnail of 256 pixels take about 2.5 s of a core (twice that at
+// 512), already more than a file browser waits on a busy machine; the generated boards hold about
+// one for every two notes.
+constexpr qint64 mostConnectionsPictured = 250000;
 
 // Reading stops where a board passes one of the bounds above, saying which.
 struct PastABound {
@@ -51,6 +58,10 @@ struct PastABound {
 
 PastABound tooManyNotes() { return {QStringLiteral("it holds more than %1 notes").arg(mostNotesPictured)}; }
 PastABound textTooLong() { return {QStringLiteral("a text in it is longer than %1 characters").arg(longestTextPictured)}; }
+PastABound tooManyConnections()
+{
+    return {QStringLiteral("it holds more than %1 connections").arg(mostConnectionsPictured)};
+}
 PastABound legibleTextTooLong()
 {
     return {QStringLiteral("its thumbnail would lay out more than %1 characters of text").arg(mostLegibleCharactersPictured)};
@@ -257,6 +268,14 @@ void QLThoughtGroupViewController::read(const Parse& parse)
         for (size_t index = 0; index < records->size(); ++index)
             if (const std::optional<QString>& text = (*records)[index].string; text && text->size() > longestTextPictured)
                 throw textTooLong();
+        // Counted before the notes' connections are looked up, which a set naming every note
+        // makes as costly as the lines.
+        std::vector<ConnectionEnds> ends;
+        ends.reserve(records->size());
+        for (size_t index = 0; index < records->size(); ++index)
+            ends.push_back({(*records)[index].uniqueID, &(*records)[index].connectedNoteIDs});
+        if (connectionsExceed(ends, mostConnectionsPictured))
+            throw tooManyConnections();
     } catch (const PastABound& bound) {
         m_didReadDocument = true;
         refuse(bound.reason);
@@ -353,9 +372,14 @@ void QLThoughtGroupViewController::prepareCanvas()
             }
         },
         [&] {
-            m_firstIndexOfID.reserve(qsizetype(records.size()));
-            for (qint64 index = qint64(records.size()) - 1; index >= 0; --index)
-                m_firstIndexOfID.insert(records[size_t(index)].uniqueID, index);
+            m_firstIndexOfID.reserve(records.size());
+            for (size_t index = 0; index < records.size(); ++index)
+                m_firstIndexOfID.emplace_back(records[index].uniqueID, qint64(index));
+            // By id, then index: the first of each id leads its kind.
+            std::sort(m_firstIndexOfID.begin(), m_firstIndexOfID.end());
+            m_firstIndexOfID.erase(std::unique(m_firstIndexOfID.begin(), m_firstIndexOfID.end(),
+                                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                                   m_firstIndexOfID.end());
         });
     m_connectedIndexes.resize(records.size());
     runOnFreeThreads(records.size(), notesPreparedTogether, [&](size_t first, size_t end) {

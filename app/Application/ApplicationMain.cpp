@@ -11,6 +11,7 @@
 #include "Platform/ColorPanel.h"
 #include "Platform/FontPanel.h"
 #include "Platform/QtDialogSettings.h"
+#include "Platform/SpellChecker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -43,6 +44,10 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     };
     ColorPanel::setResponderChainProvider(chainOfWindow);
     FontPanel::setResponderChainProvider(chainOfWindow);
+
+    // Reading the spelling dictionary takes up to a second or more: it is read beside the opening
+    // of the boards, so the first edit finds it there.
+    SpellChecker::shared().startLoading();
 
     // A signal that comes while boards open stops the launch between two of them, before its
     // window events are even sent.

@@ -5,7 +5,9 @@
 // spelling, preferences, about) do not keep it running; an alert or a file panel still being
 // answered does, until it is answered. The list of the session's boards keeps naming the boards
 // that were open, as the list a quit freezes does (DocumentController::
-// setLastDocumentClosedHandler), so the next launch brings the last board back.
+// setLastDocumentClosedHandler), so the next launch brings the last board back. Qt's own rule
+// (quit on the last window closed) is off: a board's window is hidden, not closed, when its
+// document closes, so that rule never fired, and it would wait for every panel.
 #include <QObject>
 
 namespace tdr {

@@ -2,6 +2,8 @@
 // The main menu: one catalogue of its entries (the action each sends, its title, its shortcut),
 // from which every document window's menu bar is made. Items send their action through the
 // window's responder chain and are validated against it as their menu opens (MenuCommands.h).
+// No item takes a plain key (Delete, an arrow) as its shortcut: a menu's shortcut would take the
+// key from the board even while the item is disabled.
 #include "Platform/MenuCommands.h"
 
 #include <QKeySequence>

@@ -36,7 +36,8 @@ public:
     // Quitting with nobody to answer (SIGTERM, SIGHUP or SIGINT, TerminationSignal.h; `cause` names
     // it in the log): the list of the session's windows stays as it is now
     // (DocumentController::endSessionUnattended), and the event loop ends at once with status 0,
-    // with every loop nested in it (an alert's, which answers as Escape does; a dialog's).
+    // with every loop nested in it (an alert's, which answers as Escape does; a dialog's): not Qt's
+    // quit, which closes the windows one by one, where a close may ask or be refused.
     // runApplication then closes the documents unattended. Called while no loop runs (the launch),
     // it only sets the flag that runApplication asks. Later calls change nothing.
     void terminateUnattended(const QString& cause = QStringLiteral("SIGTERM"));

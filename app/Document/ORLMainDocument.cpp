@@ -44,12 +44,23 @@ void ORLMainDocument::makeWindowControllers()
     // A board still being read restores its window from them once it is read.
     if (!isBeingRead())
         m_initialUISettings.reset();
+    if (const TDRThoughtGroupView* canvas = thoughtGroupView()) {
+        NotificationCenter& center = NotificationCenter::defaultCenter();
+        const void* sender = canvas->notificationSender();
+        m_typingObservation = center.observe(TDRThoughtGroupView::noteEditorTextDidChangeNotification, sender,
+                                             [this](const Notification&) { editInProgressDidChange(); });
+        // Posted as an edit begins or ends: at a beginning no save has taken any text of it.
+        m_editEndObservation = center.observe(TDRThoughtGroupView::editedNoteDidChangeNotification, sender,
+                                              [this](const Notification&) { editInProgressDidEnd(); });
+    }
 }
 
 void ORLMainDocument::removeWindowController(WindowController& controller)
 {
     if (m_mainWindowController && &controller == m_mainWindowController.get()) {
         NotificationCenter::defaultCenter().post(ORLMainDocumentWillCloseNotification, this);
+        m_typingObservation.reset();
+        m_editEndObservation.reset();
         m_mainWindowController.reset();
     }
     Document::removeWindowController(controller);

@@ -54,7 +54,8 @@ public:
     // ---- Windows -----------------------------------------------------------------------------------
 
     // One ORLMainWindowController, its window loaded at once (which restores the interface from
-    // initialUISettings), then initialUISettings dropped.
+    // initialUISettings), then initialUISettings dropped. Text typed into a note of its canvas
+    // counts for autosave from then on, and the autosave takes it (dataMakerOfType).
     void makeWindowControllers() override;
     // For the main window controller: posts ORLMainDocumentWillCloseNotification and forgets it;
     // then, for any controller, the architecture's removal.
@@ -106,7 +107,8 @@ public:
     std::optional<QByteArray> dataOfType(const QString& typeName, std::optional<Error>* error) override;
 
     // The save's snapshot taken now, on the main thread (the writer rewrites the state file and
-    // freezes the board); the work answered turns it into bytes on any thread, with the error of
+    // freezes the board, with the text typed into a note still being edited in place, the edit
+    // left open); the work answered turns it into bytes on any thread, with the error of
     // dataOfType when there are none.
     DataMaker dataMakerOfType(const QString& typeName) override;
     // Always: the bytes come from the snapshot alone.
@@ -251,6 +253,10 @@ private:
     std::shared_ptr<ORLMainWindowController> m_mainWindowController;
     std::optional<QVariantMap> m_initialUISettings;
     NotificationCenter::Token m_printInfoObservation;
+    // Text typed into a note of the window's canvas, and the end of its edit (Document's
+    // editInProgressDidChange and editInProgressDidEnd).
+    NotificationCenter::Token m_typingObservation;
+    NotificationCenter::Token m_editEndObservation;
 };
 
 } // namespace tdr

@@ -107,7 +107,10 @@ std::optional<QByteArray> ORLMainDocument::dataOfType(const QString&, std::optio
     settleBoardBeforeSaving();
     std::optional<QByteArray> data;
     try {
-        data = m_dataManager->writer()->xmlData();
+        const std::shared_ptr<TDRDocumentWriter> writer = m_dataManager->writer();
+        data = writer->xmlData();
+        if (writer->carriesTextBeingEdited())
+            contentsTakenWithEditInProgress();
     } catch (const std::exception& exception) {
         logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
     } catch (...) {
@@ -138,6 +141,8 @@ Document::DataMaker ORLMainDocument::dataMakerOfType(const QString&)
     bool taken = false;
     try {
         taken = writer->takeSnapshot();
+        if (taken && writer->carriesTextBeingEdited())
+            contentsTakenWithEditInProgress();
     } catch (const std::exception& exception) {
         logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
     } catch (...) {

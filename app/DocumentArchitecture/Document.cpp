@@ -75,7 +75,10 @@ void Document::setUntitledNumber(int number)
     updateWindowTitles();
 }
 
-bool Document::isDocumentEdited() const { return m_undoManager->isEdited() || m_restoredUnsavedContents; }
+bool Document::isDocumentEdited() const
+{
+    return m_undoManager->isEdited() || m_restoredUnsavedContents || m_editEndedGeneration > m_autosavedGeneration;
+}
 
 void Document::setPrintInfo(std::shared_ptr<PrintInfo> printInfo)
 {

@@ -120,7 +120,8 @@ public:
     // Never null.
     const std::shared_ptr<UndoManager>& undoManager() const { return m_undoManager; }
     // Changed since it was read or last saved, as the undo manager counts; an untitled board
-    // brought back from its autosave file counts as changed until it is saved or discarded.
+    // brought back from its autosave file counts as changed until it is saved or discarded, and so
+    // does one whose file took text of an edit that has ended since (editInProgressDidEnd).
     bool isDocumentEdited() const;
 
     // ---- Print settings --------------------------------------------------------------------------
@@ -274,7 +275,7 @@ public:
 
     // ---- Autosave (DocumentSaving.cpp) ---------------------------------------------------------------
 
-    // Changed since the last save or autosave.
+    // Changed since the last save or autosave, text typed in place included.
     bool hasUnautosavedChanges() const;
     // The autosave timer runs.
     bool isAutosaveScheduled() const;
@@ -290,6 +291,18 @@ public:
     void finishRunningSave();
     // The autosave file of an untitled document; empty without one.
     QString autosavedContentsPath() const;
+
+    // ---- Text typed in place (DocumentSaving.cpp) --------------------------------------------------
+
+    // Text typed in a view of the document that the document does not hold until its edit ends (a
+    // note's edit in place) changed. For autosave it is a change like any other, so at most the
+    // last few seconds of typing are in no file; the autosave takes the typed text (the subclass's
+    // contents carry it) while the edit goes on. The edited state and the undo stack stay as they
+    // are.
+    void editInProgressDidChange();
+    // That edit ended, its text stored or not. When a save took its text, the file may hold text
+    // the document no longer has: the document counts as changed until it is saved again.
+    void editInProgressDidEnd();
 
     // ---- Sheets --------------------------------------------------------------------------------------
 
@@ -346,6 +359,9 @@ protected:
     // A background reading's contents became the document's, on the main thread, before its
     // `done` runs.
     virtual void didReadInBackground() {}
+    // For dataMakerOfType and dataOfType: the contents just taken hold text of an edit in progress
+    // (editInProgressDidChange).
+    void contentsTakenWithEditInProgress() { m_editInProgressTaken = true; }
 
 private:
     struct BackgroundReading;
@@ -415,6 +431,11 @@ private:
     quint64 m_changeGeneration = 0;
     int m_lastChangeCount = 0;
     quint64 m_autosavedGeneration = 0;
+    // Text typed in place: its last change, whether a save took it, and the end of an edit whose
+    // text a save took (a file that may hold text the document no longer has).
+    quint64 m_editInProgressGeneration = 0;
+    bool m_editInProgressTaken = false;
+    quint64 m_editEndedGeneration = 0;
     bool m_restoredUnsavedContents = false;
     std::unique_ptr<AutosaveClaim> m_autosaveClaim;
     std::unique_ptr<QTimer> m_autosaveTimer;

@@ -26,6 +26,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,12 +60,6 @@ std::optional<QString> runSaveDialog(const Document& document)
 QString withBoardExtension(const QString& path)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".tand") : path;
-}
-
-void setError(std::optional<Error>* slot, Error error)
-{
-    if (slot)
-        *slot = std::move(error);
 }
 
 // Whether this process may write there now, by its effective rights (a read-only mount, a
@@ -524,7 +520,11 @@ void Document::fileWrittenByAnotherDocument()
 
 // ---- Autosave --------------------------------------------------------------------------------------------
 
-bool Document::hasUnautosavedChanges() const { return isDocumentEdited() && m_changeGeneration != m_autosavedGeneration; }
+bool Document::hasUnautosavedChanges() const
+{
+    return m_changeGeneration != m_autosavedGeneration
+        && (isDocumentEdited() || m_editInProgressGeneration > m_autosavedGeneration);
+}
 
 bool Document::isAutosaveScheduled() const { return m_autosaveTimer && m_autosaveTimer->isActive(); }
 
@@ -538,6 +538,23 @@ void Document::undoManagerDidChange()
         m_lastChangeCount = m_undoManager->changeCount();
         ++m_changeGeneration;
     }
+    updateWindowTitles();
+    scheduleAutosave();
+}
+
+void Document::editInProgressDidChange()
+{
+    m_editInProgressGeneration = ++m_changeGeneration;
+    scheduleAutosave();
+}
+
+void Document::editInProgressDidEnd()
+{
+    // Stored, the text is a change of the document's own; thrown away or undone, it must leave the
+    // file too.
+    if (!std::exchange(m_editInProgressTaken, false))
+        return;
+    m_editEndedGeneration = ++m_changeGeneration;
     updateWindowTitles();
     scheduleAutosave();
 }

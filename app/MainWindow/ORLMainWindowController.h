@@ -181,7 +181,7 @@ public:
     // The board arrived: the progress goes and the window is wired to it, laid out and shown.
     void boardDidArrive();
     // The program began to end while the board was first laid out: the layout was cut short
-    // (TDRThoughtGroupView::setLayoutStop) and the board is not shown, nor repaired, nor its
+    // (WholeLayoutStop.h) and the board is not shown, nor repaired, nor its
     // window's state written. It had no changes.
     bool droppedBoard() const { return m_droppedBoard; }
     // The progress shown while reading; null otherwise.

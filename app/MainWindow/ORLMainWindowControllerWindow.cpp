@@ -9,6 +9,7 @@
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/WholeLayoutStop.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentWindow.h"
@@ -163,6 +164,8 @@ void ORLMainWindowController::wireBoard()
     // many settings below lay it out once.
     canvas.setMeasuresOffscreenNotesLater(true);
     m_isLoadingWindow = true;
+    // The first layout of a large board takes seconds: the program's end does not wait for it.
+    std::optional<WholeLayoutStop> firstLayoutStop(std::in_place, [] { return readingStopRequested(); });
     {
         const TDRThoughtGroupView::ReloadBatch batch(canvas);
         if (const std::shared_ptr<TDRDataManager> manager = dataManager()) {
@@ -201,13 +204,12 @@ void ORLMainWindowController::wireBoard()
             canvas.setPaperSize(main->paperSize());
         // A restored frame resized the window: the views take their sizes before the layout.
         settleViewSizes();
-        // The first layout of a large board takes seconds: the program's end does not wait for it.
-        canvas.setLayoutStop([] { return readingStopRequested(); });
         reloadAllAndResetUndoManager();
     }
-    canvas.setLayoutStop(nullptr);
+    const bool layoutCutShort = firstLayoutStop->cutShort();
+    firstLayoutStop.reset();
     m_isLoadingWindow = false;
-    if (canvas.layoutWasCut()) {
+    if (layoutCutShort) {
         // Nobody will see the board: it is not shown, nor repaired (it keeps what it was read
         // with), and its window's state stays as the state file has it.
         m_droppedBoard = true;

@@ -5,7 +5,8 @@
 //
 // Font sizes with a fraction: Qt lays text out only at whole pixel sizes, so a paragraph holding
 // one is laid out at a scale (2, 4, 8 or 16 layout units per point) at which its sizes are whole,
-// or nearly so, and drawn scaled back. Whole sizes lay out at scale 1, exactly as Qt gives them.
+// or nearly so, and drawn scaled back. Whole sizes lay out at scale 1, exactly as Qt gives them:
+// Qt draws scaled glyphs unhinted, which would change the look of all text at zoom 1.
 // Fonts in a layout carry pixel sizes only, so a layout measures and draws the same on every
 // device.
 #include <QtGlobal>

@@ -4,8 +4,9 @@
 //
 // Reading is safe for any input: no network, no file, no DTD is ever loaded, entities are never
 // substituted, and a document that declares an internal DTD subset is refused before any of it
-// is read. Blank text between elements is dropped; whitespace that is an element's only content
-// and CDATA sections are kept. Text nodes have no size limit (pictures are large).
+// is read, as is one nested more than 256 elements deep (copying a subtree recurses per level).
+// Blank text between elements is dropped; whitespace that is an element's only content and CDATA
+// sections are kept. Text nodes have no size limit (pictures are large).
 #include "Extensions/XMLElement.h"
 
 #include <functional>

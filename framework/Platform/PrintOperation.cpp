@@ -2,6 +2,7 @@
 
 #include "Platform/GraphicsContext.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PDFPageJoining.h"
 #include "Platform/PaperName.h"
 #include "Platform/PrintDialogFileCheck.h"
 #include "Platform/PrintInfo.h"
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <system_error>
 #include <utility>
 
 namespace tdr {
@@ -285,47 +288,178 @@ bool PrintOperation::runOperation(QPrinter& printer)
     return runPageLoop(printer, false);
 }
 
+namespace {
+
+// How many writers a PDF job of several pages prints into, in turn: while the page loop draws a
+// page into one, the others compress and write the pages drawn before on threads of their own
+// (compressing a page takes Qt's writer nearly as long as drawing it).
+constexpr qint64 pdfWriterCount = 3;
+
+// A PDF writer into memory, with the job's title, creator and resolution.
+struct PDFInMemory {
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    // The writer's page break after the page drawn last, on a thread of its own. Waited for before
+    // the painter and the writer go.
+    std::future<bool> pageBreak;
+    int pages = 0; // drawn into it
+
+    PDFInMemory(const QString& title, std::optional<int> resolution)
+    {
+        buffer.open(QIODevice::WriteOnly);
+        writer = std::make_unique<QPdfWriter>(&buffer);
+        if (resolution)
+            writer->setResolution(*resolution);
+        writer->setTitle(title);
+        writer->setCreator(QStringLiteral("Tandrel"));
+    }
+    ~PDFInMemory()
+    {
+        if (pageBreak.valid())
+            pageBreak.wait();
+    }
+    PDFInMemory(const PDFInMemory&) = delete;
+    PDFInMemory& operator=(const PDFInMemory&) = delete;
+};
+
+// The writer's next page, begun on a thread of its own: compressing and writing the page before.
+// Without a thread to have, here and now.
+std::future<bool> pageBreakOf(QPdfWriter& writer)
+{
+    try {
+        return std::async(std::launch::async, [&writer] { return writer.newPage(); });
+    } catch (const std::system_error&) {
+        std::promise<bool> done;
+        done.set_value(writer.newPage());
+        return done.get_future();
+    }
+}
+
+// Whether the pages of this Qt's PDF writers can be joined: asked once, of two empty documents,
+// so that a writer whose documents the joiner does not understand never has a board drawn twice.
+bool writersCanBeJoined()
+{
+    static const bool joinable = [] {
+        std::vector<QByteArray> documents;
+        for (int index = 0; index < 2; ++index) {
+            PDFInMemory pdf(QString(), std::nullopt);
+            if (!pdf.painter.begin(pdf.writer.get()) || !pdf.painter.end())
+                return false;
+            pdf.writer.reset();
+            documents.push_back(pdf.bytes);
+        }
+        return joinPDFPages(documents, {{0, 0}, {1, 0}}).has_value();
+    }();
+    return joinable;
+}
+
+} // namespace
+
 bool PrintOperation::printPDFFile(const QString& path, std::optional<int> resolution, bool pageSizePerPage)
 {
     // Made whole in memory, then written through the checked writer: a failed job leaves any
     // earlier file whole, and nothing but a regular file is ever replaced.
-    QByteArray pdf;
-    bool printed = false;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        if (resolution)
-            writer.setResolution(*resolution);
-        writer.setTitle(m_jobTitle);
-        writer.setCreator(QStringLiteral("Tandrel"));
-        printed = runPageLoop(writer, pageSizePerPage);
+    if (!m_view)
+        return false;
+    CurrentScope current(this);
+    PageLoop loop(*m_view);
+    const std::optional<NSRange> range = pagesToPrint();
+    if (!range)
+        return false;
+    std::optional<QByteArray> pdf;
+    if (range->length > 1 && writersCanBeJoined())
+        pdf = printPDFPagesInTurn(*range, resolution, pageSizePerPage);
+    if (!pdf) {
+        PDFInMemory one(m_jobTitle, resolution);
+        if (printPages(*one.writer, *range, pageSizePerPage)) {
+            one.writer.reset();
+            pdf = one.bytes;
+        }
     }
-    return printed && writeDocumentFile(path, pdf, &m_writeFailure);
+    return pdf && writeDocumentFile(path, *pdf, &m_writeFailure);
+}
+
+std::optional<QByteArray> PrintOperation::printPDFPagesInTurn(const NSRange& range, std::optional<int> resolution,
+                                                              bool pageSizePerPage)
+{
+    const PrintInfo& info = *m_printInfo;
+    std::vector<std::unique_ptr<PDFInMemory>> writers;
+    for (qint64 index = 0; index < std::min(range.length, pdfWriterCount); ++index)
+        writers.push_back(std::make_unique<PDFInMemory>(m_jobTitle, resolution));
+    startPages(range);
+    std::vector<PDFPageReference> order;
+    order.reserve(size_t(range.length));
+    bool drawn = true;
+    for (qint64 page = range.location; drawn && page < range.location + range.length; ++page) {
+        const size_t index = size_t((page - range.location) % qint64(writers.size()));
+        PDFInMemory& pdf = *writers[index];
+        if (pdf.pageBreak.valid()) {
+            drawn = pdf.pageBreak.get();
+        } else {
+            pdf.writer->setPageLayout(fullPageLayout(info));
+            drawn = pdf.painter.begin(pdf.writer.get());
+        }
+        if (!drawn)
+            break;
+        drawPage(pdf.painter, page, pdf.writer->logicalDpiX() / 72.0);
+        order.push_back(PDFPageReference{index, pdf.pages++});
+        // Every writer ends on a page break, so that its last page too is compressed while the
+        // loop goes on; the empty page after it is left out of the joined document.
+        if (pageSizePerPage)
+            pdf.writer->setPageLayout(fullPageLayout(info));
+        pdf.pageBreak = pageBreakOf(*pdf.writer);
+    }
+    m_currentPage = 0;
+    std::vector<QByteArray> documents;
+    for (const std::unique_ptr<PDFInMemory>& pdf : writers) {
+        if (pdf->pageBreak.valid())
+            drawn = pdf->pageBreak.get() && drawn;
+        if (pdf->painter.isActive())
+            drawn = pdf->painter.end() && drawn;
+        pdf->writer.reset();
+        documents.push_back(pdf->bytes);
+    }
+    if (!drawn)
+        return std::nullopt;
+    return joinPDFPages(documents, order);
+}
+
+std::optional<NSRange> PrintOperation::pagesToPrint()
+{
+    m_refusal = m_view->printRefusal();
+    if (m_refusal)
+        return std::nullopt;
+    NSRange range{1, 1};
+    if (!m_view->knowsPageRange(range))
+        range = NSRange{1, 1};
+    if (range.length <= 0 || range.location < 1)
+        return std::nullopt;
+    return range;
+}
+
+void PrintOperation::startPages(const NSRange& range)
+{
+    m_pageCount = range.length;
+    m_startDate = QDateTime::currentDateTime();
 }
 
 bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage)
 {
     if (!m_view)
         return false;
-    PrintableView& view = *m_view;
     CurrentScope current(this);
-    PageLoop loop(view);
-    m_refusal = view.printRefusal();
-    if (m_refusal)
-        return false;
-    NSRange range{1, 1};
-    if (!view.knowsPageRange(range))
-        range = NSRange{1, 1};
-    if (range.length <= 0 || range.location < 1)
-        return false;
-    const PrintInfo& info = *m_printInfo;
-    const QSizeF paper = usablePaper(info);
-    const QMarginsF margins(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin());
-    device.setPageLayout(fullPageLayout(info));
+    PageLoop loop(*m_view);
+    const std::optional<NSRange> range = pagesToPrint();
+    return range && printPages(device, *range, pageSizePerPage);
+}
 
-    m_pageCount = range.length;
-    m_startDate = QDateTime::currentDateTime();
+bool PrintOperation::printPages(QPagedPaintDevice& device, const NSRange& range, bool pageSizePerPage)
+{
+    const PrintInfo& info = *m_printInfo;
+    device.setPageLayout(fullPageLayout(info));
+    startPages(range);
     QPainter painter;
     if (!painter.begin(&device)) {
         m_pageCount = 0;
@@ -338,29 +472,38 @@ bool PrintOperation::runPageLoop(QPagedPaintDevice& device, bool pageSizePerPage
                 device.setPageLayout(fullPageLayout(info));
             device.newPage();
         }
-        m_currentPage = page;
-        painter.save();
-        painter.scale(unitsPerPoint, unitsPerPoint);
-        {
-            GraphicsContext::Scope scope(&painter, GraphicsContext::Destination::print);
-            const QRectF rect = view.rectForPage(page);
-            const QPointF location = view.locationOfPrintRect(rect);
-            // From the paper's bottom-left convention to Qt's top-left one, once.
-            const QPointF topLeft(location.x(), paper.height() - location.y() - rect.height());
-            GraphicsContext::setPrintJob(GraphicsContext::PrintJob{paper, margins, view.printJobPageRect(rect), topLeft});
-            painter.save();
-            view.drawPageBorder(paper);
-            painter.restore();
-            painter.save();
-            painter.translate(topLeft);
-            painter.setClipRect(QRectF(QPointF(0, 0), rect.size()), Qt::IntersectClip);
-            view.drawPrintRect(painter, rect);
-            painter.restore();
-        }
-        painter.restore();
+        drawPage(painter, page, unitsPerPoint);
     }
     m_currentPage = 0;
     return painter.end();
+}
+
+void PrintOperation::drawPage(QPainter& painter, qint64 page, double unitsPerPoint)
+{
+    PrintableView& view = *m_view;
+    const PrintInfo& info = *m_printInfo;
+    const QSizeF paper = usablePaper(info);
+    const QMarginsF margins(info.leftMargin(), info.topMargin(), info.rightMargin(), info.bottomMargin());
+    m_currentPage = page;
+    painter.save();
+    painter.scale(unitsPerPoint, unitsPerPoint);
+    {
+        GraphicsContext::Scope scope(&painter, GraphicsContext::Destination::print);
+        const QRectF rect = view.rectForPage(page);
+        const QPointF location = view.locationOfPrintRect(rect);
+        // From the paper's bottom-left convention to Qt's top-left one, once.
+        const QPointF topLeft(location.x(), paper.height() - location.y() - rect.height());
+        GraphicsContext::setPrintJob(GraphicsContext::PrintJob{paper, margins, view.printJobPageRect(rect), topLeft});
+        painter.save();
+        view.drawPageBorder(paper);
+        painter.restore();
+        painter.save();
+        painter.translate(topLeft);
+        painter.setClipRect(QRectF(QPointF(0, 0), rect.size()), Qt::IntersectClip);
+        view.drawPrintRect(painter, rect);
+        painter.restore();
+    }
+    painter.restore();
 }
 
 void PrintOperation::drawDefaultPageBorder(const QSizeF& borderSize)

@@ -12,7 +12,10 @@
 //
 // A PDF job's file is made whole and then written by the checked writer (RegularFileWriting.h): it
 // takes the place of a regular file only, once complete. A printer printing into a file (Qt's
-// print to file) writes it in place, but is refused the same places.
+// print to file) writes it in place, but is refused the same places. The pages of a PDF of several
+// pages go to a few writers in turn, each compressing the page drawn last on a thread of its own
+// while the loop draws the next into another; their pages are joined into one document
+// (PDFPageJoining.h). Should that fail, the pages are printed again into one writer.
 // Qt sizes PDF pages in whole points: a fractional paper size is rounded to the nearest point.
 //
 // The print dialog shows the paper size and orientation, the print info's margins (in its
@@ -195,6 +198,16 @@ private:
     // The page loop into a PDF in memory, written to `path` by the checked writer (its reason in
     // writeFailure()); at the printer's resolution, or the PDF writer's own.
     bool printPDFFile(const QString& path, std::optional<int> resolution, bool pageSizePerPage);
+    // The pages drawn into a few PDF writers in turn, each compressing its pages on a thread of its
+    // own, and joined into one document; none when that could not be done.
+    std::optional<QByteArray> printPDFPagesInTurn(const NSRange& range, std::optional<int> resolution,
+                                                  bool pageSizePerPage);
+    // The view's pages, inside its page loop; none when it refuses (kept in m_refusal) or has none.
+    std::optional<NSRange> pagesToPrint();
+    void startPages(const NSRange& range);
+    bool printPages(QPagedPaintDevice& device, const NSRange& range, bool pageSizePerPage);
+    // One page: the page border, then the view's rectangle where it goes on the paper.
+    void drawPage(QPainter& painter, qint64 page, double unitsPerPoint);
 
     std::shared_ptr<PrintableView> m_view;
     std::shared_ptr<PrintInfo> m_printInfo;

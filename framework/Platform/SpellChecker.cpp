@@ -1,5 +1,6 @@
 #include "Platform/SpellChecker.h"
 
+#include "Platform/NotificationCenter.h"
 #include "Platform/RegularFileReading.h"
 #include "Platform/RegularFileWriting.h"
 #include "Platform/SimpleLogger.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QObject>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -16,6 +18,7 @@
 #include <hunspell/hunspell.hxx>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace tdr {
@@ -120,6 +123,13 @@ NSRange clampedRange(const QString& text, NSRange range)
 
 std::atomic<qint64> lastDocumentTag{0};
 
+// Hunspell counts its instances in a global without a lock (the case table they share): they are
+// made and destroyed one at a time, whatever the thread.
+std::mutex hunspellLifetimeMutex;
+
+std::mutex loadingHookMutex;
+std::function<void()> loadingHook;
+
 } // namespace
 
 struct SpellChecker::Engine {
@@ -127,6 +137,40 @@ struct SpellChecker::Engine {
     std::unique_ptr<Hunspell> hunspell;
     QStringEncoder encoder;
     QStringDecoder decoder;
+
+    // The slow part of loading, on any thread: the dictionary read, the learned words added.
+    static std::unique_ptr<Engine> make(const QString& name, const QByteArray& affixPath, const QByteArray& wordsPath,
+                                        const QStringList& learnedWords)
+    {
+        auto engine = std::make_unique<Engine>();
+        engine->name = name;
+        {
+            const std::lock_guard lock(hunspellLifetimeMutex);
+            engine->hunspell = std::make_unique<Hunspell>(affixPath.constData(), wordsPath.constData());
+        }
+        const QByteArray encoding = QByteArray::fromStdString(engine->hunspell->get_dict_encoding());
+        engine->encoder = QStringEncoder(encoding.constData());
+        engine->decoder = QStringDecoder(encoding.constData());
+        if (!engine->encoder.isValid() || !engine->decoder.isValid()) {
+            engine->encoder = QStringEncoder(QStringEncoder::Utf8);
+            engine->decoder = QStringDecoder(QStringDecoder::Utf8);
+        }
+        for (const QString& word : learnedWords)
+            engine->add(word);
+        return engine;
+    }
+
+    ~Engine()
+    {
+        const std::lock_guard lock(hunspellLifetimeMutex);
+        hunspell.reset();
+    }
+
+    void add(const QString& word)
+    {
+        if (const std::optional<std::string> bytes = encoded(word))
+            hunspell->add(*bytes);
+    }
 
     std::optional<std::string> encoded(const QString& word)
     {
@@ -146,46 +190,155 @@ struct SpellChecker::Engine {
     }
 };
 
+struct SpellChecker::Load {
+    QString name;
+    QByteArray affixPath;
+    QByteArray wordsPath;
+    QStringList learnedWords; // as they were when the load began
+    std::function<void()> hook;
+
+    std::mutex mutex; // guards what follows, written by the helper thread
+    bool finished = false;
+    std::unique_ptr<Engine> engine;
+};
+
 SpellChecker& SpellChecker::shared()
 {
     static SpellChecker checker;
     return checker;
 }
 
-SpellChecker::SpellChecker() = default;
-SpellChecker::~SpellChecker() = default;
+SpellChecker::SpellChecker() : m_handOverContext(std::make_unique<QObject>()) {}
+
+SpellChecker::~SpellChecker()
+{
+    // The helper thread posts to the hand-over context: it ends before the context goes.
+    if (m_loader.joinable())
+        m_loader.join();
+}
+
+void SpellChecker::setBeforeLoadingForTesting(std::function<void()> hook)
+{
+    const std::lock_guard lock(loadingHookMutex);
+    loadingHook = std::move(hook);
+}
+
+void SpellChecker::startLoading()
+{
+    takeFinishedLoad();
+    if (!m_triedLoading)
+        beginLoad();
+}
+
+void SpellChecker::beginLoad()
+{
+    m_triedLoading = true;
+    loadLearnedWords();
+    const std::optional<DictionaryFiles> files = chooseDictionary();
+    if (!files)
+        return;
+    auto load = std::make_shared<Load>();
+    load->name = files->name;
+    load->affixPath = QFile::encodeName(files->affixPath);
+    load->wordsPath = QFile::encodeName(files->wordsPath);
+    load->learnedWords = m_learnedWords;
+    {
+        const std::lock_guard lock(loadingHookMutex);
+        load->hook = loadingHook;
+    }
+    if (m_loader.joinable())
+        m_loader.join(); // a load that was taken: it has ended
+    m_load = load;
+    m_loader = std::thread([this, load, context = m_handOverContext.get()] {
+        if (load->hook)
+            load->hook();
+        std::unique_ptr<Engine> engine = Engine::make(load->name, load->affixPath, load->wordsPath, load->learnedWords);
+        {
+            const std::lock_guard lock(load->mutex);
+            load->engine = std::move(engine);
+            load->finished = true;
+        }
+        const auto handOver = [this] { handOverLoad(); };
+        QMetaObject::invokeMethod(context, handOver, Qt::QueuedConnection);
+    });
+}
+
+bool SpellChecker::takeFinishedLoad()
+{
+    if (!m_load)
+        return false;
+    std::unique_ptr<Engine> engine;
+    {
+        const std::lock_guard lock(m_load->mutex);
+        if (!m_load->finished)
+            return false;
+        engine = std::move(m_load->engine);
+    }
+    const QStringList loadedWords = std::move(m_load->learnedWords);
+    m_load.reset();
+    if (m_loader.joinable())
+        m_loader.join();
+    for (const QString& word : loadedWords) {
+        if (!m_learnedWordSet.contains(word)) {
+            // Unlearned while it loaded: Hunspell cannot forget a word it was given.
+            engine.reset();
+            beginLoad();
+            return false;
+        }
+    }
+    const QSet<QString> loaded(loadedWords.cbegin(), loadedWords.cend());
+    for (const QString& word : std::as_const(m_learnedWords))
+        if (!loaded.contains(word))
+            engine->add(word);
+    m_engine = std::move(engine);
+    m_unlearnedSinceLoad.clear();
+    return true;
+}
+
+void SpellChecker::handOverLoad()
+{
+    takeFinishedLoad();
+    if (!m_load)
+        NotificationCenter::defaultCenter().post(dictionaryDidLoadNotification, this);
+}
+
+void SpellChecker::waitForLoad()
+{
+    while (m_load) {
+        if (m_loader.joinable())
+            m_loader.join();
+        takeFinishedLoad();
+    }
+}
+
+bool SpellChecker::isReady()
+{
+    takeFinishedLoad();
+    return m_engine || (m_triedLoading && !m_load);
+}
 
 SpellChecker::Engine* SpellChecker::engine()
 {
+    takeFinishedLoad();
     if (m_engine || m_triedLoading)
         return m_engine.get();
     m_triedLoading = true;
-    const std::optional<DictionaryFiles> files = chooseDictionary();
-    if (!files)
-        return nullptr;
-    auto engine = std::make_unique<Engine>();
-    engine->name = files->name;
-    engine->hunspell = std::make_unique<Hunspell>(QFile::encodeName(files->affixPath).constData(),
-                                                  QFile::encodeName(files->wordsPath).constData());
-    const QByteArray encoding = QByteArray::fromStdString(engine->hunspell->get_dict_encoding());
-    engine->encoder = QStringEncoder(encoding.constData());
-    engine->decoder = QStringDecoder(encoding.constData());
-    if (!engine->encoder.isValid() || !engine->decoder.isValid()) {
-        engine->encoder = QStringEncoder(QStringEncoder::Utf8);
-        engine->decoder = QStringDecoder(QStringDecoder::Utf8);
-    }
     loadLearnedWords();
-    for (const QString& word : std::as_const(m_learnedWords))
-        if (const std::optional<std::string> bytes = engine->encoded(word))
-            engine->hunspell->add(*bytes);
-    m_engine = std::move(engine);
+    if (const std::optional<DictionaryFiles> files = chooseDictionary())
+        m_engine = Engine::make(files->name, QFile::encodeName(files->affixPath), QFile::encodeName(files->wordsPath),
+                                m_learnedWords);
     return m_engine.get();
 }
 
-bool SpellChecker::hasDictionary() { return engine() != nullptr; }
+bool SpellChecker::hasDictionary()
+{
+    waitForLoad();
+    return engine() != nullptr;
+}
 
 QString SpellChecker::language()
 {
+    waitForLoad();
     const Engine* loaded = engine();
     return loaded ? loaded->name : QString();
 }
@@ -206,6 +359,8 @@ bool SpellChecker::isKnownWord(const QString& word, qint64 documentTag)
     Engine* loaded = engine();
     if (!loaded)
         return true;
+    if (m_unlearnedSinceLoad.contains(word))
+        return false;
     const std::optional<std::string> bytes = loaded->encoded(word);
     return !bytes || loaded->hunspell->spell(*bytes);
 }
@@ -329,12 +484,13 @@ void SpellChecker::learnWord(const QString& word)
         if (onDisk)
             writeLearnedWords(words);
     }
-    // The dictionary also takes words other processes learned since it was loaded.
+    // The dictionary also takes words other processes learned since it was loaded (a load under
+    // way takes them when it is handed over).
     if (m_engine)
         for (const QString& learned : std::as_const(words))
             if (!m_learnedWordSet.contains(learned))
-                if (const std::optional<std::string> bytes = m_engine->encoded(learned))
-                    m_engine->hunspell->add(*bytes);
+                m_engine->add(learned);
+    m_unlearnedSinceLoad.remove(word);
     setLearnedWords(std::move(words));
 }
 
@@ -347,11 +503,13 @@ void SpellChecker::unlearnWord(const QString& word)
         writeLearnedWords(words);
     const bool wasLearned = m_learnedWordSet.contains(word);
     setLearnedWords(std::move(words));
-    // Hunspell's own removal marks a word forbidden, which would also reject a dictionary word;
-    // load the dictionary again with the words left instead (rare, and cheap enough).
+    // Hunspell's own removal marks a word forbidden, which would also reject a dictionary word:
+    // the dictionary is loaded again with the words left (a load under way that holds the word is
+    // begun again when it ends), and the one in use knows the word no more meanwhile.
     if (wasLearned && m_engine) {
-        m_engine.reset();
-        m_triedLoading = false;
+        m_unlearnedSinceLoad.insert(word);
+        if (!m_load)
+            beginLoad();
     }
 }
 

@@ -6,15 +6,19 @@
 //
 // The dictionary is the one for the system locale's name ("de_DE", then any "de_…"), else
 // "en_US", else the first one found, looked up in the "hunspell" folders of the data locations
-// (and /usr/share/hunspell). It is loaded at the first word checked, never before. Without a
-// dictionary every word counts as known and there are no guesses.
+// (and /usr/share/hunspell). Reading it takes up to a second or more, so the program starts it on
+// a helper thread at launch (startLoading) and no question waits for it: until it is handed over,
+// the checker answers as it does without a dictionary (every word known, no guesses), and then
+// posts dictionaryDidLoadNotification, for text checked meanwhile to be checked again. A question
+// asked before any load began loads it there and then (a checker of its own, in a test or tool).
+// Unlearning a word loads the dictionary again the same way; meanwhile the word is unknown.
 //
 // Words are the text's word segments (Unicode word boundaries, so "don't" is one word) that hold a
 // letter and no digit, less leading and trailing apostrophes. Words over 100 UTF-16 units are not
 // checked (Hunspell's limit, and guessing them is slow). There is no grammar service: grammar
 // checks find nothing.
 //
-// Main thread only.
+// Main thread only; the helper thread works on its own load alone, handed over on the main thread.
 #include "Platform/NSRange.h"
 
 #include <QHash>
@@ -22,8 +26,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+
+class QObject;
 
 namespace tdr {
 
@@ -38,9 +46,23 @@ public:
     SpellChecker(const SpellChecker&) = delete;
     SpellChecker& operator=(const SpellChecker&) = delete;
 
-    // Loads the dictionary when that has not been tried yet.
+    // Posted (sender: the checker) on the main thread when a dictionary loaded on the helper
+    // thread has been handed over.
+    static inline const QString dictionaryDidLoadNotification = QStringLiteral("TDRSpellCheckerDictionaryDidLoad");
+
+    // Starts loading the dictionary on a helper thread, unless it is loaded or being loaded, or
+    // there is none. Returns at once.
+    void startLoading();
+    // Whether questions are answered from the dictionary now (or there is none to load), without
+    // waiting: false before any load and while the first one runs.
+    bool isReady();
+    // Runs on the helper thread before each load reads the dictionary (tests hold a load back
+    // with it); none by default.
+    static void setBeforeLoadingForTesting(std::function<void()> hook);
+
+    // Whether there is a dictionary: waits for a load under way, or loads it when none began.
     bool hasDictionary();
-    // The loaded dictionary's name ("en_US"); empty without one.
+    // The loaded dictionary's name ("en_US"), waiting as hasDictionary does; empty without one.
     QString language();
 
     // A new spelling document: words ignored under its tag are known to it alone. Tag 0 is no
@@ -81,15 +103,30 @@ public:
 
 private:
     struct Engine;
+    struct Load;
 
+    // The dictionary to answer from: a finished load taken first; none while the first load runs
+    // or without a dictionary; loaded here when no load began.
     Engine* engine();
+    // A load from the dictionary files and the learned words as they are now, on the helper thread.
+    void beginLoad();
+    // Takes the helper thread's engine when it has finished; false while it runs or without one
+    // under way. A load that still holds a word unlearned meanwhile is begun again instead.
+    bool takeFinishedLoad();
+    // The helper thread's hand-over, on the main thread.
+    void handOverLoad();
+    void waitForLoad();
     void loadLearnedWords();
     bool writeLearnedWords(const QStringList& words) const;
     // The words in the file (an empty list without one); none when it is there but cannot be read.
     static std::optional<QStringList> readLearnedWordsFile();
 
     std::unique_ptr<Engine> m_engine;
-    bool m_triedLoading = false;
+    bool m_triedLoading = false; // a load was made or begun
+    std::shared_ptr<Load> m_load; // the load under way on m_loader
+    std::thread m_loader;
+    std::unique_ptr<QObject> m_handOverContext; // lives on the main thread while m_loader may post to it
+    QSet<QString> m_unlearnedSinceLoad; // words m_engine still knows, being loaded again without them
     bool m_learnedWordsLoaded = false;
     QStringList m_learnedWords; // in the file's order
     QSet<QString> m_learnedWordSet; // the same words, to look up

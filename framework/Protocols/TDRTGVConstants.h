@@ -39,6 +39,10 @@ struct TDRThoughtGroupViewConstants {
     // Just before the index of the note edited in place changes.
     static constexpr QLatin1String editedNoteDidChangeNotification{
         "TDRThoughtGroupViewEditedNoteDidChangeNotification"};
+    // The text in the note editor changed during an edit (typed, pasted, formatted, undone): the
+    // note does not hold it until the edit ends. Not for loading the editor or emptying it.
+    static constexpr QLatin1String noteEditorTextDidChangeNotification{
+        "TDRThoughtGroupViewNoteEditorTextDidChangeNotification"};
 
     // The kinds of note, as an option set. Every note is exactly one kind; sets of kinds filter
     // hit-testing, marquee selection, drawing orders and exports. Any raw value makes a set:

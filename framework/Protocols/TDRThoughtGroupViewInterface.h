@@ -2,6 +2,8 @@
 // What the board model (notes, the unique-id counters, the data store) asks of the board canvas.
 // The canvas (TDRThoughtGroupView) implements it; the model reaches the canvas only through it.
 // Note indexes are positions in the data store's note list.
+#include "Platform/AttributedString.h"
+
 #include <QRectF>
 #include <QString>
 #include <QUuid>
@@ -84,6 +86,17 @@ public:
     // unchanged note keeps what a save found of it, so the next save need not ask again. None
     // (the default) when nothing is to be kept.
     virtual std::optional<QString> storedLayoutRules() const { return std::nullopt; }
+
+    // A note's text typed in place and not stored yet: the note's index and the text as ending the
+    // edit would store it. A save carries it in place of the note's stored text, the edit staying
+    // open and the note unchanged. None (the default) outside an edit, where ending it would store
+    // nothing (a locked board, plain text, the text unchanged) or while the typed text is empty
+    // (ending the edit removes the note). Main thread only.
+    struct TextBeingEdited {
+        qint64 index = -1;
+        AttributedString text;
+    };
+    virtual std::optional<TextBeingEdited> textBeingEdited() const { return std::nullopt; }
 
     // Fits each note to its text and each background shape around the notes stuck to it, as one
     // undoable change, then reloads. A maxWidth of 0 or less sets no maximum.

@@ -4,6 +4,7 @@
 
 #include "Platform/NotificationCenter.h"
 #include "Platform/PrintInfo.h"
+#include "support/PDFPages.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -273,6 +274,78 @@ TEST(PrintOperation, AViewThatRefusesPrintsNothingAndTheRefusalIsKept)
     EXPECT_TRUE(operation.runOperation());
     EXPECT_FALSE(operation.refusal()) << "each run answers for itself";
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// Pages 1 to `pages` of a strip of 100 × 100 squares, each square its own colour, words and
+// pen, and every other one a picture seen through half opacity; `first` and `count` print some of
+// them alone.
+class PagedStripView : public PrintableView {
+public:
+    PagedStripView(qint64 first, qint64 count) : m_first(first), m_count(count) {}
+    bool knowsPageRange(NSRange& range) override
+    {
+        range = NSRange{m_first, m_count};
+        return true;
+    }
+    QRectF rectForPage(qint64 page) override { return QRectF(double(page - 1) * 100, 0, 100, 100); }
+    QPointF locationOfPrintRect(const QRectF&) override { return QPointF(36, 36); }
+    void drawPageBorder(const QSizeF&) override {}
+    void drawPrintRect(QPainter& painter, const QRectF& rect) override
+    {
+        const int page = int(rect.x() / 100) + 1;
+        painter.fillRect(QRectF(5, 5, 90, 40), QColor::fromHsv(page * 50 % 360, 200, 220));
+        painter.setPen(QPen(QColor(0, 0, 0, 128), page, Qt::DashLine));
+        painter.drawEllipse(QRectF(10, 50, 60, 30));
+        if (page % 2 == 0) {
+            QImage picture(16, 16, QImage::Format_ARGB32);
+            picture.fill(QColor::fromHsv(page * 70 % 360, 255, 255, 200));
+            painter.setOpacity(0.5);
+            painter.drawImage(QRectF(70, 60, 25, 25), picture);
+            painter.setOpacity(1);
+        }
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(page % 2 ? 9 : 11);
+        font.setBold(page % 3 == 0);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(8, 95), QStringLiteral("square%1 words").arg(page));
+    }
+
+private:
+    qint64 m_first;
+    qint64 m_count;
+};
+
+QByteArray printedPDF(std::shared_ptr<PrintableView> view)
+{
+    QTemporaryDir folder;
+    PrintOperation operation(std::move(view), std::make_shared<PrintInfo>());
+    operation.setPDFPath(folder.filePath(QStringLiteral("strip.pdf")));
+    EXPECT_TRUE(operation.runOperation());
+    QFile file(operation.pdfPath());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// A job of several pages (drawn into several writers and joined) shows each page as a job of that
+// page alone (one writer) does, in order, with its words.
+TEST(PrintOperation, APDFOfSeveralPagesShowsEachPageAsAJobOfThatPageAloneDoes)
+{
+    constexpr qint64 count = 7;
+    const std::vector<tdrtest::PDFPage> pages = tdrtest::readPDFPages(
+        printedPDF(std::make_shared<PagedStripView>(1, count)), 96);
+    ASSERT_EQ(pages.size(), size_t(count));
+    for (qint64 page = 1; page <= count; ++page) {
+        SCOPED_TRACE(page);
+        const std::vector<tdrtest::PDFPage> alone = tdrtest::readPDFPages(
+            printedPDF(std::make_shared<PagedStripView>(page, 1)), 96);
+        ASSERT_EQ(alone.size(), 1u);
+        const tdrtest::PDFPage& printed = pages[size_t(page - 1)];
+        EXPECT_EQ(printed.size, alone.front().size);
+        EXPECT_EQ(printed.image, alone.front().image);
+        EXPECT_TRUE(printed.text.contains(QStringLiteral("square%1 words").arg(page))) << qPrintable(printed.text);
+        EXPECT_EQ(printed.text, alone.front().text);
+    }
 }
 
 int visiblePreviewWindows()

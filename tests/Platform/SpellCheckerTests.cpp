@@ -1,11 +1,15 @@
 #include "Platform/SpellChecker.h"
 
+#include "Platform/NotificationCenter.h"
 #include "Platform/RegularFileWriting.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -218,6 +222,94 @@ TEST_F(SpellCheckerTest, TheListIsNeverWrittenOverAFIFOPutInItsPlace)
     EXPECT_TRUE(checker.hasLearnedWord(QStringLiteral("Quorbish")));
     EXPECT_EQ(tdrtest::nodeAt(path).kind, unsigned(S_IFIFO));
     QFile::remove(path);
+}
+
+// Loads held back on the helper thread until released; the hook goes with it.
+class HeldLoads {
+public:
+    HeldLoads()
+    {
+        SpellChecker::setBeforeLoadingForTesting([semaphore = m_semaphore] { semaphore->acquire(); });
+    }
+    ~HeldLoads()
+    {
+        SpellChecker::setBeforeLoadingForTesting(nullptr);
+        m_semaphore->release(100); // none left waiting
+    }
+    void releaseOne() { m_semaphore->release(); }
+
+private:
+    std::shared_ptr<QSemaphore> m_semaphore = std::make_shared<QSemaphore>();
+};
+
+// Runs the event loop until the checker announces a dictionary handed over; false after ten
+// seconds without.
+bool handedOver(SpellChecker& checker)
+{
+    bool announced = false;
+    const NotificationCenter::Token token = NotificationCenter::defaultCenter().observe(
+        SpellChecker::dictionaryDidLoadNotification, &checker, [&](const Notification&) { announced = true; });
+    QElapsedTimer waited;
+    waited.start();
+    while (!announced && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return announced;
+}
+
+TEST_F(SpellCheckerTest, WhileTheHelperThreadLoadsEveryWordIsKnownAndNothingWaits)
+{
+    SpellChecker checker;
+    HeldLoads held;
+    checker.startLoading();
+    // Held on the helper thread: a question that waited would never return.
+    EXPECT_FALSE(checker.isReady());
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("quikc")));
+    EXPECT_TRUE(checker.misspelledWordRanges(QStringLiteral("the quikc fox"), NSRange{0, 13}).isEmpty());
+    EXPECT_TRUE(checker.guesses(QStringLiteral("teh")).isEmpty());
+
+    held.releaseOne();
+    ASSERT_TRUE(handedOver(checker));
+    EXPECT_TRUE(checker.isReady());
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("quikc")));
+    EXPECT_EQ(checker.language(), QStringLiteral("en_US"));
+}
+
+// Words learned and unlearned while the dictionary loads are as they should be once it is there.
+TEST_F(SpellCheckerTest, WordsLearnedOrUnlearnedWhileItLoadsAreKnownAsTheyAreNow)
+{
+    SpellChecker checker;
+    checker.learnWord(QStringLiteral("Quorbish"));
+    HeldLoads held;
+    checker.startLoading();
+    checker.learnWord(QStringLiteral("Tandrelish"));
+    checker.unlearnWord(QStringLiteral("Quorbish"));
+    held.releaseOne();
+    // The first load read "Quorbish" in: it is begun again without it.
+    held.releaseOne();
+    ASSERT_TRUE(handedOver(checker));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("Tandrelish")));
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("Quorbish")));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("house")));
+}
+
+// A dictionary in use is loaded again without an unlearned word; it answers meanwhile, without
+// that word.
+TEST_F(SpellCheckerTest, UnlearningLoadsTheDictionaryAgainWithoutWaitingForIt)
+{
+    SpellChecker checker;
+    checker.learnWord(QStringLiteral("Quorbish"));
+    checker.learnWord(QStringLiteral("Tandrelish"));
+    ASSERT_TRUE(checker.isKnownWord(QStringLiteral("Quorbish")));
+    HeldLoads held;
+    checker.unlearnWord(QStringLiteral("Quorbish"));
+    EXPECT_TRUE(checker.isReady());
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("Quorbish")));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("Tandrelish")));
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("quikc")));
+    held.releaseOne();
+    ASSERT_TRUE(handedOver(checker));
+    EXPECT_FALSE(checker.isKnownWord(QStringLiteral("Quorbish")));
+    EXPECT_TRUE(checker.isKnownWord(QStringLiteral("Tandrelish")));
 }
 
 TEST_F(SpellCheckerTest, ThereIsNoGrammarService)

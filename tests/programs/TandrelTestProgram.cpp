@@ -61,6 +61,10 @@
 //   --quit-at-first-frame  ends the process (exit status 0, nothing cleaned up) once a board's
 //                       canvas has painted its first frame, printing "first frame <ms>" (the
 //                       monotonic clock, as above): a launch to its first frame, for profiling.
+//   --end-in-first-paint=<ms>  sends itself SIGTERM, from a thread of its own, <ms> milliseconds
+//                       after a board's canvas has begun painting its first frame, printing
+//                       "painting <ms>" as the paint begins and "signalled <ms>" as it signals
+//                       (the monotonic clock, as above).
 // Everything else on the command line is the program's own.
 #include "Application/ApplicationMain.h"
 #include "Application/ORLAppDelegate.h"
@@ -104,6 +108,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -358,6 +363,43 @@ private:
     bool m_inPaint = false;
 };
 
+// Sends SIGTERM a while into a board's first paint, which goes on meanwhile.
+class FirstPaintSignaller : public QObject {
+public:
+    explicit FirstPaintSignaller(int delayMs) : m_delayMs(delayMs) {}
+    ~FirstPaintSignaller() override
+    {
+        if (m_signaller.joinable())
+            m_signaller.join();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !qobject_cast<tdr::TDRThoughtGroupView*>(watched)
+            || m_signaller.joinable())
+            return false;
+        print(QStringLiteral("painting %1").arg(nowMs()));
+        m_signaller = std::thread([delay = m_delayMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            print(QStringLiteral("signalled %1").arg(nowMs()));
+            ::kill(::getpid(), SIGTERM);
+        });
+        return false;
+    }
+
+private:
+    static qint64 nowMs()
+    {
+        return qint64(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    }
+
+    int m_delayMs;
+    std::thread m_signaller;
+};
+
 int main(int argc, char** argv)
 {
     int editInterval = 0;
@@ -372,6 +414,7 @@ int main(int argc, char** argv)
     bool endsInLaunch = false;
     bool endsAtAlert = false;
     bool quitsAtFirstFrame = false;
+    int firstPaintSignalDelay = -1;
     int slowSaves = 0;
     std::vector<char*> arguments;
     for (int index = 0; index < argc; ++index) {
@@ -403,6 +446,8 @@ int main(int argc, char** argv)
             slowSaves = std::atoi(argv[index] + 13);
         else if (std::strcmp(argv[index], "--quit-at-first-frame") == 0)
             quitsAtFirstFrame = true;
+        else if (std::strncmp(argv[index], "--end-in-first-paint=", 21) == 0)
+            firstPaintSignalDelay = std::atoi(argv[index] + 21);
         else if (std::strncmp(argv[index], "--staging-room=", 15) == 0)
             tdr::setStagingRoomForTesting(std::atoll(argv[index] + 15));
         else
@@ -448,6 +493,9 @@ int main(int argc, char** argv)
     FirstFrameQuitter firstFrameQuitter;
     if (quitsAtFirstFrame)
         application.installEventFilter(&firstFrameQuitter);
+    FirstPaintSignaller firstPaintSignaller(firstPaintSignalDelay);
+    if (firstPaintSignalDelay >= 0)
+        application.installEventFilter(&firstPaintSignaller);
     QTimer editTimer;
     int edits = 0;
     QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);

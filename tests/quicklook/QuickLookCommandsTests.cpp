@@ -335,6 +335,18 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
     const QByteArray emptyNotes = notesAtTheBound + "<Note/>";
     // Refused by the parser, which counts every element: not read as a board.
     const QByteArray emptyElements = board(notesOfText(1, 10, 0), QByteArray("<x/>").repeated(3000000));
+    // Notes 1…count each naming `named` (itself included), all at one point, so their lines are
+    // cheap to draw.
+    const auto notesNaming = [](int count, const QByteArray& named) {
+        QByteArray notes;
+        for (int i = 1; i <= count; ++i)
+            notes += "<Note ID=\"" + QByteArray::number(i) + "\" Position=\"0,0\"><ConnectedNoteIDs>" + named
+                + "</ConnectedNoteIDs></Note>";
+        return notes;
+    };
+    // 707 notes all joined make 249,571 connections; one more naming 429 of them, 250,000.
+    const QByteArray connectionsAtTheBound = notesNaming(707, "1-707")
+        + "<Note ID=\"708\"><ConnectedNoteIDs>1-429</ConnectedNoteIDs></Note>";
     const struct {
         const char* name;
         QByteArray contents;
@@ -347,8 +359,15 @@ TEST(QuickLookCommands, BoardsPastWhatAPictureIsMadeOfNameTheBound)
          "longer than 1000000 characters"},
         {"legible-texts", board(notesOfText(5, 900000, 0)), "more than 4000000 characters of text"},
         {"many-elements", emptyElements, "more than 3000000 elements", notABoard},
+        {"many-connections",
+         board(notesNaming(707, "1-707") + "<Note ID=\"708\"><ConnectedNoteIDs>1-430</ConnectedNoteIDs></Note>"),
+         "more than 250000 connections"},
+        {"every-note-naming-every-note", board(notesNaming(20000, "1-20000")), "more than 250000 connections"},
         {"note-at-the-bound", board(notesOfText(1, 1000000, 0)), nullptr, success},
         {"notes-at-the-bound", board(notesAtTheBound), nullptr, success},
+        {"connections-at-the-bound", board(connectionsAtTheBound), nullptr, success},
+        // Sets naming huge ranges of ids no note holds cost the notes they name: none.
+        {"ranges-naming-no-note", board(notesNaming(120000, "200000-9000000000000000000")), nullptr, success},
         {"texts-too-small-to-read", board(notesOfText(5, 900000, 5000)), nullptr, success},
     };
     QTemporaryDir folder;

@@ -1149,9 +1149,12 @@ public:
     // A URL becomes a linked text note at the point less the padding; false without a URL.
     bool acceptLinkDrop(const Pasteboard& pasteboard, QPointF position);
 
-    // What a paste or a drop brought more of than one may add (Extensions/ImportLimits.h).
+    // What a paste or a drop brought more of than one may add (Extensions/ImportLimits.h), or the
+    // connections a command, a paste or a drop would give the board past what a board holds
+    // (Extensions/ConnectionCount.h).
     enum class RefusedInput { pastedNotes, droppedNotes, droppedCards, pastedFiles, droppedFiles,
-                              droppedText, droppedLines, pastedNotesText, droppedNotesText };
+                              droppedText, droppedLines, pastedNotesText, droppedNotesText, connections,
+                              pastedConnections, droppedConnections };
     // Whether `count` passes `limit` (dropped text in bytes, notes' text in characters); then the paste or drop is refused as a
     // whole, before any note is made, and the UI delegate shows an alert that names the limit
     // (without a delegate the warning goes to the log) (TDRCoordinatorInputLimits.cpp).
@@ -1170,6 +1173,13 @@ public:
     // Whether the notes' text together (their characters) passes maximumArrivingNoteCharacters;
     // refused as above as `what` (pastedNotesText or droppedNotesText), before any is laid out.
     bool refusesTooMuchNoteText(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what);
+    // Whether the notes arriving (a paste, a drop, dropped copies), with the links among them they
+    // keep, would give the board more connections than a board holds (Extensions/ConnectionCount.h);
+    // refused as above as `what` (pastedConnections or droppedConnections), naming the bound,
+    // before their ids are renumbered.
+    bool refusesTooManyArrivingConnections(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what);
+    // The connections the board holds: the store keeps each on both its notes.
+    qint64 connectionsOfBoard() const;
     // The board's own notes not found on the clipboard: the beep, or the alert of a payload the
     // pasteboard refused for its size (`refusedBytes` more than 0).
     void refuseInternalData(qsizetype refusedBytes);

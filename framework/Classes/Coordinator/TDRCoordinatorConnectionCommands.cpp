@@ -1,14 +1,18 @@
 // The menu commands that connect and disconnect the selected notes. Each computes the complete
 // new connection and arrow sets of the notes it touches and hands them to setConnections, which
 // makes the one undoable step (or none when nothing changes) and drops the labels of lines that
-// go. None of them writes a note itself.
+// go. None of them writes a note itself. A command that would give the board more connections
+// than a board holds (ConnectionCount.h) is refused before any change, with an alert naming the
+// bound: the reader would not open such a board again.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
+#include "Extensions/ConnectionCount.h"
 #include "Platform/Agnostic.h"
 #include "Protocols/TDRThoughtGroupViewCoordinatorInterface.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -82,6 +86,29 @@ IndexSet othersThan(const IndexSet& ids, const TDRNote& note)
     return others;
 }
 
+// The ids of `among` a note's set names, counted run by run (a set names only notes of the board).
+qint64 namedAmong(const TDRNote& note, const std::vector<IndexSet::Index>& among)
+{
+    qint64 named = 0;
+    for (const IndexSet::Range& run : note.connectedNoteIDs().ranges())
+        named += std::upper_bound(among.begin(), among.end(), run.last)
+            - std::lower_bound(among.begin(), among.end(), run.first);
+    return named;
+}
+
+// Whether the board would hold more connections than a board holds once `added` more are made
+// (ConnectionCount.h); then the command is refused before any change, with an alert naming the
+// bound. `added` is worked out only when the board could pass it.
+bool refusesPassingTheConnectionBound(TDRCoordinator& coordinator, qint64 mostAdded,
+                                      const std::function<qint64()>& added)
+{
+    const qint64 held = coordinator.connectionsOfBoard();
+    if (mostAdded <= maximumBoardConnections - held)
+        return false;
+    return coordinator.refusesOverLimit(TDRCoordinator::RefusedInput::connections, held + added(),
+                                        maximumBoardConnections);
+}
+
 } // namespace
 
 void TDRCoordinator::connectSelectedNotes(const void*) { connectSelectedNotes(false); }
@@ -104,6 +131,11 @@ void TDRCoordinator::connectSelectedNotes(bool withArrow)
     }
     const qint64 firstID = firstNote->uniqueID();
     const IndexSet ids = store->uniqueIDsOfNotes(*selection);
+    // A line from the first note to each other selected note it has none to.
+    const qint64 others = ids.count() - 1;
+    if (refusesPassingTheConnectionBound(
+            *this, others, [&] { return others - namedAmong(*firstNote, othersThan(ids, *firstNote).toVector()); }))
+        return;
     const ConnectionPlan plan = planForSelection(
         *store, *selection, [&](const TDRNote& note, qint64 index, IndexSet& connected, IndexSet& pointsTo) {
             const bool isFirst = index == first;
@@ -126,6 +158,19 @@ void TDRCoordinator::connectAllSelectedNotes(const void*)
         return;
     const std::shared_ptr<DataStore> store = dataStore();
     const IndexSet ids = store->uniqueIDsOfNotes(*selection);
+    // A line between every two selected notes that have none: checked before the plan, whose
+    // sets would take as much room as the lines.
+    const qint64 count = ids.count();
+    const qint64 pairs = count * (count - 1) / 2;
+    if (refusesPassingTheConnectionBound(*this, pairs, [&] {
+            const std::vector<IndexSet::Index> selected = ids.toVector();
+            qint64 ends = 0;
+            for (qint64 index : *selection)
+                if (const std::shared_ptr<TDRNote> note = store->noteAt(index))
+                    ends += namedAmong(*note, selected);
+            return pairs - ends / 2;
+        }))
+        return;
     const ConnectionPlan plan =
         planForSelection(*store, *selection, [&](const TDRNote& note, qint64, IndexSet& connected, IndexSet& pointsTo) {
             connected.insert(othersThan(ids, note));

@@ -70,7 +70,8 @@ bool TDRCoordinator::acceptNotesDroppedFromElsewhere(const Pasteboard& pasteboar
     if (std::any_of(item.notes.begin(), item.notes.end(), [](const auto& note) { return !note; }))
         return false;
     // Their text together is bounded in characters, before anything is laid out.
-    if (refusesTooMuchNoteText(item.notes, RefusedInput::droppedNotesText))
+    if (refusesTooMuchNoteText(item.notes, RefusedInput::droppedNotesText)
+        || refusesTooManyArrivingConnections(item.notes, RefusedInput::droppedConnections))
         return false;
     const IndexSet selection = canvas->selectedNoteIndexes();
 

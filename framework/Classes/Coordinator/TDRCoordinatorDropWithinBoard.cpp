@@ -195,6 +195,9 @@ bool TDRCoordinator::copyDroppedNotes(const std::vector<QPointF>& positions, std
     const DataStore::Notes originals = store->notesAt(m_draggedNoteIndexes);
     if (std::any_of(originals.begin(), originals.end(), [](const auto& note) { return !note; }))
         return false;
+    // The copies keep the links among them: counted on the originals, before anything is copied.
+    if (refusesTooManyArrivingConnections(originals, RefusedInput::droppedConnections))
+        return false;
     std::optional<DataStore::Notes> copies;
     try {
         copies = DataStore::deepCopy(originals);

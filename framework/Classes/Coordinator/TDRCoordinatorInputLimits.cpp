@@ -1,11 +1,14 @@
 // A paste or a drop that brings more than one may add is refused as a whole, before any note is
-// made, with an alert that names the limit; files a paste or a drop of files did not read are
-// named in one alert, with why.
+// made, with an alert that names the limit, and so are a paste, a drop or a command that would
+// give the board more connections than a board holds; files a paste or a drop of files did not
+// read are named in one alert, with why.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/Coordinator/TDRDroppedFileReader.h"
+#include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
+#include "Extensions/ConnectionCount.h"
 #include "Platform/DataSizeText.h"
 #include "Extensions/ImportLimits.h"
 #include "Extensions/PasteRefusal.h"
@@ -15,6 +18,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <utility>
 
 namespace tdr {
@@ -52,6 +56,15 @@ RefusalTexts refusalTexts(TDRCoordinator::RefusedInput what)
     case Input::droppedNotesText:
         return {"The text could not be dropped.",
                 "The drag holds %1 characters of text, and one drop can add at most %2."};
+    case Input::connections:
+        return {"The notes could not be connected.",
+                "The board would hold %1 connections, and a board can hold at most %2."};
+    case Input::pastedConnections:
+        return {"The notes could not be pasted.",
+                "With them the board would hold more than %1 connections, the most a board can hold."};
+    case Input::droppedConnections:
+        return {"The notes could not be dropped.",
+                "With them the board would hold more than %1 connections, the most a board can hold."};
     }
     return {"", ""};
 }
@@ -145,6 +158,41 @@ bool TDRCoordinator::refusesTooManyPastedNotes(const QByteArray& data)
     if (!count)
         count = TDRNotesTransportItem::noteCountOfArchivedDict(data);
     return count && refusesOverLimit(RefusedInput::pastedNotes, *count, maximumPastedNoteCount);
+}
+
+qint64 TDRCoordinator::connectionsOfBoard() const
+{
+    const std::shared_ptr<DataStore> store = dataStore();
+    if (!store)
+        return 0;
+    qint64 ends = 0;
+    for (const std::shared_ptr<TDRNote>& note : store->notes())
+        if (note)
+            ends += note->connectedNoteIDs().count();
+    return ends / 2;
+}
+
+bool TDRCoordinator::refusesTooManyArrivingConnections(const std::vector<std::shared_ptr<TDRNote>>& notes,
+                                                       RefusedInput what)
+{
+    // Counted among the arriving notes by the ids they came with, as the renumbering keeps them.
+    if (std::all_of(notes.begin(), notes.end(),
+                    [](const auto& note) { return !note || note->connectedNoteIDs().isEmpty(); }))
+        return false;
+    std::vector<ConnectionEnds> ends;
+    ends.reserve(notes.size());
+    for (const std::shared_ptr<TDRNote>& note : notes)
+        if (note)
+            ends.push_back({note->uniqueID(), &note->connectedNoteIDs()});
+    if (!connectionsExceed(ends, maximumBoardConnections - connectionsOfBoard()))
+        return false;
+    // What they bring is not counted past the room left: the bound alone is named.
+    const RefusalTexts texts = refusalTexts(what);
+    ++m_inputRefusals;
+    tellRefusal(
+        TDRLocalize::string(QString::fromLatin1(texts.title)),
+        TDRLocalize::string(QString::fromLatin1(texts.message)).arg(QLocale().toString(maximumBoardConnections)));
+    return true;
 }
 
 bool TDRCoordinator::refusesTooMuchNoteText(const std::vector<std::shared_ptr<TDRNote>>& notes, RefusedInput what)

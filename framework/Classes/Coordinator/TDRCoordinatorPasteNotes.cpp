@@ -265,7 +265,8 @@ void TDRCoordinator::pasteNotes(const TDRNotesTransportItem& item, QPointF at, b
         return;
     }
     if (refusesOverLimit(RefusedInput::pastedNotes, qsizetype(notes.size()), maximumPastedNoteCount)
-        || refusesTooMuchNoteText(notes, RefusedInput::pastedNotesText))
+        || refusesTooMuchNoteText(notes, RefusedInput::pastedNotesText)
+        || refusesTooManyArrivingConnections(notes, RefusedInput::pastedConnections))
         return;
     const QSizeF offset = useMouseOffset ? item.mouseOffset : item.centerOffset;
 

@@ -289,7 +289,8 @@ public:
     const std::optional<QString>& documentReadErrorString() const { return m_documentReadErrorString; }
     void setDocumentReadErrorString(std::optional<QString> message) { m_documentReadErrorString = std::move(message); }
     // Why the parser refused the bytes of a read, in its words (a refused nesting depth names the
-    // limit); none until it refuses some. Nothing clears it.
+    // limit), or why the reader refused the board they hold (more connections than a board holds,
+    // naming the bound); none until one is refused. Nothing clears it.
     const std::optional<QString>& documentParseFailure() const { return m_documentParseFailure; }
 
     // Always present: a null store is refused (logged, the current one kept).

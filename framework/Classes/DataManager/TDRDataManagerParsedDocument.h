@@ -39,6 +39,9 @@ struct TDRDataManager::ParsedDocument {
     // parsed, repaired (DocumentNotesRepair) and prepared for the store; none when there were
     // none, or reading them was not asked for.
     std::optional<DataStore::PreparedNotes> notes;
+    // The notes make more connections than a board holds (ConnectionCount.h): counted before the
+    // store would make them symmetric, and then none are prepared.
+    bool exceedsConnectionBound = false;
     // The ids the notes had in the file, before the repair, and those it renumbered for a repeat.
     std::vector<DocumentNotesRepair::RenumberedNote> renumbered;
     // Read from the first "Labels" while the bytes were parsed, in file order, whatever else

@@ -9,6 +9,7 @@
 
 #include "Classes/DataManager/DocumentNoteBuilder.h"
 #include "Classes/Models/TDRNote.h"
+#include "Extensions/ConnectionCount.h"
 #include "Extensions/FileReading.h"
 #include "Platform/PictureBudget.h"
 #include "Platform/ReadingStop.h"
@@ -21,6 +22,18 @@ namespace {
 
 // A note element of the plain reading that needs its tree: the document is read again.
 struct ReadThroughTree {};
+
+// Whether the notes make more connections than a board holds (ConnectionCount.h), counted as the
+// store will keep them, before it walks them.
+bool passesConnectionBound(const TDRDataManager::Notes& notes)
+{
+    std::vector<ConnectionEnds> ends;
+    ends.reserve(notes.size());
+    for (const std::shared_ptr<TDRNote>& note : notes)
+        if (note)
+            ends.push_back({note->uniqueID(), &note->connectedNoteIDs()});
+    return connectionsExceed(ends, maximumBoardConnections);
+}
 
 } // namespace
 
@@ -161,8 +174,9 @@ TDRDataManager::ReadDocument TDRDataManager::read(const Source& source, bool rea
         if (std::optional<Notes> repaired = repairedNotes(std::move(all))) {
             parsed->renumbered = DocumentNotesRepair::renumberedNotes(fileIDs, *repaired);
             // The id index and the connections' fix-up are made here, off the thread that shows
-            // the board.
-            if (!stops())
+            // the board; never for more connections than a board holds.
+            parsed->exceedsConnectionBound = passesConnectionBound(*repaired);
+            if (!stops() && !parsed->exceedsConnectionBound)
                 parsed->notes = DataStore::prepareNotes(std::move(*repaired));
         }
         read.m_stopped = stops();

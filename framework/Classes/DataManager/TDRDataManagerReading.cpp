@@ -4,7 +4,9 @@
 //
 // Everything below the root is outside input and never fails the reading: absent values keep the
 // store's own, unreadable ones take the text forms' fallbacks, malformed items are skipped. Index
-// sets stay runs, so a range such as "0-9223372036854775806" costs nothing here.
+// sets stay runs, so a range such as "0-9223372036854775806" costs nothing here. The one bound: a
+// board of more connections than a board holds (ConnectionCount.h) is refused, its reason kept as
+// the parser's would be.
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/DataManager/TDRDataManagerParsedDocument.h"
 
@@ -12,12 +14,17 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/DocumentNotesRepair.h"
 #include "Classes/DataManager/PrintSettingsReading.h"
+#include "Classes/Models/TDRNote.h"
+#include "Extensions/ConnectionCount.h"
 #include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLDocument.h"
 #include "Platform/PictureBudget.h"
 #include "Platform/PrintInfo.h"
 #include "Platform/ReadingStop.h"
+#include "Platform/TDRLocalize.h"
 #include "Protocols/TDRThoughtGroupViewInterface.h"
+
+#include <QLocale>
 
 namespace tdr {
 
@@ -102,11 +109,18 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateData
     readPrintSettings(root);
 
     DataStore& store = *m_dataStore;
-    if (document->notes) {
+    if (document->notes || document->exceedsConnectionBound) {
         // The program is ending and asked that reading stop: nobody waits for this board any
         // more, and its document drops it (ReadingStop.h). Filling in a large one takes seconds.
         if (readingStopRequested())
             return std::nullopt;
+        // Making every connection of such a board symmetric and drawing it would hold the program
+        // for minutes or take all its memory: it is not opened, and the alert names the bound.
+        if (document->exceedsConnectionBound) {
+            m_documentParseFailure = TDRLocalize::string(QStringLiteral("The board has more than %1 connections"))
+                                         .arg(QLocale().toString(maximumBoardConnections));
+            return TDRDocumentReadError::couldNotParseRootNote;
+        }
         store.setNotes(std::move(*document->notes));
         document->notes.reset();
     }

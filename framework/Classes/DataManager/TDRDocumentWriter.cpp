@@ -107,6 +107,8 @@ bool TDRDocumentWriter::takeSnapshot()
     return true;
 }
 
+bool TDRDocumentWriter::carriesTextBeingEdited() const { return m_snapshot && m_snapshot->carriesTextBeingEdited(); }
+
 void TDRDocumentWriter::writeDocument(const DataStoreSnapshot& snapshot, XMLWriter& writer)
 {
     writeDocument(snapshot, snapshot.notes().value_or(DataStore::Notes()), writer);

@@ -6,8 +6,9 @@
 // 1. the data manager rewrites the document's state file (saveInterfaceUISettings), which stays
 //    done whatever happens after;
 // 2. the board is frozen into a snapshot (DataStore::snapshot): the notes' stored values, shared
-//    copy-on-write with the live notes, and copies of everything else the file holds. This reads
-//    the live board and its canvas, so it runs on the main thread;
+//    copy-on-write with the live notes (a note's text still being typed in place taken from its
+//    editor), and copies of everything else the file holds. This reads the live board and its
+//    canvas, so it runs on the main thread;
 // 3. the snapshot is turned into the file's bytes (DataStore::asXml), which makes the notes'
 //    deep copies on the way. This needs nothing but the snapshot: a caller that wants the main
 //    thread free can take steps 1 and 2 there and run step 3 on a QThreadPool.
@@ -42,6 +43,9 @@ public:
     // False when the data manager is gone or the snapshot fails; xmlData() then gives
     // none. Throws what the snapshot throws.
     bool takeSnapshot();
+    // Once the snapshot is taken: a note's text typed in place and not stored yet is in it, in
+    // place of the note's own (DataStoreSnapshot::carriesTextBeingEdited).
+    bool carriesTextBeingEdited() const;
 
     // The document's elements for a snapshot, written through the writer: what DataStore::asXml
     // writes into the file's bytes (after its duplicate check), or into a tree. Makes the

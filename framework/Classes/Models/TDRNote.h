@@ -541,7 +541,9 @@ public:
 
     // What the last save found of the note under the board's layout rules, kept until any setter
     // runs (DataStore::snapshot); none when not known. Whether it was fitted to its text, and the
-    // frame its stored values lay out to (what the stacks it recorded were found with).
+    // frame its stored values lay out to (what the stacks it recorded were found with). Kept here,
+    // and nowhere else, because undo gives back what the note stores through the setters, which
+    // drop it: an answer kept by index elsewhere would have to follow every edit and undo step.
     std::optional<bool> savedFitAnswer() const { return m_saved.fitAnswer; }
     void keepSavedFitAnswer(bool fitted) { m_saved.fitAnswer = fitted; }
     const std::optional<QRectF>& savedFrame() const { return m_saved.frame; }

@@ -7,8 +7,9 @@
 // point; bold, italic), underline and strikethrough with their kinds and colours, text and
 // background colours, and links as HYPERLINK fields. Text without a font is written in
 // the default font at 12 points, as it is shown. Every character outside printable ASCII goes as
-// "\uN ?", so the output is 7-bit text whatever the text holds. A pattern colour has no
-// components and is left out.
+// "\uN ?", so the output is 7-bit text whatever the text holds (the space before the fallback:
+// some readers take a "?" right after the number for its delimiter and drop the next character).
+// A pattern colour has no components and is left out.
 //
 // Attachments: plain RTF leaves them out, as it has no place for a file. In an RTFD package's
 // "TXT.rtf" each one is a "\NeXTGraphic" group naming its file in the package, followed by the

@@ -340,3 +340,60 @@ TEST(TDRCoordinatorConnectionCommands, TheEditEndsBeforeTheSelectionIsReadAndBef
         EXPECT_FALSE(board.undo->canUndo());
     }
 }
+
+// A command that would give the board more connections than a board holds (the reader would not
+// open it again) is refused before any change, with an alert that names the bound; up to the
+// bound it connects. Only the lines it adds count.
+TEST(TDRCoordinatorConnectionCommands, ConnectingPastWhatABoardHoldsIsRefusedNamingTheBound)
+{
+    CoordinatedBoard board(textNotes(1416)); // ids 0 to 1415
+    const auto delegate = std::make_shared<CountingUIDelegate>();
+    board.coordinator->setUiDelegate(delegate);
+    const auto connections = [&] {
+        qint64 ends = 0;
+        for (qint64 index = 0; index < 1416; ++index)
+            ends += lines(board, index).count();
+        return ends / 2;
+    };
+    const auto expectRefusal = [&](const char* wouldHold) {
+        ASSERT_EQ(delegate->alerts.size(), 1u);
+        EXPECT_EQ(delegate->alerts[0].title, QStringLiteral("The notes could not be connected."));
+        EXPECT_EQ(delegate->alerts[0].message,
+                  QStringLiteral("The board would hold %1 connections, and a board can hold at most 1,000,000.")
+                      .arg(QLatin1String(wouldHold)));
+        delegate->alerts.clear();
+    };
+
+    // 1,415 notes all joined would make 1,000,405.
+    select(board, IndexSet::fromRange(0, 1414), 0);
+    board.coordinator->connectAllSelectedNotes();
+    expectRefusal("1,000,405");
+    EXPECT_EQ(connections(), 0);
+    EXPECT_FALSE(board.undo->canUndo());
+
+    // 1,414 make 998,991; the 1,415th joined to all of them again would add 1,414.
+    select(board, IndexSet::fromRange(0, 1413), 0);
+    board.coordinator->connectAllSelectedNotes();
+    ASSERT_TRUE(delegate->alerts.empty());
+    ASSERT_EQ(connections(), 998991);
+    select(board, IndexSet::fromRange(0, 1414), 0);
+    board.coordinator->connectAllSelectedNotes();
+    expectRefusal("1,000,405");
+    EXPECT_EQ(connections(), 998991);
+
+    // From note 1415 to 1,009 notes reaches the bound; one more line passes it.
+    select(board, IndexSet::fromRange(0, 1008).united(IndexSet(1415)), 1415);
+    board.coordinator->connectSelectedNotesWithArrow();
+    ASSERT_TRUE(delegate->alerts.empty());
+    EXPECT_EQ(connections(), 1000000);
+    const int changes = board.undo->changeCount();
+    select(board, IndexSet{1009, 1414}, 1414);
+    board.coordinator->connectSelectedNotes();
+    expectRefusal("1,000,001");
+    EXPECT_EQ(connections(), 1000000);
+    EXPECT_EQ(board.undo->changeCount(), changes);
+    // Lines the board already holds add nothing: within the bound.
+    select(board, IndexSet{5, 1415}, 1415);
+    board.coordinator->connectSelectedNotes();
+    EXPECT_TRUE(delegate->alerts.empty());
+}

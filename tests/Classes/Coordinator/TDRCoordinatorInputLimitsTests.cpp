@@ -435,3 +435,42 @@ TEST(TDRCoordinatorInputLimits, EveryPasteAndDropOfTextTakesTheSameNumberOfLines
         EXPECT_TRUE(board.store().notes()[2]->string().value_or(QString()).startsWith(QStringLiteral("x\nx\n"))) << way.what;
     }
 }
+
+// Notes whose links among them would give the board more connections than a board holds (the
+// reader would not open it again) are refused whole, pasted or dropped, naming the bound, before
+// their ids are renumbered; notes linked within it arrive.
+TEST(TDRCoordinatorInputLimits, NotesLinkedPastWhatABoardHoldsAreRefusedWhole)
+{
+    LimitBoard board;
+    // `count` notes, ids 1 to count, each naming every id: count (count - 1) / 2 connections.
+    const auto itemOfLinkedNotes = [](qint64 count) {
+        TDRNotesTransportItem item;
+        for (qint64 id = 1; id <= count; ++id) {
+            auto note = std::make_shared<TDRNote>();
+            note->setUniqueID(id);
+            note->setConnectedNoteIDs(IndexSet::fromRange(0, 9223372036854775806));
+            item.notes.push_back(note);
+        }
+        item.draggedNoteIndex = 0;
+        return item.jsonData();
+    };
+    const QByteArray past = itemOfLinkedNotes(1415); // 1,000,405
+    const QString message = QStringLiteral(
+                                "With them the board would hold more than %1 connections, the most a board can hold.")
+                                .arg(shown(1000000));
+    putOnClipboard(past, PasteboardType::TDRInternal());
+    for (const auto& paste : tdrtest::pasteCommands(*board.coordinator)) {
+        paste();
+        board.expectOneAlert(QStringLiteral("The notes could not be pasted."), message);
+        board.expectUnchanged();
+    }
+    EXPECT_FALSE(board.drop(*dragOfNotes(past), QPointF(50, 50)));
+    board.expectOneAlert(QStringLiteral("The notes could not be dropped."), message);
+    board.expectUnchanged();
+
+    const QByteArray within = itemOfLinkedNotes(30);
+    EXPECT_TRUE(board.drop(*dragOfNotes(within), QPointF(50, 50)));
+    EXPECT_TRUE(board.delegate->alerts.empty());
+    ASSERT_EQ(board.store().notes().size(), 32u);
+    EXPECT_EQ(board.coordinator->connectionsOfBoard(), 30 * 29 / 2);
+}

@@ -483,10 +483,10 @@ TEST(TDRCoordinatorUndoExact, UndoingTheNewNoteUnderEditDropsTheEdit)
     EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(before));
 }
 
-TEST(TDRCoordinatorUndoExact, TheFileWrittenDuringAnEditIsTheBoardBeforeIt)
+TEST(TDRCoordinatorUndoExact, TheFileWrittenDuringAnEditIsTheBoardBeforeItWithTheTypedText)
 {
-    // A fitted note under edit keeps its record: the file holds its stored text and width, not
-    // the editor's size, and undo gives back no editor.
+    // A fitted note under edit keeps its record: the file holds the text typed so far, but the
+    // note's stored width and the records found from it, not the editor's size.
     ExactBoard board(stackBoard());
     board.canvas().autoFitNotesAtIndexes(IndexSet(3), 0.0);
     board.board.undo->closeEventGroup();
@@ -495,7 +495,10 @@ TEST(TDRCoordinatorUndoExact, TheFileWrittenDuringAnEditIsTheBoardBeforeIt)
     board.canvas().editNote(3, nullptr, true, false);
     board.type(QStringLiteral(" and a good deal wider than it was"));
     EXPECT_TRUE(board.canvas().isAutoFittedItemAtIndex(3));
-    EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(before));
+    QByteArray expected = before;
+    expected.replace("<String>lone</String>", "<String>lone and a good deal wider than it was</String>");
+    ASSERT_NE(expected, before);
+    EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(expected));
 }
 
 TEST(TDRCoordinatorUndoExact, NotesPushedByAGrowingEditorAreLaidOutAndComeBack)
@@ -672,7 +675,7 @@ TEST(TDRCoordinatorUndoExact, AFittedShapeKeepsItsRecordWhileANoteOnItOrNearItIs
 {
     // The shape is fitted to the note on it. An editor growing out of that note, or into the
     // shape from a note above it, is not what the file holds (nor what undo gives back): the
-    // shape stays fitted.
+    // shape stays fitted, and the file holds the typed text alone.
     for (const qint64 edited : {5, 6}) {
         SCOPED_TRACE(edited == 5 ? "the note on the shape" : "a note above the shape");
         DataStore::Notes notes = stackBoard();
@@ -684,12 +687,17 @@ TEST(TDRCoordinatorUndoExact, AFittedShapeKeepsItsRecordWhileANoteOnItOrNearItIs
         ASSERT_TRUE(board.canvas().isAutoFittedItemAtIndex(4));
         ASSERT_LT(board.canvas().rectOfNoteAtIndex(6).bottom(), board.canvas().rectOfNoteAtIndex(4).top());
         const QByteArray before = board.written();
+        const QString original = board.board.store().noteAt(edited)->string().value_or(QString());
         board.canvas().editNote(edited, nullptr, false, false);
         board.type(QStringLiteral("\nand\nthree\nlines more"));
         ASSERT_TRUE(board.canvas().rectOfNoteAtIndex(6).intersects(board.canvas().rectOfNoteAtIndex(4))
                     || edited == 5);
         EXPECT_TRUE(board.canvas().isAutoFittedItemAtIndex(4));
-        EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(before));
+        QByteArray expected = before;
+        expected.replace(QStringLiteral("<String>%1</String>").arg(original).toUtf8(),
+                         QStringLiteral("<String>%1\nand\nthree\nlines more</String>").arg(original).toUtf8());
+        ASSERT_NE(expected, before);
+        EXPECT_EQ(QString::fromUtf8(board.written()), QString::fromUtf8(expected));
     }
 }
 

@@ -20,7 +20,7 @@ using tdrtest::documentWith;
 
 namespace {
 
-std::string written(const DataStore& store)
+std::string notesAsWritten(const DataStore& store)
 {
     std::string elements;
     for (const std::shared_ptr<TDRNote>& note : store.notes())
@@ -29,27 +29,29 @@ std::string written(const DataStore& store)
 }
 
 // Many notes (more than one batch for the threads that make them), then whatever follows.
-QByteArray manyNotes(int count, const QString& after = QString())
+QByteArray boardOfManyNotes(int count, const QString& after = QString())
 {
     QString notes;
     for (int index = 0; index < count; ++index)
-        notes += QStringLiteral(R"(<Note ID="%1" Position="%1.0,5.0" Connections="%2"><Appearance/><String>n%1</String></Note>)")
+        notes += QStringLiteral(
+                     R"(<Note ID="%1" Position="%1.0,5.0" Connections="%2"><Appearance/><String>n%1</String></Note>)")
                      .arg(index)
                      .arg((index + 1) % count);
-    return documentWith(QStringLiteral("<Notes>%1%2</Notes>\n<Labels><Label IDs=\"1,2\">l</Label></Labels>").arg(notes, after))
+    return documentWith(
+               QStringLiteral("<Notes>%1%2</Notes>\n<Labels><Label IDs=\"1,2\">l</Label></Labels>").arg(notes, after))
         + "\n\n<!-- after the root -->\n";
 }
 
-struct FileReading {
+struct BoardFileReading {
     std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
     QByteArray bytesSeen;
     int rereads = 0;
     bool stopped = false;
 };
 
-FileReading readFile(const QString& path, std::function<bool()> stops = {})
+BoardFileReading readBoardFile(const QString& path, std::function<bool()> stops = {})
 {
-    FileReading reading;
+    BoardFileReading reading;
     QFile file;
     QString reason;
     const std::optional<OpenedFileStatus> opened = openRegularFile(file, path, reason);
@@ -85,16 +87,16 @@ TEST(TDRDataManagerFileReading, AFileReadsAsItsBytesAndEveryByteIsSeenOnceInOrde
         {"board.tand (a picture)", documentFixture(QStringLiteral("board.tand")), true},
         {"pictures.tand", documentFixture(QStringLiteral("pictures.tand")), true},
         {"duplicate-ids.tand", documentFixture(QStringLiteral("duplicate-ids.tand")), false},
-        {"many notes", manyNotes(1000), false},
-        {"many notes, a picture last", manyNotes(1000, picture), true},
-        {"broken after the notes", manyNotes(300).chopped(40), false},
+        {"many notes", boardOfManyNotes(1000), false},
+        {"many notes, a picture last", boardOfManyNotes(1000, picture), true},
+        {"broken after the notes", boardOfManyNotes(300).chopped(40), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.bytes.isEmpty());
         const QString path = folder.filePath(QString::fromLatin1(c.what));
         tdrtest::writeFile(path, c.bytes);
-        const FileReading fromFile = readFile(path);
+        const BoardFileReading fromFile = readBoardFile(path);
         std::shared_ptr<TDRDataManager> fromBytes;
         tdrtest::captureStdout([&] { fromBytes = tdrtest::readDocument(c.bytes); });
         EXPECT_EQ(fromFile.bytesSeen, c.bytes);
@@ -102,7 +104,7 @@ TEST(TDRDataManagerFileReading, AFileReadsAsItsBytesAndEveryByteIsSeenOnceInOrde
         EXPECT_FALSE(fromFile.stopped);
         EXPECT_EQ(fromFile.manager->documentReadErrorString(), fromBytes->documentReadErrorString());
         EXPECT_EQ(fromFile.manager->documentParseFailure().has_value(), fromBytes->documentParseFailure().has_value());
-        EXPECT_EQ(written(*fromFile.manager->dataStore()), written(*fromBytes->dataStore()));
+        EXPECT_EQ(notesAsWritten(*fromFile.manager->dataStore()), notesAsWritten(*fromBytes->dataStore()));
         EXPECT_EQ(fromFile.manager->dataStore()->labels(), fromBytes->dataStore()->labels());
     }
 }
@@ -111,11 +113,12 @@ TEST(TDRDataManagerFileReading, AReadingToldToStopGivesNoBoard)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("large.tand"));
-    tdrtest::writeFile(path, manyNotes(5000));
+    tdrtest::writeFile(path, boardOfManyNotes(5000));
     for (const int answersBeforeStop : {0, 3, 40}) {
         SCOPED_TRACE(answersBeforeStop);
         std::atomic<int> asked{0};
-        const FileReading reading = readFile(path, [&asked, answersBeforeStop] { return asked++ >= answersBeforeStop; });
+        const BoardFileReading reading = readBoardFile(
+            path, [&asked, answersBeforeStop] { return asked++ >= answersBeforeStop; });
         EXPECT_TRUE(reading.stopped);
         EXPECT_TRUE(reading.manager->dataStore()->notes().empty());
         EXPECT_TRUE(reading.manager->dataStore()->labels().empty());

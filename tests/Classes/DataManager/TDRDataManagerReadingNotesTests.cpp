@@ -5,9 +5,12 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "DocumentReadingSupport.h"
 #include "Extensions/BoardGeometry.h"
+#include "Extensions/ConnectionCount.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -141,6 +144,58 @@ TEST(TDRDataManagerReadingNotes, AStackOfAHugeRangeIsRepairedByTheNotesItNames)
     // other stack names no holder of 4 and stays as written.
     EXPECT_EQ(store.noteFittingAdjustments().stacks(),
               (std::vector<IndexSet>{IndexSet::fromRange(5, 9000000000000000000), IndexSet{0, 1, 2, 3, 5}}));
+}
+
+// Notes 1…n each naming `named` (as written: itself and ids of no note included), then, when
+// `lastNames` is given, one more note naming that.
+QString notesNaming(int n, const QString& named, const QString& lastNames = QString())
+{
+    QString notes = QStringLiteral("<Notes>");
+    for (int id = 1; id <= n; ++id)
+        notes += QStringLiteral(R"(<Note ID="%1"><ConnectedNoteIDs>%2</ConnectedNoteIDs></Note>)").arg(id).arg(named);
+    if (!lastNames.isEmpty())
+        notes += QStringLiteral(R"(<Note ID="%1"><ConnectedNoteIDs>%2</ConnectedNoteIDs></Note>)")
+                     .arg(n + 1)
+                     .arg(lastNames);
+    return notes + QStringLiteral("</Notes>");
+}
+
+// A board whose notes name more connections than a board holds is not opened: made symmetric and
+// drawn they would hold the program for minutes or take all its memory. The count is of the
+// connections the store would keep (each pair once, whichever note names it, only among notes
+// that exist), so a board at the bound opens whole.
+TEST(TDRDataManagerReadingNotes, ABoardOfMoreConnectionsThanABoardHoldsIsRefusedNamingTheBound)
+{
+    ASSERT_EQ(maximumBoardConnections, 1000000);
+    // 1,414 notes all joined make 998,991 connections; a last note naming 1,009 of them makes
+    // 1,000,000. Ids of no note make none, however many a range names.
+    const struct {
+        const char* name;
+        QString notes;
+        std::optional<qint64> connections; // none: refused
+    } rows[] = {
+        {"at the bound", notesNaming(1414, QStringLiteral("1-1414"), QStringLiteral("1-1009")), 1000000},
+        {"one past it", notesNaming(1414, QStringLiteral("1-1414"), QStringLiteral("1-1010")), std::nullopt},
+        {"every note naming every id", notesNaming(1000, QStringLiteral("0-9223372036854775806")), 499500},
+        {"every note naming every note", notesNaming(20000, QStringLiteral("1-20000")), std::nullopt},
+    };
+    const QString reason = QStringLiteral("The board has more than %1 connections").arg(QLocale().toString(1000000));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto manager = readDocument(documentWith(row.notes));
+        const DataStore& store = *manager->dataStore();
+        if (row.connections) {
+            EXPECT_FALSE(manager->documentReadErrorString());
+            qint64 ends = 0;
+            for (const std::shared_ptr<TDRNote>& note : store.notes())
+                ends += note->connectedNoteIDs().count();
+            EXPECT_EQ(ends, 2 * *row.connections);
+        } else {
+            EXPECT_TRUE(manager->documentReadErrorString());
+            EXPECT_EQ(manager->documentParseFailure(), std::optional(reason));
+            EXPECT_TRUE(store.notes().empty());
+        }
+    }
 }
 
 TEST(TDRDataManagerReadingNotes, FreshIDs)

@@ -9,6 +9,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ProgramEnvironment.h"
 #include "app/ProgramRun.h"
+#include "Application/HeldEndingWatch.h"
 #include "DocumentArchitecture/Document.h"
 #include "support/TestSupport.h"
 
@@ -1137,5 +1138,57 @@ TEST(TandrelProcess, NoLockIsLeftInTheAutosaveFolderOnceTheProgramHasEnded)
         EXPECT_TRUE(run.finishedNormally(quits ? 20000 : signalAllowance)) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(autosaves.entryList(QDir::Files | QDir::Hidden),
                   (QStringList{"damaged.tand", "kept.tand", "self.tand", "self.tand.board"}));
+    }
+}
+
+// Text typed into a note of a board with a file, or of an untitled board kept from the last
+// launch, and left there, its edit open: the autosave takes it, so when the program is then
+// killed, or ended by a signal while its main thread is held where it cannot hear it (an ending
+// that saves nothing more), the next launch brings the text back.
+TEST(TandrelProcess, TextLeftTypedInAnOpenEditComesBackAfterAKillOrAHeldEnding)
+{
+    // The autosave's delay and its write, on a busy machine.
+    constexpr auto leftOpenFor = std::chrono::seconds(8);
+    constexpr int heldEndingAllowance = int(std::chrono::milliseconds(heldAllowance).count()) + 4000;
+    const QString typed = QStringLiteral("left open as typed");
+    for (const bool untitled : {false, true}) {
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(untitled ? "untitled board" : "board with a file");
+            SCOPED_TRACE(held ? "held ending" : "killed");
+            QTemporaryDir home;
+            QStringList files;
+            if (untitled) {
+                const QString autosaves = home.filePath(QStringLiteral("data/Tandrel/Autosave"));
+                ASSERT_TRUE(QDir().mkpath(autosaves));
+                tdrtest::copyOfFixture(autosaves, QStringLiteral("documents/board.tand"), QStringLiteral("kept.tand"));
+            } else {
+                files << tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                QStringLiteral("board.tand"));
+            }
+            {
+                ProgramRun run(home.path(), QStringList{QStringLiteral("--commands")} + files);
+                ASSERT_TRUE(run.started());
+                ASSERT_TRUE(run.waitForLaunch()) << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+                run.send("type " + typed.toUtf8());
+                ASSERT_TRUE(run.waitForLine(QStringLiteral("done type")))
+                    << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+                std::this_thread::sleep_for(leftOpenFor);
+                if (held) {
+                    const QString fifo = home.filePath(QStringLiteral("fifo"));
+                    ASSERT_TRUE(tdrtest::makeFIFO(fifo));
+                    run.send("hold-on-fifo " + fifo.toUtf8());
+                    ASSERT_TRUE(run.waitForLine(QStringLiteral("holding")));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    run.terminate();
+                    EXPECT_EQ(run.exitStatus(heldEndingAllowance), std::optional<int>(1)) << run.log().toStdString();
+                } else {
+                    run.kill();
+                }
+            }
+            const std::map<QString, QStringList> listed = documentsOfALaunch(home.path());
+            const QString name = untitled ? QStringLiteral("Untitled") : QStringLiteral("board.tand");
+            ASSERT_TRUE(listed.contains(name)) << listed.size();
+            EXPECT_TRUE(listed.at(name).contains(typed)) << listed.at(name).join(QLatin1Char('|')).toStdString();
+        }
     }
 }

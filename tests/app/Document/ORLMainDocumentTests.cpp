@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -119,6 +120,7 @@ TEST_F(ORLMainDocumentTest, ADamagedFileGivesTheApplicationsErrorAndNoSettings)
 
 // Where the parser refused the bytes, the alert says why between the two texts: a refused nesting
 // or a refused number of attributes names its limit. A document that parsed but is no board has no such reason.
+// A board whose notes make more connections than a board holds is refused the same way, naming the bound.
 TEST_F(ORLMainDocumentTest, AFileTheParserRefusesGivesItsReason)
 {
     const QByteArray deep = "<TandrelDocument><Notes><Note ID=\"1\"><String>" + QByteArray("<b>").repeated(300)
@@ -127,12 +129,17 @@ TEST_F(ORLMainDocumentTest, AFileTheParserRefusesGivesItsReason)
     for (int index = 0; index <= 256; ++index)
         attributes += " a" + QByteArray::number(index) + "=\"\"";
     const QByteArray wide = "<TandrelDocument><Notes><Note ID=\"1\"" + attributes + "/></Notes></TandrelDocument>";
+    QByteArray dense = "<TandrelDocument><Notes>"; // 1,415 notes all joined: 1,000,405 connections
+    for (int id = 1; id <= 1415; ++id)
+        dense += "<Note ID=\"" + QByteArray::number(id) + "\"><ConnectedNoteIDs>1-1415</ConnectedNoteIDs></Note>";
+    dense += "</Notes></TandrelDocument>";
     const struct {
         QByteArray bytes;
         std::optional<QString> reason;
     } rows[] = {
         {deep, QStringLiteral("Elements are nested more than 256 deep.")},
         {wide, QStringLiteral("An element has more than 256 attributes.")},
+        {dense, QStringLiteral("The board has more than %1 connections.").arg(QLocale().toString(1000000))},
         {QByteArray(), QStringLiteral("Document is empty.")},
         {"<OtherRoot/>", std::nullopt},
     };

@@ -15,6 +15,7 @@
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -242,4 +243,61 @@ TEST_F(LargeBoardInputWhileSettlingTest, WhereTheRepairReadsEveryNoteTheFirstInp
     EXPECT_EQ(store.noteAt(indexOf(581))->position(), QPointF(top.left(), top.bottom() + 6));
     EXPECT_FALSE(document->undoManager()->canUndo());
     tdrtest::captureStdout([&] { document->close(); });
+}
+
+// Ctrl+Shift+N, a few words, Escape and Ctrl+S typed at once on a board still being measured, each
+// key to whatever has the focus as the window system delivers it (through the window, its
+// shortcuts first): before the first frame, while the rest of the board is measured, and with the
+// event loop turning between two keys (the measuring goes on then). The new note takes every
+// character, in order, and the file the save writes holds it.
+TEST_F(LargeBoardInputWhileSettlingTest, KeysTypedAtOnceIntoANewNoteAllReachItAndTheFile)
+{
+    const struct {
+        const char* name;
+        bool afterTheFirstFrame;
+        bool loopBetweenKeys;
+    } cases[] = {
+        {"before the first frame", false, false},
+        {"while the rest is measured", true, false},
+        {"the event loop turning between keys", true, true},
+    };
+    const QString typed = QStringLiteral("typed at once");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("typed-%1.tand").arg(&c - cases);
+        ORLMainDocument* document = openBoardFile(name, largeBoardWithAStackFile());
+        ASSERT_NE(document, nullptr);
+        TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+        QWidget* window = canvas.window();
+        window->show();
+        QApplication::setActiveWindow(window);
+        if (c.afterTheFirstFrame) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(canvas.hasProvisionalLayout());
+        // A key to the focus, through its window, as the window system delivers it.
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+            if (c.loopBetweenKeys)
+                QCoreApplication::processEvents();
+        };
+        const qint64 notes = canvas.numberOfNotes();
+        press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        for (const QChar character : typed) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), character.toLatin1());
+            if (c.loopBetweenKeys)
+                QCoreApplication::processEvents();
+        }
+        press(Qt::Key_Escape);
+        press(Qt::Key_S, Qt::ControlModifier);
+        tdrtest::captureStdout([&] { document->finishRunningSave(); });
+
+        ASSERT_EQ(canvas.numberOfNotes(), notes + 1);
+        EXPECT_EQ(canvas.editedNoteIndex(), -1);
+        const std::optional<QStringList> inFile = tdrtest::noteTextsInFile(folder.filePath(name));
+        ASSERT_TRUE(inFile);
+        EXPECT_TRUE(inFile->contains(typed)) << inFile->join(QLatin1Char('|')).right(300).toStdString();
+        tdrtest::captureStdout([&] { document->close(); });
+    }
 }

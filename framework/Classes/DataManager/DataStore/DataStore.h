@@ -424,8 +424,9 @@ public:
     // notes' stored values (copy-on-write: their deep copies are made by the writing), the labels,
     // styles, stacks (allStackIDs) and print settings, the unique ids of the text notes and
     // background shapes the canvas reports as auto-fitted, and a copy of the display settings.
-    // Never none today; callers keep handling none. The canvas and the display settings are the
-    // data manager's.
+    // A note whose text is being typed in place (the canvas's textBeingEdited) is frozen with
+    // that text; the note itself keeps its own. Never none today; callers keep handling none. The
+    // canvas and the display settings are the data manager's.
     std::optional<Snapshot> snapshot(const TDRDataManager& dataManager) const;
     // The same with the canvas and the display settings given; stacks are still found on the
     // store's own canvas (its data manager's).

@@ -162,6 +162,16 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         }
     });
 
+    // Text being typed in a note is saved, the note itself left as it is until the edit ends.
+    bool carriesTextBeingEdited = false;
+    if (const std::optional<TDRThoughtGroupViewInterface::TextBeingEdited> typed = canvas.textBeingEdited();
+        typed && typed->index >= 0 && size_t(typed->index) < count && (frozen->facts[size_t(typed->index)] & isNote)) {
+        TDRNote withTypedText(frozen->byIndex[size_t(typed->index)]);
+        withTypedText.setStringAndAttributesInfo(typed->text);
+        frozen->byIndex[size_t(typed->index)] = withTypedText.contents();
+        carriesTextBeingEdited = true;
+    }
+
     std::vector<qint64> shapes; // every shape, by index
     bool anyAskedShape = false;
     for (size_t index = 0; index < count; ++index) {
@@ -228,6 +238,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         .autoFittedIDs = {},
         .recordsFound = false,
         .uiDocumentSettings = frozenCopy(settings),
+        .carriesTextBeingEdited = carriesTextBeingEdited,
     });
 }
 

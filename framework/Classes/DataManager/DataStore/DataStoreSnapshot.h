@@ -47,6 +47,8 @@ public:
         IndexSet autoFittedIDs;
         bool recordsFound = false;
         std::shared_ptr<const DocumentUISettings> uiDocumentSettings;
+        // A note's text typed in place is in `notes` instead of its stored one.
+        bool carriesTextBeingEdited = false;
     };
 
     // Takes the fields as they are; the caller hands over values no one else changes.
@@ -73,6 +75,9 @@ public:
     // Unique ids of the text notes fitted to their text and the background shapes fitted to their
     // items.
     const IndexSet& autoFittedIDs() const;
+    // Whether a note's text typed in place and not stored yet is written in place of the note's
+    // own (TDRThoughtGroupViewInterface::textBeingEdited).
+    bool carriesTextBeingEdited() const { return m_fields.carriesTextBeingEdited; }
     // The document's display settings as they were; never null.
     const DocumentUISettings& uiDocumentSettings() const { return *m_fields.uiDocumentSettings; }
 

@@ -179,14 +179,4 @@ void TDRThoughtGroupView::completeLayout()
     m_layout->completeLayout();
 }
 
-void TDRThoughtGroupView::setLayoutStop(std::function<bool()> stop)
-{
-    m_layout->setLayoutStop(std::move(stop));
-}
-
-bool TDRThoughtGroupView::layoutWasCut() const
-{
-    return m_layout->layoutWasCut();
-}
-
 } // namespace tdr

@@ -17,6 +17,7 @@
 #include "Extensions/ViewHelpers.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -70,7 +71,37 @@ void TDRCanvasBoardLayout::completeLayout()
 void TDRCanvasBoardLayout::settleBeforeReading()
 {
     if (m_hasProvisionalLayout && !m_isTiling && m_framesBeingDrawn == 0 && m_reloadBatchDepth == 0)
+        settleNow();
+}
+
+void TDRCanvasBoardLayout::settleNow()
+{
+    if (needsLayout() || !m_view.m_dataSource || qint64(m_rects.size()) != noteCount()) {
         completeLayout();
+        return;
+    }
+    // The settling under way carried to its end at once, as its slices would: what the threads measured is kept (a
+    // whole layout would drop it and measure every text again) and only the notes whose heights changed are filed.
+    if (!m_settlingTexts)
+        beginSettling();
+    if (m_gatheredProvisionalNotes < m_provisionalNotes.size())
+        gatherProvisionalTexts(std::chrono::steady_clock::time_point::max());
+    if (!m_settlingTexts->exactTextsAsked)
+        askExactTextsAgain();
+    completeSettling();
+}
+
+void TDRCanvasBoardLayout::completeSettling()
+{
+    MeasuredHeightMemo::Gathering& gathering = m_settlingTexts->gathering;
+    memo().takeGatheredHeights(gathering);
+    if (completeFromGatheredTexts())
+        return;
+    // Every text in the memo, a layout of the whole board measures nothing.
+    memo().rememberGathered(gathering);
+    memo().endPass();
+    m_slicePassIsOpen = false;
+    completeLayout();
 }
 
 void TDRCanvasBoardLayout::settleWhereVisible()
@@ -156,6 +187,10 @@ void TDRCanvasBoardLayout::beginSettling()
 
 void TDRCanvasBoardLayout::askExactTextsAgain()
 {
+    // What laying a note out reads of the layout (the edited note's stack) reads it as it stands, as in a whole layout:
+    // it does not settle the board under the settling.
+    const bool wasTiling = std::exchange(m_isTiling, true);
+    const auto restored = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
     const qint64 count = noteCount();
     std::vector<IndexSet::Range> exact;
     qint64 next = 0;
@@ -178,6 +213,8 @@ bool TDRCanvasBoardLayout::gatherProvisionalTexts(std::chrono::steady_clock::tim
     // Laid out with each text the memo does not know handed to the threads, its height left out (as a whole layout
     // completes the notes in view).
     SettlingTexts& settling = *m_settlingTexts;
+    const bool wasTiling = std::exchange(m_isTiling, true); // as askExactTextsAgain
+    const auto restored = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
     DeferredMeasurements deferred{.texts = {}, .estimates = false, .gathering = &settling.gathering};
     m_deferredMeasurements = &deferred;
     // The clock is read every few notes: a note costs far less than reading it.
@@ -343,7 +380,6 @@ void TDRCanvasBoardLayout::measureNextSlice()
         return;
     }
     const auto until = std::chrono::steady_clock::now() + sliceDuration;
-    MeasuredHeightMemo& memo = this->memo();
     if (!m_settlingTexts)
         beginSettling();
     MeasuredHeightMemo::Gathering& gathering = m_settlingTexts->gathering;
@@ -362,14 +398,7 @@ void TDRCanvasBoardLayout::measureNextSlice()
         scheduleSlice();
         return;
     }
-    memo.takeGatheredHeights(gathering);
-    if (completeFromGatheredTexts())
-        return;
-    // Every text in the memo, a layout of the whole board measures nothing.
-    memo.rememberGathered(gathering);
-    memo.endPass();
-    m_slicePassIsOpen = false;
-    completeLayout();
+    completeSettling();
 }
 
 } // namespace tdr

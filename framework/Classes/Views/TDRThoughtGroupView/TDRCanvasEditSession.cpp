@@ -86,7 +86,9 @@ void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool
         logger.error(QStringLiteral("noteEditor is nil"));
         return;
     }
+    stopWatchingTyping();
     loadNoteEditor(*editor, index, text, textArea);
+    watchTyping(*editor);
 
     // Into the canvas, where it follows its text's height.
     const QRectF frame = editor->frame();
@@ -133,6 +135,20 @@ void TDRCanvasEditSession::loadNoteEditor(TDRNoteEditor& editor, qint64 index, c
     m_noteEditorFontSizeDidChangeWhileEditing = false;
     // Loading the note is nothing to undo: the note's history starts here.
     editor.document()->clearUndoRedoStacks();
+}
+
+void TDRCanvasEditSession::watchTyping(TDRNoteEditor& editor)
+{
+    m_typingWatch = QObject::connect(editor.document(), &QTextDocument::contentsChanged, &m_view, [this] {
+        if (m_view.editedNoteIndex() != -1 && !m_isEndingEdit)
+            m_view.post(TDRThoughtGroupView::noteEditorTextDidChangeNotification);
+    });
+}
+
+void TDRCanvasEditSession::stopWatchingTyping()
+{
+    QObject::disconnect(m_typingWatch);
+    m_typingWatch = {};
 }
 
 void TDRCanvasEditSession::placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event)

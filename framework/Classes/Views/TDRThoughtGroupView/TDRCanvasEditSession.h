@@ -13,6 +13,7 @@
 #include "Platform/AttributedString.h"
 #include "Platform/Color.h"
 #include "Platform/TextAttributes.h"
+#include "Protocols/TDRThoughtGroupViewInterface.h"
 
 #include <QObject>
 #include <QPointF>
@@ -104,6 +105,11 @@ public:
     // consolidated to the default family, and the contrasting colour the edit began with taken off
     // again when the note has no colour of its own.
     AttributedString noteEditorTextForStoring(const TDRNoteEditor& editor, const AttributedString& stored) const;
+    // The edited note's index and the editor's text as ending the edit would store it, for a save
+    // to carry while the edit stays open; reads the editor and changes nothing. None outside an
+    // edit, on a locked board, for plain text (nothing is stored then), while the text is empty
+    // (the note would go) or the one the note stores.
+    std::optional<TDRThoughtGroupViewInterface::TextBeingEdited> textBeingEdited() const;
     // A plain click on a link in the edited text: a web link opens (LinkOpening: asking first for
     // schemes other than http, https and mailto), answering whether it opened; a link given as text
     // is left to the editor (false).
@@ -134,6 +140,10 @@ private:
     void colourNoteEditorRichText(TDRNoteEditor& editor, qint64 index, const AttributedString& text);
     void colourNoteEditorPlainText(TDRNoteEditor& editor, qint64 index);
     void placeNoteEditorCaret(TDRNoteEditor& editor, const QInputEvent& event);
+    // From the start of an edit to its end, each change of the editor's text is posted
+    // (noteEditorTextDidChangeNotification).
+    void watchTyping(TDRNoteEditor& editor);
+    void stopWatchingTyping();
     void writeBackEditedText(TDRNoteEditor& editor, qint64 index, bool handleClick, bool& noteRemoved);
     // The press being handled hit the note's left or right resize handle.
     bool endsAtResizeHandle(qint64 index) const;
@@ -144,6 +154,7 @@ private:
     bool m_noteEditorFontSizeDidChangeWhileEditing = false;
     QPointer<TDRNoteEditor> m_madeNoteEditor; // the editor createNoteEditor made, owned by the canvas
     QMetaObject::Connection m_noteEditorFrameWatch;
+    QMetaObject::Connection m_typingWatch;
 };
 
 } // namespace tdr

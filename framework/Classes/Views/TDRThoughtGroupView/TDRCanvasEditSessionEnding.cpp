@@ -92,6 +92,7 @@ void TDRCanvasEditSession::textDidEndEditing(TDRNoteEditor* editor, QWidget* new
     if (focusWentToPopup(&m_view, newFocus) || m_isEndingEdit)
         return;
     const QScopedValueRollback<bool> ending(m_isEndingEdit, true);
+    stopWatchingTyping();
 
     const bool handleClick = endsAtResizeHandle(index);
     // Storing, removing and fitting are one step of the document's history.
@@ -158,6 +159,7 @@ void TDRCanvasEditSession::discardEditing()
         return;
     // Held while the editor goes, so the focus it loses ends nothing.
     const QScopedValueRollback<bool> ending(m_isEndingEdit, true);
+    stopWatchingTyping();
     m_view.setEditedNoteIndex(-1);
     if (TDRNoteEditor* editor = m_view.noteEditor()) {
         if (editor->parentWidget() == &m_view) {
@@ -223,6 +225,24 @@ void TDRCanvasEditSession::writeBackEditedText(TDRNoteEditor& editor, qint64 ind
     }
 }
 
+std::optional<TDRThoughtGroupViewInterface::TextBeingEdited> TDRCanvasEditSession::textBeingEdited() const
+{
+    const qint64 index = m_view.editedNoteIndex();
+    const TDRNoteEditor* editor = m_view.noteEditor();
+    const std::shared_ptr<TDRThoughtGroupViewDataSource> source = m_view.dataSource();
+    if (index < 0 || index >= m_view.numberOfNotes() || !editor || !isNoteEditorPlaced() || !source || m_isEndingEdit
+        || !m_view.isEditable() || !m_view.isRichText())
+        return std::nullopt;
+    // As writeBackEditedText finds it.
+    if (editor->document()->isEmpty() || editor->toPlainText().isEmpty())
+        return std::nullopt;
+    const AttributedString stored = source->attributedStringValueForNoteAtIndex(m_view, index);
+    AttributedString text = noteEditorTextForStoring(*editor, stored);
+    if (text == stored)
+        return std::nullopt;
+    return TDRThoughtGroupViewInterface::TextBeingEdited{.index = index, .text = std::move(text)};
+}
+
 AttributedString TDRCanvasEditSession::noteEditorTextForStoring(const TDRNoteEditor& editor,
                                                               const AttributedString& stored) const
 {
@@ -273,6 +293,11 @@ void TDRThoughtGroupView::textDidEndEditing(TDRNoteEditor* editor, QWidget* newF
 void TDRThoughtGroupView::discardEditing()
 {
     m_editSession->discardEditing();
+}
+
+std::optional<TDRThoughtGroupViewInterface::TextBeingEdited> TDRThoughtGroupView::textBeingEdited() const
+{
+    return m_editSession->textBeingEdited();
 }
 
 AttributedString TDRThoughtGroupView::noteEditorTextForStoring(const TDRNoteEditor& editor,

@@ -149,7 +149,9 @@ public:
     // fading, and with `checkMouseOver` the dashed boundary of the note under the pointer and the
     // tint of a drop target. `backgroundShapeIndexesArray` is the shapes' drawing order, bottom
     // first; none draws the note alone. Leaves the colour it set last in the painter (its brush);
-    // every other state it changes it restores. Nothing is drawn without a current context.
+    // every other state it changes it restores. Nothing is drawn without a current context. On the
+    // screen the text of the note edited in place is left to the editor over it (the two would show
+    // through each other while they differ); prints, images and drag images draw the stored text.
     void drawNote(qint64 index, const QRectF& noteRect, bool checkMouseOver,
                   const std::optional<std::vector<qint64>>& backgroundShapeIndexesArray);
     // The same inside a drawing pass under a shape order the pass took in

@@ -13,9 +13,11 @@
 #include "Platform/AttributedString.h"
 #include "Platform/BezierPath.h"
 #include "Platform/GraphicsContext.h"
+#include "Platform/ReadingStop.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 #include "Protocols/TDRThoughtGroupViewDelegate.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -37,6 +39,9 @@ constexpr double lineEndOutset = 3.0;   // a line ending in a head stops this fa
 constexpr double arrowLineWidth = 4.0;  // sizes the heads
 constexpr double maskCornerRadius = 11.0;
 constexpr double labelAlpha = 0.5;
+// Pairs looked at between two questions whether the program is ending: a few milliseconds of the
+// longest lines.
+constexpr int linesBetweenEndingQuestions = 256;
 
 // How far a line's ink may reach from the segment between its heads' tips (or between its own
 // ends): half its width, and heads drawn at tips rounded to whole points, at most 12 long and 4
@@ -81,6 +86,42 @@ bool segmentMeets(QPointF p, QPointF q, const QRectF& rect)
     return keep(-dx, p.x() - rect.left()) && keep(dx, rect.right() - p.x()) && keep(-dy, p.y() - rect.top())
         && keep(dy, rect.bottom() - p.y());
 }
+
+// Qt's raster engine draws a thin line straight into the pixels only under a clip rectangle of
+// the painter's own; with none it hands every step of an antialiased line to its span blender,
+// three to four times slower. The two agree pixel for pixel only where a line is one device
+// pixel wide (thinner, the direct way scales the colour, the blender the coverage, and they round
+// apart): a painter without a clip or opacity that draws a point as one device pixel is given a
+// clip that holds its whole device while the lines are drawn, which leaves out nothing it could
+// draw. Lines masked by shapes draw under clips of their own, as before.
+class LineClip {
+public:
+    LineClip(QPainter& painter, bool masked) : m_painter(painter)
+    {
+        QPaintDevice* device = painter.device();
+        m_clips = !masked && device && !painter.hasClipping() && painter.paintEngine()
+            && painter.paintEngine()->type() == QPaintEngine::Raster
+            && painter.deviceTransform().type() <= QTransform::TxTranslate && painter.opacity() == 1.0;
+        if (!m_clips)
+            return;
+        painter.save();
+        // A point more on every side: the engine keeps the clip within the device.
+        const QRectF whole = painter.deviceTransform().inverted().mapRect(
+            QRectF(0, 0, device->width(), device->height()));
+        painter.setClipRect(whole.toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
+    ~LineClip()
+    {
+        if (m_clips)
+            m_painter.restore();
+    }
+    LineClip(const LineClip&) = delete;
+    LineClip& operator=(const LineClip&) = delete;
+
+private:
+    QPainter& m_painter;
+    bool m_clips = false;
+};
 
 } // namespace
 
@@ -127,6 +168,13 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
     // order: a pair can come up again only from its higher note, so only pairs met from the lower
     // one are kept, as (lower, higher).
     QSet<std::pair<qint64, qint64>> metFromLower;
+    const LineClip lineClip(*painter, maskShapes);
+    // A window's paint ends once the program is ending (ReadingStop.h): nobody will see it, and
+    // the lines of a dense board would hold the ending for as long as they take. Every other
+    // drawing (print, export, thumbnail, drag image) is drawn whole.
+    const bool endsWithTheProgram = GraphicsContext::isDrawingToScreen() && !m_isDrawingToImage && !m_isDrawingDragImage
+        && !m_isDrawingThumbnailImage;
+    int linesSinceAsked = 0;
     // Lines of one colour and dash share one pen: the painter takes up a new pen only when the
     // pen it is given is another one, not an equal copy.
     struct LinePen {
@@ -157,6 +205,11 @@ void TDRCanvasRenderer::drawConnectionsBetweenNotes(const IndexSet& indexes, con
                 for (qint64 b = std::max<qint64>(connectedFirst, 0); b <= connectedLast && b < count; ++b) {
                     if (!indexes.contains(b))
                         continue;
+                    if (endsWithTheProgram && ++linesSinceAsked == linesBetweenEndingQuestions) {
+                        linesSinceAsked = 0;
+                        if (readingStopRequested())
+                            return;
+                    }
                     if (b > a)
                         metFromLower.insert({a, b});
                     else if (metFromLower.contains({b, a}))

@@ -12,12 +12,10 @@
 // (static_cast<const void*>(canvas pointer)). Main thread only.
 //
 // Files: TDRThoughtGroupView.cpp (the model's and the scroll view's interfaces) and one
-// TDRThoughtGroupView<Concern>.cpp per concern, named for it (Properties, Scrolling, Deleting,
-// Tiling, NoteRects, GeometryQueries, BackgroundShapes, DrawNote, ConnectionLabels, Construction,
-// …); the blocks below name the file that holds their members.
-// Collaborators the canvas owns hold a concern's state and code behind their own header
-// (TDRCanvas<Concern>.h, made in ...Construction.cpp, reached through an accessor named for the
-// concern); docs/ARCHITECTURE.md's map says what each owns.
+// TDRThoughtGroupView<Concern>.cpp per concern (Properties, Construction, Scrolling, Deleting, …);
+// the blocks below name the file that holds their members. Most concerns are collaborators the
+// canvas owns, each with its state and code behind its own header (TDRCanvas<Concern>.h, made in
+// ...Construction.cpp, reached through an accessor named for it): docs/ARCHITECTURE.md's code map.
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasDrawingOptions.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRTGVConstants.h"
 #include "Platform/AttributedString.h"
@@ -480,9 +478,6 @@ public:
     bool hasProvisionalLayout() const;
     // Lays the board out exactly and reloads; see TDRCanvasBoardLayout::completeLayout.
     void completeLayout();
-    // A question that cuts a layout of the whole board short; see TDRCanvasBoardLayout::setLayoutStop.
-    void setLayoutStop(std::function<bool()> stop);
-    bool layoutWasCut() const;
 
     // Reloads asked for while a batch is open are made once; see TDRCanvasBoardLayout::openReloadBatch.
     class ReloadBatch {
@@ -678,6 +673,8 @@ public:
     // ---- TDRThoughtGroupViewInterface (the interface documents these) -------------------------------
     QRectF rectOfNoteAtIndex(qint64 index) const override;
     QRectF storedRectOfNoteAtIndex(qint64 index) const override;
+    // The typed text of an edit under way (TDRCanvasEditSession::textBeingEdited).
+    std::optional<TextBeingEdited> textBeingEdited() const override;
     // storedRectOfNoteAtIndex of every note, by index (TDRThoughtGroupViewStoredBoard.cpp).
     std::vector<QRectF> storedNoteRects() const;
     std::optional<std::vector<qint64>> indexesOfNotesReachingX(double x, double top, double bottom) const override;

@@ -55,6 +55,38 @@ void TDRThoughtGroupView::FindOperation::setResult(std::optional<Result> result)
     m_computed = true;
 }
 
+bool TDRThoughtGroupView::FindOperation::anyNoteMayMatch()
+{
+    TDRThoughtGroupView* canvas = thoughtGroup.data();
+    if (!canvas)
+        return false;
+    // The start note's parts as the walk takes them, its direction turned as search() turns it.
+    const FindOperation walk(findString, startingNote, selectedRange, options, matchingStrategy, {}, *canvas,
+                             options.testFlag(StringCompareOption::backwards) ? FindDirection::backwards : direction);
+    const bool richText = canvas->isRichText();
+    const qint64 noteCount = canvas->numberOfNotes();
+    std::vector<bool> mayMatch(size_t(std::max<qint64>(noteCount, 0)), false);
+    bool any = false;
+    for (qint64 index = 0; index < noteCount; ++index) {
+        const QString text = stringForFindForNote(*canvas, index, richText);
+        // Without a selection the start note's parts make up its whole text.
+        std::vector<NSRange> ranges{NSRange{0, text.size()}};
+        if (index == startingNote && selectedRange.location != NSNotFound && walk.shouldSearchFirstNoteTwice(0, text))
+            ranges = {walk.rangeToSearchInFirstNote(text, Enumeration::first),
+                      walk.rangeToSearchInFirstNote(text, Enumeration::last)};
+        for (const NSRange& range : ranges) {
+            const NSRange match = rangeOfString(text, findString, options, matchingStrategy, range);
+            if (match.length > 0 && !match.isNotFound()) {
+                mayMatch[size_t(index)] = true;
+                any = true;
+                break;
+            }
+        }
+    }
+    m_notesThatMayMatch = std::move(mayMatch);
+    return any;
+}
+
 bool TDRThoughtGroupView::FindOperation::shouldSearchFirstNoteTwice(qsizetype, const QString& noteString) const
 {
     if (direction == FindDirection::forwards)
@@ -148,6 +180,10 @@ std::optional<TDRThoughtGroupView::FindOperation::Result> TDRThoughtGroupView::F
         const qint64 index = (*list)[k];
         if (k != 0 && index == (forwards ? firstOfOrder : lastOfOrder))
             didWrap = true;
+        // A note whose whole text holds no match holds none in the walk either.
+        if (m_notesThatMayMatch && index != startingNote && index >= 0 && size_t(index) < m_notesThatMayMatch->size()
+            && !(*m_notesThatMayMatch)[size_t(index)])
+            continue;
         QString text = stringForFindForNote(*canvas, index, richText);
         NSRange range{0, text.size()};
         if (searchTwice && k == 0)

@@ -39,6 +39,11 @@ public:
     // kept result.
     const std::optional<Result>& result();
     void setResult(std::optional<Result> result);
+    // Whether some note holds a match where a walk in any order looks: each note's whole text, the
+    // start note's on either side of its selection. When none does, the result is none whatever
+    // the order, which a board still being measured only gives once every note is measured. The
+    // notes that may are kept: the search then reads and searches only those (and the start note).
+    bool anyNoteMayMatch();
 
     QString findString;
     qint64 startingNote = -1;
@@ -70,6 +75,7 @@ private:
 
     bool m_computed = false;
     std::optional<Result> m_result;
+    std::optional<std::vector<bool>> m_notesThatMayMatch; // by note index, from anyNoteMayMatch()
 };
 
 } // namespace tdr

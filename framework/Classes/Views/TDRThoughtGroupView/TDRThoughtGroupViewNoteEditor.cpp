@@ -65,6 +65,7 @@ void TDRThoughtGroupView::createNoteEditor()
 void TDRCanvasEditSession::releaseNoteEditor()
 {
     QObject::disconnect(m_noteEditorFrameWatch);
+    stopWatchingTyping();
     // An editor given from outside is its owner's to delete, wherever it stands now.
     TDRNoteEditor* editor = m_view.noteEditor();
     if (editor && editor != m_madeNoteEditor && editor->parent() == &m_view)

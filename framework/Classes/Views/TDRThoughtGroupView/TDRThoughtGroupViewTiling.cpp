@@ -10,6 +10,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Classes/Views/TDRThoughtGroupView/WholeLayoutStop.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/FontUtilities.h"
@@ -71,19 +72,16 @@ void TDRCanvasBoardLayout::tile()
     if (!m_heightMemo)
         m_heightMemo = std::make_shared<MeasuredHeightMemo>();
 
-    m_layoutWasCut = false;
     if (!m_view.m_dataSource) {
         m_view.m_noteIndexes->fileNoNotes();
         fitBoardFrameToNotes();
         return;
     }
-    // Asked every few thousand notes: a large board's layout takes seconds; a smaller one is never
-    // cut short.
-    const auto cutsShort = [this](qint64 index) {
-        return m_layoutStop && index > 0 && (index & 4095) == 0 && m_layoutStop();
-    };
+    // Asked every few thousand notes: a large board's layout takes seconds (WholeLayoutStop.h); a
+    // smaller one is never cut short.
+    const auto cutsShort = [](qint64 index) { return index > 0 && (index & 4095) == 0 && WholeLayoutStop::asks(); };
     const auto cut = [this] {
-        m_layoutWasCut = true;
+        WholeLayoutStop::layoutWasCut();
         m_rects.clear();
         m_heightMemo->endPass();
         m_view.m_noteIndexes->fileNoNotes();
@@ -167,7 +165,7 @@ void TDRCanvasBoardLayout::tile()
     // A line ends at its notes' edges and its label sits halfway along it, so a note out of view
     // whose lines may cross the visible area is laid out exactly now, as the notes in view are.
     std::vector<QRectF> reaches = reachesOfNotes(provisioned, partialRects);
-    if (m_layoutStop && count > 4096 && m_layoutStop()) {
+    if (count > 4096 && WholeLayoutStop::asks()) {
         cut();
         return;
     }
@@ -258,8 +256,8 @@ std::vector<QRectF> TDRCanvasBoardLayout::reachesOfNotes(const std::vector<qint6
     };
     const qint64 count = qint64(partialRects.size());
     for (qint64 a = 0; a < count; ++a) {
-        // A layout cut short (setLayoutStop) drops the reaches with the rest.
-        if (m_layoutStop && a > 0 && (a & 4095) == 0 && m_layoutStop())
+        // A layout cut short (WholeLayoutStop.h) drops the reaches with the rest.
+        if (a > 0 && (a & 4095) == 0 && WholeLayoutStop::asks())
             break;
         const std::optional<IndexSet> connections = m_view.m_dataSource->connectionsForNoteAtIndex(m_view, a);
         if (!connections)

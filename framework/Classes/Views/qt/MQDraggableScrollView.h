@@ -52,7 +52,9 @@ public:
     // Starts a drag scroll from the pressing event, at the board's zoom (1.0 = actual size). The
     // scroll view then follows the pointer until the left or another non-right button is released
     // or the view is hidden, and reports the outcome with dragDocumentFinished. Answers whether a
-    // drag began: false without an event or a document, and while a drag is under way.
+    // drag began: false without an event or a document, and while a drag is under way. It returns
+    // at once: the drag follows the window's own events (an application event filter), never a
+    // loop of its own, so timers, saves and repaints go on while it lasts.
     virtual bool dragDocument(const QMouseEvent* event, double scaleFactor);
     bool isDraggingDocument() const { return m_drag.has_value(); }
 

@@ -97,7 +97,12 @@ QStringList withoutState(QStringList lines)
 
 class NoteEditorMenu : public testing::Test {
 protected:
-    void SetUp() override { QFile::remove(SpellChecker::learnedWordsFilePath()); }
+    void SetUp() override
+    {
+        QFile::remove(SpellChecker::learnedWordsFilePath());
+        // There before the menus ask, as the program's launch loads it.
+        ASSERT_TRUE(SpellChecker::shared().hasDictionary());
+    }
     void TearDown() override
     {
         SpellChecker::shared().unlearnWord(QStringLiteral("Tandrelish"));

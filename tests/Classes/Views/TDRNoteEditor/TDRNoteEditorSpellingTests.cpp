@@ -5,8 +5,10 @@
 #include "Platform/SpellChecker.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -40,7 +42,12 @@ void showChecked(TDRNoteEditor& editor, const QString& text)
 
 class NoteEditorSpellChecking : public testing::Test {
 protected:
-    void SetUp() override { QFile::remove(SpellChecker::learnedWordsFilePath()); }
+    void SetUp() override
+    {
+        QFile::remove(SpellChecker::learnedWordsFilePath());
+        // There before the editors check, as the program's launch loads it.
+        ASSERT_TRUE(SpellChecker::shared().hasDictionary());
+    }
     void TearDown() override
     {
         // The shared checker forgets what a test taught it.
@@ -167,9 +174,9 @@ TEST_F(NoteEditorSpellChecking, ASecondaryClickSelectsTheWordUnderItOutsideTheSe
 constexpr const char* childResultVariable = "TANDREL_TEST_SPELLING_RESULT";
 constexpr const char* childWordVariable = "TANDREL_TEST_SPELLING_WORD";
 
-// Whether a new process of this program knows the word: it runs the test below again, which
-// writes its answer to a file.
-QString knownInNextProcess(const QString& word)
+// The answer of a new process of this program, whose shared checker has loaded nothing yet: it
+// runs the calling test again, which writes its answer to a file.
+QString answerOfNextProcess(const QString& word = QString())
 {
     QTemporaryDir folder;
     const QString resultPath = folder.filePath(QStringLiteral("result.txt"));
@@ -201,13 +208,42 @@ TEST(NoteEditorSpellingAcrossProcesses, ALearnedWordIsKnownInTheNextProcessUntil
     }
     QFile::remove(SpellChecker::learnedWordsFilePath());
     TDRNoteEditor editor;
-    EXPECT_EQ(knownInNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("unknown"));
+    EXPECT_EQ(answerOfNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("unknown"));
     setTextAndSelection(editor, QStringLiteral("a Tandrelish idea"), {2, 10});
     editor.learnSelectedSpelling();
-    EXPECT_EQ(knownInNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("known"));
+    EXPECT_EQ(answerOfNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("known"));
     editor.unlearnSelectedSpelling();
-    EXPECT_EQ(knownInNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("unknown"));
+    EXPECT_EQ(answerOfNextProcess(QStringLiteral("Tandrelish")), QStringLiteral("unknown"));
     QFile::remove(SpellChecker::learnedWordsFilePath());
+}
+
+// An edit begun while the dictionary still loads is not kept waiting for it: it shows no marks,
+// and gets them when the dictionary comes, the user doing nothing.
+TEST(NoteEditorSpellingWhileTheDictionaryLoads, AnEditBegunMeanwhileIsMarkedOnceItIsThere)
+{
+    if (const QString resultPath = qEnvironmentVariable(childResultVariable); !resultPath.isEmpty()) {
+        // The next process: its load is held on the helper thread until the editor shows its text
+        // (a check that waited for it would never return).
+        const auto held = std::make_shared<QSemaphore>();
+        SpellChecker::setBeforeLoadingForTesting([held] { held->acquire(); });
+        TDRNoteEditor editor;
+        showChecked(editor, QStringLiteral("the quikc fox"));
+        QStringList answer{SpellChecker::shared().isReady() ? QStringLiteral("ready") : QStringLiteral("loading"),
+                           QString::number(markedRanges(editor).size())};
+        held->release();
+        QElapsedTimer waited;
+        waited.start();
+        while (markedRanges(editor).isEmpty() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        SpellChecker::setBeforeLoadingForTesting(nullptr);
+        for (const NSRange& range : markedRanges(editor))
+            answer << QStringLiteral("%1+%2").arg(range.location).arg(range.length);
+        QFile result(resultPath);
+        ASSERT_TRUE(result.open(QIODevice::WriteOnly));
+        result.write(answer.join(QLatin1Char(' ')).toUtf8());
+        return;
+    }
+    EXPECT_EQ(answerOfNextProcess(), QStringLiteral("loading 0 4+5"));
 }
 
 } // namespace

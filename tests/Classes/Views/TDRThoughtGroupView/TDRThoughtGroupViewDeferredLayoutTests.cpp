@@ -4,6 +4,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
+#include "Classes/Views/TDRThoughtGroupView/WholeLayoutStop.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
 #include <QCoreApplication>
@@ -40,8 +41,10 @@ std::shared_ptr<DataStore> largeBoard(int count)
 
 // A board canvas inside a shown 800 × 600 scroll view, measuring notes out of view later when asked.
 struct ScrolledBoard {
-    explicit ScrolledBoard(std::shared_ptr<DataStore> store, bool later)
-        : source(std::make_shared<ScriptedBoardSource>(std::move(store))), canvas(new View())
+    explicit ScrolledBoard(std::shared_ptr<DataStore> store, bool later,
+                           std::shared_ptr<ScriptedBoardSource> scripted = nullptr)
+        : source(scripted ? std::move(scripted) : std::make_shared<ScriptedBoardSource>(std::move(store))),
+          canvas(new View())
     {
         // Scroll bars that never come and go, so the viewport keeps its size.
         scrollView.setFrameShape(QFrame::NoFrame);
@@ -345,6 +348,79 @@ TEST(ThoughtGroupViewDeferredLayout, ReadingTheGeometrySettlesAProvisionalLayout
     }
 }
 
+// Read while it settles (its texts gathered in part, or measured in part by the threads), the board
+// is completed from what the settling has and laid out as the exact board is.
+TEST(ThoughtGroupViewDeferredLayout, ReadingTheGeometryWhileTheBoardSettlesCompletesIt)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    const std::vector<std::pair<qint64, qint64>> lines{{600, 1300}, {1001, 1479}};
+    for (const auto& [a, b] : lines)
+        exact.source->answers[a].connections = IndexSet(b);
+    exact.canvas->reloadData();
+    int readWhileSettling = 0;
+    for (const int turns : {1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(turns);
+        ScrolledBoard later(store, true);
+        for (const auto& [a, b] : lines)
+            later.source->answers[a].connections = IndexSet(b);
+        later.canvas->reloadData();
+        for (int turn = 0; turn < turns; ++turn)
+            QCoreApplication::processEvents();
+        if (!later.canvas->layout().hasProvisionalLayout())
+            break; // settled by itself: nothing later to read it in
+        ++readWhileSettling;
+        EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+        EXPECT_FALSE(later.canvas->layout().hasProvisionalLayout());
+        EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
+        const QRectF between = exact.canvas->rectOfNoteAtIndex(1001).united(exact.canvas->rectOfNoteAtIndex(1479));
+        EXPECT_EQ(later.canvas->noteIndexes().notesOfConnectionsNear(between, 0),
+                  exact.canvas->noteIndexes().notesOfConnectionsNear(between, 0));
+        // Settled: the event loop lays out nothing more.
+        NotificationRecorder reloads(View::didReloadNotification, *later.canvas);
+        QTest::qWait(50);
+        EXPECT_EQ(reloads.count(), 0);
+    }
+    EXPECT_GE(readWhileSettling, 2) << "gathering and measuring take a turn each at least";
+}
+
+// Asked whether an edited note may move sideways, the coordinator reads the stacks, and so the
+// geometry; laying the edited note out while the board settles reads the layout as it stands
+// rather than settling it again under the settling (which never ended, or dropped the settling
+// from under itself).
+class StackReadingSource : public ScriptedBoardSource {
+public:
+    using ScriptedBoardSource::ScriptedBoardSource;
+    bool shouldEditNoteAtIndex(View&, qint64) override { return true; }
+    bool autoSizingCanChangeHorizontalPositionOfNoteAtIndex(View& view, qint64 index) override
+    {
+        (void)view.rectOfNoteAtIndex(view.numberOfNotes() - 1);
+        return ScriptedBoardSource::autoSizingCanChangeHorizontalPositionOfNoteAtIndex(view, index);
+    }
+};
+
+TEST(ThoughtGroupViewDeferredLayout, ANoteEditedWhileTheBoardSettlesLeavesItToSettle)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(1500);
+    ScrolledBoard exact(store, false);
+    for (const bool readAtOnce : {false, true}) {
+        SCOPED_TRACE(readAtOnce ? "the geometry read during the edit" : "settled during the edit");
+        ScrolledBoard later(store, true, std::make_shared<StackReadingSource>(store));
+        ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+        // A note in view: starting its edit leaves the board settling.
+        later.canvas->editNote(1, nullptr, true, false);
+        ASSERT_EQ(later.canvas->editedNoteIndex(), 1);
+        ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
+        if (readAtOnce)
+            (void)later.canvas->allNoteRects();
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !later.canvas->layout().hasProvisionalLayout(); }));
+        EXPECT_FALSE(later.canvas->layout().hasProvisionalLayout());
+        later.canvas->endEditingByTakingFocus();
+        EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
+    }
+}
+
 // Scrolled to notes not measured yet, the canvas measures them before it paints them.
 TEST(ThoughtGroupViewDeferredLayout, NotesScrolledIntoViewAreExactWhenPainted)
 {
@@ -467,44 +543,45 @@ TEST(ThoughtGroupViewReloadBatch, TheCanvasMayGoWhileABatchIsOpen)
     canvas.reset();
 }
 
-// The program's end does not wait for a large board's first layout: asked every few thousand
-// notes, a stop cuts the layout short with nothing laid out; a stop never given changes nothing.
+// The program's end does not wait for a large board's first layout: within a stop's scope the
+// layout asks it every few thousand notes and, told to, lays out nothing; a stop that never says
+// so, or none, changes nothing.
 TEST(ThoughtGroupViewDeferredLayout, ALayoutStopCutsALargeBoardsLayoutShort)
 {
     const std::shared_ptr<DataStore> store = largeBoard(12000);
     ScrolledBoard plain(store, true);
     ScrolledBoard asked(store, true);
-    int questions = 0;
-    asked.canvas->setLayoutStop([&questions] {
-        ++questions;
-        return false;
-    });
-    asked.canvas->reloadData();
-    EXPECT_GE(questions, 3);
-    EXPECT_FALSE(asked.canvas->layoutWasCut());
-    EXPECT_EQ(asked.canvas->layout().rects(), plain.canvas->layout().rects());
-
+    {
+        int questions = 0;
+        const WholeLayoutStop stop([&questions] {
+            ++questions;
+            return false;
+        });
+        asked.canvas->reloadData();
+        EXPECT_GE(questions, 3);
+        EXPECT_FALSE(stop.cutShort());
+        EXPECT_EQ(asked.canvas->layout().rects(), plain.canvas->layout().rects());
+    }
     for (const int answersBeforeStop : {0, 1, 2}) {
         SCOPED_TRACE(answersBeforeStop);
         int answered = 0;
-        asked.canvas->setLayoutStop([&answered, answersBeforeStop] { return answered++ >= answersBeforeStop; });
+        const WholeLayoutStop stop([&answered, answersBeforeStop] { return answered++ >= answersBeforeStop; });
         asked.canvas->reloadData();
-        EXPECT_TRUE(asked.canvas->layoutWasCut());
+        EXPECT_TRUE(stop.cutShort());
         EXPECT_TRUE(asked.canvas->layout().rects().empty());
     }
     // A board of a few thousand notes is never cut short.
     {
         ScrolledBoard small(largeBoard(4000), true);
         int questions = 0;
-        small.canvas->setLayoutStop([&questions] { return ++questions > 0; });
+        const WholeLayoutStop stop([&questions] { return ++questions > 0; });
         small.canvas->reloadData();
         EXPECT_EQ(questions, 0);
-        EXPECT_FALSE(small.canvas->layoutWasCut());
+        EXPECT_FALSE(stop.cutShort());
         EXPECT_EQ(small.canvas->layout().rects().size(), size_t(4000));
     }
-    // Without the stop the next layout is whole again.
-    asked.canvas->setLayoutStop(nullptr);
+    // Out of the scope the next layout is whole again.
     asked.canvas->reloadData();
-    EXPECT_FALSE(asked.canvas->layoutWasCut());
     EXPECT_EQ(asked.canvas->layout().rects(), plain.canvas->layout().rects());
+    EXPECT_FALSE(asked.canvas->layout().rects().empty());
 }

@@ -1,6 +1,7 @@
 // The find engine: the visiting order of the four search lists, the two parts of the start note and
 // their clipping, the wrap flag, UTF-16 ranges past astral characters, the kept result, the start
-// note outside the order and the backwards option winning over the direction.
+// note outside the order, the backwards option winning over the direction, and whether any note
+// may match without an order.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewFindOperation.h"
 
 #include "Classes/Coordinator/RealCanvasBoard.h"
@@ -98,6 +99,8 @@ TEST(ThoughtGroupViewFindOperation, SearchesFromTheSelectionWrapsAndComesBackToT
     for (const Case& c : cases) {
         Board board(c.texts);
         FindOperation operation = board.operation(c.start, c.selection, c.backwards);
+        // Asked before the search: an order holding every note visits every place it looks at.
+        EXPECT_EQ(operation.anyNoteMayMatch(), c.expected.has_value()) << c.name;
         EXPECT_EQ(operation.result(), c.expected) << c.name;
     }
 }

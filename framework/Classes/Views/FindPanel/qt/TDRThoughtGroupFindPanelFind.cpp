@@ -72,26 +72,32 @@ bool TDRThoughtGroupFindPanel::find(Direction direction)
     TDRThoughtGroupView* canvas = thoughtGroupView();
     const qint64 noteCount = canvas ? canvas->numberOfNotes() : 0;
     if (canvas && noteCount > 0) {
-        const std::vector<qint64> order = canvas->indexArrayOfNotesOrdered(canvas->allNoteIndexes());
         StringCompareOptions options;
         if (direction == Direction::backwards)
             options |= StringCompareOption::backwards;
         if (ignoresCase())
             options |= StringCompareOption::caseInsensitive;
         const qint64 edited = canvas->editedNoteIndex();
-        qint64 start = edited;
-        if (start < 0)
-            start = canvas->firstSelectedNoteIndex() != -1 ? canvas->firstSelectedNoteIndex()
-                                                           : (order.empty() ? -1 : order.front());
         TDRNoteEditor* editor = canvas->noteEditor();
         const NSRange selection = edited >= 0 && editor ? noteEditorSelectedRange(*editor) : notFoundRange();
         const MatchingStrategy strategy = selectedMatchingStrategy();
         if (!m_findString)
             return false;
 
-        TDRThoughtGroupView::FindOperation operation(*m_findString, start, selection, options, strategy, order,
-                                                     *canvas);
-        if (const std::optional<TDRThoughtGroupView::FindOperation::Result> result = operation.result()) {
+        // The order reads every note's exact height: a board still being measured is measured for it
+        // first, which a search that matches nowhere need not wait for.
+        TDRThoughtGroupView::FindOperation operation(*m_findString, edited, selection, options, strategy, {}, *canvas);
+        std::optional<TDRThoughtGroupView::FindOperation::Result> result;
+        if (!canvas->hasProvisionalLayout() || operation.anyNoteMayMatch()) {
+            operation.notesInForwardSearchOrder = canvas->indexArrayOfNotesOrdered(canvas->allNoteIndexes());
+            const std::vector<qint64>& order = operation.notesInForwardSearchOrder;
+            if (edited < 0) {
+                const qint64 selected = canvas->firstSelectedNoteIndex();
+                operation.startingNote = selected != -1 ? selected : (order.empty() ? -1 : order.front());
+            }
+            result = operation.result();
+        }
+        if (result) {
             m_lastFindWasSuccessful = true;
             qint64 index = result->index;
             if (edited >= 0) {

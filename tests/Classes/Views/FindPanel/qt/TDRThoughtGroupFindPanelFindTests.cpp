@@ -183,3 +183,48 @@ TEST(TDRThoughtGroupFindPanelFind, AnEmptiedEditedNoteRemovedBelowTheMatchLeaves
     EXPECT_EQ(board.text(1), QStringLiteral("cat"));
     EXPECT_EQ(board.canvas().selectedNoteIndexes(), IndexSet(1));
 }
+
+// A board still being measured (its notes out of view with provisional heights) finds what the
+// measured board finds; a search that matches nowhere does not wait for the board to be measured.
+TEST(TDRThoughtGroupFindPanelFind, ABoardStillBeingMeasuredFindsWhatTheMeasuredBoardFinds)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < 400; ++i)
+        texts.push_back(QStringLiteral("note %1 %2").arg(i).arg(QString(i % 17, QLatin1Char('w'))));
+    texts[380] += QStringLiteral(" cat");
+    texts[12] += QStringLiteral(" cat");
+    struct Case {
+        const char* name;
+        qint64 selected; // -1: none
+        QString findString;
+        Found expected;
+    };
+    const std::vector<Case> cases = {
+        {"the first match of the order", -1, QStringLiteral("cat"), {12, {texts[12].indexOf(u"cat"), 3}}},
+        {"a match far out of view", 13, QStringLiteral("cat"), {380, {texts[380].indexOf(u"cat"), 3}}},
+        {"no match", -1, QStringLiteral("dog"), {-1, notFoundRange()}},
+    };
+    for (const Case& c : cases) {
+        FindBoard board(std::vector<QString>(texts.size(), QStringLiteral("x")));
+        ASSERT_TRUE(board.ready);
+        TDRThoughtGroupFindPanel& panel = resetFindPanel();
+        // Texts never measured, laid out as a document window lays out a large board: those out of
+        // view provisionally.
+        for (size_t i = 0; i < texts.size(); ++i)
+            board.board.store().noteAt(qint64(i))->setString(texts[i]);
+        board.canvas().setMeasuresOffscreenNotesLater(true);
+        board.canvas().reloadData();
+        ASSERT_TRUE(board.canvas().hasProvisionalLayout()) << c.name;
+        if (c.selected >= 0)
+            board.canvas().selectNoteIndexes(IndexSet(c.selected), false);
+        panel.setFindString(c.findString);
+        BeepCounter beeps;
+        EXPECT_EQ(panel.find(FindDirection::forwards), c.expected.edited >= 0) << c.name;
+        EXPECT_EQ(found(board), c.expected) << c.name;
+        EXPECT_EQ(beeps.count(), c.expected.edited >= 0 ? 0 : 1) << c.name;
+        // Nothing to find needs no order, so no measured board.
+        EXPECT_EQ(board.canvas().hasProvisionalLayout(), c.expected.edited < 0) << c.name;
+        if (MQNotificationPanel* notice = panel.loopNotificationPanel())
+            notice->hide();
+    }
+}
