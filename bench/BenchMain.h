@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,41 @@ inline void releaseKeptObjects()
     }
 }
 
+// Whether a run ended on a failed check (SkipWithError): the field's name changed in later releases.
+template <class Run>
+auto runFailedCheck(const Run& run, int) -> decltype(bool(run.error_occurred))
+{
+    return run.error_occurred;
+}
+template <class Run>
+auto runFailedCheck(const Run& run, long) -> decltype(bool(run.skipped))
+{
+    return int(run.skipped) == 2; // skipped with an error, not with a message
+}
+
+// The display the command line asks for, counting the runs whose checks failed, so that a
+// benchmark whose check fails fails its program (and ctest) rather than printing and passing.
+class FailedChecksCountingReporter : public benchmark::BenchmarkReporter {
+public:
+    explicit FailedChecksCountingReporter(benchmark::BenchmarkReporter* display)
+        : m_display(display)
+    {
+    }
+    bool ReportContext(const Context& context) override { return m_display->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            m_failedChecks += runFailedCheck(run, 0) ? 1 : 0;
+        m_display->ReportRuns(runs);
+    }
+    void Finalize() override { m_display->Finalize(); }
+    int failedChecks() const { return m_failedChecks; }
+
+private:
+    benchmark::BenchmarkReporter* m_display;
+    int m_failedChecks = 0;
+};
+
 } // namespace tdrbench
 
 #define TANDREL_BENCHMARK_MAIN()                                              \
@@ -71,8 +107,13 @@ inline void releaseKeptObjects()
         benchmark::Initialize(&argc, argv);                                   \
         if (benchmark::ReportUnrecognizedArguments(argc, argv))               \
             return 1;                                                         \
-        benchmark::RunSpecifiedBenchmarks();                                  \
+        tdrbench::FailedChecksCountingReporter reporter(                      \
+            benchmark::CreateDefaultDisplayReporter());                       \
+        benchmark::RunSpecifiedBenchmarks(&reporter);                         \
         benchmark::Shutdown();                                                \
         tdrbench::releaseKeptObjects();                                       \
-        return 0;                                                             \
+        if (reporter.failedChecks() > 0)                                      \
+            std::fprintf(stderr, "%d benchmark check(s) failed\n",            \
+                         reporter.failedChecks());                            \
+        return reporter.failedChecks() > 0 ? 1 : 0;                           \
     }

@@ -174,7 +174,12 @@ void BM_EscapeEndsFirstEdit(benchmark::State& state)
     state.counters["dictionary_ready"] = readyCount / double(iterations);
 }
 BENCHMARK(BM_EscapeEndsFirstEdit)->Arg(100)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_EscapeEndsFirstEditChild)->Iterations(1);
+// The child's half is registered only in the child the parent starts.
+const bool childRegistered = [] {
+    if (qEnvironmentVariableIsSet(boardFileVariable))
+        benchmark::RegisterBenchmark("BM_EscapeEndsFirstEditChild", BM_EscapeEndsFirstEditChild)->Iterations(1);
+    return true;
+}();
 
 } // namespace
 

@@ -36,6 +36,7 @@ class PrintOperation;
 class IndexSet;
 class ORLMainWindowController;
 class TDRDataManager;
+class TDRDocumentWriter;
 class TDRNote;
 class TDRThoughtGroupView;
 
@@ -111,6 +112,9 @@ public:
     // left open); the work answered turns it into bytes on any thread, with the error of
     // dataOfType when there are none.
     DataMaker dataMakerOfType(const QString& typeName) override;
+    // The same snapshot, its bytes handed on a piece at a time as they are written
+    // (TDRDocumentWriter::writeXmlData): what every save runs.
+    DataWriter dataWriterOfType(const QString& typeName) override;
     // Always: the bytes come from the snapshot alone.
     bool canAsynchronouslyWriteToFile(const QString& path, const QString& typeName,
                                       SaveOperation operation) const override;
@@ -231,6 +235,8 @@ private:
     // Completes the layout of a board still measuring the notes out of view
     // (ORLMainDocumentReading.cpp).
     void settleBoardBeforeSaving();
+    // The writer of a save with its snapshot taken (null when taking it failed, logged).
+    std::shared_ptr<TDRDocumentWriter> writerWithSnapshot();
     // A note being edited ends and its text is stored (the window controller's commitEditing), as
     // a step of the undo manager at once: the document counts as changed before control returns
     // to the event loop. Nothing without an edit in place.

@@ -132,10 +132,8 @@ void ORLMainDocument::settleBoardBeforeSaving()
         canvas->completeLayout();
 }
 
-Document::DataMaker ORLMainDocument::dataMakerOfType(const QString&)
+std::shared_ptr<TDRDocumentWriter> ORLMainDocument::writerWithSnapshot()
 {
-    const QString description = appLocalized("The file could not be saved.");
-    const QString suggestion = appLocalized("There was a problem creating the XML data.");
     settleBoardBeforeSaving();
     const std::shared_ptr<TDRDocumentWriter> writer = m_dataManager->writer();
     bool taken = false;
@@ -148,9 +146,16 @@ Document::DataMaker ORLMainDocument::dataMakerOfType(const QString&)
     } catch (...) {
         logger.error(QStringLiteral("Saving failed"));
     }
-    return [writer, taken, description, suggestion](std::optional<Error>* error) {
+    return taken ? writer : nullptr;
+}
+
+Document::DataMaker ORLMainDocument::dataMakerOfType(const QString&)
+{
+    const QString description = appLocalized("The file could not be saved.");
+    const QString suggestion = appLocalized("There was a problem creating the XML data.");
+    return [writer = writerWithSnapshot(), description, suggestion](std::optional<Error>* error) {
         std::optional<QByteArray> data;
-        if (taken) {
+        if (writer) {
             try {
                 data = writer->xmlData();
             } catch (const std::exception& exception) {
@@ -162,6 +167,33 @@ Document::DataMaker ORLMainDocument::dataMakerOfType(const QString&)
         if (!data && error)
             *error = tandrelErrorWithDescription(description, suggestion);
         return data;
+    };
+}
+
+Document::DataWriter ORLMainDocument::dataWriterOfType(const QString&)
+{
+    const QString description = appLocalized("The file could not be saved.");
+    const QString suggestion = appLocalized("There was a problem creating the XML data.");
+    // The bytes go to the sink as the notes are written, a batch at a time: a large board's file
+    // never waits whole in memory, and neither do the copies of its notes.
+    return [writer = writerWithSnapshot(), description, suggestion](const ByteSink& sink, std::optional<Error>* error) {
+        bool whole = false;
+        bool refused = false;
+        if (writer) {
+            try {
+                whole = writer->writeXmlData([&](QByteArrayView bytes) {
+                    refused = !sink(bytes);
+                    return !refused;
+                });
+            } catch (const std::exception& exception) {
+                logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
+            } catch (...) {
+                logger.error(QStringLiteral("Saving failed"));
+            }
+        }
+        if (!whole && !refused && error)
+            *error = tandrelErrorWithDescription(description, suggestion);
+        return whole;
     };
 }
 

@@ -46,6 +46,7 @@
 #include "DocumentArchitecture/Error.h"
 #include "Platform/Responder.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -154,6 +155,15 @@ public:
     // Here the bytes are made at once (dataOfType).
     using DataMaker = std::function<std::optional<QByteArray>(std::optional<Error>* error)>;
     virtual DataMaker dataMakerOfType(const QString& typeName);
+    // The same bytes for a save that writes them as they come: called on the main thread like a
+    // maker, the work it answers hands the bytes to `sink` in order, a piece at a time, and answers
+    // true once all are handed on; false, with `error` set, when they cannot be made, or when the
+    // sink refused a piece (the sink's owner knows why). It may be run again for the same bytes.
+    // Here the maker's bytes in one piece; a document whose file is large writes it in pieces, so
+    // the whole file never waits in memory.
+    using ByteSink = std::function<bool(QByteArrayView bytes)>;
+    using DataWriter = std::function<bool(const ByteSink& sink, std::optional<Error>* error)>;
+    virtual DataWriter dataWriterOfType(const QString& typeName);
     // Whether the bytes may be made and written off the main thread. Not here.
     virtual bool canAsynchronouslyWriteToFile(const QString& path, const QString& typeName,
                                               SaveOperation operation) const;
@@ -400,7 +410,7 @@ private:
     // The autosave folder named, with why no file could be claimed in it (claimNewFile's failure).
     Error autosaveFolderError(const QString& failure) const;
     bool isFileChangedError(const std::optional<Error>& error) const;
-    // The file as read or written now, holding bytes of that hash (DocumentFileStamp::Hashing).
+    // The file as read or written now, holding bytes of that hash (DocumentFileStamp::Hasher).
     void noteFileHash(const QString& path, const QByteArray& hash);
     void undoManagerDidChange();
     void scheduleAutosave();

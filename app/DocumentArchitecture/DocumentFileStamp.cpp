@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <utility>
+#include <iterator>
 #include <sys/stat.h>
+#include <utility>
 
 namespace tdr {
 
@@ -32,49 +32,51 @@ std::optional<DocumentFileStamp::Status> DocumentFileStamp::statusOf(const QStri
                   .changedNanoseconds = qint64(info.st_ctim.tv_nsec)};
 }
 
-// Two 64-bit hashes under seeds of their own: what is asked is whether another program wrote other
-// bytes of the same size, not a defence against one crafting a collision, and a cryptographic
-// hash of a large board took a tenth of its opening.
-DocumentFileStamp::Hashing::Hashing()
-    : m_hashes{size_t(0x9E3779B97F4A7C15u), size_t(0xC2B2AE3D27D4EB4Fu)}, m_block(qsizetype(blockSize), Qt::Uninitialized)
+namespace {
+
+// Two 64-bit hashes under seeds of their own: what is asked is whether another program wrote
+// other bytes of the same size, not a defence against one crafting a collision, and a
+// cryptographic hash of a large board took a tenth of its opening. Each is chained over blocks
+// of a fixed size (each block's hash seeds the next), so bytes written a piece at a time hash as
+// the same bytes read at once.
+constexpr size_t hashSeeds[] = {size_t(0x9E3779B97F4A7C15u), size_t(0xC2B2AE3D27D4EB4Fu)};
+constexpr qsizetype hashBlockSize = qsizetype(1) << 20;
+
+} // namespace
+
+DocumentFileStamp::Hasher::Hasher() : m_parts(std::begin(hashSeeds), std::end(hashSeeds)) {}
+
+void DocumentFileStamp::Hasher::hashBlock(QByteArrayView block)
 {
+    for (size_t& part : m_parts)
+        part = qHashBits(block.constData(), size_t(block.size()), part);
 }
 
-void DocumentFileStamp::Hashing::hashBlock(const char* bytes, size_t size)
+void DocumentFileStamp::Hasher::add(QByteArrayView bytes)
 {
-    for (size_t& hash : m_hashes)
-        hash = qHashBits(bytes, size, hash);
-}
-
-void DocumentFileStamp::Hashing::add(const char* bytes, qsizetype size)
-{
-    while (size > 0) {
-        // Whole blocks straight from the bytes given, the rest through the block being filled.
-        if (m_filled == 0 && size >= qsizetype(blockSize)) {
-            hashBlock(bytes, blockSize);
-            bytes += blockSize;
-            size -= qsizetype(blockSize);
-            continue;
-        }
-        const qsizetype piece = std::min(size, qsizetype(blockSize) - m_filled);
-        std::memcpy(m_block.data() + m_filled, bytes, size_t(piece));
-        m_filled += piece;
-        bytes += piece;
-        size -= piece;
-        if (m_filled == qsizetype(blockSize)) {
-            hashBlock(m_block.constData(), blockSize);
-            m_filled = 0;
-        }
+    if (!m_waiting.isEmpty()) {
+        const qsizetype taken = std::min(bytes.size(), hashBlockSize - m_waiting.size());
+        m_waiting.append(bytes.first(taken));
+        bytes = bytes.sliced(taken);
+        if (m_waiting.size() < hashBlockSize)
+            return;
+        hashBlock(m_waiting);
+        m_waiting.clear();
     }
+    while (bytes.size() >= hashBlockSize) {
+        hashBlock(bytes.first(hashBlockSize));
+        bytes = bytes.sliced(hashBlockSize);
+    }
+    m_waiting.append(bytes);
 }
 
-QByteArray DocumentFileStamp::Hashing::result() const
+QByteArray DocumentFileStamp::Hasher::result() const
 {
-    Hashing last = *this;
-    // The last block, however short, and so the length, counts too.
-    last.hashBlock(m_block.constData(), size_t(m_filled));
+    Hasher last = *this;
+    if (!last.m_waiting.isEmpty())
+        last.hashBlock(last.m_waiting);
     QByteArray hash;
-    for (const size_t part : last.m_hashes) {
+    for (const size_t part : last.m_parts) {
         const quint64 value = quint64(part);
         hash.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
@@ -83,9 +85,19 @@ QByteArray DocumentFileStamp::Hashing::result() const
 
 QByteArray DocumentFileStamp::hashOf(const QByteArray& bytes)
 {
-    Hashing hashing;
-    hashing.add(bytes.constData(), bytes.size());
-    return hashing.result();
+    Hasher hasher;
+    hasher.add(bytes);
+    return hasher.result();
+}
+
+std::optional<DocumentFileStamp> DocumentFileStamp::withHash(const QString& path, QByteArray hash)
+{
+    const std::optional<Status> status = statusOf(path);
+    if (!status)
+        return std::nullopt;
+    std::promise<QByteArray> made;
+    made.set_value(std::move(hash));
+    return DocumentFileStamp(*status, made.get_future().share());
 }
 
 std::optional<DocumentFileStamp> DocumentFileStamp::of(const QString& path, const QByteArray& bytes)
@@ -100,16 +112,6 @@ std::optional<DocumentFileStamp> DocumentFileStamp::of(const QString& path, cons
                                           const QByteArray hashed = std::exchange(bytes, QByteArray());
                                           return hashOf(hashed);
                                       }).share());
-}
-
-std::optional<DocumentFileStamp> DocumentFileStamp::ofHashed(const QString& path, const QByteArray& hash)
-{
-    const std::optional<Status> status = statusOf(path);
-    if (!status)
-        return std::nullopt;
-    std::promise<QByteArray> made;
-    made.set_value(hash);
-    return DocumentFileStamp(*status, made.get_future().share());
 }
 
 DocumentFileStamp::Check DocumentFileStamp::check(const QString& path) const

@@ -6,16 +6,17 @@
 //
 // Checking first compares what the system reports; only when that differs are the file's bytes
 // read and hashed, so a file that was touched, or written back with the very same bytes, still
-// counts as unchanged. The hash of the bytes written is made on a thread of its own, so saving
-// never waits for it; a check that needs it waits then. The bytes read are hashed as they are
-// read (Hashing), by whatever reads them: no copy of a file is ever kept for its stamp.
+// counts as unchanged. The hash of the bytes read or written is made on a thread of its own, so
+// opening and saving never wait for it; a check that needs it waits then.
 //
 // A stamp is a value: copies may be checked on any thread.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <future>
 #include <optional>
+#include <vector>
 
 namespace tdr {
 
@@ -30,29 +31,25 @@ public:
     // The file at the path as it is now, holding these bytes, just read from it or written to it.
     // None when the system cannot describe the file.
     static std::optional<DocumentFileStamp> of(const QString& path, const QByteArray& bytes);
-    // The same for bytes hashed as they were read (Hashing::result()).
-    static std::optional<DocumentFileStamp> ofHashed(const QString& path, const QByteArray& hash);
+    // The same for bytes written a piece at a time, whose hash (Hasher) was made on the way.
+    static std::optional<DocumentFileStamp> withHash(const QString& path, QByteArray hash);
 
     Check check(const QString& path) const;
 
     // The hash stamps compare bytes by.
     static QByteArray hashOf(const QByteArray& bytes);
 
-    // hashOf of bytes given a piece at a time: the same hash, whatever the pieces. One thread.
-    class Hashing {
+    // The same hash of bytes handed in pieces, however they are cut.
+    class Hasher {
     public:
-        Hashing();
-        void add(const char* bytes, qsizetype size);
+        Hasher();
+        void add(QByteArrayView bytes);
         QByteArray result() const;
 
     private:
-        void hashBlock(const char* bytes, size_t size);
-
-        // The bytes are hashed in blocks of this size, each hash seeding the next block's.
-        static constexpr size_t blockSize = 65536;
-        size_t m_hashes[2];
-        QByteArray m_block; // the block being filled
-        qsizetype m_filled = 0;
+        void hashBlock(QByteArrayView block);
+        QByteArray m_waiting; // less than a block
+        std::vector<size_t> m_parts;
     };
 
 private:

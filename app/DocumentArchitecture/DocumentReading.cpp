@@ -91,7 +91,7 @@ struct Document::BackgroundReading {
     std::atomic<bool> abandoned = false;
     std::atomic<qint64> bytesRead = 0;
     // On the reading thread only, until it hands over.
-    DocumentFileStamp::Hashing hashing;
+    DocumentFileStamp::Hasher hashing;
     QByteArray hash;
 };
 
@@ -120,10 +120,10 @@ bool Document::readWithReader(const QString& path, ContentsReader& reader, QByte
     }
     if (auto* bytes = dynamic_cast<BytesReader*>(&reader))
         bytes->m_path = path;
-    auto hashing = std::make_unique<DocumentFileStamp::Hashing>();
+    auto hashing = std::make_unique<DocumentFileStamp::Hasher>();
     ReadingHooks hooks;
-    hooks.bytesRead = [&hashing](const char* bytes, qsizetype size) { hashing->add(bytes, size); };
-    hooks.rereads = [&hashing] { hashing = std::make_unique<DocumentFileStamp::Hashing>(); };
+    hooks.bytesRead = [&hashing](const char* bytes, qsizetype size) { hashing->add(QByteArrayView(bytes, size)); };
+    hooks.rereads = [&hashing] { hashing = std::make_unique<DocumentFileStamp::Hasher>(); };
     reader.read(file, *opened, path, hooks);
     file.close();
     if (!reader.apply(error))
@@ -145,7 +145,7 @@ bool Document::readFromFile(const QString& path, std::optional<Error>* error)
 
 void Document::noteFileHash(const QString& path, const QByteArray& hash)
 {
-    std::optional<DocumentFileStamp> stamp = DocumentFileStamp::ofHashed(path, hash);
+    std::optional<DocumentFileStamp> stamp = DocumentFileStamp::withHash(path, hash);
     m_fileStamp = stamp ? std::make_shared<const DocumentFileStamp>(std::move(*stamp)) : nullptr;
     m_fileChangedElsewhere = false;
     m_fileChangeTold = false;
@@ -249,11 +249,11 @@ bool Document::beginReading(const QString& path, std::unique_ptr<AutosaveClaim> 
         ReadingHooks hooks;
         hooks.stops = [&reading] { return reading->abandoned.load(std::memory_order_relaxed); };
         hooks.bytesRead = [&reading](const char* bytes, qsizetype size) {
-            reading->hashing.add(bytes, size);
+            reading->hashing.add(QByteArrayView(bytes, size));
             reading->bytesRead.fetch_add(size, std::memory_order_relaxed);
         };
         hooks.rereads = [&reading] {
-            reading->hashing = DocumentFileStamp::Hashing();
+            reading->hashing = DocumentFileStamp::Hasher();
             reading->bytesRead.store(0, std::memory_order_relaxed);
         };
         try {

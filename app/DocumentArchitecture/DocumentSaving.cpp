@@ -99,53 +99,93 @@ QString writeFailureReason(const QString& path, const QString& writerReason)
 void SaveJob::run()
 {
     std::optional<Error> failure;
-    std::optional<QByteArray> data;
-    try {
-        data = maker(&failure);
-    } catch (const std::exception& exception) {
-        logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
-        data.reset();
-    } catch (...) {
-        logger.error(QStringLiteral("Saving failed"));
-        data.reset();
-    }
+    bool bytesAsked = false; // the file was made and the bytes asked for
+    bool madeWhole = false; // every byte was made and handed on
+    bool sinkRefused = false; // the file refused a piece
+    qint64 size = 0;
+    DocumentFileStamp::Hasher hasher;
+    // The bytes go to the file as they are made, counted and hashed on the way; past the limit
+    // they are only counted, so the message can say how large the board would be.
+    const auto writeBytes = [&](const Document::ByteSink& file) {
+        bytesAsked = true;
+        size = 0;
+        hasher = DocumentFileStamp::Hasher();
+        const Document::ByteSink sink = [&](QByteArrayView bytes) {
+            size += bytes.size();
+            if (size > maximumBytes)
+                return true;
+            hasher.add(bytes);
+            if (!file(bytes))
+                sinkRefused = true;
+            return !sinkRefused;
+        };
+        try {
+            madeWhole = writer && writer(sink, &failure);
+        } catch (const std::exception& exception) {
+            logger.error(QStringLiteral("Saving failed: ") + QString::fromUtf8(exception.what()));
+            madeWhole = false;
+        } catch (...) {
+            logger.error(QStringLiteral("Saving failed"));
+            madeWhole = false;
+        }
+        return madeWhole && size <= maximumBytes;
+    };
+    const auto tooLarge = [&] {
+        return Error{.domain = QStringLiteral("QFileDevice"),
+                     .code = 0,
+                     .localizedDescription = writeFailureDescription,
+                     .localizedFailureReason
+                     = appLocalized("The board would take %1, more than the %2 a board may take to be opened again.")
+                           .arg(dataSizeText(size), dataSizeText(maximumBytes))};
+    };
+    const auto notMade = [&] {
+        return failure.value_or(
+            Error{.domain = QStringLiteral("QFileDevice"),
+                  .localizedDescription = writeFailureDescription,
+                  .localizedFailureReason = appLocalized("The board could not be made into the bytes of a file.")});
+    };
+
     bool written = false;
     bool changedElsewhere = false;
     std::shared_ptr<const DocumentFileStamp> stamp;
     std::optional<OpenBoardLock::WriteTurn> turn;
-    if (data && operation != Document::SaveOperation::autosaveElsewhere)
-        turn.emplace(path);
-    // Checked as late as can be, right before the file is replaced.
-    if (data && expectedStamp && expectedStamp->check(path) == DocumentFileStamp::Check::changed) {
-        changedElsewhere = true;
-        failure = Error{.domain = Document::fileChangedErrorDomain,
-                        .code = Document::fileChangedErrorCode,
-                        .localizedDescription = writeFailureDescription,
-                        .localizedFailureReason = appLocalized("The file has been changed by another application since "
-                                                               "it was opened or last saved.")};
-    } else if (data && data->size() > maximumBytes) {
-        failure = Error{.domain = QStringLiteral("QFileDevice"),
-                        .code = 0,
-                        .localizedDescription = writeFailureDescription,
-                        .localizedFailureReason =
-                            appLocalized("The board would take %1, more than the %2 a board may take to be opened again.")
-                                .arg(dataSizeText(data->size()), dataSizeText(maximumBytes))};
-    } else if (data) {
-        QString reason;
+    const auto changedSinceKnown = [&] {
+        changedElsewhere = expectedStamp && expectedStamp->check(path) == DocumentFileStamp::Check::changed;
+        return changedElsewhere;
+    };
+    QString reason;
+    bool tieFailed = false;
+    // Once every byte is on disk, right before the file is replaced: the turn among copies saving
+    // the same board, the check as late as can be, and the tie (changes on disk without it would
+    // come back as an untitled board).
+    const auto lastCheck = [&] {
+        if (operation != Document::SaveOperation::autosaveElsewhere)
+            turn.emplace(path);
+        if (changedSinceKnown())
+            return false;
+        tieFailed = !keepsChangesOf.isEmpty() && !AutosavedContents::writeBoardFileTie(path, keepsChangesOf, &reason);
+        return !tieFailed;
+    };
+    // Checked before the bytes are made too: a file known changed is not written at all.
+    if (!changedSinceKnown()) {
         // Changes kept aside are the user's alone, whoever else may read their board.
         const bool keptAside = operation == Document::SaveOperation::autosaveElsewhere;
         // The autosave folder may have gone since the document claimed its file there.
         if (keptAside)
             PerUserFolders::makeFolderPath(QFileInfo(path).absolutePath(), PerUserFolders::FolderAccess::ownerOnly);
-        // The tie first: changes on disk without it would come back as an untitled board.
-        written = (keepsChangesOf.isEmpty() || AutosavedContents::writeBoardFileTie(path, keepsChangesOf, &reason))
-                  && writeDocumentFile(path, *data, &reason,
-                                       keptAside ? WrittenFileAccess::ownerOnly : WrittenFileAccess::asBefore);
+        written = writeDocumentFile(path, writeBytes, &reason,
+                                    keptAside ? WrittenFileAccess::ownerOnly : WrittenFileAccess::asBefore, lastCheck);
         if (written) {
-            if (std::optional<DocumentFileStamp> made = DocumentFileStamp::of(path, *data))
+            if (std::optional<DocumentFileStamp> made = DocumentFileStamp::withHash(path, hasher.result()))
                 stamp = std::make_shared<const DocumentFileStamp>(std::move(*made));
             // What a save of this board killed midway left beside it.
             removeLeftoverNewFiles(path);
+        } else if (changedElsewhere) {
+            // Told below.
+        } else if (bytesAsked && !tieFailed && !madeWhole && !sinkRefused) {
+            failure = notMade();
+        } else if (bytesAsked && !tieFailed && madeWhole && size > maximumBytes) {
+            failure = tooLarge();
         } else {
             // The tie sits beside the file it ties, in the same folder: that file names the trouble.
             failure = Error{.domain = QStringLiteral("QFileDevice"),
@@ -153,17 +193,20 @@ void SaveJob::run()
                             .localizedDescription = writeFailureDescription,
                             .localizedFailureReason = writeFailureReason(path, reason)};
         }
-    } else if (!failure) {
-        failure = Error{.domain = QStringLiteral("QFileDevice"),
+    }
+    if (changedElsewhere) {
+        failure = Error{.domain = Document::fileChangedErrorDomain,
+                        .code = Document::fileChangedErrorCode,
                         .localizedDescription = writeFailureDescription,
-                        .localizedFailureReason = appLocalized("The board could not be made into the bytes of a file.")};
+                        .localizedFailureReason = appLocalized("The file has been changed by another application since "
+                                                               "it was opened or last saved.")};
     }
     const std::lock_guard lock(m_mutex);
     succeeded = written;
     error = std::move(failure);
     fileChangedElsewhere = changedElsewhere;
     if (changedElsewhere)
-        unwrittenBytes = std::move(data);
+        unwrittenData = writer;
     writtenStamp = std::move(stamp);
     m_finished = true;
     m_done.notify_all();
@@ -202,6 +245,14 @@ Document::DataMaker Document::dataMakerOfType(const QString& typeName)
         if (!data && slot)
             *slot = error;
         return data;
+    };
+}
+
+Document::DataWriter Document::dataWriterOfType(const QString& typeName)
+{
+    return [maker = dataMakerOfType(typeName)](const ByteSink& sink, std::optional<Error>* error) {
+        const std::optional<QByteArray> data = maker(error);
+        return data && sink(*data);
     };
 }
 
@@ -252,10 +303,10 @@ std::shared_ptr<SaveJob> Document::startSave(const QString& path, SaveOperation 
     const std::shared_ptr<SaveJob> job = makeSaveJob(path, operation, overwritesChanges);
     job->keepsChangesAsideOnConflict = keepsChangesAsideOnConflict;
     try {
-        job->maker = dataMakerOfType(boardDocumentType);
+        job->writer = dataWriterOfType(boardDocumentType);
     } catch (...) {
         logger.error(QStringLiteral("Saving failed"));
-        job->maker = [](std::optional<Error>*) { return std::optional<QByteArray>(); };
+        job->writer = [](const ByteSink&, std::optional<Error>*) { return false; };
     }
     launchSave(job, mayRunElsewhere);
     return job;
@@ -485,7 +536,7 @@ void Document::keepChangesAside(const std::shared_ptr<SaveJob>& conflicted)
 {
     // The user hears of it once the changes are where the message says they are.
     QString failure;
-    if (!conflicted->unwrittenBytes || !ensureAutosaveClaim(&failure)) {
+    if (!conflicted->unwrittenData || !ensureAutosaveClaim(&failure)) {
         m_autosaveFailureShown = true;
         tellFileChangedElsewhereOnce(autosaveFolderError(failure));
         return;
@@ -493,7 +544,7 @@ void Document::keepChangesAside(const std::shared_ptr<SaveJob>& conflicted)
     const std::shared_ptr<SaveJob> job = makeSaveJob(m_autosaveClaim->path(), SaveOperation::autosaveElsewhere, false);
     job->generation = conflicted->generation;
     job->tellsChangesKept = true;
-    job->maker = [bytes = *conflicted->unwrittenBytes](std::optional<Error>*) { return std::optional<QByteArray>(bytes); };
+    job->writer = conflicted->unwrittenData;
     launchSave(job, conflicted->runsElsewhere);
     if (!job->runsElsewhere)
         finishSave(job);

@@ -17,7 +17,7 @@ struct SaveJob {
     // "The document “…” could not be saved.", for a write that fails.
     QString writeFailureDescription;
     quint64 generation = 0; // the document's change count when the save took its contents
-    Document::DataMaker maker;
+    Document::DataWriter writer;
     bool runsElsewhere = false;
     // The file must still hold this before it is written over; none: written unchecked.
     std::shared_ptr<const DocumentFileStamp> expectedStamp;
@@ -33,7 +33,7 @@ struct SaveJob {
     // never open again (the earlier file stays as it was).
     qint64 maximumBytes = maximumBoardFileBytes;
 
-    // Makes the bytes and writes them; then the result below is set and waiters wake.
+    // Makes the bytes and writes them as they come; then the result below is set and waiters wake.
     void run();
     // Until run() has finished.
     void wait();
@@ -41,9 +41,10 @@ struct SaveJob {
     // The result, read after wait().
     bool succeeded = false;
     std::optional<Error> error;
-    // The file had been changed by another program: nothing written, the bytes kept here.
+    // The file had been changed by another program: nothing written; the writer of the bytes is
+    // kept here, to write them elsewhere.
     bool fileChangedElsewhere = false;
-    std::optional<QByteArray> unwrittenBytes;
+    Document::DataWriter unwrittenData;
     // What the file holds after a successful write.
     std::shared_ptr<const DocumentFileStamp> writtenStamp;
     // Main thread: the document has taken the result.

@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tdr {
 
@@ -175,6 +176,56 @@ XMLStreamWriter::XMLStreamWriter(qsizetype expectedSize)
     appendRaw(m_bytes, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
 }
 
+XMLStreamWriter::XMLStreamWriter(FragmentTag, int depth)
+{
+    makeRoom(m_bytes, 4096);
+    // Elements with no name of their own stand for the open ones the fragment goes into.
+    m_open.assign(size_t(std::max(depth, 0)), OpenElement{0, 0});
+    m_level = std::max(depth, 0);
+    m_wroteTop = true;
+}
+
+XMLStreamWriter XMLStreamWriter::fragmentAt(int depth) { return XMLStreamWriter(FragmentTag{}, depth); }
+
+void XMLStreamWriter::setSink(Sink sink, qsizetype waiting)
+{
+    m_sink = std::move(sink);
+    m_sinkWaiting = std::max<qsizetype>(waiting, 1);
+}
+
+bool XMLStreamWriter::flush()
+{
+    if (m_sinkRefused || !m_sink)
+        return !m_sinkRefused;
+    if (m_bytes.size > 0 && !m_sink(QByteArrayView(m_bytes.bytes.constData(), m_bytes.size)))
+        m_sinkRefused = true;
+    m_bytes.size = 0;
+    return !m_sinkRefused;
+}
+
+void XMLStreamWriter::handOnIfMany()
+{
+    if (m_sink && m_bytes.size >= m_sinkWaiting)
+        flush();
+}
+
+QByteArray XMLStreamWriter::takeWritten()
+{
+    QByteArray bytes = std::exchange(m_bytes.bytes, QByteArray());
+    bytes.truncate(std::exchange(m_bytes.size, 0));
+    return bytes;
+}
+
+void XMLStreamWriter::writeChildren(QByteArrayView fragment)
+{
+    if (fragment.isEmpty() || m_open.empty())
+        return;
+    if (m_startTagOpen)
+        closeStartTag(false);
+    appendRaw(m_bytes, fragment.constData(), fragment.size());
+    handOnIfMany();
+}
+
 void XMLStreamWriter::indent()
 {
     appendRaw(m_bytes, spaces, 2 * std::min(m_level, maximumIndentLevel));
@@ -288,6 +339,7 @@ void XMLStreamWriter::endElement()
     // A line break after the top element, and after every element where indenting is on.
     if (m_open.empty() || m_format)
         appendRaw(m_bytes, "\n", 1);
+    handOnIfMany();
 }
 
 void XMLStreamWriter::writeNode(xmlNodePtr node)

@@ -155,7 +155,7 @@ private:
 
 // Every byte handed to the file, or the system's error: a write that stops short (a full disk, a
 // size limit) reports no error of its own; the next one fails with the reason.
-int writeAll(int descriptor, const QByteArray& bytes)
+int writeAll(int descriptor, QByteArrayView bytes)
 {
     const char* data = bytes.constData();
     for (qsizetype left = bytes.size(); left > 0;) {
@@ -182,8 +182,11 @@ enum class Durability {
     syncedLater,
 };
 
-bool writeThroughNewFile(const QString& path, const QByteArray& bytes, QString* errorString, WrittenFileAccess access,
-                         Durability durability, QString* writtenFile)
+// Puts the bytes into the new file; 0, the system's error, or -1 when the bytes' writer gave up.
+using FileFiller = std::function<int(int descriptor)>;
+
+bool writeThroughNewFile(const QString& path, const FileFiller& fill, QString* errorString, WrittenFileAccess access,
+                         Durability durability, QString* writtenFile, const std::function<bool()>& lastCheck = {})
 {
     if (!mayReplace(path, errorString))
         return false;
@@ -199,8 +202,11 @@ bool writeThroughNewFile(const QString& path, const QByteArray& bytes, QString* 
     QString failure;
     if (!takeAccess(file.descriptor(), path, replaced, access, &failure))
         return failWith(failure, errorString);
-    if (const int error = writeAll(file.descriptor(), bytes))
+    if (const int error = fill(file.descriptor())) {
+        if (error < 0)
+            return false;
         return failWith(qt_error_string(error), errorString);
+    }
     // A disk that only finds out now that it is full (or cannot write) fails the save before the
     // new file takes the old one's place; a file system that cannot sync is no failure.
     if (durability == Durability::onDisk && ::fsync(file.descriptor()) != 0
@@ -208,12 +214,20 @@ bool writeThroughNewFile(const QString& path, const QByteArray& bytes, QString* 
         return failWith(qt_error_string(errno), errorString);
     if (const int error = file.close())
         return failWith(qt_error_string(error), errorString);
+    if (lastCheck && !lastCheck())
+        return false;
     file.handOn();
     if (!replaceWithMadeNode(file.name(), target, path, ReplacedKinds::regularFiles, errorString))
         return false;
     if (writtenFile)
         *writtenFile = target;
     return true;
+}
+
+// The whole bytes at once.
+FileFiller allOf(const QByteArray& bytes)
+{
+    return [&bytes](int descriptor) { return writeAll(descriptor, bytes); };
 }
 
 } // namespace
@@ -281,13 +295,27 @@ void removeLeftoverNewFiles(const QString& path)
 
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString, WrittenFileAccess access)
 {
-    return writeThroughNewFile(path, bytes, errorString, access, Durability::onDisk, nullptr);
+    return writeThroughNewFile(path, allOf(bytes), errorString, access, Durability::onDisk, nullptr);
+}
+
+bool writeDocumentFile(const QString& path, const WrittenBytes& bytes, QString* errorString, WrittenFileAccess access,
+                       const std::function<bool()>& lastCheck)
+{
+    const FileFiller fill = [&bytes](int descriptor) {
+        int error = 0;
+        const bool whole = bytes([&](QByteArrayView piece) {
+            error = writeAll(descriptor, piece);
+            return error == 0;
+        });
+        return error != 0 ? error : whole ? 0 : -1;
+    };
+    return writeThroughNewFile(path, fill, errorString, access, Durability::onDisk, nullptr, lastCheck);
 }
 
 bool writeDocumentFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString,
                                   QString* writtenFile)
 {
-    return writeThroughNewFile(path, bytes, errorString, WrittenFileAccess::ownerOnly, Durability::syncedLater,
+    return writeThroughNewFile(path, allOf(bytes), errorString, WrittenFileAccess::ownerOnly, Durability::syncedLater,
                                writtenFile);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Putting a file's bytes on disk: the one writer every file the program writes goes through.
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -40,6 +41,18 @@ enum class WrittenFileAccess {
 // after the second look, which is then the last.
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* errorString = nullptr,
                        WrittenFileAccess access = WrittenFileAccess::asBefore);
+
+// The same replacement, refusals and reasons, with the bytes written as `bytes` hands them to its
+// sink, in order, a piece at a time: a large file never waits whole in memory. `bytes` answers
+// false to give up (a sink's refusal is passed on by answering false): nothing is replaced, and
+// `errorString` is set only when the file refused a piece (the system's reason); a writer that
+// gave up knows why itself. `lastCheck`, when given, runs once every byte is on disk, right
+// before the new file takes the place; false gives up the same way.
+using ByteSink = std::function<bool(QByteArrayView bytes)>;
+using WrittenBytes = std::function<bool(const ByteSink& sink)>;
+bool writeDocumentFile(const QString& path, const WrittenBytes& bytes, QString* errorString,
+                       WrittenFileAccess access = WrittenFileAccess::asBefore,
+                       const std::function<bool()>& lastCheck = {});
 
 // The same replacement, refusals and reasons, without waiting for the disk: for many files written
 // at once, whose file system the caller syncs once afterwards (syncfs on the folder of

@@ -115,8 +115,89 @@ TEST(XMLStreamWriter, WritesTheBytesOfTheTreeOfTheSameCalls)
                  w.endElement();
          }},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         expectSameBytes(c.write, c.what);
+        // Handed on a piece at a time, however small the pieces: the same bytes in order.
+        for (const qsizetype waiting : {qsizetype(1), qsizetype(64), qsizetype(1) << 20}) {
+            QByteArray handedOn;
+            XMLStreamWriter writer;
+            writer.setSink(
+                [&](QByteArrayView bytes) {
+                    handedOn.append(bytes);
+                    return true;
+                },
+                waiting);
+            c.write(writer);
+            EXPECT_TRUE(writer.flush());
+            EXPECT_EQ(handedOn, streamed(c.write)) << c.what << ", pieces of " << waiting;
+        }
+    }
+}
+
+TEST(XMLStreamWriter, ASinkThatRefusesStopsTheBytesHandedOn)
+{
+    QByteArray handedOn;
+    int pieces = 0;
+    XMLStreamWriter writer;
+    writer.setSink(
+        [&](QByteArrayView bytes) {
+            handedOn.append(bytes);
+            return ++pieces < 2;
+        },
+        1);
+    writer.startElement("Root");
+    for (int note = 0; note < 5; ++note)
+        writer.textElement("Note", QStringLiteral("text"));
+    writer.endElement();
+    EXPECT_FALSE(writer.flush());
+    EXPECT_TRUE(writer.sinkRefused());
+    EXPECT_EQ(pieces, 2);
+    EXPECT_TRUE(handedOn.endsWith("<Note>text</Note>\n")) << handedOn.toStdString();
+}
+
+TEST(XMLStreamWriter, ChildrenWrittenAsFragmentsElsewhereAreTheBytesOfWritingThemInPlace)
+{
+    const auto child = [](XMLWriter& w, int n) {
+        w.startElement("Note");
+        w.attribute("ID", QString::number(n));
+        w.startElement("Appearance");
+        w.endElement();
+        w.textElement("String", QStringLiteral("text ") + awkward);
+        if (n % 2 == 0) {
+            w.startElement("Formatting");
+            w.startElement("Range");
+            w.attribute("Bold", QStringLiteral("Yes"));
+            w.text(QStringLiteral("0,1"));
+            w.endElement();
+            w.endElement();
+        }
+        w.endElement();
+    };
+    for (const int count : {0, 1, 5}) {
+        const auto inPlace = [&](XMLWriter& w) {
+            w.startElement("Root");
+            w.startElement("Notes");
+            for (int n = 0; n < count; ++n)
+                child(w, n);
+            w.endElement();
+            w.textElement("After", QStringLiteral("x"));
+            w.endElement();
+        };
+        XMLStreamWriter writer;
+        writer.startElement("Root");
+        writer.startElement("Notes");
+        // Each child by a writer of its own, as threads write them.
+        for (int n = 0; n < count; ++n) {
+            XMLStreamWriter fragment = XMLStreamWriter::fragmentAt(2);
+            child(fragment, n);
+            writer.writeChildren(fragment.takeWritten());
+        }
+        writer.writeChildren(QByteArrayView());
+        writer.endElement();
+        writer.textElement("After", QStringLiteral("x"));
+        writer.endElement();
+        EXPECT_EQ(writer.takeData(), throughTree(inPlace)) << count << " children";
+    }
 }
 
 TEST(XMLStreamWriter, WritesElementsMadeElsewhereAsTheTreeHoldsThem)

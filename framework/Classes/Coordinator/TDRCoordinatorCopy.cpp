@@ -3,6 +3,7 @@
 // programs.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
+#include "Classes/Coordinator/TDRCarriedLabels.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
@@ -118,7 +119,8 @@ bool TDRCoordinator::copyNotes(const IndexSet& at, QSizeF mouseOffset)
     const TDRNotesTransportItem item{
         .notes = store->notesAt(at),
         .thoughtGroupViewID = view->id(),
-        .labels = store->labels().toVector(),
+        // The labels among the copied notes, the only ones a paste keeps.
+        .labels = labelsAmongNotes(*store, at),
         .centerOffset = view->rectForNotes(at).size() / 2,
         .mouseOffset = mouseOffset,
     };

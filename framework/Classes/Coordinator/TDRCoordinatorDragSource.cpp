@@ -3,6 +3,7 @@
 // moves, copies or links.
 #include "Classes/Coordinator/TDRCoordinator.h"
 
+#include "Classes/Coordinator/TDRCarriedLabels.h"
 #include "Classes/Coordinator/TDRFlatBoardPropertyList.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
@@ -91,7 +92,9 @@ bool TDRCoordinator::writeNotes(const IndexSet& indexes, qint64 draggedNote, Pas
     const TDRNotesTransportItem item{
         .notes = std::move(carried),
         .thoughtGroupViewID = canvas ? std::optional<QUuid>(canvas->id()) : std::nullopt,
-        .labels = store->labels().toVector(),
+        // The labels among the dragged notes: a drop keeps no other, and the board's every
+        // label would make a drag on a large board cost the board.
+        .labels = labelsAmongNotes(*store, indexes),
         .draggedNoteIndex = qint64(found - notes.begin()),
         .isDraggingFromStyles = false,
         .style = std::nullopt,

@@ -194,9 +194,10 @@ void TDRCoordinator::setAttributedStrings(const std::vector<AttributedString>& t
     });
     if (reload) {
         // The canvas lays out now what shows and what places others; the rest after the frame.
+        // When it lays them all out now (a few notes), a text changes its own note's layout only.
         TDRThoughtGroupViewCoordinatorInterface* ownCanvas = thoughtGroupView();
         if (!ownCanvas || !ownCanvas->reloadChangedTexts(changedIndexes, placing))
-            reloadBoard();
+            reloadNotes(changedIndexes);
     }
     // The board was laid out with the new texts to read their heights: only stacks that move
     // need laying out again.

@@ -9,13 +9,16 @@
 //    copy-on-write with the live notes (a note's text still being typed in place taken from its
 //    editor), and copies of everything else the file holds. This reads the live board and its
 //    canvas, so it runs on the main thread;
-// 3. the snapshot is turned into the file's bytes (DataStore::asXml), which makes the notes'
-//    deep copies on the way. This needs nothing but the snapshot: a caller that wants the main
-//    thread free can take steps 1 and 2 there and run step 3 on a QThreadPool.
+// 3. the snapshot is turned into the file's bytes (DataStore::asXml, or writeXml a piece at a
+//    time), which makes the notes' deep copies on the way, a batch at a time. This needs nothing
+//    but the snapshot: a caller that wants the main thread free can take steps 1 and 2 there and
+//    run step 3 on a QThreadPool.
 // No bytes back means the save failed; the application reports it, and whatever is on disk stays
 // (RegularFileWriting.h).
 #include <QByteArray>
+#include <QByteArrayView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +41,17 @@ public:
     // takeSnapshot() only step 3 is left: it runs on any thread and never reaches the data
     // manager again.
     std::optional<QByteArray> xmlData();
+    // The same bytes handed to `sink` in order, a piece at a time (writeXml): the whole file never
+    // exists in memory. False when the save fails as above, or is cut short (a note that cannot be
+    // copied, a piece the sink refused). May be asked again for the same bytes.
+    bool writeXmlData(const std::function<bool(QByteArrayView bytes)>& sink);
+
+    // Step 3 for a snapshot: the bytes DataStore::asXml gives, handed to `sink` in order, a piece
+    // at a time, so the whole file never exists in memory and no more than a batch of the notes'
+    // copies does. False, with nothing handed on, for duplicate ids (logged as asXml logs them);
+    // false, cut short, when a copy fails (logged) or the sink refuses a piece. Any thread; may run
+    // again on the same snapshot.
+    static bool writeXml(const DataStoreSnapshot& snapshot, const std::function<bool(QByteArrayView bytes)>& sink);
 
     // Steps 1 and 2 now, on the main thread, for an xmlData() that may follow on another thread.
     // False when the data manager is gone or the snapshot fails; xmlData() then gives

@@ -111,14 +111,15 @@ TEST(TDRCoordinatorCopy, TextAndRichTextComeFromTheNotesWithTheSeparatorBetween)
     EXPECT_TRUE(pasteboard.data(Standard::rtf)->startsWith("{\\rtf1"));
 }
 
-TEST(TDRCoordinatorCopy, TheItemCarriesEveryLabelTheCanvasAndHalfTheNotesRectangle)
+// The labels go with the notes they join: one naming a note left behind stays (a paste would drop
+// it), so copying a few notes of a large board costs their labels, not the board's.
+TEST(TDRCoordinatorCopy, TheItemCarriesTheLabelsAmongTheNotesTheCanvasAndHalfTheNotesRectangle)
 {
     CopyBoard board(boardWithStickyShape());
-    IndexSet pair(1);
-    pair.insert(3);
-    IndexSet other(2);
-    other.insert(3);
-    board.store().setLabels({Label(QStringLiteral("copied"), pair), Label(QStringLiteral("not copied"), other)});
+    const IndexSet pair = board.store().uniqueIDsOfNotes(IndexSet::fromRange(1, 2));
+    const IndexSet other = board.store().uniqueIDsOfNotes(IndexSet::fromRange(2, 3));
+    ASSERT_EQ(other.count(), 2);
+    board.store().setLabels({Label(QStringLiteral("not copied"), other), Label(QStringLiteral("copied"), pair)});
     board.select(IndexSet(1));
     board.coordinator->copyNotes(IndexSet::fromRange(1, 2), QSizeF(7, 9));
 
@@ -127,7 +128,8 @@ TEST(TDRCoordinatorCopy, TheItemCarriesEveryLabelTheCanvasAndHalfTheNotesRectang
         TDRNotesTransportItem::fromJSONData(*pasteboard.data(PasteboardType::TDRInternal()));
     ASSERT_EQ(item.notes.size(), 2u);
     EXPECT_EQ(item.notes[0]->string(), QStringLiteral("one"));
-    EXPECT_EQ(item.labels.size(), 2u);
+    ASSERT_EQ(item.labels.size(), 1u);
+    EXPECT_EQ(item.labels[0].string(), QStringLiteral("copied"));
     EXPECT_EQ(item.thoughtGroupViewID, board.canvas->id());
     const QSizeF half = board.canvas->rectForNotes(IndexSet::fromRange(1, 2)).size() / 2;
     EXPECT_GT(half.width(), 130);
@@ -141,7 +143,8 @@ TEST(TDRCoordinatorCopy, TheItemCarriesEveryLabelTheCanvasAndHalfTheNotesRectang
     const TDRNotesTransportItem legacy = TDRNotesTransportItem::fromDict(*dictionary);
     ASSERT_EQ(legacy.notes.size(), 2u);
     EXPECT_EQ(legacy.notes[1]->string(), QStringLiteral("two"));
-    EXPECT_EQ(legacy.labels.size(), 2u);
+    ASSERT_EQ(legacy.labels.size(), 1u);
+    EXPECT_EQ(legacy.labels[0].string(), QStringLiteral("copied"));
     EXPECT_EQ(legacy.thoughtGroupViewID, board.canvas->id());
     EXPECT_EQ(legacy.mouseOffset, QSizeF(7, 9));
 

@@ -88,7 +88,9 @@ TDRNotesTransportItem itemOn(const QMimeData& data)
 TEST(TDRCoordinatorDragSource, TheDragCarriesCopiesOfTheNotesWithThePressedOnesPlace)
 {
     DragBoard board(rowOfNotes(10));
-    board.store().setLabels({Label(QStringLiteral("between 0 and 1"), IndexSet::fromRange(0, 1))});
+    board.store().setLabels({Label(QStringLiteral("between 0 and 1"), IndexSet::fromRange(0, 1)),
+                             Label(QStringLiteral("between 2 and 5"), board.store().uniqueIDsOfNotes(IndexSet{2, 5})),
+                             Label(QStringLiteral("between 5 and 6"), board.store().uniqueIDsOfNotes(IndexSet{5, 6}))});
     IndexSet dragged(2);
     dragged.insert(5);
     dragged.insert(9);
@@ -106,9 +108,9 @@ TEST(TDRCoordinatorDragSource, TheDragCarriesCopiesOfTheNotesWithThePressedOnesP
     EXPECT_EQ(item.style, std::nullopt);
     EXPECT_EQ(item.centerOffset, QSizeF(0, 0));
     EXPECT_EQ(item.mouseOffset, QSizeF(0, 0));
-    // Every label of the board, also between notes left behind.
+    // The labels among the dragged notes only: a drop keeps no other.
     ASSERT_EQ(item.labels.size(), 1u);
-    EXPECT_EQ(item.labels[0].string(), QStringLiteral("between 0 and 1"));
+    EXPECT_EQ(item.labels[0].string(), QStringLiteral("between 2 and 5"));
     EXPECT_EQ(item.notes[1]->uniqueID(), 5);
     EXPECT_EQ(item.notes[1]->position(), QPointF(800, 100));
     EXPECT_EQ(board.coordinator->draggedNoteIndexes(), dragged);

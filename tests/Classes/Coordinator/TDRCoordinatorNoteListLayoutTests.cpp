@@ -1,13 +1,14 @@
 // Notes entering and leaving the board lay out only what changed: after any run of adds, inserts,
 // removals, merges, undos and redos, the canvas holds what a layout of the whole board gives (every
 // rectangle, the notes found by area, the drawn board), and costs no whole layout on the way. So
-// do a style or a font size over a few notes.
+// do a style, a font size or new texts over a few notes.
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Platform/AttributedString.h"
 #include "Platform/UndoManager.h"
 
 #include <QImage>
@@ -311,7 +312,7 @@ TEST(CoordinatorNoteListLayout, PastingManyNotesLaysOutOnlyThoseAndTheStackTheyJ
 // A note's style pasted over a few notes, or a bigger font, lays out those notes and the stacks
 // they move, never the whole board; the canvas then holds what a whole layout gives, and undo and
 // redo give it back.
-TEST(CoordinatorNoteListLayout, AStyleOrAFontSizeOverAFewNotesLaysOutOnlyThose)
+TEST(CoordinatorNoteListLayout, AStyleAFontSizeOrTextsOverAFewNotesLayOutOnlyThose)
 {
     struct Case {
         const char* name;
@@ -326,6 +327,13 @@ TEST(CoordinatorNoteListLayout, AStyleOrAFontSizeOverAFewNotesLaysOutOnlyThose)
          [](TDRCoordinator& coordinator, const DataStore::NoteStyle&, const IndexSet& notes) {
              for (int step = 0; step < 8; ++step)
                  coordinator.increaseFontSizeOfNotes(notes, true);
+         }},
+        // As Replace All writes back the texts of a few notes.
+        {"longer texts",
+         [](TDRCoordinator& coordinator, const DataStore::NoteStyle&, const IndexSet& notes) {
+             const std::vector<AttributedString> texts(
+                 size_t(notes.count()), AttributedString(textOfLength(40, 9) + QStringLiteral("\nand a line more")));
+             coordinator.setAttributedStrings(texts, notes, true);
          }},
     };
     for (const Case& styling : cases) {

@@ -59,6 +59,21 @@ void expectFixture(const QByteArray& bytes, const char* fixture)
     EXPECT_EQ(bytes, expected) << "written:\n" << bytes.toStdString();
 }
 
+// The bytes DataStore::writeXml hands on, joined.
+QByteArray piecesWritten(const DataStore::Snapshot& snapshot)
+{
+    QByteArray joined;
+    bool whole = false;
+    captureStdout([&] {
+        whole = TDRDocumentWriter::writeXml(snapshot, [&](QByteArrayView bytes) {
+            joined.append(bytes);
+            return true;
+        });
+    });
+    EXPECT_TRUE(whole);
+    return joined;
+}
+
 // The root's direct children, by name.
 QStringList topLevelNames(const QByteArray& bytes)
 {
@@ -209,6 +224,72 @@ TEST(TDRDocumentWriter, TheFileIsTheBytesOfTheTreeOfTheSameElements)
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, tree) << "written:\n" << file->toStdString() << "\ntree:\n" << tree.toStdString();
     EXPECT_TRUE(file->contains("<![CDATA[")) << file->toStdString();
+    EXPECT_EQ(piecesWritten(*snapshot), tree);
+}
+
+TEST(TDRDocumentWriter, ALargeBoardWrittenAPieceAtATimeIsTheBytesOfTheTree)
+{
+    // More notes than one batch of copies, shapes among them, and notes copied and written by the
+    // thread that asks (a pattern colour, a picture) in the middle of a batch.
+    BoardToSave board;
+    DataStore::Notes notes;
+    for (qint64 id = 0; id < 20000; ++id) {
+        const QPointF position(double(id % 100) * 130, double(id / 100) * 30);
+        if (id % 7 == 3) {
+            notes.push_back(shape(id, position));
+        } else {
+            notes.push_back(textNote(id, QStringLiteral("note %1 & <more>").arg(id), position));
+            if (id % 5 == 0)
+                notes.back()->setConnectedNoteIDs(IndexSet(id + 1));
+        }
+    }
+    notes[9000]->setBorderColor(Color::pattern(nullptr));
+    notes[12001] = pictureNote(12001, QPointF(2000, 40000));
+    notes[12500]->setFillColor(Color::gray(0.25));
+    captureStdout([&] { board.store.setNotes(notes); });
+    layOut(board.store, board.canvas());
+
+    const std::optional<DataStore::Snapshot> snapshot = board.snapshot();
+    ASSERT_TRUE(snapshot);
+    QByteArray tree;
+    captureStdout([&] {
+        XMLTreeWriter writer;
+        TDRDocumentWriter::writeDocument(*snapshot, writer);
+        tree = XMLDocument::adoptingRootElement(*writer.firstElement()).xmlDataWithPrettyPrint();
+    });
+    EXPECT_EQ(piecesWritten(*snapshot), tree);
+    // Again from the same snapshot: a save kept aside writes the same bytes elsewhere.
+    EXPECT_EQ(piecesWritten(*snapshot), tree);
+}
+
+TEST(TDRDocumentWriter, AWriteCutShortBySinkOrDuplicateIDsSaysSo)
+{
+    BoardToSave board;
+    DataStore::Notes notes;
+    // More than the megabyte the stream hands on at a time.
+    for (qint64 id = 0; id < 3000; ++id)
+        notes.push_back(textNote(id, QStringLiteral("note %1 ").arg(id) + QString(600, QLatin1Char('x'))));
+    captureStdout([&] { board.store.setNotes(notes); });
+    layOut(board.store, board.canvas());
+    const std::optional<DataStore::Snapshot> snapshot = board.snapshot();
+    ASSERT_TRUE(snapshot);
+    int pieces = 0;
+    bool whole = true;
+    captureStdout(
+        [&] { whole = TDRDocumentWriter::writeXml(*snapshot, [&](QByteArrayView) { return ++pieces < 2; }); });
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(pieces, 2) << "nothing is handed on after a refusal";
+
+    notes[2000]->setUniqueID(5);
+    captureStdout([&] { board.store.setNotes(notes); });
+    const std::optional<DataStore::Snapshot> duplicated = board.snapshot();
+    ASSERT_TRUE(duplicated);
+    pieces = 0;
+    const QString log = captureStdout(
+        [&] { whole = TDRDocumentWriter::writeXml(*duplicated, [&](QByteArrayView) { return ++pieces > 0; }); });
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(pieces, 0) << "a board that is not saved hands on no byte";
+    EXPECT_TRUE(log.contains(QStringLiteral("There are duplicate note IDs"))) << log.toStdString();
 }
 
 // ---- The writer: one save ---------------------------------------------------------------------

@@ -113,6 +113,36 @@ TEST(DocumentFileStamp, OneByteChangedInALargeFileIsFoundWhereverItLies)
     }
 }
 
+// A save hashes its bytes as it writes them, in whatever pieces they come: the same hash as the
+// bytes read back at once, so the file it wrote counts as unchanged.
+TEST(DocumentFileStamp, BytesHashedInPiecesHashAsTheWholeAndStampTheFileWritten)
+{
+    QByteArray bytes;
+    for (int line = 0; bytes.size() < 2'500'000; ++line)
+        bytes += QByteArray("<note id=\"") + QByteArray::number(line) + "\">a line of a board</note>\n";
+    for (const qsizetype piece : {qsizetype(1) << 20, qsizetype(4096), qsizetype(999'983), bytes.size()}) {
+        DocumentFileStamp::Hasher hasher;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            hasher.add(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        EXPECT_EQ(hasher.result(), DocumentFileStamp::hashOf(bytes)) << piece;
+    }
+    QByteArray other = bytes;
+    other[1'500'000] = 'X';
+    EXPECT_NE(DocumentFileStamp::hashOf(other), DocumentFileStamp::hashOf(bytes));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.tand"));
+    tdrtest::writeFile(path, bytes);
+    DocumentFileStamp::Hasher hasher;
+    hasher.add(bytes);
+    const std::optional<DocumentFileStamp> stamp = DocumentFileStamp::withHash(path, hasher.result());
+    ASSERT_TRUE(stamp);
+    touchLater(path);
+    EXPECT_EQ(stamp->check(path), DocumentFileStamp::Check::unchanged);
+    replaceFile(path, other);
+    EXPECT_EQ(stamp->check(path), DocumentFileStamp::Check::changed);
+}
+
 // A stamp keeps the hash of the bytes, not the bytes: a large board's file would otherwise stay
 // in memory for as long as its document is open.
 TEST(DocumentFileStamp, LetsGoOfTheBytesOnceTheyAreHashed)
@@ -145,28 +175,6 @@ TEST(DocumentFileStamp, AFifoInPlaceOfTheFileIsChangedAndNotWaitedOn)
         return QByteArray(stamp->check(path) == DocumentFileStamp::Check::changed ? "changed" : "not changed");
     });
     EXPECT_EQ(outcome, QByteArray("changed"));
-}
-
-// The bytes a reading hashes as it reads them, a piece at a time, give the hash of the whole,
-// however the pieces fall; other bytes or another length give another.
-TEST(DocumentFileStamp, BytesHashedAsTheyAreReadGiveTheHashOfTheWhole)
-{
-    QByteArray bytes(200000, Qt::Uninitialized);
-    for (qsizetype index = 0; index < bytes.size(); ++index)
-        bytes[index] = char((index * 7919) % 251);
-    const QByteArray whole = DocumentFileStamp::hashOf(bytes);
-    for (const qsizetype piece : {qsizetype(1), qsizetype(4093), qsizetype(65536), qsizetype(70001), bytes.size()}) {
-        SCOPED_TRACE(piece);
-        DocumentFileStamp::Hashing hashing;
-        for (qsizetype at = 0; at < bytes.size(); at += piece)
-            hashing.add(bytes.constData() + at, std::min(piece, bytes.size() - at));
-        EXPECT_EQ(hashing.result(), whole);
-    }
-    QByteArray changed = bytes;
-    changed[150000] = char(changed[150000] + 1);
-    EXPECT_NE(DocumentFileStamp::hashOf(changed), whole);
-    EXPECT_NE(DocumentFileStamp::hashOf(bytes.left(65536)), DocumentFileStamp::hashOf(bytes.left(65536 * 2)));
-    EXPECT_NE(DocumentFileStamp::hashOf(bytes.left(100)), DocumentFileStamp::hashOf(bytes.left(101)));
 }
 
 TEST(OpenBoardLock, SeesACopyThatHoldsTheBoardAndIgnoresOneThatIsGone)

@@ -14,14 +14,17 @@
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unistd.h>
 
@@ -67,6 +70,21 @@ public:
     std::vector<QThread*> snapshotThreads;
     std::shared_ptr<Threads> writerThreads = std::make_shared<Threads>();
 };
+
+// A save's writer handing the bytes on in pieces of up to `piece` bytes; false (giving up) after
+// `giveUpAfter` bytes when that is set.
+Document::DataWriter bytesInPieces(QByteArray bytes, qsizetype piece = 7, qsizetype giveUpAfter = -1)
+{
+    return [bytes, piece, giveUpAfter](const Document::ByteSink& sink, std::optional<Error>*) {
+        for (qsizetype at = 0; at < bytes.size(); at += piece) {
+            if (giveUpAfter >= 0 && at >= giveUpAfter)
+                return false;
+            if (!sink(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at))))
+                return false;
+        }
+        return true;
+    };
+}
 
 class DocumentSavingTest : public ::testing::Test {
 protected:
@@ -334,7 +352,7 @@ TEST_F(DocumentSavingTest, ASaveWithoutItsFolderSaysSoNamingTheBoard)
         SaveJob job;
         job.path = path;
         job.writeFailureDescription = QStringLiteral("The document could not be saved.");
-        job.maker = [](std::optional<Error>*) { return std::optional<QByteArray>(QByteArray("bytes")); };
+        job.writer = bytesInPieces(QByteArray("bytes"));
         job.run();
         job.wait();
         EXPECT_FALSE(job.succeeded);
@@ -354,7 +372,7 @@ TEST_F(DocumentSavingTest, ABoardTooLargeToOpenAgainIsNotWritten)
         job.path = path;
         job.writeFailureDescription = QStringLiteral("The document could not be saved.");
         job.maximumBytes = 64;
-        job.maker = [size](std::optional<Error>*) { return std::optional<QByteArray>(QByteArray(size, 'x')); };
+        job.writer = bytesInPieces(QByteArray(size, 'x'));
         job.run();
         job.wait();
         if (size == 64) {
@@ -369,6 +387,80 @@ TEST_F(DocumentSavingTest, ABoardTooLargeToOpenAgainIsNotWritten)
             << job.error->localizedFailureReason.value_or(QString()).toStdString();
         EXPECT_EQ(tdrtest::readFile(path), QByteArray("before"));
     }
+}
+
+// The bytes reach the file as the writer hands them on; a writer that gives up part way leaves
+// the earlier file whole and nothing beside it, and says it could not make the bytes.
+TEST_F(DocumentSavingTest, BytesWrittenAPieceAtATimeReplaceTheFileOnlyWhenWhole)
+{
+    const QString path = folder.filePath(QStringLiteral("pieces.tand"));
+    QByteArray bytes;
+    for (int line = 0; line < 5000; ++line)
+        bytes += "<Note ID=\"" + QByteArray::number(line) + "\"/>\n";
+    for (const qsizetype giveUpAfter : {qsizetype(0), bytes.size() / 2, qsizetype(-1)}) {
+        SCOPED_TRACE(giveUpAfter);
+        tdrtest::writeFile(path, "before");
+        SaveJob job;
+        job.path = path;
+        job.writeFailureDescription = QStringLiteral("The document could not be saved.");
+        job.writer = bytesInPieces(bytes, 4093, giveUpAfter);
+        job.run();
+        job.wait();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("pieces.tand")});
+        if (giveUpAfter < 0) {
+            EXPECT_TRUE(job.succeeded);
+            EXPECT_EQ(tdrtest::readFile(path), bytes);
+            ASSERT_TRUE(job.writtenStamp);
+            EXPECT_EQ(job.writtenStamp->check(path), DocumentFileStamp::Check::unchanged);
+            continue;
+        }
+        EXPECT_FALSE(job.succeeded);
+        ASSERT_TRUE(job.error);
+        EXPECT_EQ(job.error->localizedFailureReason,
+                  QStringLiteral("The board could not be made into the bytes of a file."));
+        EXPECT_EQ(tdrtest::readFile(path), QByteArray("before"));
+    }
+}
+
+// A file another program changed while the bytes were being written is found right before it
+// would be replaced: it stays as that program left it, and the writer is kept to write elsewhere.
+TEST_F(DocumentSavingTest, AFileChangedWhileTheBytesAreWrittenIsLeftAndTheWriterKept)
+{
+    const QString path = folder.filePath(QStringLiteral("raced.tand"));
+    tdrtest::writeFile(path, "opened");
+    const std::optional<DocumentFileStamp> opened = DocumentFileStamp::of(path, QByteArray("opened"));
+    ASSERT_TRUE(opened);
+    SaveJob job;
+    job.path = path;
+    job.writeFailureDescription = QStringLiteral("The document could not be saved.");
+    job.expectedStamp = std::make_shared<const DocumentFileStamp>(*opened);
+    const Document::DataWriter mine = bytesInPieces(QByteArray("mine, in pieces"), 3);
+    bool changedMeanwhile = false;
+    job.writer = [&](const Document::ByteSink& sink, std::optional<Error>* error) {
+        if (!changedMeanwhile) {
+            changedMeanwhile = true;
+            QSaveFile other(path);
+            EXPECT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("theirs");
+            EXPECT_TRUE(other.commit());
+        }
+        return mine(sink, error);
+    };
+    job.run();
+    job.wait();
+    EXPECT_FALSE(job.succeeded);
+    EXPECT_TRUE(job.fileChangedElsewhere);
+    EXPECT_EQ(tdrtest::readFile(path), QByteArray("theirs"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("raced.tand")});
+    ASSERT_TRUE(job.unwrittenData);
+    QByteArray kept;
+    EXPECT_TRUE(job.unwrittenData(
+        [&](QByteArrayView bytes) {
+            kept.append(bytes);
+            return true;
+        },
+        nullptr));
+    EXPECT_EQ(kept, QByteArray("mine, in pieces"));
 }
 
 // An untitled board keeps its changes in a file of its own, held by this process, until it is

@@ -236,6 +236,7 @@ std::optional<DataStore::Snapshot> DataStore::snapshot(const TDRThoughtGroupView
         .printInfo = CodablePrintInfo(std::make_shared<PrintInfo>(*m_printInfo.value())),
         .stackIDs = {},
         .autoFittedIDs = {},
+        .noteIDs = {},
         .recordsFound = false,
         .uiDocumentSettings = frozenCopy(settings),
         .carriesTextBeingEdited = carriesTextBeingEdited,
@@ -277,6 +278,22 @@ std::optional<DataStoreSnapshot::Notes> DataStoreSnapshot::notes() const
             copies.push_back(std::move(copyAt[index]));
     }
     return copies;
+}
+
+size_t DataStoreSnapshot::notePlaceCount() const { return m_fields.notes ? m_fields.notes->byIndex.size() : 0; }
+
+bool DataStoreSnapshot::copiedOnWritingThread(size_t place) const
+{
+    if (!m_fields.notes || !(m_fields.notes->facts[place] & isNote))
+        return false;
+    return holdsPattern(TDRNote(m_fields.notes->byIndex[place]));
+}
+
+std::shared_ptr<TDRNote> DataStoreSnapshot::noteCopy(size_t place) const
+{
+    if (!m_fields.notes || !(m_fields.notes->facts[place] & isNote))
+        return nullptr;
+    return archiveRoundTripCopy(TDRNote(m_fields.notes->byIndex[place]));
 }
 
 namespace {
@@ -334,6 +351,13 @@ void DataStoreSnapshot::findRecords() const
         autoFitted.push_back({ids[size_t(shape)], ids[size_t(shape)]});
     m_fields.autoFittedIDs = IndexSet::fromRanges(std::move(autoFitted));
     m_fields.stackIDs = finder->stackIDs(ids);
+    m_fields.noteIDs = std::move(ids);
+}
+
+const std::vector<qint64>& DataStoreSnapshot::noteIDs() const
+{
+    findRecords();
+    return m_fields.noteIDs;
 }
 
 const std::vector<IndexSet>& DataStoreSnapshot::stackIDs() const

@@ -45,6 +45,7 @@ public:
         // first time either is asked.
         std::vector<IndexSet> stackIDs;
         IndexSet autoFittedIDs;
+        std::vector<qint64> noteIDs;
         bool recordsFound = false;
         std::shared_ptr<const DocumentUISettings> uiDocumentSettings;
         // A note's text typed in place is in `notes` instead of its stored one.
@@ -62,6 +63,16 @@ public:
     // new ones, on this thread and free threads); none for a board without notes. Raises
     // ArchiveError when a note cannot be copied.
     std::optional<Notes> notes() const;
+    // The same copies one at a time, for a writer that lets each go once written: the places of the
+    // notes in drawing order (an empty place holds no note), whether the note at a place is to be
+    // copied on the thread that asks for the file, and its copy (null for an empty place; raises
+    // ArchiveError).
+    size_t notePlaceCount() const;
+    bool copiedOnWritingThread(size_t place) const;
+    std::shared_ptr<TDRNote> noteCopy(size_t place) const;
+    // The unique ids of the notes by place (StackFinder::noNote for an empty place), found with the
+    // stacks and the fitted ids.
+    const std::vector<qint64>& noteIDs() const;
     // The connection labels in the data store's order; the note styles by name, the order reading
     // a document gives them (NoteStyle::sortByName), so a board opened again saves them as before
     // whatever order a session added them in.

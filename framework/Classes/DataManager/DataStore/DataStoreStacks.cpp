@@ -106,9 +106,12 @@ std::vector<IndexSet> DataStore::indexesOfNotesStackedAboveNotes(const IndexSet&
 // each way is enough to tell, so only the tops pay for a whole search.
 std::vector<IndexSet> DataStore::allStackIDs() const
 {
-    const FinderInUse finder = finderFor(*this);
+    FinderInUse finder = finderFor(*this);
     if (!finder)
         return {};
+    // Every note's column is read: a finder reading near the searches would read them one by one.
+    if (finder->readsNear())
+        finder = FinderInUse(std::make_unique<const StackFinder>(*this, *thoughtGroupView()));
     std::vector<qint64> ids;
     ids.reserve(m_notes.size());
     for (const std::shared_ptr<TDRNote>& note : m_notes)

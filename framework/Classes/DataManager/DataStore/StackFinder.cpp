@@ -376,8 +376,14 @@ const StackFinder* StackFinderScope::finderFor(const DataStore& store, const TDR
     for (StackFinderScope* scope = innermostScope; scope; scope = scope->m_enclosing) {
         if (&scope->m_store != &store)
             continue;
-        if (!scope->m_finder)
-            scope->m_finder = std::make_shared<StackFinder>(store, canvas);
+        if (!scope->m_finder) {
+            // A canvas that finds the notes on an edge has its columns read near the notes
+            // searched from, as they are asked: a command's searches cost what they touch, not
+            // the board. Any other has every frame read at once.
+            const bool findsEdges = canvas.indexesOfNotesReachingX(0.0, 0.0, 0.0).has_value();
+            scope->m_finder = findsEdges ? std::make_shared<StackFinder>(store, canvas, IndexSet())
+                                         : std::make_shared<StackFinder>(store, canvas);
+        }
         return scope->m_finder.get();
     }
     return nullptr;

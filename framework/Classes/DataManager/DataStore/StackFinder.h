@@ -58,9 +58,11 @@ public:
     bool hasStackedNote(qint64 from, DataStore::NoteStackDirection direction) const;
 
     // Every stack as DataStore::allStackIDs lists it, given the unique id of the note at each
-    // index (noNote where there is none).
+    // index (noNote where there is none). Only on a finder that read every frame (!readsNear()).
     static constexpr qint64 noNote = std::numeric_limits<qint64>::min();
     std::vector<IndexSet> stackIDs(const std::vector<qint64>& ids) const;
+    // Whether the finder reads the notes near the searches as they go, rather than every frame.
+    bool readsNear() const { return m_readsNear; }
 
 private:
     struct Candidate {
@@ -127,10 +129,12 @@ private:
     mutable std::unordered_map<double, Column, EdgeHash> m_columns;
 };
 
-// While one lives, every stack search of its store on this thread is answered by one finder over
-// the whole board, made at the first search: a snapshot asks for the stacks and for the items on
-// every shape, and a finder each would read every frame once per shape. Nothing may move a note
-// while it lives. Scopes nest: the innermost one for the store serves. Not copyable.
+// While one lives, every stack search of its store on this thread is answered by one finder, made
+// at the first search: a snapshot asks for the stacks and for the items on every shape, and a
+// finder each would read every frame once per shape. Made here, it reads the columns near the
+// notes searched from as they are asked, when the canvas finds the notes on an edge
+// (indexesOfNotesReachingX), else every frame at once. Nothing may move a note while it lives.
+// Scopes nest: the innermost one for the store serves. Not copyable.
 class StackFinderScope {
 public:
     explicit StackFinderScope(const DataStore& store);

@@ -21,6 +21,9 @@ bool TDRCanvasBoardLayout::reloadChangedTexts(const IndexSet& changed, const Ind
         || !m_view.m_dataSource || qint64(m_rects.size()) != count || changed.isEmpty() || *changed.first() < 0
         || *changed.last() >= count || m_view.m_editedNoteIndex != -1)
         return false;
+    // Too few to wait for, whatever they reach: told before the board is walked.
+    if (size_t(changed.count()) <= deferredMeasuringThreshold)
+        return false;
     // The rule the open path keeps notes out of view by (mayReachInto), a note's lines reaching the notes it is
     // connected with.
     std::vector<QRectF> partialRects;
