@@ -25,6 +25,7 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/DataStore/DataStoreQueries.cpp
     Platform/DebugDescription.cpp
     Classes/DataManager/DesktopColors.cpp
+    Classes/DataManager/DocumentNoteBuilder.cpp
     Classes/DataManager/DocumentNotesRepair.cpp
     Classes/DataManager/UISettings/DocumentUISettings.cpp
     Classes/DataManager/UISettings/DocumentUISettingsBackground.cpp

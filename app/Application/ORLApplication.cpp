@@ -97,7 +97,7 @@ bool keepDocumentsUnattended(const std::vector<std::shared_ptr<Document>>& docum
         }
         // The window's state, as closing writes it.
         if (auto* main = dynamic_cast<ORLMainDocument*>(document.get()))
-            main->dataManager()->saveInterfaceUISettings();
+            main->saveInterfaceState();
     }
     return allKept;
 }

@@ -41,7 +41,9 @@ void ORLMainDocument::makeWindowControllers()
     m_mainWindowController = controller;
     addWindowController(controller);
     controller->window();
-    m_initialUISettings.reset();
+    // A board still being read restores its window from them once it is read.
+    if (!isBeingRead())
+        m_initialUISettings.reset();
     if (const TDRThoughtGroupView* canvas = thoughtGroupView()) {
         NotificationCenter& center = NotificationCenter::defaultCenter();
         const void* sender = canvas->notificationSender();

@@ -11,6 +11,7 @@
 // ORLMainDocumentReading.cpp (reading, writing, the clean-up before closing),
 // ORLMainDocumentPrinting.cpp (print operations), ORLMainDocumentExport.cpp and
 // ORLMainDocumentExportImages.cpp (the export commands). Main thread only.
+#include "Classes/DataManager/TDRDataManager.h"
 #include "DocumentArchitecture/Document.h"
 #include "Extensions/BlockList.h"
 #include "Platform/NotificationCenter.h"
@@ -89,6 +90,18 @@ public:
     // not examined. Once the program, ending, has asked that reading stop (ReadingStop.h), it
     // answers false with no error: the board is not opened, and nobody is told.
     bool readFromData(const QByteArray& data, const QString& typeName, std::optional<Error>* error) override;
+    // The file through the data manager's reader (TDRDataManager::readDocumentFile), on the thread
+    // that reads; then taken as readFromData takes the bytes.
+    std::unique_ptr<ContentsReader> makeContentsReader() override;
+    // What readFromData does once the bytes are read: the read document into the data manager,
+    // and the rest as said there.
+    bool takeReadDocument(TDRDataManager::ReadDocument read, std::optional<Error>* error);
+    // Whether the document shows a board: not while it is being read, nor once its window dropped
+    // the board it was laying out for the program's end (ORLMainWindowController::droppedBoard).
+    bool hasBoard() const;
+    // The window and interface state into the state file (TDRDataManager::saveInterfaceUISettings),
+    // when the document shows a board.
+    void saveInterfaceState();
     // The data manager's writer's bytes (which also rewrites the state file). None, with the error
     // "The file could not be saved." / "There was a problem creating the XML data.", when there
     // are none or the writer throws. The type is not examined.
@@ -213,6 +226,10 @@ public:
     // Whether an item of the action may be chosen, its check mark set; true for actions the
     // document has no rule for.
     bool validateCommand(ValidatedUserInterfaceItem& item) const;
+
+protected:
+    // The window, waiting for the board, lays it out and shows it.
+    void didReadInBackground() override;
 
 private:
     // Completes the layout of a board still measuring the notes out of view

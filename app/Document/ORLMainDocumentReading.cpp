@@ -13,13 +13,60 @@
 #include "Support/TandrelError.h"
 #include "Support/UITesting.h"
 
+#include <QFile>
+
 #include <exception>
 
 namespace tdr {
 
+namespace {
+
+// A board file read by the data manager's reader on the reading thread, taken on the main one.
+class BoardReader final : public Document::ContentsReader {
+public:
+    explicit BoardReader(ORLMainDocument& document) : m_document(document) {}
+
+    void read(QFile& file, const OpenedFileStatus& status, const QString& path, const Document::ReadingHooks& hooks) override
+    {
+        m_path = path;
+        TDRDataManager::ReadingControl control;
+        control.stops = hooks.stops;
+        control.bytesRead = hooks.bytesRead;
+        control.rereads = hooks.rereads;
+        m_read = TDRDataManager::readDocumentFile(file, status, path, control);
+    }
+
+    bool apply(std::optional<Error>* error) override
+    {
+        if (const std::optional<QString>& failure = m_read.fileFailure(); failure && !readingStopRequested()) {
+            if (error)
+                *error = Document::fileCouldNotBeOpenedError(m_path, *failure);
+            return false;
+        }
+        return m_document.takeReadDocument(std::move(m_read), error);
+    }
+
+private:
+    ORLMainDocument& m_document;
+    QString m_path;
+    TDRDataManager::ReadDocument m_read;
+};
+
+} // namespace
+
+std::unique_ptr<Document::ContentsReader> ORLMainDocument::makeContentsReader()
+{
+    return std::make_unique<BoardReader>(*this);
+}
+
 bool ORLMainDocument::readFromData(const QByteArray& data, const QString&, std::optional<Error>* error)
 {
-    m_dataManager->update(data);
+    return takeReadDocument(TDRDataManager::readDocument(data), error);
+}
+
+bool ORLMainDocument::takeReadDocument(TDRDataManager::ReadDocument read, std::optional<Error>* error)
+{
+    m_dataManager->update(std::move(read));
     // The program is ending and asked that reading stop (the parse stopped part way, or the
     // request came as the board was filled in): the board is not opened, nor laid out, and nobody
     // is told, as for a board the launch had not begun yet. It had no changes.
@@ -41,9 +88,18 @@ bool ORLMainDocument::readFromData(const QByteArray& data, const QString&, std::
     if (!settings.isEmpty())
         m_initialUISettings = settings;
     undoManager()->enableUndoRegistration();
-    if (m_mainWindowController)
+    // A window that shows the board already lays it out again; one still waiting for it wires it
+    // once the reading is done (didReadInBackground).
+    if (m_mainWindowController && m_mainWindowController->isShowingBoard())
         m_mainWindowController->reloadAllAndResetUndoManager();
     return true;
+}
+
+void ORLMainDocument::didReadInBackground()
+{
+    if (m_mainWindowController)
+        m_mainWindowController->boardDidArrive();
+    m_initialUISettings.reset();
 }
 
 std::optional<QByteArray> ORLMainDocument::dataOfType(const QString&, std::optional<Error>* error)
@@ -173,13 +229,28 @@ void ORLMainDocument::discardEditingBeforeReverting()
 
 void ORLMainDocument::cleanUpBeforeClose()
 {
+    // A board still being read, or dropped as it was laid out, has nothing to commit, and its
+    // window's state was never shown: the state file stays as the board left it.
+    if (!hasBoard())
+        return;
     TDRThoughtGroupView* canvas = thoughtGroupView();
     if (canvas && canvas->editedNoteIndex() >= 0) {
         commitEditInProgress();
         if (!filePath().isEmpty())
             saveDocument();
     }
-    m_dataManager->saveInterfaceUISettings();
+    saveInterfaceState();
+}
+
+bool ORLMainDocument::hasBoard() const
+{
+    return !isBeingRead() && !(m_mainWindowController && m_mainWindowController->droppedBoard());
+}
+
+void ORLMainDocument::saveInterfaceState()
+{
+    if (hasBoard())
+        m_dataManager->saveInterfaceUISettings();
 }
 
 } // namespace tdr

@@ -30,6 +30,7 @@ Document::Document() : m_undoManager(std::make_shared<UndoManager>()), m_printIn
 
 Document::~Document()
 {
+    abandonReading();
     m_undoManager->setChangeCallback(nullptr);
     // A write under way keeps what it needs; its result has nobody to go to.
     if (m_runningSave)

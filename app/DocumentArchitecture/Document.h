@@ -52,9 +52,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QByteArray;
+class QFile;
 class QTimer;
 
 namespace tdr {
@@ -66,6 +68,7 @@ class OpenBoardLock;
 class PrintInfo;
 class UndoManager;
 class WindowController;
+struct OpenedFileStatus;
 struct SaveJob;
 
 class Document : public ActionTable, public std::enable_shared_from_this<Document> {
@@ -173,11 +176,67 @@ public:
     // thrown away, never stored into whatever the board holds once the file is read.
     virtual void discardEditingBeforeReverting() {}
 
+    // ---- Reading (DocumentReading.cpp) ---------------------------------------------------------------
+
+    // What reading a file's contents asks of the reader, from the thread that reads.
+    struct ReadingHooks {
+        // Asked often: true abandons the reading.
+        std::function<bool()> stops;
+        // Every byte of the file once, in order, as it is read: the progress and the file's stamp.
+        std::function<void(const char* bytes, qsizetype size)> bytesRead;
+        // The bytes are read again from the start: what bytesRead gave so far is forgotten.
+        std::function<void()> rereads;
+    };
+    // Reading a file's contents, split so its work can run on another thread: a subclass makes
+    // one per reading (makeContentsReader).
+    class ContentsReader {
+    public:
+        virtual ~ContentsReader() = default;
+        // On the thread that reads: the file, open (openRegularFile, with that status; `path`
+        // names it), read to its end under the hooks. Nothing of the document is touched here.
+        virtual void read(QFile& file, const OpenedFileStatus& status, const QString& path, const ReadingHooks& hooks) = 0;
+        // On the main thread, once read: what was read becomes the document's contents; false,
+        // with `error` set when one is given, when it cannot.
+        virtual bool apply(std::optional<Error>* error) = 0;
+    };
+    // A reader of the document's file; here one that reads the bytes whole and hands them to
+    // readFromData.
+    virtual std::unique_ptr<ContentsReader> makeContentsReader();
+    // The error of a file that cannot be opened or read to its end: "The file “<name>” could not
+    // be opened." with the reason.
+    static Error fileCouldNotBeOpenedError(const QString& path, const QString& reason);
+
+    // The file read through the document's reader on this thread, its stamp made from the same
+    // bytes; on success the document takes the path. A file that cannot be read sets an error
+    // with the system's reason.
+    bool readFromFile(const QString& path, std::optional<Error>* error);
+
+    // The same on a thread of its own, while the event loop turns: the document takes the path at
+    // once and its windows may be made and shown meanwhile (isBeingRead()). `done` runs on the main
+    // thread once the contents are the document's (`read` true) or could not be read (false, with
+    // the error; without one when the program, ending, asked that reading stop: nobody is told);
+    // never once the reading is abandoned. False, with `error` set and `done` never run, when the
+    // file cannot even be opened (nothing there, no regular file, too large). Readings share a few
+    // threads, the others waiting their turn.
+    using ReadingDone = std::function<void(bool read, const std::optional<Error>& error)>;
+    bool beginReadingFromFile(const QString& path, ReadingDone done, std::optional<Error>* error);
+    // readFromAutosavedContents on a thread of its own, as beginReadingFromFile.
+    bool beginReadingFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, ReadingDone done,
+                                           std::optional<Error>* error);
+    // A reading begun is under way: the document has no contents yet, nothing of it is saved and
+    // it counts as unchanged.
+    bool isBeingRead() const { return bool(m_reading); }
+    // The bytes read so far and the file's size; (0, 0) when no reading is under way.
+    std::pair<qint64, qint64> readingProgress() const;
+    // Drops the reading under way, which stops within a piece of the file: `done` never runs, and
+    // what it read goes with it. Closing the document does it.
+    void abandonReading();
+    // Waits for every reading begun in the process to end (the program's end); abandoned ones
+    // stop within a piece of their file.
+    static void waitForBackgroundReadings();
+
     // ---- Files (DocumentSaving.cpp) ------------------------------------------------------------------
 
-    // The file's bytes through readFromData; on success the document takes the path. A file that
-    // cannot be read sets an error with the system's reason.
-    bool readFromFile(const QString& path, std::optional<Error>* error);
     // The document's bytes into the file, atomically, finished before it answers; on success the
     // document takes the path and counts as saved. A failure sets an error and leaves any earlier
     // file whole. Refused (false, no error) while a sheet is open.
@@ -187,9 +246,9 @@ public:
     // board file another program changed are tied to that file again, as kept changes
     // (isKeptChangesOfFile): the claim comes with the tie already read (boardFileTie).
     bool readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, std::optional<Error>* error);
-    // Reads the file again in place of the contents: the undo stack is emptied and the document
-    // counts as saved; a pending autosave is dropped. False, with `error` set, when the file
-    // cannot be read.
+    // Reads the file again in place of the contents, on this thread: the undo stack is emptied and
+    // the document counts as saved; a pending autosave is dropped. False, with `error` set, when
+    // the file cannot be read.
     bool revertToContentsOfFile(const QString& path, std::optional<Error>* error);
 
     // ---- Windows -------------------------------------------------------------------------------------
@@ -307,11 +366,25 @@ public:
     void presentError(const Error& error) const;
 
 protected:
+    // A background reading's contents became the document's, on the main thread, before its
+    // `done` runs.
+    virtual void didReadInBackground() {}
     // For dataMakerOfType and dataOfType: the contents just taken hold text of an edit in progress
     // (editInProgressDidChange).
     void contentsTakenWithEditInProgress() { m_editInProgressTaken = true; }
 
 private:
+    struct BackgroundReading;
+    // The file read through a contents reader on this thread, its hash made from the same bytes,
+    // then the reader's apply.
+    bool readWithReader(const QString& path, ContentsReader& reader, QByteArray* hash, std::optional<Error>* error);
+    bool beginReading(const QString& path, std::unique_ptr<AutosaveClaim> claim, ReadingDone done,
+                      std::optional<Error>* error);
+    // On the main thread, once the thread has read.
+    static void finishReading(const std::shared_ptr<BackgroundReading>& reading);
+    // After the contents of an autosave file became the document's.
+    void takeAutosavedContents(std::unique_ptr<AutosaveClaim> claim);
+
     // The save machinery (DocumentSaving.cpp). Only an autosave begun by the timer may run
     // elsewhere: every other save answers with its result.
     std::shared_ptr<SaveJob> startSave(const QString& path, SaveOperation operation, bool mayRunElsewhere,
@@ -337,8 +410,8 @@ private:
     // The autosave folder named, with why no file could be claimed in it (claimNewFile's failure).
     Error autosaveFolderError(const QString& failure) const;
     bool isFileChangedError(const std::optional<Error>& error) const;
-    // The file as read or written now.
-    void noteFileContents(const QString& path, const QByteArray& bytes);
+    // The file as read or written now, holding bytes of that hash (DocumentFileStamp::Hasher).
+    void noteFileHash(const QString& path, const QByteArray& hash);
     void undoManagerDidChange();
     void scheduleAutosave();
     void cancelAutosave();
@@ -381,6 +454,8 @@ private:
     bool m_autosaveFailureShown = false;
     int m_synchronousWaitingActivities = 0;
     bool m_unattended = false; // keepChangesUnattended: nobody to answer any more
+    // The reading under way (beginReadingFromFile), shared with the thread that reads.
+    std::shared_ptr<BackgroundReading> m_reading;
 };
 
 } // namespace tdr

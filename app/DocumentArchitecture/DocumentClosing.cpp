@@ -131,6 +131,8 @@ bool Document::askToSaveChanges(const std::optional<Error>& failure)
 void Document::close()
 {
     const std::shared_ptr<Document> keepAlive = shared_from_this();
+    // A board still being read had no changes: its reading stops and nothing of it is kept.
+    abandonReading();
     finishRunningSave();
     cancelAutosave();
     // A closed document saves nothing more: its autosave file, if it kept one, is free for the

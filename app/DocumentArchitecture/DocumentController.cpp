@@ -63,8 +63,11 @@ DocumentController::~DocumentController()
 {
     if (sharedController() == this)
         sharedController() = nullptr;
-    for (const std::shared_ptr<Document>& document : m_documents)
+    for (const std::shared_ptr<Document>& document : m_documents) {
+        // Its end would come back to this controller.
+        document->abandonReading();
         document->setDocumentController(nullptr);
+    }
 }
 
 DocumentController* DocumentController::shared() { return sharedController(); }
@@ -131,17 +134,8 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
         return nullptr;
     if (!document->readFromFile(path, error))
         return nullptr;
-    // Two copies editing one board each keep their own changes; the saves never write over the
-    // other's unasked (DocumentFileStamp.h), but the user should know before starting.
-    if (document->isOpenInAnotherCopy()) {
-        const int answer = HXRunAlertPanel(
-            appLocalized("“%1” is already open in another copy of Tandrel.").arg(document->displayName()),
-            appLocalized("Changes made in one copy do not appear in the other. Neither copy saves over changes the "
-                         "other saved without asking you first."),
-            appLocalized("Open Anyway"), appLocalized("Cancel"));
-        if (answer != NSAlertFirstButtonReturn)
-            return nullptr;
-    }
+    if (!asksToOpenAnyway(*document))
+        return nullptr;
     addDocument(document);
     noteNewRecentDocumentPath(document->filePath());
     document->makeWindowControllers();
@@ -149,6 +143,20 @@ std::shared_ptr<Document> DocumentController::openDocumentWithContentsOfFile(con
         document->showWindows();
     placeKeptChangesBeside(*document);
     return document;
+}
+
+bool DocumentController::asksToOpenAnyway(const Document& document)
+{
+    // Two copies editing one board each keep their own changes; the saves never write over the
+    // other's unasked (DocumentFileStamp.h), but the user should know before starting.
+    if (!document.isOpenInAnotherCopy())
+        return true;
+    const int answer = HXRunAlertPanel(
+        appLocalized("“%1” is already open in another copy of Tandrel.").arg(document.displayName()),
+        appLocalized("Changes made in one copy do not appear in the other. Neither copy saves over changes the "
+                     "other saved without asking you first."),
+        appLocalized("Open Anyway"), appLocalized("Cancel"));
+    return answer == NSAlertFirstButtonReturn;
 }
 
 void DocumentController::placeKeptChangesBeside(const Document& board)
@@ -195,8 +203,16 @@ void DocumentController::endSessionUnattended()
 void DocumentController::openDocument()
 {
     const QStringList paths = m_openPanel ? m_openPanel() : runOpenDialog();
-    for (const QString& path : paths)
-        openDocumentWithContentsOfFile(path);
+    for (const QString& path : paths) {
+        if (!m_readsInBackground) {
+            openDocumentWithContentsOfFile(path);
+            continue;
+        }
+        beginOpeningDocumentWithContentsOfFile(path, [this](const std::shared_ptr<Document>&, const std::optional<Error>& error) {
+            if (error)
+                presentError(*error);
+        });
+    }
 }
 
 void DocumentController::addDocument(std::shared_ptr<Document> document)

@@ -24,6 +24,7 @@
 
 namespace tdr {
 
+class AutosaveClaim;
 class Document;
 class LaunchRefusals;
 
@@ -59,6 +60,30 @@ public:
     // The same without presenting: `error` receives the reason when there is one.
     std::shared_ptr<Document> openDocumentWithContentsOfFile(const QString& path, bool display,
                                                              std::optional<Error>* error);
+
+    // ---- Reading boards in the background (DocumentControllerReading.cpp) ---------------------------
+
+    // Whether the openings the controller makes of its own (Open…, Open Recent, the launch's
+    // boards and kept changes, reopening a board) read their boards on threads of their own: each
+    // document's windows show at once with the reading's progress, and a board that cannot be
+    // read says why once its reading ends, its windows going. Off (the default), each board is
+    // read before its windows show. The program turns it on.
+    void setReadsInBackground(bool inBackground) { m_readsInBackground = inBackground; }
+    bool readsInBackground() const { return m_readsInBackground; }
+
+    // `done` runs once, with the document once it is read, or with none and the error it could
+    // not be read for (none either when nobody is to be told: the user cancelled, the program
+    // ends).
+    using OpeningDone = std::function<void(const std::shared_ptr<Document>& document, const std::optional<Error>& error)>;
+    // The document of the file: the one already open (its windows shown again, `done` at once), or
+    // a new one whose windows are made and shown at once while its file is read
+    // (Document::beginReadingFromFile), `done` following. A file another running copy has open
+    // asks first, as openDocumentWithContentsOfFile does. A board that cannot be read is closed,
+    // its windows going, before `done` hears why. Null when nothing is being opened (`done` has
+    // run then).
+    std::shared_ptr<Document> beginOpeningDocumentWithContentsOfFile(const QString& path, OpeningDone done);
+    // Whether a document is still being read.
+    bool isReadingDocuments() const;
     // The current document, else the first open one; null without documents.
     Document* frontmostDocument() const { return currentDocument(); }
     // Closes the document and opens its file again (DocumentControllerReopening.cpp). Changes not
@@ -83,6 +108,9 @@ public:
     // to end now (a signal no event loop has taken yet). From then on the controller ends as
     // endSessionUnattended says: the boards not opened yet stay where they are, untouched.
     void setEndAskedQuery(std::function<bool()> query) { m_endAsked = std::move(query); }
+    // Called once the boards a launch opens are all read or refused (at once when none is read in
+    // the background), after the alert naming the refused ones: reopenDocumentsAtLaunch.
+    void setLaunchFinishedHandler(std::function<void()> handler) { m_launchFinished = std::move(handler); }
 
     // ---- Open Recent and the session (DocumentControllerSession.cpp) --------------------------------
 
@@ -116,8 +144,9 @@ public:
     // board of the last session however many open. A file of the list that is not there (its disk
     // not mounted) is not opened and stays in the list (logged); every file that cannot be opened
     // is logged with its reason (one not there at all: "It could not be found.", as a drop says
-    // it), and once every board that opens is open, one alert names them all (LaunchRefusals.h).
-    // Asked to end meanwhile (setEndAskedQuery), it stops between two boards.
+    // it), and once every board that opens is open (read, when they are read in the background),
+    // one alert names them all (LaunchRefusals.h); the launch-finished handler follows. Asked to
+    // end meanwhile (setEndAskedQuery), it stops between two boards.
     void reopenDocumentsAtLaunch(bool withAutosavedDocuments, bool withLastSession, const QStringList& files = {});
     // Opens the files in the "Autosave" folder that no running process holds (AutosavedContents.h)
     // with their changes: an untitled board's as an untitled board, and the changes kept from a
@@ -144,8 +173,25 @@ public:
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
 
 private:
+    // What the launch still waits for: the boards being read, and what they refused.
+    struct Launch;
     // Opens a board the launch brings back; a failure is logged with its reason and refused.
     void openAtLaunch(const QString& path, bool display, LaunchRefusals& refusals);
+    void openAtLaunchInBackground(const QString& path, const std::shared_ptr<Launch>& launch);
+    // Logs a board the launch could not open and counts it among the refused.
+    static void refuseAtLaunch(const QString& path, Error error, LaunchRefusals& refusals);
+    // The alert naming the refused, then the launch-finished handler, once the launch waits for
+    // nothing more.
+    void finishLaunchWhenRead(const std::shared_ptr<Launch>& launch);
+    // reopenAutosavedDocuments: each read here, or in the background for the launch given.
+    std::vector<std::shared_ptr<Document>> reopenAutosaved(bool display, LaunchRefusals& refused,
+                                                           const std::shared_ptr<Launch>& launch);
+    void reopenAutosavedInBackground(std::unique_ptr<AutosaveClaim> claim, const std::shared_ptr<Launch>& launch);
+    // A document whose reading failed goes as if never opened: its windows, and its place among
+    // the documents and in the session's list.
+    void dropUnreadDocument(Document& document);
+    // "Open Anyway" / "Cancel" for a board another running copy has open; true to open it.
+    bool asksToOpenAnyway(const Document& document);
     // Whether the program is ending unattended, or has just been asked to (the end-asked query):
     // nothing more opens then.
     bool isEnding();
@@ -161,6 +207,10 @@ private:
     bool m_endingUnattended = false;
     std::function<void()> m_lastDocumentClosed;
     std::function<bool()> m_endAsked;
+    std::function<void()> m_launchFinished;
+    bool m_readsInBackground = false;
+    // A launch still waits for boards being read.
+    std::weak_ptr<Launch> m_launch;
     ErrorPresenter m_errorPresenter;
     OpenPanel m_openPanel;
 };

@@ -39,17 +39,29 @@ void DocumentController::closeAndReloadDocument(Document& document)
     }
     const QString path = document.filePath();
     document.close();
+    const auto sayWhy = [this, path](const std::optional<Error>& error) {
+        if (error) {
+            presentError(*error);
+            return;
+        }
+        HXRunAlertPanel(appLocalized("Project could not be opened."),
+                        appLocalized("%1 could not open project at %2.")
+                            .arg(QCoreApplication::applicationName(), QDir::toNativeSeparators(path)),
+                        appLocalized("OK"));
+    };
+    if (m_readsInBackground) {
+        beginOpeningDocumentWithContentsOfFile(
+            path, [sayWhy, this](const std::shared_ptr<Document>& opened, const std::optional<Error>& error) {
+                // Nothing to say when the program ends meanwhile.
+                if (!opened && (error || !isEnding()))
+                    sayWhy(error);
+            });
+        return;
+    }
     std::optional<Error> error;
     if (openDocumentWithContentsOfFile(path, true, &error))
         return;
-    if (error) {
-        presentError(*error);
-        return;
-    }
-    HXRunAlertPanel(appLocalized("Project could not be opened."),
-                    appLocalized("%1 could not open project at %2.")
-                        .arg(QCoreApplication::applicationName(), QDir::toNativeSeparators(path)),
-                    appLocalized("OK"));
+    sayWhy(error);
 }
 
 } // namespace tdr

@@ -1,6 +1,7 @@
 // The document controller's memory across launches: Open Recent, the last session's windows and
 // the untitled boards kept in the autosave folder.
 #include "DocumentArchitecture/DocumentController.h"
+#include "DocumentArchitecture/DocumentControllerLaunch.h"
 
 #include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/Document.h"
@@ -102,9 +103,22 @@ std::shared_ptr<Document> DocumentController::openRecentDocument(const QString& 
 {
     if (path.isEmpty())
         return nullptr;
+    const auto forgetIfGone = [path] {
+        if (!QFileInfo::exists(path))
+            changeList(recentDocumentsKey, [gone = cleanAbsolute(path)](QStringList& paths) { paths.removeAll(gone); });
+    };
+    if (m_readsInBackground) {
+        return beginOpeningDocumentWithContentsOfFile(
+            path, [this, forgetIfGone](const std::shared_ptr<Document>& document, const std::optional<Error>& error) {
+                if (error)
+                    presentError(*error);
+                if (!document)
+                    forgetIfGone();
+            });
+    }
     std::shared_ptr<Document> document = openDocumentWithContentsOfFile(path);
-    if (!document && !QFileInfo::exists(path))
-        changeList(recentDocumentsKey, [gone = cleanAbsolute(path)](QStringList& paths) { paths.removeAll(gone); });
+    if (!document)
+        forgetIfGone();
     return document;
 }
 
@@ -144,9 +158,17 @@ void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bo
     const QStringList lastSession = withLastSession ? lastSessionDocumentPaths() : QStringList();
     const bool wasFrozen = m_sessionStateFrozen;
     m_sessionStateFrozen = true;
-    LaunchRefusals refusals;
+    const auto launch = std::make_shared<Launch>();
+    if (m_readsInBackground)
+        m_launch = launch;
     if (withAutosavedDocuments)
-        reopenAutosavedDocuments(true, &refusals);
+        reopenAutosaved(true, launch->refusals, m_readsInBackground ? launch : nullptr);
+    const auto open = [this, &launch](const QString& path) {
+        if (m_readsInBackground)
+            openAtLaunchInBackground(path, launch);
+        else
+            openAtLaunch(path, true, launch->refusals);
+    };
     for (const QString& path : lastSession) {
         // Asked to end: the list stays as it was, naming the boards not opened yet.
         if (isEnding())
@@ -159,15 +181,15 @@ void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bo
             m_sessionPathsMissingAtLaunch.append(path);
             continue;
         }
-        openAtLaunch(path, true, refusals);
+        open(path);
     }
     for (const QString& path : files)
-        openAtLaunch(path, true, refusals);
+        open(path);
     m_sessionStateFrozen = wasFrozen;
     saveSessionState();
-    // Once every board that opens is open: none waits for the user to read about another.
-    if (!refusals.isEmpty())
-        presentError(refusals.error());
+    // Once every board that opens is open (read): none waits for the user to read about another.
+    launch->begun = true;
+    finishLaunchWhenRead(launch);
 }
 
 void DocumentController::openAtLaunch(const QString& path, bool display, LaunchRefusals& refusals)
@@ -175,19 +197,32 @@ void DocumentController::openAtLaunch(const QString& path, bool display, LaunchR
     std::optional<Error> error;
     if (openDocumentWithContentsOfFile(path, display, &error) || !error)
         return;
+    refuseAtLaunch(path, *error, refusals);
+}
+
+void DocumentController::refuseAtLaunch(const QString& path, Error error, LaunchRefusals& refusals)
+{
     // Nothing there (a link to nothing too): said in the words a drop of such a file is said in,
     // beside the reader's own ("It is a folder."), not the system's.
     if (!QFileInfo::exists(path))
-        error->localizedFailureReason = notFoundReason();
-    logger.error(QStringLiteral("A board could not be opened: %1: %2").arg(path, error->reasonOrDescription()));
-    refusals.addBoardFile(path, *error);
+        error.localizedFailureReason = notFoundReason();
+    logger.error(QStringLiteral("A board could not be opened: %1: %2").arg(path, error.reasonOrDescription()));
+    refusals.addBoardFile(path, error);
 }
 
 std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocuments(bool display,
                                                                                    LaunchRefusals* refusals)
 {
     LaunchRefusals own;
-    LaunchRefusals& refused = refusals ? *refusals : own;
+    std::vector<std::shared_ptr<Document>> reopened = reopenAutosaved(display, refusals ? *refusals : own, nullptr);
+    if (!refusals && !own.isEmpty())
+        presentError(own.error());
+    return reopened;
+}
+
+std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosaved(bool display, LaunchRefusals& refused,
+                                                                          const std::shared_ptr<Launch>& launch)
+{
     std::vector<std::shared_ptr<Document>> reopened;
     for (std::unique_ptr<AutosaveClaim>& claim : AutosavedContents::claimLeftFiles()) {
         // Asked to end: the boards not opened yet are let go untouched, for the next launch.
@@ -202,6 +237,10 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
         if (!tieRefusal.isEmpty()) {
             logger.error(QStringLiteral("Autosaved changes are not opened, their board unknown: ") + path);
             refused.addKeptChanges(path, tieRefusal);
+            continue;
+        }
+        if (launch) {
+            reopenAutosavedInBackground(std::move(claim), launch);
             continue;
         }
         std::shared_ptr<Document> document = m_factory();
@@ -228,8 +267,6 @@ std::vector<std::shared_ptr<Document>> DocumentController::reopenAutosavedDocume
         if (document->isKeptChangesOfFile() && QFileInfo::exists(document->filePath()))
             openAtLaunch(document->filePath(), display, refused);
     }
-    if (!refusals && !own.isEmpty())
-        presentError(own.error());
     return reopened;
 }
 

@@ -62,12 +62,6 @@ QString withBoardExtension(const QString& path)
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".tand") : path;
 }
 
-void setError(std::optional<Error>* slot, Error error)
-{
-    if (slot)
-        *slot = std::move(error);
-}
-
 // Whether this process may write there now, by its effective rights (a read-only mount, a
 // permission the superuser's override was given up for).
 bool mayWrite(const QString& path)
@@ -96,22 +90,6 @@ QString writeFailureReason(const QString& path, const QString& writerReason)
     if (why.size() > 1 && why[1].isLower())
         why[0] = why[0].toLower();
     return asSentence(appLocalized("The file “%1” could not be written: %2").arg(name, why));
-}
-
-std::optional<QByteArray> readBytes(const QString& path, std::optional<Error>* error)
-{
-    // Without blocking on what is not a regular file, and bounded before anything is read.
-    QString reason;
-    std::optional<QByteArray> data = readRegularFile(path, reason, maximumBoardFileBytes);
-    if (!data) {
-        reason = asSentence(reason);
-        setError(error, Error{.domain = QStringLiteral("QFileDevice"),
-                              .code = qint64(QFileDevice::OpenError),
-                              .localizedDescription = appLocalized("The file “%1” could not be opened.")
-                                                          .arg(QFileInfo(path).fileName()),
-                              .localizedFailureReason = reason});
-    }
-    return data;
 }
 
 } // namespace
@@ -238,71 +216,6 @@ void SaveJob::wait()
 {
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [this] { return m_finished; });
-}
-
-// ---- Reading ---------------------------------------------------------------------------------------------
-
-bool Document::readFromFile(const QString& path, std::optional<Error>* error)
-{
-    const std::optional<QByteArray> data = readBytes(path, error);
-    if (!data || !readFromData(*data, boardDocumentType, error))
-        return false;
-    setFilePath(path);
-    noteFileContents(m_filePath, *data);
-    return true;
-}
-
-void Document::noteFileContents(const QString& path, const QByteArray& bytes)
-{
-    std::optional<DocumentFileStamp> stamp = DocumentFileStamp::of(path, bytes);
-    m_fileStamp = stamp ? std::make_shared<const DocumentFileStamp>(std::move(*stamp)) : nullptr;
-    m_fileChangedElsewhere = false;
-    m_fileChangeTold = false;
-}
-
-bool Document::readFromAutosavedContents(std::unique_ptr<AutosaveClaim> claim, std::optional<Error>* error)
-{
-    if (!claim)
-        return false;
-    const std::optional<QByteArray> data = readBytes(claim->path(), error);
-    if (!data || !readFromData(*data, boardDocumentType, error))
-        return false;
-    m_autosaveClaim = std::move(claim);
-    m_restoredUnsavedContents = true;
-    m_autosavedGeneration = m_changeGeneration;
-    // Changes kept aside from a board file another program changed: tied to that file again, and
-    // still not to be saved over it unasked. What they were made from is not known any more.
-    if (const QString boardFile = m_autosaveClaim->boardFileTie(); !boardFile.isEmpty()) {
-        setFilePath(boardFile);
-        m_fileStamp.reset();
-        m_fileChangedElsewhere = true;
-        m_fileChangeTold = true;
-    }
-    updateWindowTitles();
-    return true;
-}
-
-bool Document::revertToContentsOfFile(const QString& path, std::optional<Error>* error)
-{
-    if (isInSynchronousWaitingActivity())
-        return false;
-    finishRunningSave();
-    cancelAutosave();
-    discardEditingBeforeReverting();
-    const std::optional<QByteArray> data = readBytes(path, error);
-    if (!data || !readFromData(*data, boardDocumentType, error))
-        return false;
-    noteFileContents(path, *data);
-    // Changes kept aside from a file another program changed are what the user threw away.
-    if (!m_filePath.isEmpty())
-        discardAutosavedContents();
-    m_undoManager->removeAllActions();
-    m_restoredUnsavedContents = false;
-    m_undoManager->markSaved();
-    m_autosavedGeneration = m_changeGeneration;
-    cancelAutosave();
-    updateWindowTitles();
-    return true;
 }
 
 bool Document::revertDocumentToSaved()
@@ -468,7 +381,8 @@ void Document::finishSave(const std::shared_ptr<SaveJob>& job)
 
 bool Document::saveAndWait(const QString& path, SaveOperation operation, std::optional<Error>* error)
 {
-    if (isInSynchronousWaitingActivity())
+    // A board still being read has no contents to save yet.
+    if (isInSynchronousWaitingActivity() || isBeingRead())
         return false;
     finishRunningSave();
     cancelAutosave();
@@ -497,7 +411,7 @@ bool Document::writeToFile(const QString& path, std::optional<Error>* error)
 
 bool Document::saveByUser(const QString& path, SaveOperation operation, bool waits, bool overwritesChanges)
 {
-    if (isInSynchronousWaitingActivity())
+    if (isInSynchronousWaitingActivity() || isBeingRead())
         return false;
     finishRunningSave();
     cancelAutosave();
@@ -516,6 +430,8 @@ bool Document::saveByUser(const QString& path, SaveOperation operation, bool wai
 
 bool Document::saveAsByUser(bool waits)
 {
+    if (isBeingRead())
+        return false;
     commitEditingBeforeSaving();
     const std::optional<QString> path = savePanel() ? savePanel()(*this) : runSaveDialog(*this);
     if (!path || path->isEmpty())
@@ -526,6 +442,8 @@ bool Document::saveAsByUser(bool waits)
 
 bool Document::saveDocumentByUser(bool waits)
 {
+    if (isBeingRead())
+        return false;
     commitEditingBeforeSaving();
     if (m_filePath.isEmpty())
         return saveAsByUser(waits);
@@ -638,7 +556,7 @@ void Document::setSavePanel(SavePanel panel) { savePanel() = std::move(panel); }
 
 void Document::fileWrittenByAnotherDocument()
 {
-    if (m_filePath.isEmpty() || isKeptChangesOfFile())
+    if (m_filePath.isEmpty() || isKeptChangesOfFile() || isBeingRead())
         return;
     // Text still being typed is a change of this window's own, counted once its group closes.
     commitEditingBeforeSaving();

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 
 #include <cmath>
 
@@ -47,6 +48,7 @@ ORLMainWindowController::ORLMainWindowController()
 
 ORLMainWindowController::~ORLMainWindowController()
 {
+    m_readingProgressTimer.reset();
     m_observations.clear();
     m_layoutCompletion.reset();
     m_beforeUserInput.reset();
@@ -224,7 +226,7 @@ void ORLMainWindowController::updateMoveModeImageView()
 std::vector<Responder*> ORLMainWindowController::viewResponders()
 {
     std::vector<Responder*> responders;
-    if (!m_thoughtGroupView)
+    if (!m_thoughtGroupView || !isShowingBoard())
         return responders;
     const DocumentWindow* shown = windowIfLoaded();
     TDRNoteEditor* editor = m_thoughtGroupView->noteEditor();

@@ -46,6 +46,7 @@ class QDialog;
 class QFileDialog;
 class QLabel;
 class QSlider;
+class QTimer;
 class QWidget;
 
 namespace tdr {
@@ -61,6 +62,7 @@ class ORLImportAndSplitSheet;
 class ORLInspectorViewController;
 class ORLLabelSheet;
 class ORLNoteStyleSheet;
+class ORLReadingProgressView;
 class TZContentView;
 class MQDraggableScrollView;
 class NoteEditorResponder;
@@ -164,6 +166,26 @@ public:
     void setDefaultTextColor(const std::optional<Color>& color);
     // The document's settings.
     bool usesRightToLeftTextDirection() const;
+
+    // ---- A board being read (ORLMainWindowControllerReading.cpp) -----------------------------------
+    // A window made for a document still being read (Document::isBeingRead) shows the reading's
+    // progress (ORLReadingProgressView) in place of the board, and its controller answers none of
+    // the board's commands (only "performClose:" and what its document and the application
+    // answer), until the document's board is read: then boardDidArrive wires the window as
+    // windowDidLoad wires one made for a board already read.
+
+    // The window shows the document's board: wired, and neither waiting for the reading nor
+    // having dropped the board.
+    bool isShowingBoard() const { return m_coordinator != nullptr && !m_awaitingBoard && !m_droppedBoard; }
+    bool isAwaitingBoard() const { return m_awaitingBoard; }
+    // The board arrived: the progress goes and the window is wired to it, laid out and shown.
+    void boardDidArrive();
+    // The program began to end while the board was first laid out: the layout was cut short
+    // (WholeLayoutStop.h) and the board is not shown, nor repaired, nor its
+    // window's state written. It had no changes.
+    bool droppedBoard() const { return m_droppedBoard; }
+    // The progress shown while reading; null otherwise.
+    ORLReadingProgressView* readingProgressView() const;
 
     // ---- Restoring and reloading --------------------------------------------------------------------
 
@@ -366,6 +388,11 @@ protected:
     void windowDidLoad() override;
 
 private:
+    // The window wired to the document's board, laid out and shown (windowDidLoad, boardDidArrive).
+    void wireBoard();
+    // The reading's progress in place of the board, and its follow-up (ORLMainWindowControllerReading.cpp).
+    void showReadingProgress(DocumentWindow& window);
+    void updateReadingProgress();
     // Wiring steps of windowDidLoad (ORLMainWindowControllerWindow.cpp).
     void bindCanvasToPreferences();
     void copyDocumentSettingsToCanvas();
@@ -418,6 +445,11 @@ private:
 
     // While windowDidLoad runs, and until the board's layout is exact.
     bool m_isLoadingWindow = false;
+    // Waiting for the document's board to be read, with its progress shown; the board dropped.
+    bool m_awaitingBoard = false;
+    bool m_droppedBoard = false;
+    QPointer<ORLReadingProgressView> m_readingProgressView;
+    std::unique_ptr<QTimer> m_readingProgressTimer;
     std::optional<QPointF> m_scrollPointToRestore;
     QPoint m_restoredScrollPosition;
     NotificationCenter::Token m_layoutCompletion;

@@ -146,6 +146,9 @@ bool ORLMainWindowController::respondsToAction(const QString& action) const
 {
     if (!ActionTable::respondsToAction(action))
         return false;
+    // Without its board the window only closes.
+    if ((m_awaitingBoard || m_droppedBoard) && action != QLatin1String("performClose:"))
+        return false;
     if (action != changeFontAction)
         return true;
     return m_thoughtGroupView && !m_thoughtGroupView->selectedNoteIndexes().isEmpty() && m_coordinator

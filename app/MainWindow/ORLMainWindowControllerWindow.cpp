@@ -9,6 +9,7 @@
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+#include "Classes/Views/TDRThoughtGroupView/WholeLayoutStop.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentWindow.h"
@@ -17,6 +18,7 @@
 #include "MainWindow/ORLFooterView.h"
 #include "MainWindow/TZContentView.h"
 #include "MainWindow/ViewResponders.h"
+#include "Platform/ReadingStop.h"
 #include "Platform/UndoManager.h"
 
 #include <QApplication>
@@ -145,11 +147,25 @@ void ORLMainWindowController::windowDidLoad()
     if (!main)
         logger.warning(QStringLiteral("*** WARNING: -windowDidLoad is being called on ORLMainWindowController before "
                                       "it has been added to the document."));
+    // The board comes once it is read: the window shows the reading's progress meanwhile.
+    if (main && main->isBeingRead()) {
+        if (DocumentWindow* window = windowIfLoaded())
+            showReadingProgress(*window);
+        return;
+    }
+    wireBoard();
+}
+
+void ORLMainWindowController::wireBoard()
+{
+    ORLMainDocument* main = mainDocument();
     TDRThoughtGroupView& canvas = *m_thoughtGroupView;
     // A large board shows its first frame before the notes out of view are measured, and the
     // many settings below lay it out once.
     canvas.setMeasuresOffscreenNotesLater(true);
     m_isLoadingWindow = true;
+    // The first layout of a large board takes seconds: the program's end does not wait for it.
+    std::optional<WholeLayoutStop> firstLayoutStop(std::in_place, [] { return readingStopRequested(); });
     {
         const TDRThoughtGroupView::ReloadBatch batch(canvas);
         if (const std::shared_ptr<TDRDataManager> manager = dataManager()) {
@@ -190,7 +206,16 @@ void ORLMainWindowController::windowDidLoad()
         settleViewSizes();
         reloadAllAndResetUndoManager();
     }
+    const bool layoutCutShort = firstLayoutStop->cutShort();
+    firstLayoutStop.reset();
     m_isLoadingWindow = false;
+    if (layoutCutShort) {
+        // Nobody will see the board: it is not shown, nor repaired (it keeps what it was read
+        // with), and its window's state stays as the state file has it.
+        m_droppedBoard = true;
+        logger.info(QStringLiteral("A board's first layout was cut short: the program ends"));
+        return;
+    }
     // The board is the window's first responder from the start: the find panel and the keys
     // reach it before any click, also where no window manager activates the window.
     canvas.setFocus(Qt::OtherFocusReason);

@@ -104,6 +104,10 @@ std::optional<XMLDocument> XMLDocument::fromFile(const QString& path, const XMLS
     const std::optional<OpenedFileStatus> opened = openRegularFile(file, path, reason, maximumBytes);
     if (!opened) {
         setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
+        if (error) {
+            error->fileUnread = true;
+            error->fileReason = reason;
+        }
         return std::nullopt;
     }
     return fromOpenedFile(file, *opened, path, streamed, error);
@@ -129,6 +133,17 @@ std::optional<XMLDocument> XMLDocument::fromOpenedFile(QFile& file, const Opened
         return holdsMore ? -1 : int(piece);
     };
     xmlDocPtr doc = parseXMLDocument(read, error, &streamed);
+    // What the parser left after the document is still the file's: read to its end, every byte
+    // handed on, and its size checked as the parser's pieces are.
+    if (doc && streamed.bytesRead) {
+        char rest[16384];
+        while (!ended && !holdsMore) {
+            const int piece = read(rest, int(sizeof rest));
+            if (piece <= 0)
+                break;
+            streamed.bytesRead(rest, piece);
+        }
+    }
     QString reason;
     if (file.error() != QFileDevice::NoError)
         reason = file.errorString();
@@ -143,6 +158,10 @@ std::optional<XMLDocument> XMLDocument::fromOpenedFile(QFile& file, const Opened
         if (doc)
             XMLDocument discarded(doc); // its only handle, so it goes
         setXMLError(error, QStringLiteral("Could not read the file ") + path + QStringLiteral(": ") + reason);
+        if (error) {
+            error->fileUnread = true;
+            error->fileReason = reason;
+        }
         return std::nullopt;
     }
     if (!doc)

@@ -41,6 +41,13 @@ struct XMLStreamedChildren {
     // When set, asked before each piece of the bytes goes to the parser (every few kilobytes), from
     // the thread that parses: true stops the parse, which fails saying it was stopped.
     std::function<bool()> stops;
+    // When set, given each piece of the bytes as it goes to the parser, on the thread that parses,
+    // and, once the document has parsed, whatever the parser left after it: every byte once, in
+    // order (a file's stamp is made from them). A file's pieces are its own, read once.
+    std::function<void(const char* bytes, qsizetype size)> bytesRead;
+    // When set, asked for each element whose children are handed out: false hands them to `child`
+    // even where `plainChild` is set. Without it every such element's children are read plain.
+    std::function<bool(const XMLElement& element)> readsChildrenPlain;
 };
 
 class XMLDocument {

@@ -41,6 +41,10 @@ struct XMLError {
     QString message;
     int line = 0;
     int column = 0;
+    // The file itself could not be read to its end (XMLDocument::fromOpenedFile), for the reason
+    // given: what was read says nothing about the document.
+    bool fileUnread = false;
+    QString fileReason;
 };
 
 struct XMLAttribute {

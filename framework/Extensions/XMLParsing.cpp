@@ -52,8 +52,10 @@ struct ParseState {
     std::exception_ptr failure;           // from a handler; the parse stopped
 
     // Handing out children read without a tree (XMLStreamedChildren::plainChild): the content of
-    // the streamed element goes to `plain`, and none of it to the tree.
+    // the streamed element goes to `plain`, and none of it to the tree. `readsPlain` is the choice
+    // for the element whose children go out now.
     bool readsPlain = false;
+    bool installedPlain = false; // the handlers below are in place
     XMLPlainTree plain;
     charactersSAXFunc characters = nullptr;
     ignorableWhitespaceSAXFunc ignorableWhitespace = nullptr;
@@ -83,7 +85,7 @@ void collectError(void* context, xmlErrorPtr error)
     if (error->level < XML_ERR_ERROR || error->level <= state.errorLevel)
         return;
     state.errorLevel = error->level;
-    state.error = XMLError{QString::fromUtf8(error->message).trimmed(), error->line, error->int2};
+    state.error = XMLError{QString::fromUtf8(error->message).trimmed(), error->line, error->int2, false, QString()};
 }
 
 // Called once the DOCTYPE's name and external id are read, before anything inside "[ ... ]".
@@ -153,8 +155,11 @@ void startElementWithinDepth(void* context, const xmlChar* localName, const xmlC
     if (state.managedDoc && ctxt->nameNr == 1 && ctxt->node && ctxt->node->parent && !state.failure) {
         try {
             const XMLElement element = XMLStorage::handle(ctxt->node);
-            if (state.streamed->streamsChildrenOf(XMLStorage::handle(ctxt->node->parent), element))
+            if (state.streamed->streamsChildrenOf(XMLStorage::handle(ctxt->node->parent), element)) {
                 state.streamedParent = element;
+                state.readsPlain = state.installedPlain
+                    && (!state.streamed->readsChildrenPlain || state.streamed->readsChildrenPlain(element));
+            }
         } catch (...) {
             state.failure = std::current_exception();
             xmlStopParser(ctxt);
@@ -344,7 +349,8 @@ struct ScannedSource {
 
     std::function<int(char* buffer, int capacity)> read;
     XMLAttributeScan scan;
-    std::function<bool()> stops; // XMLStreamedChildren::stops
+    std::function<bool()> stops;                         // XMLStreamedChildren::stops
+    std::function<void(const char*, qsizetype)> bytesRead; // XMLStreamedChildren::bytesRead
     bool stopped = false;
 };
 
@@ -356,6 +362,8 @@ int readScanned(void* context, char* buffer, int capacity)
         return -1;
     }
     const int count = source.read(buffer, capacity);
+    if (count > 0 && source.bytesRead)
+        source.bytesRead(buffer, count);
     if (count > 0 && !source.scan.take(buffer, count))
         return -1;
     return count;
@@ -373,8 +381,10 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
                            ScannedSource& source)
 {
     const XMLAttributeScan& scan = source.scan;
-    if (streamed)
+    if (streamed) {
         source.stops = streamed->stops;
+        source.bytesRead = streamed->bytesRead;
+    }
     if (!ctxt) {
         setXMLError(error, QStringLiteral("Could not create the XML parser"));
         return nullptr;
@@ -397,7 +407,7 @@ xmlDocPtr parseWithContext(xmlParserCtxtPtr ctxt, XMLError* error, bool utf8Text
         ctxt->sax->endElementNs = endElementStreaming;
     }
     if (state.streamed && streamed->plainChild) {
-        state.readsPlain = true;
+        state.installedPlain = true;
         xmlSAXHandler& sax = *ctxt->sax;
         state.characters = std::exchange(sax.characters, charactersPlain);
         state.ignorableWhitespace = std::exchange(sax.ignorableWhitespace, ignorableWhitespacePlain);
@@ -464,7 +474,11 @@ xmlDocPtr parseXMLDocument(const char* data, qsizetype size, XMLError* error, bo
     }
     MemoryPieces pieces{data, size};
     ScannedSource source([&pieces](char* buffer, int capacity) { return pieces.read(buffer, capacity); }, utf8Text);
-    return parseWithContext(scannedParserContext(source), error, utf8Text, streamed, source);
+    xmlDocPtr doc = parseWithContext(scannedParserContext(source), error, utf8Text, streamed, source);
+    // Whatever the parser left unread after the document: every byte is handed on once.
+    if (doc && pieces.left > 0 && streamed && streamed->bytesRead)
+        streamed->bytesRead(pieces.data, pieces.left);
+    return doc;
 }
 
 xmlDocPtr parseXMLDocument(const XMLReadFunction& read, XMLError* error, const XMLStreamedChildren* streamed)

@@ -169,7 +169,7 @@ void XMLStorage::moveSubtree(xmlNodePtr node, xmlNodePtr newParent)
 void setXMLError(XMLError* error, const QString& message, int line, int column)
 {
     if (error)
-        *error = XMLError{message, line, column};
+        *error = XMLError{message, line, column, false, QString()};
 }
 
 // ---- Names -----------------------------------------------------------------------------------

@@ -71,6 +71,11 @@ void TDRDataManager::update(const std::optional<QByteArray>& data)
         logger.info(QStringLiteral("No data, so this document should be blank"));
         return;
     }
+    update(readDocument(*data));
+}
+
+void TDRDataManager::update(ReadDocument document)
+{
     const auto report = [this](std::optional<TDRDocumentReadError> error) {
         if (!error)
             return;
@@ -78,25 +83,27 @@ void TDRDataManager::update(const std::optional<QByteArray>& data)
         logger.error(description);
         m_documentReadErrorString = description;
     };
-    // One picture budget for the whole document, notes and background together, and one parse
-    // for both steps (notes are made while the parser reads, so the budget opens first).
-    const PictureBudget::Scope pictures;
-    const int heldBackBefore = pictures.budget().heldBackCount();
-    const std::unique_ptr<ParsedDocument> document = parsedDocument(*data, true, &m_documentParseFailure);
-    if (readingStopRequested()) {
+    if (document.parseFailure())
+        m_documentParseFailure = document.parseFailure();
+    if (document.wasStopped() || readingStopRequested()) {
         // Whether or not the parse got to its end: nobody waits for the board any more.
-        // (The reader asks the same: a read that failed while the stop stands was stopped.)
         logger.info(QStringLiteral("The reading of a document was stopped: the program ends"));
         m_documentReadErrorString = localizedDescription(TDRDocumentReadError::couldNotParseRootNote);
         return;
     }
-    report(populateDataStore(document.get()));
-    report(populateUISettings(document.get()));
-    if (const int heldBack = pictures.budget().heldBackCount() - heldBackBefore; heldBack > 0)
+    // One picture budget for the whole document, notes and background together: the parse's.
+    std::optional<PictureBudget::Scope> pictures;
+    if (document.m_pictures)
+        pictures.emplace(*document.m_pictures);
+    else
+        pictures.emplace();
+    report(populateDataStore(document.m_parsed.get()));
+    report(populateUISettings(document.m_parsed.get()));
+    if (const int heldBack = pictures->budget().heldBackCount() - document.m_picturesHeldBackBefore; heldBack > 0)
         logger.warning(QStringLiteral("%1 of the document's pictures would pass the %2 MB its pictures may take together; "
                                       "they are kept unchanged and shown as placeholders.")
                            .arg(heldBack)
-                           .arg(pictures.budget().limitBytes() / (1024 * 1024)));
+                           .arg(pictures->budget().limitBytes() / (1024 * 1024)));
 }
 
 // ---- Properties --------------------------------------------------------------------------------

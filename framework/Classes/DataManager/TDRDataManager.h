@@ -51,6 +51,7 @@
 #include <optional>
 #include <vector>
 
+class QFile;
 class QFont;
 class QJsonObject;
 class QJsonValue;
@@ -64,6 +65,7 @@ class InterfaceUISettings;
 class Label;
 class NoteFittingAdjustments;
 class NoteStyle;
+class PictureBudget;
 class PrintInfo;
 class TDRCoordinator;
 class TDRDocumentWriter;
@@ -71,6 +73,7 @@ class TDRNote;
 class UndoManager;
 class UniqueIDManager;
 class XMLElement;
+struct OpenedFileStatus;
 
 class TDRDataManager final : public Observable,
                              public TDRThoughtGroupViewProvider,
@@ -106,10 +109,69 @@ public:
 
     // Reads a document file into the data store and the settings. No data: one info line "No data,
     // so this document should be blank", nothing else changes and no message is set (empty bytes
-    // are data). Otherwise populateDataStore, then populateUISettings, on one parse of the bytes;
-    // each that fails logs the error's description and sets documentReadErrorString to it.
-    // Nothing is reset first, and nothing clears a message.
+    // are data). Otherwise update(readDocument(data)).
     void update(const std::optional<QByteArray>& data);
+
+    // What a reading asks of whoever reads, from the thread that reads (TDRDataManagerParsing.cpp).
+    struct ReadingControl {
+        // Asked every few kilobytes of the bytes and before each batch of notes, beside the
+        // process's request that reading stop (ReadingStop.h): true abandons the reading.
+        std::function<bool()> stops;
+        // Every byte of the document once, in order, as it is read: the progress, a file's stamp.
+        std::function<void(const char* bytes, qsizetype size)> bytesRead;
+        // The bytes are read again from their start (a document whose notes need its tree): what
+        // bytesRead gave so far is to be forgotten.
+        std::function<void()> rereads;
+    };
+
+    struct ParsedDocument;
+    // A document read on whatever thread read it into values nobody observes yet: its tree (but
+    // for its notes and labels), its notes made and repaired, its labels, the parser's reason for
+    // refusing it. update() takes it into a data manager, on the main thread, in one step. Move only.
+    class ReadDocument {
+    public:
+        ReadDocument();
+        ReadDocument(ReadDocument&&) noexcept;
+        ReadDocument& operator=(ReadDocument&&) noexcept;
+        ~ReadDocument();
+
+        // Whether the bytes held a usable root ("TandrelDocument").
+        bool hasRoot() const { return bool(m_parsed); }
+        // Why the parser refused the bytes, in its words; none when it gave no reason.
+        const std::optional<QString>& parseFailure() const { return m_parseFailure; }
+        // The file could not be read to its end, for this reason (an I/O error, a file changed
+        // while it was read): what was read of it says nothing.
+        const std::optional<QString>& fileFailure() const { return m_fileFailure; }
+        // The reading was abandoned (ReadingControl::stops, ReadingStop.h) before its end.
+        bool wasStopped() const { return m_stopped; }
+
+    private:
+        friend class TDRDataManager;
+        std::unique_ptr<ParsedDocument> m_parsed;
+        // The document's pictures, notes and background together (its budget when no other
+        // served the parse), and how many the budget serving the parse had held back before it.
+        std::unique_ptr<PictureBudget> m_pictures;
+        int m_picturesHeldBackBefore = 0;
+        std::optional<QString> m_parseFailure;
+        std::optional<QString> m_fileFailure;
+        bool m_stopped = false;
+    };
+
+    // Reads the bytes, or a file openRegularFile opened with that status (read a piece at a time,
+    // never whole in memory; `path` names it in reasons), on the calling thread, whichever it is:
+    // nothing of any data manager is touched. The notes are made on threads of their own as the
+    // parse goes on (DocumentNoteBuilder.h).
+    static ReadDocument readDocument(const QByteArray& data, const ReadingControl& control = {});
+    static ReadDocument readDocumentFile(QFile& file, const OpenedFileStatus& opened, const QString& path,
+                                         const ReadingControl& control = {});
+
+    // Takes a read document into the data store and the settings, on the main thread:
+    // populateDataStore, then populateUISettings; each that fails logs the error's description
+    // and sets documentReadErrorString to it, and the parser's reason goes to
+    // documentParseFailure. A reading that was abandoned, or one made after the process asked that
+    // reading stop, changes nothing but the message. Nothing is reset first, and nothing clears a
+    // message.
+    void update(ReadDocument document);
 
     // Fills the data store in place from the document (TDRDataManagerReading.cpp): identifier,
     // lock (on the canvas held now), print settings, notes and background shapes, labels, note
@@ -308,15 +370,11 @@ public:
 private:
     // A document parsed once for both reading steps (TDRDataManagerParsedDocument.h), its notes,
     // background shapes and labels read as the parse hands their elements out, so no tree of them
-    // is ever whole (TDRDataManagerParsing.cpp); null when the bytes hold no usable root, and then
-    // `parseFailure` has the parser's reason if it refused them.
-    struct ParsedDocument;
-    std::unique_ptr<ParsedDocument> parsedDocument(const QByteArray& data, bool readItems,
-                                                   std::optional<QString>* parseFailure = nullptr) const;
-    // The note of one element of "Notes" or "BackgroundShapes" (TDRDataManagerReadingNotes.cpp),
-    // and the label of one element of "Labels": none for an element that is no label item
+    // is ever whole (TDRDataManagerParsing.cpp). `readItems` false reads no notes nor labels.
+    struct Source;
+    static ReadDocument read(const Source& source, bool readItems, const ReadingControl& control);
+    // The label of one element of "Labels": none for an element that is no label item
     // (TDRDataManagerReading.cpp).
-    static std::shared_ptr<TDRNote> noteFromElement(const XMLElement& element, TDRThoughtGroupViewInterface& canvas);
     static std::optional<Label> labelFromElement(const XMLElement& item);
     // The two steps on a parsed document; null fails them.
     std::optional<TDRDocumentReadError> populateDataStore(ParsedDocument* document);

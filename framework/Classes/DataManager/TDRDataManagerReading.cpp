@@ -78,18 +78,6 @@ std::optional<QUuid> uuidFromText(const QString& text)
     return QUuid::fromString(text);
 }
 
-// Whether the notes make more connections than a board holds (ConnectionCount.h), counted as the
-// store will keep them, before it walks them.
-bool passesConnectionBound(const TDRDataManager::Notes& notes)
-{
-    std::vector<ConnectionEnds> ends;
-    ends.reserve(notes.size());
-    for (const std::shared_ptr<TDRNote>& note : notes)
-        if (note)
-            ends.push_back({note->uniqueID(), &note->connectedNoteIDs()});
-    return connectionsExceed(ends, maximumBoardConnections);
-}
-
 } // namespace
 
 std::optional<XMLElement> TDRDataManager::xmlRoot(const QByteArray& data)
@@ -105,8 +93,9 @@ std::optional<XMLElement> TDRDataManager::xmlRoot(const QByteArray& data)
 
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateDataStore(const QByteArray& data)
 {
-    const PictureBudget::Scope pictures;
-    return populateDataStore(parsedDocument(data, true).get());
+    ReadDocument document = read(Source(data), true, {});
+    const PictureBudget::Scope pictures(*document.m_pictures);
+    return populateDataStore(document.m_parsed.get());
 }
 
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateDataStore(ParsedDocument* document)
@@ -120,28 +109,22 @@ std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateData
     readPrintSettings(root);
 
     DataStore& store = *m_dataStore;
-    // Shapes first, so every shape lies below every note.
-    Notes read = std::move(document->shapes);
-    read.insert(read.end(), std::make_move_iterator(document->notes.begin()), std::make_move_iterator(document->notes.end()));
-    document->notes.clear();
-    // Which notes the repair renumbers: the recorded stacks may mean one of them.
-    const std::vector<qint64> fileIDs = DocumentNotesRepair::uniqueIDs(read);
-    std::vector<DocumentNotesRepair::RenumberedNote> renumbered;
-    if (std::optional<Notes> notes = repairedNotes(std::move(read))) {
+    if (document->notes || document->exceedsConnectionBound) {
         // The program is ending and asked that reading stop: nobody waits for this board any
         // more, and its document drops it (ReadingStop.h). Filling in a large one takes seconds.
         if (readingStopRequested())
             return std::nullopt;
         // Making every connection of such a board symmetric and drawing it would hold the program
         // for minutes or take all its memory: it is not opened, and the alert names the bound.
-        if (passesConnectionBound(*notes)) {
+        if (document->exceedsConnectionBound) {
             m_documentParseFailure = TDRLocalize::string(QStringLiteral("The board has more than %1 connections"))
                                          .arg(QLocale().toString(maximumBoardConnections));
             return TDRDocumentReadError::couldNotParseRootNote;
         }
-        renumbered = DocumentNotesRepair::renumberedNotes(fileIDs, *notes);
-        store.setNotes(std::move(*notes));
+        store.setNotes(std::move(*document->notes));
+        document->notes.reset();
     }
+    const std::vector<DocumentNotesRepair::RenumberedNote> renumbered = std::move(document->renumbered);
     // The labels went out of the tree as they were read; the nodes of other kinds stayed, and
     // any of them makes the container give no labels.
     if (const std::optional<XMLElement> element = root.firstChildElement(Document::labels))

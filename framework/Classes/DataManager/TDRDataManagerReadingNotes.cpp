@@ -2,25 +2,12 @@
 // the positions.
 #include "Classes/DataManager/TDRDataManager.h"
 
+#include "Classes/DataManager/DocumentNoteBuilder.h"
 #include "Classes/DataManager/DocumentNotesRepair.h"
 #include "Classes/Models/TDRNote.h"
-#include "Classes/Models/TDRNoteVocabulary.h"
-#include "Extensions/ValueTextForms.h"
 #include "Extensions/XMLElement.h"
 
 namespace tdr {
-
-// An id that the element does not give as a whole number of 0 or more is unassigned (-1), so it
-// is renumbered like a repeated one.
-std::shared_ptr<TDRNote> TDRDataManager::noteFromElement(const XMLElement& element, TDRThoughtGroupViewInterface& canvas)
-{
-    std::shared_ptr<TDRNote> note = TDRNote::fromXml(element, &canvas);
-    const std::optional<QString> idText = element.attribute(rawValue(TDRNoteXMLKeys::id));
-    const std::optional<long long> id = idText ? integerFromText(*idText) : std::nullopt;
-    if (!id || *id < 0)
-        note->setUniqueID(-1);
-    return note;
-}
 
 std::optional<TDRDataManager::Notes> TDRDataManager::notes(const XMLElement& root) const
 {
@@ -31,8 +18,8 @@ std::optional<TDRDataManager::Notes> TDRDataManager::notes(const XMLElement& roo
         const std::optional<XMLElement> element = root.firstChildElement(container);
         if (!element)
             continue;
-        element->enumerateChildElements([this, &notes](const XMLElement& child) {
-            notes.push_back(noteFromElement(child, thoughtGroupView()));
+        element->enumerateChildElements([&notes](const XMLElement& child) {
+            notes.push_back(documentNoteFromElement(child));
         });
     }
     return repairedNotes(std::move(notes));

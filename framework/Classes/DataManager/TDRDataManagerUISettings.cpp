@@ -18,8 +18,9 @@ namespace tdr {
 
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateUISettings(const QByteArray& data)
 {
-    const PictureBudget::Scope pictures;
-    return populateUISettings(parsedDocument(data, false).get());
+    ReadDocument document = read(Source(data), false, {});
+    const PictureBudget::Scope pictures(*document.m_pictures);
+    return populateUISettings(document.m_parsed.get());
 }
 
 std::optional<TDRDataManager::TDRDocumentReadError> TDRDataManager::populateUISettings(const ParsedDocument* document)

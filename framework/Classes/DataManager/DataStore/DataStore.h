@@ -168,6 +168,27 @@ public:
     void setNotes(Notes notes);
     Publisher<Notes> notesPublisher() { return publisher(notesStream); }
 
+    // Notes made ready for setNotes on another thread: written, with their id index and their
+    // connections made symmetric, into a store of their own that nobody observes. Move only.
+    class PreparedNotes {
+    public:
+        PreparedNotes(PreparedNotes&&) noexcept;
+        PreparedNotes& operator=(PreparedNotes&&) noexcept;
+        ~PreparedNotes();
+        const NoteList& notes() const;
+
+    private:
+        friend class DataStore;
+        explicit PreparedNotes(std::unique_ptr<DataStore> store);
+        std::unique_ptr<DataStore> m_store;
+    };
+    // Any thread: nothing is shared with a store until setNotes takes them. The notes must be
+    // shared with no one else meanwhile (a reading's own).
+    static PreparedNotes prepareNotes(Notes notes);
+    // setNotes of those notes, on the store's thread: the same announcement and the same list, id
+    // index and connections, which were made where they were prepared.
+    void setNotes(PreparedNotes prepared);
+
     // ---- Notes put in and taken out (DataStoreNoteEdits.cpp) -------------------------------
     // Each leaves the store as setNotes of the changed list would: the same list, id index,
     // connections on every note and one announcement of the whole list. When the ids and
@@ -423,6 +444,10 @@ public:
     QString tdrDebugDescription() const;
 
 private:
+    // A store that holds notes only (prepareNotes): no id of its own, no styles, a default print
+    // info; made on any thread.
+    struct NotesOnly {};
+    explicit DataStore(NotesOnly);
     // The labels' index (m_labelIndex), made on first use.
     LabelIndex& labelIndex() const;
     // The id index's entry for the unique id, whatever position it names.

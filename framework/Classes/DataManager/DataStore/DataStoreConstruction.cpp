@@ -55,6 +55,8 @@ DataStore::DataStore(std::weak_ptr<TDRThoughtGroupViewProvider> datamanager) : D
     m_dataManager = std::move(datamanager);
 }
 
+DataStore::DataStore(NotesOnly) {}
+
 DataStore::~DataStore() = default;
 
 } // namespace tdr

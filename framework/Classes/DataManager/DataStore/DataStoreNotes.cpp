@@ -33,6 +33,45 @@ void DataStore::setNotes(Notes notes)
     fixUpConnectedIDs();
 }
 
+DataStore::PreparedNotes::PreparedNotes(std::unique_ptr<DataStore> store) : m_store(std::move(store)) {}
+DataStore::PreparedNotes::PreparedNotes(PreparedNotes&&) noexcept = default;
+DataStore::PreparedNotes& DataStore::PreparedNotes::operator=(PreparedNotes&&) noexcept = default;
+DataStore::PreparedNotes::~PreparedNotes() = default;
+
+const DataStore::NoteList& DataStore::PreparedNotes::notes() const { return m_store->m_notes; }
+
+DataStore::PreparedNotes DataStore::prepareNotes(Notes notes)
+{
+    std::unique_ptr<DataStore> store(new DataStore(NotesOnly()));
+    store->setNotes(std::move(notes));
+    return PreparedNotes(std::move(store));
+}
+
+void DataStore::setNotes(PreparedNotes prepared)
+{
+    DataStore& from = *prepared.m_store;
+    if (hasSubscribers())
+        announce(notesStream, from.m_notes.toVector());
+    // What setNotes leaves behind it: the list, the id index, the fix-up's word on the links.
+    m_notes = std::move(from.m_notes);
+    ++m_notesWrites;
+    m_slotByID = std::move(from.m_slotByID);
+    m_slotAt = std::move(from.m_slotAt);
+    m_positionOfSlot = std::move(from.m_positionOfSlot);
+    m_shiftsOfSlot = std::move(from.m_shiftsOfSlot);
+    m_slotShifts = std::move(from.m_slotShifts);
+    m_idOfSlot = std::move(from.m_idOfSlot);
+    m_freeSlots = std::move(from.m_freeSlots);
+    m_slotIsPosition = from.m_slotIsPosition;
+    m_indexWritten = from.m_indexWritten;
+    m_indexByID = std::move(from.m_indexByID);
+    m_idsIndexed = from.m_idsIndexed;
+    m_indexedIDs = std::move(from.m_indexedIDs);
+    m_labelPositionsByNotes.reset();
+    m_linksFixed = from.m_linksFixed;
+    m_linksCheckedAt = from.m_linksCheckedAt;
+}
+
 void DataStore::rebuildIndex()
 {
     const size_t count = m_notes.size();

@@ -10,6 +10,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
+#include "Classes/Views/TDRThoughtGroupView/WholeLayoutStop.h"
 #include "Classes/Views/qt/HXAutoLayoutFixedClipView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/FontUtilities.h"
@@ -76,6 +77,16 @@ void TDRCanvasBoardLayout::tile()
         fitBoardFrameToNotes();
         return;
     }
+    // Asked every few thousand notes: a large board's layout takes seconds (WholeLayoutStop.h); a
+    // smaller one is never cut short.
+    const auto cutsShort = [](qint64 index) { return index > 0 && (index & 4095) == 0 && WholeLayoutStop::asks(); };
+    const auto cut = [this] {
+        WholeLayoutStop::layoutWasCut();
+        m_rects.clear();
+        m_heightMemo->endPass();
+        m_view.m_noteIndexes->fileNoNotes();
+        fitBoardFrameToNotes();
+    };
 
     const qint64 count = m_view.numberOfNotes();
     m_rects.reserve(size_t(std::max<qint64>(count, 0)));
@@ -112,6 +123,10 @@ void TDRCanvasBoardLayout::tile()
     std::vector<qint64> provisioned; // notes laid out with provisional heights, out of view
     std::vector<qint64> shapes;      // asked while each note is at hand, so no paint asks every note
     for (qint64 index = 0; index < count; ++index) {
+        if (cutsShort(index)) {
+            cut();
+            return;
+        }
         const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
         const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
         const QRectF partial(position, QSizeF(width, width));
@@ -150,6 +165,10 @@ void TDRCanvasBoardLayout::tile()
     // A line ends at its notes' edges and its label sits halfway along it, so a note out of view
     // whose lines may cross the visible area is laid out exactly now, as the notes in view are.
     std::vector<QRectF> reaches = reachesOfNotes(provisioned, partialRects);
+    if (count > 4096 && WholeLayoutStop::asks()) {
+        cut();
+        return;
+    }
     if (!provisioned.empty()) {
         std::vector<qint64> outOfReach;
         std::vector<QRectF> outOfReachReaches;
@@ -237,6 +256,9 @@ std::vector<QRectF> TDRCanvasBoardLayout::reachesOfNotes(const std::vector<qint6
     };
     const qint64 count = qint64(partialRects.size());
     for (qint64 a = 0; a < count; ++a) {
+        // A layout cut short (WholeLayoutStop.h) drops the reaches with the rest.
+        if (a > 0 && (a & 4095) == 0 && WholeLayoutStop::asks())
+            break;
         const std::optional<IndexSet> connections = m_view.m_dataSource->connectionsForNoteAtIndex(m_view, a);
         if (!connections)
             continue;

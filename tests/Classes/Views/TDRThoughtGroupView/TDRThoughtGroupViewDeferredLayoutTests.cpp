@@ -5,6 +5,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteOrders.h"
+#include "Classes/Views/TDRThoughtGroupView/WholeLayoutStop.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
 #include <QCoreApplication>
@@ -612,4 +613,47 @@ TEST(ThoughtGroupViewReloadBatch, TheCanvasMayGoWhileABatchIsOpen)
     const View::ReloadBatch batch(*canvas);
     canvas->reloadData();
     canvas.reset();
+}
+
+// The program's end does not wait for a large board's first layout: within a stop's scope the
+// layout asks it every few thousand notes and, told to, lays out nothing; a stop that never says
+// so, or none, changes nothing.
+TEST(ThoughtGroupViewDeferredLayout, ALayoutStopCutsALargeBoardsLayoutShort)
+{
+    const std::shared_ptr<DataStore> store = largeBoard(12000);
+    ScrolledBoard plain(store, true);
+    ScrolledBoard asked(store, true);
+    {
+        int questions = 0;
+        const WholeLayoutStop stop([&questions] {
+            ++questions;
+            return false;
+        });
+        asked.canvas->reloadData();
+        EXPECT_GE(questions, 3);
+        EXPECT_FALSE(stop.cutShort());
+        EXPECT_EQ(asked.canvas->layout().rects(), plain.canvas->layout().rects());
+    }
+    for (const int answersBeforeStop : {0, 1, 2}) {
+        SCOPED_TRACE(answersBeforeStop);
+        int answered = 0;
+        const WholeLayoutStop stop([&answered, answersBeforeStop] { return answered++ >= answersBeforeStop; });
+        asked.canvas->reloadData();
+        EXPECT_TRUE(stop.cutShort());
+        EXPECT_TRUE(asked.canvas->layout().rects().empty());
+    }
+    // A board of a few thousand notes is never cut short.
+    {
+        ScrolledBoard small(largeBoard(4000), true);
+        int questions = 0;
+        const WholeLayoutStop stop([&questions] { return ++questions > 0; });
+        small.canvas->reloadData();
+        EXPECT_EQ(questions, 0);
+        EXPECT_FALSE(stop.cutShort());
+        EXPECT_EQ(small.canvas->layout().rects().size(), size_t(4000));
+    }
+    // Out of the scope the next layout is whole again.
+    asked.canvas->reloadData();
+    EXPECT_EQ(asked.canvas->layout().rects(), plain.canvas->layout().rects());
+    EXPECT_FALSE(asked.canvas->layout().rects().empty());
 }
