@@ -9,12 +9,10 @@
 // `dictionary_ready` is the share of runs whose edit found the dictionary there (and checked its
 // text at once).
 #include "BenchMain.h"
-#include "BoardGenerator.h"
+#include "FirstFrameWatch.h"
+#include "GeneratedBoardFile.h"
 
 #include "Application/ORLAppDelegate.h"
-#include "Classes/DataManager/DataStore/DataStore.h"
-#include "Classes/DataManager/DataStore/DataStoreSnapshot.h"
-#include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
@@ -29,8 +27,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <map>
 
 using namespace tdr;
 
@@ -38,39 +34,6 @@ namespace {
 
 const char* const boardFileVariable = "TANDREL_FIRST_EDIT_BOARD";
 const char* const resultFileVariable = "TANDREL_FIRST_EDIT_RESULT";
-
-// The generated board's file of the size, written once.
-const QString& boardFile(int noteCount)
-{
-    static QTemporaryDir folder;
-    static std::map<int, QString> files;
-    QString& path = files[noteCount];
-    if (path.isEmpty()) {
-        tdrbench::BoardGeneratorOptions options;
-        options.noteCount = noteCount;
-        const tdrbench::GeneratedBoard board = tdrbench::generateBoard(options);
-        const std::shared_ptr<TDRDataManager> manager = TDRDataManager::create();
-        path = folder.filePath(QStringLiteral("board-%1.tand").arg(noteCount));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*DataStore::asXml(*board.store->snapshot(*manager))) < 0)
-            std::fprintf(stderr, "FirstEditBench: the generated board could not be written\n");
-    }
-    return path;
-}
-
-// Notes that the watched widget painted.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 // The first text note of the board that shows; -1 when none does.
 qint64 noteInView(ORLMainDocument& document, TDRThoughtGroupView& canvas)
@@ -98,15 +61,10 @@ QByteArray firstEditInThisProcess(const QString& path)
     TDRThoughtGroupView* canvas = document->thoughtGroupView();
     if (!canvas)
         return QByteArray();
-    PaintWatch watch;
-    canvas->installEventFilter(&watch);
-    document->showWindows();
-    while (!watch.painted && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    canvas->removeEventFilter(&watch);
+    const bool painted = tdrbench::showAndWaitForFirstFrame(*canvas, [&] { document->showWindows(); }, waited, 60000);
     const qint64 note = noteInView(*document, *canvas);
     TDRNoteEditor* editor = canvas->noteEditor();
-    if (!watch.painted || note < 0 || !editor)
+    if (!painted || note < 0 || !editor)
         return QByteArray();
 
     QElapsedTimer timer;
@@ -146,7 +104,7 @@ void BM_EscapeEndsFirstEditChild(benchmark::State& state)
 
 void BM_EscapeEndsFirstEdit(benchmark::State& state)
 {
-    const QString& path = boardFile(int(state.range(0)));
+    const QString& path = tdrbench::generatedBoardFile(int(state.range(0)));
     QTemporaryDir folder;
     const QString resultPath = folder.filePath(QStringLiteral("result"));
     double readyCount = 0;

@@ -22,6 +22,7 @@
 // it is met, and a case that settled the board fails. 10,000 and 100,000 notes; with
 // TANDREL_BENCH_MILLION=1, 1,000,000 as well.
 #include "BenchMain.h"
+#include "FirstFrameWatch.h"
 #include "GeneratedBoardFile.h"
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -52,19 +53,6 @@ using namespace tdr;
 
 namespace {
 
-class FirstFrameWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 // The board opened from a copy of its file into a window, shown, up to its first frame.
 struct OpenedBoard {
     std::shared_ptr<ORLMainDocument> document;
@@ -84,15 +72,9 @@ struct OpenedBoard {
         canvas = document->thoughtGroupView();
         if (!canvas)
             return false;
-        FirstFrameWatch watch;
-        canvas->installEventFilter(&watch);
-        document->showWindows();
         QElapsedTimer waited;
         waited.start();
-        while (!watch.painted && waited.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        canvas->removeEventFilter(&watch);
-        return watch.painted;
+        return tdrbench::showAndWaitForFirstFrame(*canvas, [&] { document->showWindows(); }, waited, 120000);
     }
 
     ~OpenedBoard()

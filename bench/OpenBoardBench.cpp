@@ -20,6 +20,7 @@
 // document; closing it and freeing the window are not timed. TANDREL_OPEN_BENCH_FOLDER keeps the
 // generated files (GeneratedBoardFile.h).
 #include "BenchMain.h"
+#include "FirstFrameWatch.h"
 #include "GeneratedBoardFile.h"
 #include "PeakResidentMemory.h"
 
@@ -60,28 +61,6 @@ double readOnce(const QByteArray& bytes)
     return elapsed;
 }
 
-// Notes when the canvas has finished painting a frame: a paint event is handled here, in full,
-// in place of the canvas's own handling of it.
-class FirstFrameWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || m_inPaint)
-            return false;
-        m_inPaint = true;
-        watched->event(event);
-        m_inPaint = false;
-        painted = true;
-        return true;
-    }
-
-private:
-    bool m_inPaint = false;
-};
-
 struct OpenTimes {
     double firstFrame = 0;
     double settled = 0;
@@ -101,12 +80,7 @@ OpenTimes openOnce(const QString& path)
     TDRThoughtGroupView* canvas = document->thoughtGroupView();
     if (!canvas)
         return times;
-    FirstFrameWatch watch;
-    canvas->installEventFilter(&watch);
-    document->showWindows();
-    while (!watch.painted && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    canvas->removeEventFilter(&watch);
+    tdrbench::showAndWaitForFirstFrame(*canvas, [&] { document->showWindows(); }, timer, 60000);
     times.firstFrame = double(timer.nsecsElapsed()) / 1e6;
 
     // A timer that is due at every turn of the loop: the gaps between its calls are what input

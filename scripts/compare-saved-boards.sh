@@ -46,14 +46,8 @@ log="$work/log.txt"
 say() { echo "$*" | tee -a "$log"; }
 
 # ---- The window manager ----------------------------------------------------------------------------
-mkdir -p "$work/wm-home"
-HOME="$work/wm-home" openbox >>"$log" 2>&1 &
-windowManager=$!
-trap 'kill "$windowManager" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+. "$(dirname "$0")/window-manager.sh"
+startWindowManager "$log"
 
 # ---- The boards ------------------------------------------------------------------------------------
 makeBenchBoard() { # note count

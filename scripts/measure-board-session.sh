@@ -56,14 +56,8 @@ waitIdle() { # pid: under a tenth of a core for three seconds running
 memoryOf() { awk '/VmRSS|VmHWM/ {printf "%s %.0f MB  ", $1, $2 / 1024}' "/proc/$1/status"; }
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 
-mkdir -p "$work/wm-home"
-HOME="$work/wm-home" openbox >/dev/null 2>&1 &
-windowManager=$!
-trap 'kill "$windowManager" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+. "$(dirname "$0")/window-manager.sh"
+startWindowManager /dev/null
 
 folder=$work/program
 rm -rf "$folder"
