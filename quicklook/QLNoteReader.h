@@ -10,16 +10,12 @@
 #include "QLDisplaySettings.h"
 #include "QLNoteRecord.h"
 
+#include "Extensions/PlainElementBatches.h"
 #include "Extensions/XMLPlainElement.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 namespace tdr {
@@ -47,15 +43,6 @@ public:
     Notes finish();
 
 private:
-    // Notes handed over together, their elements' arrays kept for the next batch to refill.
-    struct Batch {
-        std::vector<XMLPlainTree> trees;
-        std::vector<int> nodes;
-        std::vector<bool> isShape;
-        size_t count = 0;
-        size_t sequence = 0; // its place among the batches handed over
-    };
-    static constexpr size_t batchSize = 64;
     // What was read of one batch, kept until the batches before it are.
     struct Read {
         std::vector<QLNoteFacts> shapes;
@@ -65,34 +52,20 @@ private:
     };
 
     // Reads the batch's notes, handing each one's kind, facts and record to `keep`.
-    template <typename Keep>
-    void read(const Batch& batch, const Keep& keep);
+    template <typename Keep> void read(const PlainElementBatch& batch, const Keep& keep);
     // The same into a read of its own; with `guessedFont` (the guessed default font, the calling
     // thread's own copy), the records take their display strings under the guess.
-    Read readApart(const Batch& batch, const QFont* guessedFont);
+    Read readApart(const PlainElementBatch& batch, const QFont* guessedFont);
     // Kept with the notes read before; the same for a batch read here, in turn.
     void keep(Read read);
-    void readHere(const Batch& batch);
-    void hand(std::unique_ptr<Batch> batch);
-    void run();
+    void readHere(const PlainElementBatch& batch);
 
     std::optional<QLDisplaySettings> m_displayGuess;
-    std::unique_ptr<Batch> m_filling;
-    size_t m_handed = 0;
     Notes m_read;
     std::atomic<bool> m_metNoteNotPlain = false;
-    std::exception_ptr m_failure;
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Batch>> m_waiting;
-    std::vector<std::unique_ptr<Batch>> m_spare;
-    // By the batch's place: what the threads (and finish()) read, out of turn.
-    std::map<size_t, Read> m_readApart;
-    bool m_finishing = false;
-    int m_reading = 0; // batches the threads hold
-    bool m_readsHere = false; // no thread could be started
-    std::vector<std::thread> m_threads;
+    // Last, so that its threads, which read into the members above, are joined first. Each thread
+    // keeps its own copy of the guessed font (QLDisplaySettings.h, unsharedCopy).
+    PlainElementBatches<Read, std::optional<QFont>> m_batches;
 };
 
 } // namespace tdr

@@ -12,17 +12,12 @@
 //
 // The threads ask `stops` before each batch: once it answers true they make no more notes, and
 // finish() hands over what was made (the reading is being abandoned).
+#include "Extensions/PlainElementBatches.h"
 #include "Extensions/XMLPlainElement.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace tdr {
@@ -58,44 +53,19 @@ public:
     Notes finish();
 
 private:
-    // Elements handed over together, their arrays kept for the next batch to refill.
-    struct Batch {
-        std::vector<XMLPlainTree> trees;
-        std::vector<int> nodes;
-        std::vector<bool> isShape;
-        size_t count = 0;
-        size_t sequence = 0; // its place among the batches handed over
-    };
-    static constexpr size_t batchSize = 64;
     // The notes of one batch, kept until the batches before it are.
     struct Made {
         std::vector<std::shared_ptr<TDRNote>> shapes;
         std::vector<std::shared_ptr<TDRNote>> notes;
     };
 
-    Made make(const Batch& batch);
+    Made make(const PlainElementBatch& batch);
     void keep(Made made);
-    void hand(std::unique_ptr<Batch> batch);
-    void run();
-    bool stopped() const;
 
-    std::function<bool()> m_stops;
-    std::unique_ptr<Batch> m_filling;
-    size_t m_handed = 0;
     Notes m_made;
     std::atomic<bool> m_metNoteNotPlain = false;
-    std::exception_ptr m_failure;
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Batch>> m_waiting;
-    std::vector<std::unique_ptr<Batch>> m_spare;
-    // By the batch's place: what the threads made, out of turn.
-    std::map<size_t, Made> m_madeApart;
-    bool m_finishing = false;
-    int m_making = 0;          // batches the threads hold
-    bool m_makesHere = false;  // no thread could be started
-    std::vector<std::thread> m_threads;
+    // Last, so that its threads, which make into the members above, are joined first.
+    PlainElementBatches<Made> m_batches;
 };
 
 } // namespace tdr
