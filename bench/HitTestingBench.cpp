@@ -6,7 +6,7 @@
 #include "BenchMain.h"
 #include "LaidOutBoard.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/AttributedString.h"
 #include "support/board/ReadOnlyBoardSource.h"

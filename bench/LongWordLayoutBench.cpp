@@ -8,7 +8,7 @@
 // much as the other.
 #include "BenchMain.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRDrawNoteAttributedStringManager.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRDrawNoteAttributedStringManager.h"
 #include "Extensions/FontUtilities.h"
 #include "Extensions/TextMeasurement.h"
 #include "Extensions/qt/TextContainerLayout.h"

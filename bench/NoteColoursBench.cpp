@@ -5,8 +5,8 @@
 #include "BenchMain.h"
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasNoteDrawing.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "support/board/ReadOnlyBoardSource.h"
 

@@ -8,7 +8,7 @@
 #include "BoardGenerator.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewPrinting.h"
+#include "Classes/Views/TDRThoughtGroupView/Printing/TDRThoughtGroupViewPrinting.h"
 #include "Platform/PrintInfo.h"
 #include "support/board/ReadOnlyBoardSource.h"
 

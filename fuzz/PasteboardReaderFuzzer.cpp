@@ -7,7 +7,7 @@
 // crash, hang nor allocate without bound. Built and run by scripts/fuzz.sh.
 #include "Classes/Coordinator/TDRForeignPasteContent.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRItemNode.h"
+#include "Classes/Views/TDRThoughtGroupView/Printing/TDRItemNode.h"
 #include "Extensions/PropertyList.h"
 #include "Platform/CodingError.h"
 #include "Platform/KeyedArchive.h"

@@ -105,7 +105,7 @@ set(TANDREL_READER_SOURCES
     Classes/DataManager/TDRDataManagerUISettings.cpp
     Classes/Coordinator/TDRDraftwellPayloads.cpp
     Classes/Coordinator/TDRForeignPasteContent.cpp
-    Classes/Views/TDRThoughtGroupView/TDRItemNodeArchive.cpp
+    Classes/Views/TDRThoughtGroupView/Printing/TDRItemNodeArchive.cpp
     Platform/TDRLocalize.cpp
     Classes/Models/TDRNote.cpp
     Classes/Models/TDRNoteAttributeRun.cpp

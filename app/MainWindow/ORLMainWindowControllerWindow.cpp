@@ -9,7 +9,7 @@
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "Classes/Views/TDRThoughtGroupView/WholeLayoutStop.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/WholeLayoutStop.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Document/ORLMainDocument.h"
 #include "DocumentArchitecture/DocumentWindow.h"

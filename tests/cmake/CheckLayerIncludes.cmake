@@ -2,6 +2,10 @@
 # first: Platform, Extensions, Protocols, Classes; the application and the preview plug-in sit
 # above them all, and the framework never includes them. A layer may include itself and the
 # layers below it.
+# Inside the canvas (Classes/Views/TDRThoughtGroupView/) its sub-folders are layers too, lowest
+# first: Selection, Layout, Drawing, Printing; then Input and Editing, which do not include each
+# other; then Accessibility. A sub-folder may include the view's own files at the top, itself and
+# the sub-folders below it; the view's own files may include any of them.
 # Run as: cmake -DTANDREL_SOURCE_DIR=<checkout> -P CheckLayerIncludes.cmake
 # Includes are resolved as the compiler does: beside the including file first, then from
 # framework/ (the one include folder TandKit has); one that resolves to neither (Qt, the standard
@@ -14,6 +18,59 @@ set(framework "${TANDREL_SOURCE_DIR}/framework")
 set(layers Platform Extensions Protocols Classes)
 
 set(allowed)
+
+set(canvas "framework/Classes/Views/TDRThoughtGroupView")
+set(canvas_rooms Selection Layout Drawing Printing Input Editing Accessibility)
+set(canvas_ranks 0 1 2 3 4 4 5)
+# Includes that reach up inside the canvas today, relative to its folder; each names what it takes.
+set(canvas_allowed
+    # The shape cache fills the drawing pass's memo of shapes.
+    "Selection/TDRCanvasBackgroundShapes.cpp -> Drawing/TDRCanvasDrawingPassMemo.h"
+    # Hit testing of a connection's label asks the renderer where the label is drawn.
+    "Selection/TDRCanvasHitTestingConnections.cpp -> Drawing/TDRCanvasRenderer.h"
+    # The connection index reads the laid-out rectangles.
+    "Selection/TDRCanvasNoteIndexesConnections.cpp -> Layout/TDRCanvasBoardLayout.h"
+    # The selection's redraw reaches the renderer's padding; it reads the laid-out rectangles.
+    "Selection/TDRCanvasSelection.cpp -> Drawing/TDRCanvasRenderer.h"
+    "Selection/TDRCanvasSelection.cpp -> Layout/TDRCanvasBoardLayout.h"
+    # Orders of notes read the laid-out rectangles.
+    "Selection/TDRThoughtGroupViewNoteOrders.cpp -> Layout/TDRCanvasBoardLayout.h"
+    # Laying notes out again drops the accessible elements of the notes it moved.
+    "Layout/TDRCanvasBoardLayoutNoteListChanges.cpp -> Accessibility/TDRCanvasAccessibility.h"
+    "Layout/TDRCanvasBoardLayoutRelaidNotes.cpp -> Accessibility/TDRCanvasAccessibility.h"
+    "Layout/TDRCanvasBoardLayoutSettling.cpp -> Accessibility/TDRCanvasAccessibility.h"
+    "Layout/TDRThoughtGroupViewDeferredLayout.cpp -> Accessibility/TDRCanvasAccessibility.h"
+    "Layout/TDRThoughtGroupViewTiling.cpp -> Accessibility/TDRCanvasAccessibility.h"
+    "Layout/TDRThoughtGroupViewFrameFollowUp.cpp -> Accessibility/TDRCanvasAccessibility.h"
+    # Settling and tiling measure at the renderer's text detail scale.
+    "Layout/TDRCanvasBoardLayoutSettling.cpp -> Drawing/TDRCanvasRenderer.h"
+    "Layout/TDRThoughtGroupViewTiling.cpp -> Drawing/TDRCanvasRenderer.h"
+    # The frame follow-up and window attachment place the open editor; the note rectangles define
+    # the edit session's editor frame.
+    "Layout/TDRCanvasFrameFollowingWindowAttachment.cpp -> Editing/TDRCanvasEditSession.h"
+    "Layout/TDRThoughtGroupViewFrameFollowUp.cpp -> Editing/TDRCanvasEditSession.h"
+    "Layout/TDRThoughtGroupViewNoteRects.cpp -> Editing/TDRCanvasEditSession.h"
+    # A note's text is drawn from the texts a print laid out ahead of their page when there are some.
+    "Drawing/TDRCanvasNoteDrawingNote.cpp -> Printing/TDRPreparedNoteTexts.h"
+    "Drawing/TDRDrawNoteAttributedStringManager.cpp -> Printing/TDRPreparedNoteTexts.h"
+    # A press tells the edit session it is being handled; an edit's start updates the hover areas.
+    "Input/TDRCanvasMousePress.cpp -> Editing/TDRCanvasEditSession.h"
+    "Editing/TDRCanvasEditSession.cpp -> Input/TDRCanvasHover.h")
+
+# The rank of a canvas sub-folder for a path relative to the checkout, -1 outside them.
+function(canvas_rank relative out room)
+    set(rank -1)
+    set(name "")
+    if(relative MATCHES "^${canvas}/([^/]+)/")
+        set(name "${CMAKE_MATCH_1}")
+        list(FIND canvas_rooms "${name}" index)
+        if(index GREATER_EQUAL 0)
+            list(GET canvas_ranks ${index} rank)
+        endif()
+    endif()
+    set(${out} ${rank} PARENT_SCOPE)
+    set(${room} "${name}" PARENT_SCOPE)
+endfunction()
 
 # The rank of a path relative to the checkout: the index of its layer, 4 outside the framework,
 # -1 for framework files in no layer (resources).
@@ -63,6 +120,21 @@ foreach(source IN LISTS sources)
                     set(where "${targetName}, above ${ownName}")
                 else()
                     set(where "${target}, outside the framework")
+                endif()
+                list(APPEND failures "${source}: #include \"${included}\" reaches ${where}")
+            endif()
+        endif()
+        canvas_rank("${source}" ownRoomRank ownRoom)
+        canvas_rank("${target}" roomRank room)
+        if(ownRoomRank GREATER_EQUAL 0 AND roomRank GREATER_EQUAL 0 AND NOT room STREQUAL ownRoom
+           AND roomRank GREATER_EQUAL ownRoomRank)
+            string(REPLACE "${canvas}/" "" from "${source}")
+            string(REPLACE "${canvas}/" "" to "${target}")
+            if(NOT "${from} -> ${to}" IN_LIST canvas_allowed)
+                if(roomRank EQUAL ownRoomRank)
+                    set(where "the canvas's ${room}, beside ${ownRoom}")
+                else()
+                    set(where "the canvas's ${room}, above ${ownRoom}")
                 endif()
                 list(APPEND failures "${source}: #include \"${included}\" reaches ${where}")
             endif()

@@ -9,7 +9,7 @@
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewExport.h"
+#include "Classes/Views/TDRThoughtGroupView/Printing/TDRThoughtGroupViewExport.h"
 #include "Extensions/ImageUtilities.h"
 #include "Extensions/RTF/RTFDWriter.h"
 #include "Extensions/SimpleLogger.h"

@@ -9,7 +9,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Models/TDRNotesTransportItem.h"
 #include "Classes/Models/TDRPasteboardTypes.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRItemNode.h"
+#include "Classes/Views/TDRThoughtGroupView/Printing/TDRItemNode.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/PropertyList.h"
 #include "Extensions/SimpleLogger.h"

@@ -7,7 +7,7 @@
 #include "Classes/Coordinator/TDRCoordinator.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Platform/NSRange.h"
 

@@ -5,7 +5,7 @@
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewPrinting.h"
+#include "Classes/Views/TDRThoughtGroupView/Printing/TDRThoughtGroupViewPrinting.h"
 #include "Extensions/FileNameUtilities.h"
 #include "Extensions/SimpleLogger.h"
 #include "Platform/PrintInfo.h"

@@ -5,8 +5,8 @@
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
 #include "Classes/Models/TDRPasteboardTypes.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasDragAndDrop.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/Input/TDRCanvasDragAndDrop.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
 #include "Platform/Pasteboard.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 

@@ -6,7 +6,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasEditSession.h"
+#include "Classes/Views/TDRThoughtGroupView/Editing/TDRCanvasEditSession.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
 #include "Platform/UndoManager.h"

@@ -7,7 +7,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 #include "Platform/AttributedString.h"
 #include "Platform/UndoManager.h"
 

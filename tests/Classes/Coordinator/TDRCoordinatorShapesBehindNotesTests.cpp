@@ -7,9 +7,9 @@
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/Models/TDRNote.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBackgroundShapes.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasShapeDrawingOrder.h"
+#include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasBackgroundShapes.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasNoteDrawing.h"
+#include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasShapeDrawingOrder.h"
 #include "Extensions/ColorUtilities.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/UndoManager.h"

@@ -3,7 +3,7 @@
 #include "Classes/Coordinator/NewNoteTestSupport.h"
 #include "Classes/Coordinator/RealCanvasBoard.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRItemNode.h"
+#include "Classes/Views/TDRThoughtGroupView/Printing/TDRItemNode.h"
 #include "Extensions/Archivable.h"
 #include "Platform/DecodingError.h"
 #include "Platform/ImageFileType.h"

@@ -7,7 +7,7 @@
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewImageExport.h"
+#include "Classes/Views/TDRThoughtGroupView/Printing/TDRThoughtGroupViewImageExport.h"
 #include "Extensions/XMLDocument.h"
 #include "Extensions/XMLElement.h"
 #include "MainWindow/ORLExportAccessoryViews.h"

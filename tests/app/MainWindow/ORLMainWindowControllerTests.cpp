@@ -7,7 +7,7 @@
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Preferences/TDRPref.h"
 #include "Classes/Preferences/TDRPrefTypedAccess.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Document/ORLMainDocument.h"

@@ -5,7 +5,7 @@
 #include "Classes/DataManager/TDRDataManager.h"
 #include "Classes/Models/TDRNote.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasNoteDrawing.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Document/ORLMainDocument.h"
 #include "Platform/GraphicsContext.h"

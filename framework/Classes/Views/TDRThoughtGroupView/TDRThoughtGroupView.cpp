@@ -1,7 +1,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasFrameFollowing.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasFrameFollowing.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/DataManager/UISettings/SavedWindowFrame.h"
 #include "Extensions/SpatialRectIndex.h"

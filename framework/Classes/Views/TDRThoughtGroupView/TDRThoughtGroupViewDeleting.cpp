@@ -2,7 +2,7 @@
 // removing anything, and the find menu items' way to the find panel.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 #include "Classes/Views/FindPanel/qt/TDRThoughtGroupFindPanel.h"
 #include "Platform/Agnostic.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"

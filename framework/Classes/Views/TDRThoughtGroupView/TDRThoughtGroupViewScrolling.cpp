@@ -1,6 +1,6 @@
 // Scrolling notes into view, through one viewport helper in board points (visibleRect,
 // scrollRectToVisible, scrollPoint).
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"

@@ -3,7 +3,7 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/CanvasTestSupport.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
 #include "Extensions/ColorPalette.h"
 #include "Extensions/FontUtilities.h"
 #include "Platform/UserDefaults.h"

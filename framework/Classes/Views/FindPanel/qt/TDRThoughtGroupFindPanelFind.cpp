@@ -3,7 +3,7 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditorText.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewFindOperation.h"
+#include "Classes/Views/TDRThoughtGroupView/Editing/TDRThoughtGroupViewFindOperation.h"
 #include "Platform/Agnostic.h"
 #include "Platform/TDRLocalize.h"
 

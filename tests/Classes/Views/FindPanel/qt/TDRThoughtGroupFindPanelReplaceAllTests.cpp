@@ -7,7 +7,7 @@
 #include "Classes/Coordinator/BoardFileBytes.h"
 
 #include "Classes/DataManager/DataStore/Label.h"
-#include "Classes/Views/TDRThoughtGroupView/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/SpatialRectIndex.h"
 #include "Platform/AttributedStringPrinting.h"

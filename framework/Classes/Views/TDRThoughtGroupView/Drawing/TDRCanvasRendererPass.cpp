@@ -1,0 +1,24 @@
+// The drawing pass's memo: what every note, connection and colour of a pass asks about is worked
+// out once (the shapes behind notes are found in TDRCanvasBackgroundShapes.cpp).
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
+
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
+
+namespace tdr {
+
+void TDRCanvasRenderer::openPass()
+{
+    if (m_drawingPassDepth++ > 0)
+        return;
+    m_drawingPassMemo = std::make_unique<DrawingPassMemo>();
+}
+
+void TDRCanvasRenderer::closePass()
+{
+    if (--m_drawingPassDepth > 0)
+        return;
+    m_drawingPassMemo.reset();
+}
+
+} // namespace tdr
