@@ -23,6 +23,7 @@ set(canvas "framework/Classes/Views/TDRThoughtGroupView")
 set(canvas_rooms Selection Layout Drawing Printing Input Editing Accessibility)
 set(canvas_ranks 0 1 2 3 4 4 5)
 # Includes that reach up inside the canvas today, relative to its folder; each names what it takes.
+# What layout asks of drawing and accessibility goes through the view (TDRCanvasConcernServices.h).
 set(canvas_allowed
     # The shape cache fills the drawing pass's memo of shapes.
     "Selection/TDRCanvasBackgroundShapes.cpp -> Drawing/TDRCanvasDrawingPassMemo.h"
@@ -35,16 +36,6 @@ set(canvas_allowed
     "Selection/TDRCanvasSelection.cpp -> Layout/TDRCanvasBoardLayout.h"
     # Orders of notes read the laid-out rectangles.
     "Selection/TDRThoughtGroupViewNoteOrders.cpp -> Layout/TDRCanvasBoardLayout.h"
-    # Laying notes out again drops the accessible elements of the notes it moved.
-    "Layout/TDRCanvasBoardLayoutNoteListChanges.cpp -> Accessibility/TDRCanvasAccessibility.h"
-    "Layout/TDRCanvasBoardLayoutRelaidNotes.cpp -> Accessibility/TDRCanvasAccessibility.h"
-    "Layout/TDRCanvasBoardLayoutSettling.cpp -> Accessibility/TDRCanvasAccessibility.h"
-    "Layout/TDRThoughtGroupViewDeferredLayout.cpp -> Accessibility/TDRCanvasAccessibility.h"
-    "Layout/TDRThoughtGroupViewTiling.cpp -> Accessibility/TDRCanvasAccessibility.h"
-    "Layout/TDRThoughtGroupViewFrameFollowUp.cpp -> Accessibility/TDRCanvasAccessibility.h"
-    # Settling and tiling measure at the renderer's text detail scale.
-    "Layout/TDRCanvasBoardLayoutSettling.cpp -> Drawing/TDRCanvasRenderer.h"
-    "Layout/TDRThoughtGroupViewTiling.cpp -> Drawing/TDRCanvasRenderer.h"
     # The frame follow-up and window attachment place the open editor; the note rectangles define
     # the edit session's editor frame.
     "Layout/TDRCanvasFrameFollowingWindowAttachment.cpp -> Editing/TDRCanvasEditSession.h"

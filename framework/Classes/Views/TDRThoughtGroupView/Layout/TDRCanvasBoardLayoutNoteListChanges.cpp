@@ -3,7 +3,7 @@
 // changed are laid out, with the rectangles a whole layout gives them.
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Accessibility/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasBackgroundShapes.h"
@@ -77,7 +77,7 @@ bool TDRCanvasBoardLayout::notesWereRemoved(const IndexSet& removed)
     m_deferredLayout.notes = afterRemoving(m_deferredLayout.notes, removed);
     m_deferredLayout.connections = afterRemoving(m_deferredLayout.connections, removed);
     m_deferredLayout.listChanged = true;
-    m_view.m_accessibility->dropElements();
+    dropAccessibilityElements(m_view);
     dropSelectionPastTheNotes();
     m_view.update();
     return true;
@@ -106,7 +106,7 @@ bool TDRCanvasBoardLayout::notesWereInserted(const IndexSet& inserted)
     m_deferredLayout.notes = afterInserting(m_deferredLayout.notes, inserted).united(inserted);
     m_deferredLayout.connections = afterInserting(m_deferredLayout.connections, inserted).united(inserted);
     m_deferredLayout.listChanged = true;
-    m_view.m_accessibility->dropElements();
+    dropAccessibilityElements(m_view);
     m_view.update();
     return true;
 }
@@ -135,7 +135,7 @@ void TDRCanvasBoardLayout::layOutChangedNoteList(const IndexSet& notes, const In
         reloadData();
         return;
     }
-    m_view.m_accessibility->dropElements();
+    dropAccessibilityElements(m_view);
     // The frame grows with these notes, as reloadNotes grows it, unless one of them counted in
     // its size (a note put in has no rectangle yet).
     const double margin = boardFrameMargin();

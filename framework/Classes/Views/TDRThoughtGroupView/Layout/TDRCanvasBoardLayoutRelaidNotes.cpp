@@ -3,7 +3,7 @@
 // than once per note; and many notes laid out again from their own places, filed at once.
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Accessibility/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
@@ -84,7 +84,7 @@ void TDRCanvasBoardLayout::reloadNotesAt(const std::vector<qint64>& indexes, con
 
 void TDRCanvasBoardLayout::reloadManyNotes(const IndexSet& indexes)
 {
-    m_view.m_accessibility->dropElements();
+    dropAccessibilityElements(m_view);
     TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
     // Filed once below; a shape's own filing follows each shape meanwhile.
     noteIndexes.markNoteRectIndexStale();

@@ -3,10 +3,9 @@
 // exact geometry before it acts.
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Accessibility/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasBackgroundShapes.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteIndexes.h"
-#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRThoughtGroupViewDeferredMeasurements.h"
@@ -194,7 +193,7 @@ void TDRCanvasBoardLayout::beginSettling()
     m_settlingTexts->rects.reserve(m_provisionalNotes.size());
     m_settlingTexts->places.reserve(m_provisionalNotes.size());
     m_settlingTexts->notesRelaidOnTheirOwn = m_notesRelaidOnTheirOwn;
-    m_settlingTexts->textDetailScale = m_view.renderer().textDetailScale();
+    m_settlingTexts->textDetailScale = textDetailScaleOf(m_view);
     m_gatheredProvisionalNotes = 0;
 }
 
@@ -265,7 +264,7 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts()
     // A note laid out again meanwhile, a note in edit (it follows its editor) or another detail scale: the rectangles
     // gathered may be stale.
     if (settling.notesRelaidOnTheirOwn != m_notesRelaidOnTheirOwn
-        || settling.textDetailScale != m_view.renderer().textDetailScale() || m_view.m_editedNoteIndex != -1
+        || settling.textDetailScale != textDetailScaleOf(m_view) || m_view.m_editedNoteIndex != -1
         || qint64(m_rects.size()) != count || settling.rects.size() != m_provisionalNotes.size())
         return false;
     const bool wasTiling = std::exchange(m_isTiling, true);
@@ -300,7 +299,7 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts()
     m_provisionalPartialRects.clear();
     m_gatheredProvisionalNotes = 0;
     m_unrememberedTexts = std::move(m_settlingTexts);
-    m_view.m_accessibility->dropElements();
+    dropAccessibilityElements(m_view);
     // Most provisional heights were guesses (a board opened): filed anew as a whole layout files them. Else few changed
     // (texts replaced), and those are filed as a few notes laid out again are.
     const bool redrawn = completed.notes.size() > size_t(count) / 8 ? fileWholeBoardAfterCompleting()

@@ -2,7 +2,7 @@
 // over many notes lays the board out once, and moving a few notes lays out only those.
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Accessibility/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
@@ -180,7 +180,7 @@ void TDRCanvasBoardLayout::layOutNotesAgain(const IndexSet& indexes, bool change
             --m_exactAreaReaders;
     });
     // The shapes stay the shapes: a note's kind changes with a layout of the whole board.
-    m_view.m_accessibility->dropElements();
+    dropAccessibilityElements(m_view);
     TDRCanvasNoteIndexes& noteIndexes = *m_view.m_noteIndexes;
     QRectF area;
     bool any = false;

@@ -7,7 +7,7 @@
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasFrameFollowing.h"
 
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
-#include "Classes/Views/TDRThoughtGroupView/Accessibility/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/Editing/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -74,7 +74,7 @@ void TDRCanvasFrameFollowing::frameDidChange(QObject* sender)
         }
     }
 
-    m_view.accessibility().updateFrames();
+    updateAccessibilityFrames(m_view);
 }
 
 void TDRCanvasFrameFollowing::clipViewBoundsDidChange(const Notification& notification)
@@ -117,7 +117,7 @@ void TDRCanvasBoardLayout::followViewportSize()
     // What it reads of the layout (the tracking areas) reads it as it stands, provisional or not.
     const bool wasTiling = std::exchange(m_isTiling, true);
     const auto followed = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
-    m_view.m_accessibility->dropElements();
+    dropAccessibilityElements(m_view);
     if (m_view.isScaled())
         setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), m_view.numberOfNotes() > 0);
     fitBoardFrameToNotes();

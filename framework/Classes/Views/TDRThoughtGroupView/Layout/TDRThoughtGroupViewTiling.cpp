@@ -2,11 +2,10 @@
 // the cheap path that lays one note out again.
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Accessibility/TDRCanvasAccessibility.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasBackgroundShapes.h"
-#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewBoardFrame.h"
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRThoughtGroupViewDeferredMeasurements.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -65,7 +64,7 @@ void TDRCanvasBoardLayout::tile()
     const auto tiled = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
     ++m_wholeLayoutCount;
     forgetProvisionalNotes();
-    m_view.m_accessibility->dropElements();
+    dropAccessibilityElements(m_view);
     m_view.m_noteIndexes->dropConnectionIndex();
     m_rects.clear();
     m_view.backgroundShapes().dropShapeCache();
@@ -115,7 +114,7 @@ void TDRCanvasBoardLayout::tile()
     // memo's look-up is made for it before the first frame. Once it knows texts, the look-up
     // finds most heights exact, and a board laid out again stays settled.
     const bool estimatesOutOfView =
-        visible && m_view.m_isRichText && !m_view.renderer().textDetailScale() && m_heightMemo->count() == 0;
+        visible && m_view.m_isRichText && !textDetailScaleOf(m_view) && m_heightMemo->count() == 0;
     std::vector<qint64> waiting;     // notes laid out without heights, in view
     // Waiting notes that asked for one text: its place in the batch. Their heights are completed
     // from it; any other waiting note is laid out again.
@@ -433,7 +432,7 @@ double TDRCanvasBoardLayout::measuredHeight(const QString& string, const TextAtt
 
 double TDRCanvasBoardLayout::heightThroughMemo(const MeasuredText& text) const
 {
-    if (const std::optional<double> textDetailScale = m_view.renderer().textDetailScale()) {
+    if (const std::optional<double> textDetailScale = textDetailScaleOf(m_view)) {
         // Too small to be read where the board is shown: estimated, not laid out.
         if (const std::optional<double> estimate = estimatedTextHeightBelowAPixel(
                 text.measuredString(), text.width, *textDetailScale, lineHeightPolicy(text.compatibility)))
