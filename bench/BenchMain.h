@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,17 @@ T& keptUntilExit(std::unique_ptr<T> object)
     T& kept = *object;
     releasesBeforeExit().push_back([held = std::shared_ptr<T>(std::move(object))]() mutable { held.reset(); });
     return kept;
+}
+
+// One board (or other object made from a size) per size, made at first use and kept until exit.
+template <class T>
+T& keptOfSize(int size)
+{
+    static std::map<int, T*> kept;
+    T*& one = kept[size];
+    if (!one)
+        one = &keptUntilExit(std::make_unique<T>(size));
+    return *one;
 }
 
 inline void releaseKeptObjects()

@@ -58,14 +58,7 @@ struct DenseBoard {
     std::shared_ptr<TDRCoordinator> coordinator;
 };
 
-DenseBoard& denseBoard(int notes)
-{
-    static std::map<int, DenseBoard*> boards;
-    DenseBoard*& board = boards[notes];
-    if (!board)
-        board = &tdrbench::keptUntilExit(std::make_unique<DenseBoard>(notes));
-    return *board;
-}
+DenseBoard& denseBoard(int notes) { return tdrbench::keptOfSize<DenseBoard>(notes); }
 
 void setEveryNote(DenseBoard& board, bool arrows, bool faded)
 {

@@ -109,16 +109,13 @@ struct FindBoard {
 // made the active window.
 FindBoard* activeBoard(benchmark::State& state)
 {
-    static std::map<int, FindBoard*> boards;
     static const bool silenced = [] {
         Agnostic::setRefuseToComplyHook([] {});
         TDRThoughtGroupFindPanel::shared().findPanel();
         return true;
     }();
     (void)silenced;
-    FindBoard*& board = boards[int(state.range(0))];
-    if (!board)
-        board = &tdrbench::keptUntilExit(std::make_unique<FindBoard>(int(state.range(0))));
+    FindBoard* board = &tdrbench::keptOfSize<FindBoard>(int(state.range(0)));
     if (!board->activate()) {
         state.SkipWithError("the canvas is not the find panel's target");
         return nullptr;

@@ -223,11 +223,8 @@ void startAsTheProgramStarts()
 
 WindowBoard* boardFor(benchmark::State& state)
 {
-    static std::map<int, WindowBoard*> boards;
     startAsTheProgramStarts();
-    WindowBoard*& board = boards[int(state.range(0))];
-    if (!board)
-        board = &tdrbench::keptUntilExit(std::make_unique<WindowBoard>(int(state.range(0))));
+    WindowBoard* board = &tdrbench::keptOfSize<WindowBoard>(int(state.range(0)));
     if (!board->prepare()) {
         state.SkipWithError("the window's board is not the find panel's target");
         return nullptr;

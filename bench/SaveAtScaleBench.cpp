@@ -131,14 +131,7 @@ struct SavedBoard {
     QTemporaryDir folder;
 };
 
-SavedBoard& boardOf(int count)
-{
-    static std::map<int, SavedBoard*> boards;
-    SavedBoard*& board = boards[count];
-    if (!board)
-        board = &tdrbench::keptUntilExit(std::make_unique<SavedBoard>(count));
-    return *board;
-}
+SavedBoard& boardOf(int count) { return tdrbench::keptOfSize<SavedBoard>(count); }
 
 // The notes the commands work on: among the first of the board, which every size holds alike.
 qint64 draggedNote(const SavedBoard& saved) { return saved.board.shapes + 2; }

@@ -29,14 +29,7 @@ namespace {
 using tdrbench::CoordinatedBoard;
 
 // One board of each size for the program, kept until the benchmarks end.
-CoordinatedBoard& boardOf(int count)
-{
-    static std::map<int, CoordinatedBoard*> boards;
-    CoordinatedBoard*& board = boards[count];
-    if (!board)
-        board = &tdrbench::keptUntilExit(std::make_unique<CoordinatedBoard>(count));
-    return *board;
-}
+CoordinatedBoard& boardOf(int count) { return tdrbench::keptOfSize<CoordinatedBoard>(count); }
 
 double secondsOf(const std::function<void()>& work)
 {
