@@ -134,6 +134,10 @@ TEST(TDRCoordinatorDragValidationReads, AStyleIsFetchedOnceADragOverTheBoard)
         for (const QPoint over : {QPoint(310, 60), QPoint(320, 62), QPoint(60, 60), QPoint(330, 58)})
             EXPECT_EQ(send(QEvent::DragMove, over), Qt::CopyAction); // over a note it fits
         EXPECT_EQ(data.fetches(PasteboardType::TDRNoteStyle()), drag);
+        // A drag ends as a real one does: Qt sends later drag events to the last target it
+        // entered, so one left open would outlive this canvas.
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(board.canvas.get(), &leave);
     }
     // Called on its own, with no drag to tell, each call reads afresh.
     board.validate(data, 1);

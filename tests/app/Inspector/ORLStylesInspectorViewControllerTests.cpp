@@ -212,6 +212,9 @@ TEST_F(StylesTableTest, TheTableTakesDragsOfNotesThenStylesAndNoOther)
         enter.setAccepted(false);
         QApplication::sendEvent(table->viewport(), &enter);
         EXPECT_EQ(enter.isAccepted(), taken) << data->formats().join(u' ').toStdString();
+        // Left as a real drag is, so Qt's drag target does not outlive the table.
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(table->viewport(), &leave);
     }
 }
 
