@@ -52,11 +52,32 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
     // A signal that comes while boards open stops the launch between two of them, before its
     // window events are even sent.
     documentController.setEndAskedQuery([&application] { return takePendingTerminationSignal(application); });
-    // One alert names every file the launch could not open.
+    // Each board's window shows at once, with the reading's progress, whatever the board's size.
+    documentController.setReadsInBackground(true);
+    // What follows once every board of the launch is read or refused: at once when none is read,
+    // else from the event loop.
+    bool launchFinished = false;
+    bool inEventLoop = false;
+    documentController.setLaunchFinishedHandler([&](bool opened) {
+        launchFinished = true;
+        if (!inEventLoop || application.isTerminatingUnattended())
+            return;
+        if (documentController.documents().empty() && !opened) {
+            // Every board refused (each said why): a new board, or, with files named, the end.
+            if (!files.isEmpty()) {
+                QCoreApplication::exit(1);
+                return;
+            }
+            documentController.openUntitledDocumentAndDisplay();
+        }
+        if (didFinishLaunching)
+            didFinishLaunching();
+    });
+    // One alert names every file the launch could not open, once each has been read.
     documentController.reopenDocumentsAtLaunch(true, files.isEmpty(), files);
     // One that came after the last board, with no event sent since.
     takePendingTerminationSignal(application);
-    if (files.isEmpty() && documentController.documents().empty() && !application.isTerminatingUnattended())
+    if (launchFinished && files.isEmpty() && documentController.documents().empty() && !application.isTerminatingUnattended())
         documentController.openUntitledDocumentAndDisplay();
     // From here on, the program ends with its last board.
     const LastBoardEnding lastBoardEnding(application, documentController);
@@ -65,6 +86,10 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
         // A signal came while the boards opened (inside an alert's loop): the event loop it ended
         // has not even begun.
         status = 0;
+    } else if (!launchFinished) {
+        // Boards are still being read: the launch ends in the event loop.
+        inEventLoop = true;
+        status = application.exec();
     } else if (!documentController.documents().empty()) {
         // Otherwise every file named failed to open (each said why): nothing is left to show.
         if (didFinishLaunching)
@@ -73,10 +98,14 @@ int runApplication(ORLApplication& application, ORLDocumentController& documentC
         // would never end if it began now.
         status = application.isTerminatingUnattended() ? 0 : application.exec();
     }
+    inEventLoop = false;
+    documentController.setLaunchFinishedHandler(nullptr);
     // Documents still open here (SIGTERM, the desktop ending the session) keep their changes with
     // nobody asked; a quit has closed them already. Changes lost are not a clean end.
     if (!ORLApplication::closeDocumentsUnattended(documentController) && status == 0)
         status = 1;
+    // Readings abandoned by the closing stop within a piece of their file.
+    Document::waitForBackgroundReadings();
     QThreadPool::globalInstance()->waitForDone();
     // The closed windows go while the application is still there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -28,6 +28,11 @@ Document::Document() : m_undoManager(std::make_shared<UndoManager>()), m_printIn
         [this](ValidatedUserInterfaceItem&) { return !m_filePath.isEmpty() && isDocumentEdited(); });
 }
 
+bool Document::respondsToAction(const QString& action) const
+{
+    return !isBeingRead() && ActionTable::respondsToAction(action);
+}
+
 Document::~Document()
 {
     abandonReading();

@@ -90,6 +90,10 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    // None while the document is being read: it has nothing yet to save, export or change, so its
+    // commands go disabled and a key for one does nothing.
+    bool respondsToAction(const QString& action) const override;
+
     // ---- The file --------------------------------------------------------------------------------
 
     // Absolute path; empty for a document never read or saved.

@@ -132,6 +132,7 @@ void Document::close()
 {
     const std::shared_ptr<Document> keepAlive = shared_from_this();
     // A board still being read had no changes: its reading stops and nothing of it is kept.
+    const bool wasBeingRead = isBeingRead();
     abandonReading();
     finishRunningSave();
     cancelAutosave();
@@ -140,8 +141,11 @@ void Document::close()
     m_autosaveClaim.reset();
     while (!m_windowControllers.empty())
         removeWindowController(*m_windowControllers.back());
-    if (m_documentController)
-        m_documentController->removeDocument(*this);
+    if (DocumentController* controller = m_documentController) {
+        controller->removeDocument(*this);
+        if (wasBeingRead)
+            controller->documentReadingAbandoned(*this);
+    }
 }
 
 } // namespace tdr

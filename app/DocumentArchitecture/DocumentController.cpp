@@ -1,6 +1,7 @@
 #include "DocumentArchitecture/DocumentController.h"
 
 #include "DocumentArchitecture/Document.h"
+#include "DocumentArchitecture/DocumentControllerLaunch.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "DocumentArchitecture/WindowController.h"
 #include "DocumentArchitecture/WindowPlacement.h"
@@ -63,6 +64,8 @@ DocumentController::~DocumentController()
 {
     if (sharedController() == this)
         sharedController() = nullptr;
+    if (const std::shared_ptr<Launch> launch = m_launch.lock())
+        launch->controller = nullptr;
     for (const std::shared_ptr<Document>& document : m_documents) {
         // Its end would come back to this controller.
         document->abandonReading();

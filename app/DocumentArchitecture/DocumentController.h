@@ -108,9 +108,15 @@ public:
     // to end now (a signal no event loop has taken yet). From then on the controller ends as
     // endSessionUnattended says: the boards not opened yet stay where they are, untouched.
     void setEndAskedQuery(std::function<bool()> query) { m_endAsked = std::move(query); }
-    // Called once the boards a launch opens are all read or refused (at once when none is read in
-    // the background), after the alert naming the refused ones: reopenDocumentsAtLaunch.
-    void setLaunchFinishedHandler(std::function<void()> handler) { m_launchFinished = std::move(handler); }
+    // Called once the boards a launch opens are all read, refused or closed while read (at once
+    // when none is read in the background), after the alert naming the refused ones:
+    // reopenDocumentsAtLaunch. `opened` is false when the launch showed no board at all (none to
+    // open, or every one refused).
+    using LaunchFinished = std::function<void(bool opened)>;
+    void setLaunchFinishedHandler(LaunchFinished handler) { m_launchFinished = std::move(handler); }
+    // The document was closed while it was read (Document::close): a launch waiting for it waits
+    // no more.
+    void documentReadingAbandoned(const Document& document);
 
     // ---- Open Recent and the session (DocumentControllerSession.cpp) --------------------------------
 
@@ -207,7 +213,7 @@ private:
     bool m_endingUnattended = false;
     std::function<void()> m_lastDocumentClosed;
     std::function<bool()> m_endAsked;
-    std::function<void()> m_launchFinished;
+    LaunchFinished m_launchFinished;
     bool m_readsInBackground = false;
     // A launch still waits for boards being read.
     std::weak_ptr<Launch> m_launch;

@@ -11,7 +11,9 @@
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "Extensions/SimpleLogger.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -92,12 +94,39 @@ void DocumentController::dropUnreadDocument(Document& document)
 void DocumentController::openAtLaunchInBackground(const QString& path, const std::shared_ptr<Launch>& launch)
 {
     ++launch->reading;
-    beginOpeningDocumentWithContentsOfFile(path, [this, path, launch](const std::shared_ptr<Document>&,
-                                                                      const std::optional<Error>& error) {
-        if (error)
-            refuseAtLaunch(path, *error, launch->refusals);
-        --launch->reading;
-        finishLaunchWhenRead(launch);
+    // The document, once known, while the launch waits for it.
+    const auto waited = std::make_shared<const Document*>(nullptr);
+    const auto ended = std::make_shared<bool>(false);
+    const std::shared_ptr<Document> document = beginOpeningDocumentWithContentsOfFile(
+        path, [this, path, launch, waited, ended](const std::shared_ptr<Document>& opened, const std::optional<Error>& error) {
+            *ended = true;
+            launch->stopWaitingFor(*waited);
+            if (opened)
+                launch->opened = true;
+            if (error)
+                refuseAtLaunch(path, *error, launch->refusals);
+            --launch->reading;
+            finishLaunchWhenRead(launch);
+        });
+    if (document && !*ended) {
+        *waited = document.get();
+        launch->beingRead.push_back(document.get());
+    }
+}
+
+void DocumentController::documentReadingAbandoned(const Document& document)
+{
+    const std::shared_ptr<Launch> launch = m_launch.lock();
+    if (!launch || std::find(launch->beingRead.begin(), launch->beingRead.end(), &document) == launch->beingRead.end())
+        return;
+    launch->stopWaitingFor(&document);
+    // The user saw it: this launch is no launch that opened nothing.
+    launch->opened = true;
+    --launch->reading;
+    // Not in the middle of the closing: the alert naming the refused boards could show there.
+    QTimer::singleShot(0, QCoreApplication::instance(), [launch] {
+        if (launch->controller)
+            launch->controller->finishLaunchWhenRead(launch);
     });
 }
 
@@ -110,13 +139,16 @@ void DocumentController::reopenAutosavedInBackground(std::unique_ptr<AutosaveCla
     if (!document)
         return;
     const std::weak_ptr<Document> weakDocument = document;
+    const Document* waited = document.get();
     ++launch->reading;
     std::optional<Error> error;
     const bool begun = document->beginReadingFromAutosavedContents(
         std::move(claim),
-        [this, weakDocument, path, launch](bool read, const std::optional<Error>& failure) {
+        [this, weakDocument, waited, path, launch](bool read, const std::optional<Error>& failure) {
+            launch->stopWaitingFor(waited);
             if (const std::shared_ptr<Document> document = weakDocument.lock()) {
                 if (read) {
+                    launch->opened = true;
                     // Beside the board as it is on disk, so the user can compare and choose.
                     if (Document* board = document->isKeptChangesOfFile() ? documentForFile(document->filePath()) : nullptr)
                         placeKeptChangesBeside(*board);
@@ -144,6 +176,7 @@ void DocumentController::reopenAutosavedInBackground(std::unique_ptr<AutosaveCla
     if (boardFile.isEmpty())
         document->setUntitledNumber(++m_lastUntitledNumber);
     addDocument(document);
+    launch->beingRead.push_back(waited);
     document->makeWindowControllers();
     document->showWindows();
     // Beside them the board as it is on disk, so the user can compare and choose.
@@ -162,7 +195,7 @@ void DocumentController::finishLaunchWhenRead(const std::shared_ptr<Launch>& lau
     if (!launch->refusals.isEmpty())
         presentError(launch->refusals.error());
     if (m_launchFinished)
-        m_launchFinished();
+        m_launchFinished(launch->opened || !m_documents.empty());
 }
 
 } // namespace tdr

@@ -159,6 +159,7 @@ void DocumentController::reopenDocumentsAtLaunch(bool withAutosavedDocuments, bo
     const bool wasFrozen = m_sessionStateFrozen;
     m_sessionStateFrozen = true;
     const auto launch = std::make_shared<Launch>();
+    launch->controller = this;
     if (m_readsInBackground)
         m_launch = launch;
     if (withAutosavedDocuments)

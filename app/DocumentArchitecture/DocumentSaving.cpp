@@ -667,7 +667,8 @@ void Document::autosaveDocument()
 {
     if (m_autosaveTimer)
         m_autosaveTimer->stop();
-    if (!documentAutosavesInPlace() || !hasUnautosavedChanges())
+    // A board still being read has nothing of its own yet: nothing may go over its file.
+    if (!documentAutosavesInPlace() || !hasUnautosavedChanges() || isBeingRead())
         return;
     if (isInSynchronousWaitingActivity() || m_runningSave) {
         m_autosaveWaiting = true;
@@ -692,6 +693,9 @@ bool Document::autosaveDocumentAndWait(std::optional<Error>* error)
 {
     if (!documentAutosavesInPlace())
         return !isDocumentEdited();
+    // Nothing to keep: the file, or the autosave file being read, holds it all.
+    if (isBeingRead())
+        return true;
     finishRunningSave();
     bool conflictFound = false;
     std::optional<Error> refusal;

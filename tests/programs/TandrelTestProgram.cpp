@@ -277,7 +277,10 @@ void runCommand(const QByteArray& line, tdr::ORLApplication& application, tdr::D
         while (std::chrono::steady_clock::now() < until) {
         }
     } else if (command.startsWith("open ")) {
-        controller.openDocumentWithContentsOfFile(QString::fromUtf8(command.mid(5)), true);
+        const QString path = QString::fromUtf8(command.mid(5));
+        controller.setOpenPanel([path] { return QStringList{path}; });
+        controller.openDocument();
+        controller.setOpenPanel(nullptr);
     } else if (command == "export-pdf") {
         if (board)
             board->exportToPDF();

@@ -1,7 +1,8 @@
 // SIGTERM while a large board is being read, at launch or opened from the menu: the reading stops,
 // the board is not opened and nobody is told, and the program ends its usual way soon after: every
 // other board keeps its changes, status 0. The program is the test program, a process of its own,
-// which sends itself the signal part way into the reading.
+// which sends itself the signal part way into the reading. Quit while it is read likewise leaves
+// its file as it was.
 #include "app/AppTestSupport.h"
 #include "app/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -106,4 +107,25 @@ TEST(EndingWhileReading, ASignalWhileALargeBoardIsReadEndsTheProgramSoonKeepingT
             }
         }
     }
+}
+
+TEST(EndingWhileReading, QuittingWhileALargeBoardIsReadLeavesItsFileAsItWas)
+{
+    QTemporaryDir home;
+    const QString large = home.filePath(QStringLiteral("large.tand"));
+    tdrtest::writeFile(large, largeBoard());
+    const QByteArray largeDigest = digestOf(large);
+    const QString small = tdrtest::copyOfFixture(home.path(), QStringLiteral("documents/board.tand"),
+                                                 QStringLiteral("small.tand"));
+    ProgramRun run(home.path(), {QStringLiteral("--answer-alerts=1"), QStringLiteral("--commands"), small});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForLaunch()) << run.lines.join(u'\n').toStdString();
+    // Its window shows at once and its reading has begun when the quit comes.
+    run.send("open " + large.toUtf8());
+    run.send("quit");
+    EXPECT_EQ(run.exitStatus(endingAllowance + 10000), std::optional<int>(0));
+    for (const QString& line : run.remainingLines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("alert ")) || line.startsWith(QStringLiteral("error ")))
+            << line.toStdString();
+    EXPECT_EQ(digestOf(large), largeDigest);
 }

@@ -1046,7 +1046,8 @@ TEST(TandrelProcess, ASIGTERMWhileKeptBoardsOpenStopsTheLaunchAndLosesNone)
 // first (another copy has it open): taken inside that alert's own loop, or (the alert answered at
 // once) still pending as the launch goes on, no event having taken it yet. Either way the launch
 // opens none of the boards named after it, the program ends with status 0, and every named file
-// is as it was.
+// is as it was. A board still being read when the signal comes is let go unshown: it writes no
+// state file.
 TEST(TandrelProcess, ASIGTERMWhileNamedBoardsOpenStopsTheLaunchAndChangesNone)
 {
     struct Case {
@@ -1093,15 +1094,23 @@ TEST(TandrelProcess, ASIGTERMWhileNamedBoardsOpenStopsTheLaunchAndChangesNone)
         if (aCase.signalledByTheTest) {
             ASSERT_TRUE(run.waitForLine(QStringLiteral("shown “held.tand” is already open in another copy of Tandrel.")))
                 << run.remainingLines().join(QLatin1Char('\n')).toStdString();
+            // The board before it read and shown meanwhile, in the alert's loop.
+            const auto readBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!tdrtest::programHasReadBoard(home.path(), order.front()) && std::chrono::steady_clock::now() < readBy)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             run.terminate();
         }
         EXPECT_TRUE(run.finishedNormally(signalAllowance)) << run.log().toStdString();
         other.kill();
 
-        // Only the board before it opened a window.
+        // Only the board before it opened a window; pending, the signal may find it still read.
         const QStringList states =
             QDir(home.filePath(QStringLiteral("data/Tandrel/States"))).entryList({QStringLiteral("*.state")}, QDir::Files);
-        EXPECT_EQ(states, QStringList{firstID + QStringLiteral(".state")}) << "the launch went on opening boards";
+        if (aCase.signalledByTheTest)
+            EXPECT_EQ(states, QStringList{firstID + QStringLiteral(".state")}) << "the launch went on opening boards";
+        else
+            EXPECT_TRUE(states.isEmpty() || states == QStringList{firstID + QStringLiteral(".state")})
+                << "the launch went on opening boards";
         for (const auto& [path, bytes] : named)
             EXPECT_EQ(tdrtest::readFile(path), bytes) << path.toStdString();
     }

@@ -59,10 +59,12 @@ TEST(TandrelProgram, OpensACopyOfABoardAndQuitsCleanlyOnSIGTERM)
     program.start(QStringLiteral(TANDREL_PROGRAM), {board});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    // Open: the board is in the session the program keeps (written once its window is made).
+    // Open: the board is in the session the program keeps (written once its window is made), and
+    // read (its window shows it).
     const QString sessionFile = folder.filePath(QStringLiteral("config/Tandrel/Documents.conf"));
-    ASSERT_TRUE(waitUntil(program, [&] { return bytesOf(sessionFile).contains(board.toUtf8()); }))
-        << program.readAll().toStdString();
+    ASSERT_TRUE(waitUntil(program, [&] {
+        return bytesOf(sessionFile).contains(board.toUtf8()) && tdrtest::programHasReadBoard(folder.path(), board);
+    })) << program.readAll().toStdString();
 
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
     ASSERT_TRUE(program.waitForFinished(30000));

@@ -1,9 +1,12 @@
 // A board read on a thread of its own: its window shows at once with the reading's progress and
 // the file's name, then the board as a board read before its window shows it; closed meanwhile,
 // the reading stops and nothing follows; a file that cannot be read says why and its window goes.
+// A launch shows its boards' windows at once and names what it refused once every reading ends.
 #include "DocumentArchitecture/DocumentController.h"
 
+#include "Application/ORLApplication.h"
 #include "Document/ORLMainDocument.h"
+#include "DocumentArchitecture/AutosavedContents.h"
 #include "DocumentArchitecture/Document.h"
 #include "DocumentArchitecture/DocumentWindow.h"
 #include "Classes/Models/TDRNote.h"
@@ -16,9 +19,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tdr;
 
@@ -38,6 +44,14 @@ struct BackgroundOpening {
         };
     }
 };
+
+QStringList autosavedFiles()
+{
+    const std::optional<QString> folder = AutosavedContents::folder();
+    return folder ? QDir(*folder).entryList(QDir::Files | QDir::Hidden) : QStringList();
+}
+
+const QByteArray unreadableBoard = "<TandrelDocument Version=\"1.2\"><Notes><Note ID=\"1\"></Notes>";
 
 } // namespace
 
@@ -138,4 +152,138 @@ TEST(DocumentReadingInBackground, AFileThatCannotBeReadSaysWhyAndItsWindowGoes)
     EXPECT_EQ(missing.doneCount, 1);
     EXPECT_TRUE(missing.error);
     EXPECT_TRUE(app.controller.documents().empty());
+}
+
+// However the window goes while its board is read (closed, the program quit, or ended with nobody
+// to answer), the reading stops, nothing is said, and neither the file nor the "Autosave" folder
+// changes: the board, which has nothing of its own yet, neither saves nor answers a command to.
+TEST(DocumentReadingInBackground, AWindowGoingWhileItsBoardIsReadLeavesItsFileAsItWas)
+{
+    const struct {
+        const char* name;
+        std::function<void(DocumentController&, Document&)> end;
+    } endings[] = {
+        {"closed", [](DocumentController&, Document& document) { document.close(); }},
+        {"quit", [](DocumentController& controller, Document&) {
+             EXPECT_TRUE(ORLApplication::closeDocumentsForQuitting(controller));
+         }},
+        {"ended unattended", [](DocumentController& controller, Document&) {
+             EXPECT_TRUE(ORLApplication::closeDocumentsUnattended(controller));
+         }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        tdrtest::AppTestEnvironment app;
+        QTemporaryDir folder;
+        const QString path = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"),
+                                                    QStringLiteral("b.tand"));
+        const QByteArray before = tdrtest::readFile(path);
+        const QStringList autosavedBefore = autosavedFiles();
+        app.controller.setReadsInBackground(true);
+        app.controller.openRecentDocument(path);
+        ASSERT_EQ(app.controller.documents().size(), 1u);
+        const std::shared_ptr<Document> document = app.controller.documents().front();
+        ASSERT_TRUE(document->isBeingRead());
+        for (const char* action : {"saveDocument:", "saveDocumentAs:", "revertDocumentToSaved:",
+                                   "toggleMainDocumentEditable:", "exportToPDF:"})
+            EXPECT_FALSE(document->respondsToAction(QString::fromLatin1(action))) << action;
+        EXPECT_FALSE(document->saveDocument());
+        std::optional<Error> kept;
+        EXPECT_TRUE(document->autosaveDocumentAndWait(&kept));
+        ending.end(app.controller, *document);
+        Document::waitForBackgroundReadings();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(app.controller.documents().empty());
+        EXPECT_TRUE(app.errors.empty());
+        EXPECT_TRUE(app.alerts.empty());
+        EXPECT_EQ(tdrtest::readFile(path), before);
+        EXPECT_EQ(autosavedFiles(), autosavedBefore);
+    }
+}
+
+// The launch's boards show their windows at once, each being read; once every reading has ended,
+// one alert names every file refused (one that could not be read, one not there at all), their
+// windows gone, and the launch is over.
+TEST(DocumentReadingInBackground, ALaunchShowsItsWindowsAtOnceAndNamesTheRefusedOnceEveryReadingHasEnded)
+{
+    tdrtest::AppTestEnvironment app;
+    QTemporaryDir folder;
+    const QString board = tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"),
+                                                 QStringLiteral("a.tand"));
+    const QString broken = folder.filePath(QStringLiteral("broken.tand"));
+    tdrtest::writeFile(broken, unreadableBoard);
+    const QString missing = folder.filePath(QStringLiteral("missing.tand"));
+    app.controller.setReadsInBackground(true);
+    int finished = 0;
+    bool opened = false;
+    app.controller.setLaunchFinishedHandler([&](bool anyOpened) {
+        ++finished;
+        opened = anyOpened;
+    });
+    tdrtest::captureStdout([&] { app.controller.reopenDocumentsAtLaunch(false, false, {board, broken, missing}); });
+    ASSERT_EQ(app.controller.documents().size(), 2u);
+    for (const std::shared_ptr<Document>& document : app.controller.documents()) {
+        EXPECT_TRUE(document->isBeingRead());
+        EXPECT_FALSE(document->windowControllers().empty());
+    }
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(app.errors.empty());
+
+    tdrtest::captureStdout([&] { EXPECT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 20000)); });
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(app.controller.documents().size(), 1u);
+    EXPECT_EQ(app.controller.documents().front()->filePath(), board);
+    EXPECT_FALSE(app.controller.documents().front()->isBeingRead());
+    ASSERT_EQ(app.errors.size(), 1u);
+    const QString reason = app.errors.front().localizedFailureReason.value_or(QString());
+    EXPECT_TRUE(reason.contains(QStringLiteral("broken.tand"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("missing.tand"))) << reason.toStdString();
+    app.controller.setLaunchFinishedHandler(nullptr);
+}
+
+// A launch whose last board the user closes while it is read still ends, naming what it refused,
+// and says a board was shown; one that refused every board says none was.
+TEST(DocumentReadingInBackground, ALaunchEndsWhenItsBoardsAreClosedOrRefusedWhileRead)
+{
+    const struct {
+        const char* name;
+        bool withReadableBoard;
+        bool opened;
+    } launches[] = {
+        {"the readable board closed while read", true, true},
+        {"every board refused", false, false},
+    };
+    for (const auto& launch : launches) {
+        SCOPED_TRACE(launch.name);
+        tdrtest::AppTestEnvironment app;
+        QTemporaryDir folder;
+        QStringList files;
+        if (launch.withReadableBoard)
+            files << tdrtest::copyOfFixture(folder.path(), QStringLiteral("documents/board.tand"), QStringLiteral("a.tand"));
+        files << folder.filePath(QStringLiteral("broken.tand"));
+        tdrtest::writeFile(files.back(), unreadableBoard);
+        const QByteArray before = launch.withReadableBoard ? tdrtest::readFile(files.front()) : QByteArray();
+        app.controller.setReadsInBackground(true);
+        int finished = 0;
+        bool opened = !launch.opened;
+        app.controller.setLaunchFinishedHandler([&](bool anyOpened) {
+            ++finished;
+            opened = anyOpened;
+        });
+        tdrtest::captureStdout([&] { app.controller.reopenDocumentsAtLaunch(false, false, files); });
+        ASSERT_EQ(app.controller.documents().size(), size_t(files.size()));
+        if (launch.withReadableBoard)
+            app.controller.documents().front()->close();
+        tdrtest::captureStdout([&] { EXPECT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 20000)); });
+        Document::waitForBackgroundReadings();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(opened, launch.opened);
+        EXPECT_TRUE(app.controller.documents().empty());
+        EXPECT_EQ(app.errors.size(), 1u);
+        if (launch.withReadableBoard)
+            EXPECT_EQ(tdrtest::readFile(files.front()), before);
+        app.controller.setLaunchFinishedHandler(nullptr);
+    }
 }
