@@ -230,6 +230,10 @@ public:
 protected:
     // The window, waiting for the board, lays it out and shows it.
     void didReadInBackground() override;
+    // While the canvas still measures notes laid out provisionally: `settled` runs after the
+    // canvas reloads exact (and the window has repaired its stacks).
+    bool waitsForSettledContents(std::function<void()> settled) override;
+    void stopWaitingForSettledContents() override;
 
 private:
     // Completes the layout of a board still measuring the notes out of view
@@ -258,6 +262,8 @@ private:
     std::shared_ptr<TDRDataManager> m_dataManager;
     std::shared_ptr<ORLMainWindowController> m_mainWindowController;
     std::optional<QVariantMap> m_initialUISettings;
+    // Watches the canvas's reloads for the end of its settling while a save waits for it.
+    NotificationCenter::Token m_settlingWatch;
     NotificationCenter::Token m_printInfoObservation;
     // Text typed into a note of the window's canvas, and the end of its edit (Document's
     // editInProgressDidChange and editInProgressDidEnd).

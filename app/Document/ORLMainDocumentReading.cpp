@@ -13,7 +13,9 @@
 #include "Support/TandrelError.h"
 #include "Support/UITesting.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 
 #include <exception>
 
@@ -123,6 +125,27 @@ std::optional<QByteArray> ORLMainDocument::dataOfType(const QString&, std::optio
                                              appLocalized("There was a problem creating the XML data."));
     return std::nullopt;
 }
+
+bool ORLMainDocument::waitsForSettledContents(std::function<void()> settled)
+{
+    TDRThoughtGroupView* canvas = thoughtGroupView();
+    if (!canvas || !canvas->hasProvisionalLayout())
+        return false;
+    const QPointer<TDRThoughtGroupView> watched(canvas);
+    m_settlingWatch = NotificationCenter::defaultCenter().observe(
+        TDRThoughtGroupViewConstants::didReloadNotification, canvas->notificationSender(),
+        [this, watched, settled = std::move(settled)](const Notification&) {
+            if (!watched || watched->hasProvisionalLayout())
+                return;
+            m_settlingWatch.reset();
+            // Once the layout's work and the window's own answer to it (its stacks repaired) are
+            // done, in a pass of the event loop of its own.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), settled, Qt::QueuedConnection);
+        });
+    return true;
+}
+
+void ORLMainDocument::stopWaitingForSettledContents() { m_settlingWatch.reset(); }
 
 void ORLMainDocument::settleBoardBeforeSaving()
 {

@@ -136,6 +136,9 @@ void Document::endSynchronousWaitingActivity()
         m_autosaveWaiting = false;
         autosaveDocument();
     }
+    // Settled while the sheet was open.
+    if (m_synchronousWaitingActivities == 0 && m_waitingSaveSettled)
+        makeWaitingSave();
 }
 
 void Document::presentError(const Error& error) const

@@ -33,6 +33,12 @@
 // No save starts while the document is in a synchronous-waiting activity (a sheet is open on its
 // window): an autosave due meanwhile starts when the last activity ends.
 //
+// Contents still settling (waitsForSettledContents: a large board just opened, still measured):
+// the menu's Save and an autosave do not hold the window while they settle; the save starts once
+// they have, and takes them as they are then. Saves asked for meanwhile make that one save.
+// Whatever must save now (closing, quitting, reverting, a save through a panel, finishRunningSave)
+// makes it at once, the contents settled there and then.
+//
 // Closing (DocumentClosing.cpp): an unchanged document closes; a changed one with a file that
 // autosaves is saved; any other changed one asks to save or discard (HXRunAlertPanel), as does
 // one whose save failed. Quitting keeps an untitled board's changes in its autosave file instead
@@ -275,8 +281,8 @@ public:
     bool saveDocumentAs();
     // The menu's "saveDocument:" and "saveDocumentAs:": the same, but the bytes are made and
     // written off the main thread where the document allows it; the result is taken when the
-    // write ends (a failure or the question about a changed file shown then). Answers whether
-    // the save was made or begun.
+    // write ends (a failure or the question about a changed file shown then); Save on contents
+    // still settling begins once they have. Answers whether the save was made or begun.
     bool saveDocumentInBackground();
     bool saveDocumentAsInBackground();
     // Where "Save As…" asks for a path: none when the user cancels. Replaceable (tests); an empty
@@ -293,15 +299,17 @@ public:
     bool hasUnautosavedChanges() const;
     // The autosave timer runs.
     bool isAutosaveScheduled() const;
-    // What the timer does when it runs out: an autosave of the changes, begun now and finished
-    // later, unless a sheet is open (it starts when the last one ends) or a save is under way (it
-    // follows that one). Nothing when the document does not autosave or has nothing to save.
+    // What the timer does when it runs out: an autosave of the changes, begun now, finished later,
+    // unless a sheet is open (it starts when the last one ends), a save is under way (it follows
+    // it) or the contents settle (it starts once they have). Nothing without autosave or changes.
     void autosaveDocument();
     // The same, finished before it answers; true when nothing was left to save.
     bool autosaveDocumentAndWait(std::optional<Error>* error);
-    // A save runs off the main thread, or an autosave waits for one or for a sheet.
+    // A save runs off the main thread, an autosave waits for one or for a sheet, or a save waits
+    // for the contents to settle.
     bool hasUnfinishedSave() const;
-    // Waits for the save under way and takes its result.
+    // Makes a save waiting for the contents to settle at once, then waits for the save under way
+    // and takes its result.
     void finishRunningSave();
     // The autosave file of an untitled document; empty without one.
     QString autosavedContentsPath() const;
@@ -376,6 +384,16 @@ protected:
     // For dataMakerOfType and dataOfType: the contents just taken hold text of an edit in progress
     // (editInProgressDidChange).
     void contentsTakenWithEditInProgress() { m_editInProgressTaken = true; }
+    // Whether a save made now would hold the window while the contents settle (the writer settles
+    // them first): then `settled` runs once, later on the main thread, after they have, and the
+    // menu's Save and autosaves wait for it. Not here: `settled` never runs.
+    virtual bool waitsForSettledContents(std::function<void()> settled)
+    {
+        (void)settled;
+        return false;
+    }
+    // No save waits any more: the `settled` asked for is dropped.
+    virtual void stopWaitingForSettledContents() {}
 
 private:
     struct BackgroundReading;
@@ -419,6 +437,15 @@ private:
     void undoManagerDidChange();
     void scheduleAutosave();
     void cancelAutosave();
+    // autosaveDocument; `mayWait`: for contents still settling (waitForSettledContents).
+    void autosave(bool mayWait);
+    // A save waiting for the contents to settle: the menu's Save outweighs an autosave.
+    enum class WaitingSave { none, autosave, byUser };
+    // The save waits for the contents to settle (joining one that waits already): false when they
+    // are settled, and the save is to be made now.
+    bool waitForSettledContents(WaitingSave save);
+    // The waiting save made now, unless a sheet is open (its end makes it, once settled).
+    void makeWaitingSave();
     // The claim of the autosave file: made when there is none, and made anew (a new file) when
     // another program put something other than a regular file in place of the claimed one.
     bool ensureAutosaveClaim(QString* failure = nullptr);
@@ -455,6 +482,8 @@ private:
     std::unique_ptr<QTimer> m_autosaveTimer;
     std::shared_ptr<SaveJob> m_runningSave;
     bool m_autosaveWaiting = false; // for a sheet or the save under way
+    WaitingSave m_waitingSave = WaitingSave::none;
+    bool m_waitingSaveSettled = false; // and a sheet holds it back
     bool m_autosaveFailureShown = false;
     int m_synchronousWaitingActivities = 0;
     bool m_unattended = false; // keepChangesUnattended: nobody to answer any more

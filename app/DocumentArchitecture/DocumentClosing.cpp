@@ -34,6 +34,8 @@ bool Document::canCloseDocument()
         QApplication::beep();
         return false;
     }
+    // A Save waiting for the contents to settle is made first, as it would have been already.
+    finishRunningSave();
     switch (closeStep()) {
     case CloseStep::close:
         discardAutosavedContents();
@@ -54,6 +56,7 @@ bool Document::preserveChangesBeforeQuitting()
 {
     if (isInSynchronousWaitingActivity())
         return false;
+    finishRunningSave();
     if (!isDocumentEdited()) {
         discardAutosavedContents();
         return true;
@@ -90,6 +93,7 @@ bool Document::keepChangesUnattended(std::optional<Error>* error)
     // No event loop runs any more to close the last action's undo group, and only a closed group
     // counts as a change.
     m_undoManager->closeEventGroup();
+    finishRunningSave();
     return autosaveDocumentAndWait(error);
 }
 

@@ -26,6 +26,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include <fcntl.h>
@@ -395,12 +396,64 @@ bool Document::saveAndWait(const QString& path, SaveOperation operation, std::op
 
 void Document::finishRunningSave()
 {
-    // Taking a result may start the save that follows from it (changes kept aside): that too.
-    while (const std::shared_ptr<SaveJob> running = m_runningSave)
+    // Taking a result may start the save that follows from it (changes kept aside, an autosave
+    // that waited): that too.
+    for (;;) {
+        makeWaitingSave();
+        const std::shared_ptr<SaveJob> running = m_runningSave;
+        if (!running)
+            break;
         finishSave(running);
+    }
 }
 
-bool Document::hasUnfinishedSave() const { return m_runningSave != nullptr || m_autosaveWaiting; }
+bool Document::hasUnfinishedSave() const
+{
+    return m_runningSave != nullptr || m_autosaveWaiting || m_waitingSave != WaitingSave::none;
+}
+
+bool Document::waitForSettledContents(WaitingSave save)
+{
+    if (m_waitingSave == WaitingSave::none) {
+        const std::weak_ptr<Document> weakSelf = weak_from_this();
+        const bool waits = waitsForSettledContents([weakSelf] {
+            const std::shared_ptr<Document> self = weakSelf.lock();
+            if (!self || self->m_waitingSave == WaitingSave::none)
+                return;
+            // The changes made meanwhile count before the save takes them, not once control goes
+            // back to the event loop: the document is saved with them.
+            self->m_undoManager->closeEventGroup();
+            self->m_waitingSaveSettled = true;
+            self->makeWaitingSave();
+        });
+        if (!waits)
+            return false;
+        m_waitingSaveSettled = false;
+    }
+    m_waitingSave = std::max(m_waitingSave, save);
+    return true;
+}
+
+void Document::makeWaitingSave()
+{
+    if (m_waitingSave == WaitingSave::none || isInSynchronousWaitingActivity())
+        return;
+    const WaitingSave save = std::exchange(m_waitingSave, WaitingSave::none);
+    m_waitingSaveSettled = false;
+    stopWaitingForSettledContents();
+    if (save == WaitingSave::autosave) {
+        autosave(false);
+        return;
+    }
+    // The Save asked for, as it would have been made then; an edit begun since stays open, its
+    // text taken as an autosave takes it.
+    if (isBeingRead() || m_filePath.isEmpty())
+        return;
+    if (m_fileChangedElsewhere)
+        askAboutFileChangedElsewhere(false);
+    else
+        saveByUser(m_filePath, SaveOperation::save, false, false);
+}
 
 bool Document::writeToFile(const QString& path, std::optional<Error>* error)
 {
@@ -451,6 +504,9 @@ bool Document::saveDocumentByUser(bool waits)
     // user chooses before anything is written.
     if (m_fileChangedElsewhere)
         return askAboutFileChangedElsewhere(waits);
+    // The menu's Save does not hold the window while the contents settle: it is made once they have.
+    if (!waits && !isInSynchronousWaitingActivity() && waitForSettledContents(WaitingSave::byUser))
+        return true;
     return saveByUser(m_filePath, SaveOperation::save, waits, false);
 }
 
@@ -663,7 +719,9 @@ bool Document::ensureAutosaveClaimOrSayOnce()
     return false;
 }
 
-void Document::autosaveDocument()
+void Document::autosaveDocument() { autosave(true); }
+
+void Document::autosave(bool mayWait)
 {
     if (m_autosaveTimer)
         m_autosaveTimer->stop();
@@ -675,6 +733,8 @@ void Document::autosaveDocument()
         return;
     }
     m_autosaveWaiting = false;
+    if (mayWait && waitForSettledContents(WaitingSave::autosave))
+        return;
     // An untitled board, and one whose file another program changed, go to the autosave file.
     const bool keptAside = m_filePath.isEmpty() || m_fileChangedElsewhere;
     if (keptAside && !ensureAutosaveClaimOrSayOnce())

@@ -1,6 +1,6 @@
 // A large board still being measured after its first frame answers a click, a marquee, hovering
 // and typing in view at once, and its stacks are repaired (the undo stack emptied) before the
-// user can edit it.
+// user can edit it; a Save waits for the rest of the board without holding the window.
 #include "MainWindow/ORLMainWindowController.h"
 
 #include "app/AppTestSupport.h"
@@ -12,6 +12,8 @@
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Document/ORLMainDocument.h"
+#include "Platform/MenuItem.h"
+#include "Platform/Responder.h"
 #include "Platform/UndoManager.h"
 #include "support/TestSupport.h"
 
@@ -23,8 +25,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -298,6 +302,69 @@ TEST_F(LargeBoardInputWhileSettlingTest, KeysTypedAtOnceIntoANewNoteAllReachItAn
         const std::optional<QStringList> inFile = tdrtest::noteTextsInFile(folder.filePath(name));
         ASSERT_TRUE(inFile);
         EXPECT_TRUE(inFile->contains(typed)) << inFile->join(QLatin1Char('|')).right(300).toStdString();
+        tdrtest::captureStdout([&] { document->close(); });
+    }
+}
+
+// Save on a board still being measured leaves the window free: it answers the next input at once,
+// the rest of the board still measured later, and the file is written once the board has settled,
+// with a note added meanwhile, byte for byte as a save made then at once writes it. Closing the
+// window while the save waits makes it at once: nothing is asked, nothing is lost.
+TEST_F(LargeBoardInputWhileSettlingTest, SavingWaitsForTheSettlingWithoutHoldingTheWindow)
+{
+    const struct {
+        const char* name;
+        bool closes;
+    } cases[] = {{"the board settles", false}, {"the window closes first", true}};
+    const QString added = QStringLiteral("added while the save waits");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("saved-%1.tand").arg(&c - cases);
+        const QString path = folder.filePath(name);
+        // No stack to repair at the first input.
+        const QByteArray bytes =
+            largeBoardWithAStackFile().replace("  <Stacks>\n    <Stack>561,581,582</Stack>\n  </Stacks>\n", "");
+        ORLMainDocument* document = openBoardFile(name, bytes);
+        ASSERT_NE(document, nullptr);
+        TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+        QWidget* window = canvas.window();
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(canvas.hasProvisionalLayout());
+
+        // Save as its shortcut sends it (validated, then performed), with no turn of the event loop.
+        const ResponderChain chain = document->mainWindowController()->responderChain();
+        ValidatedUserInterfaceItem save{.action = QStringLiteral("saveDocument:"), .isMenuItem = true};
+        ASSERT_TRUE(chain.validate(save));
+        chain.sendAction(save.action);
+        EXPECT_TRUE(document->hasUnfinishedSave());
+        EXPECT_TRUE(canvas.hasProvisionalLayout());
+        send(canvas, QEvent::MouseButtonPress, centreInWidget(canvas, 1), Qt::LeftButton);
+        send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, 1), Qt::NoButton);
+        EXPECT_EQ(canvas.selectedNoteIndexes(), IndexSet(1));
+        EXPECT_TRUE(canvas.hasProvisionalLayout());
+        EXPECT_EQ(tdrtest::readFile(path), bytes);
+        tdrtest::addNoteAsTheUserWould(*document, added);
+        EXPECT_EQ(tdrtest::readFile(path), bytes);
+
+        if (c.closes) {
+            tdrtest::captureStdout([&] { window->close(); });
+            EXPECT_TRUE(app.alerts.empty());
+            EXPECT_TRUE(tdrtest::noteTextsInFile(path).value_or(QStringList()).contains(added));
+            EXPECT_TRUE(std::none_of(app.controller.documents().begin(), app.controller.documents().end(),
+                                     [&](const auto& open) { return open.get() == document; }));
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !document->hasUnfinishedSave(); }, 60000));
+        EXPECT_FALSE(canvas.hasProvisionalLayout());
+        EXPECT_FALSE(document->isDocumentEdited());
+        const QByteArray written = tdrtest::readFile(path);
+        EXPECT_TRUE(tdrtest::noteTextsInFile(path).value_or(QStringList()).contains(added));
+        tdrtest::captureStdout([&] { EXPECT_TRUE(document->saveDocument()); });
+        EXPECT_EQ(tdrtest::readFile(path), written);
+        EXPECT_TRUE(app.errors.empty());
         tdrtest::captureStdout([&] { document->close(); });
     }
 }
