@@ -106,7 +106,25 @@ public:
         return known.number;
     }
 
+    // Colours are left out: they change how text is drawn, never how it lays out (where a run of another colour
+    // starts is part of the text's hash, as every run's start is).
     std::uint64_t numberOf(const TextAttributes& attributes)
+    {
+        if (!attributes.foregroundColor && !attributes.backgroundColor && !attributes.underlineColor
+            && !attributes.strikethroughColor)
+            return numberOfLaidOut(attributes);
+        TextAttributes laidOut = attributes;
+        laidOut.foregroundColor = std::nullopt;
+        laidOut.backgroundColor = std::nullopt;
+        laidOut.underlineColor = std::nullopt;
+        laidOut.strikethroughColor = std::nullopt;
+        return numberOfLaidOut(laidOut);
+    }
+    size_t size() const { return m_sets.size(); }
+    std::uint64_t foundByContent() const { return m_foundByContent; }
+
+private:
+    std::uint64_t numberOfLaidOut(const TextAttributes& attributes)
     {
         ++m_foundByContent;
         const size_t hash = hashOf(attributes);
@@ -119,10 +137,7 @@ public:
         m_byHash.emplace(hash, std::uint32_t(m_sets.size() - 1));
         return m_sets.size() - 1;
     }
-    size_t size() const { return m_sets.size(); }
-    std::uint64_t foundByContent() const { return m_foundByContent; }
 
-private:
     static constexpr int knownBits = 6;
     // An address's place among the known ones. Allocations are aligned (16 bytes and more), so
     // the low bits alone would name a few places; multiplying spreads every bit over the high ones.
@@ -367,23 +382,31 @@ void MeasuredHeightMemo::index(size_t place)
 
 double MeasuredHeightMemo::height(const Text& text)
 {
-    if (const std::optional<double> remembered = find(text, Measure::height))
-        return *remembered;
+    if (m_pass % 2 == 0) // as find() does
+        checkBetweenPasses();
+    // Hashed once, whether it is found or measured.
+    const Slot slot = slotOf(text, Measure::height);
+    if (text.width == text.width) {
+        if (const Entry* entry = findEntry(slot))
+            return entry->value;
+    }
     const TextManager::Measurement measured =
         TextManager::shared().measureForDrawing(text.measuredString(), text.width, false, text.compatibility);
     ++m_measuredCount;
-    remember(slotOf(text, Measure::height), measured.height,
-             LineFacts{measured.noLineWrapped, measured.someLineWrapped, measured.widestLine});
+    remember(slot, measured.height, LineFacts{measured.noLineWrapped, measured.someLineWrapped, measured.widestLine});
     return measured.height;
 }
 
 double MeasuredHeightMemo::drawingWidth(const Text& text)
 {
-    if (const std::optional<double> remembered = find(text, Measure::drawingWidth))
-        return *remembered;
+    if (m_pass % 2 == 0)
+        checkBetweenPasses();
+    const Slot slot = slotOf(text, Measure::drawingWidth);
+    if (const Entry* entry = findEntry(slot))
+        return entry->value;
     const double measured = widthForDrawing(text.measuredString(), false, text.compatibility);
     ++m_measuredCount;
-    remember(slotOf(text, Measure::drawingWidth), measured, LineFacts{});
+    remember(slot, measured, LineFacts{});
     return measured;
 }
 
@@ -526,14 +549,33 @@ void MeasuredHeightMemo::Gathering::abandon()
 
 void MeasuredHeightMemo::gather(Gathering& gathering, const Text& text)
 {
-    if (!find(text, Measure::height))
-        gatherMissing(gathering, text);
+    size_t place = 0;
+    findOrGather(gathering, text, place);
 }
 
 size_t MeasuredHeightMemo::gatherMissing(Gathering& gathering, const Text& text)
 {
+    return gatherSlot(gathering, text, slotOf(text, Measure::height));
+}
+
+std::optional<double> MeasuredHeightMemo::findOrGather(Gathering& gathering, const Text& text, size_t& place)
+{
+    if (m_pass % 2 == 0) // as find() does
+        checkBetweenPasses();
+    const Slot slot = slotOf(text, Measure::height);
+    // A width that is not a number is never remembered (as find()).
+    if (text.width == text.width) {
+        if (const Entry* entry = findEntry(slot))
+            return entry->value;
+    }
+    place = gatherSlot(gathering, text, slot);
+    return std::nullopt;
+}
+
+size_t MeasuredHeightMemo::gatherSlot(Gathering& gathering, const Text& text, const Slot& slot)
+{
     Gathering::State& state = *gathering.m_state;
-    state.textSlots.push_back(slotOf(text, Measure::height));
+    state.textSlots.push_back(slot);
     if (const std::optional<size_t> earlier = state.asked.askedAlready(state.textSlots, state.textSlots.size() - 1)) {
         state.textSlots.pop_back();
         return *earlier;

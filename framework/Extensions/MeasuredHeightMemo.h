@@ -5,8 +5,9 @@
 // line padding off, remembered under what decides them:
 // - the text by its content: its characters, and its attributes character by character (an
 //   attributed text) or the attributes every character takes (a plain text), so a copy of a note,
-//   or a note pasted again, finds what its original measured; every empty text is one and the
-//   same (it has no attributes);
+//   or a note pasted again, finds what its original measured; colours are left out (a note
+//   coloured otherwise finds it too), the places where its runs start are not; every empty text
+//   is one and the same (it has no attributes);
 // - whether the line feed that ends the text is left out;
 // - for a height, the width, exactly (a width is the widest line without a width limit);
 // - the line-height policy (the compatibility flag);
@@ -113,6 +114,9 @@ public:
     // gather() for a text find() has just answered none for: its place in the batch (an equal
     // text's, when one was gathered before), for gatheredHeight().
     size_t gatherMissing(Gathering& gathering, const Text& text);
+    // find() and, for a text it answers none for, gatherMissing() in one, the text hashed once
+    // (a layout pass asks every note): the height, or none with the text's place in `place`.
+    std::optional<double> findOrGather(Gathering& gathering, const Text& text, size_t& place);
     void measureGathered(Gathering& gathering);
     // measureGathered() in two steps, for a caller that wants the heights before the memo files
     // them: the heights measured (waiting for the threads, if they are not done), then the texts
@@ -199,6 +203,8 @@ private:
 
     Slot slotOf(const Text& text, Measure measure, double width, bool dropsNewline);
     Slot slotOf(const Text& text, Measure measure);
+    // A height's slot, its text not remembered: handed to the gathering's stream (or found there).
+    size_t gatherSlot(Gathering& gathering, const Text& text, const Slot& slot);
     void measureInBatch(const std::vector<Text>& texts, Measure measure);
     void measureGatheredInPass(Gathering::State& state);
     // The slots of a batch, to find a text asked before.

@@ -80,6 +80,53 @@ TEST(MeasuredHeightMemo, TextsWithTheSameCharactersInOtherFormattingAreOtherText
     EXPECT_FALSE(memo.find(Text::plain(sentence, TextAttributes{.font = pinned(13)}, 120, false)));
 }
 
+// Colours change how a text is drawn, not how it lays out: a text coloured otherwise, where its runs
+// start as they did, is measured once, and its remembered height and width are those measuring it
+// gives. A colour that starts a run of its own makes another text.
+TEST(MeasuredHeightMemo, TextsThatDifferOnlyInTheirColoursShareOneMeasurement)
+{
+    const auto coloured = [](TextAttributes colours, NSRange range) {
+        AttributedString text = note();
+        text.addAttributes(colours, range);
+        return text;
+    };
+    const Color red = Color::rgb(1, 0, 0);
+    const struct {
+        const char* what;
+        AttributedString text;
+        bool sharesTheMeasurement;
+    } rows[] = {
+        {"text colour throughout", coloured(TextAttributes{.foregroundColor = red}, NSRange{0, sentence.size()}), true},
+        {"a highlight over the larger run", coloured(TextAttributes{.backgroundColor = red}, NSRange{4, 5}), true},
+        {"underline and strikethrough colours over the last run",
+         coloured(TextAttributes{.underlineColor = red, .strikethroughColor = red}, NSRange{9, sentence.size() - 9}),
+         true},
+        {"a colour starting a run of its own", coloured(TextAttributes{.foregroundColor = red}, NSRange{0, 2}), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const double width : {120.0, 60.0}) {
+            MeasuredHeightMemo memo;
+            memo.height(Text::attributed(note(), width, false));
+            memo.drawingWidth(Text::attributed(note(), 0, false));
+            EXPECT_EQ(memo.height(Text::attributed(row.text, width, false)),
+                      heightForDrawing(row.text, width, false, false));
+            EXPECT_EQ(memo.drawingWidth(Text::attributed(row.text, 0, false)),
+                      widthForDrawing(row.text, false, false));
+            EXPECT_EQ(memo.measuredCount(), row.sharesTheMeasurement ? 2u : 4u);
+        }
+    }
+    // A plain text too.
+    MeasuredHeightMemo memo;
+    const TextAttributes plain{.font = pinned(13)};
+    memo.height(Text::plain(sentence, plain, 120, false));
+    TextAttributes plainColoured = plain;
+    plainColoured.foregroundColor = red;
+    EXPECT_EQ(memo.find(Text::plain(sentence, plainColoured, 120, false)),
+              heightForDrawing(sentence, 120, false, false, plain));
+    EXPECT_EQ(memo.measuredCount(), 1u);
+}
+
 // An entry is filed by the text's content alone: a note's text, once replaced, is not kept alive
 // by the memo, and an equal text made anew still finds it.
 TEST(MeasuredHeightMemo, KeepsNoCopyOfTheTextsItRemembers)

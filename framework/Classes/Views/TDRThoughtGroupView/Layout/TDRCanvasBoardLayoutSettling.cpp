@@ -33,6 +33,43 @@ bool sameRect(const QRectF& a, const QRectF& b)
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
 }
 
+// The note laid out again at its position and width, as gathering laid it out.
+QRectF rectLaidOutAgain(const TDRCanvasBoardLayout& layout, TDRThoughtGroupView& view, qint64 index)
+{
+    const std::shared_ptr<TDRThoughtGroupViewDataSource>& source = view.dataSource();
+    const QPointF position = source->positionOfNoteAtIndex(view, index);
+    const double width = source->widthOfNoteAtIndex(view, index);
+    const QRectF partial(position, QSizeF(width, width));
+    return layout.rectForNote(index, partial, true).value_or(partial);
+}
+
+// The gathered rectangles from the first not completed on given their texts' measured heights (those of notes that
+// asked more than one text laid out again), until the time is up; true once every one is. The clock is read every few
+// notes: a note costs far less than reading it.
+template <typename Settling>
+bool completeGatheredRects(Settling& settling, const std::vector<qint64>& notes, const TDRCanvasBoardLayout& layout,
+                           TDRThoughtGroupView& view, std::chrono::steady_clock::time_point until)
+{
+    constexpr size_t notesBetweenClockReadings = 256;
+    const size_t total = std::min(notes.size(), settling.rects.size());
+    size_t place = settling.completedRects;
+    while (place < total) {
+        const size_t end = std::min(total, place + notesBetweenClockReadings);
+        for (; place < end; ++place) {
+            QRectF& rect = settling.rects[place];
+            const size_t textPlace = settling.places[place];
+            if (textPlace == Settling::asksAgain)
+                rect = rectLaidOutAgain(layout, view, notes[place]);
+            else if (textPlace != Settling::knewAll)
+                rect.setHeight(MeasuredHeightMemo::gatheredHeight(settling.gathering, textPlace) + rect.height());
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            break;
+    }
+    settling.completedRects = place;
+    return place == total;
+}
+
 } // namespace
 
 void TDRCanvasBoardLayout::forgetProvisionalNotes()
@@ -93,7 +130,8 @@ void TDRCanvasBoardLayout::settleNow()
 void TDRCanvasBoardLayout::completeSettling()
 {
     MeasuredHeightMemo::Gathering& gathering = m_settlingTexts->gathering;
-    memo().takeGatheredHeights(gathering);
+    if (!std::exchange(m_settlingTexts->heightsTaken, true))
+        memo().takeGatheredHeights(gathering);
     if (completeFromGatheredTexts())
         return;
     // Every text in the memo, a layout of the whole board measures nothing.
@@ -269,22 +307,15 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts()
         return false;
     const bool wasTiling = std::exchange(m_isTiling, true);
     ++m_wholeLayoutCount;
-    const MeasuredHeightMemo::Gathering& gathering = settling.gathering;
+    // What the slices have not completed yet.
+    completeGatheredRects(*m_settlingTexts, m_provisionalNotes, *this, m_view,
+                          std::chrono::steady_clock::time_point::max());
     // The notes whose rectangles the measured heights changed, with the rectangles they had: only those are filed and
     // redrawn again.
     CompletedNotes completed;
     for (size_t place = 0; place < m_provisionalNotes.size(); ++place) {
         const qint64 index = m_provisionalNotes[place];
-        QRectF rect = settling.rects[place];
-        const size_t textPlace = settling.places[place];
-        if (textPlace == SettlingTexts::asksAgain) {
-            const QPointF position = m_view.m_dataSource->positionOfNoteAtIndex(m_view, index);
-            const double width = m_view.m_dataSource->widthOfNoteAtIndex(m_view, index);
-            const QRectF partial(position, QSizeF(width, width));
-            rect = rectForNote(index, partial, true).value_or(partial);
-        } else if (textPlace != SettlingTexts::knewAll) {
-            rect.setHeight(MeasuredHeightMemo::gatheredHeight(gathering, textPlace) + rect.height());
-        }
+        const QRectF& rect = settling.rects[place];
         QRectF& laidOut = m_rects[size_t(index)];
         if (!sameRect(rect, laidOut)) {
             completed.notes.push_back(index);
@@ -316,14 +347,9 @@ bool TDRCanvasBoardLayout::completeFromGatheredTexts()
 bool TDRCanvasBoardLayout::fileWholeBoardAfterCompleting()
 {
     const qint64 count = noteCount();
-    m_view.backgroundShapes().dropShapeCache();
-    std::vector<qint64> shapes;
-    for (qint64 index = 0; index < count; ++index) {
-        if (m_view.m_dataSource->isBackgroundShapeAtIndex(m_view, index))
-            shapes.push_back(index);
-    }
-    m_view.backgroundShapes().setShapeCache(canvasindexes::fromSorted(shapes));
-    // Only heights changed since the provisional board was filed: its connections stand.
+    // Only text notes' heights changed since the provisional board was filed: its connections stand, and so do its
+    // shapes (the layout that made it found every one, and a note laid out again since falls back to a whole layout),
+    // so no note is asked its kind again.
     m_view.m_noteIndexes->fileMovedNotes();
     if (!m_view.m_isStaticPreview && !m_view.m_isForPrinting && m_view.isScaled())
         setIgnoresNextDocumentViewFrameChange(m_view.parentWidget(), count > 0);
@@ -412,6 +438,20 @@ void TDRCanvasBoardLayout::measureNextSlice()
         // This thread measures a share too, and once nothing is left unclaimed, what the threads hold and have not
         // measured yet: a thread the machine keeps waiting does not keep the board waiting.
         gathering.measureFor(until - std::chrono::steady_clock::now());
+        scheduleSlice();
+        return;
+    }
+    // The rectangles are completed in slices of their own, so the last slice only files them.
+    SettlingTexts& settling = *m_settlingTexts;
+    if (!std::exchange(settling.heightsTaken, true)) {
+        memo().takeGatheredHeights(gathering);
+        scheduleSlice();
+        return;
+    }
+    if (settling.completedRects < settling.rects.size()) {
+        const bool wasTiling = std::exchange(m_isTiling, true); // as askExactTextsAgain
+        const auto restored = qScopeGuard([this, wasTiling] { m_isTiling = wasTiling; });
+        completeGatheredRects(settling, m_provisionalNotes, *this, m_view, until);
         scheduleSlice();
         return;
     }

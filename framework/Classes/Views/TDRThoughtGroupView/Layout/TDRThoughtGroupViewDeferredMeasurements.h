@@ -47,6 +47,10 @@ struct TDRCanvasBoardLayout::SettlingTexts {
     std::optional<double> textDetailScale;
     // The texts of the notes laid out exactly were asked in the memo's pass.
     bool exactTextsAsked = false;
+    // Completing, a slice at a time: the heights were taken from the threads, and the first
+    // `completedRects` of `rects` hold their notes' whole rectangles.
+    bool heightsTaken = false;
+    size_t completedRects = 0;
     ~SettlingTexts() { gathering.abandon(); }
 };
 

@@ -439,16 +439,20 @@ double TDRCanvasBoardLayout::heightThroughMemo(const MeasuredText& text) const
             return *estimate;
     }
     MeasuredHeightMemo& memo = this->memo();
+    if (m_deferredMeasurements && m_deferredMeasurements->gathering) {
+        // Measured with the rest of the pass (the note's height is completed then), the text hashed once.
+        size_t place = 0;
+        if (const std::optional<double> height = memo.findOrGather(*m_deferredMeasurements->gathering, text, place))
+            return *height;
+        m_deferredMeasurements->lastPlace = place;
+        ++m_deferredMeasurements->gathered;
+        return 0.0; // completed from the batch
+    }
     if (const std::optional<double> height = memo.find(text))
         return *height;
     if (m_deferredMeasurements) {
-        // Measured with the rest of the pass (the note's height is completed then), or after
-        // the first frame.
-        if (m_deferredMeasurements->gathering) {
-            m_deferredMeasurements->lastPlace = memo.gatherMissing(*m_deferredMeasurements->gathering, text);
-            ++m_deferredMeasurements->gathered;
-            return 0.0; // completed from the batch
-        } else if (m_deferredMeasurements->texts.size() < m_deferredMeasurements->keptAtMost) {
+        // Measured after the first frame.
+        if (m_deferredMeasurements->texts.size() < m_deferredMeasurements->keptAtMost) {
             m_deferredMeasurements->texts.push_back(text);
         } else {
             ++m_deferredMeasurements->onlyCounted;

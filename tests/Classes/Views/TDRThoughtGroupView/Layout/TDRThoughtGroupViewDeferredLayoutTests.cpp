@@ -269,6 +269,13 @@ TEST(ThoughtGroupViewDeferredLayout, TheNotesOutOfViewAreMeasuredInSlicesBetween
     const std::shared_ptr<DataStore> store = largeBoard(1500);
     ScrolledBoard exact(store, false);
     ScrolledBoard later(store, true);
+    // Shapes in view and far out of it: the settled board finds them where the exact one does.
+    const IndexSet shapes = IndexSet::fromRanges({{5, 5}, {700, 700}, {1400, 1400}});
+    for (ScrolledBoard* board : {&exact, &later}) {
+        for (const qint64 shape : shapes)
+            board->source->answers[shape] = ScriptedBoardSource::Answers{.isShape = true, .shapeHeight = 150.0};
+        board->canvas->reloadData();
+    }
     ASSERT_TRUE(later.canvas->layout().hasProvisionalLayout());
     NotificationRecorder reloads(View::didReloadNotification, *later.canvas);
     int turns = 0;
@@ -285,6 +292,9 @@ TEST(ThoughtGroupViewDeferredLayout, TheNotesOutOfViewAreMeasuredInSlicesBetween
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_EQ(later.canvas->allNoteRects(), exact.canvas->allNoteRects());
     EXPECT_EQ(later.canvas->boardFrame(), exact.canvas->boardFrame());
+    const QRectF board(QPointF(0, 0), exact.canvas->boardFrame().size());
+    EXPECT_EQ(exact.canvas->indexesOfBackgroundShapes(board), shapes);
+    EXPECT_EQ(later.canvas->indexesOfBackgroundShapes(board), shapes);
 }
 
 // Settling changes notes' heights, not which notes a line joins: the lines are filed again at the
@@ -360,7 +370,9 @@ TEST(ThoughtGroupViewDeferredLayout, ReadingTheGeometryWhileTheBoardSettlesCompl
         exact.source->answers[a].connections = IndexSet(b);
     exact.canvas->reloadData();
     int readWhileSettling = 0;
-    for (const int turns : {1, 2, 3, 4, 6}) {
+    // Read after every number of turns the settling takes: in each of its steps (gathering, measuring, completing the
+    // rectangles, filing them).
+    for (int turns = 1; turns <= 64; ++turns) {
         SCOPED_TRACE(turns);
         ScrolledBoard later(store, true);
         for (const auto& [a, b] : lines)
