@@ -41,9 +41,6 @@ set(canvas_allowed
     "Layout/TDRCanvasFrameFollowingWindowAttachment.cpp -> Editing/TDRCanvasEditSession.h"
     "Layout/TDRThoughtGroupViewFrameFollowUp.cpp -> Editing/TDRCanvasEditSession.h"
     "Layout/TDRThoughtGroupViewNoteRects.cpp -> Editing/TDRCanvasEditSession.h"
-    # A note's text is drawn from the texts a print laid out ahead of their page when there are some.
-    "Drawing/TDRCanvasNoteDrawingNote.cpp -> Printing/TDRPreparedNoteTexts.h"
-    "Drawing/TDRDrawNoteAttributedStringManager.cpp -> Printing/TDRPreparedNoteTexts.h"
     # A press tells the edit session it is being handled; an edit's start updates the hover areas.
     "Input/TDRCanvasMousePress.cpp -> Editing/TDRCanvasEditSession.h"
     "Editing/TDRCanvasEditSession.cpp -> Input/TDRCanvasHover.h")
