@@ -23,7 +23,8 @@ set(canvas "framework/Classes/Views/TDRThoughtGroupView")
 set(canvas_rooms Selection Layout Drawing Printing Input Editing Accessibility)
 set(canvas_ranks 0 1 2 3 4 4 5)
 # Includes that reach up inside the canvas today, relative to its folder; each names what it takes.
-# What layout asks of drawing and accessibility goes through the view (TDRCanvasConcernServices.h).
+# What layout asks of drawing and accessibility, and input of editing, goes through the view
+# (TDRCanvasConcernServices.h).
 set(canvas_allowed
     # The shape cache fills the drawing pass's memo of shapes.
     "Selection/TDRCanvasBackgroundShapes.cpp -> Drawing/TDRCanvasDrawingPassMemo.h"
@@ -35,15 +36,7 @@ set(canvas_allowed
     "Selection/TDRCanvasSelection.cpp -> Drawing/TDRCanvasRenderer.h"
     "Selection/TDRCanvasSelection.cpp -> Layout/TDRCanvasBoardLayout.h"
     # Orders of notes read the laid-out rectangles.
-    "Selection/TDRThoughtGroupViewNoteOrders.cpp -> Layout/TDRCanvasBoardLayout.h"
-    # The frame follow-up and window attachment place the open editor; the note rectangles define
-    # the edit session's editor frame.
-    "Layout/TDRCanvasFrameFollowingWindowAttachment.cpp -> Editing/TDRCanvasEditSession.h"
-    "Layout/TDRThoughtGroupViewFrameFollowUp.cpp -> Editing/TDRCanvasEditSession.h"
-    "Layout/TDRThoughtGroupViewNoteRects.cpp -> Editing/TDRCanvasEditSession.h"
-    # A press tells the edit session it is being handled; an edit's start updates the hover areas.
-    "Input/TDRCanvasMousePress.cpp -> Editing/TDRCanvasEditSession.h"
-    "Editing/TDRCanvasEditSession.cpp -> Input/TDRCanvasHover.h")
+    "Selection/TDRThoughtGroupViewNoteOrders.cpp -> Layout/TDRCanvasBoardLayout.h")
 
 # The rank of a canvas sub-folder for a path relative to the checkout, -1 outside them.
 function(canvas_rank relative out room)
