@@ -26,8 +26,6 @@ set(canvas_ranks 0 1 2 3 4 4 5)
 # What layout asks of drawing and accessibility, and input of editing, goes through the view
 # (TDRCanvasConcernServices.h).
 set(canvas_allowed
-    # The shape cache fills the drawing pass's memo of shapes.
-    "Selection/TDRCanvasBackgroundShapes.cpp -> Drawing/TDRCanvasDrawingPassMemo.h"
     # Hit testing of a connection's label asks the renderer where the label is drawn.
     "Selection/TDRCanvasHitTestingConnections.cpp -> Drawing/TDRCanvasRenderer.h"
     # The connection index reads the laid-out rectangles.
