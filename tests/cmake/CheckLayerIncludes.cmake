@@ -5,7 +5,7 @@
 # Inside the canvas (Classes/Views/TDRThoughtGroupView/) its sub-folders are layers too, lowest
 # first: Selection, Layout, Drawing, Printing; then Input and Editing, which do not include each
 # other; then Accessibility. A sub-folder may include the view's own files at the top, itself and
-# the sub-folders below it; the view's own files may include any of them.
+# the sub-folders below it, with no exceptions; the view's own files may include any of them.
 # Run as: cmake -DTANDREL_SOURCE_DIR=<checkout> -P CheckLayerIncludes.cmake
 # Includes are resolved as the compiler does: beside the including file first, then from
 # framework/ (the one include folder TandKit has); one that resolves to neither (Qt, the standard
@@ -22,31 +22,10 @@ set(allowed)
 set(canvas "framework/Classes/Views/TDRThoughtGroupView")
 set(canvas_rooms Selection Layout Drawing Printing Input Editing Accessibility)
 set(canvas_ranks 0 1 2 3 4 4 5)
-# Includes that reach up inside the canvas today, relative to its folder; each names what it takes.
-# What layout asks of drawing and accessibility goes through the view (TDRCanvasConcernServices.h).
-set(canvas_allowed
-    # The shape cache fills the drawing pass's memo of shapes.
-    "Selection/TDRCanvasBackgroundShapes.cpp -> Drawing/TDRCanvasDrawingPassMemo.h"
-    # Hit testing of a connection's label asks the renderer where the label is drawn.
-    "Selection/TDRCanvasHitTestingConnections.cpp -> Drawing/TDRCanvasRenderer.h"
-    # The connection index reads the laid-out rectangles.
-    "Selection/TDRCanvasNoteIndexesConnections.cpp -> Layout/TDRCanvasBoardLayout.h"
-    # The selection's redraw reaches the renderer's padding; it reads the laid-out rectangles.
-    "Selection/TDRCanvasSelection.cpp -> Drawing/TDRCanvasRenderer.h"
-    "Selection/TDRCanvasSelection.cpp -> Layout/TDRCanvasBoardLayout.h"
-    # Orders of notes read the laid-out rectangles.
-    "Selection/TDRThoughtGroupViewNoteOrders.cpp -> Layout/TDRCanvasBoardLayout.h"
-    # The frame follow-up and window attachment place the open editor; the note rectangles define
-    # the edit session's editor frame.
-    "Layout/TDRCanvasFrameFollowingWindowAttachment.cpp -> Editing/TDRCanvasEditSession.h"
-    "Layout/TDRThoughtGroupViewFrameFollowUp.cpp -> Editing/TDRCanvasEditSession.h"
-    "Layout/TDRThoughtGroupViewNoteRects.cpp -> Editing/TDRCanvasEditSession.h"
-    # A note's text is drawn from the texts a print laid out ahead of their page when there are some.
-    "Drawing/TDRCanvasNoteDrawingNote.cpp -> Printing/TDRPreparedNoteTexts.h"
-    "Drawing/TDRDrawNoteAttributedStringManager.cpp -> Printing/TDRPreparedNoteTexts.h"
-    # A press tells the edit session it is being handled; an edit's start updates the hover areas.
-    "Input/TDRCanvasMousePress.cpp -> Editing/TDRCanvasEditSession.h"
-    "Editing/TDRCanvasEditSession.cpp -> Input/TDRCanvasHover.h")
+# Includes that reach up or sideways inside the canvas, relative to its folder: none. What a lower
+# sub-folder asks of a higher one, or Input of Editing, goes through the view's small concern
+# services at the canvas's top (TDRCanvasConcernServices.h); data both use lives in the lower one.
+set(canvas_allowed)
 
 # The rank of a canvas sub-folder for a path relative to the checkout, -1 outside them.
 function(canvas_rank relative out room)

@@ -11,7 +11,7 @@
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Localization/TDRLocalize.h"
 #include "Classes/Views/TDRThoughtGroupView/Drawing/TDRDrawNoteAttributedStringManager.h"
-#include "Classes/Views/TDRThoughtGroupView/Printing/TDRPreparedNoteTexts.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRPreparedNoteTexts.h"
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/BezierPathShapes.h"
 #include "Extensions/ColorUtilities.h"

@@ -167,6 +167,10 @@ public:
     // The turn by `angle` degrees about `centre`: a translation to it, the rotation, a translation
     // back. Labels are drawn through it and clicks turned back through it.
     static QTransform connectionLabelTransform(QPointF centre, double angle);
+    // Whether the label of that connection holds `point` where it is drawn: the point turned back
+    // about the label's middle lies in its box (as rectContainsPoint). The hit test of labels.
+    bool connectionLabelHolds(const QRectF& boundsA, const QRectF& boundsB, const AttributedString& label,
+                              QPointF point) const;
 
     // Arrow length for head points `distance` apart: d / 2 - 6 within 1 to 8, rounded half away
     // from zero.

@@ -8,6 +8,7 @@
 
 #include "Extensions/AttributedStringUtilities.h"
 #include "Extensions/GeometryUtilities.h"
+#include "Extensions/RectRelations.h"
 #include "Extensions/TextEstimate.h"
 #include "Extensions/TextMeasurement.h"
 #include "Extensions/TextTruncation.h"
@@ -132,6 +133,16 @@ TDRCanvasRenderer::ConnectionLabelGeometry TDRCanvasRenderer::connectionLabelGeo
 QTransform TDRCanvasRenderer::connectionLabelTransform(QPointF centre, double angle)
 {
     return QTransform().translate(centre.x(), centre.y()).rotate(angle).translate(-centre.x(), -centre.y());
+}
+
+bool TDRCanvasRenderer::connectionLabelHolds(const QRectF& boundsA, const QRectF& boundsB,
+                                             const AttributedString& label, QPointF point) const
+{
+    const ConnectionLabelGeometry geometry = connectionLabelGeometry(boundsA, boundsB, label);
+    // The label is drawn turned by its angle about the middle; the point is turned back.
+    const double back = 360.0 - geometry.angle;
+    const QPointF turned = connectionLabelTransform(geometry.middle, back < 0.0 ? back + 360.0 : back).map(point);
+    return rectContainsPoint(geometry.box, turned);
 }
 
 } // namespace tdr

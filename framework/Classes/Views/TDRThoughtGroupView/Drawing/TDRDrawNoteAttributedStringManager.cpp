@@ -1,7 +1,7 @@
 #include "Classes/Views/TDRThoughtGroupView/Drawing/TDRDrawNoteAttributedStringManager.h"
 
 #include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasCoveredText.h"
-#include "Classes/Views/TDRThoughtGroupView/Printing/TDRPreparedNoteTexts.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRPreparedNoteTexts.h"
 
 #include "Extensions/TextLayoutWithoutLigatures.h"
 #include "Platform/AttributedStringConversion.h"

@@ -1,10 +1,13 @@
-// Where a connection line starts and ends, and how far the redraw reaches after one note was laid
-// out again.
+// Where a connection line starts and ends, how far the redraw reaches after one note was laid out
+// again, and the redraw of notes whose look changed where they stand.
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/RectRelations.h"
+#include "Extensions/ViewHelpers.h"
 #include "Platform/IndexSet.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
@@ -81,6 +84,24 @@ void TDRCanvasBoardLayout::rectIncludingIntersectingNotes(qint64 index, const QR
     if (underOld.isEmpty() && underNew.isEmpty())
         return;
     rect = unitedRect(m_view.rectForNotes(underOld.united(underNew)), rect);
+}
+
+void redrawNotesWhereShown(TDRThoughtGroupView& view, const IndexSet& notes)
+{
+    const QRectF visible = view.visibleRect();
+    constexpr double halo = TDRCanvasRenderer::noteDrawingPadding + 20.0;
+    // Only what shows is read: a board still being measured elsewhere need not settle for it.
+    const QRectF around = visible.adjusted(-halo, -halo, halo, halo);
+    const TDRCanvasBoardLayout::ReadingExactArea reading(view.layout(), around);
+    const IndexSet shown = view.indexesOfItems(around, TDRThoughtGroupViewConstants::NoteType::all).intersected(notes);
+    if (shown.count() > 32) {
+        agnosticNeedsDisplay(&view, visible);
+        return;
+    }
+    const BlockList<QRectF>& rects = view.laidOutRects();
+    for (const qint64 index : shown)
+        if (quint64(index) < rects.size())
+            view.setNeedsDisplayInBoardRect(rects[size_t(index)].adjusted(-halo, -halo, halo, halo));
 }
 
 } // namespace tdr

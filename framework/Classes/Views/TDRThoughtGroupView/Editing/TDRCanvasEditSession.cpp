@@ -3,7 +3,6 @@
 #include "Classes/Views/TDRThoughtGroupView/Editing/TDRCanvasEditSession.h"
 
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
-#include "Classes/Views/TDRThoughtGroupView/Input/TDRCanvasHover.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteIndexes.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
@@ -109,7 +108,7 @@ void TDRCanvasEditSession::editNote(qint64 index, const QInputEvent* event, bool
         m_view.noteIndexes().noteRectChanged(index, rect);
         m_view.noteIndexes().updateConnectionIndex(IndexSet(index));
         agnosticNeedsDisplay(&m_view);
-        m_view.hover().updateTrackingAreas();
+        m_view.updateTrackingAreas();
     }
     if (event)
         placeNoteEditorCaret(*editor, *event);

@@ -130,10 +130,8 @@ public:
     void releaseNoteEditor();
     // The editor is shown over the canvas (an edit is under way).
     bool isNoteEditorPlaced() const;
-    // The note editor's frame in board points (TDRThoughtGroupViewNoteRects.cpp).
+    // The note editor's frame in board points.
     QRectF noteEditorFrame() const;
-    // The edited note's rectangle when allNoteRects has one (TDRThoughtGroupViewFrameFollowUp.cpp).
-    std::optional<QRectF> editedNoteRect() const;
 
 private:
     void loadNoteEditor(TDRNoteEditor& editor, qint64 index, const AttributedString& text, const QRectF& frame);

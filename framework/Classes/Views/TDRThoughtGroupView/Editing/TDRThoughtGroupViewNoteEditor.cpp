@@ -77,6 +77,13 @@ TDRNoteEditor* TDRCanvasEditSession::madeNoteEditor() const { return m_madeNoteE
 
 void TDRCanvasEditSession::setMadeNoteEditor(TDRNoteEditor* editor) { m_madeNoteEditor = editor; }
 
+QRectF TDRCanvasEditSession::noteEditorFrame() const
+{
+    // In board points, as the canvas placed it (or its widget geometry over the zoom, when moved
+    // as a widget).
+    return m_view.noteEditor() ? m_view.noteEditor()->frame() : QRectF();
+}
+
 bool TDRThoughtGroupView::isNoteEditorPlaced() const { return m_editSession->isNoteEditorPlaced(); }
 
 QRectF TDRThoughtGroupView::noteEditorFrame() const { return m_editSession->noteEditorFrame(); }

@@ -7,9 +7,9 @@
 
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
-#include "Classes/Views/TDRThoughtGroupView/Editing/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/Input/TDRCanvasResizing.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasSelection.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 #include "Extensions/MQKeyPress.h"
@@ -139,9 +139,7 @@ void TDRCanvasMousePress::beginMousePress(const QMouseEvent& event, int clickCou
     // note's laid-out width.
     const qint64 notesBefore = m_view.numberOfNotes();
     const bool wasEditing = m_view.editedNoteIndex() != -1;
-    m_view.editSession().setMousePressBeingHandled(press->location);
-    m_view.endEditingByTakingFocus();
-    m_view.editSession().setMousePressBeingHandled(std::nullopt);
+    endEditingForMousePress(m_view, press->location);
     // An editor that would not give the edit up keeps the press.
     if (m_view.editedNoteIndex() != -1)
         return;

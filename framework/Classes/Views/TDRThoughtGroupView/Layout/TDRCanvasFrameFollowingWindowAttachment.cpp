@@ -4,7 +4,6 @@
 // TDRThoughtGroupViewConstruction.cpp.)
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasFrameFollowing.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Editing/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/qt/MQDraggableScrollView.h"
 
@@ -14,7 +13,7 @@ void TDRCanvasFrameFollowing::viewDidMoveToParent(QWidget* parent)
 {
     // Qt names the new parent only after the move, so an edit ends here rather than before it;
     // a canvas only taken out of its parent keeps its edit.
-    if (parent && m_view.editSession().isNoteEditorPlaced())
+    if (parent && m_view.isNoteEditorPlaced())
         m_view.endEditingByTakingFocus();
     viewDidMoveToSuperview();
 }

@@ -8,7 +8,6 @@
 
 #include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
-#include "Classes/Views/TDRThoughtGroupView/Editing/TDRCanvasEditSession.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
@@ -23,6 +22,20 @@
 namespace tdr {
 
 using canvasindexes::holdsIndex;
+
+namespace {
+
+// The edited note's rectangle when allNoteRects has one. Its own rectangle only: on a large board
+// still being measured, typing into a note in view need not wait for the rest.
+std::optional<QRectF> editedNoteRect(TDRThoughtGroupView& view)
+{
+    const TDRCanvasBoardLayout::ReadingExactArea reading(view.layout(), view.editedNoteIndex());
+    if (!holdsIndex(view.laidOutRects(), view.editedNoteIndex()))
+        return std::nullopt;
+    return view.laidOutRects()[size_t(view.editedNoteIndex())];
+}
+
+} // namespace
 
 void TDRCanvasFrameFollowing::frameDidChange(QObject* sender)
 {
@@ -39,10 +52,9 @@ void TDRCanvasFrameFollowing::frameDidChange(QObject* sender)
         return;
 
     // The editor's growth, as the note's new height against its laid-out one.
-    TDRCanvasEditSession& session = m_view.editSession();
-    if (fromEditor && m_view.isEditable() && session.isNoteEditorPlaced()) {
-        if (const std::optional<QRectF> noteRect = session.editedNoteRect()) {
-            const double newHeight = session.noteEditorFrame().height() + 2.0 * m_view.textNotePadding().height();
+    if (fromEditor && m_view.isEditable() && m_view.isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = editedNoteRect(m_view)) {
+            const double newHeight = m_view.noteEditorFrame().height() + 2.0 * m_view.textNotePadding().height();
             const double oldHeight = noteRect->height();
             if (newHeight != oldHeight && m_view.delegate())
                 m_view.delegate()->noteEditorDidChangeHeightAtIndex(m_view, m_view.editedNoteIndex(), newHeight - oldHeight);
@@ -50,8 +62,8 @@ void TDRCanvasFrameFollowing::frameDidChange(QObject* sender)
     }
 
     bool reload = true;
-    if (fromEditor && session.isNoteEditorPlaced()) {
-        if (const std::optional<QRectF> noteRect = session.editedNoteRect())
+    if (fromEditor && m_view.isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = editedNoteRect(m_view))
             reload = editor->frame() != m_view.textRect(*noteRect);
     }
     // The editor's growth changes its own note's layout only (its stack follows through the delegate).
@@ -64,8 +76,8 @@ void TDRCanvasFrameFollowing::frameDidChange(QObject* sender)
 
     // Back on the note's (new) text rectangle; the editor's own frame changes meanwhile are ignored.
     editor = m_view.noteEditor();
-    if (editor && session.isNoteEditorPlaced()) {
-        if (const std::optional<QRectF> noteRect = session.editedNoteRect()) {
+    if (editor && m_view.isNoteEditorPlaced()) {
+        if (const std::optional<QRectF> noteRect = editedNoteRect(m_view)) {
             const bool wasTiling = m_view.isTiling();
             m_view.setIsTiling(true);
             editor->setFrame(m_view.textRect(*noteRect));
@@ -123,16 +135,6 @@ void TDRCanvasBoardLayout::followViewportSize()
     fitBoardFrameToNotes();
     m_view.updateTrackingAreas();
     m_view.update();
-}
-
-std::optional<QRectF> TDRCanvasEditSession::editedNoteRect() const
-{
-    // Its own rectangle only: on a large board still being measured, typing into a note in view
-    // need not wait for the rest.
-    const TDRCanvasBoardLayout::ReadingExactArea reading(m_view.layout(), m_view.editedNoteIndex());
-    if (!holdsIndex(m_view.laidOutRects(), m_view.editedNoteIndex()))
-        return std::nullopt;
-    return m_view.laidOutRects()[size_t(m_view.editedNoteIndex())];
 }
 
 } // namespace tdr

@@ -4,7 +4,6 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRNoteEditor/TDRNoteEditor.h"
-#include "Classes/Views/TDRThoughtGroupView/Editing/TDRCanvasEditSession.h"
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Platform/AttributedString.h"
 #include "Platform/Image.h"
@@ -238,13 +237,6 @@ double TDRCanvasBoardLayout::heightForNote(const AttributedString& string, doubl
 bool TDRThoughtGroupView::borderTypeRequiresShapeXPadding(NoteBorderStyle borderType)
 {
     return borderType == NoteBorderStyle::jagged || borderType == NoteBorderStyle::cloud;
-}
-
-QRectF TDRCanvasEditSession::noteEditorFrame() const
-{
-    // In board points, as the canvas placed it (or its widget geometry over the zoom, when moved
-    // as a widget).
-    return m_view.noteEditor() ? m_view.noteEditor()->frame() : QRectF();
 }
 
 } // namespace tdr

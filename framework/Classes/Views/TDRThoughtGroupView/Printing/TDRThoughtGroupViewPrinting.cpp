@@ -2,7 +2,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasNoteDrawing.h"
 #include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
-#include "Classes/Views/TDRThoughtGroupView/Printing/TDRPreparedNoteTexts.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRPreparedNoteTexts.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Extensions/ColorUtilities.h"

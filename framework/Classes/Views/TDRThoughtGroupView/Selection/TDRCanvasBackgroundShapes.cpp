@@ -9,7 +9,7 @@
 
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasDrawingPassMemo.h"
+#include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteIndexedMemo.h"
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasShapeDrawingOrder.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/BackgroundShapeFit.h"
@@ -175,9 +175,9 @@ const IndexSet& TDRCanvasBackgroundShapes::backgroundShapeIndexes() const
 TDRCanvasBackgroundShapes::BackgroundShapeInfo TDRCanvasBackgroundShapes::backgroundShapeInfoForNote(qint64 index) const
 {
     // Inside a drawing pass each note's answer is worked out once.
-    TDRCanvasRenderer::DrawingPassMemo* const memo = m_view.m_renderer->passMemo();
+    NoteIndexedMemo<BackgroundShapeInfo>* const memo = m_passShapeInfo.get();
     if (memo) {
-        if (const BackgroundShapeInfo* found = memo->shapeInfo.find(index))
+        if (const BackgroundShapeInfo* found = memo->find(index))
             return *found;
     }
 
@@ -205,9 +205,13 @@ TDRCanvasBackgroundShapes::BackgroundShapeInfo TDRCanvasBackgroundShapes::backgr
         }
     }
     if (memo)
-        memo->shapeInfo.insert(index, info, m_view.laidOutRects().size());
+        memo->insert(index, info, m_view.laidOutRects().size());
     return info;
 }
+
+void TDRCanvasBackgroundShapes::openPassMemo() { m_passShapeInfo = std::make_unique<NoteIndexedMemo<BackgroundShapeInfo>>(); }
+
+void TDRCanvasBackgroundShapes::closePassMemo() { m_passShapeInfo.reset(); }
 
 std::vector<qint64> TDRCanvasBackgroundShapes::backgroundShapesMeeting(const QRectF& rect) const
 {

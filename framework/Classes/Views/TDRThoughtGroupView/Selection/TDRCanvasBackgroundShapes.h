@@ -21,6 +21,8 @@
 namespace tdr {
 
 class TDRCanvasShapeDrawingOrder;
+template <typename T>
+class NoteIndexedMemo;
 
 class TDRCanvasBackgroundShapes {
 public:
@@ -55,6 +57,10 @@ public:
     IndexSet indexesOfBackgroundShapesBehindNote(qint64 index) const;
     // The shapes behind one note, through the pass's memo when a pass is open.
     BackgroundShapeInfo backgroundShapeInfoForNote(qint64 index) const;
+    // The renderer opens the memo with its outermost drawing pass and drops it with that pass
+    // (TDRCanvasRenderer::PassScope): inside, each note's shapes are found once.
+    void openPassMemo();
+    void closePassMemo();
 
     // ---- The board's shapes -----------------------------------------------------------------------
 
@@ -113,6 +119,8 @@ private:
     mutable std::unique_ptr<ShapeFiling> m_shapeFiling;
     // The cached shapes' drawing order; none until a pass asks for it after the cache is made.
     mutable std::shared_ptr<const TDRCanvasShapeDrawingOrder> m_keptDrawingOrder;
+    // The shapes behind each note asked about in the drawing pass under way; none outside a pass.
+    std::unique_ptr<NoteIndexedMemo<BackgroundShapeInfo>> m_passShapeInfo;
 };
 
 } // namespace tdr

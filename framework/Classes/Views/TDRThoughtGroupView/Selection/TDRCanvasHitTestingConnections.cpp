@@ -1,11 +1,11 @@
-// Which connection a point hits, on its line or on its label. The end points, the visible ends and
-// the label's box and turn are the drawing's own (connectingPoints, connectionLabelGeometry), so
-// what answers a click is what is drawn.
+// Which connection a point hits, on its line or on its label. The end points and the visible ends
+// are the drawing's own (connectingPoints), and the drawing answers whether its label holds the
+// point (connectionLabelHolds), so what answers a click is what is drawn.
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasHitTesting.h"
 
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
 #include "Extensions/GeometryUtilities.h"
 #include "Extensions/RectRelations.h"
 #include "Platform/AttributedString.h"
@@ -14,7 +14,6 @@
 
 #include <QLineF>
 #include <QSet>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -95,14 +94,7 @@ TDRCanvasHitTesting::ConnectionHit TDRCanvasHitTesting::indexesOfNotes(QPointF p
                     source->attributedLabelForConnectionFromNoteIndex(m_view, a, b);
                 if (!label || label->length() == 0)
                     continue;
-                const TDRCanvasRenderer::ConnectionLabelGeometry geometry =
-                    m_view.renderer().connectionLabelGeometry(*boundsA, boundsB, *label);
-                // The label is drawn turned by its angle about the middle; the click is turned back.
-                const double back = 360.0 - geometry.angle;
-                const QPointF turned = TDRCanvasRenderer::connectionLabelTransform(
-                                           geometry.middle, back < 0.0 ? back + 360.0 : back)
-                                           .map(point);
-                if (rectContainsPoint(geometry.box, turned)) {
+                if (connectionLabelHolds(m_view, *boundsA, boundsB, *label, point)) {
                     hit.connectedNoteIndexes = IndexSet{a, b};
                     return hit;
                 }

@@ -4,7 +4,7 @@
 // ones cost.
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteIndexes.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupViewIndexWalks.h"
 #include "Extensions/ListEdits.h"
@@ -249,7 +249,7 @@ void TDRCanvasNoteIndexes::fileLaidOutNotes()
 {
     if (!m_noteRectIndex)
         m_noteRectIndex = std::make_shared<SpatialRectIndex>();
-    const BlockList<QRectF>& rects = m_view.m_layout->rects();
+    const BlockList<QRectF>& rects = layoutRects(m_view);
     const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
     // The data source is asked here, on this thread; the filing is the costly part.
     const std::optional<ConnectionLists> lists = gatheredConnections(m_view, m_view.m_dataSource.get(), count);
@@ -271,7 +271,7 @@ void TDRCanvasNoteIndexes::fileMovedNotes()
         fileLaidOutNotes();
         return;
     }
-    const BlockList<QRectF>& rects = m_view.m_layout->rects();
+    const BlockList<QRectF>& rects = layoutRects(m_view);
     runOnFreeThreads(2, 1, [&](size_t part, size_t) {
         if (part == 0)
             m_noteRectIndex->rebuild(rects);
@@ -283,9 +283,8 @@ void TDRCanvasNoteIndexes::fileMovedNotes()
 
 std::optional<IndexSet> TDRCanvasNoteIndexes::notesOfConnectionsNear(const QRectF& area, double allowance)
 {
-    TDRCanvasBoardLayout& layout = *m_view.m_layout;
-    if (layout.needsLayout())
-        layout.layoutIfNeeded();
+    if (m_view.needsLayout())
+        m_view.layoutIfNeeded();
     if (!m_connectionIndex) {
         // The rectangles were given rather than laid out, or the connections changed unannounced.
         m_connectionIndex = buildConnectionIndex();
@@ -339,7 +338,7 @@ void TDRCanvasNoteIndexes::updateConnectionIndex(const IndexSet& notes)
 {
     if (!m_connectionIndex || !m_view.m_dataSource)
         return;
-    const BlockList<QRectF>& rects = m_view.m_layout->rects();
+    const BlockList<QRectF>& rects = layoutRects(m_view);
     const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
     forEachConnectionOf(m_view, *m_view.m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
         const std::optional<std::uint32_t> number = m_connectionIndex->numberOf(lower, higher);
@@ -372,7 +371,7 @@ void TDRCanvasNoteIndexes::fileConnectionsAnew(const IndexSet& notes)
 {
     if (!m_connectionIndex || !m_view.m_dataSource)
         return;
-    const BlockList<QRectF>& rects = m_view.m_layout->rects();
+    const BlockList<QRectF>& rects = layoutRects(m_view);
     const qint64 count = std::min<qint64>(m_view.numberOfNotes(), qint64(rects.size()));
     forEachConnectionOf(m_view, *m_view.m_dataSource, notes, count, [&](qint64 lower, qint64 higher) {
         m_connectionIndex->file(lower, higher, unionOf(rects, {lower, higher}));

@@ -2,8 +2,7 @@
 // selected font and the forwarding of changes to the delegate live beside it.
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasSelection.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
-#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRCanvasRenderer.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 #include "Extensions/ViewHelpers.h"
 #include "Platform/Agnostic.h"
@@ -16,7 +15,6 @@
 
 namespace tdr {
 
-using NoteType = TDRThoughtGroupViewConstants::NoteType;
 
 TDRCanvasSelection::TDRCanvasSelection(TDRThoughtGroupView& view) : m_view(view) {}
 
@@ -65,19 +63,7 @@ void TDRCanvasSelection::selectNoteIndexes(const std::optional<IndexSet>& indexe
     for (const qint64 first : {oldFirst, m_view.firstSelectedNoteIndex()})
         if (first >= 0)
             changed.insert(first);
-    constexpr double halo = TDRCanvasRenderer::noteDrawingPadding + 20.0;
-    // Only what shows is read: a board still being measured elsewhere need not settle for it.
-    const QRectF around = visible.adjusted(-halo, -halo, halo, halo);
-    const TDRCanvasBoardLayout::ReadingExactArea reading(m_view.layout(), around);
-    const IndexSet shown = m_view.indexesOfItems(around, NoteType::all).intersected(changed);
-    if (shown.count() > 32) {
-        agnosticNeedsDisplay(&m_view, visible);
-        return;
-    }
-    const BlockList<QRectF>& rects = m_view.laidOutRects();
-    for (const qint64 index : shown)
-        if (quint64(index) < rects.size())
-            m_view.setNeedsDisplayInBoardRect(rects[size_t(index)].adjusted(-halo, -halo, halo, halo));
+    redrawNotesWhereShown(m_view, changed);
 }
 
 void TDRCanvasSelection::select(TDRNoteSelection command)

@@ -2,7 +2,7 @@
 // last), by distance from one note, and cluster by cluster along the connections.
 #include "Classes/Views/TDRThoughtGroupView/Selection/TDRCanvasNoteOrders.h"
 
-#include "Classes/Views/TDRThoughtGroupView/Layout/TDRCanvasBoardLayout.h"
+#include "Classes/Views/TDRThoughtGroupView/TDRCanvasConcernServices.h"
 #include "Classes/Views/TDRThoughtGroupView/TDRThoughtGroupView.h"
 
 #include "Platform/NSRange.h"
@@ -82,26 +82,13 @@ template <typename Visit>
 void forEachMember(const TDRThoughtGroupView& view, const IndexSet& indexes, Visit&& visit)
 {
     // The count of frames, which a board still being measured already has: it need not settle for it.
-    TDRCanvasBoardLayout& layout = view.layout();
-    if (layout.needsLayout())
-        layout.layoutIfNeeded();
-    const qint64 limit = std::max(view.numberOfNotes(), qint64(layout.rects().size()));
+    const qint64 limit = std::max(view.numberOfNotes(), qint64(rectsAsTheyStand(view).size()));
     for (const IndexSet::Range& range : indexes.ranges()) {
         if (range.first >= limit)
             return;
         for (qint64 index = std::max<qint64>(range.first, 0); index <= range.last && index < limit; ++index)
             visit(index);
     }
-}
-
-// The frames as they stand: on a board still being measured a note's origin and far side already lie
-// where they stay, only its bottom may not; the orders read those alone need not settle it.
-const BlockList<QRectF>& rectsAsTheyStand(const TDRThoughtGroupView& view)
-{
-    TDRCanvasBoardLayout& layout = view.layout();
-    if (layout.needsLayout())
-        layout.layoutIfNeeded();
-    return layout.rects();
 }
 
 // The note's frame there; the zero rectangle without one.

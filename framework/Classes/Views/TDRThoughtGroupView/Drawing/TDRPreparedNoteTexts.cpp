@@ -1,4 +1,4 @@
-#include "Classes/Views/TDRThoughtGroupView/Printing/TDRPreparedNoteTexts.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRPreparedNoteTexts.h"
 
 #include "Extensions/TextLayoutWithoutLigatures.h"
 #include "Extensions/TextMeasurementBatch.h"

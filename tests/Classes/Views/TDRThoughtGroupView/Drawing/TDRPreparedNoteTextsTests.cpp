@@ -1,7 +1,7 @@
 // Note texts laid out ahead on another thread and drawn from their glyph runs: a PDF page holds
 // exactly what laying the text out and drawing it on the drawing thread writes, and texts that
 // cannot be drawn that way are refused.
-#include "Classes/Views/TDRThoughtGroupView/Printing/TDRPreparedNoteTexts.h"
+#include "Classes/Views/TDRThoughtGroupView/Drawing/TDRPreparedNoteTexts.h"
 
 #include "Classes/DataManager/DataStore/DataStore.h"
 #include "Classes/DataManager/TDRDataManager.h"
