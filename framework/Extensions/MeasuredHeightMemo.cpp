@@ -285,14 +285,21 @@ std::optional<double> MeasuredHeightMemo::findDrawingWidth(const Text& text)
 
 std::optional<double> MeasuredHeightMemo::find(const Text& text, Measure measure)
 {
-    if (m_pass % 2 == 0) // outside a pass: the default font may have changed since
-        checkBetweenPasses();
-    // A width that is not a number never equals itself, so no height is remembered for it.
-    if (measure == Measure::height && text.width != text.width)
-        return std::nullopt;
-    if (const Entry* entry = findEntry(slotOf(text, measure)))
+    Slot slot;
+    if (const Entry* entry = findSlot(text, measure, slot))
         return entry->value;
     return std::nullopt;
+}
+
+MeasuredHeightMemo::Entry* MeasuredHeightMemo::findSlot(const Text& text, Measure measure, Slot& slot)
+{
+    if (m_pass % 2 == 0) // outside a pass: the default font may have changed since
+        checkBetweenPasses();
+    slot = slotOf(text, measure);
+    // A width that is not a number never equals itself, so no height is remembered for it.
+    if (measure == Measure::height && text.width != text.width)
+        return nullptr;
+    return findEntry(slot);
 }
 
 MeasuredHeightMemo::Entry* MeasuredHeightMemo::findEntry(const Slot& slot)
@@ -382,14 +389,10 @@ void MeasuredHeightMemo::index(size_t place)
 
 double MeasuredHeightMemo::height(const Text& text)
 {
-    if (m_pass % 2 == 0) // as find() does
-        checkBetweenPasses();
     // Hashed once, whether it is found or measured.
-    const Slot slot = slotOf(text, Measure::height);
-    if (text.width == text.width) {
-        if (const Entry* entry = findEntry(slot))
-            return entry->value;
-    }
+    Slot slot;
+    if (const Entry* entry = findSlot(text, Measure::height, slot))
+        return entry->value;
     const TextManager::Measurement measured =
         TextManager::shared().measureForDrawing(text.measuredString(), text.width, false, text.compatibility);
     ++m_measuredCount;
@@ -399,10 +402,8 @@ double MeasuredHeightMemo::height(const Text& text)
 
 double MeasuredHeightMemo::drawingWidth(const Text& text)
 {
-    if (m_pass % 2 == 0)
-        checkBetweenPasses();
-    const Slot slot = slotOf(text, Measure::drawingWidth);
-    if (const Entry* entry = findEntry(slot))
+    Slot slot;
+    if (const Entry* entry = findSlot(text, Measure::drawingWidth, slot))
         return entry->value;
     const double measured = widthForDrawing(text.measuredString(), false, text.compatibility);
     ++m_measuredCount;
@@ -560,14 +561,9 @@ size_t MeasuredHeightMemo::gatherMissing(Gathering& gathering, const Text& text)
 
 std::optional<double> MeasuredHeightMemo::findOrGather(Gathering& gathering, const Text& text, size_t& place)
 {
-    if (m_pass % 2 == 0) // as find() does
-        checkBetweenPasses();
-    const Slot slot = slotOf(text, Measure::height);
-    // A width that is not a number is never remembered (as find()).
-    if (text.width == text.width) {
-        if (const Entry* entry = findEntry(slot))
-            return entry->value;
-    }
+    Slot slot;
+    if (const Entry* entry = findSlot(text, Measure::height, slot))
+        return entry->value;
     place = gatherSlot(gathering, text, slot);
     return std::nullopt;
 }

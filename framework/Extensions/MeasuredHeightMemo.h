@@ -212,6 +212,9 @@ private:
     // The runs' attribute sets, each known by its place among those seen.
     class AttributeSets;
     std::optional<double> find(const Text& text, Measure measure);
+    // The text's entry, its slot hashed once into `slot` for filing what is measured; none for a
+    // height at a width that is not a number, which is never remembered.
+    Entry* findSlot(const Text& text, Measure measure, Slot& slot);
     Entry* findEntry(const Slot& slot);
     void checkDefaultFont();
     void startAfreshPastTheSetBound();
