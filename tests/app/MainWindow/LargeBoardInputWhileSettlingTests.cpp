@@ -368,3 +368,53 @@ TEST_F(LargeBoardInputWhileSettlingTest, SavingWaitsForTheSettlingWithoutHolding
         tdrtest::captureStdout([&] { document->close(); });
     }
 }
+
+// An edit ended on a board still being measured lays out the edited note and moves the stack under
+// it by exact heights, the rest of the board left to the settling: the stack stands under the
+// grown note as on the settled board.
+TEST_F(LargeBoardInputWhileSettlingTest, AnEditEndedWhileTheBoardSettlesMovesItsStackWithoutTheWholeBoard)
+{
+    ORLMainDocument* document = openBoardFile(QStringLiteral("edited.tand"), largeBoardWithAStackFile());
+    ASSERT_NE(document, nullptr);
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+    // The first input: the recorded stack is repaired before it.
+    send(canvas, QEvent::MouseButtonPress, centreInWidget(canvas, 0), Qt::LeftButton);
+    send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, 0), Qt::NoButton);
+    const DataStore& store = *document->dataManager()->dataStore();
+    const auto stackStandsUnderItsTop = [&] {
+        const QRectF top = canvas.storedRectOfNoteAtIndex(560);
+        const QRectF middle = canvas.storedRectOfNoteAtIndex(580);
+        EXPECT_EQ(store.noteAt(580)->position(), QPointF(top.left(), top.bottom() + 6));
+        EXPECT_EQ(store.noteAt(581)->position(), QPointF(top.left(), top.bottom() + 6 + middle.height() + 6));
+    };
+    const double heightBefore = canvas.storedRectOfNoteAtIndex(560).height();
+
+    canvas.editNote(560, nullptr, true, false);
+    TDRNoteEditor* editor = canvas.noteEditor();
+    ASSERT_NE(editor, nullptr);
+    // Two more lines after the text.
+    const std::vector<std::pair<Qt::Key, QString>> keys = {{Qt::Key_End, QString()},
+                                                           {Qt::Key_Return, QStringLiteral("\r")},
+                                                           {Qt::Key_A, QStringLiteral("a")},
+                                                           {Qt::Key_Return, QStringLiteral("\r")},
+                                                           {Qt::Key_B, QStringLiteral("b")}};
+    for (const auto& [key, text] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier, text);
+        QCoreApplication::sendEvent(editor, &press);
+    }
+    const std::uint64_t layouts = canvas.layout().wholeLayoutCount();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &escape);
+    ASSERT_EQ(canvas.editedNoteIndex(), -1);
+    EXPECT_TRUE(store.noteAt(560)->string().value_or(QString()).endsWith(QStringLiteral("row\na\nb")));
+    EXPECT_EQ(canvas.layout().wholeLayoutCount(), layouts);
+    EXPECT_TRUE(canvas.hasProvisionalLayout());
+    EXPECT_GT(canvas.storedRectOfNoteAtIndex(560).height(), heightBefore);
+    stackStandsUnderItsTop();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    stackStandsUnderItsTop();
+    EXPECT_EQ(canvas.rectOfNoteAtIndex(560), canvas.storedRectOfNoteAtIndex(560));
+    tdrtest::captureStdout([&] { document->close(); });
+}

@@ -92,9 +92,13 @@ MeasuredText TDRCanvasAutoFit::fittedNoteText(qint64 index) const
 
 std::optional<QRectF> TDRCanvasAutoFit::laidOutRect(qint64 index) const
 {
-    if (!holdsIndex(m_view.laidOutRects(), index))
+    // One note's rectangle: on a board still settling, only the notes that may reach it are laid
+    // out exactly (an edit's end asks it of the edited note).
+    const TDRCanvasBoardLayout::ReadingExactArea exact(m_view.layout(), index);
+    const BlockList<QRectF>& rects = m_view.laidOutRects();
+    if (!holdsIndex(rects, index))
         return std::nullopt;
-    return m_view.laidOutRects()[size_t(index)];
+    return rects[size_t(index)];
 }
 
 QPointF TDRCanvasAutoFit::autoFitPosition(qint64 index, const QRectF& rect, double newWidth) const

@@ -11,7 +11,6 @@
 #include "Extensions/MeasuredHeightMemo.h"
 #include "Extensions/RectRelations.h"
 #include "Extensions/SpatialRectIndex.h"
-#include "Platform/UndoManager.h"
 #include "Protocols/TDRThoughtGroupViewDataSource.h"
 
 #include <QScopeGuard>
@@ -149,11 +148,10 @@ void TDRCanvasBoardLayout::reloadNotes(const IndexSet& indexes)
     if (indexes.isEmpty())
         return;
     // Over a provisional layout a few notes are laid out exactly and the rest stays as it is (the
-    // note being edited grows as it is typed into), but not for a command, an undo or a redo: the
-    // stacks they move read exact heights.
-    const bool inEditRun = m_view.m_undoManager && m_view.m_undoManager->isInEditRun();
+    // note being edited grows as it is typed into), a command's notes too: what the stacks they
+    // move read of the others is read exactly where it is read (ReadingExactArea).
     const bool amongProvisional = m_hasProvisionalLayout;
-    if (m_reloadBatchDepth > 0 || !m_view.m_dataSource || (amongProvisional && inEditRun)
+    if (m_reloadBatchDepth > 0 || !m_view.m_dataSource
         || qint64(m_rects.size()) != count || indexes.last().value_or(count) >= count) {
         reloadData();
         return;
