@@ -122,9 +122,9 @@ public:
     double relaidHeightOfNote(qint64 index, double width) const;
     // The rectangle reloadNote gives the note at the origin and width.
     QRectF relaidRectOfNote(qint64 index, QPointF origin, double width) const;
-    // Lays out the notes at the indexes again (positions, widths, texts) and redraws where they were and are; the whole
-    // board when the count changed, or when a layout is provisional and a command, an undo or a redo is under way. More
-    // than an eighth of the board: as reloadManyNotes does (a provisional board: the whole board).
+    // Lays out the notes at the indexes again and redraws where they were and are; the whole board when the count
+    // changed. On a provisional board the rest stays as it is (a command's stacks read it through ReadingExactArea).
+    // More than an eighth of the board: as reloadManyNotes does (a provisional board: the whole board).
     void reloadNotes(const IndexSet& indexes);
     // The texts of the notes at `changed` changed (TDRCanvasBoardLayoutChangedTexts.cpp): those that can reach into the
     // visible area and those of `exact` are laid out exactly now, the others keep their rectangles as provisional ones,
