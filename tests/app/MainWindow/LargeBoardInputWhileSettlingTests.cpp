@@ -418,3 +418,34 @@ TEST_F(LargeBoardInputWhileSettlingTest, AnEditEndedWhileTheBoardSettlesMovesIts
     EXPECT_EQ(canvas.rectOfNoteAtIndex(560), canvas.storedRectOfNoteAtIndex(560));
     tdrtest::captureStdout([&] { document->close(); });
 }
+
+// An arrow key moving the selected note on a board still being measured moves it and shows it
+// where it went, the rest of the board left to the settling, which ends with the moved note where
+// the move put it.
+TEST_F(LargeBoardInputWhileSettlingTest, AnArrowKeyMovingANoteWhileTheBoardSettlesLeavesTheRestToSettle)
+{
+    const std::shared_ptr<ORLMainDocument> document = largeBoardInAWindow();
+    TDRThoughtGroupView& canvas = *document->thoughtGroupView();
+    ASSERT_TRUE(canvas.hasProvisionalLayout());
+    send(canvas, QEvent::MouseButtonPress, centreInWidget(canvas, 1), Qt::LeftButton);
+    send(canvas, QEvent::MouseButtonRelease, centreInWidget(canvas, 1), Qt::NoButton);
+    ASSERT_EQ(canvas.selectedNoteIndexes(), IndexSet(1));
+    canvas.setArrowKeysMoveNotes(true);
+    const DataStore& store = *document->dataManager()->dataStore();
+    const QPointF before = store.noteAt(1)->position();
+    const std::uint64_t layouts = canvas.layout().wholeLayoutCount();
+
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &right);
+    const QPointF moved = store.noteAt(1)->position();
+    EXPECT_GT(moved.x(), before.x());
+    EXPECT_EQ(moved.y(), before.y());
+    EXPECT_EQ(canvas.layout().wholeLayoutCount(), layouts);
+    EXPECT_TRUE(canvas.hasProvisionalLayout());
+    EXPECT_EQ(canvas.layout().rects()[1].topLeft(), moved);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.hasProvisionalLayout(); }));
+    EXPECT_EQ(canvas.rectOfNoteAtIndex(1).topLeft(), moved);
+    EXPECT_EQ(canvas.rectOfNoteAtIndex(1), canvas.storedRectOfNoteAtIndex(1));
+    tdrtest::captureStdout([&] { document->close(); });
+}

@@ -225,8 +225,8 @@ public:
     bool isExactIn(const QRectF& area) const;
     // The visible area united with a square reaching 32 points around the point.
     QRectF areaAroundPoint(QPointF point) const;
-    // The note's rectangle as it stands; the whole plane for an index without one.
-    QRectF areaOfNote(qint64 index) const;
+    // The note's rectangle once a layout waiting is made (a command's notes); the whole plane for an index without one.
+    QRectF areaOfNote(qint64 index);
     // While one lives, reading the geometry (laidOutRects, the spatial index) leaves a provisional layout as it stands
     // when it is exact in the area (the few notes that may reach it laid out exactly first): what reads only there
     // (hit-testing a point, hovering, a marquee, a note) need not wait for the whole board.

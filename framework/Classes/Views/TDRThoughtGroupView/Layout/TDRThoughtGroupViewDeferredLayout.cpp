@@ -64,8 +64,12 @@ QRectF TDRCanvasBoardLayout::areaAroundPoint(QPointF point) const
     return m_view.visibleRect().united(QRectF(point.x() - reach, point.y() - reach, 2.0 * reach, 2.0 * reach));
 }
 
-QRectF TDRCanvasBoardLayout::areaOfNote(qint64 index) const
+QRectF TDRCanvasBoardLayout::areaOfNote(qint64 index)
 {
+    // A note a command moved is read where it went, and the area read exactly then: a layout still
+    // waiting makes every area inexact.
+    if (needsLayout() && !m_isTiling && m_reloadBatchDepth == 0)
+        layoutIfNeeded();
     if (index < 0 || size_t(index) >= m_rects.size()) {
         constexpr double far = std::numeric_limits<double>::max() / 4.0;
         return QRectF(-far, -far, 2.0 * far, 2.0 * far);

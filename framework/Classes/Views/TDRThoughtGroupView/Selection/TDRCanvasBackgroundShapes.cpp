@@ -122,7 +122,9 @@ IndexSet TDRCanvasBackgroundShapes::indexesIncludingItemsStuckToShapes(const Ind
     IndexSet result = from;
     // One drawing order for every shape of the set; found at the first shape that needs it.
     std::optional<QHash<qint64, qint64>> positions;
-    forEachBelow(from, qint64(m_view.laidOutRects().size()), [&](qint64 index) {
+    // Counted, not laid out: only a sticky shape among them reads the geometry (a board still being
+    // measured settles for none of the rest).
+    forEachBelow(from, m_view.numberOfNotes(), [&](qint64 index) {
         if (const std::optional<IndexSet> stuck = itemsStuckToBackgroundShape(index, treatAllShapesAsSticky, positions))
             result.insert(*stuck);
     });
